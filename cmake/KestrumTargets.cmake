@@ -1,0 +1,104 @@
+# Helpers shared by every folder of the tree.
+
+# Adds the .cpp files of DIR to TARGET. Files ending in _posix.cpp are built
+# only on POSIX, files ending in _win32.cpp only on Windows, so that no
+# platform test leaks out of the platform layer.
+function(ks_add_platform_sources target dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(src IN LISTS sources)
+    if(WIN32 AND src MATCHES "_posix\\.cpp$")
+      continue()
+    endif()
+    if(NOT WIN32 AND src MATCHES "_win32\\.cpp$")
+      continue()
+    endif()
+    target_sources(${target} PRIVATE ${src})
+  endforeach()
+endfunction()
+
+# Reads an exports list and writes the linker input that exports exactly those
+# names: a version script on Linux, a module-definition file on Windows.
+# Each line of the list: NAME [FORMS] [ARGUMENT-BYTES], FORMS being a comma
+# separated subset of plain, decorated (_NAME@BYTES) and underscore (_NAME);
+# plain when omitted.
+function(ks_exports_linker_input exports_file out_var)
+  get_filename_component(stem ${exports_file} NAME_WE)
+  file(STRINGS ${exports_file} lines)
+  set(linux_names "")
+  set(def_lines "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(LENGTH fields count)
+    list(GET fields 0 name)
+    set(forms plain)
+    set(bytes "")
+    if(count GREATER 1)
+      list(GET fields 1 forms)
+      string(REPLACE "," ";" forms "${forms}")
+    endif()
+    if(count GREATER 2)
+      list(GET fields 2 bytes)
+    endif()
+    list(APPEND linux_names "${name}")
+    foreach(form IN LISTS forms)
+      if(form STREQUAL "plain")
+        string(APPEND def_lines "  ${name}\n")
+      elseif(form STREQUAL "decorated")
+        if(bytes STREQUAL "")
+          message(FATAL_ERROR "${exports_file}: ${name} is decorated but has no argument bytes")
+        endif()
+        string(APPEND def_lines "  _${name}@${bytes} = ${name}\n")
+      elseif(form STREQUAL "underscore")
+        string(APPEND def_lines "  _${name} = ${name}\n")
+        list(APPEND linux_names "_${name}")
+      else()
+        message(FATAL_ERROR "${exports_file}: unknown export form '${form}' for ${name}")
+      endif()
+    endforeach()
+  endforeach()
+  if(WIN32)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${stem}.def)
+    file(CONFIGURE OUTPUT ${out} CONTENT "EXPORTS\n${def_lines}" @ONLY)
+  else()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${stem}.map)
+    list(JOIN linux_names ";\n    " globals)
+    file(CONFIGURE OUTPUT ${out}
+         CONTENT "{\n  global:\n    ${globals};\n  local:\n    *;\n};\n" @ONLY)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${exports_file})
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
+# A shared object that links the foundation and exports only what its
+# exports list names.
+#   ks_add_shared_library(NAME EXPORTS file SOURCES ... [LIBS ...])
+function(ks_add_shared_library name)
+  cmake_parse_arguments(arg "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${arg_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_link_libraries(${name} PRIVATE kestrum_foundation ${arg_LIBS})
+  ks_exports_linker_input(${arg_EXPORTS} linker_input)
+  if(WIN32)
+    target_sources(${name} PRIVATE ${linker_input})
+  else()
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${linker_input}"
+                        "LINKER:--no-undefined")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${linker_input})
+  endif()
+endfunction()
+
+# A test program on GoogleTest, run by CTest (through Wine on the Windows
+# build). One program per folder keeps the number of Wine starts small.
+#   ks_add_test_program(NAME SOURCES ... [LIBS ...])
+function(ks_add_test_program name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE kestrum_foundation GTest::gmock GTest::gtest_main
+                                        ${arg_LIBS})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()

@@ -1,0 +1,74 @@
+#include "lib/base/mutex.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(OsMutex, IsReentrantForItsOwner) {
+    ks::os::Mutex m;
+    ASSERT_TRUE(m.valid());
+    EXPECT_TRUE(m.lock());
+    EXPECT_TRUE(m.lock());
+    EXPECT_TRUE(m.unlock());
+    EXPECT_TRUE(m.unlock());
+}
+
+TEST(OsMutex, CreatedOwnedBlocksOtherThreadsUntilReleased) {
+    ks::os::Mutex m(true);
+    bool other_got_it = true;
+    std::thread t([&] {
+        other_got_it = m.try_lock();
+        if (other_got_it) {
+            m.unlock();
+        }
+    });
+    t.join();
+    EXPECT_FALSE(other_got_it);
+    EXPECT_TRUE(m.unlock());
+    std::thread t2([&] {
+        other_got_it = m.try_lock();
+        if (other_got_it) {
+            m.unlock();
+        }
+    });
+    t2.join();
+    EXPECT_TRUE(other_got_it);
+}
+
+TEST(OsMutex, UnlockByNonOwnerFails) {
+    ks::os::Mutex m;
+    EXPECT_FALSE(m.unlock());
+}
+
+template <typename Lock>
+void ExpectMutualExclusion() {
+    Lock lock;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                std::lock_guard guard(lock);
+                std::lock_guard nested(lock);
+                ++counter;
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(counter, 8000);
+}
+
+TEST(OsMutex, ExcludesConcurrentThreads) { ExpectMutualExclusion<ks::os::Mutex>(); }
+
+TEST(OsCriticalSection, ExcludesConcurrentThreads) {
+    ExpectMutualExclusion<ks::os::CriticalSection>();
+}
+
+}  // namespace
