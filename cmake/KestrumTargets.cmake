@@ -3,13 +3,16 @@
 # Adds the .cpp files of DIR to TARGET. Files ending in _posix.cpp are built
 # only on POSIX, files ending in _win32.cpp only on Windows, so that no
 # platform test leaks out of the platform layer.
+# An optional SUFFIX (such as "_test") narrows the files to *SUFFIX.cpp and
+# applies the platform rule before it (*_posix_test.cpp).
 function(ks_add_platform_sources target dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  set(suffix "${ARGN}")
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*${suffix}.cpp)
   foreach(src IN LISTS sources)
-    if(WIN32 AND src MATCHES "_posix\\.cpp$")
+    if(WIN32 AND src MATCHES "_posix${suffix}\\.cpp$")
       continue()
     endif()
-    if(NOT WIN32 AND src MATCHES "_win32\\.cpp$")
+    if(NOT WIN32 AND src MATCHES "_win32${suffix}\\.cpp$")
       continue()
     endif()
     target_sources(${target} PRIVATE ${src})
