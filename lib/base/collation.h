@@ -1,0 +1,33 @@
+// Ordering of text in the system's ANSI code page (cp1252).
+//
+// The default collation is Windows' string sort for English (US),
+// case-sensitive, as CompareStringA gives it with SORT_STRINGSORT: strings
+// compare first by their letters (symbols before digits before letters,
+// '-' and '\'' being ordinary symbols, ligatures such as "ae" and the sharp s
+// spelled out), then by accents, then by case. The soft hyphen and NUL weigh
+// nothing. Both builds use the same tables, so rows sort identically on Linux
+// and on Windows. The binary collation orders by unsigned byte values.
+#pragma once
+
+#include <string_view>
+
+namespace ks::text {
+
+enum class Collation {
+    string_sort,  // Windows' string sort (the default)
+    binary,       // unsigned bytes, a shorter prefix first
+};
+
+// The collation that collate() follows, for the whole process.
+void set_collation(Collation collation) noexcept;
+Collation current_collation() noexcept;
+
+// -1, 0 or 1 as `left` sorts before, equal to or after `right` under the
+// current collation. Any bytes are accepted; nothing is trimmed.
+int collate(std::string_view left, std::string_view right) noexcept;
+
+// The two collations themselves, whatever the current one is.
+int collate_string_sort(std::string_view left, std::string_view right) noexcept;
+int collate_binary(std::string_view left, std::string_view right) noexcept;
+
+}  // namespace ks::text
