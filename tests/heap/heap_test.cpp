@@ -145,6 +145,21 @@ TEST(Heap, LargeRequestGetsAnAreaOfItsOwn) {
     EXPECT_EQ(heap.Alloc(1), static_cast<char*>(small) + G + H);
 }
 
+// When the areas are full, the next area has the heap's own area size, not
+// the size of a large area that happens to be last in the chain.
+TEST(Heap, AreaAfterALargeOneHasTheHeapsSize) {
+    ScopedHeap heap(64);
+    heap.Alloc(5000);
+    for (std::size_t i = 0; i < (RoundUp(64) + H) / (G + H); ++i) {
+        heap.Alloc(G);
+    }
+    ASSERT_EQ(AreaCount(heap.get()), 2);
+    void* next = heap.Alloc(G);
+    ASSERT_EQ(AreaCount(heap.get()), 3);
+    EXPECT_EQ(heap.get()->next->next->size, RoundUp(64));
+    EXPECT_TRUE(Inside(heap.get()->next->next, next));
+}
+
 // A freed large block is found again, so a long-lived heap with repeated
 // large requests does not grow with each one.
 TEST(Heap, FreedLargeAreaIsReused) {
