@@ -76,14 +76,57 @@ function(ks_exports_linker_input exports_file out_var)
   set(${out_var} ${out} PARENT_SCOPE)
 endfunction()
 
+# Fixes the message prefixes of a deliverable (a program or shared object
+# that links the foundation): up to three texts put in front of every message
+# its copy of the message queue registers, and its out-of-memory text.
+# A deliverable that calls nothing here has neither.
+#   ks_set_message_prefixes(TARGET [PREFIXES p1 [p2 [p3]]] [OUT_OF_MEMORY text])
+function(ks_set_message_prefixes target)
+  cmake_parse_arguments(arg "" "OUT_OF_MEMORY" "PREFIXES" ${ARGN})
+  list(LENGTH arg_PREFIXES count)
+  if(count GREATER 3)
+    message(FATAL_ERROR "${target}: at most three message prefixes")
+  endif()
+  set(texts ${arg_PREFIXES})
+  while(count LESS 3)
+    list(APPEND texts "")
+    math(EXPR count "${count} + 1")
+  endwhile()
+  list(APPEND texts "${arg_OUT_OF_MEMORY}")
+  set(values "")
+  foreach(text IN LISTS texts)
+    if(text STREQUAL "")
+      list(APPEND values "nullptr")
+    else()
+      string(REPLACE "\\" "\\\\" text "${text}")
+      string(REPLACE "\"" "\\\"" text "${text}")
+      list(APPEND values "\"${text}\"")
+    endif()
+  endforeach()
+  list(JOIN values ", " values)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_message_prefixes.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT [[
+#include "lib/dbc/msgprefixes.h"
+namespace ks::dbc {
+const MessagePrefixes kMessagePrefixes = {@values@};
+}
+]] @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
 # A shared object that links the foundation and exports only what its
 # exports list names.
-#   ks_add_shared_library(NAME EXPORTS file SOURCES ... [LIBS ...])
+#   ks_add_shared_library(NAME EXPORTS file SOURCES ... [LIBS ...]
+#                         [MESSAGE_PREFIXES p1 [p2 [p3]]] [OUT_OF_MEMORY text])
 function(ks_add_shared_library name)
-  cmake_parse_arguments(arg "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "EXPORTS;OUT_OF_MEMORY" "SOURCES;LIBS;MESSAGE_PREFIXES" ${ARGN})
   add_library(${name} SHARED ${arg_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_link_libraries(${name} PRIVATE kestrum_foundation ${arg_LIBS})
+  if(DEFINED arg_MESSAGE_PREFIXES OR DEFINED arg_OUT_OF_MEMORY)
+    ks_set_message_prefixes(${name} PREFIXES ${arg_MESSAGE_PREFIXES}
+                            OUT_OF_MEMORY "${arg_OUT_OF_MEMORY}")
+  endif()
   ks_exports_linker_input(${arg_EXPORTS} linker_input)
   if(WIN32)
     target_sources(${name} PRIVATE ${linker_input})

@@ -1,0 +1,73 @@
+// Owner-based heaps: a sub-allocator over large memory areas. Every object of
+// the library allocates its strings, lists and records from a heap it owns;
+// destroying the heap frees them all at once.
+//
+// Allocation is first fit from a roving hint within each area, free
+// neighbours are merged lazily by the next allocation that passes over them,
+// and the chain of areas grows on demand. One re-entrant mutex per heap
+// serialises allocation, release and destruction.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lib/base/basemutex.h"
+
+using KSSIZE_T = std::size_t;
+
+namespace ks::heap {
+
+struct tagHEAP;
+
+// Header in front of every block; the block's data follows it directly.
+struct tagELEMENT {
+    tagHEAP* heap;  // area that handed the block out; null while the block is free
+    std::uint16_t flags;
+    std::uint16_t reserved;
+    std::uint32_t size;  // bytes of data, a multiple of kHeapGranularity
+};
+using ELEMENT = tagELEMENT;
+using PELEMENT = tagELEMENT*;
+
+// Header of one memory area; the first block's header is its last field, and
+// the blocks follow one another without gaps up to the end of the area.
+struct tagHEAP {
+    tagHEAP* next;  // next area of the same heap
+    KSSIZE_T size;  // usable bytes of the area, a multiple of kHeapGranularity
+    KSMUTEX mutex;  // the heap's mutex, the same in every area
+    PELEMENT fse;   // block at which the next search in this area starts
+    ELEMENT first;
+};
+using HEAP = tagHEAP;
+using PHEAP = tagHEAP*;
+
+constexpr std::uint16_t kBlockFree = 0x01;
+constexpr std::uint16_t kBlockLast = 0x02;
+
+// Every block's data starts on this boundary, so records holding pointers,
+// 64-bit integers and doubles can live in a heap.
+constexpr std::size_t kHeapAlignment = 16;
+constexpr std::size_t kBlockHeaderSize = sizeof(tagELEMENT);
+constexpr std::size_t kHeapGranularity = 16;
+// Largest block a heap hands out (its size must fit the header's field).
+constexpr std::size_t kMaxBlockSize = UINT32_MAX / kHeapGranularity * kHeapGranularity;
+
+static_assert(kBlockHeaderSize % kHeapAlignment == 0);
+static_assert(kHeapGranularity % kHeapAlignment == 0);
+static_assert(sizeof(tagHEAP) % kHeapAlignment == 0);
+
+}  // namespace ks::heap
+
+using KSHEAP = ks::heap::tagHEAP*;
+
+// Creates a heap whose areas hold `Size` bytes (rounded up to the
+// granularity); null on failure.
+KSHEAP ks_hpcreate(KSSIZE_T Size);
+// Frees every area and block of the heap; 1, or 0 for a null heap.
+int ks_hpdestroy(KSHEAP Heap);
+// Address of a block of at least `usSize` bytes, or null. A request larger
+// than the heap's area size gets an area of its own.
+void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize);
+// Returns a block to its heap: -1 when freed, 0 for null, a block already
+// free, or an address that no heap handed out.
+int ks_hpfree(void* pElement);

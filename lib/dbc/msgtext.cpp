@@ -1,0 +1,118 @@
+#include "lib/dbc/msgtext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace ks::dbc {
+namespace {
+
+// Characters of the ANSI code page (1252) in 0x80..0x9F; a zero entry is a
+// control character that maps to itself.
+constexpr char16_t kAnsiHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char AnsiOf(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+        return static_cast<char>(unit);
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        char16_t wide = kAnsiHighControls[i] != 0 ? kAnsiHighControls[i] : char16_t(0x80 + i);
+        if (unit == wide) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return '?';
+}
+
+std::string WideToAnsi(const char16_t* wide) {
+    std::string text;
+    for (; *wide != 0; ++wide) {
+        bool high_surrogate = *wide >= 0xD800 && *wide <= 0xDBFF;
+        if (high_surrogate && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF) {
+            ++wide;  // one character, one replacement
+        }
+        text += AnsiOf(*wide);
+    }
+    return text;
+}
+
+// Length without trailing blanks.
+DBCLEN TrimmedLength(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return static_cast<DBCLEN>(end == std::string_view::npos ? 0 : end + 1);
+}
+
+void WriteState(const QueryOutputs& out, const KSTCHAR_T* state) {
+    if (out.state != nullptr) {
+        std::memcpy(out.state, state, 6);
+    }
+}
+
+// Copies at most text_max - 1 characters and a NUL.
+void WriteText(const QueryOutputs& out, std::string_view text) {
+    if (out.text != nullptr && out.text_max > 0) {
+        std::size_t n = std::min(text.size(), static_cast<std::size_t>(out.text_max) - 1);
+        std::memcpy(out.text, text.data(), n);
+        out.text[n] = '\0';
+    }
+}
+
+}  // namespace
+
+std::string RecordText(const SQLERR& record) {
+    if (record.unicode != 0) {
+        return WideToAnsi(reinterpret_cast<const char16_t*>(record.errmsg));
+    }
+    return record.errmsg;
+}
+
+void WriteRecord(const QueryOutputs& out, const SQLERR& record) {
+    if (out.code != nullptr) {
+        *out.code = record.code;
+    }
+    KSTCHAR_T state[6] = {};
+    std::memcpy(state, record.state, 5);
+    WriteState(out, state);
+    if (out.native != nullptr) {
+        *out.native = record.native;
+    }
+    std::string text = RecordText(record);
+    if (record.unicode != 0 && out.text != nullptr && out.text_max > 0) {
+        std::memset(out.text, 0, static_cast<std::size_t>(out.text_max));
+    }
+    WriteText(out, text);
+    if (out.text_length != nullptr) {
+        *out.text_length = TrimmedLength(text) + 1;
+    }
+}
+
+void WriteOutOfMemory(const QueryOutputs& out, const KSTCHAR_T* text) {
+    std::string_view message = text != nullptr ? text : "";
+    if (out.code != nullptr) {
+        *out.code = DBC_ERROR;
+    }
+    WriteState(out, "HY001");
+    if (out.native != nullptr) {
+        *out.native = 0;
+    }
+    WriteText(out, message);
+    if (out.text_length != nullptr) {
+        *out.text_length = TrimmedLength(message);
+    }
+}
+
+void WriteNothing(const QueryOutputs& out) {
+    if (out.code != nullptr) {
+        *out.code = DBC_SUCCESS;
+    }
+    WriteState(out, "00000");
+    WriteText(out, "");
+    if (out.text_length != nullptr) {
+        *out.text_length = 0;
+    }
+}
+
+}  // namespace ks::dbc

@@ -1,0 +1,272 @@
+#include "lib/base/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+using ks::heap::kBlockFree;
+using ks::heap::kBlockHeaderSize;
+using ks::heap::kBlockLast;
+using ks::heap::kHeapGranularity;
+using ks::heap::kMaxBlockSize;
+using ks::heap::PELEMENT;
+
+constexpr std::size_t G = kHeapGranularity;
+constexpr std::size_t H = kBlockHeaderSize;
+
+std::size_t RoundUp(std::size_t n) {
+    return (n + G - 1) / G * G;
+}
+
+class ScopedHeap {
+  public:
+    explicit ScopedHeap(KSSIZE_T size) : heap_(ks_hpcreate(size)) {}
+    ~ScopedHeap() { ks_hpdestroy(heap_); }
+    ScopedHeap(const ScopedHeap&) = delete;
+    ScopedHeap& operator=(const ScopedHeap&) = delete;
+    KSHEAP get() const { return heap_; }
+    void* Alloc(KSSIZE_T size) const { return ks_hpalloc(heap_, size); }
+
+  private:
+    KSHEAP heap_;
+};
+
+int AreaCount(KSHEAP heap) {
+    int n = 0;
+    for (KSHEAP area = heap; area != nullptr; area = area->next) {
+        ++n;
+    }
+    return n;
+}
+
+bool Inside(KSHEAP area, const void* p) {
+    auto* begin = reinterpret_cast<const char*>(&area->first) + H;
+    return p >= begin && p < begin + area->size + H;
+}
+
+PELEMENT HeaderOf(void* p) {
+    return reinterpret_cast<PELEMENT>(static_cast<char*>(p) - H);
+}
+
+// One-byte blocks take one granule each. The first block's header lies in
+// the area's own header, so an area of U usable bytes holds (U + H) / (G + H)
+// of them back to back; the next one opens a second area of the same size.
+TEST(Heap, AreaHoldsWholeBlocksThenOpensASecondOne) {
+    for (KSSIZE_T size : {KSSIZE_T{1024}, KSSIZE_T{1000}, KSSIZE_T{256}, KSSIZE_T{40}}) {
+        ScopedHeap heap(size);
+        ASSERT_NE(heap.get(), nullptr);
+        const std::size_t usable = RoundUp(size);
+        EXPECT_EQ(heap.get()->size, usable);
+        const std::size_t fit = (usable + H) / (G + H);
+
+        std::vector<char*> blocks;
+        for (std::size_t i = 0; i < fit; ++i) {
+            blocks.push_back(static_cast<char*>(heap.Alloc(1)));
+            ASSERT_TRUE(Inside(heap.get(), blocks.back())) << size << " block " << i;
+            if (i > 0) {
+                EXPECT_EQ(blocks[i] - blocks[i - 1], static_cast<std::ptrdiff_t>(G + H));
+            }
+        }
+        EXPECT_EQ(AreaCount(heap.get()), 1) << size;
+        if (usable % (G + H) == 0) {
+            // The last block left a free block of 0 bytes at the end.
+            PELEMENT rest = reinterpret_cast<PELEMENT>(blocks.back() + G);
+            EXPECT_EQ(rest->flags, kBlockFree | kBlockLast);
+            EXPECT_EQ(rest->size, 0u);
+        }
+
+        void* next = heap.Alloc(1);
+        ASSERT_EQ(AreaCount(heap.get()), 2) << size;
+        EXPECT_EQ(heap.get()->next->size, usable);
+        EXPECT_TRUE(Inside(heap.get()->next, next));
+    }
+}
+
+TEST(Heap, FreedNeighboursMergeIntoOneBlock) {
+    ScopedHeap heap(1024);
+    void* a = heap.Alloc(G);
+    void* b = heap.Alloc(G);
+    void* c = heap.Alloc(G);
+    ASSERT_EQ(static_cast<char*>(b) - static_cast<char*>(a), static_cast<std::ptrdiff_t>(G + H));
+    EXPECT_EQ(ks_hpfree(a), -1);
+    EXPECT_EQ(ks_hpfree(b), -1);
+    void* merged = heap.Alloc(2 * G + H);
+    EXPECT_EQ(merged, a);
+    EXPECT_EQ(HeaderOf(merged)->size, 2 * G + H);
+    EXPECT_EQ(AreaCount(heap.get()), 1);
+    EXPECT_EQ(ks_hpfree(c), -1);
+}
+
+TEST(Heap, FreeBlocksApartDoNotMerge) {
+    ScopedHeap heap(1024);
+    void* a = heap.Alloc(G);
+    heap.Alloc(G);
+    void* c = heap.Alloc(G);
+    auto* d = static_cast<char*>(heap.Alloc(G));
+    ks_hpfree(a);
+    ks_hpfree(c);
+    // Neither hole holds two granules, so the block comes from behind d.
+    EXPECT_EQ(heap.Alloc(2 * G), d + G + H);
+    for (void* hole : {a, c}) {
+        EXPECT_EQ(HeaderOf(hole)->flags, kBlockFree);
+        EXPECT_EQ(HeaderOf(hole)->size, G);
+    }
+}
+
+// The search starts at the roving hint: a hole is found again once a release
+// before the hint moves it back.
+TEST(Heap, ReleaseBeforeTheHintMovesItBack) {
+    ScopedHeap heap(1024);
+    void* a = heap.Alloc(G);
+    void* b = heap.Alloc(G);
+    ks_hpfree(b);
+    EXPECT_EQ(heap.Alloc(G), b);
+    ks_hpfree(a);
+    EXPECT_EQ(heap.Alloc(G), a);
+}
+
+TEST(Heap, LargeRequestGetsAnAreaOfItsOwn) {
+    ScopedHeap heap(1024);
+    void* small = heap.Alloc(1);
+    void* large = heap.Alloc(5000);
+    ASSERT_EQ(AreaCount(heap.get()), 2);
+    KSHEAP own = heap.get()->next;
+    EXPECT_EQ(own->size, RoundUp(5000));
+    EXPECT_EQ(large, reinterpret_cast<char*>(&own->first) + H);
+    EXPECT_EQ(HeaderOf(large)->size, RoundUp(5000));
+    EXPECT_EQ(HeaderOf(large)->flags, kBlockLast);
+    // The first area keeps serving small blocks.
+    EXPECT_EQ(heap.Alloc(1), static_cast<char*>(small) + G + H);
+}
+
+// When the areas are full, the next area has the heap's own area size, not
+// the size of a large area that happens to be last in the chain.
+TEST(Heap, AreaAfterALargeOneHasTheHeapsSize) {
+    ScopedHeap heap(64);
+    heap.Alloc(5000);
+    for (std::size_t i = 0; i < (RoundUp(64) + H) / (G + H); ++i) {
+        heap.Alloc(G);
+    }
+    ASSERT_EQ(AreaCount(heap.get()), 2);
+    void* next = heap.Alloc(G);
+    ASSERT_EQ(AreaCount(heap.get()), 3);
+    EXPECT_EQ(heap.get()->next->next->size, RoundUp(64));
+    EXPECT_TRUE(Inside(heap.get()->next->next, next));
+}
+
+// A freed large block is found again, so a long-lived heap with repeated
+// large requests does not grow with each one.
+TEST(Heap, FreedLargeAreaIsReused) {
+    ScopedHeap heap(1024);
+    void* first = heap.Alloc(5000);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(ks_hpfree(heap.Alloc(1)) + ks_hpfree(first), -2);
+        first = heap.Alloc(4000 + i);
+        ASSERT_NE(first, nullptr);
+    }
+    EXPECT_EQ(AreaCount(heap.get()), 2);
+}
+
+TEST(Heap, ZeroBytesGiveAValidBlock) {
+    ScopedHeap heap(1024);
+    void* a = heap.Alloc(0);
+    void* b = heap.Alloc(0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), static_cast<std::ptrdiff_t>(H));
+    EXPECT_EQ(HeaderOf(a)->size, 0u);
+    EXPECT_EQ(ks_hpfree(a), -1);
+}
+
+TEST(Heap, EveryBlockIsAligned) {
+    ScopedHeap heap(256);
+    for (KSSIZE_T size = 0; size < 600; size += 7) {
+        auto address = reinterpret_cast<std::uintptr_t>(heap.Alloc(size));
+        ASSERT_NE(address, 0u);
+        EXPECT_EQ(address % ks::heap::kHeapAlignment, 0u) << size;
+    }
+}
+
+TEST(Heap, FreeingTwiceOrFreeingNullChangesNothing) {
+    ScopedHeap heap(1024);
+    void* a = heap.Alloc(10);
+    EXPECT_EQ(ks_hpfree(a), -1);
+    EXPECT_EQ(ks_hpfree(a), 0);
+    EXPECT_EQ(ks_hpfree(nullptr), 0);
+    EXPECT_EQ(heap.Alloc(10), a);
+    EXPECT_NE(heap.Alloc(10), a) << "the block was handed out once only";
+}
+
+// Sizes near the top of the range must fail rather than wrap to a small
+// block.
+TEST(Heap, OversizedRequestsFail) {
+    ScopedHeap heap(1024);
+    for (KSSIZE_T size : {kMaxBlockSize + 1, KSSIZE_T{UINT32_MAX}, SIZE_MAX, SIZE_MAX - G + 2}) {
+        EXPECT_EQ(heap.Alloc(size), nullptr) << size;
+    }
+    EXPECT_EQ(ks_hpcreate(SIZE_MAX), nullptr);
+    EXPECT_EQ(AreaCount(heap.get()), 1);
+}
+
+TEST(Heap, NullHeapIsRefused) {
+    EXPECT_EQ(ks_hpalloc(nullptr, 10), nullptr);
+    EXPECT_EQ(ks_hpdestroy(nullptr), 0);
+}
+
+TEST(Heap, DestroyFreesEveryArea) {
+    KSHEAP heap = ks_hpcreate(64);
+    for (int i = 0; i < 100; ++i) {
+        ks_hpalloc(heap, 40);
+    }
+    ks_hpalloc(heap, 10000);
+    EXPECT_GT(AreaCount(heap), 10);
+    EXPECT_EQ(ks_hpdestroy(heap), 1);
+}
+
+// Random allocations and releases: live blocks never overlap and keep what
+// was written into them.
+TEST(Heap, LiveBlocksKeepTheirContents) {
+    ScopedHeap heap(1024);
+    std::mt19937 random(20240611);
+    std::map<unsigned char*, std::pair<std::size_t, unsigned char>> live;
+    unsigned char stamp = 0;
+    for (int step = 0; step < 4000; ++step) {
+        if (!live.empty() && random() % 3 == 0) {
+            auto it = live.begin();
+            std::advance(it, random() % live.size());
+            auto [size, value] = it->second;
+            for (std::size_t i = 0; i < size; ++i) {
+                ASSERT_EQ(it->first[i], value) << "step " << step;
+            }
+            ASSERT_EQ(ks_hpfree(it->first), -1);
+            live.erase(it);
+            continue;
+        }
+        std::size_t size = random() % 8 == 0 ? 1500 + random() % 3000 : random() % 200;
+        auto* block = static_cast<unsigned char*>(heap.Alloc(size));
+        ASSERT_NE(block, nullptr);
+        auto next = live.lower_bound(block);
+        if (next != live.end()) {
+            ASSERT_GE(next->first, block + size) << "overlaps the following block";
+        }
+        if (next != live.begin()) {
+            auto prev = std::prev(next);
+            ASSERT_LE(prev->first + prev->second.first, block) << "overlaps the previous block";
+        }
+        std::memset(block, ++stamp, size);
+        live[block] = {size, stamp};
+    }
+    for (auto& [block, entry] : live) {
+        for (std::size_t i = 0; i < entry.first; ++i) {
+            ASSERT_EQ(block[i], entry.second);
+        }
+    }
+}
+
+}  // namespace
