@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "lib/base/syserror.h"
+
+namespace {
+
+TEST(SystemErrorPosix, TextOfAnErrnoValue) {
+    EXPECT_EQ(ks::os::SystemErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(ks::os::SystemErrorText(ECONNREFUSED), "Connection refused");
+}
+
+}  // namespace
