@@ -9,6 +9,14 @@ void RegisterNoMemory(DBCHANDLE hMsgQueue) {
     DBCRegisterMsgS(hMsgQueue, "HY001", 0, DBC_ERROR, DBCMSG_NO_MEMORY_S);
 }
 
+DBCRETURN SuccessOrNoMemory(DBCHANDLE hMsgQueue, bool succeeded) {
+    if (!succeeded) {
+        RegisterNoMemory(hMsgQueue);
+        return DBC_ERROR;
+    }
+    return DBC_SUCCESS;
+}
+
 }  // namespace ks::dbc
 
 KSHEAP DBCCreateHeapS(DBCHANDLE hMsgQueue, KSSIZE_T Size) {

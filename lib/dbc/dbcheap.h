@@ -17,6 +17,10 @@ namespace ks::dbc {
 // Registers the out-of-memory condition ("HY001") in the queue.
 void RegisterNoMemory(DBCHANDLE hMsgQueue);
 
+// DBC_SUCCESS when a base operation succeeded; otherwise registers "HY001"
+// and gives DBC_ERROR.
+DBCRETURN SuccessOrNoMemory(DBCHANDLE hMsgQueue, bool succeeded);
+
 // Passes a base operation's result on, registering "HY001" when it is null.
 template <typename T>
 T* NullAsNoMemory(DBCHANDLE hMsgQueue, T* result) {

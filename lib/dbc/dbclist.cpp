@@ -5,11 +5,7 @@
 namespace {
 
 DBCRETURN Reported(DBCHANDLE hMsgQueue, int base_result) {
-    if (base_result == 0) {
-        ks::dbc::RegisterNoMemory(hMsgQueue);
-        return DBC_ERROR;
-    }
-    return DBC_SUCCESS;
+    return ks::dbc::SuccessOrNoMemory(hMsgQueue, base_result != 0);
 }
 
 }  // namespace

@@ -35,11 +35,7 @@ void DBCDestroyTableS(KSTABLE Table) {
 }
 
 DBCRETURN DBCPutTableS(DBCHANDLE hMsgQueue, KSTABLE Table, int Pos, void* pVoid) {
-    if (ks_tbput(Table, Pos, pVoid) == 0) {
-        ks::dbc::RegisterNoMemory(hMsgQueue);
-        return DBC_ERROR;
-    }
-    return DBC_SUCCESS;
+    return ks::dbc::SuccessOrNoMemory(hMsgQueue, ks_tbput(Table, Pos, pVoid) != 0);
 }
 
 DBCRETURN DBCMoveTableElementS(DBCHANDLE hMsgQueue, KSTABLE Table, int Max, int Source,
