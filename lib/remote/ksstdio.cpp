@@ -1,0 +1,269 @@
+#include "lib/remote/ksstdio.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "lib/base/stdfile.h"
+#include "lib/remote/lineends.h"
+#include "lib/remote/streamlist.h"
+
+using ks::stdio::FILEDATA;
+
+namespace {
+
+// Longest piece of text that ks_fputs_s hands to the C library at once.
+constexpr std::size_t kPutsPiece = 255;
+// What ks_fileno_s gives for a stream of this module.
+constexpr int kModuleDescriptor = 99;
+
+bool IsStandardStream(const std::FILE* value) {
+    return value == stdin || value == stdout || value == stderr;
+}
+
+// The C library stream behind a stream value; `record` is null for a
+// standard stream.
+struct Target {
+    std::FILE* file;
+    FILEDATA* record;
+
+    bool folds() const { return record != nullptr && record->local.foldlineends; }
+};
+
+// Looks a stream value up; an unknown value sets EBADF.
+std::optional<Target> Resolve(std::FILE* value) {
+    if (IsStandardStream(value)) {
+        return Target{value, nullptr};
+    }
+    FILEDATA* record = ks::stdio::FindStream(value);
+    if (record == nullptr || record->type != ks::stdio::kLocalFile) {
+        errno = EBADF;
+        return std::nullopt;
+    }
+    return Target{record->local.file, record};
+}
+
+// The functions that take nothing but the stream and give an int.
+int FileOnlyReturnsInt(std::FILE* value, int (*function)(std::FILE*), int failure) {
+    std::optional<Target> target = Resolve(value);
+    return target ? function(target->file) : failure;
+}
+
+}  // namespace
+
+std::FILE* ks_fopen_s(const char* FileName, const char* Mode) {
+    if (FileName == nullptr || Mode == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILEDATA* record = ks::stdio::AddStream();
+    if (record == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    // A path on a file server becomes a remote stream here, once remote
+    // streams exist; until then every path is opened on this machine.
+    record->type = ks::stdio::kLocalFile;
+    record->local.file = std::fopen(FileName, Mode);
+    if (record->local.file == nullptr) {
+        int error = errno;
+        ks::stdio::TakeStream(ks::stdio::StreamValue(record), false);
+        errno = error;
+        return nullptr;
+    }
+    record->local.foldlineends = ks::os::ReadsMustFoldLineEnds(Mode);
+    return ks::stdio::StreamValue(record);
+}
+
+int ks_fclose_s(std::FILE* File) {
+    if (IsStandardStream(File)) {
+        return std::fclose(File);
+    }
+    std::unique_ptr<FILEDATA> record = ks::stdio::TakeStream(File, true);
+    if (record == nullptr) {
+        errno = EBADF;
+        return 1;
+    }
+    return std::fclose(record->local.file);
+}
+
+std::size_t ks_fread_s(void* Buffer, std::size_t ElementSize, std::size_t Elements,
+                       std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return 0;
+    }
+    if (target->folds()) {
+        return ks::stdio::FoldedRead(Buffer, ElementSize, Elements, target->file);
+    }
+    return std::fread(Buffer, ElementSize, Elements, target->file);
+}
+
+std::size_t ks_fwrite_s(const void* Buffer, std::size_t ElementSize, std::size_t Elements,
+                        std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    return target ? std::fwrite(Buffer, ElementSize, Elements, target->file) : 0;
+}
+
+char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return nullptr;
+    }
+    if (target->folds()) {
+        return ks::stdio::FoldedGets(Buffer, Size, target->file);
+    }
+    return std::fgets(Buffer, Size, target->file);
+}
+
+int ks_fputs_s(const char* Buffer, std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return -1;
+    }
+    if (Buffer == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (target->record == nullptr) {
+        return std::fputs(Buffer, target->file);
+    }
+    std::string_view text(Buffer);
+    if (text.empty()) {
+        return 1;
+    }
+    int result = 0;
+    for (std::size_t at = 0; at < text.size(); at += kPutsPiece) {
+        std::string_view piece = text.substr(at, kPutsPiece);
+        char chunk[kPutsPiece + 1];
+        piece.copy(chunk, piece.size());
+        chunk[piece.size()] = '\0';
+        result = std::fputs(chunk, target->file);
+        if (result < 0) {
+            return -1;
+        }
+    }
+    return result;
+}
+
+int ks_fgetc_s(std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return -1;
+    }
+    return target->folds() ? ks::stdio::FoldedGetc(target->file) : std::fgetc(target->file);
+}
+
+int ks_fputc_s(int Character, std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    return target ? std::fputc(Character, target->file) : -1;
+}
+
+int ks_ungetc_s(int Character, std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    return target ? std::ungetc(Character, target->file) : -1;
+}
+
+std::int64_t ks_ftell_s(std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    return target ? ks::os::TellFile(target->file) : -1;
+}
+
+int ks_fseek_s(std::FILE* File, std::int64_t Offset, int Where) {
+    std::optional<Target> target = Resolve(File);
+    return target ? ks::os::SeekFile(target->file, Offset, Where) : -1;
+}
+
+int ks_fgetpos_s(std::FILE* File, ks_fpos_t* Pos) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return 1;
+    }
+    if (Pos == nullptr) {
+        errno = EINVAL;
+        return 1;
+    }
+    std::int64_t position = ks::os::TellFile(target->file);
+    if (position < 0) {
+        return 1;
+    }
+    std::memset(Pos, 0, sizeof(*Pos));
+    Pos->count = sizeof(position);
+    std::memcpy(Pos->elements, &position, sizeof(position));
+    return 0;
+}
+
+int ks_feof_s(std::FILE* File) {
+    return FileOnlyReturnsInt(
+        File, [](std::FILE* file) { return std::feof(file); }, 0);
+}
+
+int ks_ferror_s(std::FILE* File) {
+    return FileOnlyReturnsInt(
+        File, [](std::FILE* file) { return std::ferror(file); }, 0);
+}
+
+int ks_fflush_s(std::FILE* File) {
+    if (File == nullptr) {
+        // As fflush(NULL): every output stream of the process.
+        return std::fflush(nullptr);
+    }
+    return FileOnlyReturnsInt(
+        File, [](std::FILE* file) { return std::fflush(file); }, -1);
+}
+
+void ks_clearerr_s(std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (target) {
+        std::clearerr(target->file);
+    }
+}
+
+int ks_fsetcp_s(const char* CodePageName, std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (!target || target->record == nullptr || CodePageName == nullptr) {
+        return 1;
+    }
+    errno = ENOENT;
+    return 1;
+}
+
+int ks_fldata_s(std::FILE* File, char* /*FileName*/, fldata_t* /*Info*/) {
+    // Only a file server knows what to fill in.
+    Resolve(File);
+    return 1;
+}
+
+int ks_fileno_s(std::FILE* File) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return -1;
+    }
+    return target->record == nullptr ? fileno(target->file) : kModuleDescriptor;
+}
+
+int ks_fdelrec_s(std::FILE* File) {
+    if (Resolve(File)) {
+        errno = EINVAL;
+    }
+    return 1;
+}
+
+int ks_flocate_s(std::FILE*, const void*, int, int) {
+    errno = EBADF;
+    return -1;
+}
+
+int ks_fprintf_s(std::FILE* File, const char* Format, ...) {
+    std::optional<Target> target = Resolve(File);
+    if (!target) {
+        return -1;
+    }
+    std::va_list arguments;
+    va_start(arguments, Format);
+    int result = std::vfprintf(target->file, Format, arguments);
+    va_end(arguments);
+    return result;
+}

@@ -1,0 +1,46 @@
+// The stream records of the stdio module and the process-wide list that
+// holds them. A stream value handed to callers is the address of its record;
+// only values found in the list are accepted.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "lib/dbc/types.h"
+
+namespace ks::stdio {
+
+// Kinds of stream record.
+constexpr int kLocalFile = 0;
+constexpr int kRemoteFile = 1;
+
+struct tagLOCALFILE {
+    std::FILE* file;       // the C library's stream
+    DBCHANDLE hcodetable;  // code table of the stream; null: none
+    bool foldlineends;     // reads drop a carriage return before a line feed
+};
+using LOCALFILE = tagLOCALFILE;
+
+// A stream of this module. Remote streams add their own part next to
+// `local`, told apart by `type`.
+struct tagFILEDATA {
+    int type;
+    LOCALFILE local;
+};
+using FILEDATA = tagFILEDATA;
+
+inline std::FILE* StreamValue(FILEDATA* record) {
+    return reinterpret_cast<std::FILE*>(record);
+}
+
+// A new zeroed record appended to the list (the process data are made on
+// first use); null when memory runs out.
+FILEDATA* AddStream();
+// The record whose value is `value`, or null.
+FILEDATA* FindStream(const std::FILE* value);
+// Takes the record whose value is `value` out of the list and hands it over;
+// null when there is none. With `release_when_empty` the process data go
+// when the list has become empty.
+std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value, bool release_when_empty);
+
+}  // namespace ks::stdio
