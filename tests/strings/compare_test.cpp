@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/base/collation.h"
+#include "lib/dbc/dbcstring.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct CompareCase {
+    std::string left;
+    DBCLEN left_length;
+    std::string right;
+    DBCLEN right_length;
+    int expected;
+};
+
+int Compare(const CompareCase& c) {
+    return DBCStrCmpS(c.left.data(), c.left_length, c.right.data(), c.right_length);
+}
+
+TEST(StrCmp, TrailingBlanksAndNulsNeverMakeTextsDiffer) {
+    const CompareCase cases[] = {
+        {"ABC", DBC_NTS, "ABC   ", DBC_NTS, 0},
+        {"ABC", DBC_NTS, "ABC\0\0"s, 5, 0},
+        {"ABC  \0"s, 6, "ABC\0\0\0"s, 6, 0},  // blank- and NUL-padded copies are equal
+        {"ABC \0 "s, 6, "ABC", DBC_NTS, 0},
+        {"ABCD", 3, "ABC", DBC_NTS, 0},
+        {"   ", DBC_NTS, "", DBC_NTS, 0},
+        {" ABC", DBC_NTS, "ABC", DBC_NTS, -1},  // leading blanks count, before letters
+        {"", DBC_NTS, "a", DBC_NTS, -1},
+        {"a", DBC_NTS, "  ", DBC_NTS, 1},
+    };
+    for (const CompareCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.left << "' '" << c.right << "'");
+        EXPECT_EQ(Compare(c), c.expected);
+        EXPECT_EQ(Compare({c.right, c.right_length, c.left, c.left_length, 0}), -c.expected);
+    }
+}
+
+TEST(StrCmp, NullAndEmptyFormsAreEqual) {
+    EXPECT_EQ(DBCStrCmpS(nullptr, 5, "", DBC_NTS), 0);
+    EXPECT_EQ(DBCStrCmpS(nullptr, DBC_NTS, "   ", DBC_NTS), 0);
+    EXPECT_EQ(DBCStrCmpS("abc", -1, nullptr, 0), 0);
+    EXPECT_EQ(DBCStrCmpS("abc", 0, "xyz", -7), 0);
+    EXPECT_EQ(DBCStrCmpS(nullptr, 3, "a", DBC_NTS), -1);
+}
+
+// Texts without NULs follow the string sort of the ANSI code page; all but
+// the last two cases differ from byte order.
+TEST(StrCmp, FollowsTheCollationNotTheBytes) {
+    const CompareCase cases[] = {
+        {"abc", DBC_NTS, "ABC", DBC_NTS, -1},         // lower case first
+        {"a", DBC_NTS, "B", DBC_NTS, -1},             // letters before case
+        {"\xC4rger", DBC_NTS, "Zebra", DBC_NTS, -1},  // an accented A sorts with A
+        {"\xE9t\xE9", DBC_NTS, "zoo", DBC_NTS, -1},
+        {"{", DBC_NTS, "a", DBC_NTS, -1},  // symbols before letters
+        {"Z", DBC_NTS, "a", DBC_NTS, 1},
+        {"a-b", DBC_NTS, "ab", DBC_NTS, -1},  // string sort: '-' is a symbol, not ignored
+        {"abd", DBC_NTS, "abc", DBC_NTS, 1},
+    };
+    for (const CompareCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.left << "' '" << c.right << "'");
+        EXPECT_EQ(Compare(c), c.expected);
+        EXPECT_EQ(DBCStrCollS(c.left.data(), c.left_length, c.right.data(), c.right_length),
+                  c.expected);
+    }
+}
+
+TEST(StrCmp, FollowsTheProcessCollation) {
+    ks::text::set_collation(ks::text::Collation::binary);
+    int binary = DBCStrCmpS("a", DBC_NTS, "B", DBC_NTS);
+    int padded = DBCStrCmpS("a", DBC_NTS, "a  ", DBC_NTS);
+    ks::text::set_collation(ks::text::Collation::string_sort);
+    EXPECT_EQ(binary, 1);
+    EXPECT_EQ(padded, 0);
+}
+
+// A NUL before the end of either text: unsigned byte order on the lengths
+// less trailing blanks and NULs.
+TEST(StrCmp, TextsWithANulInsideCompareBytewise) {
+    const CompareCase cases[] = {
+        {"A\0B"s, 3, "A\0C"s, 3, -1},        {"A\0B  "s, 5, "A\0B"s, 3, 0},
+        {"A\0B"s, 3, "A\0"s, 2, 1},           // "A\0" is just "A": a shorter prefix
+        {"A\0\xE9"s, 3, "A\0z"s, 3, 1},       // 0xE9 above 'z', unlike the collation
+        {"a\0x"s, 3, "B", DBC_NTS, 1},        // one side with a NUL is enough
+        {"A\0B"s, DBC_NTS, "A", DBC_NTS, 0},  // terminated at the first NUL
+    };
+    for (const CompareCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left.size() << " " << c.right.size());
+        EXPECT_EQ(Compare(c), c.expected);
+        EXPECT_EQ(Compare({c.right, c.right_length, c.left, c.left_length, 0}), -c.expected);
+    }
+}
+
+TEST(BinCmp, UnsignedBytesWithTrailingZerosIgnored) {
+    struct Case {
+        std::string left;
+        std::string right;
+        int expected;
+    };
+    const Case cases[] = {
+        {"\x01\0\0"s, "\x01", 0}, {"\x01\x02", "\x01", 1}, {"\x80", "\x7F", 1},
+        {"\x02", "\x01\xFF", 1},  {""s, "\0\0"s, 0},       {"", "\x01", -1},
+        {"\0\x01"s, "\x01", -1},  {"ab", "ab", 0},
+    };
+    for (const Case& c : cases) {
+        auto left = reinterpret_cast<const KSBYTE_T*>(c.left.data());
+        auto right = reinterpret_cast<const KSBYTE_T*>(c.right.data());
+        auto left_length = static_cast<DBCLEN>(c.left.size());
+        auto right_length = static_cast<DBCLEN>(c.right.size());
+        EXPECT_EQ(DBCBinCmpS(left, left_length, right, right_length), c.expected);
+        EXPECT_EQ(DBCBinCmpS(right, right_length, left, left_length), -c.expected);
+    }
+    EXPECT_EQ(DBCBinCmpS(nullptr, 3, reinterpret_cast<const KSBYTE_T*>("\x01"), 1), -1);
+    EXPECT_EQ(DBCBinCmpS(nullptr, 3, nullptr, DBC_NTS), 0);
+}
+
+}  // namespace
