@@ -1,0 +1,29 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lib/base/oswrap_platform.h"
+
+namespace ks::os {
+
+bool ReadCurrentDirectory(char* buffer, int capacity) {
+    return ::getcwd(buffer, static_cast<std::size_t>(capacity)) != nullptr;
+}
+
+bool ReadFileStatus(const char* path, FileStatus& status) {
+    struct stat info {};
+    if (::stat(path, &info) != 0) {
+        return false;
+    }
+    status = {S_ISDIR(info.st_mode),
+              S_ISREG(info.st_mode),
+              (info.st_mode & S_IRUSR) != 0,
+              (info.st_mode & S_IWUSR) != 0,
+              (info.st_mode & S_IXUSR) != 0,
+              info.st_size,
+              info.st_atime,
+              info.st_mtime,
+              info.st_ctime};
+    return true;
+}
+
+}  // namespace ks::os
