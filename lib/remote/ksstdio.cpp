@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lib/base/stdfile.h"
+#include "lib/dbc/codetable.h"
 #include "lib/remote/lineends.h"
 #include "lib/remote/streamlist.h"
 
@@ -30,6 +31,7 @@ struct Target {
     FILEDATA* record;
 
     bool folds() const { return record != nullptr && record->local.foldlineends; }
+    DBCHANDLE codetable() const { return record != nullptr ? record->local.hcodetable : nullptr; }
 };
 
 // Looks a stream value up; an unknown value sets EBADF.
@@ -112,10 +114,16 @@ char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
     if (!target) {
         return nullptr;
     }
-    if (target->folds()) {
-        return ks::stdio::FoldedGets(Buffer, Size, target->file);
+    char* line = target->folds() ? ks::stdio::FoldedGets(Buffer, Size, target->file)
+                                 : std::fgets(Buffer, Size, target->file);
+    if (line != nullptr && target->codetable() != nullptr) {
+        // Byte by byte, so that blanks at the end of a piece of a long line
+        // stay as they are.
+        for (char* p = line; *p != '\0'; ++p) {
+            *p = DBCTranslateCharFromDataSourceS(target->codetable(), *p);
+        }
     }
-    return std::fgets(Buffer, Size, target->file);
+    return line;
 }
 
 int ks_fputs_s(const char* Buffer, std::FILE* File) {
@@ -138,8 +146,12 @@ int ks_fputs_s(const char* Buffer, std::FILE* File) {
     for (std::size_t at = 0; at < text.size(); at += kPutsPiece) {
         std::string_view piece = text.substr(at, kPutsPiece);
         char chunk[kPutsPiece + 1];
-        piece.copy(chunk, piece.size());
-        chunk[piece.size()] = '\0';
+        // Byte by byte, as lines read: blanks that end a piece are text too.
+        std::size_t length = 0;
+        for (char c : piece) {
+            chunk[length++] = DBCTranslateCharToDataSourceS(target->codetable(), c);
+        }
+        chunk[length] = '\0';
         result = std::fputs(chunk, target->file);
         if (result < 0) {
             return -1;
@@ -223,11 +235,12 @@ void ks_clearerr_s(std::FILE* File) {
 
 int ks_fsetcp_s(const char* CodePageName, std::FILE* File) {
     std::optional<Target> target = Resolve(File);
-    if (!target || target->record == nullptr || CodePageName == nullptr) {
+    if (!target || target->record == nullptr) {
         return 1;
     }
-    errno = ENOENT;
-    return 1;
+    target->record->local.hcodetable = DBCLoadTranslationTableS(CodePageName);
+    errno = target->record->local.hcodetable != nullptr ? 0 : ENOENT;
+    return errno == 0 ? 0 : 1;
 }
 
 int ks_fldata_s(std::FILE* File, char* /*FileName*/, fldata_t* /*Info*/) {

@@ -13,6 +13,10 @@
 //
 // Streams opened without "b" in the mode read lines ending in a carriage
 // return and a line feed as ending in a line feed alone, on every platform.
+//
+// A stream given a code table (ks_fsetcp_s) translates the lines that
+// ks_fgets_s reads from the data source's character set and the text that
+// ks_fputs_s writes to it; the other functions move bytes unchanged.
 #pragma once
 
 #include <cstddef>

@@ -298,6 +298,33 @@ TEST(Stdio, TextWrittenInTextModeReadsBackTheSame) {
     EXPECT_EQ(Lines(in.get(), 64), (std::vector<std::string>{"first\n", "second\n", "third\n"}));
 }
 
+TEST(Stdio, ACodeTableTranslatesLinesReadAndTextWritten) {
+    ScopedTempDirectory dir;
+    const std::string table = dir.File("letters.tab");
+    WriteBytes(table, "65:97 66:98\n");
+    const std::string path = dir.File("translated.txt");
+    // A long text whose first 255-byte piece ends in blanks: they stay.
+    const std::string text = std::string(250, 'A') + std::string(10, ' ') + "BC\n";
+    {
+        Stream out(path, "wb");
+        errno = EDOM;
+        EXPECT_EQ(ks_fsetcp_s(table.c_str(), out.get()), 0);
+        EXPECT_EQ(errno, 0);
+        EXPECT_GE(ks_fputs_s(text.c_str(), out.get()), 0);
+        EXPECT_EQ(ks_fputc_s('A', out.get()), 'A');
+    }
+    EXPECT_EQ(ReadBytes(path), std::string(250, 'a') + std::string(10, ' ') + "bC\nA");
+
+    Stream in(path, "r");
+    ASSERT_EQ(ks_fsetcp_s(table.c_str(), in.get()), 0);
+    std::vector<std::string> lines = Lines(in.get(), 256);
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(250, 'A') + "     ", "     BC\n", "A"}));
+
+    errno = 0;
+    EXPECT_EQ(ks_fsetcp_s(dir.File("missing.tab").c_str(), in.get()), 1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(Stdio, StandardStreamsPassThrough) {
     EXPECT_EQ(ks_fileno_s(stdout), 1);
     EXPECT_EQ(ks_fileno_s(stderr), 2);

@@ -1,0 +1,199 @@
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/base/mutex.h"
+#include "lib/dbc/codetable.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/remote/ksstdio.h"
+
+namespace {
+
+constexpr const KSTCHAR_T* kCannotLoad = "Cannot load the code translation table ";
+constexpr const KSTCHAR_T* kTooMany = "Too many code translation tables to load ";
+
+// Filled in order and never freed, so a handle stays valid for the life of
+// the process. Guarded by LoadLock(); translation reads a table without it,
+// since a table is complete before its handle is handed out.
+TRANSTAB TableList[kMaxTranslationTables];
+int TableEntries = 0;
+
+ks::os::CriticalSection& LoadLock() {
+    static auto* lock = new ks::os::CriticalSection;
+    return *lock;
+}
+
+// Larger than any byte, and small enough never to overflow while reading.
+constexpr long kOutOfRange = 1L << 20;
+
+constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+
+bool IsSpace(char c) {
+    return kWhiteSpace.find(c) != std::string_view::npos;
+}
+
+// The digit's value in `base` (10 or 16), or -1.
+int DigitValue(char c, int base) {
+    int value = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    return value < base ? value : -1;
+}
+
+// A number at the front of `text` as scanf's %d or %x reads it (sign, and
+// for base 16 an optional 0x); consumed from `text`. Nothing when no digit
+// is there.
+std::optional<long> TakeNumber(std::string_view& text, int base) {
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at++] == '-';
+    }
+    if (base == 16 && at + 2 < text.size() && text[at] == '0' &&
+        (text[at + 1] == 'x' || text[at + 1] == 'X') && DigitValue(text[at + 2], 16) >= 0) {
+        at += 2;
+    }
+    const std::size_t first = at;
+    long value = 0;
+    for (int digit; at < text.size() && (digit = DigitValue(text[at], base)) >= 0; ++at) {
+        value = value < kOutOfRange ? value * base + digit : kOutOfRange;
+    }
+    if (at == first) {
+        return std::nullopt;
+    }
+    text.remove_prefix(at);
+    return negative ? -value : value;
+}
+
+std::optional<std::pair<long, long>> PairIn(std::string_view token, int base) {
+    std::optional<long> a = TakeNumber(token, base);
+    if (!a || token.empty() || token.front() != ':') {
+        return std::nullopt;
+    }
+    token.remove_prefix(1);
+    std::optional<long> b = TakeNumber(token, base);
+    if (!b) {
+        return std::nullopt;
+    }
+    return std::make_pair(*a, *b);
+}
+
+// Enters the pairs of one line into `table`, up to the first token that is
+// not a pair.
+void ReadPairs(std::string_view line, unsigned char (&table)[256]) {
+    for (;;) {
+        while (!line.empty() && IsSpace(line.front())) {
+            line.remove_prefix(1);
+        }
+        std::size_t end = 0;
+        while (end < line.size() && !IsSpace(line[end])) {
+            ++end;
+        }
+        std::string_view token = line.substr(0, end);
+        line.remove_prefix(end);
+        std::optional<std::pair<long, long>> pair = PairIn(token, 10);
+        if (!pair) {
+            pair = PairIn(token, 16);
+        }
+        if (!pair) {
+            return;
+        }
+        auto [a, b] = *pair;
+        if (a >= 0 && a <= 255 && b >= 0 && b <= 255) {
+            table[a] = static_cast<unsigned char>(b);
+        }
+    }
+}
+
+// One whole line, however long: a pair must never be cut in two.
+bool ReadLine(std::FILE* file, std::string& line) {
+    line.clear();
+    char chunk[512];
+    while (ks_fgets_s(chunk, sizeof chunk, file) != nullptr) {
+        line += chunk;
+        if (line.back() == '\n') {
+            break;
+        }
+    }
+    return !line.empty();
+}
+
+// Fills the table from the file; false on a read error.
+bool ReadTable(std::FILE* file, TRANSTAB& table) {
+    bool second_part = false;
+    std::string line;
+    while (ReadLine(file, line)) {
+        std::size_t first = line.find_first_not_of(kWhiteSpace);
+        if (!second_part && first != std::string::npos && line[first] == '/') {
+            second_part = true;
+            continue;
+        }
+        ReadPairs(line, second_part ? table.from : table.to);
+    }
+    if (!second_part) {
+        for (int a = 0; a < 256; ++a) {
+            if (table.to[a] != 0) {
+                table.from[table.to[a]] = static_cast<unsigned char>(a);
+            }
+        }
+    }
+    return ks_ferror_s(file) == 0;
+}
+
+DBCHANDLE Refuse(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name) {
+    DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, text, name);
+    return nullptr;
+}
+
+}  // namespace
+
+DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName) {
+    const DBCLEN length = DBCStrLenS(FileName, DBC_NTS);
+    if (length == 0) {
+        return nullptr;
+    }
+    const std::string name(FileName, static_cast<std::size_t>(length));
+    std::lock_guard guard(LoadLock());
+    for (int i = 0; i < TableEntries; ++i) {
+        if (DBCStrCmpS(TableList[i].name, DBC_NTS, FileName, DBC_NTS) == 0) {
+            return &TableList[i];
+        }
+    }
+    if (TableEntries >= kMaxTranslationTables) {
+        return Refuse(hMsgQueue, kTooMany, name.c_str());
+    }
+    TRANSTAB& table = TableList[TableEntries];
+    if (name.size() >= sizeof table.name) {
+        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+    }
+    std::FILE* file = ks_fopen_s(name.c_str(), "r");
+    if (file == nullptr) {
+        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+    }
+    std::memset(&table, 0, sizeof table);
+    name.copy(table.name, name.size());
+    const bool read = ReadTable(file, table);
+    ks_fclose_s(file);
+    if (!read) {
+        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+    }
+    ++TableEntries;
+    return &table;
+}
+
+DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName) {
+    return DBCLoadTranslationTableS(nullptr, FileName);
+}
+
+namespace ks::dbc {
+
+int LoadedTranslationTables() {
+    std::lock_guard guard(LoadLock());
+    return TableEntries;
+}
+
+}  // namespace ks::dbc
