@@ -25,7 +25,7 @@ bool same_file(const std::string& a, const std::string& b) {
 TEST(CopybookLookup, TriesThePathsInOrder) {
     TempDir dir;
     const std::string first = dir.write("c/CUSTREC", "01 FIRST-REC PIC X.");
-    const std::string second = dir.write("d/CUSTREC", "01 SECOND-REC PIC X.");
+    dir.write("d/CUSTREC", "01 SECOND-REC PIC X.");
     dir.write("d/ONLYD", "01 ONLY-D PIC X.");
     ParseOptions options;
     options.copybook_paths = (dir.path() / "c").string() + ";" + (dir.path() / "d").string();
@@ -36,7 +36,6 @@ TEST(CopybookLookup, TriesThePathsInOrder) {
     EXPECT_TRUE(same_file(found_path(parsed, "CUSTREC", false), first));
     EXPECT_TRUE(same_file(found_path(parsed, "ONLYD", false), (dir.path() / "d/ONLYD").string()));
     EXPECT_EQ(found_path(parsed, "NOWHERE", false), "");
-    (void)second;
 }
 
 TEST(CopybookLookup, PathsMayBeQuotedAndBlank) {

@@ -2,6 +2,7 @@
 // descriptions, RENAMES, constants, node navigation, and faulty sources.
 #include <gtest/gtest.h>
 
+#include "lib/dbc/msgqueue.h"
 #include "tests/cobol/support.h"
 
 namespace ks::cobol::test {
@@ -234,6 +235,16 @@ TEST(Parser, PassesOverWholePrograms) {
     EXPECT_TRUE(parsed.messages().empty()) << testing::PrintToString(parsed.messages());
 }
 
+TEST(Parser, PassesOverListingDirectivesEvenInsideRecords) {
+    const Parsed parsed = parse_text(
+        "01 R.\n05 A PIC X.\nEJECT\n05 B PIC X.\nSKIP2.\nTITLE 'Totals'.\n05 C PIC X.\n"
+        "SKIP1\n01 S PIC X.");
+    EXPECT_EQ(parsed.item("C")->parent, parsed.item("R"));
+    EXPECT_EQ(parsed.item("C")->offset, 2);
+    EXPECT_EQ(parsed.item("S")->parent, nullptr);
+    EXPECT_TRUE(parsed.messages().empty()) << testing::PrintToString(parsed.messages());
+}
+
 struct BadSourceCase {
     const char* name;
     const char* source;
@@ -297,12 +308,39 @@ INSTANTIATE_TEST_SUITE_P(
                       2147483647}),
     [](const testing::TestParamInfo<BadSourceCase>& info) { return std::string(info.param.name); });
 
+TEST(Parser, RegistersItsMessagesInTheMessageQueue) {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ASSERT_NE(queue, nullptr);
+    std::unique_ptr<SourceStream> stream =
+        open_text_stream("01 R.\n05 A PIC X(2)\n05 B PIC X FROBNICATE.", "queued.cbl");
+    CBLPARSER* parser = CblCreateParser(stream.get());
+    CblSetParserOption(parser, CBL_OPTION_FORMAT, CBL_FORMAT_FREE);
+    CblSetParserMsgQueue(parser, queue);
+    CblParse(parser);
+    EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS_WITH_INFO);
+    const char* expected[] = {"queued.cbl:3: period missing before level number 05",
+                              "queued.cbl:3: unknown clause FROBNICATE ignored"};
+    for (const char* text : expected) {
+        DBCRETURN code = 0;
+        KSTCHAR_T state[6] = {};
+        KSTCHAR_T buffer[600] = {};
+        ASSERT_EQ(DBCQueryMsgS(queue, &code, state, nullptr, buffer, sizeof buffer, nullptr), 0);
+        EXPECT_EQ(code, DBC_SUCCESS_WITH_INFO);
+        EXPECT_STREQ(state, "01000");
+        EXPECT_STREQ(buffer, text);
+    }
+    EXPECT_EQ(DBCQueryMsgS(queue, nullptr, nullptr, nullptr, nullptr, 0, nullptr), DBC_NO_DATA);
+    CblDestroyParser(parser);
+    DBCDestroyMsgQueueS(queue);
+}
+
 TEST(Parser, IgnoresNullArguments) {
     EXPECT_EQ(CblCreateParser(nullptr), nullptr);
     CblSetParserOption(nullptr, CBL_OPTION_FORMAT, CBL_FORMAT_FREE);
     CblSetParserOption(nullptr, CBL_OPTION_COPYBOOK_PATHS, "x");
     CblParse(nullptr);
     CblDestroyParser(nullptr);
+    CblSetParserMsgQueue(nullptr, nullptr);
     EXPECT_TRUE(CblGetParserMessages(nullptr).empty());
 }
 

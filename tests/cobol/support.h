@@ -63,13 +63,13 @@ class TempDir {
 // Copybooks in a temporary directory that parses search, with the extension
 // "cpy".
 class CopybookLibrary {
-public:
+  public:
     void add(const std::string& name, const std::string& text) const { dir_.write(name, text); }
     ParseOptions options(int32_t format = CBL_FORMAT_FREE) const;
     Parsed parse(const std::string& text, int32_t format = CBL_FORMAT_FREE) const;
     const std::filesystem::path& path() const { return dir_.path(); }
 
-private:
+  private:
     TempDir dir_;
 };
 

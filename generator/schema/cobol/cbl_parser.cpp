@@ -198,9 +198,7 @@ void CblParse(CBLPARSER* parser) {
     try {
         parse_top_level(parser);
     } catch (const std::bad_alloc&) {
-        parser->diagnostics.report(
-            parser->source.main_reader->name ? *parser->source.main_reader->name : std::string(),
-            token(parser).line, "not enough memory; parse ended");
+        parser->diagnostics.report_out_of_memory();
     }
     parser->current = parser->nodes.size();
 }
@@ -279,6 +277,12 @@ CBLNODE* CblGetNode(CBLPARSER* parser, int32_t operation, int32_t kind, CBLNODE*
 
 void CblDestroyParser(CBLPARSER* parser) {
     delete parser;
+}
+
+void CblSetParserMsgQueue(CBLPARSER* parser, DBCHANDLE hMsgQueue) {
+    if (parser != nullptr) {
+        parser->diagnostics.set_queue(hMsgQueue);
+    }
 }
 
 const std::vector<CblMessage>& CblGetParserMessages(const CBLPARSER* parser) {

@@ -197,6 +197,10 @@ void CblDestroyParser(CBLPARSER* parser);
 
 // The messages collected while reading; the parse goes on after each.
 const std::vector<CblMessage>& CblGetParserMessages(const CBLPARSER* parser);
+// Registers every further message in `hMsgQueue` too, as information
+// ("01000", code 1) with the text "file:line: message"; a shortage of memory
+// as "HY001". A null queue registers nothing.
+void CblSetParserMsgQueue(CBLPARSER* parser, DBCHANDLE hMsgQueue);
 
 // The token source: the next token of the innermost source, with COPY
 // statements expanded.

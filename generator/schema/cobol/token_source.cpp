@@ -180,13 +180,37 @@ std::optional<CBLTOKEN> expand_copy(CBLPARSER* p, const CBLTOKEN& copy) {
     return std::nullopt;
 }
 
-CBLTOKEN fetch_token(CBLPARSER* p) {
+// The next token of the innermost source; a copybook's end closes it.
+CBLTOKEN next_source_token(CBLPARSER* p) {
     CBLTOKEN t;
-    for (;;) {
+    CblNextToken(innermost_reader(p), &t);
+    while (t.cls == CBL_TOKEN_END && !p->source.copybooks.empty()) {
+        p->source.copybooks.pop_back();
         CblNextToken(innermost_reader(p), &t);
-        while (t.cls == CBL_TOKEN_END && !p->source.copybooks.empty()) {
-            p->source.copybooks.pop_back();
-            CblNextToken(innermost_reader(p), &t);
+    }
+    return t;
+}
+
+// EJECT, SKIP1 to SKIP3 and TITLE 'text' only shape the compiler's listing;
+// they may stand anywhere, even between the entries of a record.
+bool is_listing_directive(const CBLTOKEN& t) {
+    return t.cls == CBL_TOKEN_WORD && (t.text == "EJECT" || t.text == "SKIP1" ||
+                                       t.text == "SKIP2" || t.text == "SKIP3" || t.text == "TITLE");
+}
+
+CBLTOKEN fetch_token(CBLPARSER* p) {
+    CBLTOKEN t = next_source_token(p);
+    for (;;) {
+        if (is_listing_directive(t)) {
+            const bool title = t.text == "TITLE";
+            t = next_source_token(p);
+            if (title && t.cls == CBL_TOKEN_LITERAL) {
+                t = next_source_token(p);
+            }
+            if (t.cls == CBL_TOKEN_PERIOD) {
+                t = next_source_token(p);
+            }
+            continue;
         }
         if (t.cls != CBL_KW_COPY) {
             return t;
@@ -194,6 +218,7 @@ CBLTOKEN fetch_token(CBLPARSER* p) {
         if (std::optional<CBLTOKEN> delivered = expand_copy(p, t)) {
             return *delivered;
         }
+        t = next_source_token(p);
     }
 }
 
