@@ -2,6 +2,8 @@
 // REPLACING, and copybooks that are missing or copy themselves.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "tests/cobol/support.h"
@@ -52,6 +54,10 @@ struct ExtensionCase {
     const char* extensions;
     bool found;
 };
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) {
+    *os << c.statement << " / " << c.file;
+}
 
 class CopybookExtensions : public testing::TestWithParam<ExtensionCase> {};
 

@@ -2,6 +2,8 @@
 // them out (GnuCOBOL with -std=mf gives the same figures).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/cobol/support.h"
 
 namespace ks::cobol::test {
@@ -15,6 +17,10 @@ struct LayoutCase {
     int32_t occurs;
     int32_t usage;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.source << " / " << c.item;
+}
 
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
@@ -124,6 +130,10 @@ struct SignCase {
     int32_t digits;
     int32_t scale;
 };
+
+void PrintTo(const SignCase& c, std::ostream* os) {
+    *os << c.source << " / " << c.item;
+}
 
 class SignAndDigits : public testing::TestWithParam<SignCase> {};
 

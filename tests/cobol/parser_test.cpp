@@ -2,6 +2,8 @@
 // descriptions, RENAMES, constants, node navigation, and faulty sources.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "lib/dbc/msgqueue.h"
 #include "tests/cobol/support.h"
 
@@ -133,6 +135,10 @@ struct ConstantCase {
     int32_t type;
     int32_t number;
 };
+
+void PrintTo(const ConstantCase& c, std::ostream* os) {
+    *os << c.value;
+}
 
 class Constants : public testing::TestWithParam<ConstantCase> {};
 

@@ -2,6 +2,8 @@
 // lines, tokens, picture strings.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/cobol/support.h"
 
 namespace ks::cobol::test {
@@ -52,6 +54,10 @@ struct TokenCase {
     const char* text;
     const char* tokens;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class Tokens : public testing::TestWithParam<TokenCase> {};
 
@@ -178,6 +184,10 @@ struct BrokenLiteralCase {
     const char* tokens;
     int32_t line;
 };
+
+void PrintTo(const BrokenLiteralCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class BrokenLiterals : public testing::TestWithParam<BrokenLiteralCase> {};
 
