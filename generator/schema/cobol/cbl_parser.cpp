@@ -1,0 +1,291 @@
+#include "generator/schema/cobol/cbl_parser.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "generator/schema/cobol/parse_context.h"
+
+namespace ks::cobol {
+namespace {
+
+// Entries of level 2 and more without a record before them (a copybook that
+// starts at level 05) become members of a record named RECORD.
+void parse_implicit_record(CBLPARSER* p) {
+    CBLNODE* record = append_node(p, CBL_NODE_DATA_ITEM, token(p));
+    record->level = 1;
+    record->name = "RECORD";
+    record->usage = CBL_USAGE_GROUP;
+    int64_t end = 0;
+    for (skip_stray_periods(p); token_class(p) == CBL_TOKEN_NUMBER; skip_stray_periods(p)) {
+        const std::optional<int32_t> level = integer_value(token(p));
+        if (!level || *level < 2 || *level == 77) {
+            break;
+        }
+        end = std::max(end, parse_entry(p, record, end));
+    }
+    record->size_one = clamp_size(p, end, token(p));
+    record->size = record->size_one;
+}
+
+void parse_top_level(CBLPARSER* p) {
+    CblNextParserToken(p);
+    while (token_class(p) != CBL_TOKEN_END) {
+        switch (token_class(p)) {
+            case CBL_KW_FD:
+                parse_file_description(p);
+                break;
+            case CBL_KW_SELECT:
+                parse_select(p);
+                break;
+            case CBL_TOKEN_NUMBER: {
+                const std::optional<int32_t> level = integer_value(token(p));
+                if (level == 1 || level == 77 || level == 78 || level == 88) {
+                    parse_entry(p, nullptr, 0);
+                } else if (level == 66) {
+                    parse_renames(p, nullptr);
+                } else if (level && *level >= 2 && *level <= 49) {
+                    parse_implicit_record(p);
+                } else {
+                    message(p, token(p), "invalid level number " + token(p).text);
+                    skip_sentence(p);
+                }
+                break;
+            }
+            default:
+                skip_sentence(p);
+                break;
+        }
+    }
+    resolve_keys(p);
+}
+
+}  // namespace
+
+std::optional<int32_t> integer_value(const CBLTOKEN& t) {
+    if (t.cls != CBL_TOKEN_NUMBER || t.text.empty()) {
+        return std::nullopt;
+    }
+    int64_t n = 0;
+    for (char c : t.text) {
+        if (!is_digit(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+        n = n * 10 + (c - '0');
+        if (n > std::numeric_limits<int32_t>::max()) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<int32_t>(n);
+}
+
+bool is_level_number(int32_t level) {
+    return (level >= 1 && level <= 49) || level == 66 || level == 77 || level == 78 || level == 88;
+}
+
+bool starts_entry(CBLPARSER* p) {
+    const CBLTOKEN& t = token(p);
+    if (t.cls != CBL_TOKEN_NUMBER || !t.first_on_line) {
+        return false;
+    }
+    const std::optional<int32_t> level = integer_value(t);
+    if (!level || !is_level_number(*level)) {
+        return false;
+    }
+    const int32_t next = peek_token(p).cls;
+    return next == CBL_TOKEN_WORD || next == CBL_KW_FILLER || next == CBL_KW_PIC;
+}
+
+void skip_sentence(CBLPARSER* p, bool consume_first) {
+    bool first = consume_first;
+    while (token_class(p) != CBL_TOKEN_END) {
+        if (token_class(p) == CBL_TOKEN_PERIOD) {
+            CblNextParserToken(p);
+            return;
+        }
+        if (!first) {
+            if (token_class(p) == CBL_KW_FD || token_class(p) == CBL_KW_SELECT) {
+                return;
+            }
+            if (starts_entry(p)) {
+                message(p, token(p), "period missing before level number " + token(p).text);
+                return;
+            }
+        }
+        first = false;
+        CblNextParserToken(p);
+    }
+}
+
+void skip_stray_periods(CBLPARSER* p) {
+    while (token_class(p) == CBL_TOKEN_PERIOD) {
+        CblNextParserToken(p);
+    }
+}
+
+CBLNODE* append_node(CBLPARSER* p, int32_t kind, const CBLTOKEN& at) {
+    auto node = std::make_unique<CBLNODE>();
+    node->kind = kind;
+    node->id = p->next_id++;
+    node->file = at.file ? *at.file : std::string();
+    node->line = at.line;
+    p->nodes.push_back(std::move(node));
+    return p->nodes.back().get();
+}
+
+int32_t clamp_size(CBLPARSER* p, int64_t value, const CBLTOKEN& at) {
+    if (value < 0) {
+        return 0;
+    }
+    if (value > std::numeric_limits<int32_t>::max()) {
+        if (!p->size_overflow_reported) {
+            p->size_overflow_reported = true;
+            message(p, at, "record larger than 2147483647 bytes; sizes cut");
+        }
+        return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace ks::cobol
+
+using namespace ks::cobol;
+
+CBLPARSER* CblCreateParser(SourceStream* stream) {
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    CBLPARSER* parser = new (std::nothrow) CBLPARSER;
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    parser->source.main_reader.reset(CblCreateReader(stream));
+    if (!parser->source.main_reader) {
+        delete parser;
+        return nullptr;
+    }
+    parser->source.main_reader->diagnostics = &parser->diagnostics;
+    parser->source.main_identity = file_identity(stream->name());
+    return parser;
+}
+
+void CblSetParserOption(CBLPARSER* parser, int32_t option, int32_t value) {
+    if (parser == nullptr || option != CBL_OPTION_FORMAT) {
+        return;
+    }
+    if (value == CBL_FORMAT_FIXED80 || value == CBL_FORMAT_FIXED74 || value == CBL_FORMAT_FREE) {
+        parser->source.format = value;
+        CblSetReaderOption(parser->source.main_reader.get(), CBL_READER_FORMAT, value);
+    }
+}
+
+void CblSetParserOption(CBLPARSER* parser, int32_t option, const char* value) {
+    if (parser == nullptr) {
+        return;
+    }
+    const std::string text = value != nullptr ? value : "";
+    if (option == CBL_OPTION_COPYBOOK_PATHS) {
+        parser->source.copybook_paths = text;
+    } else if (option == CBL_OPTION_COPYBOOK_EXTENSIONS) {
+        parser->source.copybook_extensions = text;
+    }
+}
+
+void CblParse(CBLPARSER* parser) {
+    if (parser == nullptr) {
+        return;
+    }
+    try {
+        parse_top_level(parser);
+    } catch (const std::bad_alloc&) {
+        parser->diagnostics.report_out_of_memory();
+    }
+    parser->current = parser->nodes.size();
+}
+
+CBLNODE* CblGetNode(CBLPARSER* parser, int32_t operation, int32_t kind, CBLNODE* node) {
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    auto& nodes = parser->nodes;
+    const size_t count = nodes.size();
+    const size_t current = parser->current;
+    auto wanted = [kind](const CBLNODE* n) { return kind == 0 || n->kind == kind; };
+    auto sibling = [&](const CBLNODE* n) {
+        return n->kind == nodes[current]->kind && n->parent == nodes[current]->parent;
+    };
+    auto take = [parser, &nodes](size_t index) {
+        parser->current = index;
+        return nodes[index].get();
+    };
+    switch (operation) {
+        case CBL_GET_FIRST:
+            for (size_t i = 0; i < count; ++i) {
+                if (wanted(nodes[i].get())) {
+                    return take(i);
+                }
+            }
+            break;
+        case CBL_GET_LAST:
+            for (size_t i = count; i > 0; --i) {
+                if (wanted(nodes[i - 1].get())) {
+                    return take(i - 1);
+                }
+            }
+            break;
+        case CBL_GET_NEXT:
+            for (size_t i = current + 1; current < count && i < count; ++i) {
+                if (wanted(nodes[i].get())) {
+                    return take(i);
+                }
+            }
+            break;
+        case CBL_GET_PREVIOUS:
+            for (size_t i = current; current < count && i > 0; --i) {
+                if (wanted(nodes[i - 1].get())) {
+                    return take(i - 1);
+                }
+            }
+            break;
+        case CBL_GET_CURRENT:
+            return current < count ? nodes[current].get() : nullptr;
+        case CBL_GET_GIVEN:
+            if (node != nullptr && node->id >= 1 && static_cast<size_t>(node->id) <= count &&
+                nodes[node->id - 1].get() == node) {
+                return take(static_cast<size_t>(node->id - 1));
+            }
+            break;
+        case CBL_GET_NEXT_SIBLING:
+            for (size_t i = current + 1; current < count && i < count; ++i) {
+                if (sibling(nodes[i].get())) {
+                    return take(i);
+                }
+            }
+            break;
+        case CBL_GET_PREVIOUS_SIBLING:
+            for (size_t i = current; current < count && i > 0; --i) {
+                if (sibling(nodes[i - 1].get())) {
+                    return take(i - 1);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return nullptr;
+}
+
+void CblDestroyParser(CBLPARSER* parser) {
+    delete parser;
+}
+
+void CblSetParserMsgQueue(CBLPARSER* parser, DBCHANDLE hMsgQueue) {
+    if (parser != nullptr) {
+        parser->diagnostics.set_queue(hMsgQueue);
+    }
+}
+
+const std::vector<CblMessage>& CblGetParserMessages(const CBLPARSER* parser) {
+    static const std::vector<CblMessage> none;
+    return parser != nullptr ? parser->diagnostics.messages() : none;
+}

@@ -1,0 +1,242 @@
+// Level-78 constants and their value expressions, and level-66 RENAMES.
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+
+#include "generator/schema/cobol/parse_context.h"
+
+namespace ks::cobol {
+namespace {
+
+struct Value {
+    int32_t type = CBL_VALUE_INVALID;
+    int64_t number = 0;
+    std::string string;
+};
+
+Value number_value(int64_t n) {
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
+        return Value{};  // the arithmetic is 32-bit
+    }
+    return Value{CBL_VALUE_NUMBER, n, {}};
+}
+
+// Expressions of a constant's VALUE: * / AND bind tighter than + - OR,
+// operators of one rank apply from left to right.
+class Expression {
+  public:
+    Expression(CBLPARSER* p, int64_t next_offset) : p_(p), next_offset_(next_offset) {}
+
+    // + - OR over * / AND.
+    Value sum() {
+        return chain({CBL_TOKEN_PLUS, CBL_TOKEN_MINUS, CBL_KW_OR}, &Expression::product);
+    }
+
+  private:
+    static constexpr int kMaxDepth = 64;
+
+    Value product() {
+        return chain({CBL_TOKEN_STAR, CBL_TOKEN_SLASH, CBL_KW_AND}, &Expression::operand);
+    }
+
+    // Operands of the next rank joined by these operators, left to right.
+    Value chain(std::initializer_list<int32_t> operators, Value (Expression::*next)()) {
+        Value left = (this->*next)();
+        for (;;) {
+            const int32_t op = token_class(p_);
+            if (std::find(operators.begin(), operators.end(), op) == operators.end()) {
+                return left;
+            }
+            CblNextParserToken(p_);
+            const Value right = (this->*next)();
+            left = apply(op, left, right);
+        }
+    }
+
+    static Value apply(int32_t op, const Value& a, const Value& b) {
+        if (a.type != CBL_VALUE_NUMBER || b.type != CBL_VALUE_NUMBER) {
+            return Value{};
+        }
+        switch (op) {
+            case CBL_TOKEN_PLUS:
+                return number_value(a.number + b.number);
+            case CBL_TOKEN_MINUS:
+                return number_value(a.number - b.number);
+            case CBL_TOKEN_STAR:
+                return number_value(a.number * b.number);
+            case CBL_TOKEN_SLASH:
+                return b.number == 0 ? Value{} : number_value(a.number / b.number);
+            case CBL_KW_AND:
+                return number_value(a.number & b.number);
+            default:
+                return number_value(a.number | b.number);
+        }
+    }
+
+    // LENGTH OF and START OF an item: the size of one occurrence, the offset.
+    Value item_value(bool length) {
+        CblNextParserToken(p_);
+        if (token_class(p_) == CBL_KW_OF) {
+            CblNextParserToken(p_);
+        }
+        bool valid = true;
+        const std::vector<std::string> name = read_qualified_name(p_, &valid);
+        const CBLNODE* item = valid ? resolve_name(p_, name, nullptr) : nullptr;
+        if (item == nullptr) {
+            return Value{};
+        }
+        return number_value(length ? item->size_one : item->offset);
+    }
+
+    Value operand() {
+        if (++depth_ > kMaxDepth) {
+            return Value{};
+        }
+        const CBLTOKEN t = token(p_);
+        Value v;
+        switch (t.cls) {
+            case CBL_TOKEN_NUMBER:
+                if (std::optional<int32_t> n = integer_value(t)) {
+                    v = number_value(*n);
+                }
+                CblNextParserToken(p_);
+                break;
+            case CBL_TOKEN_LITERAL:
+                v = Value{CBL_VALUE_STRING, 0, t.text};
+                CblNextParserToken(p_);
+                break;
+            case CBL_TOKEN_WORD:
+                if (const CBLNODE* constant = find_constant(p_, t.text)) {
+                    v = Value{constant->value_type, constant->number, constant->string};
+                }
+                CblNextParserToken(p_);
+                break;
+            case CBL_KW_LENGTH:
+            case CBL_KW_START:
+                v = item_value(t.cls == CBL_KW_LENGTH);
+                break;
+            case CBL_KW_NEXT:
+                v = number_value(next_offset_);
+                CblNextParserToken(p_);
+                break;
+            case CBL_TOKEN_MINUS:
+            case CBL_TOKEN_PLUS:
+                CblNextParserToken(p_);
+                v = operand();
+                if (t.cls == CBL_TOKEN_MINUS) {
+                    v = v.type == CBL_VALUE_NUMBER ? number_value(-v.number) : Value{};
+                }
+                break;
+            case CBL_TOKEN_OTHER:
+                if (t.text == "(") {
+                    CblNextParserToken(p_);
+                    v = sum();
+                    if (token_class(p_) == CBL_TOKEN_OTHER && token(p_).text == ")") {
+                        CblNextParserToken(p_);
+                    } else {
+                        v = Value{};
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        --depth_;
+        return v;
+    }
+
+    CBLPARSER* p_;
+    int64_t next_offset_;
+    int depth_ = 0;
+};
+
+// Passes over what is left of an entry: to and including its period, or up
+// to the entry that begins where its period is missing.
+void finish_entry(CBLPARSER* p) {
+    if (token_class(p) == CBL_TOKEN_PERIOD) {
+        CblNextParserToken(p);
+    } else {
+        skip_sentence(p, false);
+    }
+}
+
+// Consumes the level number and the name after it, if there is one.
+std::string read_level_and_name(CBLPARSER* p) {
+    CblNextParserToken(p);
+    std::string name;
+    if (token_class(p) == CBL_TOKEN_WORD) {
+        name = token(p).text;
+        CblNextParserToken(p);
+    }
+    return name;
+}
+
+}  // namespace
+
+void parse_constant(CBLPARSER* p, int64_t offset) {
+    const CBLTOKEN at = token(p);
+    const std::string name = read_level_and_name(p);
+    Value value;
+    if (token_class(p) == CBL_KW_VALUE) {
+        CblNextParserToken(p);
+        if (token_class(p) == CBL_KW_IS) {
+            CblNextParserToken(p);
+        }
+        value = Expression(p, offset).sum();
+    }
+    finish_entry(p);
+    if (name.empty() || value.type == CBL_VALUE_INVALID) {
+        message(p, at,
+                "constant " + (name.empty() ? std::string("without a name") : name) +
+                    " has no valid value");
+        return;
+    }
+    CBLNODE* constant = find_constant(p, name);
+    if (constant == nullptr) {
+        constant = append_node(p, CBL_NODE_CONSTANT, at);
+        constant->name = name;
+        p->constants[name] = constant;
+    }
+    constant->value_type = value.type;
+    constant->number = static_cast<int32_t>(value.number);
+    constant->string = value.string;
+}
+
+void parse_renames(CBLPARSER* p, CBLNODE* parent) {
+    const CBLTOKEN at = token(p);
+    std::string name = read_level_and_name(p);
+    CBLNODE* record = nullptr;
+    if (parent != nullptr && parent->kind == CBL_NODE_DATA_ITEM) {
+        record = outermost_item(parent);
+    }
+    CBLNODE* from = nullptr;
+    CBLNODE* thru = nullptr;
+    auto resolve = [&]() -> CBLNODE* {
+        const CBLTOKEN named = token(p);
+        bool valid = true;
+        const std::vector<std::string> q = read_qualified_name(p, &valid);
+        CBLNODE* item = valid ? resolve_name(p, q, record) : nullptr;
+        if (item == nullptr) {
+            message(p, named, "RENAMES names an unknown item " + named.text);
+        }
+        return item;
+    };
+    if (token_class(p) == CBL_KW_RENAMES) {
+        CblNextParserToken(p);
+        from = resolve();
+        if (token_class(p) == CBL_KW_THROUGH) {
+            CblNextParserToken(p);
+            thru = resolve();
+        }
+    }
+    finish_entry(p);
+    if (record != nullptr && record->level == 1) {
+        CBLNODE* node = append_node(p, CBL_NODE_RENAMES, at);
+        node->record = record;
+        node->name = std::move(name);
+        node->renames_from = from;
+        node->renames_thru = thru;
+    }
+}
+
+}  // namespace ks::cobol

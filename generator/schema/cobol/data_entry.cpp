@@ -1,0 +1,363 @@
+// Data description entries: clauses, layout of members, sizes.
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "generator/schema/cobol/parse_context.h"
+#include "generator/schema/cobol/storage.h"
+
+namespace ks::cobol {
+namespace {
+
+struct EntryClauses {
+    bool has_picture = false;
+    PictureInfo picture;
+    std::optional<CblUsageForm> usage;
+    bool is_unsigned = false;
+    int32_t sign = CBL_SIGN_NONE;  // of a SIGN, LEADING or TRAILING clause
+    int64_t occurs = 1;
+    CBLNODE* redefines = nullptr;
+};
+
+// Clause words that are passed over, and that make the words after them
+// (values, index names, key names) be passed over too.
+constexpr std::string_view kIgnoredClauseWords[] = {
+    "VALUES",      "JUSTIFIED", "JUST",  "SYNCHRONIZED", "SYNC",       "BLANK",     "WHEN",  "ZERO",
+    "EXTERNAL",    "GLOBAL",    "BASED", "ASCENDING",    "DESCENDING", "BY",        "TIMES", "ARE",
+    "CONSTANT",    "TYPEDEF",   "ANY",   "VOLATILE",     "PROPERTY",   "SAME",      "AS",    "TYPE",
+    "GROUP-USAGE", "RIGHT",     "LEFT",  "SIGNED",       "UNSIGNED",   "CHARACTER",
+};
+
+bool is_ignored_clause(const CBLTOKEN& t) {
+    switch (t.cls) {
+        case CBL_KW_VALUE:
+        case CBL_KW_IS:
+        case CBL_KW_DEPENDING:
+        case CBL_KW_INDEXED:
+        case CBL_KW_KEY:
+        case CBL_KW_ON:
+        case CBL_KW_TO:
+        case CBL_KW_DYNAMIC:
+        case CBL_KW_LENGTH:
+            return true;
+        case CBL_TOKEN_WORD:
+            return std::find(std::begin(kIgnoredClauseWords), std::end(kIgnoredClauseWords),
+                             t.text) != std::end(kIgnoredClauseWords);
+        default:
+            return false;
+    }
+}
+
+bool is_word(const CBLTOKEN& t, std::string_view text) {
+    return t.cls == CBL_TOKEN_WORD && t.text == text;
+}
+
+bool is_data_level(int32_t level) {
+    return level >= 1 && level <= 49;
+}
+
+// The count of an OCCURS clause: a number or the name of a constant.
+std::optional<int64_t> occurs_count(const CBLPARSER* p, const CBLTOKEN& t) {
+    if (t.cls == CBL_TOKEN_NUMBER) {
+        if (std::optional<int32_t> n = integer_value(t)) {
+            return *n;
+        }
+        return std::nullopt;
+    }
+    if (t.cls == CBL_TOKEN_WORD) {
+        const CBLNODE* constant = find_constant(p, t.text);
+        if (constant != nullptr && constant->value_type == CBL_VALUE_NUMBER) {
+            return std::max<int64_t>(0, constant->number);
+        }
+    }
+    return std::nullopt;
+}
+
+void read_occurs(CBLPARSER* p, EntryClauses& c) {
+    CblNextParserToken(p);
+    if (std::optional<int64_t> n = occurs_count(p, token(p))) {
+        c.occurs = *n;
+        CblNextParserToken(p);
+    } else {
+        message(p, token(p), "OCCURS without a number of occurrences");
+        return;
+    }
+    if (token_class(p) == CBL_KW_TO) {
+        CblNextParserToken(p);
+        if (std::optional<int64_t> m = occurs_count(p, token(p))) {
+            c.occurs = *m;  // the most a variable table can hold
+            CblNextParserToken(p);
+        }
+    }
+}
+
+void read_sign(CBLPARSER* p, EntryClauses& c) {
+    if (token_class(p) == CBL_KW_SIGN) {
+        CblNextParserToken(p);
+        if (token_class(p) == CBL_KW_IS) {
+            CblNextParserToken(p);
+        }
+    }
+    const int32_t side = token_class(p);
+    if (side != CBL_KW_LEADING && side != CBL_KW_TRAILING) {
+        if (c.sign == CBL_SIGN_NONE) {
+            c.sign = CBL_SIGN_TRAILING;
+        }
+        return;
+    }
+    CblNextParserToken(p);
+    bool separate = false;
+    if (token_class(p) == CBL_KW_SEPARATE) {
+        separate = true;
+        CblNextParserToken(p);
+        if (is_word(token(p), "CHARACTER")) {
+            CblNextParserToken(p);
+        }
+    }
+    if (side == CBL_KW_LEADING) {
+        c.sign = separate ? CBL_SIGN_LEADING_SEPARATE : CBL_SIGN_LEADING;
+    } else {
+        c.sign = separate ? CBL_SIGN_TRAILING_SEPARATE : CBL_SIGN_TRAILING;
+    }
+}
+
+// The item that REDEFINES names: a preceding item of the same parent, else
+// the most recent item of that name.
+CBLNODE* find_redefined(const CBLPARSER* p, const CBLNODE* parent, const std::string& name) {
+    CBLNODE* by_name = nullptr;
+    for (auto it = p->nodes.rbegin(); it != p->nodes.rend(); ++it) {
+        CBLNODE* n = it->get();
+        if (n->kind != CBL_NODE_DATA_ITEM || n->name != name) {
+            continue;
+        }
+        if (n->parent == parent) {
+            return n;
+        }
+        if (by_name == nullptr) {
+            by_name = n;
+        }
+    }
+    return by_name;
+}
+
+void read_picture(CBLPARSER* p, EntryClauses& c) {
+    next_picture(p);
+    if (token_class(p) == CBL_TOKEN_PICTURE && token(p).text == "IS") {
+        next_picture(p);
+    }
+    if (token_class(p) != CBL_TOKEN_PICTURE) {
+        message(p, token(p), "PICTURE without a character-string");
+        return;
+    }
+    c.has_picture = true;
+    c.picture = analyse_picture(token(p).text, [p](const std::string& name) {
+        const CBLNODE* constant = find_constant(p, name);
+        return constant != nullptr && constant->value_type == CBL_VALUE_NUMBER
+                   ? std::optional<int64_t>(constant->number)
+                   : std::nullopt;
+    });
+    CblNextParserToken(p);
+}
+
+// Reads the clauses of an entry up to and including its period.
+EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& entry) {
+    EntryClauses c;
+    bool passing_over = false;  // inside a clause that is not kept
+    bool unknown_reported = false;
+    while (token_class(p) != CBL_TOKEN_PERIOD && token_class(p) != CBL_TOKEN_END) {
+        if (starts_entry(p)) {
+            message(p, token(p), "period missing before level number " + token(p).text);
+            return c;
+        }
+        const CBLTOKEN& t = token(p);
+        if (t.cls == CBL_KW_PIC) {
+            read_picture(p, c);
+            passing_over = false;
+        } else if (t.cls == CBL_KW_USAGE) {
+            CblNextParserToken(p);
+            if (token_class(p) == CBL_KW_IS) {
+                CblNextParserToken(p);
+            }
+            passing_over = false;
+        } else if (std::optional<CblUsageForm> form = usage_form_of(t)) {
+            c.usage = *form;
+            CblNextParserToken(p);
+            if (is_word(token(p), "UNSIGNED") || is_word(token(p), "SIGNED")) {
+                c.is_unsigned = is_word(token(p), "UNSIGNED");
+                CblNextParserToken(p);
+            }
+            passing_over = false;
+        } else if (t.cls == CBL_KW_SIGN || t.cls == CBL_KW_LEADING || t.cls == CBL_KW_TRAILING) {
+            read_sign(p, c);
+            passing_over = false;
+        } else if (t.cls == CBL_KW_OCCURS) {
+            read_occurs(p, c);
+            passing_over = true;  // DEPENDING ON, KEY IS, INDEXED BY follow
+        } else if (t.cls == CBL_KW_REDEFINES) {
+            CblNextParserToken(p);
+            if (token_class(p) == CBL_TOKEN_WORD) {
+                c.redefines = find_redefined(p, parent, token(p).text);
+                if (c.redefines == nullptr) {
+                    message(p, token(p), "REDEFINES names an unknown item " + token(p).text);
+                }
+                CblNextParserToken(p);
+            }
+            passing_over = false;
+        } else {
+            if (is_ignored_clause(t)) {
+                passing_over = true;
+            } else if (!passing_over && !unknown_reported) {
+                message(p, t, "unknown clause " + t.text + " ignored");
+                unknown_reported = true;
+                passing_over = true;
+            }
+            CblNextParserToken(p);
+        }
+    }
+    if (token_class(p) == CBL_TOKEN_PERIOD) {
+        CblNextParserToken(p);
+    } else {
+        message(p, entry, "data description entry without a period");
+    }
+    return c;
+}
+
+// The nearest enclosing group that gives its members a usage.
+const CBLNODE* usage_group(const CBLNODE* item) {
+    for (const CBLNODE* n = item->parent; n != nullptr && n->kind == CBL_NODE_DATA_ITEM;
+         n = n->parent) {
+        if (n->group_usage != CBL_USAGE_NONE) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+// The nearest enclosing group with a SIGN clause.
+int32_t group_sign(const CBLNODE* item) {
+    for (const CBLNODE* n = item->parent; n != nullptr && n->kind == CBL_NODE_DATA_ITEM;
+         n = n->parent) {
+        if (n->usage == CBL_USAGE_GROUP && n->sign != CBL_SIGN_NONE) {
+            return n->sign;
+        }
+    }
+    return CBL_SIGN_NONE;
+}
+
+void lay_out_elementary(CBLPARSER* p, CBLNODE* node, const EntryClauses& c, const CBLTOKEN& at) {
+    CblUsageForm form = c.usage.value_or(CblUsageForm::kNone);
+    if (!c.usage) {
+        const CBLNODE* group = usage_group(node);
+        if (group != nullptr && !c.picture.alphanumeric) {
+            form = group->usage_form;
+        }
+    }
+    if (c.sign != CBL_SIGN_NONE && !c.usage) {
+        form = CblUsageForm::kDisplay;  // a SIGN clause describes a DISPLAY item
+    }
+    if (!c.has_picture && !needs_no_picture(form)) {
+        message(p, at,
+                "PICTURE clause missing for " + (node->name.empty() ? "an item" : node->name));
+    }
+    int32_t sign = c.sign;
+    if (sign == CBL_SIGN_NONE && c.picture.is_signed) {
+        sign = group_sign(node);
+    }
+    const ElementaryLayout layout =
+        elementary_layout(form, c.has_picture, c.picture, sign, c.is_unsigned);
+    node->usage = layout.usage;
+    node->usage_form = layout.form;
+    node->digits = clamp_size(p, layout.digits, at);
+    node->scale = static_cast<int32_t>(std::clamp<int64_t>(layout.scale, INT32_MIN, INT32_MAX));
+    node->sign = layout.sign;
+    node->size_one = clamp_size(p, layout.size, at);
+}
+
+struct Members {
+    int64_t end = 0;
+    bool any_data_item = false;
+};
+
+// Reads the entries subordinate to `item`, the first at `start`.
+Members read_members(CBLPARSER* p, CBLNODE* item, int64_t start) {
+    Members m{start, false};
+    for (skip_stray_periods(p); token_class(p) == CBL_TOKEN_NUMBER; skip_stray_periods(p)) {
+        const std::optional<int32_t> level = integer_value(token(p));
+        if (!level || *level <= item->level || *level == 77 || item->level == 77) {
+            break;
+        }
+        m.any_data_item = m.any_data_item || is_data_level(*level);
+        m.end = std::max(m.end, parse_entry(p, item, m.end));
+    }
+    return m;
+}
+
+}  // namespace
+
+int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
+    const CBLTOKEN at = token(p);
+    const std::optional<int32_t> level = integer_value(at);
+    if (level == 66) {
+        parse_renames(p, parent);
+        return offset;
+    }
+    if (level == 78) {
+        parse_constant(p, offset);
+        return offset;
+    }
+    if (level == 88) {
+        skip_sentence(p);
+        return offset;
+    }
+    if (!level || !is_level_number(*level)) {
+        message(p, at, "invalid level number " + at.text);
+        skip_sentence(p);
+        return offset;
+    }
+    CblNextParserToken(p);
+    std::string name;
+    if (token_class(p) == CBL_TOKEN_WORD) {
+        name = token(p).text;
+        CblNextParserToken(p);
+    } else if (token_class(p) == CBL_KW_FILLER) {
+        name = "FILLER";
+        CblNextParserToken(p);
+    }
+    const EntryClauses c = read_clauses(p, parent, at);
+
+    CBLNODE* node = append_node(p, CBL_NODE_DATA_ITEM, at);
+    node->parent = parent;
+    node->level = *level;
+    node->name = std::move(name);
+    node->redefines = c.redefines;
+    node->occurs = clamp_size(p, c.occurs, at);
+    node->offset = clamp_size(p, c.redefines != nullptr ? c.redefines->offset : offset, at);
+    if (c.has_picture) {
+        lay_out_elementary(p, node, c, at);
+        const Members m = read_members(p, node, int64_t{node->offset} + node->size_one);
+        if (m.any_data_item) {
+            message(p, at,
+                    "entries subordinate to the elementary item " + node->name +
+                        " do not belong to it");
+        }
+    } else {
+        // Without a PICTURE the entry is a group when entries follow it; its
+        // usage and SIGN clauses then pass to its members.
+        node->usage = CBL_USAGE_GROUP;
+        node->usage_form = c.usage.value_or(c.sign != CBL_SIGN_NONE ? CblUsageForm::kDisplay
+                                                                    : CblUsageForm::kNone);
+        node->group_usage = group_usage_code(node->usage_form);
+        node->sign = c.sign;
+        const Members m = read_members(p, node, node->offset);
+        if (m.any_data_item) {
+            node->size_one = clamp_size(p, m.end - node->offset, at);
+        } else if (c.usage || usage_group(node) != nullptr) {
+            node->group_usage = CBL_USAGE_NONE;
+            lay_out_elementary(p, node, c, at);
+        }
+    }
+    node->size = clamp_size(p, int64_t{node->size_one} * node->occurs, at);
+    return int64_t{node->offset} + node->size;
+}
+
+}  // namespace ks::cobol

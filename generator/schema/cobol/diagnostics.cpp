@@ -1,0 +1,38 @@
+#include "generator/schema/cobol/diagnostics.h"
+
+#include <filesystem>
+
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::cobol {
+namespace {
+
+// Room that a message leaves for its file name; the queue drops longer texts.
+constexpr size_t kMaxFileNameInMessage = 300;
+
+}  // namespace
+
+void Diagnostics::report(const std::string& file, int32_t line, std::string text) {
+    if (messages_.size() >= kMaxKept) {
+        ++dropped_;
+        return;
+    }
+    messages_.push_back(CblMessage{file, line, std::move(text)});
+    if (queue_ != nullptr) {
+        CblMessage shown = messages_.back();
+        if (shown.file.size() > kMaxFileNameInMessage) {
+            shown.file = std::filesystem::path(shown.file).filename().string();
+        }
+        DBCRegisterMsgS(queue_, "01000", 0, DBC_SUCCESS_WITH_INFO, format_message(shown).c_str());
+    }
+}
+
+void Diagnostics::report_out_of_memory() {
+    DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, nullptr);
+}
+
+std::string format_message(const CblMessage& message) {
+    return message.file + ":" + std::to_string(message.line) + ": " + message.text;
+}
+
+}  // namespace ks::cobol

@@ -1,0 +1,116 @@
+#include "generator/schema/cobol/text_words.h"
+
+#include "generator/schema/cobol/cbl_token.h"
+
+namespace ks::cobol {
+namespace {
+
+bool ends_run(int c) {
+    return c == 0 || is_space(c) || c == '"' || c == '\'' || c == '(' || c == ')' || c == ':';
+}
+
+// A "," ";" or "." followed by a blank or the end is a separator.
+bool separator_follows(CBLREADER* r, int c) {
+    if (c != ',' && c != ';' && c != '.') {
+        return false;
+    }
+    const int next = CblNextChar(r);
+    CblPushBack(r, next);
+    return next == 0 || is_space(next);
+}
+
+bool pseudo_delimiter_follows(CBLREADER* r, int c) {
+    if (c != '=') {
+        return false;
+    }
+    const int next = CblNextChar(r);
+    CblPushBack(r, next);
+    return next == '=';
+}
+
+// "==" comes next.
+bool pseudo_delimiter_follows(CBLREADER* r) {
+    const int next = CblNextChar(r);
+    const bool found = pseudo_delimiter_follows(r, next);
+    CblPushBack(r, next);
+    return found;
+}
+
+std::string quoted(const std::string& content, char quote) {
+    std::string text(1, quote);
+    for (char c : content) {
+        text.push_back(c);
+        if (c == quote) {
+            text.push_back(c);
+        }
+    }
+    text.push_back(quote);
+    return text;
+}
+
+}  // namespace
+
+bool next_text_word(CBLREADER* r, TextWord& word, bool pseudo_text) {
+    word = TextWord{};
+    int c = CblNextChar(r);
+    for (;;) {
+        if (c == 0) {
+            return false;
+        }
+        if (is_space(c) || ((c == ',' || c == ';') && separator_follows(r, c))) {
+            word.spaced = true;
+            c = CblNextChar(r);
+            continue;
+        }
+        break;
+    }
+    word.line = r->char_line;
+    if (c == '"' || c == '\'') {
+        CBLTOKEN literal;
+        literal.line = word.line;
+        scan_literal(r, &literal, c);
+        word.kind = TextWord::kLiteral;
+        word.text = quoted(literal.text, static_cast<char>(c));
+        return true;
+    }
+    if (c == '(' || c == ')' || c == ':') {
+        word.kind = TextWord::kParenthesis;
+        word.text.assign(1, static_cast<char>(c));
+        return true;
+    }
+    if (c == '.' && (separator_follows(r, c) || (pseudo_text && pseudo_delimiter_follows(r)))) {
+        word.kind = TextWord::kPeriod;
+        word.text = ".";
+        return true;
+    }
+    if (pseudo_text && pseudo_delimiter_follows(r, c)) {
+        CblNextChar(r);
+        word.kind = TextWord::kPseudoTextDelimiter;
+        word.text = "==";
+        return true;
+    }
+    word.kind = TextWord::kWord;
+    for (;;) {
+        if (word.text.size() < kTokenTextLimit) {
+            word.text.push_back(static_cast<char>(c));
+        }
+        c = CblNextChar(r);
+        if (ends_run(c) || separator_follows(r, c) ||
+            (pseudo_text && pseudo_delimiter_follows(r, c))) {
+            CblPushBack(r, c);
+            return true;
+        }
+    }
+}
+
+bool same_text_word(const TextWord& a, const TextWord& b) {
+    if (a.kind != b.kind) {
+        return false;
+    }
+    if (a.kind == TextWord::kLiteral) {
+        return a.text == b.text;
+    }
+    return upper_case(a.text) == upper_case(b.text);
+}
+
+}  // namespace ks::cobol

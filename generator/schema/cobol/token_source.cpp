@@ -1,0 +1,342 @@
+// The parser's token source: tokens of the innermost source, COPY statements
+// expanded, copybooks looked up along the copybook paths.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "generator/schema/cobol/copy_replacing.h"
+#include "generator/schema/cobol/parse_context.h"
+
+namespace ks::cobol {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// Pieces of a list, trimmed of blanks and quotes, empty ones dropped.
+std::vector<std::string> split_list(const std::string& list, const char* separators) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find_first_of(separators, start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        std::string piece = list.substr(start, end - start);
+        const char* trim = " \t\"'";
+        const size_t first = piece.find_first_not_of(trim);
+        if (first != std::string::npos) {
+            piece = piece.substr(first, piece.find_last_not_of(trim) + 1 - first);
+            pieces.push_back(piece);
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
+
+bool is_absolute(const std::string& name) {
+    return (!name.empty() && (name[0] == '\\' || name[0] == '/')) ||
+           (name.size() > 1 && name[1] == ':');
+}
+
+// The file as named, or, where file names are case-sensitive, a file of the
+// same directory whose name differs only in case.
+std::string readable_variant(const std::string& candidate) {
+    if (is_readable_file(candidate)) {
+        return candidate;
+    }
+    const fs::path path(candidate);
+    const std::string wanted = lower_case(path.filename().string());
+    if (wanted.empty()) {
+        return {};
+    }
+    fs::path dir = path.parent_path();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path entry = it->path();
+        if (lower_case(entry.filename().string()) == wanted && is_readable_file(entry.string())) {
+            return path.parent_path().empty() ? entry.filename().string() : entry.string();
+        }
+    }
+    return {};
+}
+
+bool copies_itself(const CBLPARSER* p, const std::string& identity) {
+    if (identity == p->source.main_identity) {
+        return true;
+    }
+    return std::any_of(p->source.copybooks.begin(), p->source.copybooks.end(),
+                       [&](const CblCopybookEntry& e) { return e.identity == identity; });
+}
+
+// Opens the copybook of a COPY statement and makes it the innermost source;
+// false when the statement is ignored.
+bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
+                   const std::string& path, const std::vector<ReplacingPhrase>& phrases) {
+    const std::string identity = file_identity(path);
+    if (copies_itself(p, identity)) {
+        message(p, copy, "copybook " + name + " copies itself; COPY ignored");
+        return false;
+    }
+    if (p->source.copybooks.size() >= kMaxCopybookDepth) {
+        message(p, copy, "copybooks nested too deeply; COPY " + name + " ignored");
+        return false;
+    }
+    if (p->source.copybooks_opened >= kMaxCopybooksOpened) {
+        message(p, copy, "too many COPY statements; COPY " + name + " ignored");
+        return false;
+    }
+    CblCopybookEntry entry;
+    entry.identity = identity;
+    entry.stream = open_file_stream(path);
+    if (entry.stream) {
+        entry.reader.reset(CblCreateReader(entry.stream.get()));
+    }
+    if (!entry.reader) {
+        message(p, copy, "copybook " + path + " cannot be read; COPY ignored");
+        return false;
+    }
+    entry.reader->diagnostics = &p->diagnostics;
+    CblSetReaderOption(entry.reader.get(), CBL_READER_FORMAT, p->source.format);
+    CblSetReaderOption(entry.reader.get(), CBL_READER_TAB_WIDTH, p->source.tab_width);
+    CblSetReaderOption(entry.reader.get(), CBL_READER_DECIMAL_POINT, p->source.decimal_point);
+    if (!phrases.empty()) {
+        ReaderPtr replaced = apply_replacing(entry.reader.get(), phrases);
+        if (!replaced) {
+            message(p, copy, "copybook " + path + " cannot be read; COPY ignored");
+            return false;
+        }
+        replaced->diagnostics = &p->diagnostics;
+        replaced->decimal_point = entry.reader->decimal_point;
+        entry.reader = std::move(replaced);
+    }
+    p->source.copybooks.push_back(std::move(entry));
+    ++p->source.copybooks_opened;
+    return true;
+}
+
+// Reads a COPY statement from the innermost reader. Returns the token to
+// deliver in its place (its period, when the copybook is not copied), or
+// nothing when scanning goes on.
+std::optional<CBLTOKEN> expand_copy(CBLPARSER* p, const CBLTOKEN& copy) {
+    CBLREADER* r = innermost_reader(p);
+    const std::string including = r->name ? *r->name : std::string();
+    CBLTOKEN t;
+    CblNextToken(r, &t);
+    std::string name;
+    bool literal = false;
+    if (t.cls == CBL_TOKEN_WORD || t.cls == CBL_TOKEN_LITERAL) {
+        name = t.text;
+        literal = t.cls == CBL_TOKEN_LITERAL;
+        CblNextToken(r, &t);
+        if (t.cls == CBL_KW_OF || t.cls == CBL_KW_IN) {
+            CblNextToken(r, &t);  // the library name is not used
+            CblNextToken(r, &t);
+        }
+    }
+    while (t.cls != CBL_TOKEN_PERIOD && t.cls != CBL_TOKEN_END && t.cls != CBL_KW_REPLACING) {
+        CblNextToken(r, &t);
+    }
+    ReplacingClause replacing;
+    if (t.cls == CBL_KW_REPLACING) {
+        replacing = read_replacing_clause(r);
+        t.cls = replacing.period_read ? CBL_TOKEN_PERIOD : CBL_TOKEN_END;
+        t.text.assign(replacing.period_read ? 1 : 0, '.');
+    } else if (t.cls == CBL_TOKEN_END) {
+        message(p, copy, "COPY statement without a period");
+    }
+    const std::optional<CBLTOKEN> period =
+        t.cls == CBL_TOKEN_PERIOD ? std::optional<CBLTOKEN>(t) : std::nullopt;
+    if (name.empty()) {
+        message(p, copy, "COPY statement without a copybook name");
+        return std::nullopt;
+    }
+    if (name.size() > kMaxCopybookName) {
+        message(p, copy, "copybook name too long; COPY ignored");
+        return period;
+    }
+    const std::string path = find_copybook(p, name, literal, including);
+    if (path.empty()) {
+        message(p, copy, "copybook " + name + " not found; COPY ignored");
+        return period;
+    }
+    if (!open_copybook(p, copy, name, path, replacing.phrases)) {
+        return period;
+    }
+    return std::nullopt;
+}
+
+// The next token of the innermost source; a copybook's end closes it.
+CBLTOKEN next_source_token(CBLPARSER* p) {
+    CBLTOKEN t;
+    CblNextToken(innermost_reader(p), &t);
+    while (t.cls == CBL_TOKEN_END && !p->source.copybooks.empty()) {
+        p->source.copybooks.pop_back();
+        CblNextToken(innermost_reader(p), &t);
+    }
+    return t;
+}
+
+// EJECT, SKIP1 to SKIP3 and TITLE 'text' only shape the compiler's listing;
+// they may stand anywhere, even between the entries of a record.
+bool is_listing_directive(const CBLTOKEN& t) {
+    return t.cls == CBL_TOKEN_WORD && (t.text == "EJECT" || t.text == "SKIP1" ||
+                                       t.text == "SKIP2" || t.text == "SKIP3" || t.text == "TITLE");
+}
+
+CBLTOKEN fetch_token(CBLPARSER* p) {
+    CBLTOKEN t = next_source_token(p);
+    for (;;) {
+        if (is_listing_directive(t)) {
+            const bool title = t.text == "TITLE";
+            t = next_source_token(p);
+            if (title && t.cls == CBL_TOKEN_LITERAL) {
+                t = next_source_token(p);
+            }
+            if (t.cls == CBL_TOKEN_PERIOD) {
+                t = next_source_token(p);
+            }
+            continue;
+        }
+        if (t.cls != CBL_KW_COPY) {
+            return t;
+        }
+        if (std::optional<CBLTOKEN> delivered = expand_copy(p, t)) {
+            return *delivered;
+        }
+        t = next_source_token(p);
+    }
+}
+
+}  // namespace
+
+CBLREADER* innermost_reader(CBLPARSER* p) {
+    if (!p->source.copybooks.empty()) {
+        return p->source.copybooks.back().reader.get();
+    }
+    return p->source.main_reader.get();
+}
+
+const CBLTOKEN& token(const CBLPARSER* p) {
+    return p->source.token;
+}
+
+int32_t token_class(const CBLPARSER* p) {
+    return p->source.token.cls;
+}
+
+const CBLTOKEN& peek_token(CBLPARSER* p) {
+    if (p->source.lookahead.empty()) {
+        p->source.lookahead.push_back(fetch_token(p));
+    }
+    return p->source.lookahead.front();
+}
+
+void next_picture(CBLPARSER* p) {
+    CBLTOKEN& t = p->source.token;
+    if (!p->source.lookahead.empty()) {
+        // The reader has moved on already: take the token read ahead.
+        t = p->source.lookahead.front();
+        p->source.lookahead.pop_front();
+        if (t.cls != CBL_TOKEN_END && t.cls != CBL_TOKEN_PERIOD) {
+            t.cls = CBL_TOKEN_PICTURE;
+            t.text = upper_case(std::move(t.text));
+        }
+        return;
+    }
+    CblNextPicture(innermost_reader(p), &t);
+}
+
+std::string find_copybook(const CBLPARSER* p, const std::string& name, bool literal,
+                          const std::string& including) {
+    std::vector<std::string> bases;
+    const std::vector<std::string> dirs = split_list(p->source.copybook_paths, ";");
+    if (is_absolute(name)) {
+        bases.push_back(name);
+    } else if (!dirs.empty()) {
+        for (const std::string& dir : dirs) {
+            bases.push_back((fs::path(dir) / name).string());
+        }
+    } else {
+        if (literal) {
+            bases.push_back(name);
+        }
+        // Without copybook paths, a copybook beside the source is found.
+        if (!including.empty()) {
+            bases.push_back((fs::path(including).parent_path() / name).string());
+        }
+    }
+    const bool has_extension = fs::path(name).filename().string().find('.') != std::string::npos;
+    const std::vector<std::string> extensions =
+        has_extension ? std::vector<std::string>{}
+                      : split_list(p->source.copybook_extensions, ";, \t");
+    for (const std::string& base : bases) {
+        std::string found = readable_variant(base);
+        for (size_t i = 0; found.empty() && i < extensions.size(); ++i) {
+            const std::string& ext = extensions[i];
+            found = readable_variant(base + (ext[0] == '.' ? "" : ".") + ext);
+        }
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+std::string file_identity(const std::string& path) {
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) {
+        canonical = fs::absolute(fs::path(path), ec);
+    }
+    return ec ? path : canonical.string();
+}
+
+void message(CBLPARSER* p, const CBLTOKEN& at, std::string text) {
+    p->diagnostics.report(at.file ? *at.file : std::string(), at.line, std::move(text));
+}
+
+}  // namespace ks::cobol
+
+using namespace ks::cobol;
+
+void CblNextParserToken(CBLPARSER* p) {
+    if (!p->source.lookahead.empty()) {
+        p->source.token = std::move(p->source.lookahead.front());
+        p->source.lookahead.pop_front();
+        return;
+    }
+    p->source.token = fetch_token(p);
+}
+
+void CblFindCopybook(CBLPARSER* p, const char* name, int32_t name_was_literal, char* output,
+                     size_t output_size) {
+    if (output == nullptr || output_size == 0) {
+        return;
+    }
+    output[0] = '\0';
+    if (p == nullptr || name == nullptr || std::strlen(name) > kMaxCopybookName) {
+        return;
+    }
+    CBLREADER* r = innermost_reader(p);
+    const std::string path = find_copybook(p, name, name_was_literal != 0,
+                                           r != nullptr && r->name ? *r->name : std::string());
+    // A path that does not fit is no path: a cut one would name another file.
+    if (path.size() < output_size) {
+        std::memcpy(output, path.c_str(), path.size() + 1);
+    }
+}
