@@ -1,0 +1,90 @@
+#include "lib/base/secretmask.h"
+
+#include <array>
+
+namespace ks::text {
+
+namespace {
+
+bool IsNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+    if (name.size() < suffix.size()) {
+        return false;
+    }
+    name.remove_prefix(name.size() - suffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (AsciiUpper(name[i]) != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the keyword that ends just before position `equals` names a secret.
+bool NamesSecret(std::string_view text, size_t equals) {
+    size_t end = equals;
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    size_t start = end;
+    while (start > 0 && IsNameCharacter(text[start - 1])) {
+        --start;
+    }
+    std::string_view name = text.substr(start, end - start);
+    constexpr std::array<std::string_view, 3> kSecretNames = {"PWD", "PASSWD", "PASSWORD"};
+    for (std::string_view secret : kSecretNames) {
+        if (EndsWithIgnoringCase(name, secret)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Position just behind the value that starts after the "=" at `equals`: the
+// next ";" outside braces, as the attribute-string reader splits.
+size_t ValueEnd(std::string_view text, size_t equals) {
+    int depth = 0;
+    size_t pos = equals + 1;
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] == '{') {
+            ++depth;
+        } else if (text[pos] == '}') {
+            --depth;
+        } else if (text[pos] == ';' && depth <= 0) {
+            break;
+        }
+    }
+    return pos;
+}
+
+}  // namespace
+
+std::string MaskSecrets(std::string_view text) {
+    std::string masked;
+    masked.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t equals = text.find('=', pos);
+        if (equals == std::string_view::npos) {
+            break;
+        }
+        masked.append(text.substr(pos, equals + 1 - pos));
+        if (NamesSecret(text, equals)) {
+            masked.append(kMaskedSecret);
+            pos = ValueEnd(text, equals);
+        } else {
+            pos = equals + 1;
+        }
+    }
+    masked.append(text.substr(pos));
+    return masked;
+}
+
+}  // namespace ks::text

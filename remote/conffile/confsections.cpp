@@ -1,0 +1,153 @@
+#include "remote/conffile/confsections.h"
+
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/profiletext.h"
+#include "lib/dbc/splitpath.h"
+
+namespace {
+
+using ks::profile::CopyOut;
+
+// The text without trailing blanks and NULs.
+std::string_view Measured(const KSTCHAR_T* text, DBCLEN length) {
+    DBCLEN count = DBCStrLenS(text, length);
+    return count > 0 ? std::string_view(text, static_cast<size_t>(count)) : std::string_view();
+}
+
+std::string ServerEntry(std::string_view section, std::string_view key) {
+    return ks::profile::LookupOrEmpty(kServerProfileName, section, key);
+}
+
+// A path split at its server part. Names of any length are kept whole: a cut
+// name could match the section of another server.
+struct ServerPath {
+    std::string server;
+    std::string rest;
+};
+
+std::string_view StripQuotes(std::string_view path) {
+    if (!path.empty() && (path.front() == '"' || path.front() == '\'')) {
+        char quote = path.front();
+        path.remove_prefix(1);
+        if (!path.empty() && path.back() == quote) {
+            path.remove_suffix(1);
+        }
+    }
+    return path;
+}
+
+ServerPath SplitServerPath(const KSTCHAR_T* Path, DBCLEN cPath) {
+    std::string_view path = StripQuotes(Measured(Path, cPath));
+    ServerPath split;
+    split.server.assign(path.size() + 1, '\0');
+    split.rest.assign(path.size() + 1, '\0');
+    DBCSplitPathS(path.data(), static_cast<DBCLEN>(path.size()), split.rest.data(),
+                  static_cast<DBCLEN>(split.rest.size()), split.server.data(),
+                  static_cast<DBCLEN>(split.server.size()));
+    split.server.resize(split.server.find('\0'));
+    split.rest.resize(split.rest.find('\0'));
+    return split;
+}
+
+}  // namespace
+
+int CONFIsLocalLocationS(const KSTCHAR_T* Location, DBCLEN cLocation) {
+    return Measured(Location, cLocation).empty() ? 1 : 0;
+}
+
+int CONFGetLocationPrefixS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR_T* Buffer,
+                           DBCLEN cBuffer) {
+    std::string_view location = Measured(Location, cLocation);
+    std::string prefix;
+    if (!location.empty()) {
+        prefix = "//" + std::string(location) + "/";
+    }
+    CopyOut(prefix, Buffer, cBuffer);
+    return 1;
+}
+
+int CONFGetLocationConnectS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR_T* Buffer,
+                            DBCLEN cBuffer) {
+    std::string_view location = Measured(Location, cLocation);
+    if (location.empty()) {
+        CopyOut({}, Buffer, cBuffer);
+        return 0;
+    }
+    std::string connect = ServerEntry(location, "Connect");
+    if (connect.empty()) {
+        return 0;
+    }
+    CopyOut(connect, Buffer, cBuffer);
+    return 1;
+}
+
+DBCLEN CONFGetLocationListS(KSTCHAR_T* Buffer, DBCLEN cBuffer) {
+    try {
+        std::string list;
+        if (std::optional<ks::profile::ProfileText> profile =
+                ks::profile::LoadProfile(kServerProfileName)) {
+            for (std::string_view section : profile->SectionNames()) {
+                if (profile->Value(section, "Connect").value_or("").empty() ||
+                    profile->Value(section, "HideConnect") == "Yes") {
+                    continue;
+                }
+                if (!list.empty()) {
+                    list += ',';
+                }
+                list += '{';
+                list += section;
+                list += '}';
+            }
+        }
+        CopyOut(list, Buffer, cBuffer);
+        return static_cast<DBCLEN>(list.size());
+    } catch (const std::bad_alloc&) {
+        CopyOut({}, Buffer, cBuffer);
+        return 0;
+    }
+}
+
+int CONFIsLocalFileS(const KSTCHAR_T* Path, DBCLEN cPath) {
+    ServerPath split = SplitServerPath(Path, cPath);
+    if (split.server.empty() || split.rest.empty()) {
+        return 1;
+    }
+    return ServerEntry(split.server, "Connect").empty() ? 1 : 0;
+}
+
+int CONFGetLocalPathS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DBCLEN cBuffer) {
+    CopyOut(SplitServerPath(Path, cPath).rest, Buffer, cBuffer);
+    return 1;
+}
+
+int CONFGetFileConnectS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DBCLEN cBuffer) {
+    ServerPath split = SplitServerPath(Path, cPath);
+    if (split.server.empty()) {
+        return 0;
+    }
+    std::string connect = ServerEntry(split.server, "Connect");
+    if (connect.empty()) {
+        return 0;
+    }
+    CopyOut(connect, Buffer, cBuffer);
+    return 1;
+}
+
+namespace ks::conf {
+
+std::string LocationCodeTableFile(const KSTCHAR_T* Location, DBCLEN cLocation) {
+    std::string_view location = Measured(Location, cLocation);
+    return location.empty() ? std::string() : ServerEntry(location, "CodeTranslation");
+}
+
+std::string FileCodeTableFile(const KSTCHAR_T* Path, DBCLEN cPath) {
+    ServerPath split = SplitServerPath(Path, cPath);
+    return split.server.empty() ? std::string() : ServerEntry(split.server, "CodeTranslation");
+}
+
+}  // namespace ks::conf

@@ -1,0 +1,47 @@
+// Writing and reading back small files in tests, byte for byte.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ks::test {
+
+// Replaces the file's content; false when it cannot be written.
+inline bool WriteFileBytes(const std::string& path, std::string_view content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    return static_cast<bool>(out);
+}
+
+// The whole file; empty when it is missing.
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file's lines in text mode (CR LF and LF both end a line), without
+// their line ends.
+inline std::vector<std::string> ReadFileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : ReadFileBytes(path)) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace ks::test
