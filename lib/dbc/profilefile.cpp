@@ -3,45 +3,52 @@
 #include <cstdio>
 #include <memory>
 
+#include "lib/remote/ksstdio.h"
+
 namespace ks::profile {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+thread_local int reading_depth = 0;
 
-// Text mode the same way on every platform: CR LF and LF both end a line.
-void AppendLineEnd(std::string& line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    line += '\n';
-}
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { ks_fclose_s(stream); }
+};
 
 }  // namespace
 
+LocalReadScope::LocalReadScope() {
+    ++reading_depth;
+}
+
+LocalReadScope::~LocalReadScope() {
+    --reading_depth;
+}
+
+bool ReadingProfile() {
+    return reading_depth > 0;
+}
+
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    LocalReadScope local;
+    std::unique_ptr<std::FILE, StreamCloser> stream(ks_fopen_s(path.c_str(), "r"));
+    if (!stream) {
         return std::nullopt;
     }
     std::vector<std::string> lines;
     std::string line;
     char chunk[4096];
     size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    while ((count = ks_fread_s(chunk, 1, sizeof chunk, stream.get())) > 0) {
         for (size_t i = 0; i < count; ++i) {
+            line += chunk[i];
             if (chunk[i] == '\n') {
-                AppendLineEnd(line);
                 lines.push_back(std::move(line));
                 line.clear();
-            } else {
-                line += chunk[i];
             }
         }
     }
-    if (std::ferror(file.get())) {
+    if (ks_ferror_s(stream.get())) {
         return std::nullopt;
     }
     if (!line.empty()) {

@@ -1,6 +1,11 @@
-// Reading a profile file: always a file of this machine, never one on a file
-// server, so that deciding whether a path is remote (which reads
-// "kestrum.ini") never leads back into the transport.
+// Reading a profile file through the library's file access.
+//
+// A profile is always read from this machine: while a thread reads one,
+// every path counts as local to the server-section answers
+// (remote/conffile/confsections.h), which the file access asks before it
+// opens a path on a file server. So reading a profile never reaches the
+// transport, and deciding whether a path is remote (which reads
+// "kestrum.ini") never recurses into itself.
 #pragma once
 
 #include <optional>
@@ -13,5 +18,17 @@ namespace ks::profile {
 // end as read in text mode (a carriage return before a line feed is
 // dropped); nullopt when the file cannot be opened or reading fails.
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path);
+
+// Marks the calling thread as reading a profile for the life of the object.
+class LocalReadScope {
+  public:
+    LocalReadScope();
+    ~LocalReadScope();
+    LocalReadScope(const LocalReadScope&) = delete;
+    LocalReadScope& operator=(const LocalReadScope&) = delete;
+};
+
+// True while the calling thread reads a profile.
+bool ReadingProfile();
 
 }  // namespace ks::profile

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/profilefile.h"
 #include "lib/dbc/profiletext.h"
 #include "lib/dbc/splitpath.h"
 
@@ -21,6 +22,15 @@ std::string_view Measured(const KSTCHAR_T* text, DBCLEN length) {
 
 std::string ServerEntry(std::string_view section, std::string_view key) {
     return ks::profile::LookupOrEmpty(kServerProfileName, section, key);
+}
+
+// The entry of a path's server. While this thread reads a profile there is
+// none: every path is local then, so profiles are read from this machine.
+std::string FileServerEntry(std::string_view server, std::string_view key) {
+    if (server.empty() || ks::profile::ReadingProfile()) {
+        return {};
+    }
+    return ServerEntry(server, key);
 }
 
 // A path split at its server part. Names of any length are kept whole: a cut
@@ -114,10 +124,10 @@ DBCLEN CONFGetLocationListS(KSTCHAR_T* Buffer, DBCLEN cBuffer) {
 
 int CONFIsLocalFileS(const KSTCHAR_T* Path, DBCLEN cPath) {
     ServerPath split = SplitServerPath(Path, cPath);
-    if (split.server.empty() || split.rest.empty()) {
+    if (split.rest.empty()) {
         return 1;
     }
-    return ServerEntry(split.server, "Connect").empty() ? 1 : 0;
+    return FileServerEntry(split.server, "Connect").empty() ? 1 : 0;
 }
 
 int CONFGetLocalPathS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DBCLEN cBuffer) {
@@ -126,11 +136,7 @@ int CONFGetLocalPathS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DB
 }
 
 int CONFGetFileConnectS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DBCLEN cBuffer) {
-    ServerPath split = SplitServerPath(Path, cPath);
-    if (split.server.empty()) {
-        return 0;
-    }
-    std::string connect = ServerEntry(split.server, "Connect");
+    std::string connect = FileServerEntry(SplitServerPath(Path, cPath).server, "Connect");
     if (connect.empty()) {
         return 0;
     }
@@ -146,8 +152,7 @@ std::string LocationCodeTableFile(const KSTCHAR_T* Location, DBCLEN cLocation) {
 }
 
 std::string FileCodeTableFile(const KSTCHAR_T* Path, DBCLEN cPath) {
-    ServerPath split = SplitServerPath(Path, cPath);
-    return split.server.empty() ? std::string() : ServerEntry(split.server, "CodeTranslation");
+    return FileServerEntry(SplitServerPath(Path, cPath).server, "CodeTranslation");
 }
 
 }  // namespace ks::conf
