@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/dbc/codetable.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/profilefile.h"
 #include "lib/dbc/profiletext.h"
@@ -64,6 +65,20 @@ ServerPath SplitServerPath(const KSTCHAR_T* Path, DBCLEN cPath) {
     return split;
 }
 
+// 1 with a connection string copied out; 0, leaving the buffer alone,
+// without one.
+int CopyConnect(const std::string& connect, KSTCHAR_T* buffer, DBCLEN capacity) {
+    if (connect.empty()) {
+        return 0;
+    }
+    CopyOut(connect, buffer, capacity);
+    return 1;
+}
+
+DBCHANDLE LoadCodeTable(const std::string& file_name) {
+    return file_name.empty() ? nullptr : DBCLoadTranslationTableS(file_name.c_str());
+}
+
 }  // namespace
 
 int CONFIsLocalLocationS(const KSTCHAR_T* Location, DBCLEN cLocation) {
@@ -88,12 +103,11 @@ int CONFGetLocationConnectS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR
         CopyOut({}, Buffer, cBuffer);
         return 0;
     }
-    std::string connect = ServerEntry(location, "Connect");
-    if (connect.empty()) {
-        return 0;
-    }
-    CopyOut(connect, Buffer, cBuffer);
-    return 1;
+    return CopyConnect(ServerEntry(location, "Connect"), Buffer, cBuffer);
+}
+
+DBCHANDLE CONFGetLocationCodeTableS(const KSTCHAR_T* Location, DBCLEN cLocation) {
+    return LoadCodeTable(ks::conf::LocationCodeTableFile(Location, cLocation));
 }
 
 DBCLEN CONFGetLocationListS(KSTCHAR_T* Buffer, DBCLEN cBuffer) {
@@ -136,12 +150,12 @@ int CONFGetLocalPathS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DB
 }
 
 int CONFGetFileConnectS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DBCLEN cBuffer) {
-    std::string connect = FileServerEntry(SplitServerPath(Path, cPath).server, "Connect");
-    if (connect.empty()) {
-        return 0;
-    }
-    CopyOut(connect, Buffer, cBuffer);
-    return 1;
+    return CopyConnect(FileServerEntry(SplitServerPath(Path, cPath).server, "Connect"), Buffer,
+                       cBuffer);
+}
+
+DBCHANDLE CONFGetFileCodeTableS(const KSTCHAR_T* Path, DBCLEN cPath) {
+    return LoadCodeTable(ks::conf::FileCodeTableFile(Path, cPath));
 }
 
 namespace ks::conf {

@@ -29,6 +29,9 @@ int CONFGetLocationPrefixS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR_
 // no value, leaving `Buffer` untouched; an empty location also empties it.
 int CONFGetLocationConnectS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR_T* Buffer,
                             DBCLEN cBuffer);
+// The code translation table named by the location's "CodeTranslation"
+// value (lib/dbc/codetable.h); null without one, or when it cannot be loaded.
+DBCHANDLE CONFGetLocationCodeTableS(const KSTCHAR_T* Location, DBCLEN cLocation);
 // Every section with a "Connect" value and without HideConnect=Yes, each name
 // in braces, joined by ",", such as "{SRV1},{SRV3}". Returns the length of
 // the whole list, also when `Buffer` holds only part of it.
@@ -46,6 +49,10 @@ int CONFGetLocalPathS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DB
 // 1 with the "Connect" value of the path's server section in `Buffer`; 0 when
 // the path has no server part or its section has no value.
 int CONFGetFileConnectS(const KSTCHAR_T* Path, DBCLEN cPath, KSTCHAR_T* Buffer, DBCLEN cBuffer);
+
+// The code translation table named by the "CodeTranslation" value of the
+// path's server section; null without one, or when it cannot be loaded.
+DBCHANDLE CONFGetFileCodeTableS(const KSTCHAR_T* Path, DBCLEN cPath);
 
 namespace ks::conf {
 

@@ -8,6 +8,7 @@
 
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
+#include "lib/dbc/codetable.h"
 #include "lib/dbc/profilefile.h"
 #include "tests/support/scratch_files.h"
 
@@ -216,6 +217,27 @@ TEST_F(ServerSectionsTest, PathsAreLocalWhileAProfileIsRead) {
     }
     EXPECT_EQ(CONFIsLocalFileS("//SRV1/x", DBC_NTS), 0);
     EXPECT_FALSE(ks::profile::ReadingProfile());
+}
+
+TEST_F(ServerSectionsTest, CodeTablesOfLocationsAndServers) {
+    std::string table = dir_.File("upper.tab");
+    ASSERT_TRUE(ks::test::WriteFileBytes(table, "97:65 98:66\n"));
+    WriteProfile("[SRV1]\nConnect=\"Protocol=TCP;Host=h\"\nCodeTranslation=" + table +
+                 "\n[SRV2]\nConnect=\"Protocol=TCP;Host=h2\"\nCodeTranslation=" +
+                 dir_.File("missing.tab") + "\n[SRV3]\nConnect=\"Protocol=TCP;Host=h3\"\n");
+    DBCHANDLE location_table = CONFGetLocationCodeTableS("SRV1", DBC_NTS);
+    ASSERT_NE(location_table, nullptr);
+    EXPECT_EQ(DBCTranslateCharToDataSourceS(location_table, 'a'), 'A');
+    EXPECT_EQ(DBCTranslateCharFromDataSourceS(location_table, 'B'), 'b');
+    EXPECT_EQ(CONFGetFileCodeTableS("\\\\SRV1\\x", DBC_NTS), location_table)
+        << "one table per file";
+    for (const char* location : {"SRV2", "SRV3", "Nowhere", ""}) {
+        SCOPED_TRACE(location);
+        EXPECT_EQ(CONFGetLocationCodeTableS(location, DBC_NTS), nullptr);
+        EXPECT_EQ(CONFGetFileCodeTableS(("//" + std::string(location) + "/x").c_str(), DBC_NTS),
+                  nullptr);
+    }
+    EXPECT_EQ(CONFGetFileCodeTableS("C:\\x", DBC_NTS), nullptr);
 }
 
 }  // namespace
