@@ -12,7 +12,7 @@ namespace ks::os {
 // An unnamed operating-system mutex (a kernel mutex on Windows). lock()
 // also succeeds when the previous owner ended without unlocking.
 class Mutex {
-public:
+  public:
     // `owned` creates the mutex already held by the calling thread.
     explicit Mutex(bool owned = false);
     ~Mutex();
@@ -27,7 +27,7 @@ public:
     // False when the caller does not own the mutex.
     bool unlock() noexcept;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -35,7 +35,7 @@ private:
 // A light in-process lock (a Win32 critical section). Created on first use
 // by whoever needs it; never destroyed while a thread may still hold it.
 class CriticalSection {
-public:
+  public:
     CriticalSection();
     ~CriticalSection();
     CriticalSection(const CriticalSection&) = delete;
@@ -45,7 +45,7 @@ public:
     bool try_lock() noexcept;
     void unlock() noexcept;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

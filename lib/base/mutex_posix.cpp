@@ -50,7 +50,9 @@ Mutex::~Mutex() {
     }
 }
 
-bool Mutex::valid() const noexcept { return impl_->valid; }
+bool Mutex::valid() const noexcept {
+    return impl_->valid;
+}
 
 bool Mutex::lock() noexcept {
     return impl_->valid && Acquired(impl_->mutex, pthread_mutex_lock(&impl_->mutex));
@@ -72,12 +74,20 @@ CriticalSection::CriticalSection() : impl_(std::make_unique<Impl>()) {
     InitRecursive(impl_->mutex, false);
 }
 
-CriticalSection::~CriticalSection() { pthread_mutex_destroy(&impl_->mutex); }
+CriticalSection::~CriticalSection() {
+    pthread_mutex_destroy(&impl_->mutex);
+}
 
-void CriticalSection::lock() noexcept { pthread_mutex_lock(&impl_->mutex); }
+void CriticalSection::lock() noexcept {
+    pthread_mutex_lock(&impl_->mutex);
+}
 
-bool CriticalSection::try_lock() noexcept { return pthread_mutex_trylock(&impl_->mutex) == 0; }
+bool CriticalSection::try_lock() noexcept {
+    return pthread_mutex_trylock(&impl_->mutex) == 0;
+}
 
-void CriticalSection::unlock() noexcept { pthread_mutex_unlock(&impl_->mutex); }
+void CriticalSection::unlock() noexcept {
+    pthread_mutex_unlock(&impl_->mutex);
+}
 
 }  // namespace ks::os

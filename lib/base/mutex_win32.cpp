@@ -18,7 +18,9 @@ Mutex::~Mutex() {
     }
 }
 
-bool Mutex::valid() const noexcept { return impl_->handle != nullptr; }
+bool Mutex::valid() const noexcept {
+    return impl_->handle != nullptr;
+}
 
 bool Mutex::lock() noexcept {
     if (impl_->handle == nullptr) {
@@ -48,12 +50,20 @@ CriticalSection::CriticalSection() : impl_(std::make_unique<Impl>()) {
     InitializeCriticalSection(&impl_->section);
 }
 
-CriticalSection::~CriticalSection() { DeleteCriticalSection(&impl_->section); }
+CriticalSection::~CriticalSection() {
+    DeleteCriticalSection(&impl_->section);
+}
 
-void CriticalSection::lock() noexcept { EnterCriticalSection(&impl_->section); }
+void CriticalSection::lock() noexcept {
+    EnterCriticalSection(&impl_->section);
+}
 
-bool CriticalSection::try_lock() noexcept { return TryEnterCriticalSection(&impl_->section) != 0; }
+bool CriticalSection::try_lock() noexcept {
+    return TryEnterCriticalSection(&impl_->section) != 0;
+}
 
-void CriticalSection::unlock() noexcept { LeaveCriticalSection(&impl_->section); }
+void CriticalSection::unlock() noexcept {
+    LeaveCriticalSection(&impl_->section);
+}
 
 }  // namespace ks::os

@@ -1,10 +1,10 @@
 #include "lib/base/text.h"
 
 #include <cinttypes>
-#include <iterator>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 #include "lib/base/charcase.h"
 #include "lib/base/printformat.h"

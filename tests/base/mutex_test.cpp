@@ -65,7 +65,9 @@ void ExpectMutualExclusion() {
     EXPECT_EQ(counter, 8000);
 }
 
-TEST(OsMutex, ExcludesConcurrentThreads) { ExpectMutualExclusion<ks::os::Mutex>(); }
+TEST(OsMutex, ExcludesConcurrentThreads) {
+    ExpectMutualExclusion<ks::os::Mutex>();
+}
 
 TEST(OsCriticalSection, ExcludesConcurrentThreads) {
     ExpectMutualExclusion<ks::os::CriticalSection>();

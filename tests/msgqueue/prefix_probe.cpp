@@ -2,7 +2,8 @@
 // and one out-of-memory condition in a fresh queue and hands back both texts.
 #include "lib/dbc/msgqueue.h"
 
-extern "C" KS_EXPORT int KS_PROBE_ENTRY(char* text, int text_max, char* out_of_memory, int oom_max) {
+extern "C" KS_EXPORT int KS_PROBE_ENTRY(char* text, int text_max, char* out_of_memory,
+                                        int oom_max) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     if (queue == nullptr) {
         return -1;
