@@ -34,11 +34,15 @@ char* FoldedGets(char* buffer, int size, std::FILE* file) {
     if (std::fgets(buffer, size, file) == nullptr) {
         return nullptr;
     }
+    // A NUL byte in the line makes this length short of what was read; then
+    // the last byte counted is neither the line feed nor the end of a full
+    // buffer, and nothing is folded.
     std::size_t length = std::strlen(buffer);
     if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
         buffer[length - 2] = '\n';
         buffer[length - 1] = '\0';
-    } else if (length >= 1 && buffer[length - 1] == '\r' && LineFeedFollows(file)) {
+    } else if (length + 1 == static_cast<std::size_t>(size) && buffer[length - 1] == '\r' &&
+               LineFeedFollows(file)) {
         // The buffer ran full between the two.
         buffer[length - 1] = '\n';
     }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "generator/schema/cobol/cbl_parser.h"
+#include "tests/cobol/test_source.h"
 
 namespace ks::cobol::test {
 
@@ -79,8 +80,8 @@ std::string parse_arbitrary_source(std::string_view data, const std::string& cop
     if (!data.empty()) {
         data.remove_prefix(1);
     }
-    std::unique_ptr<SourceStream> stream = open_text_stream(std::string(data), "arbitrary.cbl");
-    CBLPARSER* parser = CblCreateParser(stream.get());
+    const TestSource source = TestSource::text(data);
+    CBLPARSER* parser = CblCreateParser(source.stream.get(), "arbitrary.cbl");
     if (parser == nullptr) {
         return "no parser";
     }

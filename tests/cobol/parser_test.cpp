@@ -317,9 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Parser, RegistersItsMessagesInTheMessageQueue) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     ASSERT_NE(queue, nullptr);
-    std::unique_ptr<SourceStream> stream =
-        open_text_stream("01 R.\n05 A PIC X(2)\n05 B PIC X FROBNICATE.", "queued.cbl");
-    CBLPARSER* parser = CblCreateParser(stream.get());
+    const TestSource source = TestSource::text("01 R.\n05 A PIC X(2)\n05 B PIC X FROBNICATE.");
+    CBLPARSER* parser = CblCreateParser(source.stream.get(), "queued.cbl");
     CblSetParserOption(parser, CBL_OPTION_FORMAT, CBL_FORMAT_FREE);
     CblSetParserMsgQueue(parser, queue);
     CblParse(parser);

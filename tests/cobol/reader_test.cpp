@@ -16,8 +16,8 @@ struct Lexed {
 
 // Every token of `text` read in `format`.
 Lexed lex(const std::string& text, int32_t format, bool pictures_after_pic = true) {
-    std::unique_ptr<SourceStream> stream = open_text_stream(text, "lexed.cbl");
-    ReaderPtr reader(CblCreateReader(stream.get()));
+    const TestSource source = TestSource::text(text);
+    ReaderPtr reader(CblCreateReader(source.stream.get(), "lexed.cbl"));
     Diagnostics diagnostics;
     reader->diagnostics = &diagnostics;
     CblSetReaderOption(reader.get(), CBL_READER_FORMAT, format);
@@ -218,8 +218,8 @@ TEST(ContinuationLines, OfALiteralWithoutAQuoteAreReported) {
 }
 
 TEST(ReaderOptions, TakeOnlyValidValues) {
-    std::unique_ptr<SourceStream> stream = open_text_stream("", "empty");
-    ReaderPtr reader(CblCreateReader(stream.get()));
+    const TestSource source = TestSource::text("");
+    ReaderPtr reader(CblCreateReader(source.stream.get()));
     CblSetReaderOption(reader.get(), CBL_READER_FORMAT, 7);
     CblSetReaderOption(reader.get(), CBL_READER_TAB_WIDTH, 0);
     CblSetReaderOption(reader.get(), CBL_READER_DECIMAL_POINT, ' ');
@@ -241,8 +241,8 @@ TEST(ReaderOptions, TabWidthMovesTextToTheNextTabStop) {
     // stops are 4 apart.
     const std::string text = "\t  * 01 X.\n       01 A.\n";
     EXPECT_EQ(joined(lex(text, CBL_FORMAT_FIXED80).tokens), "7:* 2:01 1:X 4:. 2:01 1:A 4:.");
-    std::unique_ptr<SourceStream> stream = open_text_stream(text, "tabs");
-    ReaderPtr reader(CblCreateReader(stream.get()));
+    const TestSource source = TestSource::text(text);
+    ReaderPtr reader(CblCreateReader(source.stream.get()));
     CblSetReaderOption(reader.get(), CBL_READER_TAB_WIDTH, 4);
     CBLTOKEN token;
     std::string tokens;
@@ -254,8 +254,8 @@ TEST(ReaderOptions, TabWidthMovesTextToTheNextTabStop) {
 }
 
 TEST(PushBack, KeepsAtMost1024Characters) {
-    std::unique_ptr<SourceStream> stream = open_text_stream("", "empty");
-    ReaderPtr reader(CblCreateReader(stream.get()));
+    const TestSource source = TestSource::text("");
+    ReaderPtr reader(CblCreateReader(source.stream.get()));
     for (int i = 0; i < 1100; ++i) {
         CblPushBack(reader.get(), 'A' + i % 26);
     }

@@ -36,10 +36,10 @@ std::vector<std::string> Parsed::messages() const {
 
 namespace {
 
-Parsed run(std::unique_ptr<SourceStream> stream, const ParseOptions& options) {
+Parsed run(TestSource source, const std::string& name, const ParseOptions& options) {
     Parsed parsed;
-    parsed.stream = std::move(stream);
-    parsed.parser.reset(CblCreateParser(parsed.stream.get()));
+    parsed.source = std::move(source);
+    parsed.parser.reset(CblCreateParser(parsed.source.stream.get(), name));
     CblSetParserOption(parsed.parser.get(), CBL_OPTION_FORMAT, options.format);
     CblSetParserOption(parsed.parser.get(), CBL_OPTION_COPYBOOK_PATHS,
                        options.copybook_paths.c_str());
@@ -52,15 +52,11 @@ Parsed run(std::unique_ptr<SourceStream> stream, const ParseOptions& options) {
 }  // namespace
 
 Parsed parse_text(const std::string& text, const ParseOptions& options) {
-    return run(open_text_stream(text, options.name), options);
+    return run(TestSource::text(text), options.name, options);
 }
 
 Parsed parse_file(const std::string& path, const ParseOptions& options) {
-    std::unique_ptr<SourceStream> stream = open_file_stream(path);
-    if (!stream) {
-        stream = open_text_stream("", path);
-    }
-    return run(std::move(stream), options);
+    return run(TestSource::file(path), path, options);
 }
 
 std::string fixed80(std::initializer_list<std::string> lines) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/schema/cobol/cbl_parser.h"
+#include "tests/cobol/test_source.h"
 
 namespace ks::cobol::test {
 
@@ -16,9 +17,9 @@ struct ParserDeleter {
     void operator()(CBLPARSER* p) const { CblDestroyParser(p); }
 };
 
-// A parse of one text with the stream it read.
+// A parse of one text with the source it read.
 struct Parsed {
-    std::unique_ptr<SourceStream> stream;
+    TestSource source;
     std::unique_ptr<CBLPARSER, ParserDeleter> parser;
 
     // The first data item of that name (upper case), or null.

@@ -267,6 +267,16 @@ TEST(Stdio, TextModeSplitsALineEndAcrossSmallBuffers) {
     }
 }
 
+TEST(Stdio, TextModeKeepsLinesWithNulBytesAndTheLinesAfterThem) {
+    ScopedTempDirectory dir;
+    const std::string path = dir.File("zero-bytes.txt");
+    // A return in front of a NUL byte ends no line; the empty line after
+    // must stay.
+    WriteBytes(path, std::string_view("a\r\0b\n\nc\r\n", 9));
+    Stream in(path, "r");
+    EXPECT_EQ(Lines(in.get(), 80), (std::vector<std::string>{"a\r", "\n", "c\n"}));
+}
+
 TEST(Stdio, TextModePositionsAreFileOffsets) {
     ScopedTempDirectory dir;
     const std::string path = dir.File("positions.txt");

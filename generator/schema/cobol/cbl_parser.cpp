@@ -151,7 +151,7 @@ int32_t clamp_size(CBLPARSER* p, int64_t value, const CBLTOKEN& at) {
 
 using namespace ks::cobol;
 
-CBLPARSER* CblCreateParser(SourceStream* stream) {
+CBLPARSER* CblCreateParser(KSHANDLE stream, std::string_view file_name) {
     if (stream == nullptr) {
         return nullptr;
     }
@@ -159,13 +159,15 @@ CBLPARSER* CblCreateParser(SourceStream* stream) {
     if (parser == nullptr) {
         return nullptr;
     }
-    parser->source.main_reader.reset(CblCreateReader(stream));
+    parser->source.main_reader.reset(CblCreateReader(stream, file_name));
     if (!parser->source.main_reader) {
         delete parser;
         return nullptr;
     }
     parser->source.main_reader->diagnostics = &parser->diagnostics;
-    parser->source.main_identity = file_identity(stream->name());
+    if (!file_name.empty()) {
+        parser->source.main_identity = file_identity(std::string(file_name));
+    }
     return parser;
 }
 

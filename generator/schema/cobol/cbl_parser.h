@@ -10,13 +10,14 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "generator/schema/cobol/cbl_reader.h"
 #include "generator/schema/cobol/cbl_token.h"
 #include "generator/schema/cobol/diagnostics.h"
-#include "generator/schema/cobol/source_stream.h"
+#include "generator/schema/cobol/source_file.h"
 
 // Node kinds.
 enum : int32_t {
@@ -157,7 +158,7 @@ struct CBLNODE {
 };
 
 struct CblCopybookEntry {
-    std::unique_ptr<ks::cobol::SourceStream> stream;
+    ks::cobol::StreamPtr stream;
     ks::cobol::ReaderPtr reader;
     std::string identity;  // canonical path, to find a copybook that copies itself
 };
@@ -188,7 +189,10 @@ struct CBLPARSER {
     bool size_overflow_reported = false;
 };
 
-CBLPARSER* CblCreateParser(ks::cobol::SourceStream* stream);
+// A parser over the open `stream`, which stays the caller's; `file_name`
+// names the source in messages, finds the copybooks beside it and tells
+// when a copybook copies the source itself.
+CBLPARSER* CblCreateParser(KSHANDLE stream, std::string_view file_name = {});
 void CblSetParserOption(CBLPARSER* parser, int32_t option, const char* value);
 void CblSetParserOption(CBLPARSER* parser, int32_t option, int32_t value);
 void CblParse(CBLPARSER* parser);

@@ -4,6 +4,8 @@
 #include <new>
 #include <string_view>
 
+#include "generator/schema/cobol/source_file.h"
+
 namespace ks::cobol {
 namespace {
 
@@ -103,7 +105,7 @@ size_t first_non_blank(const std::string& line, size_t from, size_t last) {
 bool read_text_line(CBLREADER* r) {
     std::string raw;
     for (;;) {
-        if (!r->stream->read_line(raw)) {
+        if (!read_source_line(r->stream, raw)) {
             r->at_end = true;
             return false;
         }
@@ -228,12 +230,15 @@ ReaderPtr create_prepared_reader(std::string text, std::vector<int32_t> lines,
 
 using namespace ks::cobol;
 
-CBLREADER* CblCreateReader(SourceStream* stream) {
+CBLREADER* CblCreateReader(KSHANDLE stream, std::string_view file_name) {
     CBLREADER* reader = new (std::nothrow) CBLREADER;
     if (reader != nullptr) {
         reader->stream = stream;
-        if (stream != nullptr) {
-            reader->name = std::make_shared<const std::string>(stream->name());
+        try {
+            reader->name = std::make_shared<const std::string>(file_name);
+        } catch (const std::bad_alloc&) {
+            delete reader;
+            return nullptr;
         }
     }
     return reader;

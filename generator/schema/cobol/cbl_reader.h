@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "generator/schema/cobol/diagnostics.h"
-#include "generator/schema/cobol/source_stream.h"
+#include "lib/base/stream.h"
 
 // Source format codes.
 enum : int32_t {
@@ -28,7 +29,7 @@ enum : int32_t {
 };
 
 struct CBLREADER {
-    ks::cobol::SourceStream* stream = nullptr;      // not owned
+    KSHANDLE stream = nullptr;                      // not owned
     ks::cobol::Diagnostics* diagnostics = nullptr;  // not owned, may be null
     std::shared_ptr<const std::string> name;        // for messages
 
@@ -64,8 +65,9 @@ struct CBLREADER {
 };
 
 // A reader over `stream` in "FIXED 80" with tab width 8 and decimal point ".";
-// null when memory is short. The stream stays the caller's.
-CBLREADER* CblCreateReader(ks::cobol::SourceStream* stream);
+// null when memory is short. The stream stays the caller's. `file_name` is
+// the name that messages give for the source.
+CBLREADER* CblCreateReader(KSHANDLE stream, std::string_view file_name = {});
 void CblFreeReader(CBLREADER* reader);
 void CblSetReaderOption(CBLREADER* reader, int32_t option, int32_t value);
 // The next character of the text area; 0 at the end of the input.

@@ -102,9 +102,9 @@ bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
     }
     CblCopybookEntry entry;
     entry.identity = identity;
-    entry.stream = open_file_stream(path);
+    entry.stream = open_source_file(path);
     if (entry.stream) {
-        entry.reader.reset(CblCreateReader(entry.stream.get()));
+        entry.reader.reset(CblCreateReader(entry.stream.get(), path));
     }
     if (!entry.reader) {
         message(p, copy, "copybook " + path + " cannot be read; COPY ignored");
