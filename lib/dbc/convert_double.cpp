@@ -1,0 +1,54 @@
+// Decimal text to double.
+#include <string_view>
+
+#include "lib/base/decimaldouble.h"
+#include "lib/base/whitespace.h"
+#include "lib/dbc/convert.h"
+#include "lib/dbc/convertdouble.h"
+#include "lib/dbc/messages.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/truncation.h"
+#include "lib/dbc/valueerrors.h"
+
+namespace {
+
+// The work buffer of the conversion holds this many characters and a NUL.
+constexpr std::size_t kMostCharacters = 99;
+
+std::string_view TrimLeft(std::string_view text) {
+    while (!text.empty() && ks::text::IsWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+namespace ks::dbc {
+
+bool CharToDouble(DBCHANDLE hMsgQueue, const KSTCHAR_T* String, DBCLEN cString, double* value) {
+    std::string_view text = EffectiveText(String, cString);
+    if (text.size() > kMostCharacters) {
+        text = text.substr(0, kMostCharacters);
+        RegisterTruncation(hMsgQueue);
+    }
+    text = TrimLeft(text);
+    ks::text::DecimalDouble number = ks::text::ReadDecimalDouble(text);
+    if (number.length == 0 || number.overflow || !TrimLeft(text.substr(number.length)).empty()) {
+        RegisterValueError(hMsgQueue, "22018", DBCMSG_NO_NUMERIC_LITERAL_S);
+        return false;
+    }
+    *value = number.value;
+    return true;
+}
+
+}  // namespace ks::dbc
+
+DBCRETURN DBCCharToDoubleS(DBCHANDLE hMsgQueue, double* pDouble, const KSTCHAR_T* String,
+                           DBCLEN cString) {
+    double value = 0.0;
+    if (ks::dbc::CharToDouble(hMsgQueue, String, cString, &value) && pDouble != nullptr) {
+        *pDouble = value;
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/dbc/interval.h"
+#include "tests/values/value_builders.h"
+
+namespace {
+
+using namespace ks::test;
+
+struct Case {
+    DBCVALUE before;
+    const char* after;
+    int sign;
+};
+
+TEST(NormalizeInterval, CarriesGivesOneSignAndFoldsMissingFields) {
+    const Case cases[] = {
+        {Interval(D, S, 0, 0, 0, 25, 0, 0), "interval 4,1: 0 0 1 1 0 0 0", 1},
+        {Interval(H, MI, 0, 0, 1, 2, 0, 0), "interval 3,2: 0 0 0 26 0 0 0", 1},
+        {Interval(MI, S, 0, 0, 0, 1, 1, 1), "interval 2,1: 0 0 0 0 61 1 0", 1},
+        {Interval(S, S, 0, 0, 1, 0, 0, 1), "interval 1,1: 0 0 0 0 0 86401 0", 1},
+        {Interval(D, S, 0, 0, 1, -1, 0, 0), "interval 4,1: 0 0 0 23 0 0 0", 1},
+        {Interval(D, S, 0, 0, -1, 1, 0, 0), "interval 4,1: 0 0 0 -23 0 0 0", -1},
+        {Interval(D, S, 0, 0, 1, 0, -30, 0), "interval 4,1: 0 0 0 23 30 0 0", 1},
+        {Interval(D, S, 0, 0, 0, 0, -1, 30), "interval 4,1: 0 0 0 0 0 -30 0", -1},
+        {Interval(D, S, 0, 0, 0, 0, 0, -150), "interval 4,1: 0 0 0 0 -2 -30 0", -1},
+        {Interval(D, S, 0, 0, 0, 0, 0, 0, 12345678), "interval 4,1: 0 0 0 0 0 0 12345678", 1},
+        {Interval(Y, MO, 0, 25, 0, 0, 0, 0), "interval 6,5: 2 1 0 0 0 0 0", 1},
+        {Interval(Y, MO, 0, -25, 0, 0, 0, 0), "interval 6,5: -2 -1 0 0 0 0 0", -1},
+        {Interval(Y, MO, 1, -1, 0, 0, 0, 0), "interval 6,5: 0 11 0 0 0 0 0", 1},
+        {Interval(Y, MO, -1, 1, 0, 0, 0, 0), "interval 6,5: 0 -11 0 0 0 0 0", -1},
+        {Interval(MO, MO, 2, 3, 0, 0, 0, 0), "interval 5,5: 0 27 0 0 0 0 0", 1},
+        {Interval(MO, D, 1, 99, 99, 0, 0, 0), "interval 5,4: 1 99 99 0 0 0 0", 0},  // invalid
+        {Interval(D, D, 0, 0, 0, 0, 0, 0, -1), "interval 4,4: 0 0 0 0 0 0 -1", -1},
+        {Interval(D, D, 0, 0, 0, 0, 0, 0), "interval 4,4: 0 0 0 0 0 0 0", 1},
+    };
+    for (const Case& c : cases) {
+        DBCINTERVAL iv = c.before.data.interval;
+        ks::dbc::NormalizeInterval(&iv);
+        DBCVALUE after = c.before;
+        after.data.interval = iv;
+        EXPECT_EQ(Describe(after), c.after) << Describe(c.before);
+        EXPECT_EQ(ks::dbc::GetIntervalSign(iv), c.sign) << Describe(c.before);
+    }
+}
+
+TEST(IntervalBorders, MapToTheSqlTypesAndBack) {
+    const struct {
+        int start, end, sql_type;
+    } pairs[] = {{Y, Y, 101},  {MO, MO, 102}, {D, D, 103}, {H, H, 104},  {MI, MI, 105},
+                 {S, S, 106},  {Y, MO, 107},  {D, H, 108}, {D, MI, 109}, {D, S, 110},
+                 {H, MI, 111}, {H, S, 112},   {MI, S, 113}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(ks::dbc::IntervalSqlType(p.start, p.end), p.sql_type);
+        std::int16_t start = 0, end = 0;
+        ASSERT_TRUE(ks::dbc::IntervalBorders(p.sql_type, &start, &end));
+        EXPECT_EQ(start, p.start);
+        EXPECT_EQ(end, p.end);
+    }
+    EXPECT_EQ(ks::dbc::IntervalSqlType(MO, D), 0);
+    EXPECT_EQ(ks::dbc::IntervalSqlType(S, MI), 0);
+    std::int16_t start = 7, end = 7;
+    EXPECT_FALSE(ks::dbc::IntervalBorders(100, &start, &end));
+    EXPECT_FALSE(ks::dbc::IntervalBorders(114, &start, &end));
+    EXPECT_EQ(start, 7);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/charcase.h"
+#include "lib/dbc/likematch.h"
+#include "lib/dbc/messages.h"
+#include "lib/dbc/value.h"
+#include "tests/support/queue_states.h"
+#include "tests/values/value_builders.h"
+
+namespace {
+
+using namespace ks::test;
+
+constexpr DBCBOOL T = DBC_BOOL_TRUE, F = DBC_BOOL_FALSE, U = DBC_BOOL_UNKNOWN;
+
+struct Case {
+    DBCVALUE expression;
+    DBCVALUE pattern;
+    std::optional<DBCVALUE> escape;
+    DBCBOOL expected;
+    const char* states;
+};
+
+std::string Name(const Case& c) {
+    return Describe(c.expression) + " LIKE " + Describe(c.pattern);
+}
+
+void Check(const Case& c,
+           DBCBOOL (*like)(DBCHANDLE, const DBCVALUE*, const DBCVALUE*, const DBCVALUE*)) {
+    ScopedQueue queue;
+    const DBCVALUE* escape = c.escape ? &*c.escape : nullptr;
+    EXPECT_EQ(like(queue, &c.expression, &c.pattern, escape), c.expected) << Name(c);
+    EXPECT_EQ(DrainStates(queue), c.states) << Name(c);
+}
+
+TEST(Like, MatchesCharacterValues) {
+    const Case cases[] = {
+        {Chars("ABC   "), Chars("abc"), {}, T, ""},
+        {Chars("abc\t\r\n "), Chars("abc"), {}, T, ""},
+        {Chars("abc"), Chars("abc "), {}, F, ""},
+        {Chars(""), Chars(""), {}, T, ""},
+        {Chars(""), Chars("%"), {}, T, ""},
+        {Chars("   "), Chars(""), {}, T, ""},
+        {Chars(""), Chars("_"), {}, F, ""},
+        {Chars("abc"), Chars("a_c"), {}, T, ""},
+        {Chars("ac"), Chars("a_c"), {}, F, ""},
+        {Chars("xyz"), Chars("%Y%"), {}, T, ""},
+        {Chars("xyz"), Chars("x%"), {}, T, ""},
+        {Chars("xyz"), Chars("%x"), {}, F, ""},
+        {Chars("a"), Chars("%__"), {}, F, ""},  // "_" always needs a character
+        {Chars("ab"), Chars("%__"), {}, T, ""},
+        {Chars("abcbc"), Chars("%bc"), {}, T, ""},
+        {Chars("abcbd"), Chars("a%b%d"), {}, T, ""},
+        {Chars("\xE9t\xE9"), Chars("\xC9T\xC9"), {}, T, ""},  // cp1252 upper case
+        {Chars("stra\xDF"
+               "e"),
+         Chars("STRA\xDF"
+               "E"),
+         {},
+         T,
+         ""},
+        {Chars("a%b"), Chars("a!%b"), Chars("!"), T, ""},
+        {Chars("axb"), Chars("a!%b"), Chars("!"), F, ""},
+        {Chars("a!b"), Chars("a!!b"), Chars("!"), T, ""},
+        {Chars("a_b"), Chars("a__b"), Chars("_"), T, ""},
+        {Chars("axb"), Chars("a__b"), Chars("_"), F, ""},
+        {Chars("a"), Chars("a!"), Chars("!"), F, ""},  // a pattern ending in the escape
+        {Chars("ab"), Chars("%!"), Chars("!"), F, ""},
+        {Chars("x%"), Chars("%!%"), Chars("!"), T, ""},
+        {Chars("abcdef", 3), Chars("abc"), {}, T, ""},  // lengths as given
+        {Null(), Chars("x"), {}, F, ""},
+        {Null(), NoData(), {}, F, ""},
+        {Chars("x"), Null(), {}, U, ""},
+        {Chars("x"), Chars("x"), Null(), U, ""},
+        {NoData(), Chars("x"), {}, U, ""},
+        {Chars("x"), NoData(), {}, U, ""},
+        {Chars("x"), Chars("x"), NoData(), U, ""},
+        {Chars("x"), Chars("x"), Chars("!!"), U, "HY000"},
+        {Chars("x"), Chars("x"), Chars(""), U, "HY000"},
+        {Int(1), Chars("1"), {}, U, "HY000"},
+        {Chars("1"), Int(1), {}, U, "HY000"},
+        {Chars("1"), Chars("1"), Int(1), U, "HY000"},
+    };
+    for (const Case& c : cases) {
+        Check(c, DBCLikeS);
+    }
+}
+
+TEST(Like, NamesTheFaultInItsMessage) {
+    ScopedQueue queue;
+    DBCVALUE text = Chars("x"), bad_escape = Chars("ab"), number = Int(1);
+    DBCLikeS(queue, &text, &text, &bad_escape);
+    DBCLikeS(queue, &number, &text, nullptr);
+    EXPECT_EQ(DrainTexts(queue), (std::vector<std::string>{DBCMSG_INVALID_ESCAPE_CHARACTER_S,
+                                                           DBCMSG_TYPE_MISMATCH_S}));
+}
+
+TEST(BinaryLike, ComparesBytesExactly) {
+    const Case cases[] = {
+        {Bytes("AB"), Bytes("AB"), {}, T, ""},
+        {Bytes("AB"), Bytes("ab"), {}, F, ""},
+        {Bytes("a\0b"), Bytes("a_b"), {}, T, ""},
+        {Bytes("a%b"), Bytes("a!%b"), Bytes("!"), T, ""},
+        {Bytes("ab"), Bytes("%b"), {}, T, ""},
+        {Null(), Bytes("x"), {}, U, ""},  // unlike LIKE on characters
+        {Bytes("x"), Null(), {}, U, ""},
+        {Bytes("x"), Bytes("x"), Bytes("!!"), U, "HY000"},
+        {Chars("x"), Bytes("x"), {}, U, "HY000"},
+        {Bytes("x"), Chars("x"), {}, U, "HY000"},
+    };
+    for (const Case& c : cases) {
+        Check(c, DBCBinaryLikeS);
+    }
+}
+
+// The documented walk of LIKE taken literally: a "%" run tries every later
+// expression position that holds the next pattern character and matches the
+// rest recursively. Exponential, so only for short texts.
+bool ReferenceLike(std::string_view e, std::string_view p, std::optional<char> esc) {
+    auto same = [](char a, char b) { return ks::text::to_upper(a) == ks::text::to_upper(b); };
+    auto is_escape = [&](char c) { return esc && c == *esc; };
+    std::size_t ei = 0, pi = 0;
+    while (ei < e.size() && pi < p.size()) {
+        char pc = p[pi];
+        if (is_escape(pc)) {
+            if (++pi == p.size() || !same(p[pi], e[ei])) {
+                return false;
+            }
+        } else if (pc == '%') {
+            std::size_t consumed = 0;
+            while (pi < p.size() && (p[pi] == '%' || p[pi] == '_') && !is_escape(p[pi])) {
+                consumed += p[pi++] == '_' ? 1 : 0;
+            }
+            if (consumed > e.size() - ei) {
+                return false;
+            }
+            ei += consumed;
+            if (pi == p.size()) {
+                return true;
+            }
+            std::size_t rest = pi;
+            if (is_escape(p[pi]) && ++pi == p.size()) {
+                return false;
+            }
+            for (std::size_t k = ei; k < e.size(); ++k) {
+                if (same(e[k], p[pi]) && ReferenceLike(e.substr(k), p.substr(rest), esc)) {
+                    return true;
+                }
+            }
+            return false;
+        } else if (pc != '_' && !same(pc, e[ei])) {
+            return false;
+        }
+        ++pi;
+        ++ei;
+    }
+    while (ei < e.size() && (e[ei] == ' ' || (e[ei] >= '\t' && e[ei] <= '\r'))) {
+        ++ei;
+    }
+    while (pi < p.size() && p[pi] == '%' && !is_escape(p[pi])) {
+        ++pi;
+    }
+    return ei == e.size() && pi == p.size();
+}
+
+// Every string over `alphabet` up to `longest` characters.
+std::vector<std::string> AllStrings(std::string_view alphabet, std::size_t longest) {
+    std::vector<std::string> all{""};
+    for (std::size_t from = 0; from < all.size(); ++from) {
+        if (all[from].size() == longest) {
+            continue;
+        }
+        for (char c : alphabet) {
+            all.push_back(all[from] + c);
+        }
+    }
+    return all;
+}
+
+TEST(Like, AgreesWithTheDocumentedWalkOnEveryShortText) {
+    const auto expressions = AllStrings("aB !", 5);
+    const auto patterns = AllStrings("Ab%_! ", 4);
+    int differences = 0;
+    for (std::optional<char> escape : {std::optional<char>{}, std::optional<char>{'!'}}) {
+        for (const std::string& p : patterns) {
+            for (const std::string& e : expressions) {
+                bool expected = ReferenceLike(e, p, escape);
+                if (ks::dbc::LikeMatches(e, p, escape, true) != expected && ++differences < 10) {
+                    ADD_FAILURE() << "'" << e << "' LIKE '" << p << "'"
+                                  << (escape ? " ESCAPE '!'" : "") << " should be " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST(Like, PatternsWithManyPercentSignsFinish) {
+    std::string expression(20000, 'a');
+    std::string pattern;
+    for (int i = 0; i < 40; ++i) {
+        pattern += "%a";
+    }
+    pattern += "%b";
+    ScopedQueue queue;
+    DBCVALUE e = Chars(expression), p = Chars(pattern);
+    EXPECT_EQ(DBCLikeS(queue, &e, &p, nullptr), DBC_BOOL_FALSE);
+    expression += 'B';
+    e = Chars(expression);
+    EXPECT_EQ(DBCLikeS(queue, &e, &p, nullptr), DBC_BOOL_TRUE);
+    std::string underscores(5000, '_');
+    std::string runs = "%" + underscores + "%" + underscores + "b";
+    p = Chars(runs);
+    EXPECT_EQ(DBCLikeS(queue, &e, &p, nullptr), DBC_BOOL_TRUE);
+}
+
+}  // namespace

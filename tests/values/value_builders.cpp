@@ -1,0 +1,48 @@
+#include "tests/values/value_builders.h"
+
+#include <sstream>
+
+namespace ks::test {
+
+std::string Describe(const DBCVALUE& v) {
+    std::ostringstream out;
+    switch (v.type) {
+        case DBC_VALUE_NULL:
+            return "NULL";
+        case DBC_VALUE_NO_DATA:
+            return "100";
+        case DBC_VALUE_INTEGER:
+            out << "int " << v.data.i;
+            break;
+        case DBC_VALUE_DOUBLE:
+            out << "double " << v.data.f;
+            break;
+        case DBC_VALUE_BOOLEAN:
+            out << "bool " << v.data.b;
+            break;
+        case DBC_VALUE_DATE:
+            out << "date " << v.data.d.year << "-" << v.data.d.month << "-" << v.data.d.day;
+            break;
+        case DBC_VALUE_TIME:
+            out << "time " << v.data.t.hour << ":" << v.data.t.minute << ":" << v.data.t.second;
+            break;
+        case DBC_VALUE_TIMESTAMP:
+            out << "timestamp " << v.data.ts.year << "-" << v.data.ts.month << "-" << v.data.ts.day
+                << " " << v.data.ts.hour << ":" << v.data.ts.minute << ":" << v.data.ts.second
+                << "." << v.data.ts.fraction;
+            break;
+        case DBC_VALUE_INTERVAL: {
+            const DBCINTERVAL& iv = v.data.interval;
+            out << "interval " << iv.start << "," << iv.end << ": " << iv.year << " " << iv.month
+                << " " << iv.day << " " << iv.hour << " " << iv.minute << " " << iv.second << " "
+                << iv.fraction;
+            break;
+        }
+        default:
+            out << "type " << v.type;
+            break;
+    }
+    return out.str();
+}
+
+}  // namespace ks::test
