@@ -21,7 +21,7 @@ char* ks_strncpyz_s(char* Target, const char* Source, int Count);
 // null or `Size` is below 1). Floating-point numbers are formatted the same
 // way on every platform and in every locale (two-digit exponents at least);
 // "%n" writes nothing.
-[[gnu::format(gnu_printf, 3, 4)]] int ks_sprintf_s(char* String, int Size, const char* Format, ...);
+[[gnu::format(KS_PRINTF_ARCHETYPE, 3, 4)]] int ks_sprintf_s(char* String, int Size, const char* Format, ...);
 
 // The decimal text of `Long`, cut to `cDigits` - 1 characters. Returns `Digits`.
 char* ks_ltoa_s(int32_t Long, char* Digits, int cDigits);
