@@ -37,8 +37,8 @@ bool RoundUp(std::size_t size, std::size_t& rounded) {
 }
 
 // An area of `usable` (rounded) bytes holding one free block, with room for
-// one spare block header behind it.
-tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex) {
+// one spare block header behind it; `head` is null for a heap's first area.
+tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, tagHEAP* head, std::size_t index) {
     void* memory = ::operator new (sizeof(tagHEAP) + usable + kBlockHeaderSize,
                                    std::align_val_t{kHeapAlignment}, std::nothrow);
     if (memory == nullptr) {
@@ -49,6 +49,11 @@ tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex) {
     area->size = usable;
     area->mutex = mutex;
     area->fse = &area->first;
+    area->reclaimable = usable + kBlockHeaderSize;
+    area->head = head != nullptr ? head : area;
+    area->index = index;
+    area->roomy = area;
+    area->roomy_need = 0;
     area->first.heap = nullptr;
     area->first.flags = kBlockFree | kBlockLast;
     area->first.reserved = 0;
@@ -91,6 +96,11 @@ void MergeFreeBlocks(tagHEAP* area) {
     }
 }
 
+// Whether merging could give the area a free block of `rounded` bytes.
+bool MayHold(const tagHEAP* area, std::size_t rounded) {
+    return area->size >= rounded && area->reclaimable >= rounded + kBlockHeaderSize;
+}
+
 // First fit from the hint to the end of the area; a larger block is split
 // and the hint moves to the free remainder.
 PELEMENT TakeBlock(tagHEAP* area, std::size_t rounded) {
@@ -108,6 +118,7 @@ PELEMENT TakeBlock(tagHEAP* area, std::size_t rounded) {
             }
             block->flags &= static_cast<std::uint16_t>(~kBlockFree);
             block->heap = area;
+            area->reclaimable -= block->size + kBlockHeaderSize;
             return block;
         }
         if ((block->flags & kBlockLast) != 0) {
@@ -127,7 +138,7 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
     if (mutex == nullptr) {
         return nullptr;
     }
-    tagHEAP* area = AllocArea(usable, mutex);
+    tagHEAP* area = AllocArea(usable, mutex, nullptr, 0);
     ks_murelease(mutex);
     if (area == nullptr) {
         ks_mudestroy(mutex);
@@ -151,32 +162,46 @@ int ks_hpdestroy(KSHEAP Heap) {
     return 1;
 }
 
-// Every area large enough is searched in chain order, so a freed area of its
-// own is reused by a later large request instead of the chain growing with
-// each one. Only when nothing fits is an area appended: of the heap's area
-// size, or of the request itself when that is larger.
+// Every area that may hold the request is searched in chain order, so a
+// freed area of its own is reused by a later large request instead of the
+// chain growing with each one. Areas at the front known to be too full are
+// not visited again, the others cost one comparison each when too full.
+// Only when nothing fits is an area appended: of the heap's area size, or of
+// the request itself when that is larger.
 void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
     std::size_t rounded = 0;
     if (Heap == nullptr || !RoundUp(usSize, rounded) || !ks_murequest(Heap->mutex)) {
         return nullptr;
     }
     void* result = nullptr;
-    tagHEAP* last = Heap;
-    for (tagHEAP* area = Heap; area != nullptr && result == nullptr; area = area->next) {
-        last = area;
-        if (area->size < rounded) {
-            continue;
+    const std::size_t need = rounded + kBlockHeaderSize;
+    tagHEAP* area = need >= Heap->roomy_need ? Heap->roomy : Heap;
+    // Every area passed over has less than `need` reclaimable bytes, and so
+    // has every area before the start: the first one tried becomes `roomy`.
+    tagHEAP* tried = nullptr;
+    for (;; area = area->next) {
+        if (MayHold(area, rounded)) {
+            tried = tried != nullptr ? tried : area;
+            MergeFreeBlocks(area);
+            if (PELEMENT block = TakeBlock(area, rounded)) {
+                result = DataOf(block);
+            }
         }
-        MergeFreeBlocks(area);
-        if (PELEMENT block = TakeBlock(area, rounded)) {
-            result = DataOf(block);
+        if (result != nullptr || area->next == nullptr) {
+            break;
         }
     }
     if (result == nullptr) {
-        if (tagHEAP* area = AllocArea(std::max(Heap->size, rounded), Heap->mutex)) {
-            last->next = area;
-            result = DataOf(TakeBlock(area, rounded));
+        if (tagHEAP* added =
+                AllocArea(std::max(Heap->size, rounded), Heap->mutex, Heap, area->index + 1)) {
+            area->next = added;
+            tried = tried != nullptr ? tried : added;
+            result = DataOf(TakeBlock(added, rounded));
         }
+    }
+    if (tried != nullptr) {
+        Heap->roomy = tried;
+        Heap->roomy_need = need;
     }
     ks_murelease(Heap->mutex);
     return result;
@@ -197,6 +222,10 @@ int ks_hpfree(void* pElement) {
     if (block->heap == area && (block->flags & kBlockFree) == 0) {
         block->flags |= kBlockFree;
         block->heap = nullptr;
+        area->reclaimable += block->size + kBlockHeaderSize;
+        if (area->index < area->head->roomy->index) {
+            area->head->roomy = area;
+        }
         if (block < area->fse) {
             area->fse = block;
         }

@@ -19,6 +19,10 @@ namespace ks::heap {
 
 struct tagHEAP;
 
+// Every block's data starts on this boundary, so records holding pointers,
+// 64-bit integers and doubles can live in a heap.
+constexpr std::size_t kHeapAlignment = 16;
+
 // Header in front of every block; the block's data follows it directly.
 struct tagELEMENT {
     tagHEAP* heap;  // area that handed the block out; null while the block is free
@@ -36,7 +40,17 @@ struct tagHEAP {
     KSSIZE_T size;  // usable bytes of the area, a multiple of kHeapGranularity
     KSMUTEX mutex;  // the heap's mutex, the same in every area
     PELEMENT fse;   // block at which the next search in this area starts
-    ELEMENT first;
+    // Data plus header bytes of all free blocks. Merging neighbours keeps it
+    // unchanged, so no block merging can produce here is larger than this
+    // less one header: allocation passes over areas too full for a request.
+    KSSIZE_T reclaimable;
+    tagHEAP* head;   // first area of the chain, which holds `roomy`
+    KSSIZE_T index;  // position in the chain, 0 for the first area
+    // First area only: no area before `roomy` has `roomy_need` reclaimable
+    // bytes, so a search needing as many or more starts there.
+    tagHEAP* roomy;
+    KSSIZE_T roomy_need;
+    alignas(kHeapAlignment) ELEMENT first;
 };
 using HEAP = tagHEAP;
 using PHEAP = tagHEAP*;
@@ -44,9 +58,6 @@ using PHEAP = tagHEAP*;
 constexpr std::uint16_t kBlockFree = 0x01;
 constexpr std::uint16_t kBlockLast = 0x02;
 
-// Every block's data starts on this boundary, so records holding pointers,
-// 64-bit integers and doubles can live in a heap.
-constexpr std::size_t kHeapAlignment = 16;
 constexpr std::size_t kBlockHeaderSize = sizeof(tagELEMENT);
 constexpr std::size_t kHeapGranularity = 16;
 // Largest block a heap hands out (its size must fit the header's field).

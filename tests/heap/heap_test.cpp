@@ -1,7 +1,10 @@
 #include "lib/base/heap.h"
 
+#include "lib/base/heap_check.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -266,6 +269,117 @@ TEST(Heap, LiveBlocksKeepTheirContents) {
         for (std::size_t i = 0; i < entry.first; ++i) {
             ASSERT_EQ(block[i], entry.second);
         }
+    }
+}
+
+// Every area's running count of free bytes matches a walk over its blocks,
+// and no area before the one searches start at has as much as they need.
+::testing::AssertionResult BookkeepingIsExact(KSHEAP heap) {
+    bool before_roomy = heap != heap->roomy;
+    int index = 0;
+    for (KSHEAP area = heap; area != nullptr; area = area->next, ++index) {
+        if (area == heap->roomy) {
+            before_roomy = false;
+        }
+        if (area->index != static_cast<KSSIZE_T>(index) || area->head != heap) {
+            return ::testing::AssertionFailure() << "area " << index << " misplaced";
+        }
+        if (before_roomy && area->reclaimable >= heap->roomy_need) {
+            return ::testing::AssertionFailure()
+                   << "area " << index << " before the search start has room for "
+                   << heap->roomy_need;
+        }
+        const KSSIZE_T walked = ks::heap::RecountReclaimable(area);
+        if (area->reclaimable != walked) {
+            return ::testing::AssertionFailure()
+                   << "area " << index << " keeps " << area->reclaimable << ", its blocks hold "
+                   << walked;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Takes, splits, releases, double releases, merges and areas of their own in
+// random order keep the count exact in every area.
+TEST(Heap, FreeByteCountStaysExact) {
+    ScopedHeap heap(1024);
+    std::mt19937 random(20261212);
+    std::vector<void*> live;
+    std::vector<void*> released;
+    ASSERT_TRUE(BookkeepingIsExact(heap.get()));
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned action = random() % 10;
+        if (action < 4 && !live.empty()) {
+            const std::size_t i = random() % live.size();
+            ASSERT_EQ(ks_hpfree(live[i]), -1);
+            released.push_back(live[i]);
+            live[i] = live.back();
+            live.pop_back();
+        } else if (action == 4 && !released.empty()) {
+            // Either still free (refused) or handed out again meanwhile, in
+            // which case it is freed for real and leaves the live set.
+            void* again = released[random() % released.size()];
+            auto it = std::find(live.begin(), live.end(), again);
+            ASSERT_EQ(ks_hpfree(again), it == live.end() ? 0 : -1);
+            if (it != live.end()) {
+                live.erase(it);
+            }
+        } else {
+            const std::size_t size = random() % 12 == 0 ? 1100 + random() % 4000 : random() % 300;
+            void* block = heap.Alloc(size);
+            ASSERT_NE(block, nullptr);
+            live.push_back(block);
+        }
+        ASSERT_TRUE(BookkeepingIsExact(heap.get())) << "step " << step;
+    }
+    EXPECT_GT(AreaCount(heap.get()), 3);
+    for (void* block : live) {
+        ASSERT_EQ(ks_hpfree(block), -1);
+    }
+    ASSERT_TRUE(BookkeepingIsExact(heap.get()));
+    // Everything released: each area merges back into one block again.
+    for (KSHEAP area = heap.get(); area != nullptr; area = area->next) {
+        EXPECT_EQ(area->reclaimable, area->size + H);
+    }
+    EXPECT_NE(heap.Alloc(RoundUp(1024)), nullptr);
+    EXPECT_TRUE(BookkeepingIsExact(heap.get()));
+}
+
+// Behind a long chain of full areas, a hole in an early area is still found
+// first, and a hole just large enough after merging is used too.
+TEST(Heap, HoleInAnEarlyAreaIsReusedBehindFullOnes) {
+    constexpr int kAreas = 200;
+    const std::size_t fit = (RoundUp(1024) + H) / (G + H);
+    struct Case {
+        int area;             // area of the hole
+        int blocks;           // neighbouring blocks released there
+        std::size_t request;  // bytes then asked for
+    };
+    for (const Case& c : {Case{3, 1, G}, Case{3, 1, 1}, Case{5, 2, 2 * G + H},
+                          Case{0, 3, 3 * G + 2 * H}, Case{kAreas - 2, 1, G}}) {
+        ScopedHeap heap(1024);
+        std::vector<std::vector<void*>> blocks(kAreas);
+        for (int area = 0; area < kAreas; ++area) {
+            for (std::size_t i = 0; i < fit; ++i) {
+                blocks[area].push_back(heap.Alloc(G));
+            }
+        }
+        ASSERT_EQ(AreaCount(heap.get()), kAreas);
+        // A later hole as well, which first fit must not prefer.
+        ASSERT_EQ(ks_hpfree(blocks[kAreas - 1][1]), -1);
+        for (int i = 0; i < c.blocks; ++i) {
+            ASSERT_EQ(ks_hpfree(blocks[c.area][4 + i]), -1);
+        }
+        EXPECT_EQ(heap.Alloc(c.request), blocks[c.area][4]) << "hole in area " << c.area;
+        EXPECT_EQ(AreaCount(heap.get()), kAreas);
+        // One byte more than the hole holds goes to a new area.
+        if (c.blocks > 1) {
+            ASSERT_EQ(ks_hpfree(blocks[c.area][4]), -1);
+            void* larger = heap.Alloc(c.request + 1);
+            EXPECT_EQ(AreaCount(heap.get()), kAreas + 1);
+            EXPECT_NE(larger, blocks[c.area][4]);
+        }
+        EXPECT_TRUE(BookkeepingIsExact(heap.get()));
     }
 }
 
