@@ -1,4 +1,4 @@
-#include "lib/remote/lineends.h"
+#include "lib/base/lineends.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -84,6 +84,10 @@ std::size_t FoldedRead(void* buffer, std::size_t element_size, std::size_t eleme
         }
     }
     return filled / element_size;
+}
+
+std::FILE* OpenFoldedText(const char* path) {
+    return std::fopen(path, "rb");
 }
 
 }  // namespace ks::stdio

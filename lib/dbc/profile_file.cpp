@@ -1,45 +1,30 @@
-#include "lib/dbc/profilefile.h"
+#include "lib/dbc/profile_file.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "lib/remote/ksstdio.h"
+#include "lib/base/lineends.h"
 
 namespace ks::profile {
 
 namespace {
 
-thread_local int reading_depth = 0;
-
-struct StreamCloser {
-    void operator()(std::FILE* stream) const { ks_fclose_s(stream); }
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
 
-LocalReadScope::LocalReadScope() {
-    ++reading_depth;
-}
-
-LocalReadScope::~LocalReadScope() {
-    --reading_depth;
-}
-
-bool ReadingProfile() {
-    return reading_depth > 0;
-}
-
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path) {
-    LocalReadScope local;
-    std::unique_ptr<std::FILE, StreamCloser> stream(ks_fopen_s(path.c_str(), "r"));
-    if (!stream) {
+    std::unique_ptr<std::FILE, FileCloser> file(ks::stdio::OpenFoldedText(path.c_str()));
+    if (!file) {
         return std::nullopt;
     }
     std::vector<std::string> lines;
     std::string line;
     char chunk[4096];
     size_t count;
-    while ((count = ks_fread_s(chunk, 1, sizeof chunk, stream.get())) > 0) {
+    while ((count = ks::stdio::FoldedRead(chunk, 1, sizeof chunk, file.get())) > 0) {
         for (size_t i = 0; i < count; ++i) {
             line += chunk[i];
             if (chunk[i] == '\n') {
@@ -48,7 +33,7 @@ std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path
             }
         }
     }
-    if (ks_ferror_s(stream.get())) {
+    if (std::ferror(file.get())) {
         return std::nullopt;
     }
     if (!line.empty()) {

@@ -1,11 +1,6 @@
-// Reading a profile file through the library's file access.
-//
-// A profile is always read from this machine: while a thread reads one,
-// every path counts as local to the server-section answers
-// (remote/conffile/confsections.h), which the file access asks before it
-// opens a path on a file server. So reading a profile never reaches the
-// transport, and deciding whether a path is remote (which reads
-// "kestrum.ini") never recurses into itself.
+// Reading a profile file. Profiles ("kestrum.ini" among them) are always
+// read from this machine, never through a file server: deciding whether a
+// path lies on a server reads "kestrum.ini" itself.
 #pragma once
 
 #include <optional>
@@ -18,17 +13,5 @@ namespace ks::profile {
 // end as read in text mode (a carriage return before a line feed is
 // dropped); nullopt when the file cannot be opened or reading fails.
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path);
-
-// Marks the calling thread as reading a profile for the life of the object.
-class LocalReadScope {
-  public:
-    LocalReadScope();
-    ~LocalReadScope();
-    LocalReadScope(const LocalReadScope&) = delete;
-    LocalReadScope& operator=(const LocalReadScope&) = delete;
-};
-
-// True while the calling thread reads a profile.
-bool ReadingProfile();
 
 }  // namespace ks::profile

@@ -1,4 +1,4 @@
-#include "lib/dbc/profiletext.h"
+#include "lib/dbc/profile_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "lib/base/mutex.h"
 #include "lib/base/windir.h"
-#include "lib/dbc/profilefile.h"
+#include "lib/dbc/profile_file.h"
 
 namespace ks::profile {
 

@@ -1,4 +1,4 @@
-#include "lib/dbc/valueaccess.h"
+#include "lib/dbc/value_access.h"
 
 #include "lib/dbc/dbcstring.h"
 

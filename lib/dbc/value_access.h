@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 namespace ks::dbc {
 

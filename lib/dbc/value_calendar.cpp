@@ -1,4 +1,4 @@
-#include "lib/dbc/valuecalendar.h"
+#include "lib/dbc/value_calendar.h"
 
 #include <cstdint>
 #include <limits>

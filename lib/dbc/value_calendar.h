@@ -2,7 +2,7 @@
 // plain civil arithmetic (no time zone, no daylight saving).
 #pragma once
 
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 namespace ks::dbc {
 

@@ -1,4 +1,4 @@
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_errors.h"
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/messages.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "lib/base/lineends.h"
 #include "lib/base/stdfile.h"
 #include "lib/dbc/codetable.h"
-#include "lib/remote/lineends.h"
 #include "lib/remote/streamlist.h"
 
 using ks::stdio::FILEDATA;
@@ -254,7 +254,7 @@ int ks_fileno_s(std::FILE* File) {
     if (!target) {
         return -1;
     }
-    return target->record == nullptr ? fileno(target->file) : kModuleDescriptor;
+    return target->record == nullptr ? ks::os::FileDescriptor(target->file) : kModuleDescriptor;
 }
 
 int ks_fdelrec_s(std::FILE* File) {

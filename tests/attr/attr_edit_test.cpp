@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/attrs/attr_support.h"
+#include "tests/attr/attr_support.h"
 
 namespace {
 

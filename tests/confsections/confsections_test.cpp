@@ -9,7 +9,6 @@
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/codetable.h"
-#include "lib/dbc/profilefile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -201,22 +200,6 @@ TEST_F(ServerSectionsTest, LongNamesAndConnectionStringsStayWhole) {
     EXPECT_EQ(std::string(buffer.data()), connect);
     std::string other = "//" + std::string(210, 'N') + "/data/f.dat";
     EXPECT_EQ(CONFIsLocalFileS(other.c_str(), DBC_NTS), 1);
-}
-
-// A profile is read from this machine: while the thread reads one, no path
-// is taken to lie on a server (the file access asks before it opens).
-TEST_F(ServerSectionsTest, PathsAreLocalWhileAProfileIsRead) {
-    KSTCHAR_T buffer[64] = "untouched";
-    EXPECT_EQ(CONFIsLocalFileS("//SRV1/x", DBC_NTS), 0);
-    {
-        ks::profile::LocalReadScope reading;
-        EXPECT_EQ(CONFIsLocalFileS("//SRV1/x", DBC_NTS), 1);
-        EXPECT_EQ(CONFGetFileConnectS("//SRV1/x", DBC_NTS, buffer, sizeof buffer), 0);
-        EXPECT_EQ(ks::conf::FileCodeTableFile("//SRV1/x", DBC_NTS), "");
-        EXPECT_STREQ(buffer, "untouched");
-    }
-    EXPECT_EQ(CONFIsLocalFileS("//SRV1/x", DBC_NTS), 0);
-    EXPECT_FALSE(ks::profile::ReadingProfile());
 }
 
 TEST_F(ServerSectionsTest, CodeTablesOfLocationsAndServers) {

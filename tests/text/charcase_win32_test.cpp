@@ -28,10 +28,8 @@ class CharCaseAgainstSystem : public testing::Test {
 TEST_F(CharCaseAgainstSystem, MapsEverySingleCharacterAlike) {
     for (int byte = 1; byte < 256; ++byte) {
         char original = static_cast<char>(byte);
-        EXPECT_EQ(ks::text::to_upper(original), system_single(CharUpperA, byte))
-            << std::hex << byte;
-        EXPECT_EQ(ks::text::to_lower(original), system_single(CharLowerA, byte))
-            << std::hex << byte;
+        EXPECT_EQ(ks::text::ToUpper(original), system_single(CharUpperA, byte)) << std::hex << byte;
+        EXPECT_EQ(ks::text::ToLower(original), system_single(CharLowerA, byte)) << std::hex << byte;
     }
 }
 

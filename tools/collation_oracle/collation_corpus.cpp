@@ -1,19 +1,19 @@
-#include "tests/text/collation_corpus.h"
+#include "tools/collation_oracle/collation_corpus.h"
 
 #include <cstdio>
 
 namespace ks::text::testing {
 
-std::string ByteSource::string(size_t min_length, size_t max_length, std::string_view alphabet) {
-    std::string s(min_length + next(static_cast<unsigned>(max_length - min_length) + 1), '\0');
+std::string ByteSource::String(size_t min_length, size_t max_length, std::string_view alphabet) {
+    std::string s(min_length + Next(static_cast<unsigned>(max_length - min_length) + 1), '\0');
     for (char& c : s) {
-        c = alphabet.empty() ? static_cast<char>(next(256))
-                             : alphabet[next(static_cast<unsigned>(alphabet.size()))];
+        c = alphabet.empty() ? static_cast<char>(Next(256))
+                             : alphabet[Next(static_cast<unsigned>(alphabet.size()))];
     }
     return s;
 }
 
-std::string c_literal(std::string_view text) {
+std::string CLiteral(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
@@ -27,7 +27,7 @@ std::string c_literal(std::string_view text) {
     return out + "\"";
 }
 
-std::vector<std::string> collation_corpus() {
+std::vector<std::string> CollationCorpus() {
     using namespace std::string_literals;
     std::vector<std::string> corpus = {
         // Punctuation inside words is an ordinary symbol in string sort.
@@ -212,7 +212,7 @@ std::vector<std::string> collation_corpus() {
     }
     ByteSource random(1252);
     for (int i = 0; i < 300; ++i) {
-        corpus.push_back(random.string(1, 5));
+        corpus.push_back(random.String(1, 5));
     }
     return corpus;
 }
