@@ -56,7 +56,7 @@ class UnitCursor {
     const SortUnit* pending_ = nullptr;
 };
 
-int sign(int value) noexcept {
+int Sign(int value) noexcept {
     return (value > 0) - (value < 0);
 }
 
@@ -101,10 +101,10 @@ int CollateStringSort(std::string_view left, std::string_view right) noexcept {
             return l->primary < r->primary ? -1 : 1;
         }
         if (diacritic_order == 0) {
-            diacritic_order = sign(l->diacritic - r->diacritic);
+            diacritic_order = Sign(l->diacritic - r->diacritic);
         }
         if (case_order == 0) {
-            case_order = sign(l->case_weight - r->case_weight);
+            case_order = Sign(l->case_weight - r->case_weight);
         }
     }
 }
@@ -113,7 +113,7 @@ int CollateBinary(std::string_view left, std::string_view right) noexcept {
     size_t common = left.size() < right.size() ? left.size() : right.size();
     if (common != 0) {
         if (int order = std::memcmp(left.data(), right.data(), common); order != 0) {
-            return sign(order);
+            return Sign(order);
         }
     }
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);

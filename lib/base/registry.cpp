@@ -10,17 +10,12 @@ namespace ks::reg {
 namespace {
 
 // What Windows compares a name's character as: its Unicode upper case.
-// Unicode upper-cases two cp1252 characters that the code page itself
-// cannot: the micro sign and the f with hook.
+// Unicode also upper-cases the micro sign (to Greek capital mu), which
+// cp1252 cannot; the f with hook it upper-cases too, but no other character
+// of cp1252 lies between the two forms, so that changes no order.
 char16_t NameUnit(char c) noexcept {
-    switch (static_cast<unsigned char>(c)) {
-        case 0xB5:
-            return 0x039C;  // Greek capital mu
-        case 0x83:
-            return 0x0191;  // capital f with hook
-        default:
-            return ks::text::Cp1252ToUnicode(ks::text::ToUpper(c));
-    }
+    constexpr char kMicroSign = '\xB5';
+    return c == kMicroSign ? char16_t{0x039C} : ks::text::Cp1252ToUnicode(ks::text::ToUpper(c));
 }
 
 bool HasLineBreakOrNul(std::string_view name) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-char system_single(LPSTR (*map)(LPSTR), unsigned char byte) {
+char SystemSingle(LPSTR (*map)(LPSTR), unsigned char byte) {
     // A pointer value below 0x10000 is one character to map.
     return static_cast<char>(
         reinterpret_cast<ULONG_PTR>(map(reinterpret_cast<LPSTR>(ULONG_PTR{byte}))));
@@ -28,8 +28,8 @@ class CharCaseAgainstSystem : public testing::Test {
 TEST_F(CharCaseAgainstSystem, MapsEverySingleCharacterAlike) {
     for (int byte = 1; byte < 256; ++byte) {
         char original = static_cast<char>(byte);
-        EXPECT_EQ(ks::text::ToUpper(original), system_single(CharUpperA, byte)) << std::hex << byte;
-        EXPECT_EQ(ks::text::ToLower(original), system_single(CharLowerA, byte)) << std::hex << byte;
+        EXPECT_EQ(ks::text::ToUpper(original), SystemSingle(CharUpperA, byte)) << std::hex << byte;
+        EXPECT_EQ(ks::text::ToLower(original), SystemSingle(CharLowerA, byte)) << std::hex << byte;
     }
 }
 

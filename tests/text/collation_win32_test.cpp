@@ -31,8 +31,8 @@ int SystemCompare(const std::string& left, const std::string& right) {
 }
 
 // Compares every pair, reporting the first few differences.
-void expect_same_order(const std::vector<std::string>& lefts,
-                       const std::vector<std::string>& rights) {
+void ExpectSameOrder(const std::vector<std::string>& lefts,
+                     const std::vector<std::string>& rights) {
     int failures = 0;
     for (size_t i = 0; i < lefts.size() && failures < 20; ++i) {
         int system = SystemCompare(lefts[i], rights[i]);
@@ -54,7 +54,7 @@ TEST(StringSortAgainstSystem, AgreesOnEveryPairOfTheCorpus) {
             rights.push_back(right);
         }
     }
-    expect_same_order(lefts, rights);
+    ExpectSameOrder(lefts, rights);
 }
 
 TEST(StringSortAgainstSystem, AgreesOnRandomStringsOverAllBytes) {
@@ -64,7 +64,7 @@ TEST(StringSortAgainstSystem, AgreesOnRandomStringsOverAllBytes) {
         lefts.push_back(random.String(0, 8));
         rights.push_back(random.String(0, 8));
     }
-    expect_same_order(lefts, rights);
+    ExpectSameOrder(lefts, rights);
 }
 
 // Strings over letters that share their primary weight (accents, case,
@@ -81,7 +81,7 @@ TEST(StringSortAgainstSystem, AgreesWhereAccentsAndCaseDecide) {
         lefts.push_back(random.String(0, 6, alphabet));
         rights.push_back(random.String(0, 6, alphabet));
     }
-    expect_same_order(lefts, rights);
+    ExpectSameOrder(lefts, rights);
 }
 
 }  // namespace
