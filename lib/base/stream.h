@@ -1,10 +1,10 @@
 // Streams over two kinds of source behind one handle: a string in the
-// caller's memory, read and written in place, or a file opened through a
-// file access that a higher layer supplies (lib/remote/filestream.h opens
-// files local or on a file server). The operations mirror
-// the C library's stream functions and report errors the same way: a special
-// result and errno (EBADF, EINVAL, ENOSPC). A stream is used by one thread at
-// a time.
+// caller's memory, read and written in place, or a file opened through file
+// functions that a higher layer supplies (ks_stfile_s of
+// lib/remote/filestream.h opens files local or on a file server). The
+// operations mirror the C library's stream functions and report errors the
+// same way: a special result and errno (EBADF, EINVAL, ENOSPC). A stream is
+// used by one thread at a time.
 #pragma once
 
 #include <cstddef>
