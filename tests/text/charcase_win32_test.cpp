@@ -42,8 +42,8 @@ TEST_F(CharCaseAgainstSystem, MapsEveryByteOfABufferAlike) {
         void (*ours)(char*, size_t);
         DWORD(WINAPI* system)(LPSTR, DWORD);
     };
-    const Mapping mappings[] = {{ks::text::to_upper, CharUpperBuffA},
-                                {ks::text::to_lower, CharLowerBuffA}};
+    const Mapping mappings[] = {{ks::text::ToUpper, CharUpperBuffA},
+                                {ks::text::ToLower, CharLowerBuffA}};
     for (const auto& [ours, system] : mappings) {
         char expected[256];
         char actual[256];
