@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace ks::stdio {
+namespace ks::os {
 namespace {
 
 // After a carriage return that ended what was read: true when a line feed
@@ -90,4 +90,4 @@ std::FILE* OpenFoldedText(const char* path) {
     return std::fopen(path, "rb");
 }
 
-}  // namespace ks::stdio
+}  // namespace ks::os

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace ks::stdio {
+namespace ks::os {
 
 int FoldedGetc(std::FILE* file);
 char* FoldedGets(char* buffer, int size, std::FILE* file);
@@ -23,4 +23,4 @@ std::size_t FoldedRead(void* buffer, std::size_t element_size, std::size_t eleme
 // it cannot be opened. The caller closes it with std::fclose.
 std::FILE* OpenFoldedText(const char* path);
 
-}  // namespace ks::stdio
+}  // namespace ks::os

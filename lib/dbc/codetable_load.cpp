@@ -114,7 +114,7 @@ void ReadPairs(std::string_view line, unsigned char (&table)[256]) {
 bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
     char chunk[512];
-    while (ks::stdio::FoldedGets(chunk, sizeof chunk, file) != nullptr) {
+    while (ks::os::FoldedGets(chunk, sizeof chunk, file) != nullptr) {
         line += chunk;
         if (line.back() == '\n') {
             break;
@@ -172,7 +172,7 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
         return Refuse(hMsgQueue, kCannotLoad, name.c_str());
     }
     // Configuration is always read from this machine.
-    std::FILE* file = ks::stdio::OpenFoldedText(name.c_str());
+    std::FILE* file = ks::os::OpenFoldedText(name.c_str());
     if (file == nullptr) {
         return Refuse(hMsgQueue, kCannotLoad, name.c_str());
     }

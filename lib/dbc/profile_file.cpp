@@ -16,7 +16,7 @@ struct FileCloser {
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(ks::stdio::OpenFoldedText(path.c_str()));
+    std::unique_ptr<std::FILE, FileCloser> file(ks::os::OpenFoldedText(path.c_str()));
     if (!file) {
         return std::nullopt;
     }
@@ -24,7 +24,7 @@ std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path
     std::string line;
     char chunk[4096];
     size_t count;
-    while ((count = ks::stdio::FoldedRead(chunk, 1, sizeof chunk, file.get())) > 0) {
+    while ((count = ks::os::FoldedRead(chunk, 1, sizeof chunk, file.get())) > 0) {
         for (size_t i = 0; i < count; ++i) {
             line += chunk[i];
             if (chunk[i] == '\n') {
