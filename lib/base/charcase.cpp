@@ -19,17 +19,17 @@ constexpr CasePair kOtherPairs[] = {
     {0x9F, 0xFF},  // y with diaeresis
 };
 
-constexpr bool has_lower_at_plus_0x20(unsigned c) {
+constexpr bool HasLowerAtPlus0x20(unsigned c) {
     return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
 }
 
-constexpr CaseTable make_table(bool to_upper_case) {
+constexpr CaseTable MakeTable(bool to_upper_case) {
     CaseTable table{};
     for (unsigned c = 0; c < 256; ++c) {
         table[c] = static_cast<unsigned char>(c);
     }
     for (unsigned upper = 0; upper < 256; ++upper) {
-        if (has_lower_at_plus_0x20(upper)) {
+        if (HasLowerAtPlus0x20(upper)) {
             unsigned lower = upper + 0x20;
             table[to_upper_case ? lower : upper] =
                 static_cast<unsigned char>(to_upper_case ? upper : lower);
@@ -41,35 +41,35 @@ constexpr CaseTable make_table(bool to_upper_case) {
     return table;
 }
 
-constexpr CaseTable kUpper = make_table(true);
-constexpr CaseTable kLower = make_table(false);
+constexpr CaseTable kUpper = MakeTable(true);
+constexpr CaseTable kLower = MakeTable(false);
 
-char map(const CaseTable& table, char c) noexcept {
+char Map(const CaseTable& table, char c) noexcept {
     return static_cast<char>(table[static_cast<unsigned char>(c)]);
 }
 
-void map(const CaseTable& table, char* buffer, size_t length) noexcept {
+void Map(const CaseTable& table, char* buffer, size_t length) noexcept {
     if (buffer == nullptr) {
         return;
     }
     for (size_t i = 0; i < length; ++i) {
-        buffer[i] = map(table, buffer[i]);
+        buffer[i] = Map(table, buffer[i]);
     }
 }
 
 }  // namespace
 
-char to_upper(char c) noexcept {
-    return map(kUpper, c);
+char ToUpper(char c) noexcept {
+    return Map(kUpper, c);
 }
-char to_lower(char c) noexcept {
-    return map(kLower, c);
+char ToLower(char c) noexcept {
+    return Map(kLower, c);
 }
-void to_upper(char* buffer, size_t length) noexcept {
-    map(kUpper, buffer, length);
+void ToUpper(char* buffer, size_t length) noexcept {
+    Map(kUpper, buffer, length);
 }
-void to_lower(char* buffer, size_t length) noexcept {
-    map(kLower, buffer, length);
+void ToLower(char* buffer, size_t length) noexcept {
+    Map(kLower, buffer, length);
 }
 
 }  // namespace ks::text

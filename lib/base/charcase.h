@@ -11,11 +11,11 @@
 
 namespace ks::text {
 
-char to_upper(char c) noexcept;
-char to_lower(char c) noexcept;
+char ToUpper(char c) noexcept;
+char ToLower(char c) noexcept;
 
 // Map the first `length` bytes of `buffer` in place.
-void to_upper(char* buffer, size_t length) noexcept;
-void to_lower(char* buffer, size_t length) noexcept;
+void ToUpper(char* buffer, size_t length) noexcept;
+void ToLower(char* buffer, size_t length) noexcept;
 
 }  // namespace ks::text

@@ -18,7 +18,7 @@ struct SortUnit {
 };
 
 // The units of each byte, read from the system's own sort keys by
-// tests/text/collation_oracle.cpp; a primary weight of 0 ends them.
+// tools/collation_oracle/collation_oracle.cpp; a primary weight of 0 ends them.
 constexpr SortUnit kWeights[256][2] = {
 #include "lib/base/collation_weights.inc"
 };
@@ -56,25 +56,25 @@ class UnitCursor {
     const SortUnit* pending_ = nullptr;
 };
 
-int sign(int value) noexcept {
+int Sign(int value) noexcept {
     return (value > 0) - (value < 0);
 }
 
-std::atomic<Collation> g_collation{Collation::string_sort};
+std::atomic<Collation> g_collation{Collation::kStringSort};
 
 }  // namespace
 
-void set_collation(Collation collation) noexcept {
+void SetCollation(Collation collation) noexcept {
     g_collation.store(collation);
 }
 
-Collation current_collation() noexcept {
+Collation CurrentCollation() noexcept {
     return g_collation.load();
 }
 
-int collate(std::string_view left, std::string_view right) noexcept {
-    return current_collation() == Collation::binary ? collate_binary(left, right)
-                                                    : collate_string_sort(left, right);
+int Collate(std::string_view left, std::string_view right) noexcept {
+    return CurrentCollation() == Collation::kBinary ? CollateBinary(left, right)
+                                                    : CollateStringSort(left, right);
 }
 
 // The levels are compared one after the other: all primary weights first,
@@ -82,7 +82,7 @@ int collate(std::string_view left, std::string_view right) noexcept {
 // then the first difference in case. One pass over both strings finds all
 // three, since the later levels only count when the primary ones are equal
 // throughout (and so have the same number of units).
-int collate_string_sort(std::string_view left, std::string_view right) noexcept {
+int CollateStringSort(std::string_view left, std::string_view right) noexcept {
     UnitCursor lefts(left);
     UnitCursor rights(right);
     int diacritic_order = 0;
@@ -101,19 +101,19 @@ int collate_string_sort(std::string_view left, std::string_view right) noexcept 
             return l->primary < r->primary ? -1 : 1;
         }
         if (diacritic_order == 0) {
-            diacritic_order = sign(l->diacritic - r->diacritic);
+            diacritic_order = Sign(l->diacritic - r->diacritic);
         }
         if (case_order == 0) {
-            case_order = sign(l->case_weight - r->case_weight);
+            case_order = Sign(l->case_weight - r->case_weight);
         }
     }
 }
 
-int collate_binary(std::string_view left, std::string_view right) noexcept {
+int CollateBinary(std::string_view left, std::string_view right) noexcept {
     size_t common = left.size() < right.size() ? left.size() : right.size();
     if (common != 0) {
         if (int order = std::memcmp(left.data(), right.data(), common); order != 0) {
-            return sign(order);
+            return Sign(order);
         }
     }
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);

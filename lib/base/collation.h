@@ -14,20 +14,20 @@
 namespace ks::text {
 
 enum class Collation {
-    string_sort,  // Windows' string sort (the default)
-    binary,       // unsigned bytes, a shorter prefix first
+    kStringSort,  // Windows' string sort (the default)
+    kBinary,      // unsigned bytes, a shorter prefix first
 };
 
-// The collation that collate() follows, for the whole process.
-void set_collation(Collation collation) noexcept;
-Collation current_collation() noexcept;
+// The collation that Collate() follows, for the whole process.
+void SetCollation(Collation collation) noexcept;
+Collation CurrentCollation() noexcept;
 
 // -1, 0 or 1 as `left` sorts before, equal to or after `right` under the
 // current collation. Any bytes are accepted; nothing is trimmed.
-int collate(std::string_view left, std::string_view right) noexcept;
+int Collate(std::string_view left, std::string_view right) noexcept;
 
 // The two collations themselves, whatever the current one is.
-int collate_string_sort(std::string_view left, std::string_view right) noexcept;
-int collate_binary(std::string_view left, std::string_view right) noexcept;
+int CollateStringSort(std::string_view left, std::string_view right) noexcept;
+int CollateBinary(std::string_view left, std::string_view right) noexcept;
 
 }  // namespace ks::text

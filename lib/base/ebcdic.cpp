@@ -47,7 +47,7 @@ constexpr uint8_t kAsciiToEbcdic[256] = {
 };
 // clang-format on
 
-void convert(const uint8_t (&table)[256], void* buffer, int32_t length) noexcept {
+void Convert(const uint8_t (&table)[256], void* buffer, int32_t length) noexcept {
     if (buffer == nullptr) {
         return;
     }
@@ -60,9 +60,9 @@ void convert(const uint8_t (&table)[256], void* buffer, int32_t length) noexcept
 }  // namespace
 
 void ks_ebc2asc(void* buffer, int32_t length) noexcept {
-    convert(kEbcdicToAscii, buffer, length);
+    Convert(kEbcdicToAscii, buffer, length);
 }
 
 void ks_asc2ebc(void* buffer, int32_t length) noexcept {
-    convert(kAsciiToEbcdic, buffer, length);
+    Convert(kAsciiToEbcdic, buffer, length);
 }

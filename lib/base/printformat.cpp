@@ -297,14 +297,14 @@ struct FloatText {
     std::string_view view() const noexcept { return std::string_view(data, size); }
     // The end of the digits, before an exponent (lower case, as converted;
     // 'e' is also a hexadecimal digit, so a 'p' decides first).
-    std::size_t mantissa_end() const noexcept {
+    std::size_t MantissaEnd() const noexcept {
         std::size_t at = view().find('p');
         if (at == std::string_view::npos) {
             at = view().find('e');
         }
         return at == std::string_view::npos ? size : at;
     }
-    bool has_point() const noexcept { return view().find('.') != std::string_view::npos; }
+    bool HasPoint() const noexcept { return view().find('.') != std::string_view::npos; }
 };
 
 void Convert(FloatText& text, double value, std::chars_format format, std::size_t precision,
@@ -333,11 +333,11 @@ int ExponentOf(const FloatText& text) noexcept {
 
 // Removes the zeros at the end of the fraction and a point left alone.
 void StripFractionZeros(FloatText& text) noexcept {
-    if (!text.has_point()) {
+    if (!text.HasPoint()) {
         return;
     }
     text.extra_zeros = 0;
-    std::size_t end = text.mantissa_end();
+    std::size_t end = text.MantissaEnd();
     std::size_t cut = end;
     while (text.data[cut - 1] == '0') {
         --cut;
@@ -350,7 +350,7 @@ void StripFractionZeros(FloatText& text) noexcept {
 }
 
 void InsertPoint(FloatText& text) noexcept {
-    std::size_t at = text.mantissa_end();
+    std::size_t at = text.MantissaEnd();
     std::copy_backward(text.data + at, text.data + text.size, text.data + text.size + 1);
     text.data[at] = '.';
     ++text.size;
@@ -419,12 +419,12 @@ void FormatFloat(Output& out, const Directive& directive, Arguments& args) noexc
             prefix[prefix_size++] = '0';
             prefix[prefix_size++] = 'x';
         }
-        if (directive.alternate && !text.has_point()) {
+        if (directive.alternate && !text.HasPoint()) {
             InsertPoint(text);
         }
         field.zero_pad = directive.zero && !directive.left;
     }
-    field.zeros_at = text.mantissa_end();
+    field.zeros_at = text.MantissaEnd();
     if (upper) {
         auto to_upper = [](char c) {
             return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
@@ -541,7 +541,7 @@ bool FormatConversion(Output& out, const Directive& directive, Arguments& args) 
 
 }  // namespace
 
-std::size_t format_into(char* out, std::size_t size, const char* format, va_list args) noexcept {
+std::size_t FormatInto(char* out, std::size_t size, const char* format, va_list args) noexcept {
     if (out == nullptr || size == 0) {
         return 0;
     }

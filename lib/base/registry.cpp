@@ -1,69 +1,22 @@
 #include "lib/base/registry.h"
 
 #include <algorithm>
-#include <array>
 #include <mutex>
+
+#include "lib/base/charcase.h"
+#include "lib/base/cp1252.h"
 
 namespace ks::reg {
 namespace {
 
-// Code point of each byte of code page 1252 after upper-casing, as Windows
-// upper-cases names before it compares them.
-constexpr std::array<char16_t, 256> MakeUpperTable() {
-    std::array<char16_t, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        table[b] = static_cast<char16_t>(b);
-    }
-    // Bytes 0x80-0x9F are not Latin-1 in code page 1252.
-    constexpr char16_t kHigh[32] = {0x20AC,
-                                    0x0081,
-                                    0x201A,
-                                    0x0191 /* f-hook, upper-cased */,
-                                    0x201E,
-                                    0x2026,
-                                    0x2020,
-                                    0x2021,
-                                    0x02C6,
-                                    0x2030,
-                                    0x0160,
-                                    0x2039,
-                                    0x0152,
-                                    0x008D,
-                                    0x017D,
-                                    0x008F,
-                                    0x0090,
-                                    0x2018,
-                                    0x2019,
-                                    0x201C,
-                                    0x201D,
-                                    0x2022,
-                                    0x2013,
-                                    0x2014,
-                                    0x02DC,
-                                    0x2122,
-                                    0x0160 /* s-caron */,
-                                    0x203A,
-                                    0x0152 /* oe */,
-                                    0x009D,
-                                    0x017D /* z-caron */,
-                                    0x0178};
-    for (int b = 0; b < 32; ++b) {
-        table[0x80 + b] = kHigh[b];
-    }
-    for (int b = 'a'; b <= 'z'; ++b) {
-        table[b] = static_cast<char16_t>(b - 0x20);
-    }
-    for (int b = 0xE0; b <= 0xFE; ++b) {
-        if (b != 0xF7) {  // the division sign has no case
-            table[b] = static_cast<char16_t>(b - 0x20);
-        }
-    }
-    table[0xB5] = 0x039C;  // micro sign -> Greek capital mu
-    table[0xFF] = 0x0178;  // y-diaeresis
-    return table;
+// What Windows compares a name's character as: its Unicode upper case.
+// Unicode also upper-cases the micro sign (to Greek capital mu), which
+// cp1252 cannot; the f with hook it upper-cases too, but no other character
+// of cp1252 lies between the two forms, so that changes no order.
+char16_t NameUnit(char c) noexcept {
+    constexpr char kMicroSign = '\xB5';
+    return c == kMicroSign ? char16_t{0x039C} : ks::text::Cp1252ToUnicode(ks::text::ToUpper(c));
 }
-
-constexpr std::array<char16_t, 256> kUpper = MakeUpperTable();
 
 bool HasLineBreakOrNul(std::string_view name) {
     return name.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos;
@@ -168,8 +121,8 @@ std::optional<std::vector<std::string>> Value::AsMultiString() const {
 int CompareNames(std::string_view a, std::string_view b) noexcept {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        char16_t ca = kUpper[static_cast<unsigned char>(a[i])];
-        char16_t cb = kUpper[static_cast<unsigned char>(b[i])];
+        char16_t ca = NameUnit(a[i]);
+        char16_t cb = NameUnit(b[i]);
         if (ca != cb) {
             return ca < cb ? -1 : 1;
         }

@@ -1,5 +1,6 @@
 // What differs between the C libraries of the platforms in buffered file
-// streams: 64-bit positions and the reading of text-mode files.
+// streams: 64-bit positions, the descriptor behind a stream and the reading
+// of text-mode files.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ std::int64_t TellFile(std::FILE* file) noexcept;
 // Moves the stream as fseek does (`where` SEEK_SET, SEEK_CUR or SEEK_END),
 // with a 64-bit offset; 0 or -1 with errno set.
 int SeekFile(std::FILE* file, std::int64_t offset, int where) noexcept;
+
+// The descriptor of the C library's stream, or -1 with errno set.
+int FileDescriptor(std::FILE* file) noexcept;
 
 // True when reads from a stream opened with `mode` must drop a carriage
 // return in front of a line feed themselves. Files written on Windows end

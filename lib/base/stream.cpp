@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/remote/ksstdio.h"
-
+using ks::stream::FILEDATA;
 using ks::stream::kFileStream;
 using ks::stream::kStringStream;
 using ks::stream::PSTREAMDATA;
@@ -58,9 +57,9 @@ PSTREAMDATA StringOf(KSHANDLE handle) {
     return Of(handle, kStringStream);
 }
 
-std::FILE* FileOf(KSHANDLE handle) {
+FILEDATA* FileOf(KSHANDLE handle) {
     PSTREAMDATA stream = Of(handle, kFileStream);
-    return stream != nullptr ? stream->data.file.file : nullptr;
+    return stream != nullptr ? &stream->data.file : nullptr;
 }
 
 template <typename Result>
@@ -130,12 +129,14 @@ KSHANDLE ks_ststring_s(KSHEAP Heap, char* Buffer, std::size_t Length) {
     return stream;
 }
 
-KSHANDLE ks_stfile_s(KSHEAP Heap, const char* FileName, const char* Mode) {
-    PSTREAMDATA stream = AllocHandleData(Heap, kFileStream);
+KSHANDLE ks::stream::OpenFileStream(KSHEAP heap, const FileAccess& access, const char* name,
+                                    const char* mode) {
+    PSTREAMDATA stream = AllocHandleData(heap, kFileStream);
     if (stream == nullptr) {
         return nullptr;
     }
-    stream->data.file.file = ks_fopen_s(FileName, Mode);
+    stream->data.file.access = &access;
+    stream->data.file.file = access.open(name, mode);
     if (stream->data.file.file == nullptr) {
         int error = errno;
         FreeHandleData(stream);
@@ -149,7 +150,7 @@ int ks_stclose_s(KSHANDLE Handle) {
     auto* stream = static_cast<PSTREAMDATA>(Handle);
     if (stream != nullptr) {
         if (stream->type == kFileStream) {
-            ks_fclose_s(stream->data.file.file);
+            stream->data.file.access->close(stream->data.file.file);
         }
         FreeHandleData(stream);
     }
@@ -160,8 +161,8 @@ std::int64_t ks_sttell_s(KSHANDLE Handle) {
     if (PSTREAMDATA stream = StringOf(Handle)) {
         return static_cast<std::int64_t>(stream->data.string.pos);
     }
-    if (std::FILE* file = FileOf(Handle)) {
-        return ks_ftell_s(file);
+    if (FILEDATA* file = FileOf(Handle)) {
+        return file->access->tell(file->file);
     }
     return BadHandle<std::int64_t>(-1);
 }
@@ -185,7 +186,8 @@ int ks_stseek_s(KSHANDLE Handle, std::int32_t Offset, int Where) {
     }
     if (PSTREAMDATA stream = Of(Handle, kFileStream)) {
         stream->eof = 0;
-        return ks_fseek_s(stream->data.file.file, Offset, Where) == 0 ? 0 : 1;
+        FILEDATA& file = stream->data.file;
+        return file.access->seek(file.file, Offset, Where) == 0 ? 0 : 1;
     }
     return BadHandle(1);
 }
@@ -200,7 +202,8 @@ int ks_stgetc_s(KSHANDLE Handle) {
         return GetStringChar(stream);
     }
     if (PSTREAMDATA stream = Of(Handle, kFileStream)) {
-        int result = ks_fgetc_s(stream->data.file.file);
+        FILEDATA& file = stream->data.file;
+        int result = file.access->get_char(file.file);
         stream->eof = result == kEnd ? 1 : 0;
         return result;
     }
@@ -221,7 +224,8 @@ int ks_stungetc_s(KSHANDLE Handle, int Character) {
         return Character;
     }
     if (PSTREAMDATA stream = Of(Handle, kFileStream)) {
-        int result = ks_ungetc_s(Character, stream->data.file.file);
+        FILEDATA& file = stream->data.file;
+        int result = file.access->unget_char(Character, file.file);
         stream->eof = result == kEnd ? 1 : 0;
         return result;
     }
@@ -239,8 +243,9 @@ char* ks_stgets_s(char* Buffer, int Count, KSHANDLE Handle) {
         return GetStringLine(Buffer, Count, stream);
     }
     if (PSTREAMDATA stream = Of(Handle, kFileStream)) {
-        char* result = ks_fgets_s(Buffer, Count, stream->data.file.file);
-        if (ks_feof_s(stream->data.file.file) != 0) {
+        FILEDATA& file = stream->data.file;
+        char* result = file.access->get_line(Buffer, Count, file.file);
+        if (file.access->at_end(file.file) != 0) {
             stream->eof = 1;
         }
         return result;
@@ -254,8 +259,9 @@ std::size_t ks_stread_s(void* Buffer, std::size_t ElementSize, std::size_t Eleme
         return 0;
     }
     if (PSTREAMDATA stream = Of(Handle, kFileStream)) {
-        std::size_t result = ks_fread_s(Buffer, ElementSize, Elements, stream->data.file.file);
-        if (ks_feof_s(stream->data.file.file) != 0) {
+        FILEDATA& file = stream->data.file;
+        std::size_t result = file.access->read(Buffer, ElementSize, Elements, file.file);
+        if (file.access->at_end(file.file) != 0) {
             stream->eof = 1;
         }
         return result;
@@ -267,8 +273,8 @@ int ks_stputc_s(int Character, KSHANDLE Handle) {
     if (PSTREAMDATA stream = StringOf(Handle)) {
         return PutStringChar(stream->data.string, Character);
     }
-    if (std::FILE* file = FileOf(Handle)) {
-        return ks_fputc_s(Character, file);
+    if (FILEDATA* file = FileOf(Handle)) {
+        return file->access->put_char(Character, file->file);
     }
     return BadHandle(kEnd);
 }
@@ -285,8 +291,8 @@ int ks_stputs_s(const char* Buffer, KSHANDLE Handle) {
         }
         return 1;
     }
-    if (std::FILE* file = FileOf(Handle)) {
-        return ks_fputs_s(Buffer, file);
+    if (FILEDATA* file = FileOf(Handle)) {
+        return file->access->put_text(Buffer, file->file);
     }
     return BadHandle(kEnd);
 }
@@ -296,8 +302,8 @@ std::size_t ks_stwrite_s(const void* Buffer, std::size_t ElementSize, std::size_
     if (StringOf(Handle) != nullptr) {
         return 0;
     }
-    if (std::FILE* file = FileOf(Handle)) {
-        return ks_fwrite_s(Buffer, ElementSize, Elements, file);
+    if (FILEDATA* file = FileOf(Handle)) {
+        return file->access->write(Buffer, ElementSize, Elements, file->file);
     }
     return BadHandle<std::size_t>(0);
 }

@@ -1,18 +1,19 @@
 // Streams over two kinds of source behind one handle: a string in the
-// caller's memory, read and written in place, or a file opened through the
-// library's file access (local or on a file server). The operations mirror
-// the C library's stream functions and report errors the same way: a special
-// result and errno (EBADF, EINVAL, ENOSPC). A stream is used by one thread at
-// a time.
+// caller's memory, read and written in place, or a file opened through file
+// functions that a higher layer supplies (ks_stfile_s of
+// lib/remote/filestream.h opens files local or on a file server). The
+// operations mirror the C library's stream functions and report errors the
+// same way: a special result and errno (EBADF, EINVAL, ENOSPC). A stream is
+// used by one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "lib/base/handle.h"
 #include "lib/base/heap.h"
 
-using KSHANDLE = void*;
 using KSINT_T = int;
 
 namespace ks::stream {
@@ -32,8 +33,26 @@ struct tagSTRINGDATA {
 };
 using STRINGDATA = tagSTRINGDATA;
 
+// The functions a file stream reads and writes its file with, as the C
+// library's stream functions of the same names take and answer.
+struct FileAccess {
+    std::FILE* (*open)(const char* name, const char* mode);
+    int (*close)(std::FILE* file);
+    std::int64_t (*tell)(std::FILE* file);
+    int (*seek)(std::FILE* file, std::int64_t offset, int where);
+    int (*get_char)(std::FILE* file);
+    int (*unget_char)(int character, std::FILE* file);
+    char* (*get_line)(char* buffer, int count, std::FILE* file);
+    std::size_t (*read)(void* buffer, std::size_t size, std::size_t count, std::FILE* file);
+    int (*put_char)(int character, std::FILE* file);
+    int (*put_text)(const char* text, std::FILE* file);
+    std::size_t (*write)(const void* buffer, std::size_t size, std::size_t count, std::FILE* file);
+    int (*at_end)(std::FILE* file);
+};
+
 struct tagFILEDATA {
-    std::FILE* file;  // a stream of the library's file access
+    std::FILE* file;           // a stream of `access`
+    const FileAccess* access;  // what opened `file`
 };
 using FILEDATA = tagFILEDATA;
 
@@ -50,14 +69,16 @@ struct tagSTREAMDATA {
 using STREAMDATA = tagSTREAMDATA;
 using PSTREAMDATA = tagSTREAMDATA*;
 
+// A file stream over `name` opened with `mode` through `access`, which must
+// outlive it; its record in `heap` or, without one, in a heap of its own.
+// Null when the file cannot be opened (nothing is left behind).
+KSHANDLE OpenFileStream(KSHEAP heap, const FileAccess& access, const char* name, const char* mode);
+
 }  // namespace ks::stream
 
 // A string stream over Length bytes at Buffer (none when Buffer is null),
 // its record in Heap or, without one, in a heap of its own. Null on failure.
 KSHANDLE ks_ststring_s(KSHEAP Heap, char* Buffer, std::size_t Length);
-// A file stream over FileName opened with Mode; null when the file cannot be
-// opened (nothing is left behind).
-KSHANDLE ks_stfile_s(KSHEAP Heap, const char* FileName, const char* Mode);
 // Closes the file of a file stream and releases the record; 1.
 int ks_stclose_s(KSHANDLE Handle);
 

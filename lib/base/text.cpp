@@ -27,7 +27,7 @@ int ks_sprintf_s(char* String, int Size, const char* Format, ...) {
     va_list args;
     va_start(args, Format);
     std::size_t written =
-        ks::text::format_into(String, static_cast<std::size_t>(Size), Format, args);
+        ks::text::FormatInto(String, static_cast<std::size_t>(Size), Format, args);
     va_end(args);
     return static_cast<int>(written);
 }
@@ -64,22 +64,22 @@ int ks_ctox_s(char Char) {
 }
 
 char ks_tolower_s(char Char) {
-    return ks::text::to_lower(Char);
+    return ks::text::ToLower(Char);
 }
 
 char ks_toupper_s(char Char) {
-    return ks::text::to_upper(Char);
+    return ks::text::ToUpper(Char);
 }
 
 void ks_tolowerbuf_s(char* Buffer, int32_t Length) {
     if (Length > 0) {
-        ks::text::to_lower(Buffer, static_cast<std::size_t>(Length));
+        ks::text::ToLower(Buffer, static_cast<std::size_t>(Length));
     }
 }
 
 void ks_toupperbuf_s(char* Buffer, int32_t Length) {
     if (Length > 0) {
-        ks::text::to_upper(Buffer, static_cast<std::size_t>(Length));
+        ks::text::ToUpper(Buffer, static_cast<std::size_t>(Length));
     }
 }
 

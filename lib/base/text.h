@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "lib/base/printformat.h"
+
 // Copies at most `Count` - 1 characters of `Source` (null: none) into
 // `Target`, fills the rest of the first `Count` - 1 places with NULs and
 // always writes a NUL at place `Count` - 1. Nothing is written when `Target`
@@ -21,7 +23,7 @@ char* ks_strncpyz_s(char* Target, const char* Source, int Count);
 // null or `Size` is below 1). Floating-point numbers are formatted the same
 // way on every platform and in every locale (two-digit exponents at least);
 // "%n" writes nothing.
-[[gnu::format(KS_PRINTF_ARCHETYPE, 3, 4)]] int ks_sprintf_s(char* String, int Size, const char* Format, ...);
+KS_PRINTF_FORMAT(3, 4) int ks_sprintf_s(char* String, int Size, const char* Format, ...);
 
 // The decimal text of `Long`, cut to `cDigits` - 1 characters. Returns `Digits`.
 char* ks_ltoa_s(int32_t Long, char* Digits, int cDigits);

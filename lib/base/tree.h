@@ -12,14 +12,12 @@
 
 #include <cstdint>
 
+#include "lib/base/handle.h"
 #include "lib/base/heap.h"
 
 // The caller's comparison: below 0 when `pElement` (being inserted or
 // searched) sorts before `pNodeElement`, 0 when equal, above 0 after.
 using ks_trcompare = int(void* Param, void* pElement, void* pNodeElement);
-
-// An untyped handle of the base layer (a tree cursor is one).
-using KSHANDLE = void*;
 
 namespace ks::tree {
 

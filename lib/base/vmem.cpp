@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/base/stdfile.h"
 #include "lib/base/tempfile.h"
-#include "lib/base/vmem_seek.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ unsigned char* BlockForWriting(KSVMEM vmem, int number) {
     return block;
 }
 
-enum class Direction { into_store, out_of_store };
+enum class Direction { kIntoStore, kOutOfStore };
 
 // Copies `size` bytes between `bytes` and the store at `pos`; the number
 // copied. A file store copies all or nothing; a memory store reads
@@ -65,11 +65,11 @@ std::uint32_t Transfer(KSVMEM vmem, std::uint32_t pos, std::uint32_t size, unsig
     if (vmem == nullptr || size == 0) {
         return 0;
     }
-    const bool writing = direction == Direction::into_store;
+    const bool writing = direction == Direction::kIntoStore;
     if (vmem->type == KS_VM_FILE) {
         std::FILE* file = vmem->file;
         bool whole =
-            ks::vmem::SeekFile(file, pos) &&
+            ks::os::SeekFile(file, pos, SEEK_SET) == 0 &&
             (writing ? std::fwrite(bytes, size, 1, file) : std::fread(bytes, size, 1, file)) == 1;
         return whole ? size : 0;
     }
@@ -134,10 +134,10 @@ int ks_vmdestroy(KSVMEM VMemory) {
 std::uint32_t ks_vmput(KSVMEM VMemory, std::uint32_t Pos, std::uint32_t Size, const void* pBuffer) {
     // A write only reads from the caller's bytes.
     auto* bytes = const_cast<unsigned char*>(static_cast<const unsigned char*>(pBuffer));
-    return Transfer(VMemory, Pos, Size, bytes, Direction::into_store);
+    return Transfer(VMemory, Pos, Size, bytes, Direction::kIntoStore);
 }
 
 std::uint32_t ks_vmget(KSVMEM VMemory, std::uint32_t Pos, std::uint32_t Size, void* pBuffer) {
     return Transfer(VMemory, Pos, Size, static_cast<unsigned char*>(pBuffer),
-                    Direction::out_of_store);
+                    Direction::kOutOfStore);
 }

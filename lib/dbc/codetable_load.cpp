@@ -1,14 +1,15 @@
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "lib/base/lineends.h"
 #include "lib/base/mutex.h"
 #include "lib/dbc/codetable.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/remote/ksstdio.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void ReadPairs(std::string_view line, unsigned char (&table)[256]) {
 bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
     char chunk[512];
-    while (ks_fgets_s(chunk, sizeof chunk, file) != nullptr) {
+    while (ks::os::FoldedGets(chunk, sizeof chunk, file) != nullptr) {
         line += chunk;
         if (line.back() == '\n') {
             break;
@@ -141,7 +142,7 @@ bool ReadTable(std::FILE* file, TRANSTAB& table) {
             }
         }
     }
-    return ks_ferror_s(file) == 0;
+    return std::ferror(file) == 0;
 }
 
 DBCHANDLE Refuse(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name) {
@@ -170,14 +171,15 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
     if (name.size() >= sizeof table.name) {
         return Refuse(hMsgQueue, kCannotLoad, name.c_str());
     }
-    std::FILE* file = ks_fopen_s(name.c_str(), "r");
+    // Configuration is always read from this machine.
+    std::FILE* file = ks::os::OpenFoldedText(name.c_str());
     if (file == nullptr) {
         return Refuse(hMsgQueue, kCannotLoad, name.c_str());
     }
     std::memset(&table, 0, sizeof table);
     name.copy(table.name, name.size());
     const bool read = ReadTable(file, table);
-    ks_fclose_s(file);
+    std::fclose(file);
     if (!read) {
         return Refuse(hMsgQueue, kCannotLoad, name.c_str());
     }

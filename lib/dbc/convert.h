@@ -9,7 +9,7 @@
 #pragma once
 
 #include "lib/dbc/types.h"
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 // Hexadecimal digit pairs to bytes. All `cbBinaryMax` bytes are zeroed first;
 // a lone last digit is checked but adds nothing. More pairs than room:

@@ -7,7 +7,7 @@
 #include "lib/dbc/messages.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/truncation.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_errors.h"
 
 DBCRETURN DBCCharToBinaryS(DBCHANDLE hMsgQueue, KSBYTE_T* Binary, DBCLEN cbBinaryMax,
                            const KSTCHAR_T* Char, DBCLEN cChar) {

@@ -10,7 +10,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/scanpattern.h"
 #include "lib/dbc/truncation.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

@@ -106,7 +106,7 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     if (left.empty() && right.empty()) {
         return 0;
     }
-    return ks::text::collate(left, right);
+    return ks::text::Collate(left, right);
 }
 
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
@@ -115,7 +115,7 @@ int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBC
     if (left.empty() && right.empty()) {
         return 0;
     }
-    return ks::text::collate(left, right);
+    return ks::text::Collate(left, right);
 }
 
 void DBCStrToUpperS(KSTCHAR_T* String, DBCLEN cString) {

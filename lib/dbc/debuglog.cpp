@@ -10,7 +10,7 @@
 #include "lib/base/environment.h"
 #include "lib/base/mutex.h"
 #include "lib/dbc/dbcstring.h"
-#include "lib/dbc/profiletext.h"
+#include "lib/dbc/profile_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 namespace ks::dbc {
 

@@ -11,11 +11,9 @@
 // as it was read and the caller checks the queue.
 #pragma once
 
+#include "lib/base/handle.h"
 #include "lib/base/heap.h"
 #include "lib/dbc/types.h"
-
-// An untyped handle of the base layer (a stream is one).
-using KSHANDLE = void*;
 
 // One entry of a keyword table. A table ends with an entry whose name is
 // null (or empty).

@@ -4,28 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "lib/base/cp1252.h"
+
 namespace ks::dbc {
 namespace {
-
-// Characters of the ANSI code page (1252) in 0x80..0x9F; a zero entry is a
-// control character that maps to itself.
-constexpr char16_t kAnsiHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char AnsiOf(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-        return static_cast<char>(unit);
-    }
-    for (unsigned i = 0; i < 32; ++i) {
-        char16_t wide = kAnsiHighControls[i] != 0 ? kAnsiHighControls[i] : char16_t(0x80 + i);
-        if (unit == wide) {
-            return static_cast<char>(0x80 + i);
-        }
-    }
-    return '?';
-}
 
 std::string WideToAnsi(const char16_t* wide) {
     std::string text;
@@ -34,7 +16,7 @@ std::string WideToAnsi(const char16_t* wide) {
         if (high_surrogate && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF) {
             ++wide;  // one character, one replacement
         }
-        text += AnsiOf(*wide);
+        text += ks::text::Cp1252FromUnicode(*wide);
     }
     return text;
 }

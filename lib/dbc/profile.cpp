@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/dbc/dbcstring.h"
-#include "lib/dbc/profiletext.h"
+#include "lib/dbc/profile_text.h"
 
 // State of a line iteration: the raw lines of the section and the next one
 // to hand out.

@@ -1,5 +1,5 @@
 // Profile (initialization file) reader of the library, with the same rules on
-// every platform (see lib/dbc/profiletext.h). A file name holding a backslash
+// every platform (see lib/dbc/profile_text.h). A file name holding a backslash
 // or a slash is a path; any other name lies in the Windows directory
 // (lib/base/windir.h). Every call opens, reads and closes the file.
 //

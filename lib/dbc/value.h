@@ -12,7 +12,7 @@
 #include "lib/base/heap.h"
 #include "lib/base/list.h"
 #include "lib/dbc/types.h"
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 // A copy of `Value` in `Heap` that owns its characters or bytes: a character
 // value gets a NUL-terminated copy of all its characters, its length without

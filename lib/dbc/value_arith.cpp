@@ -6,9 +6,9 @@
 #include "lib/dbc/interval.h"
 #include "lib/dbc/messages.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueaccess.h"
-#include "lib/dbc/valuecalendar.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_access.h"
+#include "lib/dbc/value_calendar.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

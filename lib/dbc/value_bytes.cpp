@@ -6,7 +6,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueaccess.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_access.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueaccess.h"
+#include "lib/dbc/value_access.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "lib/base/intwrap.h"
 #include "lib/dbc/convert.h"
-#include "lib/dbc/convertdouble.h"
+#include "lib/dbc/convert_double.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "lib/dbc/likematch.h"
 #include "lib/dbc/messages.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueaccess.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_access.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "lib/dbc/interval.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/dbc/valueerrors.h"
+#include "lib/dbc/value_errors.h"
 
 namespace {
 

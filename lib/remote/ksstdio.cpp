@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "lib/base/lineends.h"
 #include "lib/base/stdfile.h"
 #include "lib/dbc/codetable.h"
-#include "lib/remote/lineends.h"
 #include "lib/remote/streamlist.h"
 
 using ks::stdio::FILEDATA;
@@ -98,7 +98,7 @@ std::size_t ks_fread_s(void* Buffer, std::size_t ElementSize, std::size_t Elemen
         return 0;
     }
     if (target->folds()) {
-        return ks::stdio::FoldedRead(Buffer, ElementSize, Elements, target->file);
+        return ks::os::FoldedRead(Buffer, ElementSize, Elements, target->file);
     }
     return std::fread(Buffer, ElementSize, Elements, target->file);
 }
@@ -114,7 +114,7 @@ char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
     if (!target) {
         return nullptr;
     }
-    char* line = target->folds() ? ks::stdio::FoldedGets(Buffer, Size, target->file)
+    char* line = target->folds() ? ks::os::FoldedGets(Buffer, Size, target->file)
                                  : std::fgets(Buffer, Size, target->file);
     if (line != nullptr && target->codetable() != nullptr) {
         // Byte by byte, so that blanks at the end of a piece of a long line
@@ -165,7 +165,7 @@ int ks_fgetc_s(std::FILE* File) {
     if (!target) {
         return -1;
     }
-    return target->folds() ? ks::stdio::FoldedGetc(target->file) : std::fgetc(target->file);
+    return target->folds() ? ks::os::FoldedGetc(target->file) : std::fgetc(target->file);
 }
 
 int ks_fputc_s(int Character, std::FILE* File) {
@@ -254,7 +254,7 @@ int ks_fileno_s(std::FILE* File) {
     if (!target) {
         return -1;
     }
-    return target->record == nullptr ? fileno(target->file) : kModuleDescriptor;
+    return target->record == nullptr ? ks::os::FileDescriptor(target->file) : kModuleDescriptor;
 }
 
 int ks_fdelrec_s(std::FILE* File) {

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "lib/base/printformat.h"
+
 // An opaque position image: for a local stream the 64-bit byte offset
 // (count 8), for a remote one what the file server returned.
 struct ks_fpos_t {
@@ -116,7 +118,7 @@ int ks_fdelrec_s(std::FILE* File);
 // Not supported: -1 with EBADF.
 int ks_flocate_s(std::FILE* File, const void* Key, int KeyLength, int Options);
 // What fprintf returns; 0 (nothing written) for a remote stream.
-int ks_fprintf_s(std::FILE* File, const char* Format, ...) __attribute__((format(printf, 2, 3)));
+KS_PRINTF_FORMAT(2, 3) int ks_fprintf_s(std::FILE* File, const char* Format, ...);
 
 namespace ks::stdio {
 

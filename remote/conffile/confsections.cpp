@@ -7,8 +7,7 @@
 
 #include "lib/dbc/codetable.h"
 #include "lib/dbc/dbcstring.h"
-#include "lib/dbc/profilefile.h"
-#include "lib/dbc/profiletext.h"
+#include "lib/dbc/profile_text.h"
 #include "lib/dbc/splitpath.h"
 
 namespace {
@@ -25,10 +24,9 @@ std::string ServerEntry(std::string_view section, std::string_view key) {
     return ks::profile::LookupOrEmpty(kServerProfileName, section, key);
 }
 
-// The entry of a path's server. While this thread reads a profile there is
-// none: every path is local then, so profiles are read from this machine.
+// The entry of a path's server; none for a path without a server part.
 std::string FileServerEntry(std::string_view server, std::string_view key) {
-    if (server.empty() || ks::profile::ReadingProfile()) {
+    if (server.empty()) {
         return {};
     }
     return ServerEntry(server, key);

@@ -6,6 +6,7 @@
 
 #include "lib/base/tempfile.h"
 #include "lib/dbc/messages.h"
+#include "lib/remote/filestream.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {

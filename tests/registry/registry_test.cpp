@@ -62,6 +62,7 @@ TEST(RegistryNames, CompareAsWindowsDoes) {
         {"\xe9", "z", 1},     // E acute (U+00C9) after Z
         {"\x8a", "\xe9", 1},  // S caron is U+0160: after E acute although its byte is lower
         {"\x80", "\xff", 1},  // the euro sign is U+20AC
+        {"\xb5", "\x9f", 1},  // the micro sign upper-cases to U+039C, after Y diaeresis
         {"", "", 0},
     };
     for (const Case& c : cases) {

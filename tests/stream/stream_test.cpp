@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/base/tempfile.h"
+#include "lib/remote/filestream.h"
 #include "lib/remote/ksstdio.h"
 
 namespace {

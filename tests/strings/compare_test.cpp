@@ -70,10 +70,10 @@ TEST(StrCmp, FollowsTheCollationNotTheBytes) {
 }
 
 TEST(StrCmp, FollowsTheProcessCollation) {
-    ks::text::set_collation(ks::text::Collation::binary);
+    ks::text::SetCollation(ks::text::Collation::kBinary);
     int binary = DBCStrCmpS("a", DBC_NTS, "B", DBC_NTS);
     int padded = DBCStrCmpS("a", DBC_NTS, "a  ", DBC_NTS);
-    ks::text::set_collation(ks::text::Collation::string_sort);
+    ks::text::SetCollation(ks::text::Collation::kStringSort);
     EXPECT_EQ(binary, 1);
     EXPECT_EQ(padded, 0);
 }

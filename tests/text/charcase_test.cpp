@@ -31,15 +31,15 @@ char c(unsigned char byte) {
 TEST(CharCase, MapsEachLetterToItsOtherCase) {
     for (const CasePair& pair : kPairs) {
         SCOPED_TRACE(testing::Message() << std::hex << int{pair.upper} << "/" << int{pair.lower});
-        EXPECT_EQ(ks::text::to_upper(c(pair.lower)), c(pair.upper));
-        EXPECT_EQ(ks::text::to_lower(c(pair.upper)), c(pair.lower));
-        EXPECT_EQ(ks::text::to_upper(c(pair.upper)), c(pair.upper));
-        EXPECT_EQ(ks::text::to_lower(c(pair.lower)), c(pair.lower));
+        EXPECT_EQ(ks::text::ToUpper(c(pair.lower)), c(pair.upper));
+        EXPECT_EQ(ks::text::ToLower(c(pair.upper)), c(pair.lower));
+        EXPECT_EQ(ks::text::ToUpper(c(pair.upper)), c(pair.upper));
+        EXPECT_EQ(ks::text::ToLower(c(pair.lower)), c(pair.lower));
     }
     for (unsigned char byte : kCaseless) {
         SCOPED_TRACE(testing::Message() << std::hex << int{byte});
-        EXPECT_EQ(ks::text::to_upper(c(byte)), c(byte));
-        EXPECT_EQ(ks::text::to_lower(c(byte)), c(byte));
+        EXPECT_EQ(ks::text::ToUpper(c(byte)), c(byte));
+        EXPECT_EQ(ks::text::ToLower(c(byte)), c(byte));
     }
 }
 
@@ -50,15 +50,15 @@ TEST(CharCase, ChangesExactlySixtyLettersEachWay) {
     int lowered = 0;
     for (int byte = 0; byte < 256; ++byte) {
         char original = c(static_cast<unsigned char>(byte));
-        char upper = ks::text::to_upper(original);
-        char lower = ks::text::to_lower(original);
+        char upper = ks::text::ToUpper(original);
+        char lower = ks::text::ToLower(original);
         if (upper != original) {
             ++uppered;
-            EXPECT_EQ(ks::text::to_lower(upper), original) << std::hex << byte;
+            EXPECT_EQ(ks::text::ToLower(upper), original) << std::hex << byte;
         }
         if (lower != original) {
             ++lowered;
-            EXPECT_EQ(ks::text::to_upper(lower), original) << std::hex << byte;
+            EXPECT_EQ(ks::text::ToUpper(lower), original) << std::hex << byte;
         }
     }
     EXPECT_EQ(uppered, 60);
@@ -69,16 +69,16 @@ TEST(CharCase, MapsBuffersInPlaceUpToTheLength) {
     std::string text =
         "a\xe9\0\xff\xdf"
         "b|tail"s;
-    ks::text::to_upper(text.data(), 6);
+    ks::text::ToUpper(text.data(), 6);
     EXPECT_EQ(text,
               "A\xc9\0\x9f\xdf"
               "B|tail"s);
-    ks::text::to_lower(text.data(), 3);
+    ks::text::ToLower(text.data(), 3);
     EXPECT_EQ(text,
               "a\xe9\0\x9f\xdf"
               "B|tail"s);
-    ks::text::to_upper(text.data(), 0);
-    ks::text::to_upper(nullptr, 4);
+    ks::text::ToUpper(text.data(), 0);
+    ks::text::ToUpper(nullptr, 4);
     EXPECT_EQ(text,
               "a\xe9\0\x9f\xdf"
               "B|tail"s);

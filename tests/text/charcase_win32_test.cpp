@@ -11,7 +11,7 @@
 
 namespace {
 
-char system_single(LPSTR (*map)(LPSTR), unsigned char byte) {
+char SystemSingle(LPSTR (*map)(LPSTR), unsigned char byte) {
     // A pointer value below 0x10000 is one character to map.
     return static_cast<char>(
         reinterpret_cast<ULONG_PTR>(map(reinterpret_cast<LPSTR>(ULONG_PTR{byte}))));
@@ -28,10 +28,8 @@ class CharCaseAgainstSystem : public testing::Test {
 TEST_F(CharCaseAgainstSystem, MapsEverySingleCharacterAlike) {
     for (int byte = 1; byte < 256; ++byte) {
         char original = static_cast<char>(byte);
-        EXPECT_EQ(ks::text::to_upper(original), system_single(CharUpperA, byte))
-            << std::hex << byte;
-        EXPECT_EQ(ks::text::to_lower(original), system_single(CharLowerA, byte))
-            << std::hex << byte;
+        EXPECT_EQ(ks::text::ToUpper(original), SystemSingle(CharUpperA, byte)) << std::hex << byte;
+        EXPECT_EQ(ks::text::ToLower(original), SystemSingle(CharLowerA, byte)) << std::hex << byte;
     }
 }
 
@@ -44,8 +42,8 @@ TEST_F(CharCaseAgainstSystem, MapsEveryByteOfABufferAlike) {
         void (*ours)(char*, size_t);
         DWORD(WINAPI* system)(LPSTR, DWORD);
     };
-    const Mapping mappings[] = {{ks::text::to_upper, CharUpperBuffA},
-                                {ks::text::to_lower, CharLowerBuffA}};
+    const Mapping mappings[] = {{ks::text::ToUpper, CharUpperBuffA},
+                                {ks::text::ToLower, CharLowerBuffA}};
     for (const auto& [ours, system] : mappings) {
         char expected[256];
         char actual[256];

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/text/collation_corpus.h"
 #include "tests/text/collation_order.h"
+#include "tools/collation_oracle/collation_corpus.h"
 
 namespace {
 
 using namespace std::string_literals;
-using ks::text::collate_string_sort;
-using ks::text::testing::c_literal;
+using ks::text::CollateStringSort;
+using ks::text::testing::CLiteral;
 using ks::text::testing::kExpectedOrder;
 
 // Every pair of the corpus compares as its places in the expected order say:
@@ -29,10 +29,10 @@ TEST(StringSort, OrdersTheCorpusAsWindowsDoes) {
             int expected = group[i] < group[j] ? -1 : (group[i] > group[j] ? 1 : 0);
             std::string_view left = kExpectedOrder[i].text();
             std::string_view right = kExpectedOrder[j].text();
-            int actual = collate_string_sort(left, right);
+            int actual = CollateStringSort(left, right);
             if (actual != expected) {
                 ++failures;
-                ADD_FAILURE() << c_literal(left) << " vs " << c_literal(right) << ": got " << actual
+                ADD_FAILURE() << CLiteral(left) << " vs " << CLiteral(right) << ": got " << actual
                               << ", expected " << expected;
             }
         }
@@ -42,7 +42,7 @@ TEST(StringSort, OrdersTheCorpusAsWindowsDoes) {
 // The expected order is the whole corpus: a corpus changed without
 // regenerating the order file shows here.
 TEST(StringSort, ExpectedOrderHoldsTheCorpus) {
-    std::vector<std::string> corpus = ks::text::testing::collation_corpus();
+    std::vector<std::string> corpus = ks::text::testing::CollationCorpus();
     std::vector<std::string> ordered;
     for (const auto& entry : kExpectedOrder) {
         ordered.emplace_back(entry.text());
@@ -101,10 +101,10 @@ TEST(StringSort, FollowsTheLevelsOfWindowsStringSort) {
         {"a b", "ab", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(collate_string_sort(c.left, c.right), c.expected)
-            << c_literal(c.left) << " vs " << c_literal(c.right);
-        EXPECT_EQ(collate_string_sort(c.right, c.left), -c.expected)
-            << c_literal(c.right) << " vs " << c_literal(c.left);
+        EXPECT_EQ(CollateStringSort(c.left, c.right), c.expected)
+            << CLiteral(c.left) << " vs " << CLiteral(c.right);
+        EXPECT_EQ(CollateStringSort(c.right, c.left), -c.expected)
+            << CLiteral(c.right) << " vs " << CLiteral(c.left);
     }
 }
 
@@ -114,23 +114,23 @@ TEST(BinaryCollation, OrdersByUnsignedBytes) {
         {"", "\0"s, -1}, {"a\0b"s, "ab", -1}, {"\xff", "\x7f", 1}, {"abc", "abc", 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ks::text::collate_binary(c.left, c.right), c.expected)
-            << c_literal(c.left) << " vs " << c_literal(c.right);
+        EXPECT_EQ(ks::text::CollateBinary(c.left, c.right), c.expected)
+            << CLiteral(c.left) << " vs " << CLiteral(c.right);
     }
 }
 
 TEST(Collation, FollowsTheCollationSetForTheProcess) {
-    EXPECT_EQ(ks::text::current_collation(), ks::text::Collation::string_sort);
-    EXPECT_EQ(ks::text::collate("a", "B"), -1);
-    EXPECT_EQ(ks::text::collate("\xe6", "ae"), 0);
+    EXPECT_EQ(ks::text::CurrentCollation(), ks::text::Collation::kStringSort);
+    EXPECT_EQ(ks::text::Collate("a", "B"), -1);
+    EXPECT_EQ(ks::text::Collate("\xe6", "ae"), 0);
 
-    ks::text::set_collation(ks::text::Collation::binary);
-    EXPECT_EQ(ks::text::current_collation(), ks::text::Collation::binary);
-    EXPECT_EQ(ks::text::collate("a", "B"), 1);
-    EXPECT_EQ(ks::text::collate("\xe6", "ae"), 1);
+    ks::text::SetCollation(ks::text::Collation::kBinary);
+    EXPECT_EQ(ks::text::CurrentCollation(), ks::text::Collation::kBinary);
+    EXPECT_EQ(ks::text::Collate("a", "B"), 1);
+    EXPECT_EQ(ks::text::Collate("\xe6", "ae"), 1);
 
-    ks::text::set_collation(ks::text::Collation::string_sort);
-    EXPECT_EQ(ks::text::collate("a", "B"), -1);
+    ks::text::SetCollation(ks::text::Collation::kStringSort);
+    EXPECT_EQ(ks::text::Collate("a", "B"), -1);
 }
 
 }  // namespace

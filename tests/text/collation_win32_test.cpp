@@ -14,39 +14,39 @@
 #include <vector>
 
 #include "lib/base/collation.h"
-#include "tests/text/collation_corpus.h"
+#include "tools/collation_oracle/collation_corpus.h"
 
 namespace {
 
 using namespace std::string_literals;
 using ks::text::testing::ByteSource;
-using ks::text::testing::c_literal;
+using ks::text::testing::CLiteral;
 
 constexpr LCID kEnglishUs = 0x0409;
 
-int system_compare(const std::string& left, const std::string& right) {
+int SystemCompare(const std::string& left, const std::string& right) {
     return CompareStringA(kEnglishUs, SORT_STRINGSORT, left.data(), static_cast<int>(left.size()),
                           right.data(), static_cast<int>(right.size())) -
            CSTR_EQUAL;
 }
 
 // Compares every pair, reporting the first few differences.
-void expect_same_order(const std::vector<std::string>& lefts,
-                       const std::vector<std::string>& rights) {
+void ExpectSameOrder(const std::vector<std::string>& lefts,
+                     const std::vector<std::string>& rights) {
     int failures = 0;
     for (size_t i = 0; i < lefts.size() && failures < 20; ++i) {
-        int system = system_compare(lefts[i], rights[i]);
-        int ours = ks::text::collate_string_sort(lefts[i], rights[i]);
+        int system = SystemCompare(lefts[i], rights[i]);
+        int ours = ks::text::CollateStringSort(lefts[i], rights[i]);
         if (system != ours) {
             ++failures;
-            ADD_FAILURE() << c_literal(lefts[i]) << " vs " << c_literal(rights[i]) << ": system "
+            ADD_FAILURE() << CLiteral(lefts[i]) << " vs " << CLiteral(rights[i]) << ": system "
                           << system << ", ours " << ours;
         }
     }
 }
 
 TEST(StringSortAgainstSystem, AgreesOnEveryPairOfTheCorpus) {
-    std::vector<std::string> corpus = ks::text::testing::collation_corpus();
+    std::vector<std::string> corpus = ks::text::testing::CollationCorpus();
     std::vector<std::string> lefts, rights;
     for (const std::string& left : corpus) {
         for (const std::string& right : corpus) {
@@ -54,17 +54,17 @@ TEST(StringSortAgainstSystem, AgreesOnEveryPairOfTheCorpus) {
             rights.push_back(right);
         }
     }
-    expect_same_order(lefts, rights);
+    ExpectSameOrder(lefts, rights);
 }
 
 TEST(StringSortAgainstSystem, AgreesOnRandomStringsOverAllBytes) {
     ByteSource random(20240);
     std::vector<std::string> lefts, rights;
     for (int i = 0; i < 100000; ++i) {
-        lefts.push_back(random.string(0, 8));
-        rights.push_back(random.string(0, 8));
+        lefts.push_back(random.String(0, 8));
+        rights.push_back(random.String(0, 8));
     }
-    expect_same_order(lefts, rights);
+    ExpectSameOrder(lefts, rights);
 }
 
 // Strings over letters that share their primary weight (accents, case,
@@ -78,10 +78,10 @@ TEST(StringSortAgainstSystem, AgreesWhereAccentsAndCaseDecide) {
     ByteSource random(1252);
     std::vector<std::string> lefts, rights;
     for (int i = 0; i < 100000; ++i) {
-        lefts.push_back(random.string(0, 6, alphabet));
-        rights.push_back(random.string(0, 6, alphabet));
+        lefts.push_back(random.String(0, 6, alphabet));
+        rights.push_back(random.String(0, 6, alphabet));
     }
-    expect_same_order(lefts, rights);
+    ExpectSameOrder(lefts, rights);
 }
 
 }  // namespace

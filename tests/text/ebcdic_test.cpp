@@ -9,12 +9,12 @@ namespace {
 
 using namespace std::string_literals;
 
-unsigned char ebcdic_to_ascii(unsigned char byte) {
+unsigned char EbcdicToAscii(unsigned char byte) {
     ks_ebc2asc(&byte, 1);
     return byte;
 }
 
-unsigned char ascii_to_ebcdic(unsigned char byte) {
+unsigned char AsciiToEbcdic(unsigned char byte) {
     ks_asc2ebc(&byte, 1);
     return byte;
 }
@@ -39,7 +39,7 @@ TEST(Ebcdic, TablesHoldTheirEntries) {
         {0xE0, 0x99}, {0xE9, 0x5A}, {0xF0, 0x30}, {0xFC, 0x9A}, {0xFF, 0xFF},
     };
     for (const Entry& e : to_ascii) {
-        EXPECT_EQ(ebcdic_to_ascii(e.from), e.to) << std::hex << int{e.from};
+        EXPECT_EQ(EbcdicToAscii(e.from), e.to) << std::hex << int{e.from};
     }
     const Entry to_ebcdic[] = {
         {0x00, 0x00}, {0x0A, 0x25}, {0x20, 0x40}, {0x40, 0x7C}, {0x5C, 0xE0},
@@ -47,7 +47,7 @@ TEST(Ebcdic, TablesHoldTheirEntries) {
         {0x8E, 0x4A}, {0xB3, 0x4F}, {0xE1, 0xA1}, {0xF5, 0x7C}, {0xFF, 0xFF},
     };
     for (const Entry& e : to_ebcdic) {
-        EXPECT_EQ(ascii_to_ebcdic(e.from), e.to) << std::hex << int{e.from};
+        EXPECT_EQ(AsciiToEbcdic(e.from), e.to) << std::hex << int{e.from};
     }
 }
 
@@ -59,12 +59,12 @@ TEST(Ebcdic, RoundTripsAllButTheCodesThatShareAnAsciiCode) {
     std::set<int> ascii_lost;
     for (int byte = 0; byte < 256; ++byte) {
         auto code = static_cast<unsigned char>(byte);
-        if (ascii_to_ebcdic(ebcdic_to_ascii(code)) != code) {
+        if (AsciiToEbcdic(EbcdicToAscii(code)) != code) {
             ebcdic_lost.insert(byte);
-            unsigned char partner = ascii_to_ebcdic(ebcdic_to_ascii(code));
-            EXPECT_EQ(ebcdic_to_ascii(partner), ebcdic_to_ascii(code)) << std::hex << byte;
+            unsigned char partner = AsciiToEbcdic(EbcdicToAscii(code));
+            EXPECT_EQ(EbcdicToAscii(partner), EbcdicToAscii(code)) << std::hex << byte;
         }
-        if (ebcdic_to_ascii(ascii_to_ebcdic(code)) != code) {
+        if (EbcdicToAscii(AsciiToEbcdic(code)) != code) {
             ascii_lost.insert(byte);
         }
     }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 namespace {
 

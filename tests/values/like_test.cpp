@@ -122,7 +122,7 @@ TEST(BinaryLike, ComparesBytesExactly) {
 // expression position that holds the next pattern character and matches the
 // rest recursively. Exponential, so only for short texts.
 bool ReferenceLike(std::string_view e, std::string_view p, std::optional<char> esc) {
-    auto same = [](char a, char b) { return ks::text::to_upper(a) == ks::text::to_upper(b); };
+    auto same = [](char a, char b) { return ks::text::ToUpper(a) == ks::text::ToUpper(b); };
     auto is_escape = [&](char c) { return esc && c == *esc; };
     std::size_t ei = 0, pi = 0;
     while (ei < e.size() && pi < p.size()) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/dbc/valuetypes.h"
+#include "lib/dbc/value_types.h"
 
 namespace ks::test {
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lib/remote/filestream.h"
+
 namespace ks::cobol {
 namespace {
 
