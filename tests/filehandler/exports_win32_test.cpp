@@ -1,0 +1,35 @@
+// The Windows names of the entries: plain and with a leading underscore for
+// the C entries, decorated only for the environment functions.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/filehandler/exports.h"
+
+namespace ks::test {
+
+const std::vector<std::string>& SqlrecioExports() {
+    static const std::vector<std::string> names = {
+        "KSTLMMFISDBO",   "LibMain",       "SQLRECIO",       "SQLRECIO32",
+        "SQLRECIO32EXIT", "_FHFreeEnvS@0", "_FHGetEnvS@16",  "_KSTLMMFISDBO",
+        "_SQLRECIO",      "_SQLRECIO32",   "_SQLRECIO32EXIT"};
+    return names;
+}
+
+}  // namespace ks::test
+
+namespace {
+
+TEST(SqlrecioExports, AliasesNameTheSameEntryAndDecoratedOnlyStaysDecorated) {
+    HMODULE library = LoadLibraryA(ks::test::SqlrecioPath().c_str());
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"SQLRECIO32", "SQLRECIO32EXIT", "KSTLMMFISDBO"}) {
+        std::string underscore = std::string("_") + name;
+        EXPECT_EQ(GetProcAddress(library, name), GetProcAddress(library, underscore.c_str()))
+            << name;
+    }
+    EXPECT_EQ(GetProcAddress(library, "FHGetEnvS"), nullptr);
+    EXPECT_EQ(GetProcAddress(library, "FHFreeEnvS"), nullptr);
+    FreeLibrary(library);
+}
+
+}  // namespace
