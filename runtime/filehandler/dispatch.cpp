@@ -158,7 +158,7 @@ void Open(std::uint16_t code, Fcd& fcd) {
                 if (queue_failed()) {
                     return fail(kOpenFailed, true);
                 }
-                if (!layer.CreateFile(file->queue, file->table)) {
+                if (!layer.CreateTable(file->queue, file->table)) {
                     return fail(kOpenFailed, true);
                 }
             }

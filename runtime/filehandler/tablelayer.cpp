@@ -30,7 +30,7 @@ class UnservedTableLayer final : public TableLayer {
     void CloseFile(DBCHANDLE, FHFILE*) override {}
     bool RunScript(DBCHANDLE, FHENV&, std::string_view, FHFILE*, Script) override { return false; }
     void DropTable(DBCHANDLE, FHFILE*) override {}
-    bool CreateFile(DBCHANDLE, FHFILE*) override { return false; }
+    bool CreateTable(DBCHANDLE, FHFILE*) override { return false; }
     bool CheckLayout(DBCHANDLE, FHENV&, FHFILE*, mf::Fcd&, std::string_view, std::uint32_t,
                      KeyMap&) override {
         return false;

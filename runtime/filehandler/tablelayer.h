@@ -45,7 +45,7 @@ class TableLayer {
     virtual bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE* table,
                            Script script) = 0;
     virtual void DropTable(DBCHANDLE queue, FHFILE* table) = 0;
-    virtual bool CreateFile(DBCHANDLE queue, FHFILE* table) = 0;
+    virtual bool CreateTable(DBCHANDLE queue, FHFILE* table) = 0;
     // Compares the FCD's record and key layout with the table and fills the
     // key map; false (with its own log line) when they differ.
     virtual bool CheckLayout(DBCHANDLE queue, FHENV& env, FHFILE* table, mf::Fcd& fcd,

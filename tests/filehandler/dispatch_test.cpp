@@ -68,7 +68,7 @@ class FakeLayer : public ks::fh::TableLayer {
         return false;
     }
     void DropTable(DBCHANDLE, FHFILE*) override { calls.push_back("Drop"); }
-    bool CreateFile(DBCHANDLE, FHFILE*) override {
+    bool CreateTable(DBCHANDLE, FHFILE*) override {
         calls.push_back("Create");
         return true;
     }
