@@ -75,6 +75,8 @@ const char* const kProbe = R"(       IDENTIFICATION DIVISION.
            MOVE DUMMY-STATUS TO FS
            MOVE "DELETE FILE" TO WHAT PERFORM SHOW-STATUS
            CALL "SQLRECIO32EXIT"
+      * The exit entry has no result: RETURN-CODE holds nothing of it.
+           MOVE 0 TO RETURN-CODE
            STOP RUN.
        SHOW-STATUS.
            IF FS1 = "9"
@@ -112,6 +114,15 @@ const char* const kDirective = R"(      $SET CALLFH(SQLRECIO)
            STOP RUN.
 )";
 
+// The program itself is not sanitized; a sanitized handler brings the
+// sanitizer's run time in behind it, and leaks of the COBOL run time are not
+// ours to find.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+#else
+const std::string kRunPrefix;
+#endif
+
 class CobolCallfhTest : public ks::test::FileHandlerTest {
   protected:
     void SetUp() override {
@@ -132,8 +143,9 @@ class CobolCallfhTest : public ks::test::FileHandlerTest {
                               "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
                               directory + "' > '" + File(name + ".cobc") + "' 2>&1";
         EXPECT_EQ(std::system(compile.c_str()), 0) << ks::test::ReadFileBytes(File(name + ".cobc"));
-        std::string run = "'" + File(name) + "' > '" + File(name + ".out") + "' 2>&1";
-        EXPECT_EQ(std::system(run.c_str()), 0);
+        std::string run =
+            kRunPrefix + ("'" + File(name) + "' > '" + File(name + ".out") + "' 2>&1");
+        EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(File(name + ".out"));
         return ks::test::ReadFileLines(File(name + ".out"));
     }
 
