@@ -22,12 +22,7 @@ std::string ConnectionValue(std::string_view value) {
 }
 
 int ShareMode(std::string_view value) {
-    std::string upper(value);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    std::string upper = UpperCase(value);
     if (upper == "YES") {
         return kShareYes;
     }

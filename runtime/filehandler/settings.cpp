@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "lib/base/charcase.h"
 #include "lib/base/environment.h"
 #include "lib/base/registry.h"
 #include "lib/base/windir.h"
@@ -99,24 +100,14 @@ const std::array<Setting, 23> kSettings = {
     {"TLM_TEXT_CONVERSION", Kind::kConversion, kOther, &S::text_conversion, nullptr, {}},
 };
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
-
 std::int32_t Conversion(std::string_view text) {
-    return Upper(text) == "OEM2ANSI" ? 1 : 0;
+    return UpperCase(text) == "OEM2ANSI" ? 1 : 0;
 }
 
 // A keyword value: its keyword's number, a leading decimal number, or
 // nothing (the value stays as it is).
 std::optional<std::int32_t> KeywordValue(const Setting& setting, std::string_view text) {
-    std::string upper = Upper(text.substr(0, kKeywordCapacity - 1));
+    std::string upper = UpperCase(text.substr(0, kKeywordCapacity - 1));
     for (const Keyword& keyword : setting.keywords) {
         if (upper == keyword.text) {
             return keyword.number;
@@ -231,6 +222,20 @@ std::int32_t DecimalPrefix(std::string_view text) {
     }
     value = negative ? -value : std::min(value, kLimit - 1);
     return static_cast<std::int32_t>(value);
+}
+
+std::vector<std::string_view> SettingNames() {
+    std::vector<std::string_view> names;
+    for (const Setting& setting : kSettings) {
+        names.push_back(setting.name);
+    }
+    return names;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    text::to_upper(upper.data(), upper.size());
+    return upper;
 }
 
 FHSETTINGS ReadSettings() {

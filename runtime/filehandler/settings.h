@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ks::fh {
 
@@ -47,6 +48,12 @@ struct FHSETTINGS {
 // library the driver manager loads, so it is not taken from the file of the
 // current directory, which any directory a program runs in can hold.
 FHSETTINGS ReadSettings();
+
+// The names of the 23 settings, in the order of FHSETTINGS.
+std::vector<std::string_view> SettingNames();
+
+// `text` upper-cased the way the system's code page maps letters.
+std::string UpperCase(std::string_view text);
 
 // The signed decimal number at the start of `text` (leading blanks and a
 // sign allowed; 0 without digits; held to the 32-bit range).

@@ -6,41 +6,15 @@
 #include "lib/base/registry_memory.h"
 #include "runtime/filehandler/dispatch.h"
 #include "runtime/filehandler/entry.h"
+#include "runtime/filehandler/settings.h"
 
 namespace ks::test {
-
-const std::vector<std::string>& SettingNames() {
-    static const std::vector<std::string> names = {"SQL_ATTR_ACCESS_MODE",
-                                                   "SQL_ATTR_AUTOCOMMIT",
-                                                   "SQL_ATTR_CONCURRENCY",
-                                                   "SQL_ATTR_CONNECTION_TIMEOUT",
-                                                   "SQL_ATTR_CURSOR_SENSITIVITY",
-                                                   "SQL_ATTR_CURSOR_TYPE",
-                                                   "SQL_ATTR_KEYSET_SIZE",
-                                                   "TLM_LOCK_TIMEOUT",
-                                                   "SQL_ATTR_LOGIN_TIMEOUT",
-                                                   "SQL_ATTR_METADATA_ID",
-                                                   "SQL_ATTR_PACKET_SIZE",
-                                                   "SQL_ATTR_QUERY_TIMEOUT",
-                                                   "SQL_ATTR_TRACE",
-                                                   "SQL_ATTR_TRACEFILE",
-                                                   "SQL_ATTR_TRANSLATE_LIB",
-                                                   "SQL_ATTR_TRANSLATE_OPTION",
-                                                   "SQL_ATTR_TXN_ISOLATION",
-                                                   "TLM_DATA_DEFINITIONS",
-                                                   "TLM_TEMPORARY_FILES",
-                                                   "TLM_VERBOSE",
-                                                   "TLM_WRITE_ERROR_LOG",
-                                                   "TLM_ERROR_LOG_FILE",
-                                                   "TLM_TEXT_CONVERSION"};
-    return names;
-}
 
 FileHandlerTest::FileHandlerTest()
     : store_(std::make_shared<reg::MemoryStore>()), scoped_store_(store_), dir_("ksfh") {
     previous_directory_ = std::filesystem::current_path().string();
     std::filesystem::current_path(dir_.path());
-    for (const std::string& name : SettingNames()) {
+    for (std::string_view name : fh::SettingNames()) {
         env_.push_back(std::make_unique<os::ScopedEnv>(name, std::nullopt));
     }
 }

@@ -17,9 +17,6 @@
 
 namespace ks::test {
 
-// The names of the 23 settings.
-const std::vector<std::string>& SettingNames();
-
 // Every test runs in a fresh temporary working directory with an empty
 // in-memory registry and none of the settings variables set; the process
 // environment of the file handler is freed afterwards.
