@@ -14,6 +14,7 @@
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/entry.h"
 #include "runtime/filehandler/environment.h"
+#include "runtime/filehandler/fcdfile.h"
 #include "runtime/filehandler/tablelayer.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"
@@ -73,7 +74,8 @@ class FakeLayer : public ks::fh::TableLayer {
         return true;
     }
     bool CheckLayout(DBCHANDLE, ks::fh::FHENV&, FHFILE*, ks::mf::Fcd&, std::string_view,
-                     std::uint32_t, ks::fh::KeyMap& keys) override {
+                     std::uint32_t simulate_indexes, ks::fh::KeyMap& keys) override {
+        calls.push_back("CheckLayout " + std::to_string(simulate_indexes));
         keys = {0, 0, 7};
         return layout_ok;
     }
@@ -457,7 +459,7 @@ TEST_F(DispatchTest, OpenFailures) {
 TEST_F(DispatchTest, OpenOutputRecreatesTheTable) {
     TestFcd fcd;
     EXPECT_EQ(fcd.Call(op::kOpenOutput), "00");
-    EXPECT_EQ(layer.calls, (std::vector<std::string>{"Drop", "Create"}));
+    EXPECT_EQ(layer.calls, (std::vector<std::string>{"Drop", "Create", "CheckLayout 0"}));
     EXPECT_EQ(fcd.raw.openmode, ks::mf::kOpenModeOutput);
     EXPECT_EQ(fcd.Call(op::kClose), "00");
     EXPECT_EQ(fcd.Call(op::kOpenOutputNoRewind), "00");
@@ -468,6 +470,23 @@ TEST_F(DispatchTest, OpenOutputRecreatesTheTable) {
     EXPECT_EQ(fcd.Call(op::kClose), "00");
     EXPECT_EQ(fcd.Call(op::kOpenExtend), "00");
     EXPECT_EQ(fcd.raw.openmode, ks::mf::kOpenModeExtend);
+}
+
+TEST_F(DispatchTest, SimulatedIndexesComeFromTheRegistryAsADword) {
+    const std::pair<ks::reg::Value, const char*> cases[] = {
+        {ks::reg::Value::Dword("TLM_SIMULATE_INDEXES", 1), "CheckLayout 1"},
+        {ks::reg::Value::String("TLM_SIMULATE_INDEXES", "1"), "CheckLayout 0"},
+    };
+    for (const auto& [value, call] : cases) {
+        ASSERT_TRUE(registry()
+                        .SetValue(ks::reg::Hive::kLocalMachine, ks::fh::kSimulateIndexesKey, value)
+                        .ok());
+        TestFcd fcd;
+        layer.calls.clear();
+        ASSERT_EQ(fcd.Call(op::kOpenInput), "00");
+        EXPECT_EQ(layer.calls, (std::vector<std::string>{call}));
+        fcd.Call(op::kClose);
+    }
 }
 
 TEST_F(DispatchTest, CloseWithLockMarksTheFcd) {

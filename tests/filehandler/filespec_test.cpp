@@ -88,6 +88,14 @@ TEST_F(LookupTest, NamesResolveToSpecifications) {
     EXPECT_EQ(ResolveFileName("CUSTFILE", settings), std::nullopt);
 }
 
+TEST_F(LookupTest, WithoutDataDefinitionsTheWindowsDirectoryHoldsTheFile) {
+    SetEnv("KESTRUM_WINDIR", File(""));
+    settings.data_definitions.clear();
+    EXPECT_EQ(ks::fh::ResolveFileName("PLAIN", settings), "TBL=public.plain");
+    SetEnv("KESTRUM_WINDIR", File("elsewhere"));
+    EXPECT_EQ(ks::fh::ResolveFileName("PLAIN", settings), std::nullopt);
+}
+
 TEST_F(LookupTest, ExportedNameTest) {
     SetEnv("TLM_DATA_DEFINITIONS", File(""));
     auto is_database_file = [](const std::string& name) {
