@@ -39,7 +39,7 @@ void ShowVerbose(const FHSETTINGS& settings, int caption, std::string_view text)
     if (settings.verbose == 0) {
         return;
     }
-    std::string line = std::string(ResourceString(caption)) + ": " + std::string(text);
+    std::string line = ResourceString(caption) + ": " + std::string(text);
     DBCDebugLogS(kVerboseFlag, line.c_str());
 }
 
@@ -80,7 +80,7 @@ void WriteLogLine(const FHSETTINGS& settings, std::string_view message,
 std::string FormatDiagnostic(std::string_view state, long native, std::string_view text) {
     std::string cut_state(state.substr(0, kStateLength));
     std::string cut_text(text.substr(0, kDiagnosticTextCapacity - 1));
-    std::string format(ResourceString(kStringOdbcDiagnostic));
+    std::string format = ResourceString(kStringOdbcDiagnostic);
     return Format(format.c_str(), cut_state.c_str(), native, cut_text.c_str());
 }
 

@@ -5,6 +5,7 @@
 
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/environment.h"
+#include "runtime/filehandler/resources.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"
 
@@ -43,6 +44,12 @@ TEST(LogLine, TimeMessageAndQuotedName) {
               "[t] Open: \"TBL=A;DSN=B;Pwd=*****;UID=u\"\n");
     EXPECT_EQ(FormatLogLine("t", "Cannot open TBL=A;PASSWORD=p", std::nullopt),
               "[t] Cannot open TBL=A;PASSWORD=*****\n");
+}
+
+TEST(LogLine, StringResources) {
+    EXPECT_EQ(ks::fh::ResourceString(2000), "KESTRUM Tallowmere - ODBC Error");
+    EXPECT_EQ(ks::fh::ResourceString(2002), "KESTRUM Tallowmere - Error");
+    EXPECT_EQ(ks::fh::ResourceString(1999), "");
 }
 
 TEST(LogLine, DiagnosticFormatCutsTheState) {

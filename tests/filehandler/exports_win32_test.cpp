@@ -19,7 +19,7 @@ const std::vector<std::string>& SqlrecioExports() {
 
 namespace {
 
-TEST(SqlrecioExports, AliasesNameTheSameEntryAndDecoratedOnlyStaysDecorated) {
+TEST(SqlrecioExports, AliasesDecorationsAndStringTable) {
     HMODULE library = LoadLibraryA(ks::test::SqlrecioPath().c_str());
     ASSERT_NE(library, nullptr);
     for (const char* name : {"SQLRECIO32", "SQLRECIO32EXIT", "KSTLMMFISDBO"}) {
@@ -27,6 +27,9 @@ TEST(SqlrecioExports, AliasesNameTheSameEntryAndDecoratedOnlyStaysDecorated) {
         EXPECT_EQ(GetProcAddress(library, name), GetProcAddress(library, underscore.c_str()))
             << name;
     }
+    char caption[100] = {};
+    EXPECT_GT(LoadStringA(library, 2002, caption, sizeof caption), 0);
+    EXPECT_STREQ(caption, "KESTRUM Tallowmere - Error");
     EXPECT_EQ(GetProcAddress(library, "FHGetEnvS"), nullptr);
     EXPECT_EQ(GetProcAddress(library, "FHFreeEnvS"), nullptr);
     FreeLibrary(library);
