@@ -1,0 +1,42 @@
+#include "lib/mf/dataptr.h"
+
+#include <cstdint>
+#include <cstring>
+
+void MFPtrToMfDataPtr(const void* Pointer, MFDATAPTR* Field) {
+    if (Field == nullptr) {
+        return;
+    }
+    std::memset(Field->bytes, 0, sizeof Field->bytes);
+    std::memcpy(Field->bytes, &Pointer, sizeof Pointer);
+}
+
+void* MFMfDataPtrToPtr(const MFDATAPTR* Field) {
+    void* pointer = nullptr;
+    if (Field != nullptr) {
+        std::memcpy(&pointer, Field->bytes, sizeof pointer);
+    }
+    return pointer;
+}
+
+int MfGetBinaryValue(const KSBYTE_T* Bytes, int Length) {
+    if (Bytes == nullptr || Length <= 0) {
+        return 0;
+    }
+    std::uint32_t value = 0;
+    for (int i = 0; i < Length; ++i) {
+        value = (value << 8) | Bytes[i];
+    }
+    return static_cast<int>(value);
+}
+
+void MfSetBinaryValue(int Value, KSBYTE_T* Bytes, int Length) {
+    if (Bytes == nullptr || Length <= 0) {
+        return;
+    }
+    auto value = static_cast<std::int64_t>(Value);
+    for (int i = Length - 1; i >= 0; --i) {
+        Bytes[i] = static_cast<KSBYTE_T>(value & 0xFF);
+        value >>= 8;
+    }
+}

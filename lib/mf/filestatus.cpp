@@ -1,0 +1,12 @@
+#include "lib/mf/filestatus.h"
+
+namespace ks::mf {
+
+std::string FileStatus::ToString() const {
+    if (first == '9') {
+        return "9/" + std::to_string(second);
+    }
+    return {static_cast<char>(first), static_cast<char>(second)};
+}
+
+}  // namespace ks::mf

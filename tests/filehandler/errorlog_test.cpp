@@ -1,0 +1,90 @@
+// Error-log lines and the diagnostics passed to them.
+#include "runtime/filehandler/errorlog.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/environment.h"
+#include "runtime/filehandler/resources.h"
+#include "tests/filehandler/fh_fixture.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using ks::fh::FHSETTINGS;
+using ks::test::ReadFileLines;
+
+class ErrorLogTest : public ks::test::FileHandlerTest {
+  protected:
+    FHSETTINGS Logging() {
+        FHSETTINGS settings;
+        settings.write_error_log = 1;
+        settings.error_log_file = File("error.log");
+        return settings;
+    }
+    // The lines of the log without their time stamps.
+    std::vector<std::string> Messages() {
+        std::vector<std::string> messages;
+        for (const std::string& line : ReadFileLines(File("error.log"))) {
+            EXPECT_EQ(line.front(), '[') << line;
+            size_t end = line.find("] ");
+            EXPECT_NE(end, std::string::npos) << line;
+            messages.push_back(line.substr(end + 2));
+        }
+        return messages;
+    }
+};
+
+TEST(LogLine, TimeMessageAndQuotedName) {
+    using ks::fh::FormatLogLine;
+    EXPECT_EQ(FormatLogLine("Sat Dec 12 10:00:00 2026", "Recording mode is not fixed: ", "CUST"),
+              "[Sat Dec 12 10:00:00 2026] Recording mode is not fixed: \"CUST\"\n");
+    EXPECT_EQ(FormatLogLine("t", "No name", std::nullopt), "[t] No name\n");
+    EXPECT_EQ(FormatLogLine("t", "Open: ", "TBL=A;DSN=B;Pwd={x;y};UID=u"),
+              "[t] Open: \"TBL=A;DSN=B;Pwd=*****;UID=u\"\n");
+    EXPECT_EQ(FormatLogLine("t", "Cannot open TBL=A;PASSWORD=p", std::nullopt),
+              "[t] Cannot open TBL=A;PASSWORD=*****\n");
+}
+
+TEST(LogLine, StringResources) {
+    EXPECT_EQ(ks::fh::ResourceString(2000), "KESTRUM Tallowmere - ODBC Error");
+    EXPECT_EQ(ks::fh::ResourceString(2002), "KESTRUM Tallowmere - Error");
+    EXPECT_EQ(ks::fh::ResourceString(1999), "");
+}
+
+TEST(LogLine, DiagnosticFormatCutsTheState) {
+    EXPECT_EQ(ks::fh::FormatDiagnostic("HY000X", -7, "Failed"),
+              "SQLSTATE:\tHY000\nNative:\t\t-7\nText:\t\tFailed");
+}
+
+TEST_F(ErrorLogTest, WritesOnlyWhenSwitchedOnWithAFile) {
+    FHSETTINGS settings = Logging();
+    ks::fh::WriteLogLine(settings, "First: ", "A");
+    settings.write_error_log = 0;
+    ks::fh::WriteLogLine(settings, "Second");
+    settings.write_error_log = 1;
+    settings.error_log_file.clear();
+    ks::fh::WriteLogLine(settings, "Third");
+    settings.error_log_file = File("missing-dir/error.log");
+    ks::fh::WriteLogLine(settings, "Fourth");
+    ks::fh::WriteLogLine(Logging(), "Fifth");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"First: \"A\"", "Fifth"}));
+}
+
+TEST_F(ErrorLogTest, QueueMessagesGoOneLineEachAndLeaveTheQueue) {
+    ks::fh::FHENV env;
+    env.settings = Logging();
+    env.settings.verbose = 2;
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ASSERT_NE(queue, nullptr);
+    DBCRegisterMsgS(queue, "42S02", 1, DBC_ERROR, "Table missing: ", "T");
+    DBCRegisterMsgS(queue, "01004", 2, DBC_SUCCESS_WITH_INFO, "Cut");
+    ks::fh::PassQueueMessages(queue, env);
+    EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS);
+    EXPECT_EQ(DBCQueryMsgS(queue, nullptr, nullptr, nullptr, nullptr, 0, nullptr), DBC_NO_DATA);
+    DBCDestroyMsgQueueS(queue);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
+                                                    "[KESTRUM][SQLRECIO]Cut"}));
+}
+
+}  // namespace
