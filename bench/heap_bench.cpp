@@ -1,10 +1,16 @@
 // Prints the cost of the heap's allocation paths in nanoseconds per
-// operation: many small blocks over a long chain of small areas, release and
-// reallocation churn, and a balanced tree whose nodes fill a heap of its own.
+// operation, each beside malloc/free doing the same work in the same run:
+// many small blocks over a long chain of small areas or in one large area,
+// destroying a heap against freeing each block, release and reallocation
+// churn with few and with many live blocks, and a balanced tree whose nodes
+// fill a heap against a std::set whose nodes come from malloc.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "lib/base/heap.h"
@@ -13,61 +19,108 @@
 namespace {
 
 constexpr KSSIZE_T kSmallAreaSize = 16120;
-
-class Stopwatch {
-  public:
-    double NanosecondsPer(std::size_t operations) const {
-        std::chrono::duration<double, std::nano> elapsed =
-            std::chrono::steady_clock::now() - start_;
-        return elapsed.count() / static_cast<double>(operations);
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-void Report(const char* what, std::size_t operations, double ns) {
-    std::printf("%-52s %9zu ops %10.1f ns/op\n", what, operations, ns);
-}
-
-// For comparison, the same work in a heap of one area large enough for all.
+// The same work in a heap of one area large enough for all of it.
 constexpr KSSIZE_T kLargeAreaSize = KSSIZE_T{96} << 20;
 
-void SmallBlocks(KSSIZE_T area_size, const char* what) {
-    constexpr std::size_t kCount = 1000000;
-    KSHEAP heap = ks_hpcreate(area_size);
-    Stopwatch watch;
-    for (std::size_t i = 0; i < kCount; ++i) {
-        if (ks_hpalloc(heap, 48) == nullptr) {
-            std::fprintf(stderr, "allocation failed\n");
-            break;
+// One way of allocating and releasing blocks: a heap, or malloc/free.
+struct Allocator {
+    KSHEAP heap = nullptr;  // null: malloc/free
+
+    void* Alloc(std::size_t size) const {
+        return heap != nullptr ? ks_hpalloc(heap, size) : std::malloc(size);
+    }
+    void Free(void* block) const {
+        if (heap != nullptr) {
+            ks_hpfree(block);
+        } else {
+            std::free(block);
         }
     }
-    Report(what, kCount, watch.NanosecondsPer(kCount));
-    ks_hpdestroy(heap);
+};
+
+// Nanoseconds per operation of `work`, which returns how many it did.
+double Measure(const std::function<std::size_t()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t operations = work();
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count() / static_cast<double>(operations);
 }
 
-// A large live population with random releases and reallocations of mixed
-// sizes, the occasional one larger than an area.
-void AllocFreeChurn() {
-    constexpr std::size_t kLive = 100000;
-    constexpr std::size_t kSteps = 50000;
-    KSHEAP heap = ks_hpcreate(kSmallAreaSize);
+void Report(const char* what, double heap_ns, double peer_ns) {
+    std::printf("%-46s %10.1f %10.1f %7.2fx\n", what, heap_ns, peer_ns, heap_ns / peer_ns);
+}
+
+void Check(const void* block) {
+    if (block == nullptr) {
+        std::fprintf(stderr, "allocation failed\n");
+        std::exit(1);
+    }
+}
+
+constexpr std::size_t kSmallCount = 1000000;
+
+// Allocates many 48-byte blocks, then releases them all: the heap by
+// destroying itself, malloc by freeing each block.
+void SmallBlocks(KSSIZE_T area_size, const char* what, const char* release_what) {
+    KSHEAP heap = ks_hpcreate(area_size);
+    std::vector<void*> blocks(kSmallCount);
+    auto fill = [&blocks](const Allocator& allocator) {
+        for (void*& block : blocks) {
+            block = allocator.Alloc(48);
+            Check(block);
+        }
+        return blocks.size();
+    };
+    const double heap_alloc = Measure([&] { return fill(Allocator{heap}); });
+    const double heap_release = Measure([&] {
+        ks_hpdestroy(heap);
+        return blocks.size();
+    });
+    const double peer_alloc = Measure([&] { return fill(Allocator{}); });
+    const double peer_release = Measure([&] {
+        for (void* block : blocks) {
+            std::free(block);
+        }
+        return blocks.size();
+    });
+    Report(what, heap_alloc, peer_alloc);
+    Report(release_what, heap_release, peer_release);
+}
+
+// A live population of `live` blocks of mixed sizes; each step releases a
+// random one and allocates a new one in its place, the occasional one larger
+// than an area.
+double Churn(const Allocator& allocator, std::size_t live_count, std::size_t steps) {
     std::mt19937 random(7);
-    std::vector<void*> live(kLive);
+    std::vector<void*> live(live_count);
     for (void*& block : live) {
-        block = ks_hpalloc(heap, 16 + random() % 112);
+        block = allocator.Alloc(16 + random() % 112);
+        Check(block);
     }
-    Stopwatch watch;
-    for (std::size_t step = 0; step < kSteps; ++step) {
-        void*& slot = live[random() % kLive];
-        ks_hpfree(slot);
-        const std::size_t size =
-            random() % 1000 == 0 ? 20000 + random() % 4000 : 16 + random() % 112;
-        slot = ks_hpalloc(heap, size);
+    const double ns = Measure([&] {
+        for (std::size_t step = 0; step < steps; ++step) {
+            void*& slot = live[random() % live_count];
+            allocator.Free(slot);
+            const std::size_t size =
+                random() % 1000 == 0 ? 20000 + random() % 4000 : 16 + random() % 112;
+            slot = allocator.Alloc(size);
+            Check(slot);
+        }
+        return steps;
+    });
+    for (void* block : live) {
+        allocator.Free(block);
     }
-    Report("free + alloc churn, 100000 live blocks", kSteps, watch.NanosecondsPer(kSteps));
+    return ns;
+}
+
+void ChurnBoth(std::size_t live_count, const char* what) {
+    constexpr std::size_t kSteps = 200000;
+    KSHEAP heap = ks_hpcreate(kSmallAreaSize);
+    const double heap_ns = Churn(Allocator{heap}, live_count, kSteps);
     ks_hpdestroy(heap);
+    Report(what, heap_ns, Churn(Allocator{}, live_count, kSteps));
 }
 
 int CompareNumbers(void*, void* element, void* node_element) {
@@ -76,29 +129,51 @@ int CompareNumbers(void*, void* element, void* node_element) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+constexpr std::size_t kTreeCount = 400000;
+
+// Odd keys: never null, and never equal to one another by chance.
+std::vector<std::uintptr_t> TreeKeys() {
+    std::mt19937_64 random(11);
+    std::vector<std::uintptr_t> keys(kTreeCount);
+    for (auto& key : keys) {
+        key = (random() << 1) | 1;
+    }
+    return keys;
+}
+
 // The tree's own heap when `heap` is null.
 void TreeInserts(KSHEAP heap, const char* what) {
-    constexpr std::size_t kCount = 400000;
+    const std::vector<std::uintptr_t> keys = TreeKeys();
     KSTREE tree = ks_trcreate(heap, 0, nullptr, CompareNumbers);
-    std::mt19937_64 random(11);
-    Stopwatch watch;
-    for (std::size_t i = 0; i < kCount; ++i) {
-        // Odd keys: never null, and never equal to one another by chance.
-        const std::uintptr_t key = (random() << 1) | 1;
-        ks_trinsert(tree, reinterpret_cast<void*>(key));
-    }
-    Report(what, kCount, watch.NanosecondsPer(kCount));
+    const double heap_ns = Measure([&] {
+        for (std::uintptr_t key : keys) {
+            ks_trinsert(tree, reinterpret_cast<void*>(key));
+        }
+        return keys.size();
+    });
     ks_trdestroy(tree);
     ks_hpdestroy(heap);
+    std::set<std::uintptr_t> peer;
+    const double peer_ns = Measure([&] {
+        for (std::uintptr_t key : keys) {
+            peer.insert(key);
+        }
+        return keys.size();
+    });
+    Report(what, heap_ns, peer_ns);
 }
 
 }  // namespace
 
 int main() {
-    SmallBlocks(kSmallAreaSize, "alloc 48 bytes, 16120-byte areas");
-    SmallBlocks(kLargeAreaSize, "alloc 48 bytes, one 96 MiB area");
-    AllocFreeChurn();
-    TreeInserts(nullptr, "tree insert, tree's own heap (16120-byte areas)");
-    TreeInserts(ks_hpcreate(kLargeAreaSize), "tree insert, heap of one 96 MiB area");
+    std::printf("%-46s %10s %10s %8s\n", "ns/op", "heap", "malloc", "ratio");
+    SmallBlocks(kSmallAreaSize, "alloc 48 bytes, 16120-byte areas",
+                "release all: destroy / free each");
+    SmallBlocks(kLargeAreaSize, "alloc 48 bytes, one 96 MiB area",
+                "release all: destroy / free each");
+    ChurnBoth(1000, "free + alloc churn, 1000 live blocks");
+    ChurnBoth(100000, "free + alloc churn, 100000 live blocks");
+    TreeInserts(nullptr, "tree insert, own heap / std::set");
+    TreeInserts(ks_hpcreate(kLargeAreaSize), "tree insert, 96 MiB heap / std::set");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -272,35 +273,16 @@ TEST(Heap, LiveBlocksKeepTheirContents) {
     }
 }
 
-// Every area's running count of free bytes matches a walk over its blocks,
-// and no area before the one searches start at has as much as they need.
 ::testing::AssertionResult BookkeepingIsExact(KSHEAP heap) {
-    bool before_roomy = heap != heap->roomy;
-    int index = 0;
-    for (KSHEAP area = heap; area != nullptr; area = area->next, ++index) {
-        if (area == heap->roomy) {
-            before_roomy = false;
-        }
-        if (area->index != static_cast<KSSIZE_T>(index) || area->head != heap) {
-            return ::testing::AssertionFailure() << "area " << index << " misplaced";
-        }
-        if (before_roomy && area->reclaimable >= heap->roomy_need) {
-            return ::testing::AssertionFailure()
-                   << "area " << index << " before the search start has room for "
-                   << heap->roomy_need;
-        }
-        const KSSIZE_T walked = ks::heap::RecountReclaimable(area);
-        if (area->reclaimable != walked) {
-            return ::testing::AssertionFailure()
-                   << "area " << index << " keeps " << area->reclaimable << ", its blocks hold "
-                   << walked;
-        }
+    const std::string fault = ks::heap::CheckHeap(heap);
+    if (!fault.empty()) {
+        return ::testing::AssertionFailure() << fault;
     }
     return ::testing::AssertionSuccess();
 }
 
 // Takes, splits, releases, double releases, merges and areas of their own in
-// random order keep the count exact in every area.
+// random order keep every area and the free lists consistent.
 TEST(Heap, FreeByteCountStaysExact) {
     ScopedHeap heap(1024);
     std::mt19937 random(20261212);
@@ -339,7 +321,8 @@ TEST(Heap, FreeByteCountStaysExact) {
     ASSERT_TRUE(BookkeepingIsExact(heap.get()));
     // Everything released: each area merges back into one block again.
     for (KSHEAP area = heap.get(); area != nullptr; area = area->next) {
-        EXPECT_EQ(area->reclaimable, area->size + H);
+        EXPECT_EQ(area->first.flags, kBlockFree | kBlockLast);
+        EXPECT_EQ(area->first.size, area->size);
     }
     EXPECT_NE(heap.Alloc(RoundUp(1024)), nullptr);
     EXPECT_TRUE(BookkeepingIsExact(heap.get()));
