@@ -87,8 +87,8 @@ void* Carve(PELEMENT block, std::size_t rounded) {
 bool IsUsedBlockOf(const tagHEAP* area, PELEMENT block) {
     return (block->flags & ~kBlockLast) == 0 && block->heap == area &&
            (block->reserved & ~kFrontMask) == ks::heap::CheckValue(block, area) &&
-           block->size <= static_cast<std::size_t>(ks::heap::LastData(area) -
-                                                   ks::heap::DataOf(block));
+           block->size <=
+               static_cast<std::size_t>(ks::heap::LastData(area) - ks::heap::DataOf(block));
 }
 
 // Frees a used block and merges it with free neighbours on either side.
@@ -184,6 +184,9 @@ int ks_hpfree(void* pElement) {
     if (pElement == nullptr) {
         return 0;
     }
+    // Only a hint, which never faults: the header is most likely wanted
+    // once the lookup is done.
+    __builtin_prefetch(static_cast<char*>(pElement) - kBlockHeaderSize);
     tagHEAP* area = ks::heap::AreaHolding(pElement);
     if (area == nullptr ||
         (static_cast<char*>(pElement) - ks::heap::FirstData(area)) % kHeapGranularity != 0 ||
