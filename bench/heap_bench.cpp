@@ -4,6 +4,7 @@
 // destroying a heap against freeing each block, release and reallocation
 // churn with few and with many live blocks, and a balanced tree whose nodes
 // fill a heap against a std::set whose nodes come from malloc.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +52,31 @@ void Report(const char* what, double heap_ns, double peer_ns) {
     std::printf("%-46s %10.1f %10.1f %7.2fx\n", what, heap_ns, peer_ns, heap_ns / peer_ns);
 }
 
+// Figures of one run: one per line of the report.
+using Figures = std::vector<double>;
+
+// Runs the heap's and the peer's work by turns, a few times each, and
+// reports the best run of each: the machine may be busy with other work.
+void Compare(const std::vector<const char*>& lines, const std::function<Figures()>& heap_run,
+             const std::function<Figures()>& peer_run) {
+    constexpr int kRounds = 3;
+    Figures heap_best;
+    Figures peer_best;
+    auto keep_best = [](Figures& best, const Figures& run) {
+        best.resize(run.size(), run.front() * 1e9);
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            best[i] = std::min(best[i], run[i]);
+        }
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        keep_best(heap_best, heap_run());
+        keep_best(peer_best, peer_run());
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Report(lines[i], heap_best[i], peer_best[i]);
+    }
+}
+
 void Check(const void* block) {
     if (block == nullptr) {
         std::fprintf(stderr, "allocation failed\n");
@@ -62,36 +88,43 @@ constexpr std::size_t kSmallCount = 1000000;
 
 // Allocates many 48-byte blocks, then releases them all: the heap by
 // destroying itself, malloc by freeing each block.
-void SmallBlocks(KSSIZE_T area_size, const char* what, const char* release_what) {
-    KSHEAP heap = ks_hpcreate(area_size);
+Figures SmallBlocks(KSSIZE_T area_size) {
+    KSHEAP heap = area_size != 0 ? ks_hpcreate(area_size) : nullptr;
+    const Allocator allocator{heap};
     std::vector<void*> blocks(kSmallCount);
-    auto fill = [&blocks](const Allocator& allocator) {
+    const double alloc_ns = Measure([&] {
         for (void*& block : blocks) {
             block = allocator.Alloc(48);
             Check(block);
         }
         return blocks.size();
-    };
-    const double heap_alloc = Measure([&] { return fill(Allocator{heap}); });
-    const double heap_release = Measure([&] {
-        ks_hpdestroy(heap);
-        return blocks.size();
     });
-    const double peer_alloc = Measure([&] { return fill(Allocator{}); });
-    const double peer_release = Measure([&] {
-        for (void* block : blocks) {
-            std::free(block);
+    const double release_ns = Measure([&] {
+        if (heap != nullptr) {
+            ks_hpdestroy(heap);
+        } else {
+            for (void* block : blocks) {
+                std::free(block);
+            }
         }
         return blocks.size();
     });
-    Report(what, heap_alloc, peer_alloc);
-    Report(release_what, heap_release, peer_release);
+    return {alloc_ns, release_ns};
+}
+
+void CompareSmallBlocks(KSSIZE_T area_size, const char* what) {
+    Compare(
+        {what, "release all: destroy / free each"}, [&] { return SmallBlocks(area_size); },
+        [] { return SmallBlocks(0); });
 }
 
 // A live population of `live` blocks of mixed sizes; each step releases a
 // random one and allocates a new one in its place, the occasional one larger
 // than an area.
-double Churn(const Allocator& allocator, std::size_t live_count, std::size_t steps) {
+Figures Churn(bool in_heap, std::size_t live_count) {
+    constexpr std::size_t kSteps = 200000;
+    KSHEAP heap = in_heap ? ks_hpcreate(kSmallAreaSize) : nullptr;
+    const Allocator allocator{heap};
     std::mt19937 random(7);
     std::vector<void*> live(live_count);
     for (void*& block : live) {
@@ -99,7 +132,7 @@ double Churn(const Allocator& allocator, std::size_t live_count, std::size_t ste
         Check(block);
     }
     const double ns = Measure([&] {
-        for (std::size_t step = 0; step < steps; ++step) {
+        for (std::size_t step = 0; step < kSteps; ++step) {
             void*& slot = live[random() % live_count];
             allocator.Free(slot);
             const std::size_t size =
@@ -107,20 +140,18 @@ double Churn(const Allocator& allocator, std::size_t live_count, std::size_t ste
             slot = allocator.Alloc(size);
             Check(slot);
         }
-        return steps;
+        return kSteps;
     });
     for (void* block : live) {
         allocator.Free(block);
     }
-    return ns;
+    ks_hpdestroy(heap);
+    return {ns};
 }
 
-void ChurnBoth(std::size_t live_count, const char* what) {
-    constexpr std::size_t kSteps = 200000;
-    KSHEAP heap = ks_hpcreate(kSmallAreaSize);
-    const double heap_ns = Churn(Allocator{heap}, live_count, kSteps);
-    ks_hpdestroy(heap);
-    Report(what, heap_ns, Churn(Allocator{}, live_count, kSteps));
+void CompareChurn(std::size_t live_count, const char* what) {
+    Compare(
+        {what}, [&] { return Churn(true, live_count); }, [&] { return Churn(false, live_count); });
 }
 
 int CompareNumbers(void*, void* element, void* node_element) {
@@ -141,11 +172,12 @@ std::vector<std::uintptr_t> TreeKeys() {
     return keys;
 }
 
-// The tree's own heap when `heap` is null.
-void TreeInserts(KSHEAP heap, const char* what) {
-    const std::vector<std::uintptr_t> keys = TreeKeys();
+// The tree's own heap when `area_size` is 0.
+Figures TreeInserts(KSSIZE_T area_size) {
+    static const std::vector<std::uintptr_t> keys = TreeKeys();
+    KSHEAP heap = area_size != 0 ? ks_hpcreate(area_size) : nullptr;
     KSTREE tree = ks_trcreate(heap, 0, nullptr, CompareNumbers);
-    const double heap_ns = Measure([&] {
+    const double ns = Measure([&] {
         for (std::uintptr_t key : keys) {
             ks_trinsert(tree, reinterpret_cast<void*>(key));
         }
@@ -153,27 +185,34 @@ void TreeInserts(KSHEAP heap, const char* what) {
     });
     ks_trdestroy(tree);
     ks_hpdestroy(heap);
+    return {ns};
+}
+
+Figures SetInserts() {
+    static const std::vector<std::uintptr_t> keys = TreeKeys();
     std::set<std::uintptr_t> peer;
-    const double peer_ns = Measure([&] {
+    return {Measure([&] {
         for (std::uintptr_t key : keys) {
             peer.insert(key);
         }
         return keys.size();
-    });
-    Report(what, heap_ns, peer_ns);
+    })};
+}
+
+void CompareTree(KSSIZE_T area_size, const char* what) {
+    Compare(
+        {what}, [&] { return TreeInserts(area_size); }, SetInserts);
 }
 
 }  // namespace
 
 int main() {
-    std::printf("%-46s %10s %10s %8s\n", "ns/op", "heap", "malloc", "ratio");
-    SmallBlocks(kSmallAreaSize, "alloc 48 bytes, 16120-byte areas",
-                "release all: destroy / free each");
-    SmallBlocks(kLargeAreaSize, "alloc 48 bytes, one 96 MiB area",
-                "release all: destroy / free each");
-    ChurnBoth(1000, "free + alloc churn, 1000 live blocks");
-    ChurnBoth(100000, "free + alloc churn, 100000 live blocks");
-    TreeInserts(nullptr, "tree insert, own heap / std::set");
-    TreeInserts(ks_hpcreate(kLargeAreaSize), "tree insert, 96 MiB heap / std::set");
+    std::printf("%-46s %10s %10s %8s\n", "ns/op, best of 3", "heap", "malloc", "ratio");
+    CompareSmallBlocks(kSmallAreaSize, "alloc 48 bytes, 16120-byte areas");
+    CompareSmallBlocks(kLargeAreaSize, "alloc 48 bytes, one 96 MiB area");
+    CompareChurn(1000, "free + alloc churn, 1000 live blocks");
+    CompareChurn(100000, "free + alloc churn, 100000 live blocks");
+    CompareTree(0, "tree insert, own heap / std::set");
+    CompareTree(kLargeAreaSize, "tree insert, 96 MiB heap / std::set");
     return 0;
 }

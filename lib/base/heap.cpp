@@ -31,7 +31,6 @@ bool RoundUp(std::size_t size, std::size_t& rounded) {
 }
 
 void FreeArea(tagHEAP* area) {
-    ks::heap::UnregisterArea(area);
     ::operator delete (area, std::align_val_t{kHeapAlignment});
 }
 
@@ -54,7 +53,7 @@ tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, FreeIndex* index) {
     area->first.reserved = ks::heap::kFrontUsed;
     area->first.size = static_cast<std::uint32_t>(usable);
     if (!ks::heap::RegisterArea(area)) {
-        ::operator delete (area, std::align_val_t{kHeapAlignment});
+        FreeArea(area);
         return nullptr;
     }
     return area;
@@ -144,6 +143,7 @@ int ks_hpdestroy(KSHEAP Heap) {
     }
     KSMUTEX mutex = Heap->mutex;
     ks_murequest(mutex);
+    ks::heap::UnregisterHeap(Heap);
     delete Heap->index;
     for (tagHEAP* area = Heap; area != nullptr;) {
         tagHEAP* next = area->next;

@@ -1,10 +1,11 @@
 #include "lib/base/heap_areas.h"
 
-#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
+#include <thread>
 #include <vector>
 
 #include "lib/base/heap_block.h"
@@ -12,23 +13,97 @@
 namespace ks::heap {
 namespace {
 
-// The data addresses an area can hand out.
-struct Span {
-    std::uintptr_t first;
-    std::uintptr_t last;
-    tagHEAP* area;
+std::uintptr_t AddressOf(const void* address) {
+    return reinterpret_cast<std::uintptr_t>(address);
+}
+
+// Where areas lie, sorted by the last data address each can hand out; areas
+// never overlap, so a binary search over the last addresses finds the one
+// holding an address. The three columns are kept apart so that the search
+// reads no more memory than it needs. Lookups read while a registration may
+// be rewriting (and then try again), so every entry is atomic.
+struct Table {
+    explicit Table(std::size_t size)
+        : capacity(size),
+          lasts(new std::atomic<std::uintptr_t>[size]),
+          firsts(new std::atomic<std::uintptr_t>[size]),
+          areas(new std::atomic<tagHEAP*>[size]) {}
+
+    // Index of the first area ending at or after `address`.
+    std::size_t FirstEndingAtOrAfter(std::uintptr_t address) const {
+        std::size_t low = 0;
+        std::size_t high = std::min(count.load(std::memory_order_relaxed), capacity);
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (lasts[middle].load(std::memory_order_relaxed) < address) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    }
+
+    void Set(std::size_t at, std::uintptr_t first, std::uintptr_t last, tagHEAP* area) {
+        firsts[at].store(first, std::memory_order_relaxed);
+        lasts[at].store(last, std::memory_order_relaxed);
+        areas[at].store(area, std::memory_order_relaxed);
+    }
+
+    void Copy(std::size_t to, const Table& from, std::size_t at) {
+        Set(to, from.firsts[at].load(std::memory_order_relaxed),
+            from.lasts[at].load(std::memory_order_relaxed),
+            from.areas[at].load(std::memory_order_relaxed));
+    }
+
+    const std::size_t capacity;
+    std::atomic<std::size_t> count{0};
+    std::unique_ptr<std::atomic<std::uintptr_t>[]> lasts;
+    std::unique_ptr<std::atomic<std::uintptr_t>[]> firsts;
+    std::unique_ptr<std::atomic<tagHEAP*>[]> areas;
 };
 
-// Areas never overlap; sorted by their last address, a binary search over
-// one contiguous array finds the one holding an address.
+// A sequence lock: lookups take no lock at all and retry when a
+// registration changed the table meanwhile. A full table is replaced by one
+// twice its size; earlier ones are kept, since a lookup may still be reading
+// them, which keeps at most as many entries again as the current table holds.
 struct Areas {
-    std::shared_mutex lock;
-    std::vector<Span> spans;
+    std::mutex writing;
+    std::atomic<std::uint64_t> version{0};  // odd while the table is rewritten
+    std::atomic<Table*> table{nullptr};
+    std::vector<std::unique_ptr<Table>> tables;
 
-    std::vector<Span>::iterator FirstEndingAtOrAfter(std::uintptr_t address) {
-        return std::lower_bound(
-            spans.begin(), spans.end(), address,
-            [](const Span& span, std::uintptr_t value) { return span.last < value; });
+    // Applies `change` to the table with lookups kept off it.
+    template <typename Change>
+    void Rewrite(Table& current, Change change) {
+        const std::uint64_t before = version.load(std::memory_order_relaxed);
+        version.store(before + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        change(current);
+        version.store(before + 2, std::memory_order_release);
+    }
+
+    // The current table with room for one more span; null when out of memory.
+    Table* Roomy() {
+        Table* current = table.load(std::memory_order_relaxed);
+        const std::size_t count =
+            current != nullptr ? current->count.load(std::memory_order_relaxed) : 0;
+        if (current != nullptr && count < current->capacity) {
+            return current;
+        }
+        try {
+            tables.reserve(tables.size() + 1);
+            auto larger = std::make_unique<Table>(current != nullptr ? 2 * current->capacity : 64);
+            for (std::size_t i = 0; i < count; ++i) {
+                larger->Copy(i, *current, i);
+            }
+            larger->count.store(count, std::memory_order_relaxed);
+            table.store(larger.get(), std::memory_order_release);
+            tables.push_back(std::move(larger));
+            return tables.back().get();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
 };
 
@@ -39,39 +114,64 @@ Areas& AllAreas() {
     return *areas;
 }
 
-std::uintptr_t AddressOf(const char* address) {
-    return reinterpret_cast<std::uintptr_t>(address);
-}
-
 }  // namespace
 
 bool RegisterArea(tagHEAP* area) {
     Areas& areas = AllAreas();
-    try {
-        const Span span{AddressOf(FirstData(area)), AddressOf(LastData(area)), area};
-        std::unique_lock guard(areas.lock);
-        areas.spans.insert(areas.FirstEndingAtOrAfter(span.last), span);
-        return true;
-    } catch (const std::bad_alloc&) {
+    std::lock_guard guard(areas.writing);
+    Table* current = areas.Roomy();
+    if (current == nullptr) {
         return false;
     }
+    const std::uintptr_t last = AddressOf(LastData(area));
+    areas.Rewrite(*current, [&](Table& table) {
+        const std::size_t count = table.count.load(std::memory_order_relaxed);
+        const std::size_t at = table.FirstEndingAtOrAfter(last);
+        for (std::size_t i = count; i > at; --i) {
+            table.Copy(i, table, i - 1);
+        }
+        table.Set(at, AddressOf(FirstData(area)), last, area);
+        table.count.store(count + 1, std::memory_order_relaxed);
+    });
+    return true;
 }
 
-void UnregisterArea(const tagHEAP* area) {
+// The areas of one heap share its free index; one pass keeps the others.
+void UnregisterHeap(const tagHEAP* heap) {
     Areas& areas = AllAreas();
-    std::unique_lock guard(areas.lock);
-    auto it = areas.FirstEndingAtOrAfter(AddressOf(LastData(area)));
-    if (it != areas.spans.end() && it->area == area) {
-        areas.spans.erase(it);
-    }
+    std::lock_guard guard(areas.writing);
+    areas.Rewrite(*areas.table.load(std::memory_order_relaxed), [heap](Table& table) {
+        const std::size_t count = table.count.load(std::memory_order_relaxed);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (table.areas[i].load(std::memory_order_relaxed)->index != heap->index) {
+                table.Copy(kept++, table, i);
+            }
+        }
+        table.count.store(kept, std::memory_order_relaxed);
+    });
 }
 
 tagHEAP* AreaHolding(const void* address) {
-    const auto position = reinterpret_cast<std::uintptr_t>(address);
-    Areas& areas = AllAreas();
-    std::shared_lock guard(areas.lock);
-    auto it = areas.FirstEndingAtOrAfter(position);
-    return it != areas.spans.end() && it->first <= position ? it->area : nullptr;
+    const std::uintptr_t position = AddressOf(address);
+    const Areas& areas = AllAreas();
+    for (;;) {
+        const std::uint64_t before = areas.version.load(std::memory_order_acquire);
+        const Table* table = areas.table.load(std::memory_order_acquire);
+        tagHEAP* found = nullptr;
+        if (before % 2 == 0 && table != nullptr) {
+            const std::size_t at = table->FirstEndingAtOrAfter(position);
+            if (at < table->capacity && at < table->count.load(std::memory_order_relaxed) &&
+                table->firsts[at].load(std::memory_order_relaxed) <= position) {
+                found = table->areas[at].load(std::memory_order_relaxed);
+            }
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (before % 2 == 0 && areas.version.load(std::memory_order_relaxed) == before) {
+            return found;
+        }
+        std::this_thread::yield();
+    }
 }
 
 }  // namespace ks::heap

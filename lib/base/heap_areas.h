@@ -9,8 +9,8 @@ namespace ks::heap {
 
 // Records a new area; false when out of memory.
 bool RegisterArea(tagHEAP* area);
-// Forgets an area before its memory is freed.
-void UnregisterArea(const tagHEAP* area);
+// Forgets every area of a heap before their memory is freed.
+void UnregisterHeap(const tagHEAP* heap);
 // The area whose blocks may start their data at `address`, or null.
 tagHEAP* AreaHolding(const void* address);
 
