@@ -29,19 +29,21 @@ struct Table {
           firsts(new std::atomic<std::uintptr_t>[size]),
           areas(new std::atomic<tagHEAP*>[size]) {}
 
-    // Index of the first area ending at or after `address`.
+    // Index of the first area ending at or after `address`. The halving
+    // step is written so that it compiles without a branch to mispredict.
     std::size_t FirstEndingAtOrAfter(std::uintptr_t address) const {
-        std::size_t low = 0;
-        std::size_t high = std::min(count.load(std::memory_order_relaxed), capacity);
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (lasts[middle].load(std::memory_order_relaxed) < address) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
+        std::size_t length = std::min(count.load(std::memory_order_relaxed), capacity);
+        if (length == 0) {
+            return 0;
         }
-        return low;
+        std::size_t base = 0;
+        while (length > 1) {
+            const std::size_t half = length / 2;
+            base = lasts[base + half - 1].load(std::memory_order_relaxed) < address ? base + half
+                                                                                    : base;
+            length -= half;
+        }
+        return base + (lasts[base].load(std::memory_order_relaxed) < address ? 1 : 0);
     }
 
     void Set(std::size_t at, std::uintptr_t first, std::uintptr_t last, tagHEAP* area) {
