@@ -21,7 +21,9 @@ std::uintptr_t AddressOf(const void* address) {
 // never overlap, so a binary search over the last addresses finds the one
 // holding an address. The three columns are kept apart so that the search
 // reads no more memory than it needs. Lookups read while a registration may
-// be rewriting (and then try again), so every entry is atomic.
+// be rewriting (and then try again), so every entry is atomic: written with
+// release and read with acquire, so that a lookup's reads stay before its
+// second look at the version, and a rewrite's writes after marking it odd.
 struct Table {
     explicit Table(std::size_t size)
         : capacity(size),
@@ -32,30 +34,30 @@ struct Table {
     // Index of the first area ending at or after `address`. The halving
     // step is written so that it compiles without a branch to mispredict.
     std::size_t FirstEndingAtOrAfter(std::uintptr_t address) const {
-        std::size_t length = std::min(count.load(std::memory_order_relaxed), capacity);
+        std::size_t length = std::min(count.load(std::memory_order_acquire), capacity);
         if (length == 0) {
             return 0;
         }
         std::size_t base = 0;
         while (length > 1) {
             const std::size_t half = length / 2;
-            base = lasts[base + half - 1].load(std::memory_order_relaxed) < address ? base + half
+            base = lasts[base + half - 1].load(std::memory_order_acquire) < address ? base + half
                                                                                     : base;
             length -= half;
         }
-        return base + (lasts[base].load(std::memory_order_relaxed) < address ? 1 : 0);
+        return base + (lasts[base].load(std::memory_order_acquire) < address ? 1 : 0);
     }
 
     void Set(std::size_t at, std::uintptr_t first, std::uintptr_t last, tagHEAP* area) {
-        firsts[at].store(first, std::memory_order_relaxed);
-        lasts[at].store(last, std::memory_order_relaxed);
-        areas[at].store(area, std::memory_order_relaxed);
+        firsts[at].store(first, std::memory_order_release);
+        lasts[at].store(last, std::memory_order_release);
+        areas[at].store(area, std::memory_order_release);
     }
 
     void Copy(std::size_t to, const Table& from, std::size_t at) {
-        Set(to, from.firsts[at].load(std::memory_order_relaxed),
-            from.lasts[at].load(std::memory_order_relaxed),
-            from.areas[at].load(std::memory_order_relaxed));
+        Set(to, from.firsts[at].load(std::memory_order_acquire),
+            from.lasts[at].load(std::memory_order_acquire),
+            from.areas[at].load(std::memory_order_acquire));
     }
 
     const std::size_t capacity;
@@ -80,7 +82,6 @@ struct Areas {
     void Rewrite(Table& current, Change change) {
         const std::uint64_t before = version.load(std::memory_order_relaxed);
         version.store(before + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
         change(current);
         version.store(before + 2, std::memory_order_release);
     }
@@ -99,7 +100,7 @@ struct Areas {
             for (std::size_t i = 0; i < count; ++i) {
                 larger->Copy(i, *current, i);
             }
-            larger->count.store(count, std::memory_order_relaxed);
+            larger->count.store(count, std::memory_order_release);
             table.store(larger.get(), std::memory_order_release);
             tables.push_back(std::move(larger));
             return tables.back().get();
@@ -133,7 +134,7 @@ bool RegisterArea(tagHEAP* area) {
             table.Copy(i, table, i - 1);
         }
         table.Set(at, AddressOf(FirstData(area)), last, area);
-        table.count.store(count + 1, std::memory_order_relaxed);
+        table.count.store(count + 1, std::memory_order_release);
     });
     return true;
 }
@@ -150,7 +151,7 @@ void UnregisterHeap(const tagHEAP* heap) {
                 table.Copy(kept++, table, i);
             }
         }
-        table.count.store(kept, std::memory_order_relaxed);
+        table.count.store(kept, std::memory_order_release);
     });
 }
 
@@ -163,12 +164,11 @@ tagHEAP* AreaHolding(const void* address) {
         tagHEAP* found = nullptr;
         if (before % 2 == 0 && table != nullptr) {
             const std::size_t at = table->FirstEndingAtOrAfter(position);
-            if (at < table->capacity && at < table->count.load(std::memory_order_relaxed) &&
-                table->firsts[at].load(std::memory_order_relaxed) <= position) {
-                found = table->areas[at].load(std::memory_order_relaxed);
+            if (at < table->capacity && at < table->count.load(std::memory_order_acquire) &&
+                table->firsts[at].load(std::memory_order_acquire) <= position) {
+                found = table->areas[at].load(std::memory_order_acquire);
             }
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (before % 2 == 0 && areas.version.load(std::memory_order_relaxed) == before) {
             return found;
         }

@@ -123,9 +123,9 @@ TEST(Heap, FreeBlocksApartDoNotMerge) {
     }
 }
 
-// The search starts at the roving hint: a hole is found again once a release
-// before the hint moves it back.
-TEST(Heap, ReleaseBeforeTheHintMovesItBack) {
+// A released block is handed out again, whether it merged with the free rest
+// of the area behind it (b) or stands alone between used blocks (a).
+TEST(Heap, ReleasedBlockIsHandedOutAgain) {
     ScopedHeap heap(1024);
     void* a = heap.Alloc(G);
     void* b = heap.Alloc(G);
@@ -133,6 +133,29 @@ TEST(Heap, ReleaseBeforeTheHintMovesItBack) {
     EXPECT_EQ(heap.Alloc(G), b);
     ks_hpfree(a);
     EXPECT_EQ(heap.Alloc(G), a);
+}
+
+// A released block merges at once with free neighbours of every size on
+// either side, into one block that a request of the whole size gets.
+TEST(Heap, ReleaseMergesWithFreeNeighboursOnBothSides) {
+    for (std::size_t front : {std::size_t{0}, G, 3 * G}) {
+        for (std::size_t behind : {std::size_t{0}, G, 3 * G}) {
+            ScopedHeap heap(1024);
+            heap.Alloc(G);
+            void* a = heap.Alloc(front);
+            void* b = heap.Alloc(G);
+            void* c = heap.Alloc(behind);
+            heap.Alloc(G);
+            ASSERT_EQ(ks_hpfree(a), -1);
+            ASSERT_EQ(ks_hpfree(c), -1);
+            ASSERT_EQ(ks_hpfree(b), -1);
+            const std::size_t merged = front + G + behind + 2 * H;
+            EXPECT_EQ(HeaderOf(a)->size, merged) << front << " " << behind;
+            EXPECT_EQ(HeaderOf(a)->flags, kBlockFree);
+            EXPECT_EQ(ks::heap::CheckHeap(heap.get()), "");
+            EXPECT_EQ(heap.Alloc(merged), a) << front << " " << behind;
+        }
+    }
 }
 
 TEST(Heap, LargeRequestGetsAnAreaOfItsOwn) {
