@@ -1,5 +1,6 @@
 #include "lib/base/heap_areas.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,8 @@ struct Table {
         : capacity(size),
           lasts(new std::atomic<std::uintptr_t>[size]),
           firsts(new std::atomic<std::uintptr_t>[size]),
-          areas(new std::atomic<tagHEAP*>[size]) {}
+          areas(new std::atomic<tagHEAP*>[size]),
+          owners(new const FreeIndex*[size]) {}
 
     // Index of the first area ending at or after `address`. The halving
     // step is written so that it compiles without a branch to mispredict.
@@ -48,16 +50,18 @@ struct Table {
         return base + (lasts[base].load(std::memory_order_acquire) < address ? 1 : 0);
     }
 
-    void Set(std::size_t at, std::uintptr_t first, std::uintptr_t last, tagHEAP* area) {
+    void Set(std::size_t at, std::uintptr_t first, std::uintptr_t last, tagHEAP* area,
+             const FreeIndex* owner) {
         firsts[at].store(first, std::memory_order_release);
         lasts[at].store(last, std::memory_order_release);
         areas[at].store(area, std::memory_order_release);
+        owners[at] = owner;
     }
 
     void Copy(std::size_t to, const Table& from, std::size_t at) {
         Set(to, from.firsts[at].load(std::memory_order_acquire),
             from.lasts[at].load(std::memory_order_acquire),
-            from.areas[at].load(std::memory_order_acquire));
+            from.areas[at].load(std::memory_order_acquire), from.owners[at]);
     }
 
     const std::size_t capacity;
@@ -65,6 +69,9 @@ struct Table {
     std::unique_ptr<std::atomic<std::uintptr_t>[]> lasts;
     std::unique_ptr<std::atomic<std::uintptr_t>[]> firsts;
     std::unique_ptr<std::atomic<tagHEAP*>[]> areas;
+    // The free index every area of the same heap shares, naming the heap;
+    // only registrations read it.
+    std::unique_ptr<const FreeIndex*[]> owners;
 };
 
 // A sequence lock: lookups take no lock at all and retry when a
@@ -133,13 +140,13 @@ bool RegisterArea(tagHEAP* area) {
         for (std::size_t i = count; i > at; --i) {
             table.Copy(i, table, i - 1);
         }
-        table.Set(at, AddressOf(FirstData(area)), last, area);
+        table.Set(at, AddressOf(FirstData(area)), last, area, area->index);
         table.count.store(count + 1, std::memory_order_release);
     });
     return true;
 }
 
-// The areas of one heap share its free index; one pass keeps the others.
+// One pass over the table keeps the areas of other heaps.
 void UnregisterHeap(const tagHEAP* heap) {
     Areas& areas = AllAreas();
     std::lock_guard guard(areas.writing);
@@ -147,7 +154,7 @@ void UnregisterHeap(const tagHEAP* heap) {
         const std::size_t count = table.count.load(std::memory_order_relaxed);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            if (table.areas[i].load(std::memory_order_relaxed)->index != heap->index) {
+            if (table.owners[i] != heap->index) {
                 table.Copy(kept++, table, i);
             }
         }
