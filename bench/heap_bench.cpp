@@ -59,7 +59,7 @@ using Figures = std::vector<double>;
 // reports the best run of each: the machine may be busy with other work.
 void Compare(const std::vector<const char*>& lines, const std::function<Figures()>& heap_run,
              const std::function<Figures()>& peer_run) {
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     Figures heap_best;
     Figures peer_best;
     auto keep_best = [](Figures& best, const Figures& run) {
@@ -207,7 +207,7 @@ void CompareTree(KSSIZE_T area_size, const char* what) {
 }  // namespace
 
 int main() {
-    std::printf("%-46s %10s %10s %8s\n", "ns/op, best of 3", "heap", "malloc", "ratio");
+    std::printf("%-46s %10s %10s %8s\n", "ns/op, best of 5", "heap", "malloc", "ratio");
     CompareSmallBlocks(kSmallAreaSize, "alloc 48 bytes, 16120-byte areas");
     CompareSmallBlocks(kLargeAreaSize, "alloc 48 bytes, one 96 MiB area");
     CompareChurn(1000, "free + alloc churn, 1000 live blocks");
