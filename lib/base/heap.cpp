@@ -178,8 +178,11 @@ void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
 }
 
 // The address is looked up among the areas of all heaps before the header
-// in front of it is read, so that addresses of other allocators, of the
-// stack, or inside a block give 0 without touching foreign memory.
+// in front of it is read, so that addresses of other allocators or of the
+// stack give 0 without their memory being touched. Inside an area, the
+// header must name the area, carry no flag but "last" and hold the check
+// value of its place: bytes in front of an address inside a block, which
+// are that block's data, or a stale header left there by merging, do not.
 int ks_hpfree(void* pElement) {
     if (pElement == nullptr) {
         return 0;
