@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "lib/base/heap_areas.h"
+#include "lib/base/heap_block.h"
+#include "lib/base/heap_freeindex.h"
+
+using ks::heap::FreeIndex;
 using ks::heap::kBlockFree;
 using ks::heap::kBlockHeaderSize;
 using ks::heap::kBlockLast;
+using ks::heap::kFrontMask;
 using ks::heap::kHeapAlignment;
 using ks::heap::kHeapGranularity;
 using ks::heap::kMaxBlockSize;
@@ -13,18 +19,6 @@ using ks::heap::PELEMENT;
 using ks::heap::tagHEAP;
 
 namespace {
-
-char* DataOf(PELEMENT block) {
-    return reinterpret_cast<char*>(block) + kBlockHeaderSize;
-}
-
-PELEMENT HeaderOf(void* data) {
-    return reinterpret_cast<PELEMENT>(static_cast<char*>(data) - kBlockHeaderSize);
-}
-
-PELEMENT NextBlock(PELEMENT block) {
-    return reinterpret_cast<PELEMENT>(DataOf(block) + block->size);
-}
 
 // Rounds a request up to the granularity; false when no block can be that
 // large (this also keeps the rounding itself from wrapping).
@@ -36,9 +30,13 @@ bool RoundUp(std::size_t size, std::size_t& rounded) {
     return true;
 }
 
-// An area of `usable` (rounded) bytes holding one free block, with room for
-// one spare block header behind it; `head` is null for a heap's first area.
-tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, tagHEAP* head, std::size_t index) {
+void FreeArea(tagHEAP* area) {
+    ::operator delete (area, std::align_val_t{kHeapAlignment});
+}
+
+// An area of `usable` (rounded) bytes holding one free block, in no free
+// list yet, with room for one spare block header behind it.
+tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, FreeIndex* index) {
     void* memory = ::operator new (sizeof(tagHEAP) + usable + kBlockHeaderSize,
                                    std::align_val_t{kHeapAlignment}, std::nothrow);
     if (memory == nullptr) {
@@ -48,83 +46,71 @@ tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, tagHEAP* head, std::size_t
     area->next = nullptr;
     area->size = usable;
     area->mutex = mutex;
-    area->fse = &area->first;
-    area->reclaimable = usable + kBlockHeaderSize;
-    area->head = head != nullptr ? head : area;
     area->index = index;
-    area->roomy = area;
-    area->roomy_need = 0;
-    area->first.heap = nullptr;
+    area->last = area;
+    area->first.heap = area;
     area->first.flags = kBlockFree | kBlockLast;
-    area->first.reserved = 0;
+    area->first.reserved = ks::heap::kFrontUsed;
     area->first.size = static_cast<std::uint32_t>(usable);
+    if (!ks::heap::RegisterArea(area)) {
+        FreeArea(area);
+        return nullptr;
+    }
     return area;
 }
 
-void FreeArea(tagHEAP* area) {
-    ::operator delete (area, std::align_val_t{kHeapAlignment});
+// Hands out `rounded` bytes of the free block `block`, which is in no list:
+// a larger block is split, and its free remainder goes to the index.
+void* Carve(PELEMENT block, std::size_t rounded) {
+    tagHEAP* area = block->heap;
+    if (block->size >= rounded + kBlockHeaderSize) {
+        auto* rest = reinterpret_cast<PELEMENT>(ks::heap::DataOf(block) + rounded);
+        rest->heap = area;
+        rest->flags = block->flags;
+        rest->reserved = ks::heap::kFrontUsed;
+        rest->size = block->size - static_cast<std::uint32_t>(rounded + kBlockHeaderSize);
+        area->index->Add(rest);
+        ks::heap::NoteInFront(rest);
+        block->size = static_cast<std::uint32_t>(rounded);
+        block->flags &= static_cast<std::uint16_t>(~kBlockLast);
+    }
+    block->flags &= static_cast<std::uint16_t>(~kBlockFree);
+    ks::heap::NoteInFront(block);
+    block->reserved = static_cast<std::uint16_t>((block->reserved & kFrontMask) |
+                                                 ks::heap::CheckValue(block, area));
+    return ks::heap::DataOf(block);
 }
 
-// Merges runs of free blocks from the hint to the end of the area, and moves
-// the hint to the first free block met when it stood on a used one.
-void MergeFreeBlocks(tagHEAP* area) {
-    PELEMENT block = area->fse;
-    const bool hint_free = (block->flags & kBlockFree) != 0;
-    bool met_free = false;
-    for (;;) {
-        if ((block->flags & kBlockFree) != 0) {
-            if (!hint_free && !met_free) {
-                area->fse = block;
-            }
-            met_free = true;
-            while ((block->flags & kBlockLast) == 0) {
-                PELEMENT follower = NextBlock(block);
-                if ((follower->flags & kBlockFree) == 0) {
-                    break;
-                }
-                block->size += static_cast<std::uint32_t>(kBlockHeaderSize) + follower->size;
-                block->flags = follower->flags;
-            }
-        }
-        if ((block->flags & kBlockLast) != 0) {
-            break;
-        }
-        block = NextBlock(block);
-    }
-    if (!met_free && !hint_free) {
-        area->fse = block;
-    }
+// Whether `block`, lying in `area` and holding a granule-aligned data
+// address, is a used block of that area as its header says.
+bool IsUsedBlockOf(const tagHEAP* area, PELEMENT block) {
+    return (block->flags & ~kBlockLast) == 0 && block->heap == area &&
+           (block->reserved & ~kFrontMask) == ks::heap::CheckValue(block, area) &&
+           block->size <=
+               static_cast<std::size_t>(ks::heap::LastData(area) - ks::heap::DataOf(block));
 }
 
-// Whether merging could give the area a free block of `rounded` bytes.
-bool MayHold(const tagHEAP* area, std::size_t rounded) {
-    return area->size >= rounded && area->reclaimable >= rounded + kBlockHeaderSize;
-}
-
-// First fit from the hint to the end of the area; a larger block is split
-// and the hint moves to the free remainder.
-PELEMENT TakeBlock(tagHEAP* area, std::size_t rounded) {
-    for (PELEMENT block = area->fse;; block = NextBlock(block)) {
-        if ((block->flags & kBlockFree) != 0 && block->size >= rounded) {
-            if (block->size >= rounded + kBlockHeaderSize) {
-                auto* rest = reinterpret_cast<PELEMENT>(DataOf(block) + rounded);
-                rest->heap = nullptr;
-                rest->flags = block->flags;
-                rest->reserved = 0;
-                rest->size = block->size - static_cast<std::uint32_t>(rounded + kBlockHeaderSize);
-                block->size = static_cast<std::uint32_t>(rounded);
-                block->flags &= static_cast<std::uint16_t>(~kBlockLast);
-                area->fse = rest;
-            }
-            block->flags &= static_cast<std::uint16_t>(~kBlockFree);
-            block->heap = area;
-            area->reclaimable -= block->size + kBlockHeaderSize;
-            return block;
-        }
-        if ((block->flags & kBlockLast) != 0) {
-            return nullptr;
+// Frees a used block and merges it with free neighbours on either side.
+void Release(PELEMENT block) {
+    FreeIndex& index = *block->heap->index;
+    block->flags |= kBlockFree;
+    block->reserved &= kFrontMask;
+    if (!ks::heap::IsLast(block)) {
+        PELEMENT behind = ks::heap::NextBlock(block);
+        if (ks::heap::IsFree(behind)) {
+            index.Remove(behind);
+            block->size += static_cast<std::uint32_t>(kBlockHeaderSize) + behind->size;
+            block->flags = behind->flags;
         }
     }
+    if (PELEMENT front = ks::heap::FreeInFront(block)) {
+        index.Remove(front);
+        front->size += static_cast<std::uint32_t>(kBlockHeaderSize) + block->size;
+        front->flags = block->flags;
+        block = front;
+    }
+    index.Add(block);
+    ks::heap::NoteInFront(block);
 }
 
 }  // namespace
@@ -138,9 +124,14 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
     if (mutex == nullptr) {
         return nullptr;
     }
-    tagHEAP* area = AllocArea(usable, mutex, nullptr, 0);
+    auto* index = new (std::nothrow) FreeIndex{};
+    tagHEAP* area = index != nullptr ? AllocArea(usable, mutex, index) : nullptr;
+    if (area != nullptr) {
+        index->Add(&area->first);
+    }
     ks_murelease(mutex);
     if (area == nullptr) {
+        delete index;
         ks_mudestroy(mutex);
     }
     return area;
@@ -152,6 +143,8 @@ int ks_hpdestroy(KSHEAP Heap) {
     }
     KSMUTEX mutex = Heap->mutex;
     ks_murequest(mutex);
+    ks::heap::UnregisterHeap(Heap);
+    delete Heap->index;
     for (tagHEAP* area = Heap; area != nullptr;) {
         tagHEAP* next = area->next;
         FreeArea(area);
@@ -162,75 +155,52 @@ int ks_hpdestroy(KSHEAP Heap) {
     return 1;
 }
 
-// Every area that may hold the request is searched in chain order, so a
-// freed area of its own is reused by a later large request instead of the
-// chain growing with each one. Areas at the front known to be too full are
-// not visited again, the others cost one comparison each when too full.
-// Only when nothing fits is an area appended: of the heap's area size, or of
-// the request itself when that is larger.
+// Any free block of the heap large enough serves, so a freed area of its own
+// is reused by a later large request instead of the chain growing with each
+// one. Only when none is large enough is an area appended: of the heap's
+// area size, or of the request itself when that is larger.
 void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
     std::size_t rounded = 0;
     if (Heap == nullptr || !RoundUp(usSize, rounded) || !ks_murequest(Heap->mutex)) {
         return nullptr;
     }
-    void* result = nullptr;
-    const std::size_t need = rounded + kBlockHeaderSize;
-    tagHEAP* area = need >= Heap->roomy_need ? Heap->roomy : Heap;
-    // Every area passed over has less than `need` reclaimable bytes, and so
-    // has every area before the start: the first one tried becomes `roomy`.
-    tagHEAP* tried = nullptr;
-    for (;; area = area->next) {
-        if (MayHold(area, rounded)) {
-            tried = tried != nullptr ? tried : area;
-            MergeFreeBlocks(area);
-            if (PELEMENT block = TakeBlock(area, rounded)) {
-                result = DataOf(block);
-            }
-        }
-        if (result != nullptr || area->next == nullptr) {
-            break;
+    PELEMENT block = Heap->index->Take(rounded);
+    if (block == nullptr) {
+        if (tagHEAP* added = AllocArea(std::max(Heap->size, rounded), Heap->mutex, Heap->index)) {
+            Heap->last->next = added;
+            Heap->last = added;
+            block = &added->first;
         }
     }
-    if (result == nullptr) {
-        if (tagHEAP* added =
-                AllocArea(std::max(Heap->size, rounded), Heap->mutex, Heap, area->index + 1)) {
-            area->next = added;
-            tried = tried != nullptr ? tried : added;
-            result = DataOf(TakeBlock(added, rounded));
-        }
-    }
-    if (tried != nullptr) {
-        Heap->roomy = tried;
-        Heap->roomy_need = need;
-    }
+    void* result = block != nullptr ? Carve(block, rounded) : nullptr;
     ks_murelease(Heap->mutex);
     return result;
 }
 
+// The address is looked up among the areas of all heaps before the header
+// in front of it is read, so that addresses of other allocators or of the
+// stack give 0 without their memory being touched. Inside an area, the
+// header must name the area, carry no flag but "last" and hold the check
+// value of its place: bytes in front of an address inside a block, which
+// are that block's data, or a stale header left there by merging, do not.
 int ks_hpfree(void* pElement) {
     if (pElement == nullptr) {
         return 0;
     }
-    PELEMENT block = HeaderOf(pElement);
-    tagHEAP* area = block->heap;
-    if (area == nullptr || !ks_murequest(area->mutex)) {
+    // Only a hint, which never faults: the header is most likely wanted
+    // once the lookup is done.
+    __builtin_prefetch(static_cast<char*>(pElement) - kBlockHeaderSize);
+    tagHEAP* area = ks::heap::AreaHolding(pElement);
+    if (area == nullptr ||
+        (static_cast<char*>(pElement) - ks::heap::FirstData(area)) % kHeapGranularity != 0 ||
+        !ks_murequest(area->mutex)) {
         return 0;
     }
-    int result = 0;
-    // The owner is cleared with the free flag, so a second release of the
-    // same block (or of one merged into a neighbour since) changes nothing.
-    if (block->heap == area && (block->flags & kBlockFree) == 0) {
-        block->flags |= kBlockFree;
-        block->heap = nullptr;
-        area->reclaimable += block->size + kBlockHeaderSize;
-        if (area->index < area->head->roomy->index) {
-            area->head->roomy = area;
-        }
-        if (block < area->fse) {
-            area->fse = block;
-        }
-        result = -1;
+    PELEMENT block = ks::heap::HeaderOf(pElement);
+    const bool used = IsUsedBlockOf(area, block);
+    if (used) {
+        Release(block);
     }
     ks_murelease(area->mutex);
-    return result;
+    return used ? -1 : 0;
 }

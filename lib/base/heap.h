@@ -2,10 +2,12 @@
 // the library allocates its strings, lists and records from a heap it owns;
 // destroying the heap frees them all at once.
 //
-// Allocation is first fit from a roving hint within each area, free
-// neighbours are merged lazily by the next allocation that passes over them,
-// and the chain of areas grows on demand. One re-entrant mutex per heap
-// serialises allocation, release and destruction.
+// Blocks follow one another without gaps in each area. Free blocks sit in
+// lists by size class, one set of lists per heap (heap_freeindex.h), and a
+// released block merges with its free neighbours at once, found through the
+// header's note on the block in front (heap_block.h). The chain of areas
+// grows on demand. One re-entrant mutex per heap serialises allocation,
+// release and destruction.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,7 @@ using KSSIZE_T = std::size_t;
 namespace ks::heap {
 
 struct tagHEAP;
+struct FreeIndex;
 
 // Every block's data starts on this boundary, so records holding pointers,
 // 64-bit integers and doubles can live in a heap.
@@ -25,8 +28,10 @@ constexpr std::size_t kHeapAlignment = 16;
 
 // Header in front of every block; the block's data follows it directly.
 struct tagELEMENT {
-    tagHEAP* heap;  // area that handed the block out; null while the block is free
+    tagHEAP* heap;  // area that holds the block
     std::uint16_t flags;
+    // Check value of a used block, and what lies in front of the block (see
+    // heap_block.h).
     std::uint16_t reserved;
     std::uint32_t size;  // bytes of data, a multiple of kHeapGranularity
 };
@@ -36,20 +41,11 @@ using PELEMENT = tagELEMENT*;
 // Header of one memory area; the first block's header is its last field, and
 // the blocks follow one another without gaps up to the end of the area.
 struct tagHEAP {
-    tagHEAP* next;  // next area of the same heap
-    KSSIZE_T size;  // usable bytes of the area, a multiple of kHeapGranularity
-    KSMUTEX mutex;  // the heap's mutex, the same in every area
-    PELEMENT fse;   // block at which the next search in this area starts
-    // Data plus header bytes of all free blocks. Merging neighbours keeps it
-    // unchanged, so no block merging can produce here is larger than this
-    // less one header: allocation passes over areas too full for a request.
-    KSSIZE_T reclaimable;
-    tagHEAP* head;   // first area of the chain, which holds `roomy`
-    KSSIZE_T index;  // position in the chain, 0 for the first area
-    // First area only: no area before `roomy` has `roomy_need` reclaimable
-    // bytes, so a search needing as many or more starts there.
-    tagHEAP* roomy;
-    KSSIZE_T roomy_need;
+    tagHEAP* next;     // next area of the same heap
+    KSSIZE_T size;     // usable bytes of the area, a multiple of kHeapGranularity
+    KSMUTEX mutex;     // the heap's mutex, the same in every area
+    FreeIndex* index;  // the heap's free blocks, the same in every area
+    tagHEAP* last;     // first area only: the last area of the chain
     alignas(kHeapAlignment) ELEMENT first;
 };
 using HEAP = tagHEAP;
@@ -77,8 +73,10 @@ KSHEAP ks_hpcreate(KSSIZE_T Size);
 // Frees every area and block of the heap; 1, or 0 for a null heap.
 int ks_hpdestroy(KSHEAP Heap);
 // Address of a block of at least `usSize` bytes, or null. A request larger
-// than the heap's area size gets an area of its own.
+// than the heap's area size gets an area of its own when no free block holds
+// it.
 void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize);
 // Returns a block to its heap: -1 when freed, 0 for null, a block already
-// free, or an address that no heap handed out.
+// free, or any address that no heap handed out (checked before memory in
+// front of it is read).
 int ks_hpfree(void* pElement);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,9 +123,9 @@ TEST(Heap, FreeBlocksApartDoNotMerge) {
     }
 }
 
-// The search starts at the roving hint: a hole is found again once a release
-// before the hint moves it back.
-TEST(Heap, ReleaseBeforeTheHintMovesItBack) {
+// A released block is handed out again, whether it merged with the free rest
+// of the area behind it (b) or stands alone between used blocks (a).
+TEST(Heap, ReleasedBlockIsHandedOutAgain) {
     ScopedHeap heap(1024);
     void* a = heap.Alloc(G);
     void* b = heap.Alloc(G);
@@ -132,6 +133,29 @@ TEST(Heap, ReleaseBeforeTheHintMovesItBack) {
     EXPECT_EQ(heap.Alloc(G), b);
     ks_hpfree(a);
     EXPECT_EQ(heap.Alloc(G), a);
+}
+
+// A released block merges at once with free neighbours of every size on
+// either side, into one block that a request of the whole size gets.
+TEST(Heap, ReleaseMergesWithFreeNeighboursOnBothSides) {
+    for (std::size_t front : {std::size_t{0}, G, 3 * G}) {
+        for (std::size_t behind : {std::size_t{0}, G, 3 * G}) {
+            ScopedHeap heap(1024);
+            heap.Alloc(G);
+            void* a = heap.Alloc(front);
+            void* b = heap.Alloc(G);
+            void* c = heap.Alloc(behind);
+            heap.Alloc(G);
+            ASSERT_EQ(ks_hpfree(a), -1);
+            ASSERT_EQ(ks_hpfree(c), -1);
+            ASSERT_EQ(ks_hpfree(b), -1);
+            const std::size_t merged = front + G + behind + 2 * H;
+            EXPECT_EQ(HeaderOf(a)->size, merged) << front << " " << behind;
+            EXPECT_EQ(HeaderOf(a)->flags, kBlockFree);
+            EXPECT_EQ(ks::heap::CheckHeap(heap.get()), "");
+            EXPECT_EQ(heap.Alloc(merged), a) << front << " " << behind;
+        }
+    }
 }
 
 TEST(Heap, LargeRequestGetsAnAreaOfItsOwn) {
@@ -272,35 +296,16 @@ TEST(Heap, LiveBlocksKeepTheirContents) {
     }
 }
 
-// Every area's running count of free bytes matches a walk over its blocks,
-// and no area before the one searches start at has as much as they need.
 ::testing::AssertionResult BookkeepingIsExact(KSHEAP heap) {
-    bool before_roomy = heap != heap->roomy;
-    int index = 0;
-    for (KSHEAP area = heap; area != nullptr; area = area->next, ++index) {
-        if (area == heap->roomy) {
-            before_roomy = false;
-        }
-        if (area->index != static_cast<KSSIZE_T>(index) || area->head != heap) {
-            return ::testing::AssertionFailure() << "area " << index << " misplaced";
-        }
-        if (before_roomy && area->reclaimable >= heap->roomy_need) {
-            return ::testing::AssertionFailure()
-                   << "area " << index << " before the search start has room for "
-                   << heap->roomy_need;
-        }
-        const KSSIZE_T walked = ks::heap::RecountReclaimable(area);
-        if (area->reclaimable != walked) {
-            return ::testing::AssertionFailure()
-                   << "area " << index << " keeps " << area->reclaimable << ", its blocks hold "
-                   << walked;
-        }
+    const std::string fault = ks::heap::CheckHeap(heap);
+    if (!fault.empty()) {
+        return ::testing::AssertionFailure() << fault;
     }
     return ::testing::AssertionSuccess();
 }
 
 // Takes, splits, releases, double releases, merges and areas of their own in
-// random order keep the count exact in every area.
+// random order keep every area and the free lists consistent.
 TEST(Heap, FreeByteCountStaysExact) {
     ScopedHeap heap(1024);
     std::mt19937 random(20261212);
@@ -339,7 +344,8 @@ TEST(Heap, FreeByteCountStaysExact) {
     ASSERT_TRUE(BookkeepingIsExact(heap.get()));
     // Everything released: each area merges back into one block again.
     for (KSHEAP area = heap.get(); area != nullptr; area = area->next) {
-        EXPECT_EQ(area->reclaimable, area->size + H);
+        EXPECT_EQ(area->first.flags, kBlockFree | kBlockLast);
+        EXPECT_EQ(area->first.size, area->size);
     }
     EXPECT_NE(heap.Alloc(RoundUp(1024)), nullptr);
     EXPECT_TRUE(BookkeepingIsExact(heap.get()));

@@ -60,4 +60,35 @@ TEST(HeapThreads, ConcurrentAllocationAndReleaseKeepBlocksApart) {
     EXPECT_EQ(ks_hpdestroy(heap), 1);
 }
 
+// Releases look every address up among the areas of all heaps while other
+// threads create and destroy heaps, which changes that record.
+TEST(HeapThreads, ReleasesWhileOtherHeapsComeAndGo) {
+    KSHEAP heap = ks_hpcreate(1024);
+    ASSERT_NE(heap, nullptr);
+    constexpr int kThreads = 4;
+    bool intact[kThreads] = {true, true, true, true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        const auto stamp = static_cast<unsigned char>(t + 1);
+        if (t % 2 == 0) {
+            threads.emplace_back(Churn, heap, stamp, 1500, std::ref(intact[t]));
+            continue;
+        }
+        threads.emplace_back([stamp, &intact, t] {
+            for (int round = 0; round < 60; ++round) {
+                KSHEAP own = ks_hpcreate(64 + 16 * round);
+                Churn(own, stamp, 40, intact[t]);
+                intact[t] = intact[t] && ks_hpdestroy(own) == 1;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(intact[t]) << "thread " << t;
+    }
+    EXPECT_EQ(ks_hpdestroy(heap), 1);
+}
+
 }  // namespace

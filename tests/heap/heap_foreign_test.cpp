@@ -1,0 +1,84 @@
+// Releasing an address no heap handed out gives 0 and changes nothing, and
+// reads no memory in front of the address (the suite runs under
+// AddressSanitizer, which reports any such read).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/base/heap.h"
+#include "lib/base/heap_check.h"
+
+namespace {
+
+using ks::heap::kBlockHeaderSize;
+using ks::heap::kHeapGranularity;
+
+constexpr std::size_t kBlockSize = 256;
+
+TEST(HeapForeign, AddressesNoHeapHandedOutAreRefused) {
+    KSHEAP heap = ks_hpcreate(1024);
+    KSHEAP other = ks_hpcreate(1024);
+    ASSERT_NE(heap, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* block = static_cast<unsigned char*>(ks_hpalloc(heap, kBlockSize));
+    ASSERT_NE(block, nullptr);
+    // The data in front of the inner addresses looks like a used block's
+    // header: owner, no flags, a plausible size.
+    std::memset(block, 0, kBlockSize);
+    for (std::size_t at = 0; at + kBlockHeaderSize <= kBlockSize; at += kHeapGranularity) {
+        std::memcpy(block + at, &heap, sizeof heap);
+    }
+    unsigned char contents[kBlockSize];
+    std::memcpy(contents, block, kBlockSize);
+    void* freed = ks_hpalloc(heap, 40);
+    ks_hpalloc(heap, 40);  // keeps `freed` from merging into the free rest
+    ASSERT_EQ(ks_hpfree(freed), -1);
+
+    KSHEAP destroyed = ks_hpcreate(1024);
+    void* dangling = ks_hpalloc(destroyed, 40);
+    ks_hpdestroy(destroyed);
+
+    alignas(16) unsigned char stack[64] = {};
+    void* malloced = std::malloc(64);
+    ASSERT_NE(malloced, nullptr);
+
+    struct Case {
+        const char* what;
+        void* address;
+    };
+    const Case cases[] = {
+        {"stack buffer", stack},
+        {"inside a stack buffer", stack + kBlockHeaderSize},
+        {"malloc'd block", malloced},
+        {"granule inside a heap block", block + kHeapGranularity},
+        {"last granule of a heap block", block + kBlockSize - kHeapGranularity},
+        {"unaligned inside a heap block", block + 1},
+        {"the heap's own header", heap},
+        {"the first block's header", &heap->first},
+        {"block already released", freed},
+        {"block of a destroyed heap", dangling},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ks_hpfree(c.address), 0) << c.what;
+        EXPECT_EQ(ks::heap::CheckHeap(heap), "") << c.what;
+    }
+    std::free(malloced);
+
+    // The block released from the inside is still in use and untouched.
+    EXPECT_EQ(std::memcmp(block, contents, kBlockSize), 0);
+    EXPECT_EQ(ks_hpfree(block), -1);
+
+    // A block of another heap goes back to that heap, whichever heap the
+    // caller has in mind.
+    void* theirs = ks_hpalloc(other, 40);
+    EXPECT_EQ(ks_hpfree(theirs), -1);
+    EXPECT_EQ(ks::heap::CheckHeap(other), "");
+    EXPECT_EQ(ks_hpalloc(other, 40), theirs);
+    EXPECT_EQ(ks::heap::CheckHeap(heap), "");
+
+    ks_hpdestroy(other);
+    ks_hpdestroy(heap);
+}
+
+}  // namespace
