@@ -147,13 +147,14 @@ KSHANDLE ks_stfile_s(KSHEAP Heap, const char* FileName, const char* Mode) {
 
 int ks_stclose_s(KSHANDLE Handle) {
     auto* stream = static_cast<PSTREAMDATA>(Handle);
-    if (stream != nullptr) {
-        if (stream->type == kFileStream) {
-            ks_fclose_s(stream->data.file.file);
-        }
-        FreeHandleData(stream);
+    if (stream == nullptr) {
+        return 1;
     }
-    return 1;
+    const bool closed = stream->type != kFileStream || ks_fclose_s(stream->data.file.file) == 0;
+    const int error = errno;
+    FreeHandleData(stream);
+    errno = error;
+    return closed ? 1 : -1;
 }
 
 std::int64_t ks_sttell_s(KSHANDLE Handle) {

@@ -58,7 +58,8 @@ KSHANDLE ks_ststring_s(KSHEAP Heap, char* Buffer, std::size_t Length);
 // A file stream over FileName opened with Mode; null when the file cannot be
 // opened (nothing is left behind).
 KSHANDLE ks_stfile_s(KSHEAP Heap, const char* FileName, const char* Mode);
-// Closes the file of a file stream and releases the record; 1.
+// Closes the file of a file stream and releases the record: 1, or -1 (with
+// errno) when closing the file failed, such as its last flush.
 int ks_stclose_s(KSHANDLE Handle);
 
 // The position, or -1.

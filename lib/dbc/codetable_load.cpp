@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -109,17 +110,20 @@ void ReadPairs(std::string_view line, unsigned char (&table)[256]) {
     }
 }
 
-// One whole line, however long: a pair must never be cut in two.
+// One whole line, however long, so that a pair is never cut in two; false
+// at the end of the file. A NUL byte ends the line's text, as it ends a C
+// string, but not the line.
 bool ReadLine(std::FILE* file, std::string& line) {
     line.clear();
-    char chunk[512];
-    while (ks_fgets_s(chunk, sizeof chunk, file) != nullptr) {
-        line += chunk;
-        if (line.back() == '\n') {
-            break;
-        }
+    int c = ks_fgetc_s(file);
+    if (c == EOF) {
+        return false;
     }
-    return !line.empty();
+    for (; c != EOF && c != '\n'; c = ks_fgetc_s(file)) {
+        line += static_cast<char>(c);
+    }
+    line.resize(std::min(line.size(), line.find('\0')));
+    return true;
 }
 
 // Fills the table from the file; false on a read error.
@@ -159,7 +163,7 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
     const std::string name(FileName, static_cast<std::size_t>(length));
     std::lock_guard guard(LoadLock());
     for (int i = 0; i < TableEntries; ++i) {
-        if (DBCStrCmpS(TableList[i].name, DBC_NTS, FileName, DBC_NTS) == 0) {
+        if (ks::dbc::SameName(TableList[i].name, DBC_NTS, FileName, DBC_NTS)) {
             return &TableList[i];
         }
     }

@@ -65,7 +65,7 @@ bool IsSwitchedOn(const DebugLogState& state, const KSTCHAR_T* category) {
         return true;
     }
     for (const std::string& on : state.categories) {
-        if (DBCStrCmpS(category, DBC_NTS, on.c_str(), static_cast<DBCLEN>(on.size())) == 0) {
+        if (ks::dbc::SameName(category, DBC_NTS, on.c_str(), static_cast<DBCLEN>(on.size()))) {
             return true;
         }
     }

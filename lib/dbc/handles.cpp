@@ -140,7 +140,7 @@ int DBCGetProcessHandleIdS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier) {
     }
     for (int id = 1; id <= data->idmax; ++id) {
         const auto* name = static_cast<const KSTCHAR_T*>(ks_tbget(data->idtable, id));
-        if (DBCStrCmpS(name, DBC_NTS, Identifier, DBC_NTS) == 0) {
+        if (ks::dbc::SameName(name, DBC_NTS, Identifier, DBC_NTS)) {
             return id;
         }
     }

@@ -238,9 +238,15 @@ int ks_fsetcp_s(const char* CodePageName, std::FILE* File) {
     if (!target || target->record == nullptr) {
         return 1;
     }
-    target->record->local.hcodetable = DBCLoadTranslationTableS(CodePageName);
-    errno = target->record->local.hcodetable != nullptr ? 0 : ENOENT;
-    return errno == 0 ? 0 : 1;
+    // A table that cannot be loaded leaves the stream's table as it was.
+    DBCHANDLE table = DBCLoadTranslationTableS(CodePageName);
+    if (table == nullptr) {
+        errno = ENOENT;
+        return 1;
+    }
+    target->record->local.hcodetable = table;
+    errno = 0;
+    return 0;
 }
 
 int ks_fldata_s(std::FILE* File, char* /*FileName*/, fldata_t* /*Info*/) {

@@ -41,8 +41,8 @@ char* FoldedGets(char* buffer, int size, std::FILE* file) {
     if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
         buffer[length - 2] = '\n';
         buffer[length - 1] = '\0';
-    } else if (length + 1 == static_cast<std::size_t>(size) && buffer[length - 1] == '\r' &&
-               LineFeedFollows(file)) {
+    } else if (length > 0 && length + 1 == static_cast<std::size_t>(size) &&
+               buffer[length - 1] == '\r' && LineFeedFollows(file)) {
         // The buffer ran full between the two.
         buffer[length - 1] = '\n';
     }
