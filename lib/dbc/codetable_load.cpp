@@ -1,13 +1,17 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/mutex.h"
 #include "lib/dbc/codetable.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/remote/ksstdio.h"
 
@@ -160,33 +164,42 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
     if (length == 0) {
         return nullptr;
     }
-    const std::string name(FileName, static_cast<std::size_t>(length));
-    std::lock_guard guard(LoadLock());
-    for (int i = 0; i < TableEntries; ++i) {
-        if (ks::dbc::SameName(TableList[i].name, DBC_NTS, FileName, DBC_NTS)) {
-            return &TableList[i];
-        }
-    }
-    if (TableEntries >= kMaxTranslationTables) {
-        return Refuse(hMsgQueue, kTooMany, name.c_str());
-    }
-    TRANSTAB& table = TableList[TableEntries];
-    if (name.size() >= sizeof table.name) {
-        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
-    }
-    std::FILE* file = ks_fopen_s(name.c_str(), "r");
-    if (file == nullptr) {
-        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
-    }
-    std::memset(&table, 0, sizeof table);
-    name.copy(table.name, name.size());
-    const bool read = ReadTable(file, table);
-    ks_fclose_s(file);
-    if (!read) {
-        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
-    }
-    ++TableEntries;
-    return &table;
+    return ks::GuardEntry(
+        nullptr,
+        [&]() -> DBCHANDLE {
+            const std::string name(FileName, static_cast<std::size_t>(length));
+            std::lock_guard guard(LoadLock());
+            for (int i = 0; i < TableEntries; ++i) {
+                if (ks::dbc::SameName(TableList[i].name, DBC_NTS, FileName, DBC_NTS)) {
+                    return &TableList[i];
+                }
+            }
+            if (TableEntries >= kMaxTranslationTables) {
+                return Refuse(hMsgQueue, kTooMany, name.c_str());
+            }
+            TRANSTAB& table = TableList[TableEntries];
+            if (name.size() >= sizeof table.name) {
+                return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+            }
+            ks::stdio::ScopedStream file(ks_fopen_s(name.c_str(), "r"));
+            // Memory that the file access could not have is reported as any
+            // other.
+            if (file == nullptr && errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
+            if (file == nullptr) {
+                return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+            }
+            // The slot counts only once the table is complete.
+            std::memset(&table, 0, sizeof table);
+            name.copy(table.name, name.size());
+            if (!ReadTable(file.get(), table)) {
+                return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+            }
+            ++TableEntries;
+            return &table;
+        },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName) {

@@ -1,7 +1,6 @@
 #include "lib/dbc/profilefile.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "lib/remote/ksstdio.h"
 
@@ -10,10 +9,6 @@ namespace ks::profile {
 namespace {
 
 thread_local int reading_depth = 0;
-
-struct StreamCloser {
-    void operator()(std::FILE* stream) const { ks_fclose_s(stream); }
-};
 
 }  // namespace
 
@@ -31,7 +26,7 @@ bool ReadingProfile() {
 
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path) {
     LocalReadScope local;
-    std::unique_ptr<std::FILE, StreamCloser> stream(ks_fopen_s(path.c_str(), "r"));
+    ks::stdio::ScopedStream stream(ks_fopen_s(path.c_str(), "r"));
     if (!stream) {
         return std::nullopt;
     }

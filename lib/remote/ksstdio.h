@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 // An opaque position image: for a local stream the 64-bit byte offset
 // (count 8), for a remote one what the file server returned.
@@ -119,6 +120,12 @@ int ks_flocate_s(std::FILE* File, const void* Key, int KeyLength, int Options);
 int ks_fprintf_s(std::FILE* File, const char* Format, ...) __attribute__((format(printf, 2, 3)));
 
 namespace ks::stdio {
+
+// Closes a stream of this module at the end of a scope.
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { ks_fclose_s(stream); }
+};
+using ScopedStream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // True while the module holds its process data: from the first open until
 // the last open stream is closed. For diagnostics and tests.
