@@ -16,6 +16,8 @@
 // back is the inverse of the way there.
 #pragma once
 
+#include <string_view>
+
 #include "lib/dbc/types.h"
 
 struct tagTRANSTAB {
@@ -64,6 +66,9 @@ DBCLEN DBCTranslateStringFromNetworkS(DBCHANDLE TranslationTable, const KSTCHAR_
                                       DBCLEN cStringIn, KSTCHAR_T* StringOut, DBCLEN cStringOutMax);
 
 namespace ks::dbc {
+
+// Fills the `to` and `from` parts of `table` from the text of a table file.
+void ReadTranslationPairs(std::string_view text, TRANSTAB& table);
 
 // Number of tables the process holds. For diagnostics and tests.
 int LoadedTranslationTables();

@@ -114,44 +114,6 @@ void ReadPairs(std::string_view line, unsigned char (&table)[256]) {
     }
 }
 
-// One whole line, however long, so that a pair is never cut in two; false
-// at the end of the file. A NUL byte ends the line's text, as it ends a C
-// string, but not the line.
-bool ReadLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int c = ks_fgetc_s(file);
-    if (c == EOF) {
-        return false;
-    }
-    for (; c != EOF && c != '\n'; c = ks_fgetc_s(file)) {
-        line += static_cast<char>(c);
-    }
-    line.resize(std::min(line.size(), line.find('\0')));
-    return true;
-}
-
-// Fills the table from the file; false on a read error.
-bool ReadTable(std::FILE* file, TRANSTAB& table) {
-    bool second_part = false;
-    std::string line;
-    while (ReadLine(file, line)) {
-        std::size_t first = line.find_first_not_of(kWhiteSpace);
-        if (!second_part && first != std::string::npos && line[first] == '/') {
-            second_part = true;
-            continue;
-        }
-        ReadPairs(line, second_part ? table.from : table.to);
-    }
-    if (!second_part) {
-        for (int a = 0; a < 256; ++a) {
-            if (table.to[a] != 0) {
-                table.from[table.to[a]] = static_cast<unsigned char>(a);
-            }
-        }
-    }
-    return ks_ferror_s(file) == 0;
-}
-
 DBCHANDLE Refuse(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name) {
     DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, text, name);
     return nullptr;
@@ -193,9 +155,11 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
             // The slot counts only once the table is complete.
             std::memset(&table, 0, sizeof table);
             name.copy(table.name, name.size());
-            if (!ReadTable(file.get(), table)) {
+            std::optional<std::string> text = ks::stdio::ReadRest(file.get());
+            if (!text) {
                 return Refuse(hMsgQueue, kCannotLoad, name.c_str());
             }
+            ks::dbc::ReadTranslationPairs(*text, table);
             ++TableEntries;
             return &table;
         },
@@ -207,6 +171,30 @@ DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName) {
 }
 
 namespace ks::dbc {
+
+// A line's pairs end at its first NUL byte, as a C string would.
+void ReadTranslationPairs(std::string_view text, TRANSTAB& table) {
+    bool second_part = false;
+    while (!text.empty()) {
+        std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        line = line.substr(0, line.find('\0'));
+        std::size_t first = line.find_first_not_of(kWhiteSpace);
+        if (!second_part && first != std::string_view::npos && line[first] == '/') {
+            second_part = true;
+            continue;
+        }
+        ReadPairs(line, second_part ? table.from : table.to);
+    }
+    if (!second_part) {
+        for (int a = 0; a < 256; ++a) {
+            if (table.to[a] != 0) {
+                table.from[table.to[a]] = static_cast<unsigned char>(a);
+            }
+        }
+    }
+}
 
 int LoadedTranslationTables() {
     std::lock_guard guard(LoadLock());

@@ -1,5 +1,6 @@
 #include "lib/dbc/profilefile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lib/remote/ksstdio.h"
@@ -24,32 +25,27 @@ bool ReadingProfile() {
     return reading_depth > 0;
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return lines;
+}
+
 std::optional<std::vector<std::string>> ReadProfileLines(const std::string& path) {
     LocalReadScope local;
     ks::stdio::ScopedStream stream(ks_fopen_s(path.c_str(), "r"));
     if (!stream) {
         return std::nullopt;
     }
-    std::vector<std::string> lines;
-    std::string line;
-    char chunk[4096];
-    size_t count;
-    while ((count = ks_fread_s(chunk, 1, sizeof chunk, stream.get())) > 0) {
-        for (size_t i = 0; i < count; ++i) {
-            line += chunk[i];
-            if (chunk[i] == '\n') {
-                lines.push_back(std::move(line));
-                line.clear();
-            }
-        }
-    }
-    if (ks_ferror_s(stream.get())) {
+    std::optional<std::string> text = ks::stdio::ReadRest(stream.get());
+    if (!text) {
         return std::nullopt;
     }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return SplitLines(*text);
 }
 
 }  // namespace ks::profile

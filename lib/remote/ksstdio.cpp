@@ -286,3 +286,19 @@ int ks_fprintf_s(std::FILE* File, const char* Format, ...) {
     va_end(arguments);
     return result;
 }
+
+namespace ks::stdio {
+
+std::optional<std::string> ReadRest(std::FILE* stream) {
+    std::string text;
+    char chunk[4096];
+    for (std::size_t count; (count = ks_fread_s(chunk, 1, sizeof chunk, stream)) > 0;) {
+        text.append(chunk, count);
+    }
+    if (ks_ferror_s(stream) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace ks::stdio

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 // An opaque position image: for a local stream the 64-bit byte offset
 // (count 8), for a remote one what the file server returned.
@@ -126,6 +128,9 @@ struct StreamCloser {
     void operator()(std::FILE* stream) const { ks_fclose_s(stream); }
 };
 using ScopedStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// The rest of a stream, read as ks_fread_s reads; nothing on a read error.
+std::optional<std::string> ReadRest(std::FILE* stream);
 
 // True while the module holds its process data: from the first open until
 // the last open stream is closed. For diagnostics and tests.
