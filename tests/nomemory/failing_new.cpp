@@ -43,22 +43,39 @@ bool FailingAllocations::refused() const {
 
 }  // namespace ks::test
 
-// The replacements: the nothrow forms of the C++ library call these.
-void* operator new(std::size_t size) {
+// The replacements, exported so that the C++ library's own allocations come
+// here too.
+KS_EXPORT void* operator new(std::size_t size) {
     return Allocate(size);
 }
-void* operator new[](std::size_t size) {
+KS_EXPORT void* operator new[](std::size_t size) {
     return Allocate(size);
 }
-void operator delete(void* memory) noexcept {
+KS_EXPORT void operator delete(void* memory) noexcept {
     std::free(memory);
 }
-void operator delete[](void* memory) noexcept {
+KS_EXPORT void operator delete[](void* memory) noexcept {
     std::free(memory);
 }
-void operator delete(void* memory, std::size_t) noexcept {
+KS_EXPORT void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
-void operator delete[](void* memory, std::size_t) noexcept {
+KS_EXPORT void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+KS_EXPORT void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+KS_EXPORT void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+    return operator new(size, nothrow);
+}
+KS_EXPORT void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+KS_EXPORT void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
