@@ -114,6 +114,11 @@ char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
     if (!target) {
         return nullptr;
     }
+    if (Size == 1 && Buffer != nullptr) {
+        // Room for the terminator alone, whatever the C library makes of it.
+        Buffer[0] = '\0';
+        return Buffer;
+    }
     char* line = target->folds() ? ks::stdio::FoldedGets(Buffer, Size, target->file)
                                  : std::fgets(Buffer, Size, target->file);
     if (line != nullptr && target->codetable() != nullptr) {

@@ -164,7 +164,7 @@ TEST(CodeTable, NamesDifferingOnlyForCollationAreDifferentTables) {
 TEST(CodeTable, NulBytesEndTheirLineOnly) {
     const char bytes[] = "\0\n65:97\0 1:2\n66:98\n";
     const std::string text(bytes, sizeof bytes - 1);
-    DBCHANDLE table = DBCLoadTranslationTableS(TableFile("nul.tab", text).c_str());
+    DBCHANDLE table = DBCLoadTranslationTableS(TableFile("zero-bytes.tab", text).c_str());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(Changes(table), "to: 65>97 66>98 | from: 97>65 98>66 ");
 }
