@@ -73,6 +73,9 @@ struct Entry {
     Outcome outcome;
     std::function<bool(DBCHANDLE)> failed;
     std::function<void(DBCHANDLE)> prepare = [](DBCHANDLE) {};
+    // Allocates only while setting up what the process keeps, so only the
+    // first run of the program sees it.
+    bool first_use_only = false;
 };
 
 // A queue whose one record has a UTF-16 text, the only kind whose reading
@@ -158,7 +161,8 @@ std::vector<Entry> Entries() {
              return false;
          }},
         {"DBCGetProcessHandleIdS", Outcome::kResultAndQueue,
-         [](DBCHANDLE queue) { return DBCGetProcessHandleIdS(queue, "NoMemoryTest") == 0; }},
+         [](DBCHANDLE queue) { return DBCGetProcessHandleIdS(queue, "NoMemoryTest") == 0; },
+         [](DBCHANDLE) {}, true},
         {"ks_mucreate", Outcome::kResult,
          [](DBCHANDLE) {
              KSMUTEX mutex = ks_mucreate(0);
@@ -214,6 +218,8 @@ std::vector<Entry> Entries() {
 
 TEST(NoMemory, EveryAllocationOfAnEntryMayFail) {
     ks::os::ScopedEnv config("KSDEBUGCONF", TheFiles().debug_config);
+    static int runs = 0;
+    const bool first_run = ++runs == 1;
     for (const Entry& entry : Entries()) {
         SCOPED_TRACE(entry.name);
         long refusals = 0;
@@ -249,6 +255,9 @@ TEST(NoMemory, EveryAllocationOfAnEntryMayFail) {
                 EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_ERROR) << "allocation " << spared;
                 no_memory_reports += HoldsNoMemory(queue) ? 1 : 0;
             }
+        }
+        if (entry.first_use_only && !first_run) {
+            continue;
         }
         EXPECT_GT(refusals, 0) << "the entry allocated nothing";
         if (entry.outcome == Outcome::kResultAndQueue || entry.outcome == Outcome::kQueue) {
