@@ -35,7 +35,7 @@ constexpr int kMaxTranslationTables = 10;
 // for an empty name, and when the file cannot be read or the process holds
 // kMaxTranslationTables tables already; with a queue those two failures are
 // registered there as errors ("HY000"), since text would otherwise travel
-// untranslated.
+// untranslated; a lack of memory as "HY001".
 DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
 // The same without a queue to report to.
 DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName);

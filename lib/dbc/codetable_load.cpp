@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/base/mutex.h"
 #include "lib/dbc/codetable.h"
+#include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
@@ -144,10 +144,9 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
                 return Refuse(hMsgQueue, kCannotLoad, name.c_str());
             }
             ks::stdio::ScopedStream file(ks_fopen_s(name.c_str(), "r"));
-            // Memory that the file access could not have is reported as any
-            // other.
             if (file == nullptr && errno == ENOMEM) {
-                throw std::bad_alloc();
+                ks::dbc::RegisterNoMemory(hMsgQueue);
+                return nullptr;
             }
             if (file == nullptr) {
                 return Refuse(hMsgQueue, kCannotLoad, name.c_str());
