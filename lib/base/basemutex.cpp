@@ -1,16 +1,15 @@
 #include "lib/base/basemutex.h"
 
-#include <new>
+#include <memory>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/mutex.h"
 
 KSMUTEX ks_mucreate(int Lock) {
-    auto* mutex = new (std::nothrow) ks::os::Mutex(Lock != 0);
-    if (mutex != nullptr && !mutex->valid()) {
-        delete mutex;
-        return nullptr;
-    }
-    return mutex;
+    return ks::GuardEntry(nullptr, [Lock]() -> KSMUTEX {
+        auto mutex = std::make_unique<ks::os::Mutex>(Lock != 0);
+        return mutex->valid() ? mutex.release() : nullptr;
+    });
 }
 
 int ks_mudestroy(KSMUTEX Mutex) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/mutex.h"
 #include "lib/base/secretmask.h"
 
@@ -33,15 +34,17 @@ DebugOutput& Output() {
 }  // namespace
 
 void ks_dbglog(const char* Text) {
-    DebugOutput& output = Output();
-    std::lock_guard<ks::os::CriticalSection> hold(output.lock);
-    if (output.file == nullptr) {
-        return;
-    }
-    std::string line = ks::text::MaskSecrets(Text != nullptr ? Text : "");
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), output.file);
-    std::fflush(output.file);
+    ks::GuardVoidEntry([Text] {
+        DebugOutput& output = Output();
+        std::lock_guard<ks::os::CriticalSection> hold(output.lock);
+        if (output.file == nullptr) {
+            return;
+        }
+        std::string line = ks::text::MaskSecrets(Text != nullptr ? Text : "");
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), output.file);
+        std::fflush(output.file);
+    });
 }
 
 void ks_dbgstop() {}

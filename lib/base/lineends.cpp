@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace ks::os {
 namespace {
@@ -41,8 +42,8 @@ char* FoldedGets(char* buffer, int size, std::FILE* file) {
     if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
         buffer[length - 2] = '\n';
         buffer[length - 1] = '\0';
-    } else if (length + 1 == static_cast<std::size_t>(size) && buffer[length - 1] == '\r' &&
-               LineFeedFollows(file)) {
+    } else if (length > 0 && length + 1 == static_cast<std::size_t>(size) &&
+               buffer[length - 1] == '\r' && LineFeedFollows(file)) {
         // The buffer ran full between the two.
         buffer[length - 1] = '\n';
     }
@@ -88,6 +89,26 @@ std::size_t FoldedRead(void* buffer, std::size_t element_size, std::size_t eleme
 
 std::FILE* OpenFoldedText(const char* path) {
     return std::fopen(path, "rb");
+}
+
+std::optional<std::string> ReadFoldedText(const char* path) {
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(OpenFoldedText(path));
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[4096];
+    for (std::size_t count; (count = FoldedRead(chunk, 1, sizeof chunk, file.get())) > 0;) {
+        text.append(chunk, count);
+    }
+    if (std::ferror(file.get()) != 0) {
+        errno = EIO;
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace ks::os

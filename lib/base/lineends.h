@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace ks::os {
 
@@ -22,5 +24,9 @@ std::size_t FoldedRead(void* buffer, std::size_t element_size, std::size_t eleme
 // binary mode: they fold the line ends themselves); null with errno set when
 // it cannot be opened. The caller closes it with std::fclose.
 std::FILE* OpenFoldedText(const char* path);
+
+// The whole of a file of this machine, its line ends folded; nullopt with
+// errno set when it cannot be opened or read.
+std::optional<std::string> ReadFoldedText(const char* path);
 
 }  // namespace ks::os

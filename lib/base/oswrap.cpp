@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/oswrap_platform.h"
 #include "lib/base/sleep.h"
 #include "lib/base/thread.h"
 
 std::uintptr_t ks_beginthread(void (*StartAddress)(void*), unsigned StackSize, void* ArgumentList) {
-    return ks::os::StartDetachedThread(StartAddress, StackSize, ArgumentList)
-               ? 1
-               : KS_BEGINTHREAD_FAILED;
+    return ks::GuardEntry(KS_BEGINTHREAD_FAILED, [&]() -> std::uintptr_t {
+        return ks::os::StartDetachedThread(StartAddress, StackSize, ArgumentList)
+                   ? 1
+                   : KS_BEGINTHREAD_FAILED;
+    });
 }
 
 int ks_sleep(int Timer) {

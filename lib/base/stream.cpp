@@ -148,13 +148,14 @@ KSHANDLE ks::stream::OpenFileStream(KSHEAP heap, const FileAccess& access, const
 
 int ks_stclose_s(KSHANDLE Handle) {
     auto* stream = static_cast<PSTREAMDATA>(Handle);
-    if (stream != nullptr) {
-        if (stream->type == kFileStream) {
-            stream->data.file.access->close(stream->data.file.file);
-        }
-        FreeHandleData(stream);
+    if (stream == nullptr) {
+        return 1;
     }
-    return 1;
+    const bool closed = stream->type != kFileStream || stream->data.file.access->close(stream->data.file.file) == 0;
+    const int error = errno;
+    FreeHandleData(stream);
+    errno = error;
+    return closed ? 1 : -1;
 }
 
 std::int64_t ks_sttell_s(KSHANDLE Handle) {

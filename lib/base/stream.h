@@ -79,7 +79,8 @@ KSHANDLE OpenFileStream(KSHEAP heap, const FileAccess& access, const char* name,
 // A string stream over Length bytes at Buffer (none when Buffer is null),
 // its record in Heap or, without one, in a heap of its own. Null on failure.
 KSHANDLE ks_ststring_s(KSHEAP Heap, char* Buffer, std::size_t Length);
-// Closes the file of a file stream and releases the record; 1.
+// Closes the file of a file stream and releases the record: 1, or -1 (with
+// errno) when closing the file failed, such as its last flush.
 int ks_stclose_s(KSHANDLE Handle);
 
 // The position, or -1.

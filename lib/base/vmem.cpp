@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/stdfile.h"
 #include "lib/base/tempfile.h"
 
@@ -107,7 +108,8 @@ KSVMEM ks_vmcreate(int Type) {
         if (Type == KS_VM_MEMORY) {
             vmem->table = ks_tbcreate(heap, ks::vmem::kTableAreaEntries);
         } else {
-            vmem->file = ks::os::OpenAnonymousTempFile();
+            // Naming the file allocates.
+            vmem->file = ks::GuardEntry(nullptr, [] { return ks::os::OpenAnonymousTempFile(); });
         }
     }
     if (vmem == nullptr || (vmem->table == nullptr && vmem->file == nullptr)) {

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/attrtoken.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/messages.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -122,13 +124,23 @@ DBCRETURN DBCReplaceAttributeValueS(DBCHANDLE hMsgQueue, const KSCHAR_T* Attribu
                                     DBCLEN cAttributesIn, KSCHAR_T* AttributesOut,
                                     DBCLEN cAttributesOutMax, const KSCHAR_T* Name, DBCLEN cName,
                                     const KSCHAR_T* Value, DBCLEN cValue) {
-    return RewriteAttributes(hMsgQueue, AttributesIn, cAttributesIn, AttributesOut,
-                             cAttributesOutMax, Name, cName, ArgumentText(Value, cValue));
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            return RewriteAttributes(hMsgQueue, AttributesIn, cAttributesIn, AttributesOut,
+                                     cAttributesOutMax, Name, cName, ArgumentText(Value, cValue));
+        },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCRETURN DBCRemoveAttributeS(DBCHANDLE hMsgQueue, const KSCHAR_T* AttributesIn,
                               DBCLEN cAttributesIn, KSCHAR_T* AttributesOut,
                               DBCLEN cAttributesOutMax, const KSCHAR_T* Name, DBCLEN cName) {
-    return RewriteAttributes(hMsgQueue, AttributesIn, cAttributesIn, AttributesOut,
-                             cAttributesOutMax, Name, cName, std::nullopt);
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            return RewriteAttributes(hMsgQueue, AttributesIn, cAttributesIn, AttributesOut,
+                                     cAttributesOutMax, Name, cName, std::nullopt);
+        },
+        ks::dbc::ReportTo(hMsgQueue));
 }

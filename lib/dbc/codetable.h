@@ -9,12 +9,14 @@
 //
 // Table file: lines of pairs "a:b" (byte a maps to byte b) separated by
 // white space, each pair two decimal numbers when they read as such, else
-// two hexadecimal ones; the first token that is no pair ends its line, and a
-// pair with a number outside 0..255 is skipped. The pairs fill the table to
-// the data source; a line starting with "/" ends that part and the lines
-// after it fill the table back. Without such a line the way back is the
-// inverse of the way there.
+// two hexadecimal ones; the first token that is no pair ends its line, and so
+// does a NUL byte; a pair with a number outside 0..255 is skipped. The pairs
+// fill the table to the data source; a line starting with "/" ends that part
+// and the lines after it fill the table back. Without such a line the way
+// back is the inverse of the way there.
 #pragma once
+
+#include <string_view>
 
 #include "lib/dbc/types.h"
 
@@ -29,11 +31,11 @@ using PTRANSTAB = tagTRANSTAB*;
 constexpr int kMaxTranslationTables = 10;
 
 // The table loaded from FileName: the one already loaded under that name
-// (compared case-sensitively, trailing blanks ignored), else a new one. Null
+// (compared byte for byte, trailing blanks ignored), else a new one. Null
 // for an empty name, and when the file cannot be read or the process holds
 // kMaxTranslationTables tables already; with a queue those two failures are
 // registered there as errors ("HY000"), since text would otherwise travel
-// untranslated.
+// untranslated; a lack of memory as "HY001".
 DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
 // The same without a queue to report to.
 DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName);
@@ -64,6 +66,9 @@ DBCLEN DBCTranslateStringFromNetworkS(DBCHANDLE TranslationTable, const KSTCHAR_
                                       DBCLEN cStringIn, KSTCHAR_T* StringOut, DBCLEN cStringOutMax);
 
 namespace ks::dbc {
+
+// Fills the `to` and `from` parts of `table` from the text of a table file.
+void ReadTranslationPairs(std::string_view text, TRANSTAB& table);
 
 // Number of tables the process holds. For diagnostics and tests.
 int LoadedTranslationTables();

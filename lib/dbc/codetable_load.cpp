@@ -1,14 +1,18 @@
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/lineends.h"
 #include "lib/base/mutex.h"
 #include "lib/dbc/codetable.h"
+#include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace {
@@ -110,41 +114,6 @@ void ReadPairs(std::string_view line, unsigned char (&table)[256]) {
     }
 }
 
-// One whole line, however long: a pair must never be cut in two.
-bool ReadLine(std::FILE* file, std::string& line) {
-    line.clear();
-    char chunk[512];
-    while (ks::os::FoldedGets(chunk, sizeof chunk, file) != nullptr) {
-        line += chunk;
-        if (line.back() == '\n') {
-            break;
-        }
-    }
-    return !line.empty();
-}
-
-// Fills the table from the file; false on a read error.
-bool ReadTable(std::FILE* file, TRANSTAB& table) {
-    bool second_part = false;
-    std::string line;
-    while (ReadLine(file, line)) {
-        std::size_t first = line.find_first_not_of(kWhiteSpace);
-        if (!second_part && first != std::string::npos && line[first] == '/') {
-            second_part = true;
-            continue;
-        }
-        ReadPairs(line, second_part ? table.from : table.to);
-    }
-    if (!second_part) {
-        for (int a = 0; a < 256; ++a) {
-            if (table.to[a] != 0) {
-                table.from[table.to[a]] = static_cast<unsigned char>(a);
-            }
-        }
-    }
-    return std::ferror(file) == 0;
-}
-
 DBCHANDLE Refuse(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name) {
     DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, text, name);
     return nullptr;
@@ -157,34 +126,40 @@ DBCHANDLE DBCLoadTranslationTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNam
     if (length == 0) {
         return nullptr;
     }
-    const std::string name(FileName, static_cast<std::size_t>(length));
-    std::lock_guard guard(LoadLock());
-    for (int i = 0; i < TableEntries; ++i) {
-        if (DBCStrCmpS(TableList[i].name, DBC_NTS, FileName, DBC_NTS) == 0) {
-            return &TableList[i];
-        }
-    }
-    if (TableEntries >= kMaxTranslationTables) {
-        return Refuse(hMsgQueue, kTooMany, name.c_str());
-    }
-    TRANSTAB& table = TableList[TableEntries];
-    if (name.size() >= sizeof table.name) {
-        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
-    }
-    // Configuration is always read from this machine.
-    std::FILE* file = ks::os::OpenFoldedText(name.c_str());
-    if (file == nullptr) {
-        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
-    }
-    std::memset(&table, 0, sizeof table);
-    name.copy(table.name, name.size());
-    const bool read = ReadTable(file, table);
-    std::fclose(file);
-    if (!read) {
-        return Refuse(hMsgQueue, kCannotLoad, name.c_str());
-    }
-    ++TableEntries;
-    return &table;
+    return ks::GuardEntry(
+        nullptr,
+        [&]() -> DBCHANDLE {
+            const std::string name(FileName, static_cast<std::size_t>(length));
+            std::lock_guard guard(LoadLock());
+            for (int i = 0; i < TableEntries; ++i) {
+                if (ks::dbc::SameName(TableList[i].name, DBC_NTS, FileName, DBC_NTS)) {
+                    return &TableList[i];
+                }
+            }
+            if (TableEntries >= kMaxTranslationTables) {
+                return Refuse(hMsgQueue, kTooMany, name.c_str());
+            }
+            TRANSTAB& table = TableList[TableEntries];
+            if (name.size() >= sizeof table.name) {
+                return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+            }
+            // Configuration is always read from this machine.
+            std::optional<std::string> text = ks::os::ReadFoldedText(name.c_str());
+            if (!text && errno == ENOMEM) {
+                ks::dbc::RegisterNoMemory(hMsgQueue);
+                return nullptr;
+            }
+            if (!text) {
+                return Refuse(hMsgQueue, kCannotLoad, name.c_str());
+            }
+            // The slot counts only once the table is complete.
+            std::memset(&table, 0, sizeof table);
+            name.copy(table.name, name.size());
+            ks::dbc::ReadTranslationPairs(*text, table);
+            ++TableEntries;
+            return &table;
+        },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName) {
@@ -192,6 +167,30 @@ DBCHANDLE DBCLoadTranslationTableS(const KSTCHAR_T* FileName) {
 }
 
 namespace ks::dbc {
+
+// A line's pairs end at its first NUL byte, as a C string would.
+void ReadTranslationPairs(std::string_view text, TRANSTAB& table) {
+    bool second_part = false;
+    while (!text.empty()) {
+        std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        line = line.substr(0, line.find('\0'));
+        std::size_t first = line.find_first_not_of(kWhiteSpace);
+        if (!second_part && first != std::string_view::npos && line[first] == '/') {
+            second_part = true;
+            continue;
+        }
+        ReadPairs(line, second_part ? table.from : table.to);
+    }
+    if (!second_part) {
+        for (int a = 0; a < 256; ++a) {
+            if (table.to[a] != 0) {
+                table.from[table.to[a]] = static_cast<unsigned char>(a);
+            }
+        }
+    }
+}
 
 int LoadedTranslationTables() {
     std::lock_guard guard(LoadLock());

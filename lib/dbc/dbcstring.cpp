@@ -118,6 +118,14 @@ int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBC
     return ks::text::Collate(left, right);
 }
 
+namespace ks::dbc {
+
+bool SameName(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
+    return Text(Left, DBCStrLenS(Left, cLeft)) == Text(Right, DBCStrLenS(Right, cRight));
+}
+
+}  // namespace ks::dbc
+
 void DBCStrToUpperS(KSTCHAR_T* String, DBCLEN cString) {
     DBCLEN length = DBCLengthS(String, cString);
     for (DBCLEN i = 0; i < length; ++i) {

@@ -96,3 +96,11 @@ DBCRETURN DBCSoundexS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Source, DBCLEN cSour
 // `StringIn` between double quotes; quotes inside are left as they are.
 DBCRETURN DBCGetQuotedStringS(DBCHANDLE hMsgQueue, const KSTCHAR_T* StringIn, DBCLEN cStringIn,
                               KSTCHAR_T* StringOut, DBCLEN cStringOutMax);
+
+namespace ks::dbc {
+
+// True when both texts hold the same bytes less trailing blanks and NULs.
+// For names (files, identifiers, categories), which no collation may merge.
+bool SameName(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
+
+}  // namespace ks::dbc

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/base/debugsink.h"
+#include "lib/base/entryguard.h"
 #include "lib/base/environment.h"
 #include "lib/base/mutex.h"
 #include "lib/dbc/dbcstring.h"
@@ -65,7 +66,7 @@ bool IsSwitchedOn(const DebugLogState& state, const KSTCHAR_T* category) {
         return true;
     }
     for (const std::string& on : state.categories) {
-        if (DBCStrCmpS(category, DBC_NTS, on.c_str(), static_cast<DBCLEN>(on.size())) == 0) {
+        if (ks::dbc::SameName(category, DBC_NTS, on.c_str(), static_cast<DBCLEN>(on.size()))) {
             return true;
         }
     }
@@ -75,25 +76,29 @@ bool IsSwitchedOn(const DebugLogState& state, const KSTCHAR_T* category) {
 }  // namespace
 
 void DBCDebugLogS(const KSTCHAR_T* FlagName, const KSTCHAR_T* Text) {
-    DebugLogState& state = State();
-    std::lock_guard<ks::os::CriticalSection> hold(state.lock);
-    if (!state.initialized) {
-        Initialize(state);
-    }
-    if (!IsSwitchedOn(state, FlagName)) {
-        return;
-    }
-    std::string line = FlagName != nullptr ? FlagName : "";
-    line += ":\t";
-    line += Text != nullptr ? Text : "";
-    if (line.size() > kMaxLineLength) {
-        line.resize(kMaxLineLength);
-    }
-    ks_dbglog(line.c_str());
+    ks::GuardVoidEntry([&] {
+        DebugLogState& state = State();
+        std::lock_guard<ks::os::CriticalSection> hold(state.lock);
+        if (!state.initialized) {
+            Initialize(state);
+        }
+        if (!IsSwitchedOn(state, FlagName)) {
+            return;
+        }
+        std::string line = FlagName != nullptr ? FlagName : "";
+        line += ":\t";
+        line += Text != nullptr ? Text : "";
+        if (line.size() > kMaxLineLength) {
+            line.resize(kMaxLineLength);
+        }
+        ks_dbglog(line.c_str());
+    });
 }
 
 void DBCDebugLogInitializeS() {
-    DebugLogState& state = State();
-    std::lock_guard<ks::os::CriticalSection> hold(state.lock);
-    Initialize(state);
+    ks::GuardVoidEntry([] {
+        DebugLogState& state = State();
+        std::lock_guard<ks::os::CriticalSection> hold(state.lock);
+        Initialize(state);
+    });
 }

@@ -7,11 +7,13 @@
 #include <mutex>
 #include <new>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/process.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcmutex.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/dbctable.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace {
@@ -127,9 +129,7 @@ HANDLEDATA* RecordOf(const PROCESSDATA& data, int number, int id) {
     return record != nullptr && record->id == id ? record : nullptr;
 }
 
-}  // namespace
-
-int DBCGetProcessHandleIdS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier) {
+int HandleId(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier) {
     PROCESSDATA* data = GetProcessData(hMsgQueue);
     if (data == nullptr || DBCStrLenS(Identifier, DBC_NTS) == 0) {
         return 0;
@@ -140,7 +140,7 @@ int DBCGetProcessHandleIdS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier) {
     }
     for (int id = 1; id <= data->idmax; ++id) {
         const auto* name = static_cast<const KSTCHAR_T*>(ks_tbget(data->idtable, id));
-        if (DBCStrCmpS(name, DBC_NTS, Identifier, DBC_NTS) == 0) {
+        if (ks::dbc::SameName(name, DBC_NTS, Identifier, DBC_NTS)) {
             return id;
         }
     }
@@ -158,7 +158,7 @@ int DBCGetProcessHandleIdS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier) {
     return ++data->idmax;
 }
 
-DBCHANDLE DBCAllocProcessHandleS(DBCHANDLE hMsgQueue, int Id, KSSIZE_T Size) {
+DBCHANDLE AllocHandle(DBCHANDLE hMsgQueue, int Id, KSSIZE_T Size) {
     PROCESSDATA* data = GetProcessData(hMsgQueue);
     if (data == nullptr || Id == 0) {
         return nullptr;
@@ -189,7 +189,7 @@ DBCHANDLE DBCAllocProcessHandleS(DBCHANDLE hMsgQueue, int Id, KSSIZE_T Size) {
     return ToHandle(slot);
 }
 
-DBCRETURN DBCFreeProcessHandleS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
+DBCRETURN FreeHandle(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
     PROCESSDATA* data = GetProcessData(hMsgQueue);
     const int number = ToNumber(Handle);
     if (data == nullptr || number == 0) {
@@ -209,14 +209,14 @@ DBCRETURN DBCFreeProcessHandleS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-void* DBCGetProcessHandleDataS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
+void* HandleData(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
     PROCESSDATA* data = GetProcessData(hMsgQueue);
     RegistryLock lock(hMsgQueue, data);
     HANDLEDATA* record = lock ? RecordOf(*data, ToNumber(Handle), Id) : nullptr;
     return record != nullptr ? record->data : nullptr;
 }
 
-DBCHANDLE DBCGetProcessNextHandleS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
+DBCHANDLE NextHandle(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
     PROCESSDATA* data = GetProcessData(hMsgQueue);
     RegistryLock lock(hMsgQueue, data);
     if (!lock) {
@@ -232,4 +232,34 @@ DBCHANDLE DBCGetProcessNextHandleS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+// The registry itself allocates from its heap only, but setting it up and
+// locking it may throw.
+
+int DBCGetProcessHandleIdS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier) {
+    return ks::GuardEntry(
+        0, [&] { return HandleId(hMsgQueue, Identifier); }, ks::dbc::ReportTo(hMsgQueue));
+}
+
+DBCHANDLE DBCAllocProcessHandleS(DBCHANDLE hMsgQueue, int Id, KSSIZE_T Size) {
+    return ks::GuardEntry(
+        nullptr, [&] { return AllocHandle(hMsgQueue, Id, Size); }, ks::dbc::ReportTo(hMsgQueue));
+}
+
+DBCRETURN DBCFreeProcessHandleS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return FreeHandle(hMsgQueue, Handle, Id); }, ks::dbc::ReportTo(hMsgQueue));
+}
+
+void* DBCGetProcessHandleDataS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
+    return ks::GuardEntry(
+        nullptr, [&] { return HandleData(hMsgQueue, Handle, Id); }, ks::dbc::ReportTo(hMsgQueue));
+}
+
+DBCHANDLE DBCGetProcessNextHandleS(DBCHANDLE hMsgQueue, DBCHANDLE Handle, int Id) {
+    return ks::GuardEntry(
+        nullptr, [&] { return NextHandle(hMsgQueue, Handle, Id); }, ks::dbc::ReportTo(hMsgQueue));
 }

@@ -39,9 +39,9 @@ constexpr int kRegistryTableArea = 100;
 
 }  // namespace ks::handles
 
-// The number of the NUL-terminated name `Identifier` (equal names under
-// DBCStrCmpS share one), given out on first request; 0 for an empty name
-// or when the registry fails.
+// The number of the NUL-terminated name `Identifier` (names equal byte for
+// byte, trailing blanks aside, share one), given out on first request; 0 for
+// an empty name or when the registry fails.
 int DBCGetProcessHandleIdS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Identifier);
 
 // A new handle carrying `Id`, owning an uninitialised data block of `Size`

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/dbctree.h"
@@ -98,7 +99,9 @@ DBCRETURN DBCScanCloseS(DBCHANDLE hMsgQueue, DBCHANDLE hScan) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-void DBCSetScanAttrS(DBCHANDLE hScan, int fAttribute, int vAttribute) {
+namespace {
+
+void SetScanAttribute(DBCHANDLE hScan, int fAttribute, int vAttribute) {
     auto* scan = static_cast<PSCAN>(hScan);
     if (scan == nullptr) {
         return;
@@ -121,6 +124,12 @@ void DBCSetScanAttrS(DBCHANDLE hScan, int fAttribute, int vAttribute) {
         default:
             break;
     }
+}
+
+}  // namespace
+
+void DBCSetScanAttrS(DBCHANDLE hScan, int fAttribute, int vAttribute) {
+    ks::GuardVoidEntry([&] { SetScanAttribute(hScan, fAttribute, vAttribute); });
 }
 
 DBCLEN DBCGetScanPosS(DBCHANDLE hScan) {

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/lexer_reader.h"
 #include "lib/dbc/messages.h"
 #include "lib/dbc/msgqueue.h"
@@ -138,8 +140,9 @@ DBCRETURN DBCGetSqlTokenS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pTok
     return DBCGetSqlHostLanguageTokenS(hMsgQueue, hScan, pToken, DBC_HOST_LANGUAGE_NONE);
 }
 
-DBCRETURN DBCGetSqlHostLanguageTokenS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken,
-                                      int Language) {
+namespace {
+
+DBCRETURN NextToken(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken, int Language) {
     auto* scan = static_cast<PSCAN>(hScan);
     if (!IsUsable(scan, pToken)) {
         return InvalidArgument(hMsgQueue);
@@ -149,7 +152,18 @@ DBCRETURN DBCGetSqlHostLanguageTokenS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBC
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-DBCRETURN DBCGetSqlCharacterS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken) {
+}  // namespace
+
+DBCRETURN DBCGetSqlHostLanguageTokenS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken,
+                                      int Language) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return NextToken(hMsgQueue, hScan, pToken, Language); },
+        ks::dbc::ReportTo(hMsgQueue));
+}
+
+namespace {
+
+DBCRETURN NextCharacter(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken) {
     auto* scan = static_cast<PSCAN>(hScan);
     if (!IsUsable(scan, pToken)) {
         return InvalidArgument(hMsgQueue);
@@ -159,17 +173,38 @@ DBCRETURN DBCGetSqlCharacterS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S 
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+}  // namespace
+
+DBCRETURN DBCGetSqlCharacterS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return NextCharacter(hMsgQueue, hScan, pToken); },
+        ks::dbc::ReportTo(hMsgQueue));
+}
+
 DBCRETURN DBCConsumeTokenS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken, int Type) {
-    return Consume(hMsgQueue, hScan, pToken, Type, Mode::kToken, DBC_HOST_LANGUAGE_NONE);
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            return Consume(hMsgQueue, hScan, pToken, Type, Mode::kToken, DBC_HOST_LANGUAGE_NONE);
+        },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCRETURN DBCConsumeHostLanguageTokenS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken,
                                        int Type, int Language) {
-    return Consume(hMsgQueue, hScan, pToken, Type, Mode::kToken, Language);
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Consume(hMsgQueue, hScan, pToken, Type, Mode::kToken, Language); },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCRETURN DBCConsumeCharacterS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, PDBCTOKEN_S pToken, int Type) {
-    return Consume(hMsgQueue, hScan, pToken, Type, Mode::kCharacter, DBC_HOST_LANGUAGE_NONE);
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            return Consume(hMsgQueue, hScan, pToken, Type, Mode::kCharacter,
+                           DBC_HOST_LANGUAGE_NONE);
+        },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCRETURN DBCGetSqlKeywordS(DBCHANDLE hMsgQueue, DBCHANDLE hScan, int fType, KSTCHAR_T* Keyword,

@@ -4,8 +4,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgprefixes.h"
 #include "lib/dbc/msgtext.h"
 
@@ -112,8 +114,9 @@ void CopyRecords(PMSGQUEUE target, PMSGQUEUE source) {
     for (auto* node = source->errors->first; node != nullptr && remaining > 0;
          node = node->next, --remaining) {
         const auto* record = static_cast<const SQLERR*>(node->element);
-        std::string text = ks::dbc::RecordText(*record);
-        DBCRegisterMsgNoPrefixS(target, record->state, record->native, record->code, text.c_str());
+        std::string converted;
+        std::string_view text = ks::dbc::RecordText(*record, converted);
+        DBCRegisterMsgNoPrefixS(target, record->state, record->native, record->code, text.data());
     }
 }
 
@@ -189,13 +192,20 @@ void DBCMoveMessagesS(DBCHANDLE hTargetMsgQueue, DBCHANDLE hSourceMsgQueue) {
         hTargetMsgQueue == hSourceMsgQueue) {
         return;
     }
-    CopyRecords(Queue(hTargetMsgQueue), Queue(hSourceMsgQueue));
-    DBCFreeMsgsS(hSourceMsgQueue);
+    // Only a wide record's text allocates; when that fails the source keeps
+    // its records.
+    ks::GuardVoidEntry(
+        [&] {
+            CopyRecords(Queue(hTargetMsgQueue), Queue(hSourceMsgQueue));
+            DBCFreeMsgsS(hSourceMsgQueue);
+        },
+        ks::dbc::ReportTo(hTargetMsgQueue));
 }
 
 void DBCCopyMessagesS(DBCHANDLE hTargetMsgQueue, DBCHANDLE hSourceMsgQueue) {
     if (hTargetMsgQueue != nullptr && hSourceMsgQueue != nullptr) {
-        CopyRecords(Queue(hTargetMsgQueue), Queue(hSourceMsgQueue));
+        ks::GuardVoidEntry([&] { CopyRecords(Queue(hTargetMsgQueue), Queue(hSourceMsgQueue)); },
+                           ks::dbc::ReportTo(hTargetMsgQueue));
     }
 }
 
@@ -218,7 +228,18 @@ DBCRETURN DBCQueryMsgS(DBCHANDLE hMsgQueue, DBCRETURN* Code, KSTCHAR_T* State,
     PMSGQUEUE queue = Queue(hMsgQueue);
     if (queue != nullptr) {
         if (auto* record = static_cast<PSQLERR>(ks_lssetpos(queue->errors, KS_LS_FIRST, nullptr))) {
-            ks::dbc::WriteRecord(out, *record);
+            // Converting a wide record's text may fail: the record then stays,
+            // and the queue reports the lack of memory after it.
+            const bool written = ks::GuardEntry(
+                false,
+                [&] {
+                    ks::dbc::WriteRecord(out, *record);
+                    return true;
+                },
+                ks::dbc::ReportTo(hMsgQueue));
+            if (!written) {
+                return DBC_ERROR;
+            }
             ks_lsdelete(queue->errors);
             FreeRecord(record);
             return DBC_SUCCESS;

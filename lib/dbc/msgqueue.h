@@ -82,7 +82,8 @@ void DBCCopyMessagesS(DBCHANDLE hTargetMsgQueue, DBCHANDLE hSourceMsgQueue);
 // capacity of `ErrorMsg` including its NUL; the text is cut silently, and
 // `cErrorMsg` receives the full text's length without trailing blanks, plus
 // one. After the last record a pending out-of-memory condition is returned
-// once as "HY001".
+// once as "HY001". -1 when memory runs out while converting a wide record's
+// text: the record stays, and "HY001" is pending.
 DBCRETURN DBCQueryMsgS(DBCHANDLE hMsgQueue, DBCRETURN* Code, KSTCHAR_T* State,
                        std::int32_t* NativeError, KSTCHAR_T* ErrorMsg, DBCLEN cErrorMsgMax,
                        DBCLEN* cErrorMsg);

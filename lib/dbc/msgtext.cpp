@@ -44,9 +44,10 @@ void WriteText(const QueryOutputs& out, std::string_view text) {
 
 }  // namespace
 
-std::string RecordText(const SQLERR& record) {
+std::string_view RecordText(const SQLERR& record, std::string& converted) {
     if (record.unicode != 0) {
-        return WideToAnsi(reinterpret_cast<const char16_t*>(record.errmsg));
+        converted = WideToAnsi(reinterpret_cast<const char16_t*>(record.errmsg));
+        return converted;
     }
     return record.errmsg;
 }
@@ -61,7 +62,8 @@ void WriteRecord(const QueryOutputs& out, const SQLERR& record) {
     if (out.native != nullptr) {
         *out.native = record.native;
     }
-    std::string text = RecordText(record);
+    std::string converted;
+    std::string_view text = RecordText(record, converted);
     if (record.unicode != 0 && out.text != nullptr && out.text_max > 0) {
         std::memset(out.text, 0, static_cast<std::size_t>(out.text_max));
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lib/dbc/msgqueue.h"
 
@@ -18,9 +19,10 @@ struct QueryOutputs {
     DBCLEN* text_length;
 };
 
-// The record's text as single-byte (ANSI code page) text; wide records are
-// converted, characters without an equivalent becoming "?".
-std::string RecordText(const SQLERR& record);
+// The record's text as single-byte (ANSI code page) text: its own, or for a
+// wide record its conversion into `converted`, characters without an
+// equivalent becoming "?". Only the conversion allocates.
+std::string_view RecordText(const SQLERR& record, std::string& converted);
 
 void WriteRecord(const QueryOutputs& out, const SQLERR& record);
 // `text` is the deliverable's out-of-memory text, null when it has none.

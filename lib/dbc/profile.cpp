@@ -1,12 +1,12 @@
 #include "lib/dbc/profile.h"
 
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/profile_text.h"
 
@@ -74,7 +74,8 @@ DBCLEN DBCGetProfileStringS(const KSTCHAR_T* Section, const KSTCHAR_T* Entry,
     if (ReturnBuffer == nullptr || cReturnBuffer <= 0) {
         return 0;
     }
-    try {
+    constexpr DBCLEN kFailed = -1;
+    const DBCLEN length = ks::GuardEntry(kFailed, [&]() -> DBCLEN {
         std::optional<ProfileText> profile =
             ks::profile::LoadProfile(FileName != nullptr ? FileName : "");
         if (!profile) {
@@ -91,15 +92,19 @@ DBCLEN DBCGetProfileStringS(const KSTCHAR_T* Section, const KSTCHAR_T* Entry,
             return CopyOutTrimmed(Default != nullptr ? Default : "", ReturnBuffer, cReturnBuffer);
         }
         return CopyOutTrimmed(*value, ReturnBuffer, cReturnBuffer);
-    } catch (const std::bad_alloc&) {
-        CopyOut({}, ReturnBuffer, cReturnBuffer);
+    });
+    // The answer is written only once it is complete, so a failure leaves an
+    // empty buffer behind.
+    if (length == kFailed) {
+        ReturnBuffer[0] = '\0';
         return 0;
     }
+    return length;
 }
 
 DBCHANDLE DBCFirstProfileLineS(const KSTCHAR_T* Section, KSTCHAR_T* ReturnBuffer,
                                DBCLEN cReturnBuffer, const KSTCHAR_T* FileName) {
-    try {
+    return ks::GuardEntry(nullptr, [&]() -> DBCHANDLE {
         std::optional<ProfileText> profile =
             ks::profile::LoadProfile(FileName != nullptr ? FileName : "");
         if (!profile) {
@@ -115,9 +120,7 @@ DBCHANDLE DBCFirstProfileLineS(const KSTCHAR_T* Section, KSTCHAR_T* ReturnBuffer
         CopyOut(data->lines[0], ReturnBuffer, cReturnBuffer);
         data->next = 1;
         return data.release();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 int DBCNextProfileLineS(DBCHANDLE Handle, KSTCHAR_T* ReturnBuffer, DBCLEN cReturnBuffer) {

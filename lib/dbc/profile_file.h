@@ -5,9 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ks::profile {
+
+// The lines of a text, each with its line end (the last may have none).
+std::vector<std::string> SplitLines(std::string_view text);
 
 // The lines of the file, whole whatever their length, each with its line
 // end as read in text mode (a carriage return before a line feed is

@@ -1,7 +1,6 @@
 #include "lib/dbc/profile_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -189,7 +188,7 @@ DBCLEN CopyOut(std::string_view text, KSTCHAR_T* buffer, DBCLEN capacity) {
         return 0;
     }
     size_t count = std::min(text.size(), static_cast<size_t>(capacity) - 1);
-    std::memcpy(buffer, text.data(), count);
+    text.copy(buffer, count);
     buffer[count] = '\0';
     return static_cast<DBCLEN>(count);
 }

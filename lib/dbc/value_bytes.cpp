@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
 #include "lib/dbc/value_errors.h"
@@ -68,10 +70,8 @@ DBCRETURN Deliver(DBCHANDLE hMsgQueue, const KSBYTE_T* source, DBCLEN length, KS
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-}  // namespace
-
-DBCRETURN DBCGetValueBinaryDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSBYTE_T* Buffer,
-                                 DBCLEN cBufferMax, DBCLEN* cBuffer) {
+DBCRETURN BinaryData(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSBYTE_T* Buffer,
+                     DBCLEN cBufferMax, DBCLEN* cBuffer) {
     if (Buffer == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -102,4 +102,13 @@ DBCRETURN DBCGetValueBinaryDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSB
     }
     return Deliver(hMsgQueue, image.bytes().data(), static_cast<DBCLEN>(image.bytes().size()),
                    Buffer, cBufferMax, cBuffer);
+}
+
+}  // namespace
+
+DBCRETURN DBCGetValueBinaryDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSBYTE_T* Buffer,
+                                 DBCLEN cBufferMax, DBCLEN* cBuffer) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return BinaryData(hMsgQueue, Value, Buffer, cBufferMax, cBuffer); },
+        ks::dbc::ReportTo(hMsgQueue));
 }

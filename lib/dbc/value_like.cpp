@@ -2,6 +2,8 @@
 #include <optional>
 #include <string_view>
 
+#include "lib/base/entryguard.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/likematch.h"
 #include "lib/dbc/messages.h"
 #include "lib/dbc/value.h"
@@ -59,10 +61,14 @@ DBCBOOL Like(DBCHANDLE hMsgQueue, const LikeKind& kind, const DBCVALUE* Expressi
 
 DBCBOOL DBCLikeS(DBCHANDLE hMsgQueue, const DBCVALUE* Expression, const DBCVALUE* Pattern,
                  const DBCVALUE* Escape) {
-    return Like(hMsgQueue, kCharLike, Expression, Pattern, Escape);
+    return ks::GuardEntry(
+        DBC_BOOL_UNKNOWN, [&] { return Like(hMsgQueue, kCharLike, Expression, Pattern, Escape); },
+        ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCBOOL DBCBinaryLikeS(DBCHANDLE hMsgQueue, const DBCVALUE* Expression, const DBCVALUE* Pattern,
                        const DBCVALUE* Escape) {
-    return Like(hMsgQueue, kBinaryLike, Expression, Pattern, Escape);
+    return ks::GuardEntry(
+        DBC_BOOL_UNKNOWN, [&] { return Like(hMsgQueue, kBinaryLike, Expression, Pattern, Escape); },
+        ks::dbc::ReportTo(hMsgQueue));
 }

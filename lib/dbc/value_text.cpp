@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/text.h"
 #include "lib/dbc/convert.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/interval.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
@@ -104,10 +106,8 @@ bool FormattedText(const DBCVALUE& v, int scale, std::string* text) {
     return true;
 }
 
-}  // namespace
-
-DBCRETURN DBCGetValueTextDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSTCHAR_T* Buffer,
-                               DBCLEN cBufferMax, int Scale) {
+DBCRETURN TextData(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSTCHAR_T* Buffer, DBCLEN cBufferMax,
+                   int Scale) {
     if (Buffer == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -126,4 +126,13 @@ DBCRETURN DBCGetValueTextDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSTCH
         ks::dbc::RegisterTypeMismatch(hMsgQueue);
     }
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+}  // namespace
+
+DBCRETURN DBCGetValueTextDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, KSTCHAR_T* Buffer,
+                               DBCLEN cBufferMax, int Scale) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return TextData(hMsgQueue, Value, Buffer, cBufferMax, Scale); },
+        ks::dbc::ReportTo(hMsgQueue));
 }

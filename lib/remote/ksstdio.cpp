@@ -114,6 +114,11 @@ char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
     if (!target) {
         return nullptr;
     }
+    if (Size == 1 && Buffer != nullptr) {
+        // Room for the terminator alone, whatever the C library makes of it.
+        Buffer[0] = '\0';
+        return Buffer;
+    }
     char* line = target->folds() ? ks::os::FoldedGets(Buffer, Size, target->file)
                                  : std::fgets(Buffer, Size, target->file);
     if (line != nullptr && target->codetable() != nullptr) {
@@ -238,9 +243,15 @@ int ks_fsetcp_s(const char* CodePageName, std::FILE* File) {
     if (!target || target->record == nullptr) {
         return 1;
     }
-    target->record->local.hcodetable = DBCLoadTranslationTableS(CodePageName);
-    errno = target->record->local.hcodetable != nullptr ? 0 : ENOENT;
-    return errno == 0 ? 0 : 1;
+    // A table that cannot be loaded leaves the stream's table as it was.
+    DBCHANDLE table = DBCLoadTranslationTableS(CodePageName);
+    if (table == nullptr) {
+        errno = ENOENT;
+        return 1;
+    }
+    target->record->local.hcodetable = table;
+    errno = 0;
+    return 0;
 }
 
 int ks_fldata_s(std::FILE* File, char* /*FileName*/, fldata_t* /*Info*/) {

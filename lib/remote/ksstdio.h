@@ -79,7 +79,7 @@ std::size_t ks_fread_s(void* Buffer, std::size_t ElementSize, std::size_t Elemen
 std::size_t ks_fwrite_s(const void* Buffer, std::size_t ElementSize, std::size_t Elements,
                         std::FILE* File);
 
-// Buffer, or null.
+// Buffer, or null. A Size of 1 reads nothing and gives an empty Buffer.
 char* ks_fgets_s(char* Buffer, int Size, std::FILE* File);
 // Non-negative, or -1. An empty text writes nothing and gives 1.
 int ks_fputs_s(const char* Buffer, std::FILE* File);

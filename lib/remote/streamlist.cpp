@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <vector>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/mutex.h"
 #include "lib/remote/ksstdio.h"
 
@@ -33,50 +33,56 @@ auto Position(const std::FILE* value) {
 
 }  // namespace
 
+// Making the list's lock, on the first call of the process, allocates too.
+
 FILEDATA* AddStream() {
-    std::lock_guard guard(ListLock());
-    try {
+    return GuardEntry(nullptr, [] {
+        std::lock_guard guard(ListLock());
         if (g_process == nullptr) {
             g_process = new ProcessData;
         }
         auto record = std::make_unique<FILEDATA>();
         g_process->filelist.push_back(std::move(record));
         return g_process->filelist.back().get();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 FILEDATA* FindStream(const std::FILE* value) {
-    std::lock_guard guard(ListLock());
-    if (g_process == nullptr || value == nullptr) {
-        return nullptr;
-    }
-    auto at = Position(value);
-    return at != g_process->filelist.end() ? at->get() : nullptr;
+    return GuardEntry(nullptr, [value]() -> FILEDATA* {
+        std::lock_guard guard(ListLock());
+        if (g_process == nullptr || value == nullptr) {
+            return nullptr;
+        }
+        auto at = Position(value);
+        return at != g_process->filelist.end() ? at->get() : nullptr;
+    });
 }
 
 std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value, bool release_when_empty) {
-    std::lock_guard guard(ListLock());
-    if (g_process == nullptr || value == nullptr) {
-        return nullptr;
-    }
-    auto at = Position(value);
-    if (at == g_process->filelist.end()) {
-        return nullptr;
-    }
-    std::unique_ptr<FILEDATA> record = std::move(*at);
-    g_process->filelist.erase(at);
-    if (release_when_empty && g_process->filelist.empty()) {
-        delete g_process;
-        g_process = nullptr;
-    }
-    return record;
+    return GuardEntry(nullptr, [&]() -> std::unique_ptr<FILEDATA> {
+        std::lock_guard guard(ListLock());
+        if (g_process == nullptr || value == nullptr) {
+            return nullptr;
+        }
+        auto at = Position(value);
+        if (at == g_process->filelist.end()) {
+            return nullptr;
+        }
+        std::unique_ptr<FILEDATA> record = std::move(*at);
+        g_process->filelist.erase(at);
+        if (release_when_empty && g_process->filelist.empty()) {
+            delete g_process;
+            g_process = nullptr;
+        }
+        return record;
+    });
 }
 
 bool ProcessDataActive() {
-    std::lock_guard guard(ListLock());
-    return g_process != nullptr;
+    return GuardEntry(false, [] {
+        std::lock_guard guard(ListLock());
+        return g_process != nullptr;
+    });
 }
 
 }  // namespace ks::stdio

@@ -139,6 +139,36 @@ TEST(CodeTable, TheSameNameGivesTheSameTable) {
     EXPECT_EQ(DBCLoadTranslationTableS(nullptr), nullptr);
 }
 
+// Names are file names: byte for byte, so no collation merges two of them
+// ("ß" and "ss", or a soft hyphen that collation skips).
+TEST(CodeTable, NamesDifferingOnlyForCollationAreDifferentTables) {
+    const std::string names[] = {"strasse.tab",
+                                 "stra\xDF"
+                                 "e.tab",
+                                 "stras\xAD"
+                                 "se.tab"};
+    std::vector<DBCHANDLE> tables;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::string pair = "65:" + std::to_string(97 + i) + "\n";
+        tables.push_back(DBCLoadTranslationTableS(TableFile(names[i], pair).c_str()));
+        ASSERT_NE(tables.back(), nullptr) << names[i];
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        EXPECT_EQ(To(tables[i], 65), 97 + i) << names[i];
+        EXPECT_EQ(DBCLoadTranslationTableS(Scratch().File(names[i]).c_str()), tables[i]);
+    }
+}
+
+// A NUL byte is text like any other byte that is no pair: it ends the pairs
+// of its line, and the lines after it count.
+TEST(CodeTable, NulBytesEndTheirLineOnly) {
+    const char bytes[] = "\0\n65:97\0 1:2\n66:98\n";
+    const std::string text(bytes, sizeof bytes - 1);
+    DBCHANDLE table = DBCLoadTranslationTableS(TableFile("zero-bytes.tab", text).c_str());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Changes(table), "to: 65>97 66>98 | from: 97>65 98>66 ");
+}
+
 TEST(CodeTable, AnUnloadableTableIsReportedAndTakesNoSlot) {
     const int loaded = ks::dbc::LoadedTranslationTables();
     const std::string missing = Scratch().File("missing.tab");

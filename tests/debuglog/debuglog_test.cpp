@@ -52,12 +52,23 @@ TEST_F(DebugLogTest, CategoriesAreSwitchedOnByTheConfiguration) {
         std::vector<std::string> flags;
         std::vector<std::string> expected;  // of the calls below
     };
-    const std::vector<std::string> categories = {"SqlPrep", "sqlprep", "SqlPrep  ", "all", "Other"};
+    const std::vector<std::string> categories = {"SqlPrep",
+                                                 "sqlprep",
+                                                 "SqlPrep  ",
+                                                 "all",
+                                                 "Stra\xDF"
+                                                 "e",
+                                                 "Other"};
     const std::vector<Case> cases = {
         {{"SqlPrep=on"}, {"SqlPrep:\ttext", "SqlPrep  :\ttext"}},
         {{"All=On"},
-         {"SqlPrep:\ttext", "sqlprep:\ttext", "SqlPrep  :\ttext", "all:\ttext", "Other:\ttext"}},
+         {"SqlPrep:\ttext", "sqlprep:\ttext", "SqlPrep  :\ttext", "all:\ttext",
+          "Stra\xDF"
+          "e:\ttext",
+          "Other:\ttext"}},
         {{"all=On"}, {"all:\ttext"}},
+        // Byte for byte: no collation takes "ß" for "ss".
+        {{"Strasse=on"}, {}},
         {{"SqlPrep=off", "Other=ONE", "sqlprep = \"oN\" ; quoted", "All=yes"}, {"sqlprep:\ttext"}},
         {{"; SqlPrep=on", "Other;=on"}, {}},
         {{}, {}},

@@ -38,6 +38,23 @@ TEST(HandleRegistry, EqualNamesShareOneIdentifierAndNewNamesCountOn) {
     EXPECT_TRUE(DrainQueue(queue).empty());
 }
 
+// Names compare byte for byte: no collation merges "ß" with "ss", nor skips
+// a soft hyphen.
+TEST(HandleRegistry, NamesDifferingOnlyForCollationAreDifferentIdentifiers) {
+    ScopedQueue queue;
+    const int plain = DBCGetProcessHandleIdS(queue, "CollateTestStrasse");
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(DBCGetProcessHandleIdS(queue,
+                                     "CollateTestStra\xDF"
+                                     "e"),
+              plain + 1);
+    EXPECT_EQ(DBCGetProcessHandleIdS(queue,
+                                     "CollateTestStras\xAD"
+                                     "se"),
+              plain + 2);
+    EXPECT_EQ(DBCGetProcessHandleIdS(queue, "CollateTestStrasse"), plain);
+}
+
 TEST(HandleRegistry, TheLowestFreeNumberIsReused) {
     ScopedQueue queue;
     const int id = DBCGetProcessHandleIdS(queue, "ReuseTest");

@@ -267,6 +267,20 @@ TEST(Stdio, TextModeSplitsALineEndAcrossSmallBuffers) {
     }
 }
 
+// A buffer of one byte holds the terminator alone: nothing is read, and the
+// byte in front of the buffer is neither looked at nor written.
+TEST(Stdio, TextModeReadsNothingIntoABufferOfOneByte) {
+    ScopedTempDirectory dir;
+    const std::string path = dir.File("one-byte.txt");
+    WriteBytes(path, "\nab\n");
+    Stream in(path, "r");
+    char area[3] = {'\r', '#', '#'};
+    ASSERT_EQ(ks_fgets_s(area + 1, 1, in.get()), area + 1);
+    EXPECT_EQ(area[0], '\r');
+    EXPECT_EQ(area[1], '\0');
+    EXPECT_EQ(ks_fgetc_s(in.get()), '\n');
+}
+
 TEST(Stdio, TextModeKeepsLinesWithNulBytesAndTheLinesAfterThem) {
     ScopedTempDirectory dir;
     const std::string path = dir.File("zero-bytes.txt");
@@ -333,6 +347,9 @@ TEST(Stdio, ACodeTableTranslatesLinesReadAndTextWritten) {
     errno = 0;
     EXPECT_EQ(ks_fsetcp_s(dir.File("missing.tab").c_str(), in.get()), 1);
     EXPECT_EQ(errno, ENOENT);
+    // The table set before stays in force.
+    ASSERT_EQ(ks_fseek_s(in.get(), 0, SEEK_SET), 0);
+    EXPECT_EQ(Lines(in.get(), 256), lines);
 }
 
 TEST(Stdio, StandardStreamsPassThrough) {
