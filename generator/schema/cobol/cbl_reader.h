@@ -11,15 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "generator/schema/cobol/cbl_types.h"
 #include "generator/schema/cobol/diagnostics.h"
 #include "lib/base/stream.h"
-
-// Source format codes.
-enum : int32_t {
-    CBL_FORMAT_FIXED80 = 0,  // sequence area 1-6, indicator 7, text 8-72
-    CBL_FORMAT_FIXED74 = 1,  // indicator 1, text 2-66
-    CBL_FORMAT_FREE = 2,     // whole line; "*" or "$" in column 1 skips it
-};
 
 // Options of CblSetReaderOption.
 enum : int32_t {

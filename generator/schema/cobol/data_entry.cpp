@@ -17,15 +17,16 @@ struct EntryClauses {
     int32_t sign = CBL_SIGN_NONE;  // of a SIGN, LEADING or TRAILING clause
     int64_t occurs = 1;
     CBLNODE* redefines = nullptr;
+    bool synchronized = false;
 };
 
 // Clause words that are passed over, and that make the words after them
 // (values, index names, key names) be passed over too.
 constexpr std::string_view kIgnoredClauseWords[] = {
-    "VALUES",      "JUSTIFIED", "JUST",  "SYNCHRONIZED", "SYNC",       "BLANK",     "WHEN",  "ZERO",
-    "EXTERNAL",    "GLOBAL",    "BASED", "ASCENDING",    "DESCENDING", "BY",        "TIMES", "ARE",
-    "CONSTANT",    "TYPEDEF",   "ANY",   "VOLATILE",     "PROPERTY",   "SAME",      "AS",    "TYPE",
-    "GROUP-USAGE", "RIGHT",     "LEFT",  "SIGNED",       "UNSIGNED",   "CHARACTER",
+    "VALUES",   "JUSTIFIED",   "JUST",      "BLANK",      "WHEN",     "ZERO",     "EXTERNAL",
+    "GLOBAL",   "BASED",       "ASCENDING", "DESCENDING", "BY",       "TIMES",    "ARE",
+    "CONSTANT", "TYPEDEF",     "ANY",       "VOLATILE",   "PROPERTY", "SAME",     "AS",
+    "TYPE",     "GROUP-USAGE", "RIGHT",     "LEFT",       "SIGNED",   "UNSIGNED", "CHARACTER",
 };
 
 bool is_ignored_clause(const CBLTOKEN& t) {
@@ -195,7 +196,7 @@ EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& e
             passing_over = true;  // DEPENDING ON, KEY IS, INDEXED BY follow
         } else if (t.cls == CBL_KW_REDEFINES) {
             CblNextParserToken(p);
-            if (token_class(p) == CBL_TOKEN_WORD) {
+            if (is_data_name(token(p))) {
                 c.redefines = find_redefined(p, parent, token(p).text);
                 if (c.redefines == nullptr) {
                     message(p, token(p), "REDEFINES names an unknown item " + token(p).text);
@@ -203,6 +204,10 @@ EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& e
                 CblNextParserToken(p);
             }
             passing_over = false;
+        } else if (is_word(t, "SYNCHRONIZED") || is_word(t, "SYNC")) {
+            c.synchronized = true;
+            passing_over = true;  // LEFT or RIGHT may follow
+            CblNextParserToken(p);
         } else {
             if (is_ignored_clause(t)) {
                 passing_over = true;
@@ -316,12 +321,16 @@ int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
     }
     CblNextParserToken(p);
     std::string name;
-    if (token_class(p) == CBL_TOKEN_WORD) {
+    if (is_data_name(token(p))) {
         name = token(p).text;
         CblNextParserToken(p);
     } else if (token_class(p) == CBL_KW_FILLER) {
         name = "FILLER";
         CblNextParserToken(p);
+    }
+    if (is_word(token(p), "CONSTANT") && *level == 1) {
+        parse_constant_entry(p, at, name, offset);
+        return offset;
     }
     const EntryClauses c = read_clauses(p, parent, at);
 
@@ -330,6 +339,7 @@ int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
     node->level = *level;
     node->name = std::move(name);
     node->redefines = c.redefines;
+    node->synchronized = c.synchronized;
     node->occurs = clamp_size(p, c.occurs, at);
     node->offset = clamp_size(p, c.redefines != nullptr ? c.redefines->offset : offset, at);
     if (c.has_picture) {
