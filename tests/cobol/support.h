@@ -33,6 +33,7 @@ struct ParseOptions {
     std::string copybook_paths;
     std::string copybook_extensions;
     std::string name = "source.cbl";
+    bool align_synchronized = true;
 };
 
 Parsed parse_text(const std::string& text, const ParseOptions& options = {});
