@@ -26,12 +26,15 @@ std::vector<std::string> corpus_fixtures() {
     return names;
 }
 
-// The fixture's entries in the WORKING-STORAGE SECTION of a program.
+// The fixture's entries in the WORKING-STORAGE SECTION of a program; a
+// fixture that needs an ENVIRONMENT DIVISION brings its own divisions.
 std::string wrap(const std::string& entries) {
+    const bool own_divisions = entries.find("WORKING-STORAGE SECTION") != std::string::npos;
     return "       IDENTIFICATION DIVISION.\n"
-           "       PROGRAM-ID. CORPUS.\n"
-           "       DATA DIVISION.\n"
-           "       WORKING-STORAGE SECTION.\n" +
+           "       PROGRAM-ID. CORPUS.\n" +
+           std::string(own_divisions ? ""
+                                     : "       DATA DIVISION.\n"
+                                       "       WORKING-STORAGE SECTION.\n") +
            entries;
 }
 
@@ -76,6 +79,9 @@ TEST_P(Corpus, AgreesWithTheCompiler) {
         GTEST_SKIP() << "cobc (gnucobol3) is not installed";
     }
     TempDir dir;
+    for (const auto& entry : fs::directory_iterator(fixture_path("copy"))) {
+        dir.write(entry.path().filename().string(), read_file(entry.path().string()));
+    }
     const std::string program = wrap(read_file(fixture_path("corpus/" + GetParam())));
     const std::string path = dir.write("corpus.cbl", program);
     std::string log;
@@ -84,6 +90,7 @@ TEST_P(Corpus, AgreesWithTheCompiler) {
 
     ParseOptions options;
     options.format = CBL_FORMAT_FIXED80;
+    options.copybook_extensions = "cpy";
     const Parsed parsed = parse_file(path, options);
     EXPECT_TRUE(parsed.messages().empty()) << testing::PrintToString(parsed.messages());
     const std::vector<const CBLNODE*> items = parsed.nodes(CBL_NODE_DATA_ITEM);

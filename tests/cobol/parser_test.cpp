@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "generator/schema/cobol/parse_context.h"
 #include "lib/dbc/msgqueue.h"
 #include "tests/cobol/support.h"
 
@@ -248,6 +249,27 @@ TEST(Nodes, HaveIdentifiersUniqueInListOrder) {
     for (const CBLNODE* n : parsed.nodes()) {
         EXPECT_EQ(n->id, expected++);
     }
+}
+
+// After DECIMAL-POINT IS COMMA a comma inside a number is its decimal point,
+// in the source and in the copybooks it copies.
+TEST(Parser, ReadsDecimalCommasAfterDecimalPointIsComma) {
+    CopybookLibrary library;
+    library.add("NUMBERS.cpy", "VALUE 7,25.");
+    const TestSource source = TestSource::text(
+        "VALUE 1,5. SPECIAL-NAMES. DECIMAL-POINT IS COMMA.\nVALUE 12,50 ,5 1, 2 3.\nCOPY NUMBERS.");
+    std::unique_ptr<CBLPARSER, ParserDeleter> parser(CblCreateParser(source.stream.get()));
+    CblSetParserOption(parser.get(), CBL_OPTION_FORMAT, CBL_FORMAT_FREE);
+    CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_PATHS, library.path().string().c_str());
+    CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_EXTENSIONS, "cpy");
+    std::vector<std::string> numbers;
+    for (CblNextParserToken(parser.get()); token_class(parser.get()) != CBL_TOKEN_END;
+         CblNextParserToken(parser.get())) {
+        if (token_class(parser.get()) == CBL_TOKEN_NUMBER) {
+            numbers.push_back(token(parser.get()).text);
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "5", "12,50", ",5", "1", "2", "3", "7,25"}));
 }
 
 TEST(Parser, PassesOverWholePrograms) {

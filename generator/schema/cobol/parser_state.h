@@ -13,6 +13,7 @@
 #include "generator/schema/cobol/cbl_parser.h"
 #include "generator/schema/cobol/cbl_reader.h"
 #include "generator/schema/cobol/cbl_token.h"
+#include "generator/schema/cobol/copy_replacing.h"
 #include "generator/schema/cobol/diagnostics.h"
 #include "generator/schema/cobol/source_file.h"
 
@@ -33,9 +34,13 @@ struct CBLTOKENSOURCE {
     int32_t format = CBL_FORMAT_FIXED80;
     int32_t tab_width = 8;
     char decimal_point = '.';
-    CBLTOKEN token;                  // the current token
-    std::deque<CBLTOKEN> lookahead;  // tokens read ahead of the current one
+    bool decimal_point_clause = false;  // DECIMAL-POINT read, COMMA may follow
+    CBLTOKEN token;                     // the current token
+    std::deque<CBLTOKEN> lookahead;     // tokens read ahead of the current one
     size_t copybooks_opened = 0;
+    // The phrases of the REPLACE statements in effect, the current set last;
+    // REPLACE LAST OFF goes back to the set before.
+    std::vector<std::vector<ks::cobol::ReplacingPhrase>> replace_sets;
 };
 
 struct CBLPARSER {
