@@ -53,6 +53,18 @@ bool is_word(const CBLTOKEN& t, std::string_view text) {
     return t.cls == CBL_TOKEN_WORD && t.text == text;
 }
 
+// Words that begin a clause where a data name may stand: an entry that
+// starts with one has no name (05 SYNC PIC S9(4) COMP.).
+bool starts_clause(const CBLTOKEN& t) {
+    static constexpr std::string_view kClauseWords[] = {
+        "SYNC",  "SYNCHRONIZED", "JUST",   "JUSTIFIED", "VOLATILE",
+        "BLANK", "EXTERNAL",     "GLOBAL", "BASED",
+    };
+    return usage_form_of(t).has_value() ||
+           (t.cls == CBL_TOKEN_WORD && std::find(std::begin(kClauseWords), std::end(kClauseWords),
+                                                 t.text) != std::end(kClauseWords));
+}
+
 bool is_data_level(int32_t level) {
     return level >= 1 && level <= 49;
 }
@@ -321,7 +333,7 @@ int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
     }
     CblNextParserToken(p);
     std::string name;
-    if (is_data_name(token(p))) {
+    if (is_data_name(token(p)) && !starts_clause(token(p))) {
         name = token(p).text;
         CblNextParserToken(p);
     } else if (token_class(p) == CBL_KW_FILLER) {
