@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include "tests/cobol/cobc_oracle.h"
 #include "tests/cobol/support.h"
@@ -72,6 +73,24 @@ std::optional<ProbedItem> probe_reference(const CBLNODE* item) {
     return ProbedItem{reference, record->name};
 }
 
+const CBLNODE* record_of(const CBLNODE* item) {
+    while (item->parent != nullptr && item->parent->kind == CBL_NODE_DATA_ITEM) {
+        item = item->parent;
+    }
+    return item;
+}
+
+// Records with SYNCHRONIZED items: their slack bytes are not in the listing.
+std::set<const CBLNODE*> synchronized_records(const std::vector<const CBLNODE*>& items) {
+    std::set<const CBLNODE*> records;
+    for (const CBLNODE* item : items) {
+        if (item->synchronized) {
+            records.insert(record_of(item));
+        }
+    }
+    return records;
+}
+
 class Corpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, AgreesWithTheCompiler) {
@@ -95,6 +114,7 @@ TEST_P(Corpus, AgreesWithTheCompiler) {
     EXPECT_TRUE(parsed.messages().empty()) << testing::PrintToString(parsed.messages());
     const std::vector<const CBLNODE*> items = parsed.nodes(CBL_NODE_DATA_ITEM);
     ASSERT_EQ(items.size(), listing->size()) << describe_items(parsed.parser.get());
+    const std::set<const CBLNODE*> with_slack = synchronized_records(items);
     std::vector<ProbedItem> probes;
     std::vector<const CBLNODE*> probed;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -108,6 +128,8 @@ TEST_P(Corpus, AgreesWithTheCompiler) {
         if (std::optional<ProbedItem> probe = probe_reference(item)) {
             probes.push_back(*probe);
             probed.push_back(item);
+        } else if (with_slack.count(record_of(item)) == 0) {
+            EXPECT_EQ(item->offset, expected.offset);  // FILLER: offset from the listing
         }
     }
     const auto offsets = run_offset_probe(dir.path(), program, probes, &log);

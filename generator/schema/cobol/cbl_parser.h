@@ -3,6 +3,8 @@
 // offset, size, usage, digits, scale and sign, RENAMES entries and level-78
 // constants, as one ordered list of nodes. Whole programs, FD sections and
 // copybooks can be given to it; what it does not need it passes over.
+// Callers hold the parser only through the functions below; its state is
+// the front end's own (parser_state.h).
 #pragma once
 
 #include <cstdint>
