@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "tests/cobol/cobc_oracle.h"
 #include "tests/cobol/support.h"
@@ -145,11 +145,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Corpus, testing::ValuesIn(corpus_fixtures()),
                              return fs::path(info.param).stem().string();
                          });
 
+// The text with its SYNC, SYNCHRONIZED and SYNC LEFT clauses taken out.
+std::string without_synchronized(const std::string& text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        bool removed = false;
+        for (const char* clause : {" SYNC LEFT", " SYNCHRONIZED", " SYNC"}) {
+            const std::string_view c(clause);
+            const size_t after = at + c.size();
+            if (text.compare(at, c.size(), c) == 0 && after < text.size() &&
+                (text[after] == ' ' || text[after] == '.')) {
+                at = after;
+                removed = true;
+                break;
+            }
+        }
+        if (!removed) {
+            out.push_back(text[at++]);
+        }
+    }
+    return out;
+}
+
 // Without alignment, SYNCHRONIZED items lie as if the clause were not there.
 TEST(Corpus, SynchronizedItemsWithoutAlignmentTakeNoSlackBytes) {
     const std::string text = wrap(read_file(fixture_path("corpus/sync.cpy")));
-    const std::string plain =
-        std::regex_replace(text, std::regex(R"( SYNC(HRONIZED)?( LEFT)?(?=[ .]))"), "");
+    const std::string plain = without_synchronized(text);
     ParseOptions options;
     options.format = CBL_FORMAT_FIXED80;
     const std::string without_clause = describe_items(parse_text(plain, options).parser.get());

@@ -1,8 +1,8 @@
 #include "tests/cobol/cobc_oracle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/cobol/support.h"
@@ -22,10 +22,62 @@ std::string upper(std::string s) {
     return s;
 }
 
+namespace {
+
+bool all_digits(const std::string& s, size_t count) {
+    return s.size() == count &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The word after `keyword` in `text` ("REDEFINES A", "OCCURS 1 TO 3"), empty
+// when the keyword is not there.
+std::string word_after(const std::string& text, const std::string& keyword, size_t skip = 0) {
+    const size_t at = text.find(keyword + " ");
+    if (at == std::string::npos) {
+        return {};
+    }
+    std::istringstream words(text.substr(at + keyword.size()));
+    std::string word;
+    for (size_t i = 0; i <= skip && words >> word;) {
+        ++i;
+    }
+    while (!word.empty() && word.back() == ',') {
+        word.pop_back();
+    }
+    return word;
+}
+
+struct ListedEntry {
+    int64_t size = 0;
+    std::string type;
+    int32_t level = 0;
+    std::string name;
+    std::string rest;  // the picture and the clauses after the name
+};
+
+// "00024 GROUP          01   R   X(4), REDEFINES A": size, type, level, name.
+std::optional<ListedEntry> read_entry(const std::string& line) {
+    std::istringstream in(line);
+    std::string size;
+    std::string level;
+    ListedEntry e;
+    if (line.size() < 6 || line[5] != ' ' || !(in >> size >> e.type >> level >> e.name) ||
+        !all_digits(size, 5) || !all_digits(level, 2)) {
+        return std::nullopt;
+    }
+    e.size = std::stoll(size);
+    e.level = std::stoi(level);
+    const size_t comma = e.name.find(',');
+    if (comma != std::string::npos) {
+        e.name.resize(comma);
+    }
+    std::getline(in, e.rest);
+    return e;
+}
+
+}  // namespace
+
 std::vector<OracleItem> read_listing(const std::string& listing) {
-    static const std::regex entry(R"(^(\d{5}) (\S+) +(\d\d) +([^ ,]+)(.*)$)");
-    static const std::regex redefines(R"(REDEFINES (\S+))");
-    static const std::regex occurs(R"(OCCURS (\d+)(?: TO (\d+))?)");
     struct Open {
         int32_t level;
         size_t index;
@@ -40,33 +92,27 @@ std::vector<OracleItem> read_listing(const std::string& listing) {
         if (line.rfind("SIZE  TYPE", 0) == 0) {
             in_table = true;
         }
-        std::smatch m;
-        if (!in_table || !std::regex_match(line, m, entry)) {
-            continue;
-        }
-        const int32_t level = std::stoi(m[3]);
-        if (level == 66 || level == 88 || level == 78) {
+        const std::optional<ListedEntry> e = in_table ? read_entry(line) : std::nullopt;
+        if (!e || e->level == 66 || e->level == 88 || e->level == 78) {
             continue;
         }
         OracleItem item;
-        item.level = level;
-        item.name = upper(m[4]);
-        const std::string rest = m[5];
-        std::smatch o;
-        if (std::regex_search(rest, o, occurs)) {
-            item.occurs = std::stoll(o[2].matched ? o[2].str() : o[1].str());
+        item.level = e->level;
+        item.name = upper(e->name);
+        const std::string occurs = word_after(e->rest, "OCCURS");
+        if (!occurs.empty()) {
+            const bool variable = word_after(e->rest, "OCCURS", 1) == "TO";
+            item.occurs = std::stoll(variable ? word_after(e->rest, "OCCURS", 2) : occurs);
         }
-        const int64_t listed = std::stoll(m[1]);
-        const bool group = m[2] == "GROUP";
-        item.size_one = group && item.occurs > 0 ? listed / item.occurs : listed;
-        while (!open.empty() && (open.back().level >= level || level == 1 || level == 77)) {
+        item.size_one = e->type == "GROUP" && item.occurs > 0 ? e->size / item.occurs : e->size;
+        while (!open.empty() &&
+               (open.back().level >= item.level || item.level == 1 || item.level == 77)) {
             open.pop_back();
         }
-        std::smatch r;
-        if (std::regex_search(rest, r, redefines)) {
-            const std::string target = upper(r[1]);
+        const std::string redefined = upper(word_after(e->rest, "REDEFINES"));
+        if (!redefined.empty()) {
             for (size_t i = items.size(); i > 0; --i) {
-                if (items[i - 1].name == target) {
+                if (items[i - 1].name == redefined) {
                     item.offset = items[i - 1].offset;
                     break;
                 }
@@ -79,7 +125,7 @@ std::vector<OracleItem> read_listing(const std::string& listing) {
             open.back().end = std::max(open.back().end, end);
         }
         items.push_back(item);
-        open.push_back(Open{level, items.size() - 1, item.offset});
+        open.push_back(Open{item.level, items.size() - 1, item.offset});
     }
     return items;
 }

@@ -4,11 +4,11 @@
 // the GnuCOBOL packages install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "tests/cobol/cobc_oracle.h"
@@ -148,17 +148,17 @@ std::vector<std::string> installed_copybooks() {
 
 // The level number of the copybook's first entry, read without the parser.
 int first_level(const std::string& text) {
-    static const std::regex level(R"(^\s*(\d+)\s)");
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() < 8 || line[6] != ' ') {
             continue;
         }
-        std::smatch m;
-        const std::string area = line.substr(7, 65);
-        if (std::regex_search(area, m, level)) {
-            return std::stoi(m[1]);
+        std::istringstream area(line.substr(7, 65));
+        std::string word;
+        if (area >> word &&
+            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::stoi(word);
         }
     }
     return 0;
