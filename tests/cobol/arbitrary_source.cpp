@@ -5,7 +5,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/cobol/parser_state.h"
 #include "tests/cobol/test_source.h"
 
 namespace ks::cobol::test {
@@ -76,7 +76,10 @@ std::string check(const CBLPARSER* p) {
 }  // namespace
 
 std::string parse_arbitrary_source(std::string_view data, const std::string& copybook_dir) {
-    const int32_t format = data.empty() ? 0 : static_cast<unsigned char>(data[0]) % 3;
+    // The first byte chooses the source format and whether SYNCHRONIZED
+    // items are aligned.
+    const int32_t options = data.empty() ? 0 : static_cast<unsigned char>(data[0]);
+    const int32_t format = options % 3;
     if (!data.empty()) {
         data.remove_prefix(1);
     }
@@ -86,6 +89,7 @@ std::string parse_arbitrary_source(std::string_view data, const std::string& cop
         return "no parser";
     }
     CblSetParserOption(parser, CBL_OPTION_FORMAT, format);
+    CblSetParserOption(parser, CBL_OPTION_ALIGN_SYNCHRONIZED, options / 3 % 2 == 0 ? 1 : 0);
     CblSetParserOption(parser, CBL_OPTION_COPYBOOK_PATHS, copybook_dir.c_str());
     CblSetParserOption(parser, CBL_OPTION_COPYBOOK_EXTENSIONS, "cpy");
     CblParse(parser);

@@ -11,9 +11,9 @@ namespace ks::cobol::test {
 // into `dir`, for arbitrary sources to COPY.
 void write_fuzz_copybooks(const std::string& dir);
 
-// Parses `data` (its first byte picks the source format) with `copybook_dir`
-// as the copybook path. Returns what is wrong with the result, or an empty
-// text.
+// Parses `data` (its first byte picks the source format and the alignment of
+// SYNCHRONIZED items) with `copybook_dir` as the copybook path. Returns what
+// is wrong with the result, or an empty text.
 std::string parse_arbitrary_source(std::string_view data, const std::string& copybook_dir);
 
 }  // namespace ks::cobol::test

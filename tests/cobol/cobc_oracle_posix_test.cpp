@@ -4,120 +4,20 @@
 // the GnuCOBOL packages install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 
+#include "tests/cobol/cobc_oracle.h"
 #include "tests/cobol/support.h"
 
 namespace ks::cobol::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct OracleItem {
-    int32_t level = 0;
-    std::string name;
-    int64_t offset = 0;
-    int64_t size_one = 0;
-    int64_t occurs = 1;
-};
-
-bool have_cobc() {
-    return std::system("cobc --version >/dev/null 2>&1") == 0;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
-// Items of the symbol listing with offsets worked out from the sizes: an
-// elementary item lists the size of one occurrence, a group that of all its
-// occurrences; an item starts where the items before it at its level end,
-// a redefining item where the item it redefines starts.
-std::vector<OracleItem> read_listing(const std::string& listing) {
-    static const std::regex entry(R"(^(\d{5}) (\S+) +(\d\d) +([^ ,]+)(.*)$)");
-    static const std::regex redefines(R"(REDEFINES (\S+))");
-    static const std::regex occurs(R"(OCCURS (\d+)(?: TO (\d+))?)");
-    struct Open {
-        int32_t level;
-        size_t index;
-        int64_t end;
-    };
-    std::vector<OracleItem> items;
-    std::vector<Open> open;
-    std::istringstream in(listing);
-    std::string line;
-    bool in_table = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("SIZE  TYPE", 0) == 0) {
-            in_table = true;
-        }
-        std::smatch m;
-        if (!in_table || !std::regex_match(line, m, entry)) {
-            continue;
-        }
-        const int32_t level = std::stoi(m[3]);
-        if (level == 66 || level == 88 || level == 78) {
-            continue;
-        }
-        OracleItem item;
-        item.level = level;
-        item.name = upper(m[4]);
-        const std::string rest = m[5];
-        std::smatch o;
-        if (std::regex_search(rest, o, occurs)) {
-            item.occurs = std::stoll(o[2].matched ? o[2].str() : o[1].str());
-        }
-        const int64_t listed = std::stoll(m[1]);
-        const bool group = m[2] == "GROUP";
-        item.size_one = group && item.occurs > 0 ? listed / item.occurs : listed;
-        while (!open.empty() && (open.back().level >= level || level == 1 || level == 77)) {
-            open.pop_back();
-        }
-        std::smatch r;
-        if (std::regex_search(rest, r, redefines)) {
-            const std::string target = upper(r[1]);
-            for (size_t i = items.size(); i > 0; --i) {
-                if (items[i - 1].name == target) {
-                    item.offset = items[i - 1].offset;
-                    break;
-                }
-            }
-        } else if (!open.empty()) {
-            item.offset = open.back().end;
-        }
-        const int64_t end = item.offset + item.size_one * item.occurs;
-        if (!open.empty()) {
-            open.back().end = std::max(open.back().end, end);
-        }
-        items.push_back(item);
-        open.push_back(Open{level, items.size() - 1, item.offset});
-    }
-    return items;
-}
-
-// Runs cobc on `source` in `dir`; the listing's items, or nothing when cobc
-// rejects the source (its messages in `log`).
-std::optional<std::vector<OracleItem>> cobc_layout(const fs::path& dir, const std::string& source,
-                                                   bool free_format, const std::string& include,
-                                                   std::string* log) {
-    const std::string command = "cd '" + dir.string() + "' && cobc -std=mf -fsyntax-only" +
-                                (free_format ? " -free" : "") + " -I '" + include +
-                                "' -t listing.txt --tsymbols '" + source + "' >cobc.log 2>&1";
-    const int rc = std::system(command.c_str());
-    *log = read_file((dir / "cobc.log").string());
-    if (rc != 0) {
-        return std::nullopt;
-    }
-    return read_listing(read_file((dir / "listing.txt").string()));
-}
 
 void expect_same_layout(const Parsed& parsed, const std::vector<OracleItem>& oracle) {
     std::vector<const CBLNODE*> items = parsed.nodes(CBL_NODE_DATA_ITEM);
@@ -248,17 +148,17 @@ std::vector<std::string> installed_copybooks() {
 
 // The level number of the copybook's first entry, read without the parser.
 int first_level(const std::string& text) {
-    static const std::regex level(R"(^\s*(\d+)\s)");
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() < 8 || line[6] != ' ') {
             continue;
         }
-        std::smatch m;
-        const std::string area = line.substr(7, 65);
-        if (std::regex_search(area, m, level)) {
-            return std::stoi(m[1]);
+        std::istringstream area(line.substr(7, 65));
+        std::string word;
+        if (area >> word &&
+            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::stoi(word);
         }
     }
     return 0;

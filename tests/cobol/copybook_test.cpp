@@ -169,8 +169,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadCopyCase{"WithoutAName", "COPY .",
                     "source.cbl:3: COPY statement without a copybook name"},
         BadCopyCase{"ReplacingWithoutBy", "COPY PONG REPLACING ==A== .",
-                    "source.cbl:3: COPY REPLACING phrase without BY"}),
+                    "source.cbl:3: COPY REPLACING phrase without BY"},
+        BadCopyCase{"ReplaceWithoutPseudoText", "REPLACE A BY B.",
+                    "source.cbl:3: REPLACE statement without pseudo-text; ignored"},
+        BadCopyCase{"ReplaceWithoutBy", "REPLACE ==A== ==B==.",
+                    "source.cbl:3: REPLACE phrase without BY"}),
     [](const testing::TestParamInfo<BadCopyCase>& info) { return std::string(info.param.name); });
+
+// REPLACE applies to the source after it and to what it copies, up to the
+// next REPLACE statement.
+TEST(ReplaceStatement, ChangesTheTextUpToTheNextReplace) {
+    CopybookLibrary library;
+    library.add("PART.cpy", "05 :P:-COPIED PIC X(:N:).");
+    const Parsed parsed = library.parse(
+        "01 R. 05 TAIL PIC X.\nREPLACE ==:P:== BY ==IN== ==(:N:)== BY ==(3)== ==TAIL== BY "
+        "==MID==.\n"
+        "05 :P:-A PIC X(:N:).\nCOPY PART.\nREPLACE ALSO ==X(3)== BY ==X(5)==.\n"
+        "05 :P:-B PIC X(3).\nREPLACE LAST OFF. 05 :P:-C PIC X(3). 05 TAIL PIC X.\nREPLACE OFF.\n"
+        "05 TAIL PIC X.");
+    EXPECT_TRUE(parsed.messages().empty()) << testing::PrintToString(parsed.messages());
+    EXPECT_EQ(parsed.item("IN-A")->size_one, 3);
+    EXPECT_EQ(parsed.item("IN-COPIED")->size_one, 3);
+    EXPECT_EQ(parsed.item("IN-B")->size_one, 5);
+    EXPECT_EQ(parsed.item("IN-C")->size_one, 3);
+    EXPECT_NE(parsed.item("MID"), nullptr);
+    EXPECT_EQ(parsed.nodes(CBL_NODE_DATA_ITEM).size(), 8u);
+    EXPECT_EQ(parsed.item("R")->size_one, 1 + 3 + 3 + 5 + 3 + 1 + 1);
+}
 
 TEST(CopyStatement, WithUnterminatedPseudoTextEndsTheInput) {
     const Parsed parsed =

@@ -43,6 +43,8 @@ constexpr const char* kNested =
     "15 W322 REDEFINES W321 PIC 99. 10 W33 PIC S9(4) SIGN TRAILING SEPARATE. 05 W4 PIC 9.";
 constexpr const char* kGroupUsage =
     "01 R. 05 A PIC X. 05 H USAGE COMP-3. 10 H1 PIC 9(5). 10 H2 PIC 9(3). 05 Z PIC X.";
+constexpr const char* kLeadingPoint =
+    "01 W. 05 G. 12 V PIC SV9(9) VALUE .0. 12 X PIC X. 12 Y PIC S9V99 VALUE +.5. 05 Z PIC X.";
 constexpr const char* kTable =
     "01 R. 05 T OCCURS 12 TIMES. 10 T1 PIC 9(3). 10 T2 PIC X(2). 05 AFTER-T PIC X.";
 
@@ -53,6 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{kRedefines, "B", 0, 4, 1, CBL_USAGE_DISPLAY},
         LayoutCase{kRedefines, "C", 10, 4, 1, CBL_USAGE_PACKED},
         LayoutCase{kRedefines, "R", 0, 14, 1, CBL_USAGE_GROUP},
+        LayoutCase{kLeadingPoint, "X", 9, 1, 1, CBL_USAGE_ALPHANUM},
+        LayoutCase{kLeadingPoint, "G", 0, 13, 1, CBL_USAGE_GROUP},
+        LayoutCase{kLeadingPoint, "Z", 13, 1, 1, CBL_USAGE_ALPHANUM},
+        LayoutCase{"01 R. 05 A PIC X. 05 S PIC S9(9) COMP SYNC.", "S", 4, 4, 1, CBL_USAGE_BINARY},
+        LayoutCase{"01 R. 05 A PIC X. 05 PREVIOUS PIC X(3). 05 B REDEFINES PREVIOUS PIC 9.", "B", 1,
+                   1, 1, CBL_USAGE_DISPLAY},
         LayoutCase{"01 R. 05 N PIC S9(5) COMP.", "N", 0, 3, 1, CBL_USAGE_BINARY},
         LayoutCase{"01 R. 05 N PIC 9(5) COMP-5.", "N", 0, 3, 1, CBL_USAGE_NATIVE},
         LayoutCase{"01 R. 05 N PIC 9(10) BINARY.", "N", 0, 5, 1, CBL_USAGE_BINARY},

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "generator/schema/cobol/parse_context.h"
 #include "lib/dbc/msgqueue.h"
 #include "tests/cobol/support.h"
 
@@ -183,11 +184,29 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Constants,
                                          ConstantCase{"START B", CBL_VALUE_NUMBER, 4},
                                          ConstantCase{"NEXT", CBL_VALUE_NUMBER, 10},
                                          ConstantCase{"'TEXT'", CBL_VALUE_STRING, 0},
+                                         ConstantCase{"X\"54455854\"", CBL_VALUE_STRING, 0},
+                                         ConstantCase{"H\"80\"", CBL_VALUE_NUMBER, 128},
+                                         ConstantCase{"h'0a' + 1", CBL_VALUE_NUMBER, 11},
                                          ConstantCase{"10 / 0", CBL_VALUE_INVALID, 0},
                                          ConstantCase{"'TEXT' + 1", CBL_VALUE_INVALID, 0},
                                          ConstantCase{"NO-SUCH-CONSTANT", CBL_VALUE_INVALID, 0},
                                          ConstantCase{"2147483647 + 1", CBL_VALUE_INVALID, 0},
                                          ConstantCase{"((((1", CBL_VALUE_INVALID, 0}));
+
+// "01 name CONSTANT AS value" is a constant like a level-78 entry.
+TEST(Constants, OfLevel01AreNoDataItems) {
+    for (const char* form : {"CONSTANT AS 7", "CONSTANT IS GLOBAL AS 7", "CONSTANT AS 3 + 4"}) {
+        SCOPED_TRACE(form);
+        const Parsed parsed = parse_text(std::string("01 K ") + form +
+                                         ". 01 R. 05 T PIC X OCCURS K TIMES. 05 U PIC X.");
+        EXPECT_TRUE(parsed.messages().empty()) << testing::PrintToString(parsed.messages());
+        ASSERT_EQ(parsed.nodes(CBL_NODE_CONSTANT).size(), 1u);
+        EXPECT_EQ(parsed.nodes(CBL_NODE_CONSTANT)[0]->number, 7);
+        EXPECT_EQ(parsed.item("K"), nullptr);
+        EXPECT_EQ(parsed.item("T")->occurs, 7);
+        EXPECT_EQ(parsed.item("U")->offset, 7);
+    }
+}
 
 TEST(Constants, ALaterDefinitionReplacesAnEarlierOne) {
     const Parsed parsed = parse_text("78 N VALUE 2. 01 A PIC X(N). 78 N VALUE 5. 01 B PIC X(N).");
@@ -230,6 +249,27 @@ TEST(Nodes, HaveIdentifiersUniqueInListOrder) {
     for (const CBLNODE* n : parsed.nodes()) {
         EXPECT_EQ(n->id, expected++);
     }
+}
+
+// After DECIMAL-POINT IS COMMA a comma inside a number is its decimal point,
+// in the source and in the copybooks it copies.
+TEST(Parser, ReadsDecimalCommasAfterDecimalPointIsComma) {
+    CopybookLibrary library;
+    library.add("NUMBERS.cpy", "VALUE 7,25.");
+    const TestSource source = TestSource::text(
+        "VALUE 1,5. SPECIAL-NAMES. DECIMAL-POINT IS COMMA.\nVALUE 12,50 ,5 1, 2 3.\nCOPY NUMBERS.");
+    std::unique_ptr<CBLPARSER, ParserDeleter> parser(CblCreateParser(source.stream.get()));
+    CblSetParserOption(parser.get(), CBL_OPTION_FORMAT, CBL_FORMAT_FREE);
+    CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_PATHS, library.path().string().c_str());
+    CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_EXTENSIONS, "cpy");
+    std::vector<std::string> numbers;
+    for (CblNextParserToken(parser.get()); token_class(parser.get()) != CBL_TOKEN_END;
+         CblNextParserToken(parser.get())) {
+        if (token_class(parser.get()) == CBL_TOKEN_NUMBER) {
+            numbers.push_back(token(parser.get()).text);
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "5", "12,50", ",5", "1", "2", "3", "7,25"}));
 }
 
 TEST(Parser, PassesOverWholePrograms) {

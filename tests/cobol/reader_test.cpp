@@ -80,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "K:COMPUTATIONAL-3 K:COMP-3 K:PICTURE"},
                     TokenCase{"THRU through", "K:THRU K:THROUGH"},
                     TokenCase{"ASSIGN TIMES INDEX", "1:ASSIGN 1:TIMES 1:INDEX"},
-                    TokenCase{"caf\xe9", "1:CAF 99:\xe9"}));
+                    TokenCase{"caf\xe9", "1:CAF 99:\xe9"},
+                    TokenCase{"VALUE .0. 12 X", "K:VALUE 2:.0 4:. 2:12 1:X"},
+                    TokenCase{"VALUE +.5 -.25", "K:VALUE 5:+ 2:.5 6:- 2:.25"},
+                    TokenCase{"X\"4142\" x'0d' H\"80\" h'ff'", "3:AB 3:\r 2:128 2:255"},
+                    TokenCase{"X \"41\" X\"4\" N\"AB\"", "1:X 3:41 3:4 3:AB"},
+                    TokenCase{"H\"1G\" X-1", "3:1G 1:X-1"}));
 
 TEST(Keywords, Are102WithSynonymsSharingOneNumber) {
     size_t count = 0;

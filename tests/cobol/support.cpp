@@ -45,6 +45,8 @@ Parsed run(TestSource source, const std::string& name, const ParseOptions& optio
                        options.copybook_paths.c_str());
     CblSetParserOption(parsed.parser.get(), CBL_OPTION_COPYBOOK_EXTENSIONS,
                        options.copybook_extensions.c_str());
+    CblSetParserOption(parsed.parser.get(), CBL_OPTION_ALIGN_SYNCHRONIZED,
+                       options.align_synchronized ? 1 : 0);
     CblParse(parsed.parser.get());
     return parsed;
 }

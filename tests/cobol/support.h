@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/cobol/parser_state.h"
 #include "tests/cobol/test_source.h"
 
 namespace ks::cobol::test {
@@ -33,6 +33,7 @@ struct ParseOptions {
     std::string copybook_paths;
     std::string copybook_extensions;
     std::string name = "source.cbl";
+    bool align_synchronized = true;
 };
 
 Parsed parse_text(const std::string& text, const ParseOptions& options = {});

@@ -1,3 +1,5 @@
+#include <unordered_map>
+
 #include "generator/schema/cobol/cbl_token.h"
 
 namespace ks::cobol {
@@ -118,12 +120,16 @@ const Keyword* keyword_table(size_t* count) {
 }
 
 int32_t keyword_number(std::string_view word) {
-    for (const Keyword& keyword : kKeywords) {
-        if (keyword.text == word) {
-            return keyword.number;
+    // Every word of the source is looked up: by hash, not through the table.
+    static const std::unordered_map<std::string_view, int32_t> numbers = [] {
+        std::unordered_map<std::string_view, int32_t> map;
+        for (const Keyword& keyword : kKeywords) {
+            map.emplace(keyword.text, keyword.number);
         }
-    }
-    return CBL_TOKEN_WORD;
+        return map;
+    }();
+    const auto found = numbers.find(word);
+    return found != numbers.end() ? found->second : CBL_TOKEN_WORD;
 }
 
 }  // namespace ks::cobol

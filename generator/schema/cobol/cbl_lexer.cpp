@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "generator/schema/cobol/cbl_token.h"
@@ -51,6 +52,25 @@ void give_back_tail(CBLREADER* r, CBLTOKEN* t, size_t keep, int last) {
     t->text.resize(keep);
 }
 
+// The decimal point just read, and the digits after it when a digit follows;
+// false (with nothing read) when none does.
+bool scan_fraction(CBLREADER* r, CBLTOKEN* t) {
+    const int after = CblNextChar(r);
+    if (!is_digit(after)) {
+        CblPushBack(r, after);
+        return false;
+    }
+    t->cls = CBL_TOKEN_NUMBER;
+    t->text.push_back(r->decimal_point);
+    append(t, after);
+    int c;
+    while ((c = CblNextChar(r)) != 0 && is_digit(c)) {
+        append(t, c);
+    }
+    CblPushBack(r, c);
+    return true;
+}
+
 void scan_number(CBLREADER* r, CBLTOKEN* t) {
     int c;
     while ((c = CblNextChar(r)) != 0 && is_digit(c)) {
@@ -79,22 +99,76 @@ void scan_number(CBLREADER* r, CBLTOKEN* t) {
         give_back_tail(r, t, digits, c);
         return;
     }
-    if (c == r->decimal_point) {
-        const int after = CblNextChar(r);
-        if (is_digit(after)) {
-            append(t, c);
-            append(t, after);
-            while ((c = CblNextChar(r)) != 0 && is_digit(c)) {
-                append(t, c);
-            }
-            CblPushBack(r, c);
-            return;
-        }
-        CblPushBack(r, after);
-        CblPushBack(r, c);
+    if (c == r->decimal_point && scan_fraction(r, t)) {
         return;
     }
     CblPushBack(r, c);
+}
+
+// Literal prefixes that change how the literal after them is read.
+enum class LiteralPrefix { kNone, kHex, kHexNumber, kOther };
+
+LiteralPrefix literal_prefix(const std::string& word) {
+    if (word == "X") {
+        return LiteralPrefix::kHex;
+    }
+    if (word == "H") {
+        return LiteralPrefix::kHexNumber;
+    }
+    if (word == "N" || word == "NX" || word == "Z" || word == "B" || word == "BX" || word == "U") {
+        return LiteralPrefix::kOther;
+    }
+    return LiteralPrefix::kNone;
+}
+
+int hex_digit(char c) {
+    if (is_digit(static_cast<unsigned char>(c))) {
+        return c - '0';
+    }
+    const int upper = to_upper(static_cast<unsigned char>(c));
+    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
+
+// X"41" is the byte 41 hex; H"80" the number 128. Text that is no hexadecimal
+// number leaves the literal as written.
+void decode_hex(CBLTOKEN* t, LiteralPrefix prefix) {
+    std::string bytes;
+    uint64_t number = 0;
+    for (size_t i = 0; i < t->text.size(); ++i) {
+        const int digit = hex_digit(t->text[i]);
+        if (digit < 0 || number > (UINT64_MAX >> 4)) {
+            return;
+        }
+        number = number << 4 | static_cast<uint64_t>(digit);
+        if (i % 2 == 1) {
+            bytes.push_back(static_cast<char>(number & 0xFF));
+        }
+    }
+    if (prefix == LiteralPrefix::kHexNumber) {
+        t->cls = CBL_TOKEN_NUMBER;
+        t->text = std::to_string(number);
+    } else if (t->text.size() % 2 == 0) {
+        t->text = std::move(bytes);
+    }
+}
+
+// A word that prefixes a literal written right after it (X"0D", H"80",
+// N"..."): the literal, read in place of the word.
+void scan_prefixed_literal(CBLREADER* r, CBLTOKEN* t) {
+    const LiteralPrefix prefix = literal_prefix(t->text);
+    if (prefix == LiteralPrefix::kNone) {
+        return;
+    }
+    const int c = CblNextChar(r);
+    if (c != '"' && c != '\'') {
+        CblPushBack(r, c);
+        return;
+    }
+    t->text.clear();
+    scan_literal(r, t, c);
+    if (prefix != LiteralPrefix::kOther) {
+        decode_hex(t, prefix);
+    }
 }
 
 }  // namespace
@@ -187,9 +261,23 @@ void scan_symbol(CBLREADER* r, CBLTOKEN* t, int c) {
 void CblNextToken(CBLREADER* r, CBLTOKEN* t) {
     clear(r, t);
     int c;
-    do {
+    for (;;) {
         c = CblNextChar(r);
-    } while (c != 0 && (is_space(c) || c == ',' || c == ';'));
+        if (c == r->decimal_point) {
+            // A number may start with its decimal point (VALUE .5, or ,5 with
+            // DECIMAL-POINT IS COMMA).
+            const int after = CblNextChar(r);
+            CblPushBack(r, after);
+            if (is_digit(after)) {
+                begin_token(r, t);
+                scan_fraction(r, t);
+                return;
+            }
+        }
+        if (c == 0 || !(is_space(c) || c == ',' || c == ';')) {
+            break;
+        }
+    }
     if (c == 0) {
         return;
     }
@@ -197,6 +285,7 @@ void CblNextToken(CBLREADER* r, CBLTOKEN* t) {
     if (is_letter(c)) {
         append(t, c);
         scan_word_rest(r, t);
+        scan_prefixed_literal(r, t);
     } else if (is_digit(c)) {
         append(t, c);
         scan_number(r, t);

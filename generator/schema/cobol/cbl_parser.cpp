@@ -57,6 +57,9 @@ void parse_top_level(CBLPARSER* p) {
                 break;
         }
     }
+    if (p->align_synchronized) {
+        align_synchronized_items(p);
+    }
     resolve_keys(p);
 }
 
@@ -172,10 +175,14 @@ CBLPARSER* CblCreateParser(KSHANDLE stream, std::string_view file_name) {
 }
 
 void CblSetParserOption(CBLPARSER* parser, int32_t option, int32_t value) {
-    if (parser == nullptr || option != CBL_OPTION_FORMAT) {
+    if (parser == nullptr) {
         return;
     }
-    if (value == CBL_FORMAT_FIXED80 || value == CBL_FORMAT_FIXED74 || value == CBL_FORMAT_FREE) {
+    if (option == CBL_OPTION_ALIGN_SYNCHRONIZED) {
+        parser->align_synchronized = value != 0;
+    } else if (option == CBL_OPTION_FORMAT &&
+               (value == CBL_FORMAT_FIXED80 || value == CBL_FORMAT_FIXED74 ||
+                value == CBL_FORMAT_FREE)) {
         parser->source.format = value;
         CblSetReaderOption(parser->source.main_reader.get(), CBL_READER_FORMAT, value);
     }

@@ -3,21 +3,18 @@
 // offset, size, usage, digits, scale and sign, RENAMES entries and level-78
 // constants, as one ordered list of nodes. Whole programs, FD sections and
 // copybooks can be given to it; what it does not need it passes over.
+// Callers hold the parser only through the functions below; its state is
+// the front end's own (parser_state.h).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "generator/schema/cobol/cbl_reader.h"
-#include "generator/schema/cobol/cbl_token.h"
-#include "generator/schema/cobol/diagnostics.h"
-#include "generator/schema/cobol/source_file.h"
+#include "generator/schema/cobol/cbl_types.h"
+#include "lib/base/stream.h"
+#include "lib/dbc/types.h"
 
 // Node kinds.
 enum : int32_t {
@@ -103,6 +100,11 @@ enum : int32_t {
     CBL_OPTION_FORMAT = 1,
     CBL_OPTION_COPYBOOK_PATHS = 12,
     CBL_OPTION_COPYBOOK_EXTENSIONS = 13,
+    // 1 (the default): SYNCHRONIZED binary, floating-point, INDEX and POINTER
+    // items start on a multiple of their size within the record, with slack
+    // bytes before them, as the compiler lays them out; 0: no slack bytes,
+    // for programs compiled without alignment.
+    CBL_OPTION_ALIGN_SYNCHRONIZED = 14,
 };
 
 struct CBLNODE;
@@ -135,9 +137,10 @@ struct CBLNODE {
     int32_t level = 0;
     std::string name;
     CBLNODE* redefines = nullptr;
-    int32_t occurs = 1;    // the maximum for OCCURS ... TO ... DEPENDING ON
-    int32_t size = 0;      // all occurrences
-    int32_t size_one = 0;  // one occurrence
+    bool synchronized = false;  // SYNCHRONIZED written for the item
+    int32_t occurs = 1;         // the maximum for OCCURS ... TO ... DEPENDING ON
+    int32_t size = 0;           // all occurrences
+    int32_t size_one = 0;       // one occurrence
     int32_t usage = CBL_USAGE_NONE;
     int32_t group_usage = CBL_USAGE_NONE;
     CblUsageForm usage_form = CblUsageForm::kNone;
@@ -157,37 +160,8 @@ struct CBLNODE {
     std::string string;
 };
 
-struct CblCopybookEntry {
-    ks::cobol::StreamPtr stream;
-    ks::cobol::ReaderPtr reader;
-    std::string identity;  // canonical path, to find a copybook that copies itself
-};
-
-// Where the parser's tokens come from: the main reader and the open
-// copybooks, innermost last.
-struct CBLTOKENSOURCE {
-    ks::cobol::ReaderPtr main_reader;
-    std::string main_identity;
-    std::vector<CblCopybookEntry> copybooks;
-    std::string copybook_paths;       // directories separated by ";"
-    std::string copybook_extensions;  // extensions separated by ";", "," or blanks
-    int32_t format = CBL_FORMAT_FIXED80;
-    int32_t tab_width = 8;
-    char decimal_point = '.';
-    CBLTOKEN token;                  // the current token
-    std::deque<CBLTOKEN> lookahead;  // tokens read ahead of the current one
-    size_t copybooks_opened = 0;
-};
-
-struct CBLPARSER {
-    ks::cobol::Diagnostics diagnostics;
-    CBLTOKENSOURCE source;
-    std::vector<std::unique_ptr<CBLNODE>> nodes;
-    std::unordered_map<std::string, CBLNODE*> constants;  // by name
-    size_t current = 0;  // nodes.size() when there is no current node
-    int32_t next_id = 1;
-    bool size_overflow_reported = false;
-};
+// The parser and its state; callers hold it only through the functions below.
+struct CBLPARSER;
 
 // A parser over the open `stream`, which stays the caller's; `file_name`
 // names the source in messages, finds the copybooks beside it and tells
@@ -205,10 +179,3 @@ const std::vector<CblMessage>& CblGetParserMessages(const CBLPARSER* parser);
 // ("01000", code 1) with the text "file:line: message"; a shortage of memory
 // as "HY001". A null queue registers nothing.
 void CblSetParserMsgQueue(CBLPARSER* parser, DBCHANDLE hMsgQueue);
-
-// The token source: the next token of the innermost source, with COPY
-// statements expanded.
-void CblNextParserToken(CBLPARSER* parser);
-// Resolves a copybook name to a file; an empty output means "not found".
-void CblFindCopybook(CBLPARSER* parser, const char* name, int32_t name_was_literal, char* output,
-                     size_t output_size);

@@ -183,22 +183,6 @@ bool read_text_line(CBLREADER* r) {
 
 }  // namespace
 
-bool is_space(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool is_letter(int c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool is_digit(int c) {
-    return c >= '0' && c <= '9';
-}
-
-int to_upper(int c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-
 std::string upper_case(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));

@@ -11,15 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "generator/schema/cobol/cbl_types.h"
 #include "generator/schema/cobol/diagnostics.h"
 #include "lib/base/stream.h"
-
-// Source format codes.
-enum : int32_t {
-    CBL_FORMAT_FIXED80 = 0,  // sequence area 1-6, indicator 7, text 8-72
-    CBL_FORMAT_FIXED74 = 1,  // indicator 1, text 2-66
-    CBL_FORMAT_FREE = 2,     // whole line; "*" or "$" in column 1 skips it
-};
 
 // Options of CblSetReaderOption.
 enum : int32_t {
@@ -88,10 +82,19 @@ using ReaderPtr = std::unique_ptr<CBLREADER, ReaderDeleter>;
 ReaderPtr create_prepared_reader(std::string text, std::vector<int32_t> lines,
                                  std::shared_ptr<const std::string> name);
 
-bool is_space(int c);
-bool is_letter(int c);
-bool is_digit(int c);
-int to_upper(int c);
+// Plain ASCII classes, whatever the locale.
+inline bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool is_letter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+inline int to_upper(int c) {
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
 std::string upper_case(std::string text);
 
 // Reports through the reader's diagnostics, when it has any.

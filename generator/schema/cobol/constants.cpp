@@ -164,20 +164,22 @@ void finish_entry(CBLPARSER* p) {
 std::string read_level_and_name(CBLPARSER* p) {
     CblNextParserToken(p);
     std::string name;
-    if (token_class(p) == CBL_TOKEN_WORD) {
+    if (is_data_name(token(p))) {
         name = token(p).text;
         CblNextParserToken(p);
     }
     return name;
 }
 
-}  // namespace
+bool is_as(const CBLTOKEN& t) {
+    return t.cls == CBL_TOKEN_WORD && t.text == "AS";
+}
 
-void parse_constant(CBLPARSER* p, int64_t offset) {
-    const CBLTOKEN at = token(p);
-    const std::string name = read_level_and_name(p);
+// Reads the value after VALUE or AS, passes over the rest of the entry and
+// stores the constant.
+void define_constant(CBLPARSER* p, const CBLTOKEN& at, const std::string& name, int64_t offset) {
     Value value;
-    if (token_class(p) == CBL_KW_VALUE) {
+    if (token_class(p) == CBL_KW_VALUE || is_as(token(p))) {
         CblNextParserToken(p);
         if (token_class(p) == CBL_KW_IS) {
             CblNextParserToken(p);
@@ -200,6 +202,25 @@ void parse_constant(CBLPARSER* p, int64_t offset) {
     constant->value_type = value.type;
     constant->number = static_cast<int32_t>(value.number);
     constant->string = value.string;
+}
+
+}  // namespace
+
+void parse_constant(CBLPARSER* p, int64_t offset) {
+    const CBLTOKEN at = token(p);
+    const std::string name = read_level_and_name(p);
+    define_constant(p, at, name, offset);
+}
+
+void parse_constant_entry(CBLPARSER* p, const CBLTOKEN& at, const std::string& name,
+                          int64_t offset) {
+    CblNextParserToken(p);  // CONSTANT
+    while (token_class(p) == CBL_KW_IS ||
+           (token_class(p) == CBL_TOKEN_WORD &&
+            (token(p).text == "GLOBAL" || token(p).text == "EXTERNAL"))) {
+        CblNextParserToken(p);
+    }
+    define_constant(p, at, name, offset);
 }
 
 void parse_renames(CBLPARSER* p, CBLNODE* parent) {

@@ -1,5 +1,6 @@
 #include "generator/schema/cobol/copy_replacing.h"
 
+#include <cstddef>
 #include <string>
 
 namespace ks::cobol {
@@ -109,10 +110,15 @@ bool replace_part(const ReplacingPhrase& phrase, TextWord& word) {
 }
 
 std::vector<TextWord> replaced_words(const std::vector<TextWord>& text,
-                                     const std::vector<ReplacingPhrase>& phrases) {
+                                     const std::vector<ReplacingPhrase>& phrases,
+                                     bool until_replace) {
     std::vector<TextWord> out;
     size_t at = 0;
     while (at < text.size()) {
+        if (until_replace && is_word(text[at], "REPLACE")) {
+            out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(at), text.end());
+            break;
+        }
         bool replaced = false;
         for (const ReplacingPhrase& phrase : phrases) {
             if (phrase.mode != ReplacingPhrase::kWhole) {
@@ -150,12 +156,12 @@ std::vector<TextWord> replaced_words(const std::vector<TextWord>& text,
 
 }  // namespace
 
-ReplacingClause read_replacing_clause(CBLREADER* r) {
+ReplacingClause read_replacing_clause(CBLREADER* r, const std::string& statement) {
     ReplacingClause clause;
     const int32_t statement_line = r->char_line;
     StatementWords words{r};
-    auto fail = [&](const char* text) {
-        reader_message(r, statement_line, text);
+    auto fail = [&](const std::string& text) {
+        reader_message(r, statement_line, statement + " " + text);
         words.skip_rest();
         clause.period_read = words.period_read;
         return clause;
@@ -175,31 +181,33 @@ ReplacingClause read_replacing_clause(CBLREADER* r) {
             }
         }
         if (!words.replaced_text(w, phrase.from)) {
-            return fail("COPY REPLACING phrase without BY");
+            return fail("phrase without BY");
         }
         if (!words.next(w) || !words.replacement(w, phrase.to)) {
-            return fail("COPY REPLACING phrase without replacement text");
+            return fail("phrase without replacement text");
         }
         if (phrase.from.empty()) {
-            reader_message(r, statement_line, "COPY REPLACING with empty text to replace");
+            reader_message(r, statement_line, statement + " with empty text to replace");
             continue;
         }
         clause.phrases.push_back(std::move(phrase));
     }
-    reader_message(r, statement_line, "COPY statement without a period");
+    reader_message(r, statement_line,
+                   statement.substr(0, statement.find(' ')) + " statement without a period");
     return clause;
 }
 
-ReaderPtr apply_replacing(CBLREADER* copybook, const std::vector<ReplacingPhrase>& phrases) {
+ReaderPtr apply_replacing(CBLREADER* source, const std::vector<ReplacingPhrase>& phrases,
+                          bool until_replace) {
     std::vector<TextWord> words;
     TextWord w;
-    while (next_text_word(copybook, w, false)) {
+    while (next_text_word(source, w, false)) {
         words.push_back(w);
     }
     std::string text;
     std::vector<int32_t> lines;
     int32_t line = words.empty() ? 0 : words.front().line;
-    for (const TextWord& word : replaced_words(words, phrases)) {
+    for (const TextWord& word : replaced_words(words, phrases, until_replace)) {
         if (!text.empty() && word.spaced) {
             // Lines are kept apart so that a line-based reading of the text,
             // and the line numbers of messages, stay as in the copybook.
@@ -210,7 +218,7 @@ ReaderPtr apply_replacing(CBLREADER* copybook, const std::vector<ReplacingPhrase
         text += word.text;
         lines.insert(lines.end(), word.text.size(), word.line);
     }
-    return create_prepared_reader(std::move(text), std::move(lines), copybook->name);
+    return create_prepared_reader(std::move(text), std::move(lines), source->name);
 }
 
 }  // namespace ks::cobol

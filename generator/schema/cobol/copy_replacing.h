@@ -1,7 +1,8 @@
-// COPY ... REPLACING: the phrases of the statement and the copybook text with
-// them applied.
+// COPY ... REPLACING and the REPLACE statement: their phrases and the text
+// with them applied.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "generator/schema/cobol/cbl_reader.h"
@@ -22,13 +23,17 @@ struct ReplacingClause {
 };
 
 // Reads the phrases that follow REPLACING, up to and including the period
-// that ends the COPY statement.
-ReplacingClause read_replacing_clause(CBLREADER* reader);
+// that ends the COPY statement; `statement` ("COPY REPLACING", "REPLACE")
+// names it in messages.
+ReplacingClause read_replacing_clause(CBLREADER* reader,
+                                      const std::string& statement = "COPY REPLACING");
 
-// Reads the whole text of `copybook` and returns a reader over that text with
-// the phrases applied: each phrase is tried in order at each text word, the
-// first that matches replaces the words it matched, and replaced text is not
-// examined again.
-ReaderPtr apply_replacing(CBLREADER* copybook, const std::vector<ReplacingPhrase>& phrases);
+// Reads the rest of the text of `source` and returns a reader over that text
+// with the phrases applied: each phrase is tried in order at each text word,
+// the first that matches replaces the words it matched, and replaced text is
+// not examined again. With `until_replace`, replacing ends at the next
+// REPLACE statement, which and the text after it stay as written.
+ReaderPtr apply_replacing(CBLREADER* source, const std::vector<ReplacingPhrase>& phrases,
+                          bool until_replace = false);
 
 }  // namespace ks::cobol

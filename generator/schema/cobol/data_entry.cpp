@@ -17,15 +17,16 @@ struct EntryClauses {
     int32_t sign = CBL_SIGN_NONE;  // of a SIGN, LEADING or TRAILING clause
     int64_t occurs = 1;
     CBLNODE* redefines = nullptr;
+    bool synchronized = false;
 };
 
 // Clause words that are passed over, and that make the words after them
 // (values, index names, key names) be passed over too.
 constexpr std::string_view kIgnoredClauseWords[] = {
-    "VALUES",      "JUSTIFIED", "JUST",  "SYNCHRONIZED", "SYNC",       "BLANK",     "WHEN",  "ZERO",
-    "EXTERNAL",    "GLOBAL",    "BASED", "ASCENDING",    "DESCENDING", "BY",        "TIMES", "ARE",
-    "CONSTANT",    "TYPEDEF",   "ANY",   "VOLATILE",     "PROPERTY",   "SAME",      "AS",    "TYPE",
-    "GROUP-USAGE", "RIGHT",     "LEFT",  "SIGNED",       "UNSIGNED",   "CHARACTER",
+    "VALUES",   "JUSTIFIED",   "JUST",      "BLANK",      "WHEN",     "ZERO",     "EXTERNAL",
+    "GLOBAL",   "BASED",       "ASCENDING", "DESCENDING", "BY",       "TIMES",    "ARE",
+    "CONSTANT", "TYPEDEF",     "ANY",       "VOLATILE",   "PROPERTY", "SAME",     "AS",
+    "TYPE",     "GROUP-USAGE", "RIGHT",     "LEFT",       "SIGNED",   "UNSIGNED", "CHARACTER",
 };
 
 bool is_ignored_clause(const CBLTOKEN& t) {
@@ -50,6 +51,18 @@ bool is_ignored_clause(const CBLTOKEN& t) {
 
 bool is_word(const CBLTOKEN& t, std::string_view text) {
     return t.cls == CBL_TOKEN_WORD && t.text == text;
+}
+
+// Words that begin a clause where a data name may stand: an entry that
+// starts with one has no name (05 SYNC PIC S9(4) COMP.).
+bool starts_clause(const CBLTOKEN& t) {
+    static constexpr std::string_view kClauseWords[] = {
+        "SYNC",  "SYNCHRONIZED", "JUST",   "JUSTIFIED", "VOLATILE",
+        "BLANK", "EXTERNAL",     "GLOBAL", "BASED",
+    };
+    return usage_form_of(t).has_value() ||
+           (t.cls == CBL_TOKEN_WORD && std::find(std::begin(kClauseWords), std::end(kClauseWords),
+                                                 t.text) != std::end(kClauseWords));
 }
 
 bool is_data_level(int32_t level) {
@@ -195,7 +208,7 @@ EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& e
             passing_over = true;  // DEPENDING ON, KEY IS, INDEXED BY follow
         } else if (t.cls == CBL_KW_REDEFINES) {
             CblNextParserToken(p);
-            if (token_class(p) == CBL_TOKEN_WORD) {
+            if (is_data_name(token(p))) {
                 c.redefines = find_redefined(p, parent, token(p).text);
                 if (c.redefines == nullptr) {
                     message(p, token(p), "REDEFINES names an unknown item " + token(p).text);
@@ -203,6 +216,10 @@ EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& e
                 CblNextParserToken(p);
             }
             passing_over = false;
+        } else if (is_word(t, "SYNCHRONIZED") || is_word(t, "SYNC")) {
+            c.synchronized = true;
+            passing_over = true;  // LEFT or RIGHT may follow
+            CblNextParserToken(p);
         } else {
             if (is_ignored_clause(t)) {
                 passing_over = true;
@@ -316,12 +333,16 @@ int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
     }
     CblNextParserToken(p);
     std::string name;
-    if (token_class(p) == CBL_TOKEN_WORD) {
+    if (is_data_name(token(p)) && !starts_clause(token(p))) {
         name = token(p).text;
         CblNextParserToken(p);
     } else if (token_class(p) == CBL_KW_FILLER) {
         name = "FILLER";
         CblNextParserToken(p);
+    }
+    if (is_word(token(p), "CONSTANT") && *level == 1) {
+        parse_constant_entry(p, at, name, offset);
+        return offset;
     }
     const EntryClauses c = read_clauses(p, parent, at);
 
@@ -330,6 +351,7 @@ int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
     node->level = *level;
     node->name = std::move(name);
     node->redefines = c.redefines;
+    node->synchronized = c.synchronized;
     node->occurs = clamp_size(p, c.occurs, at);
     node->offset = clamp_size(p, c.redefines != nullptr ? c.redefines->offset : offset, at);
     if (c.has_picture) {

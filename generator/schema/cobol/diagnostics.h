@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/schema/cobol/cbl_types.h"
 #include "lib/dbc/types.h"
-
-struct CblMessage {
-    std::string file;  // source or copybook
-    int32_t line = 0;  // counted from 1
-    std::string text;
-};
 
 namespace ks::cobol {
 

@@ -42,7 +42,7 @@ CBLNODE* first_match(const CBLPARSER* p, const std::vector<std::string>& qualifi
 
 std::vector<std::string> read_qualified_name(CBLPARSER* p, bool* valid) {
     std::vector<std::string> names;
-    if (token_class(p) != CBL_TOKEN_WORD) {
+    if (!is_data_name(token(p))) {
         *valid = false;
         return names;
     }
@@ -50,7 +50,7 @@ std::vector<std::string> read_qualified_name(CBLPARSER* p, bool* valid) {
     CblNextParserToken(p);
     while (token_class(p) == CBL_KW_OF || token_class(p) == CBL_KW_IN) {
         CblNextParserToken(p);
-        if (token_class(p) != CBL_TOKEN_WORD) {
+        if (!is_data_name(token(p))) {
             *valid = false;
             return names;
         }
@@ -72,6 +72,10 @@ CBLNODE* resolve_name(const CBLPARSER* p, const std::vector<std::string>& qualif
         }
     }
     return first_match(p, qualified, nullptr);
+}
+
+bool is_data_name(const CBLTOKEN& t) {
+    return t.cls == CBL_TOKEN_WORD || t.cls == CBL_KW_PREVIOUS;
 }
 
 CBLNODE* outermost_item(CBLNODE* item) {

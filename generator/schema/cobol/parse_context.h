@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/cobol/parser_state.h"
 
 namespace ks::cobol {
 
@@ -73,8 +73,18 @@ void parse_file_description(CBLPARSER* p);
 // entry that allocates nothing).
 int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset);
 void parse_renames(CBLPARSER* p, CBLNODE* parent);
+// A level-78 entry.
 void parse_constant(CBLPARSER* p, int64_t offset);
+// The rest of "01 name CONSTANT [IS GLOBAL] AS value." after the name; the
+// current token is CONSTANT.
+void parse_constant_entry(CBLPARSER* p, const CBLTOKEN& at, const std::string& name,
+                          int64_t offset);
+// True for a token that names a data item: a word, or one of the few
+// keywords of this parser that are no reserved words of COBOL (PREVIOUS).
+bool is_data_name(const CBLTOKEN& t);
 void resolve_keys(CBLPARSER* p);
+// Slack bytes before SYNCHRONIZED items of every record that holds one.
+void align_synchronized_items(CBLPARSER* p);
 
 // Sizes stay within 32 bits; a larger value is cut with one message.
 int32_t clamp_size(CBLPARSER* p, int64_t value, const CBLTOKEN& at);

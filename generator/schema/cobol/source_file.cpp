@@ -53,7 +53,11 @@ bool read_source_line(KSHANDLE stream, std::string& line) {
         if (ks_stgets_s(piece, kPieceSize, stream) == nullptr) {
             return !line.empty();
         }
-        const size_t length = piece_length(piece);
+        // Mostly the piece ends with its line feed, before the NUL after it.
+        const auto* feed = static_cast<const char*>(std::memchr(piece, '\n', kPieceSize - 1));
+        const size_t length = feed != nullptr && feed[1] == '\0'
+                                  ? static_cast<size_t>(feed - piece) + 1
+                                  : piece_length(piece);
         if (length == 0) {
             return !line.empty();
         }

@@ -57,12 +57,11 @@ int32_t usage_code(CblUsageForm form, const PictureInfo& picture, bool has_pictu
         case CblUsageForm::kNone:
         case CblUsageForm::kDisplay:
         case CblUsageForm::kDisplay1:
+        case CblUsageForm::kNational:  // the picture tells the storage, as for DISPLAY
             if (picture.alphanumeric) {
                 return CBL_USAGE_ALPHANUM;
             }
             return has_picture && picture.numeric ? CBL_USAGE_DISPLAY : CBL_USAGE_NONE;
-        case CblUsageForm::kNational:
-            return CBL_USAGE_ALPHANUM;
         case CblUsageForm::kComp:
             return CBL_USAGE_BINARY;
         case CblUsageForm::kComp0:
@@ -261,9 +260,8 @@ ElementaryLayout elementary_layout(CblUsageForm form, bool has_picture, const Pi
             }
             break;
         default:
-            // Alphanumeric: one byte a position, two for N and G, and two for
-            // every position of a NATIONAL item.
-            out.size = form == CblUsageForm::kNational ? 2 * d : d + picture.national;
+            // Alphanumeric: one byte a position, two for N and G.
+            out.size = d + picture.national;
             break;
     }
     return out;

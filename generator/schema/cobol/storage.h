@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/cobol/parser_state.h"
 #include "generator/schema/cobol/picture.h"
 
 namespace ks::cobol {

@@ -75,6 +75,107 @@ std::string readable_variant(const std::string& candidate) {
     return {};
 }
 
+const std::vector<ReplacingPhrase>& current_replace_set(const CBLPARSER* p) {
+    static const std::vector<ReplacingPhrase> none;
+    return p->source.replace_sets.empty() ? none : p->source.replace_sets.back();
+}
+
+// Puts a reader over the rest of `reader`'s text, with the phrases applied, in
+// its place; false when memory is short.
+bool replace_text(CBLPARSER* p, ReaderPtr& reader, const std::vector<ReplacingPhrase>& phrases,
+                  bool until_replace) {
+    if (phrases.empty()) {
+        return true;
+    }
+    ReaderPtr replaced = apply_replacing(reader.get(), phrases, until_replace);
+    if (!replaced) {
+        return false;
+    }
+    replaced->diagnostics = &p->diagnostics;
+    replaced->decimal_point = reader->decimal_point;
+    reader = std::move(replaced);
+    return true;
+}
+
+ReaderPtr& innermost_reader_slot(CBLPARSER* p) {
+    return p->source.copybooks.empty() ? p->source.main_reader : p->source.copybooks.back().reader;
+}
+
+bool is_word(const CBLTOKEN& t, const char* text) {
+    return t.cls == CBL_TOKEN_WORD && t.text == text;
+}
+
+// Passes over the tokens of the innermost source up to and including a period.
+void skip_to_period(CBLREADER* r, CBLTOKEN& t) {
+    while (t.cls != CBL_TOKEN_PERIOD && t.cls != CBL_TOKEN_END) {
+        CblNextToken(r, &t);
+    }
+}
+
+// REPLACE ==text== BY ==text== ... ., REPLACE ALSO ..., REPLACE OFF. and
+// REPLACE LAST OFF.: the set of phrases in effect changes, and the rest of
+// the innermost source, up to the next REPLACE statement, is read with it.
+void read_replace_statement(CBLPARSER* p, const CBLTOKEN& replace) {
+    CBLREADER* r = innermost_reader(p);
+    auto& sets = p->source.replace_sets;
+    CBLTOKEN t;
+    CblNextToken(r, &t);
+    if (is_word(t, "LAST") || is_word(t, "OFF")) {
+        const bool last = is_word(t, "LAST");
+        CblNextToken(r, &t);
+        if (last && is_word(t, "OFF") && !sets.empty()) {
+            sets.pop_back();
+        } else {
+            sets.clear();
+        }
+        skip_to_period(r, t);
+    } else {
+        const bool also = is_word(t, "ALSO");
+        if (also) {
+            CblNextToken(r, &t);
+        }
+        if (t.cls != CBL_TOKEN_PSEUDO_TEXT) {
+            message(p, replace, "REPLACE statement without pseudo-text; ignored");
+            skip_to_period(r, t);
+            return;
+        }
+        CblPushBack(r, '=');
+        CblPushBack(r, '=');
+        ReplacingClause clause = read_replacing_clause(r, "REPLACE");
+        if (also && !sets.empty()) {
+            clause.phrases.insert(clause.phrases.end(), sets.back().begin(), sets.back().end());
+        }
+        if (!also) {
+            sets.clear();
+        }
+        sets.push_back(std::move(clause.phrases));
+    }
+    if (!replace_text(p, innermost_reader_slot(p), current_replace_set(p), true)) {
+        message(p, replace, "source cannot be read after REPLACE");
+    }
+}
+
+// DECIMAL-POINT IS COMMA: every reader, and every copybook opened later,
+// reads numbers with a decimal comma from here on.
+void watch_decimal_point(CBLPARSER* p, const CBLTOKEN& t) {
+    auto& source = p->source;
+    if (is_word(t, "DECIMAL-POINT")) {
+        source.decimal_point_clause = true;
+        return;
+    }
+    if (t.cls == CBL_KW_IS && source.decimal_point_clause) {
+        return;
+    }
+    if (source.decimal_point_clause && is_word(t, "COMMA")) {
+        source.decimal_point = ',';
+        CblSetReaderOption(source.main_reader.get(), CBL_READER_DECIMAL_POINT, ',');
+        for (CblCopybookEntry& entry : source.copybooks) {
+            CblSetReaderOption(entry.reader.get(), CBL_READER_DECIMAL_POINT, ',');
+        }
+    }
+    source.decimal_point_clause = false;
+}
+
 bool copies_itself(const CBLPARSER* p, const std::string& identity) {
     if (identity == p->source.main_identity) {
         return true;
@@ -114,15 +215,12 @@ bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
     CblSetReaderOption(entry.reader.get(), CBL_READER_FORMAT, p->source.format);
     CblSetReaderOption(entry.reader.get(), CBL_READER_TAB_WIDTH, p->source.tab_width);
     CblSetReaderOption(entry.reader.get(), CBL_READER_DECIMAL_POINT, p->source.decimal_point);
-    if (!phrases.empty()) {
-        ReaderPtr replaced = apply_replacing(entry.reader.get(), phrases);
-        if (!replaced) {
-            message(p, copy, "copybook " + path + " cannot be read; COPY ignored");
-            return false;
-        }
-        replaced->diagnostics = &p->diagnostics;
-        replaced->decimal_point = entry.reader->decimal_point;
-        entry.reader = std::move(replaced);
+    // The copybook's own REPLACING phrases apply first, then the REPLACE
+    // statement in effect.
+    if (!replace_text(p, entry.reader, phrases, false) ||
+        !replace_text(p, entry.reader, current_replace_set(p), true)) {
+        message(p, copy, "copybook " + path + " cannot be read; COPY ignored");
+        return false;
     }
     p->source.copybooks.push_back(std::move(entry));
     ++p->source.copybooks_opened;
@@ -212,7 +310,13 @@ CBLTOKEN fetch_token(CBLPARSER* p) {
             }
             continue;
         }
+        if (is_word(t, "REPLACE")) {
+            read_replace_statement(p, t);
+            t = next_source_token(p);
+            continue;
+        }
         if (t.cls != CBL_KW_COPY) {
+            watch_decimal_point(p, t);
             return t;
         }
         if (std::optional<CBLTOKEN> delivered = expand_copy(p, t)) {
