@@ -1,0 +1,21 @@
+// The prompt control of a local connect: the keyword "KSDBPrompt" of the
+// connection string, which never reaches the driver.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lib/dbc/types.h"
+
+namespace ks::client {
+
+struct PromptChoice {
+    bool prompt;             // false only for the value "No" (exact case)
+    std::string connection;  // the string without the keyword
+};
+
+// Reads and removes "KSDBPrompt" (attribute-string rules; value up to 99
+// characters, result up to 1023). Failures go to the queue.
+PromptChoice ReadPromptChoice(DBCHANDLE hMsgQueue, std::string_view connection);
+
+}  // namespace ks::client
