@@ -21,8 +21,9 @@ struct tagDBSLOCALCONNECTION_S {
     SQLHENV env;
     SQLHDBC dbc;  // null when every statement has a connection of its own
     DBSINFO_S info;
-    KSCHAR_T* connstr;  // completed string of the first connect
-    KSLIST statements;  // open PDBSLOCALSTATEMENT_S
+    KSCHAR_T* connstr;    // completed string of the first connect
+    KSCHAR_T* requested;  // the caller's string without the prompt keyword
+    KSLIST statements;    // open PDBSLOCALSTATEMENT_S
     int dbmskind;
     std::int16_t describeparams;  // the driver offers SQLDescribeParam
 };

@@ -86,6 +86,31 @@ bool ChooseStatementConnections(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn)
     return true;
 }
 
+// Connects a statement's own connection without prompting: with the
+// completed string of the first connect, else with the caller's string, for
+// drivers whose completed string does not name them again (SQLite's).
+bool ConnectStatement(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn, SQLHDBC dbc) {
+    auto connect = [&](DBCHANDLE queue, const KSCHAR_T* connstr) {
+        SQLSMALLINT ignored = 0;
+        return !Failed(
+            CopyDiagnostics(queue, SQL_HANDLE_DBC, dbc,
+                            SQLDriverConnect(dbc, nullptr, Sql(connstr != nullptr ? connstr : ""),
+                                             SQL_NTS, nullptr, 0, &ignored, SQL_DRIVER_NOPROMPT)));
+    };
+    DBCHANDLE scratch = DBCCreateMsgQueueS(hMsgQueue);
+    bool connected = connect(scratch, conn->connstr);
+    if (!connected) {
+        DBCHANDLE retry = DBCCreateMsgQueueS(hMsgQueue);
+        connected = connect(retry, conn->requested);
+        DBCMoveMessagesS(hMsgQueue, connected ? retry : scratch);
+        DBCDestroyMsgQueueS(retry);
+    } else {
+        DBCMoveMessagesS(hMsgQueue, scratch);
+    }
+    DBCDestroyMsgQueueS(scratch);
+    return connected;
+}
+
 }  // namespace
 
 PDBSLOCALCONNECTION_S DBSLocalConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr,
@@ -134,6 +159,7 @@ PDBSLOCALCONNECTION_S DBSLocalConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* Conn
     }
     const auto* completedText = reinterpret_cast<const KSCHAR_T*>(completed);
     conn->connstr = DBCStrAllocS(hMsgQueue, heap, completedText, DBC_NTS);
+    conn->requested = DBCStrAllocS(hMsgQueue, heap, choice.connection.c_str(), DBC_NTS);
     ks::client::LoadConnectInfo(hMsgQueue, conn);
     if (DBCGetMsgCodeS(hMsgQueue) < 0 || !ChooseStatementConnections(hMsgQueue, conn)) {
         Release(hMsgQueue, conn, true);
@@ -175,11 +201,7 @@ PDBSLOCALSTATEMENT_S DBSLocalAllocStatementS(DBCHANDLE hMsgQueue,
             DBCFreeS(stmt);
             return nullptr;
         }
-        const KSCHAR_T* connstr = Connection->connstr != nullptr ? Connection->connstr : "";
-        SQLSMALLINT ignored = 0;
-        if (Failed(CopyDiagnostics(hMsgQueue, SQL_HANDLE_DBC, stmt->dbc,
-                                   SQLDriverConnect(stmt->dbc, nullptr, Sql(connstr), SQL_NTS,
-                                                    nullptr, 0, &ignored, SQL_DRIVER_NOPROMPT)))) {
+        if (!ConnectStatement(hMsgQueue, Connection, stmt->dbc)) {
             ReleaseDbc(hMsgQueue, stmt->dbc, false);
             DBCFreeS(stmt);
             return nullptr;
