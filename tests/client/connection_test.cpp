@@ -68,6 +68,7 @@ std::string SessionOf(DBCHANDLE queue, PDBSSTATEMENT_S stmt, const char* sql) {
     DBSBindColumnsS(queue, stmt, &columns);
     DBSFetchS(queue, stmt);
     DBSCloseCursorS(queue, stmt);
+    DBSBindColumnsS(queue, stmt, nullptr);  // the array goes with this frame
     return id;
 }
 

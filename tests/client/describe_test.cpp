@@ -106,6 +106,7 @@ int RowsNaming(DBCHANDLE queue, PDBSSTATEMENT_S stmt, int column, const std::str
     }
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
     DBSCloseCursorS(queue, stmt);
+    DBSBindColumnsS(queue, stmt, nullptr);
     return rows;
 }
 
