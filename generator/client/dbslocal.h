@@ -97,6 +97,13 @@ namespace ks::client {
 void LoadConnectInfo(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S Connection);
 // The DBMS kind of a DBMS name.
 int DbmsKindOf(const char* dbmsName);
+// The major version in the first two characters of SQL_DRIVER_ODBC_VER.
+int OdbcMajorVersion(const char* odbcVersion);
+// The four DDL flags of the information: fixed for drivers before ODBC 3
+// (table constraints only on Oracle), else from the SQL_CREATE_TABLE and
+// SQL_DDL_INDEX bits.
+void SetDdlFlags(DBSINFO_S& info, int odbcMajor, int dbmsKind, std::uint32_t createTable,
+                 std::uint32_t ddlIndex);
 
 }  // namespace ks::client
 

@@ -162,6 +162,29 @@ int DbmsKindOf(const char* dbmsName) {
     return has("ORACLE") ? DBS_DBMS_ORACLE : DBS_DBMS_OTHER;
 }
 
+int OdbcMajorVersion(const char* odbcVersion) {
+    char major[3] = {};
+    if (odbcVersion != nullptr) {
+        std::strncpy(major, odbcVersion, 2);
+    }
+    return std::atoi(major);
+}
+
+void SetDdlFlags(DBSINFO_S& info, int odbcMajor, int dbmsKind, std::uint32_t createTable,
+                 std::uint32_t ddlIndex) {
+    if (odbcMajor < 3) {
+        info.createtable = 1;
+        info.tableconstraints = dbmsKind == DBS_DBMS_ORACLE;
+        info.createindex = 1;
+        info.dropindex = 1;
+        return;
+    }
+    info.createtable = (createTable & SQL_CT_CREATE_TABLE) != 0;
+    info.tableconstraints = (createTable & SQL_CT_TABLE_CONSTRAINT) != 0;
+    info.createindex = (ddlIndex & SQL_DI_CREATE_INDEX) != 0;
+    info.dropindex = (ddlIndex & SQL_DI_DROP_INDEX) != 0;
+}
+
 void LoadConnectInfo(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn) {
     DBSINFO_S& info = conn->info;
     InfoText(hMsgQueue, conn, SQL_DBMS_NAME, 256, &info.dbmsname);
@@ -172,26 +195,13 @@ void LoadConnectInfo(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn) {
     if (!InfoText(hMsgQueue, conn, SQL_DRIVER_ODBC_VER, 32, &info.driverodbcversion)) {
         return;
     }
-    char major[3] = {};
-    if (info.driverodbcversion != nullptr) {
-        std::strncpy(major, info.driverodbcversion, 2);
+    int major = OdbcMajorVersion(info.driverodbcversion);
+    SQLUINTEGER createTable = 0, ddlIndex = 0;
+    if (major >= 3 && (!InfoBits(hMsgQueue, conn, SQL_CREATE_TABLE, &createTable) ||
+                       !InfoBits(hMsgQueue, conn, SQL_DDL_INDEX, &ddlIndex))) {
+        return;
     }
-    if (std::atoi(major) < 3) {
-        info.createtable = 1;
-        info.tableconstraints = conn->dbmskind == DBS_DBMS_ORACLE;
-        info.createindex = 1;
-        info.dropindex = 1;
-    } else {
-        SQLUINTEGER createTable = 0, ddlIndex = 0;
-        if (!InfoBits(hMsgQueue, conn, SQL_CREATE_TABLE, &createTable) ||
-            !InfoBits(hMsgQueue, conn, SQL_DDL_INDEX, &ddlIndex)) {
-            return;
-        }
-        info.createtable = (createTable & SQL_CT_CREATE_TABLE) != 0;
-        info.tableconstraints = (createTable & SQL_CT_TABLE_CONSTRAINT) != 0;
-        info.createindex = (ddlIndex & SQL_DI_CREATE_INDEX) != 0;
-        info.dropindex = (ddlIndex & SQL_DI_DROP_INDEX) != 0;
-    }
+    SetDdlFlags(info, major, conn->dbmskind, createTable, ddlIndex);
     if (!InfoText(hMsgQueue, conn, SQL_IDENTIFIER_QUOTE_CHAR, 100, &info.quotechar)) {
         return;
     }

@@ -116,3 +116,27 @@ TEST(ClientApi, TheCompletedConnectionStringIsCutWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement record of a database service connection; such connections
+// cannot be made yet, so the record is built by hand.
+TEST(ClientApi, CatalogCallsOfARemoteStatementSendNothing) {
+    ScopedQueue queue;
+    DBSCONNECTION_S conn{};
+    conn.remote = 1;
+    DBSSTATEMENT_S stmt{};
+    stmt.connection = &conn;
+    stmt.remote = 1;
+    DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    EXPECT_EQ(DBSColumnsS(queue, &stmt, nullptr, 0, nullptr, 0, "T", DBC_NTS, nullptr, 0),
+              DBC_NO_DATA);
+    EXPECT_EQ(DBSStatisticsS(queue, &stmt, nullptr, 0, nullptr, 0, "T", DBC_NTS), DBC_NO_DATA);
+    EXPECT_EQ(DBSGetTypeInfoS(queue, &stmt), DBC_NO_DATA);
+    EXPECT_TRUE(DrainQueue(queue).empty());
+    // Requests fail for want of a service, never succeed.
+    EXPECT_EQ(DBSExecDirectS(queue, &stmt, "SELECT 1", DBC_NTS), DBC_ERROR);
+    EXPECT_EQ(DrainQueue(queue).size(), 1u);
+}
+
+}  // namespace

@@ -45,6 +45,14 @@ TEST(TypeMaps, SqlTypeGivesTheCTypeOfADescribe) {
     }
 }
 
+// Their column sizes count bytes of UTF-16 and are halved in a describe.
+TEST(TypeMaps, WideCharacterTypesAreTheThreeUnicodeOnes) {
+    for (std::int16_t type = -12; type <= 12; ++type) {
+        EXPECT_EQ(ks::client::IsWideCharType(type), type == -8 || type == -9 || type == -10)
+            << type;
+    }
+}
+
 TEST(TypeMaps, NotNullableParametersGetZeroConstantsOfTheirWidth) {
     struct Case {
         std::int16_t ctype;
@@ -115,6 +123,40 @@ TEST(PromptKeyword, IsReadAndNeverReachesTheDriver) {
         EXPECT_EQ(choice.prompt, c.prompt) << c.in;
         EXPECT_EQ(choice.connection, c.out) << c.in;
         EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS) << c.in;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DdlFlags, FollowTheDriversOdbcVersion) {
+    struct Case {
+        const char* version;
+        int kind;
+        std::uint32_t createTable, ddlIndex;
+        const char* flags;  // createtable, tableconstraints, createindex, dropindex
+    };
+    const Case cases[] = {
+        {"02.50", DBS_DBMS_ORACLE, 0, 0, "1111"},
+        {"02.50", DBS_DBMS_OTHER, 0x1001, 0x3, "1011"},
+        {"02.00", DBS_DBMS_SQLSERVER, 0, 0, "1011"},
+        {"03.00", DBS_DBMS_OTHER, 0x701, 0x3, "1011"},   // SQLite
+        {"03.51", DBS_DBMS_OTHER, 0x36e9, 0x3, "1111"},  // PostgreSQL
+        {"03.80", DBS_DBMS_ORACLE, 0x0, 0x2, "0001"},
+        {"03.00", DBS_DBMS_OTHER, 0x1000, 0x1, "0110"},
+        {nullptr, DBS_DBMS_OTHER, 0, 0, "1011"},
+    };
+    for (const Case& c : cases) {
+        DBSINFO_S info{};
+        ks::client::SetDdlFlags(info, ks::client::OdbcMajorVersion(c.version), c.kind,
+                                c.createTable, c.ddlIndex);
+        std::string flags;
+        for (KSBYTE_T f :
+             {info.createtable, info.tableconstraints, info.createindex, info.dropindex}) {
+            flags += static_cast<char>('0' + f);
+        }
+        EXPECT_EQ(flags, c.flags) << (c.version ? c.version : "null") << " kind " << c.kind;
     }
 }
 
