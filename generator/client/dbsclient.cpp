@@ -23,16 +23,19 @@ bool Failed(DBCRETURN code) {
     return code < 0 || code == DBC_NO_DATA;
 }
 
-// Closes the back end of a connection and frees its handle.
+// Closes the back end of a connection and frees its handle. While the
+// caller's queue holds an error the connection reports nothing there, but it
+// is closed all the same (into a scratch queue): a handle that is gone must
+// not leave its database session behind.
 void Close(DBCHANDLE hMsgQueue, PDBSCONNECTION_S conn) {
-    // Entry check: the connection is touched only while the queue is clean.
-    if (Code(hMsgQueue) >= 0) {
-        if (conn->remote) {
-            ks::client::RemoteDisconnect(hMsgQueue, conn);
-        } else {
-            DBSLocalDisconnectS(hMsgQueue, conn->local);
-        }
+    DBCHANDLE scratch = Code(hMsgQueue) < 0 ? DBCCreateMsgQueueS(nullptr) : nullptr;
+    DBCHANDLE queue = scratch != nullptr ? scratch : hMsgQueue;
+    if (conn->remote) {
+        ks::client::RemoteDisconnect(queue, conn);
+    } else {
+        DBSLocalDisconnectS(queue, conn->local);
     }
+    DBCDestroyMsgQueueS(scratch);
     DBCDestroyHeapS(conn->heap);
 }
 
@@ -84,7 +87,7 @@ PDBSCONNECTION_S DBSConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* Server, DBCLEN
     if (Failed(Code(hMsgQueue)) || (!conn->remote && conn->local == nullptr)) {
         // The half-made connection goes without adding to the caller's report.
         DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
-        Close(scratch, conn);
+        Close(scratch != nullptr ? scratch : hMsgQueue, conn);
         DBCDestroyMsgQueueS(scratch);
         return nullptr;
     }

@@ -1,5 +1,8 @@
 // Prompt control, connections per statement and the diagnostics copy, on
 // every database of the run.
+#include <chrono>
+#include <thread>
+
 #include "generator/client/dbslocal.h"
 #include "tests/client/client_fixture.h"
 
@@ -108,6 +111,41 @@ TEST_P(DatabaseTest, ADriverLimitingActiveStatementsGetsAConnectionPerStatement)
         EXPECT_EQ(DBSDisconnectS(queue, conn), DBC_SUCCESS);
         EXPECT_EQ(StatesAndCodes(queue), "");
     }
+}
+
+// A disconnect while the queue holds an error reports nothing more, and the
+// database session still ends.
+TEST_P(DatabaseTest, ADisconnectWithAnErrorInTheQueueStillEndsTheSession) {
+    const char* sessionSql = IsPostgres()  ? "SELECT pg_backend_pid()"
+                             : IsMariaDB() ? "SELECT CONNECTION_ID()"
+                                           : nullptr;
+    if (sessionSql == nullptr) {
+        GTEST_SKIP() << "SQLite has no sessions";
+    }
+    ScopedQueue queue;
+    PDBSCONNECTION_S conn = DBSConnectS(queue, "", 0, connection_.c_str(), DBC_NTS, nullptr, 0);
+    ASSERT_NE(conn, nullptr);
+    PDBSSTATEMENT_S stmt = DBSAllocStatementS(queue, conn);
+    std::string session = SessionOf(queue, stmt, sessionSql);
+    ASSERT_FALSE(session.empty());
+    DBSFreeStatementS(queue, stmt);
+    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "earlier failure");
+    EXPECT_EQ(DBSDisconnectS(queue, conn), DBC_ERROR);
+    EXPECT_EQ(DrainQueue(queue).size(), 1u);
+
+    std::string count = "SELECT COUNT(*) FROM " +
+                        std::string(IsPostgres() ? "pg_stat_activity WHERE pid = "
+                                                 : "information_schema.PROCESSLIST WHERE ID = ") +
+                        session;
+    std::string alive;
+    // The server ends a session shortly after its client has gone.
+    for (int attempt = 0; attempt < 100 && alive != "0"; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        alive = SessionOf(queue_, Statement(), count.c_str());
+    }
+    EXPECT_EQ(alive, "0");
 }
 
 // The diagnostic records of a statement executed directly.
