@@ -21,7 +21,9 @@ set_tests_properties(test_databases_stop PROPERTIES FIXTURES_CLEANUP test_databa
 # registration there (set before the process starts, which the Windows
 # programs under Wine need: their odbc32 reads them from the host process).
 function(ks_use_test_databases test)
-  set_tests_properties(${test} PROPERTIES
-    FIXTURES_REQUIRED test_databases
-    ENVIRONMENT "KS_TEST_DATABASES=${KS_TEST_DATABASES_DIR};ODBCSYSINI=${KS_TEST_DATABASES_DIR};ODBCINI=${KS_TEST_DATABASES_DIR}/odbc.ini")
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED test_databases)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    KS_TEST_DATABASES=${KS_TEST_DATABASES_DIR}
+    ODBCSYSINI=${KS_TEST_DATABASES_DIR}
+    ODBCINI=${KS_TEST_DATABASES_DIR}/odbc.ini)
 endfunction()
