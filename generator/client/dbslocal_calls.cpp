@@ -9,10 +9,7 @@
 namespace {
 
 using ks::client::CopyDiagnostics;
-
-SQLCHAR* Text(const KSCHAR_T* text) {
-    return reinterpret_cast<SQLCHAR*>(const_cast<KSCHAR_T*>(text));
-}
+using ks::client::SqlText;
 
 // A catalog name argument: null stays null, DBC_NTS stays SQL_NTS.
 SQLSMALLINT NameLength(const KSCHAR_T* text, DBCLEN length) {
@@ -58,13 +55,13 @@ DBCRETURN DBSLocalExecDirectS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statemen
                               const KSCHAR_T* Sql, DBCLEN cSql) {
     RefreshParamLengths(Statement);
     return Report(hMsgQueue, Statement,
-                  SQLExecDirect(Statement->stmt, Text(Sql), Sql != nullptr ? cSql : 0));
+                  SQLExecDirect(Statement->stmt, SqlText(Sql), Sql != nullptr ? cSql : 0));
 }
 
 DBCRETURN DBSLocalPrepareS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement, const KSCHAR_T* Sql,
                            DBCLEN cSql) {
     return Report(hMsgQueue, Statement,
-                  SQLPrepare(Statement->stmt, Text(Sql), Sql != nullptr ? cSql : 0));
+                  SQLPrepare(Statement->stmt, SqlText(Sql), Sql != nullptr ? cSql : 0));
 }
 
 DBCRETURN DBSLocalExecuteS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement) {
@@ -91,27 +88,28 @@ DBCRETURN DBSLocalTablesS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
                           const KSCHAR_T* TableType, DBCLEN cTableType) {
     return Report(
         hMsgQueue, Statement,
-        SQLTables(Statement->stmt, Text(Catalog), NameLength(Catalog, cCatalog), Text(Schema),
-                  NameLength(Schema, cSchema), Text(Table), NameLength(Table, cTable),
-                  Text(TableType), NameLength(TableType, cTableType)));
+        SQLTables(Statement->stmt, SqlText(Catalog), NameLength(Catalog, cCatalog), SqlText(Schema),
+                  NameLength(Schema, cSchema), SqlText(Table), NameLength(Table, cTable),
+                  SqlText(TableType), NameLength(TableType, cTableType)));
 }
 
 DBCRETURN DBSLocalColumnsS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
                            const KSCHAR_T* Catalog, DBCLEN cCatalog, const KSCHAR_T* Schema,
                            DBCLEN cSchema, const KSCHAR_T* Table, DBCLEN cTable,
                            const KSCHAR_T* Column, DBCLEN cColumn) {
-    return Report(hMsgQueue, Statement,
-                  SQLColumns(Statement->stmt, Text(Catalog), NameLength(Catalog, cCatalog),
-                             Text(Schema), NameLength(Schema, cSchema), Text(Table),
-                             NameLength(Table, cTable), Text(Column), NameLength(Column, cColumn)));
+    return Report(
+        hMsgQueue, Statement,
+        SQLColumns(Statement->stmt, SqlText(Catalog), NameLength(Catalog, cCatalog),
+                   SqlText(Schema), NameLength(Schema, cSchema), SqlText(Table),
+                   NameLength(Table, cTable), SqlText(Column), NameLength(Column, cColumn)));
 }
 
 DBCRETURN DBSLocalStatisticsS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
                               const KSCHAR_T* Catalog, DBCLEN cCatalog, const KSCHAR_T* Schema,
                               DBCLEN cSchema, const KSCHAR_T* Table, DBCLEN cTable) {
     return Report(hMsgQueue, Statement,
-                  SQLStatistics(Statement->stmt, Text(Catalog), NameLength(Catalog, cCatalog),
-                                Text(Schema), NameLength(Schema, cSchema), Text(Table),
+                  SQLStatistics(Statement->stmt, SqlText(Catalog), NameLength(Catalog, cCatalog),
+                                SqlText(Schema), NameLength(Schema, cSchema), SqlText(Table),
                                 NameLength(Table, cTable), SQL_INDEX_ALL, SQL_QUICK));
 }
 

@@ -14,19 +14,13 @@
 namespace {
 
 using ks::client::CopyDiagnostics;
+using ks::client::Failed;
+using ks::client::SqlText;
 
 constexpr KSSIZE_T kHeapSize = 1024;
 constexpr SQLSMALLINT kConnStrOutMax = 1024;
 
 std::atomic<int> forcedMaxActivities{-1};
-
-bool Failed(SQLRETURN rc) {
-    return rc < 0 || rc == SQL_NO_DATA;
-}
-
-SQLCHAR* Sql(const KSCHAR_T* text) {
-    return reinterpret_cast<SQLCHAR*>(const_cast<KSCHAR_T*>(text));
-}
 
 // Closes and frees an ODBC connection handle.
 void ReleaseDbc(DBCHANDLE hMsgQueue, SQLHDBC dbc, bool connected) {
@@ -54,10 +48,10 @@ SQLRETURN DriverConnect(DBCHANDLE hMsgQueue, SQLHDBC dbc, std::string_view conns
                         SQLCHAR* out, SQLSMALLINT* outLength) {
     SQLHWND window = prompt ? ks::client::DialogParentWindow() : nullptr;
     SQLUSMALLINT mode = window != nullptr ? SQL_DRIVER_COMPLETE_REQUIRED : SQL_DRIVER_NOPROMPT;
-    SQLRETURN rc = CopyDiagnostics(
-        hMsgQueue, SQL_HANDLE_DBC, dbc,
-        SQLDriverConnect(dbc, window, Sql(connstr.data()), static_cast<SQLSMALLINT>(connstr.size()),
-                         out, kConnStrOutMax, outLength, mode));
+    SQLRETURN rc = CopyDiagnostics(hMsgQueue, SQL_HANDLE_DBC, dbc,
+                                   SQLDriverConnect(dbc, window, SqlText(connstr.data()),
+                                                    static_cast<SQLSMALLINT>(connstr.size()), out,
+                                                    kConnStrOutMax, outLength, mode));
     if (rc < 0 && prompt && window == nullptr) {
         ks::client::RegisterError(hMsgQueue, "IM008",
                                   "The connection string is incomplete and no connect dialog can "
@@ -92,10 +86,10 @@ bool ChooseStatementConnections(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn)
 bool ConnectStatement(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn, SQLHDBC dbc) {
     auto connect = [&](DBCHANDLE queue, const KSCHAR_T* connstr) {
         SQLSMALLINT ignored = 0;
-        return !Failed(
-            CopyDiagnostics(queue, SQL_HANDLE_DBC, dbc,
-                            SQLDriverConnect(dbc, nullptr, Sql(connstr != nullptr ? connstr : ""),
-                                             SQL_NTS, nullptr, 0, &ignored, SQL_DRIVER_NOPROMPT)));
+        return !Failed(CopyDiagnostics(
+            queue, SQL_HANDLE_DBC, dbc,
+            SQLDriverConnect(dbc, nullptr, SqlText(connstr != nullptr ? connstr : ""), SQL_NTS,
+                             nullptr, 0, &ignored, SQL_DRIVER_NOPROMPT)));
     };
     DBCHANDLE scratch = DBCCreateMsgQueueS(hMsgQueue);
     bool connected = connect(scratch, conn->connstr);

@@ -12,10 +12,6 @@
 namespace ks::client {
 namespace {
 
-bool Failed(SQLRETURN rc) {
-    return rc < 0 || rc == SQL_NO_DATA;
-}
-
 // A heap copy without trailing blanks, null when blank.
 KSCHAR_T* Keep(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn, const SQLCHAR* text) {
     return DBCStrAllocS(hMsgQueue, conn->heap, reinterpret_cast<const KSCHAR_T*>(text), DBC_NTS);
