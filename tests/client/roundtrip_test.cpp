@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "generator/client/dbslocal.h"
 #include "tests/client/client_fixture.h"
 
 namespace {
@@ -184,6 +185,45 @@ TEST_P(DatabaseTest, EveryCTypeRoundTripsThroughATable) {
         roundTrip(c);
         DBCFreeMsgsS(queue_);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// NULL for a parameter the driver describes as not nullable is bound as the
+// zero constant of its C type; otherwise the database refuses the NULL.
+TEST_P(DatabaseTest, NullForANotNullableParameterFollowsTheDriversDescription) {
+    std::string table = CreateTable("n integer not null");
+    PDBSSTATEMENT_S insert = Statement();
+    std::string sql = "INSERT INTO " + table + " (n) VALUES (?)";
+    ASSERT_EQ(DBSPrepareS(queue_, insert, sql.c_str(), DBC_NTS), DBC_SUCCESS);
+    SQLSMALLINT sqltype = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+    SQLULEN size = 0;
+    bool notNullable = Conn()->local->describeparams &&
+                       SQL_SUCCEEDED(SQLDescribeParam(insert->local->stmt, 1, &sqltype, &size,
+                                                      &digits, &nullable)) &&
+                       nullable == SQL_NO_NULLS;
+    std::int32_t value = 77;
+    DBSBINDING_S param{-16, 0, 0, 0, nullptr, sizeof value, -1, &value};
+    DBSBINDINGS_S params{1, 1, &param};
+    ASSERT_EQ(DBSBindParamsS(queue_, insert, &params), DBC_SUCCESS) << StatesAndCodes(queue_);
+    DBCRETURN code = DBSExecuteS(queue_, insert);
+    DBCFreeMsgsS(queue_);
+    if (!notNullable) {
+        EXPECT_EQ(code, DBC_ERROR) << "the database accepted NULL in a NOT NULL column";
+        return;
+    }
+    EXPECT_EQ(code, DBC_SUCCESS);
+    PDBSSTATEMENT_S select = Statement();
+    sql = "SELECT n FROM " + table;
+    std::int32_t stored = -1;
+    DBSBINDING_S column{-16, 0, 0, 0, nullptr, sizeof stored, 0, &stored};
+    DBSBINDINGS_S columns{1, 1, &column};
+    DBSExecDirectS(queue_, select, sql.c_str(), DBC_NTS);
+    DBSBindColumnsS(queue_, select, &columns);
+    EXPECT_EQ(DBSFetchS(queue_, select), DBC_SUCCESS);
+    EXPECT_EQ(stored, 0);
 }
 
 }  // namespace
