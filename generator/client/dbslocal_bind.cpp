@@ -1,8 +1,8 @@
 // Describes and bindings of a local statement.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "generator/client/dbsdiag.h"
 #include "generator/client/dbslocal.h"
@@ -172,8 +172,9 @@ DBCRETURN DBSLocalBindParamsS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statemen
             SQLBindParameter(Statement->stmt, number, SQL_PARAM_INPUT, entry.ctype, shape.sqltype,
                              shape.size, shape.digits, data, bufferLength, lengthWord));
         if (rc < 0) {
-            std::string text = "Parameter: " + std::to_string(number);
-            ks::client::RegisterError(hMsgQueue, "HY000", text.c_str());
+            char text[32];
+            std::snprintf(text, sizeof text, "Parameter: %u", static_cast<unsigned>(number));
+            ks::client::RegisterError(hMsgQueue, "HY000", text);
             break;
         }
     }

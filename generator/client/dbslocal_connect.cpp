@@ -153,7 +153,7 @@ PDBSLOCALCONNECTION_S DBSLocalConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* Conn
     }
     const auto* completedText = reinterpret_cast<const KSCHAR_T*>(completed);
     conn->connstr = DBCStrAllocS(hMsgQueue, heap, completedText, DBC_NTS);
-    conn->requested = DBCStrAllocS(hMsgQueue, heap, choice.connection.c_str(), DBC_NTS);
+    conn->requested = DBCStrAllocS(hMsgQueue, heap, choice.connection, DBC_NTS);
     ks::client::LoadConnectInfo(hMsgQueue, conn);
     if (DBCGetMsgCodeS(hMsgQueue) < 0 || !ChooseStatementConnections(hMsgQueue, conn)) {
         Release(hMsgQueue, conn, true);

@@ -1,8 +1,6 @@
 // The connection information of a local connection, read from the driver.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "generator/client/dbsdiag.h"
 #include "generator/client/dbslocal.h"
@@ -145,10 +143,12 @@ void LoadTypeNames(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn) {
 }  // namespace
 
 int DbmsKindOf(const char* dbmsName) {
-    std::string upper(dbmsName != nullptr ? dbmsName : "");
-    upper.resize(std::min<std::size_t>(upper.size(), 255));
-    DBCStrToUpperS(upper.data(), static_cast<DBCLEN>(upper.size()));
-    auto has = [&](const char* word) { return upper.find(word) != std::string::npos; };
+    char upper[256] = {};
+    if (dbmsName != nullptr) {
+        std::strncpy(upper, dbmsName, sizeof upper - 1);
+    }
+    DBCStrToUpperS(upper, DBC_NTS);
+    auto has = [&](const char* word) { return std::strstr(upper, word) != nullptr; };
     if (has("MICROSOFT")) {
         return has("SQL") && has("SERVER") ? DBS_DBMS_SQLSERVER : DBS_DBMS_OTHER;
     }

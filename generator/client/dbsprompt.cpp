@@ -6,8 +6,7 @@ namespace ks::client {
 namespace {
 
 constexpr char kKeyword[] = "KSDBPrompt";
-constexpr DBCLEN kValueMax = 100;        // 99 characters and the NUL
-constexpr DBCLEN kConnectionMax = 1024;  // 1023 characters and the NUL
+constexpr DBCLEN kValueMax = 100;  // 99 characters and the NUL
 
 }  // namespace
 
@@ -16,10 +15,10 @@ PromptChoice ReadPromptChoice(DBCHANDLE hMsgQueue, std::string_view connection) 
     char value[kValueMax] = {};
     DBCGetAttributeValueS(hMsgQueue, connection.data(), length, kKeyword, DBC_NTS, value,
                           kValueMax);
-    char cleaned[kConnectionMax] = {};
-    DBCRemoveAttributeS(hMsgQueue, connection.data(), length, cleaned, kConnectionMax, kKeyword,
-                        DBC_NTS);
-    return {std::string_view(value) != "No", cleaned};
+    PromptChoice choice{std::string_view(value) != "No", {}};
+    DBCRemoveAttributeS(hMsgQueue, connection.data(), length, choice.connection, kConnectionMax,
+                        kKeyword, DBC_NTS);
+    return choice;
 }
 
 }  // namespace ks::client

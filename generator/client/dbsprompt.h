@@ -2,16 +2,18 @@
 // connection string, which never reaches the driver.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "lib/dbc/types.h"
 
 namespace ks::client {
 
+// Longest connection string handed to the driver, NUL included.
+constexpr int kConnectionMax = 1024;
+
 struct PromptChoice {
-    bool prompt;             // false only for the value "No" (exact case)
-    std::string connection;  // the string without the keyword
+    bool prompt;                      // false only for the value "No" (exact case)
+    char connection[kConnectionMax];  // the string without the keyword
 };
 
 // Reads and removes "KSDBPrompt" (attribute-string rules; value up to 99

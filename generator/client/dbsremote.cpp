@@ -1,17 +1,16 @@
 #include "generator/client/dbsremote.h"
 
-#include <string>
-
 #include "generator/client/dbsdiag.h"
+#include "lib/dbc/dbcstring.h"
 
 namespace ks::client {
 
 void RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S /*Connection*/, const KSCHAR_T* Server,
                    DBCLEN cServer, const KSCHAR_T* /*ConnStr*/, DBCLEN /*cConnStr*/,
                    KSCHAR_T* /*ConnStrOut*/, DBCLEN /*cConnStrOutMax*/) {
-    std::string server(Server, static_cast<std::size_t>(cServer));
-    RegisterError(hMsgQueue, "08001",
-                  "Database service connections are not available: ", server.c_str());
+    char server[256] = {};
+    DBCStrCpyS(nullptr, server, sizeof server, Server, cServer);
+    RegisterError(hMsgQueue, "08001", "Database service connections are not available: ", server);
 }
 
 void RemoteDisconnect(DBCHANDLE /*hMsgQueue*/, PDBSCONNECTION_S /*Connection*/) {}

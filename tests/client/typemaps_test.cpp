@@ -121,7 +121,7 @@ TEST(PromptKeyword, IsReadAndNeverReachesTheDriver) {
         ks::test::ScopedQueue queue;
         ks::client::PromptChoice choice = ks::client::ReadPromptChoice(queue, c.in);
         EXPECT_EQ(choice.prompt, c.prompt) << c.in;
-        EXPECT_EQ(choice.connection, c.out) << c.in;
+        EXPECT_STREQ(choice.connection, c.out) << c.in;
         EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS) << c.in;
     }
 }
