@@ -1,4 +1,6 @@
 // The API's handling of null handles, server names and failed connects.
+#include <cstdio>
+
 #include "tests/client/client_fixture.h"
 
 namespace {
@@ -40,7 +42,8 @@ TEST(ClientApi, NullHandlesDoNothingAndAnswerTheQueuesCode) {
 
 // SQLite in a scratch file, without the fixture.
 std::string SqliteConnection(const ks::os::ScopedTempDirectory& dir) {
-    return FindTestDatabase("sqlite").connection + ";Database=" + dir.File("api.db");
+    return FindTestDatabase("sqlite").connection +
+           ";Database=" + ks::test::HostPath(dir.File("api.db"));
 }
 
 TEST(ClientApi, ABlankServerNameConnectsLocally) {
@@ -53,6 +56,12 @@ TEST(ClientApi, ABlankServerNameConnectsLocally) {
         ASSERT_NE(conn, nullptr) << '"' << server << "\" " << StatesAndCodes(queue);
         EXPECT_EQ(conn->remote, 0);
         EXPECT_NE(conn->local, nullptr);
+        // The database is made where this program asked for it.
+        std::FILE* file = std::fopen(dir.File("api.db").c_str(), "rb");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr) {
+            std::fclose(file);
+        }
         EXPECT_EQ(DBSDisconnectS(queue, conn), DBC_SUCCESS);
     }
     ScopedQueue queue;

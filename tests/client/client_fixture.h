@@ -43,7 +43,7 @@ class DatabaseTest : public ::testing::TestWithParam<const char*> {
         }
         connection_ = db.connection;
         if (IsSqlite()) {
-            connection_ += ";Database=" + scratch_.File("test.db");
+            connection_ += ";Database=" + HostPath(scratch_.File("test.db"));
         }
     }
     void TearDown() override {

@@ -10,7 +10,36 @@
 #include <map>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace ks::test {
+
+// A path of this program as the host's drivers see it. A Windows program
+// under Wine reaches the host's ODBC drivers, which need the Unix name.
+inline std::string HostPath(const std::string& path) {
+#ifdef _WIN32
+    using ToUnix = char* (*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    int wide = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (toUnix == nullptr || wide <= 0) {
+        return path;
+    }
+    std::wstring name(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, name.data(), wide);
+    char* unix = toUnix(name.c_str());
+    if (unix == nullptr) {
+        return path;
+    }
+    std::string result(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+#else
+    return path;
+#endif
+}
 
 // Names of the databases: "sqlite", "postgresql", "mariadb".
 struct TestDatabase {
