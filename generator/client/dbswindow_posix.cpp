@@ -1,0 +1,10 @@
+#include "generator/client/dbswindow.h"
+
+namespace ks::client {
+
+// No window system that ODBC drivers share here.
+SQLHWND DialogParentWindow() {
+    return nullptr;
+}
+
+}  // namespace ks::client

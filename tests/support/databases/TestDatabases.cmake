@@ -1,0 +1,29 @@
+# The throwaway database servers of a test run, shared by every test program
+# that joins them (see README.md beside this file).
+#
+# Two CTest fixtures start them once per run and stop them at its end:
+#   test_databases_start  FIXTURES_SETUP   test_databases
+#   test_databases_stop   FIXTURES_CLEANUP test_databases
+# A test program joins with ks_use_test_databases(<test name>).
+
+set(KS_TEST_DATABASES_DIR ${CMAKE_BINARY_DIR}/test-databases)
+set(ks_test_databases_script ${CMAKE_CURRENT_LIST_DIR}/test-databases)
+
+add_test(NAME test_databases_start
+         COMMAND ${ks_test_databases_script} start ${KS_TEST_DATABASES_DIR})
+add_test(NAME test_databases_stop
+         COMMAND ${ks_test_databases_script} stop ${KS_TEST_DATABASES_DIR})
+set_tests_properties(test_databases_start PROPERTIES FIXTURES_SETUP test_databases TIMEOUT 180)
+set_tests_properties(test_databases_stop PROPERTIES FIXTURES_CLEANUP test_databases TIMEOUT 120)
+
+# Makes TEST require the servers and hands it their details: KS_TEST_DATABASES
+# names the directory of servers.txt, ODBCSYSINI and ODBCINI the ODBC
+# registration there (set before the process starts, which the Windows
+# programs under Wine need: their odbc32 reads them from the host process).
+function(ks_use_test_databases test)
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED test_databases)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    KS_TEST_DATABASES=${KS_TEST_DATABASES_DIR}
+    ODBCSYSINI=${KS_TEST_DATABASES_DIR}
+    ODBCINI=${KS_TEST_DATABASES_DIR}/odbc.ini)
+endfunction()
