@@ -29,16 +29,6 @@ PNODE& LinkTo(KSTREE tree, PNODE node) {
     return parent->less == node ? parent->less : parent->greater;
 }
 
-// Counts one node more (or less) in every ancestor of `node`, on the side
-// that leads down to it.
-void CountInAncestors(PNODE node, bool added) {
-    for (PNODE child = node, parent = node->parent; parent != nullptr;
-         child = parent, parent = parent->parent) {
-        std::uint32_t& count = parent->less == child ? parent->lcount : parent->gcount;
-        count = added ? count + 1 : count - 1;
-    }
-}
-
 // Puts `child` (may be null) where `node` hangs.
 void Replace(KSTREE tree, PNODE node, PNODE child) {
     LinkTo(tree, node) = child;
@@ -47,57 +37,40 @@ void Replace(KSTREE tree, PNODE node, PNODE child) {
     }
 }
 
-// Makes `middle`, a node inside the subtree of `top`, the top of that
-// subtree. Every node on the way from middle's parent up to `top` is cut
-// from the side that leads down to middle and re-hung, with its other
-// subtree, below the smallest node of middle's subtree when it sorts before
-// middle, or below the greatest when it sorts after; then the counts along
-// the two outer spines of the new subtree are recomputed.
-void Lift(KSTREE tree, PNODE top, PNODE middle) {
-    PNODE& link = LinkTo(tree, top);
-    PNODE above = top->parent;
-    PNODE smallest = Leftmost(middle);
-    PNODE greatest = Rightmost(middle);
-    PNODE child = middle;
-    PNODE node = middle->parent;
-    while (true) {
-        PNODE up = node->parent;
-        if (node->less == child) {
-            node->less = nullptr;
-            node->lcount = 0;
-            greatest->greater = node;
-            node->parent = greatest;
-            greatest = Rightmost(node);
-        } else {
-            node->greater = nullptr;
-            node->gcount = 0;
-            smallest->less = node;
-            node->parent = smallest;
-            smallest = Leftmost(node);
-        }
-        if (node == top) {
-            break;
-        }
-        child = node;
-        node = up;
+// Takes `count` nodes from the sorted chain, starting at `cursor` (which
+// moves past them), and hangs them into a perfectly balanced subtree; its
+// top, whose parent the caller sets. The less side gets the odd node.
+PNODE Build(PNODE& cursor, std::uint32_t count) {
+    if (count == 0) {
+        return nullptr;
     }
-    middle->parent = above;
-    link = middle;
-    for (PNODE spine = smallest;; spine = spine->parent) {
-        spine->lcount = Size(spine->less);
-        if (spine == middle) {
-            break;
+    const std::uint32_t less_count = count / 2;
+    const std::uint32_t greater_count = count - 1 - less_count;
+    PNODE less = Build(cursor, less_count);
+    PNODE top = cursor;
+    cursor = cursor->next;
+    PNODE greater = Build(cursor, greater_count);
+    top->less = less;
+    top->greater = greater;
+    top->lcount = less_count;
+    top->gcount = greater_count;
+    for (PNODE child : {less, greater}) {
+        if (child != nullptr) {
+            child->parent = top;
         }
     }
-    for (PNODE spine = greatest;; spine = spine->parent) {
-        spine->gcount = Size(spine->greater);
-        if (spine == middle) {
-            break;
-        }
-    }
+    return top;
 }
 
 }  // namespace
+
+void CountInAncestors(PNODE node, bool added) {
+    for (PNODE child = node, parent = node->parent; parent != nullptr;
+         child = parent, parent = parent->parent) {
+        std::uint32_t& count = parent->less == child ? parent->lcount : parent->gcount;
+        count = added ? count + 1 : count - 1;
+    }
+}
 
 std::uint32_t Size(PNODE node) {
     return node != nullptr ? node->lcount + node->gcount + 1 : 0;
@@ -135,7 +108,6 @@ void Attach(KSTREE tree, PNODE parent, int side, PNODE node) {
     }
     (node->previous != nullptr ? node->previous->next : tree->first) = node;
     (node->next != nullptr ? node->next->previous : tree->last) = node;
-    CountInAncestors(node, true);
 }
 
 PNODE Detach(KSTREE tree, PNODE node) {
@@ -166,32 +138,24 @@ PNODE Detach(KSTREE tree, PNODE node) {
     return bottom;
 }
 
-void Rebalance(KSTREE tree, PNODE top) {
-    while (top != nullptr) {
-        const std::uint64_t l = top->lcount;
-        const std::uint64_t g = top->gcount;
-        PNODE middle = nullptr;
-        // A side is too heavy when it holds more than twice the nodes of the
-        // other and more than one node (greater side) or two (less side).
-        if (g > 1 && 2 * l < g) {
-            middle = NodeAtRank(top, l + (g - l) / 2);
-        } else if (l > 2 && 2 * g < l) {
-            middle = NodeAtRank(top, l - (l - g) / 2);
-        } else {
-            return;
-        }
-        Lift(tree, top, middle);
-        Rebalance(tree, middle->greater);
-        Rebalance(tree, middle->less);
-        top = middle;
-    }
+void Rebuild(KSTREE tree, PNODE top) {
+    PNODE& link = LinkTo(tree, top);
+    PNODE above = top->parent;
+    PNODE cursor = Leftmost(top);
+    PNODE rebuilt = Build(cursor, Size(top));
+    rebuilt->parent = above;
+    link = rebuilt;
 }
 
 void RebalanceUpwards(KSTREE tree, PNODE bottom) {
-    for (PNODE node = bottom; node != nullptr;) {
-        PNODE above = node->parent;  // restructuring keeps the subtree's place
-        Rebalance(tree, node);
-        node = above;
+    PNODE highest = nullptr;
+    for (PNODE node = bottom; node != nullptr; node = node->parent) {
+        if (OutOfBalance(node)) {
+            highest = node;
+        }
+    }
+    if (highest != nullptr) {
+        Rebuild(tree, highest);
     }
 }
 
