@@ -35,6 +35,7 @@ Descent Descend(KSTREE tree, void* element) {
     void* const param = tree->param;
     Descent descent;
     for (PNODE node = tree->root; node != nullptr;) {
+        ks::tree::shape::PrefetchChildren(node);
         void* key = kDuplicates ? node->first->element : node->element;
         const int side = compare(param, element, key);
         if (side == 0) {
@@ -111,7 +112,7 @@ void RemoveDuplicate(PNODE node, PDUPNODE dup) {
 void RemoveNode(KSTREE tree, PNODE node) {
     PNODE bottom = ks::tree::shape::Detach(tree, node);
     ks_hpfree(node);
-    ks::tree::shape::RebalanceUpwards(tree, bottom);
+    ks::tree::shape::RebalanceUpwards(tree, bottom, nullptr);
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ int ks_trinsert(KSTREE Tree, void* pElement) {
     }
     ks::tree::shape::Attach(Tree, descent.parent, descent.side, node);
     if (descent.out_of_balance != nullptr) {
-        ks::tree::shape::Rebuild(Tree, descent.out_of_balance);
+        ks::tree::shape::RebalanceUpwards(Tree, descent.parent, descent.out_of_balance);
     }
     return 1;
 }

@@ -62,6 +62,66 @@ PNODE Build(PNODE& cursor, std::uint32_t count) {
     return top;
 }
 
+// A side of a node: its child and its count.
+struct Side {
+    PNODE NODE::*child;
+    std::uint32_t NODE::*count;
+};
+constexpr Side kLessSide{&NODE::less, &NODE::lcount};
+constexpr Side kGreaterSide{&NODE::greater, &NODE::gcount};
+
+// Lifts the child of `node` on side `up` into node's place; node goes down
+// to the child's side `down`, taking over the child's subtree there.
+void Rotate(KSTREE tree, PNODE node, Side up, Side down) {
+    PNODE& link = LinkTo(tree, node);
+    PNODE child = node->*up.child;
+    PNODE inner = child->*down.child;
+    node->*up.child = inner;
+    node->*up.count = child->*down.count;
+    if (inner != nullptr) {
+        inner->parent = node;
+    }
+    child->*down.child = node;
+    child->*down.count = Size(node);
+    child->parent = node->parent;
+    node->parent = child;
+    link = child;
+}
+
+// Brings `node`, out of balance while everything below it is in balance,
+// back into balance: by one rotation, or two, when every node they move
+// ends up in balance, else by rebuilding its subtree.
+void Restore(KSTREE tree, PNODE node) {
+    const bool greater_heavy = node->gcount > node->lcount;
+    const Side heavy = greater_heavy ? kGreaterSide : kLessSide;
+    const Side light = greater_heavy ? kLessSide : kGreaterSide;
+    // Whether a node with these counts on the light and the heavy side
+    // would be out of balance.
+    auto fails = [greater_heavy](std::uint64_t on_light, std::uint64_t on_heavy) {
+        return greater_heavy ? Unbalanced(on_light, on_heavy) : Unbalanced(on_heavy, on_light);
+    };
+    const std::uint64_t node_light = node->*light.count;
+    PNODE child = node->*heavy.child;
+    const std::uint64_t child_light = child->*light.count;
+    const std::uint64_t child_heavy = child->*heavy.count;
+    if (!fails(node_light, child_light) && !fails(node_light + child_light + 1, child_heavy)) {
+        Rotate(tree, node, heavy, light);
+        return;
+    }
+    PNODE inner = child->*light.child;
+    if (inner != nullptr) {
+        const std::uint64_t inner_light = inner->*light.count;
+        const std::uint64_t inner_heavy = inner->*heavy.count;
+        if (!fails(node_light, inner_light) && !fails(inner_heavy, child_heavy) &&
+            !fails(node_light + inner_light + 1, inner_heavy + child_heavy + 1)) {
+            Rotate(tree, child, light, heavy);
+            Rotate(tree, node, heavy, light);
+            return;
+        }
+    }
+    Rebuild(tree, node);
+}
+
 }  // namespace
 
 void CountInAncestors(PNODE node, bool added) {
@@ -147,15 +207,17 @@ void Rebuild(KSTREE tree, PNODE top) {
     link = rebuilt;
 }
 
-void RebalanceUpwards(KSTREE tree, PNODE bottom) {
-    PNODE highest = nullptr;
-    for (PNODE node = bottom; node != nullptr; node = node->parent) {
+void RebalanceUpwards(KSTREE tree, PNODE bottom, PNODE top) {
+    for (PNODE node = bottom; node != nullptr;) {
+        PNODE above = node->parent;  // restoring keeps the subtree's place
+        const bool last = node == top;
         if (OutOfBalance(node)) {
-            highest = node;
+            Restore(tree, node);
         }
-    }
-    if (highest != nullptr) {
-        Rebuild(tree, highest);
+        if (last) {
+            return;
+        }
+        node = above;
     }
 }
 

@@ -3,9 +3,11 @@
 //
 // Every node is kept in balance: neither of its sides holds more than twice
 // the nodes of the other, apart from a greater side of one node or a less
-// side of two. A subtree whose top falls out of balance is rebuilt from the
-// sorted chain into a perfectly balanced one, so a subtree of s nodes is
-// rebuilt at most once per s/2 or so insertions or deletions below it.
+// side of two. A node that falls out of balance is mended by a rotation or
+// two where they leave every node they move in balance; otherwise its
+// subtree is rebuilt from the sorted chain into a perfectly balanced one,
+// which then takes about s/2 insertions or deletions below it to fall out of
+// balance again.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +22,22 @@ std::uint32_t Size(PNODE node);
 // beyond its last node.
 PNODE NodeAtRank(PNODE top, std::uint64_t rank);
 
-// True when one side of `node` holds more than about twice the nodes of the
-// other: more than twice and more than one node (greater side) or two (less
-// side).
-inline bool OutOfBalance(PNODE node) {
-    const std::uint64_t l = node->lcount;
-    const std::uint64_t g = node->gcount;
+// True when a node with `l` nodes in its less and `g` in its greater
+// subtree is out of balance: one side holds more than twice the nodes of the
+// other and more than one node (greater side) or two (less side).
+inline bool Unbalanced(std::uint64_t l, std::uint64_t g) {
     return (g > 1 && 2 * l < g) || (l > 2 && 2 * g < l);
+}
+inline bool OutOfBalance(PNODE node) {
+    return Unbalanced(node->lcount, node->gcount);
+}
+
+// Asks the processor for both children of `node` while the comparison at
+// `node` decides between them: a descent then waits for about one memory
+// access per level instead of a memory access after every comparison.
+inline void PrefetchChildren(PNODE node) {
+    __builtin_prefetch(node->less);
+    __builtin_prefetch(node->greater);
 }
 
 // Counts one node more (or less) in every ancestor of `node`, on the side
@@ -46,8 +57,9 @@ PNODE Detach(KSTREE tree, PNODE node);
 // nodes in the same order, in the same place. The sorted chain and the
 // tree's first and last nodes stay.
 void Rebuild(KSTREE tree, PNODE top);
-// Rebuilds the highest subtree out of balance on the way from `bottom` up
-// to the root, after the counts on that way changed by one node.
-void RebalanceUpwards(KSTREE tree, PNODE bottom);
+// Brings back into balance, from `bottom` up to `top` (null: the root),
+// every node out of balance after the counts on that way changed by one
+// node: by a rotation or two where they suffice, else by rebuilding.
+void RebalanceUpwards(KSTREE tree, PNODE bottom, PNODE top);
 
 }  // namespace ks::tree::shape
