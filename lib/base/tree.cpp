@@ -26,9 +26,9 @@ struct Descent {
 };
 
 // Descends from the root to the place of `element`, comparing once per
-// level and counting the new node in every node it passes, which is where
-// it lands in the end unless an equal element stops the descent: the
-// counts of the nodes passed then go back down (CountInAncestors).
+// level. Every node passed counts the new node at once, since it ends up
+// below them; when an equal element stops the descent, the caller takes
+// those counts back (CountInAncestors from the equal node).
 template <bool kDuplicates>
 Descent Descend(KSTREE tree, void* element) {
     ks_trcompare* const compare = tree->pproc;

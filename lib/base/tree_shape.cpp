@@ -62,6 +62,17 @@ PNODE Build(PNODE& cursor, std::uint32_t count) {
     return top;
 }
 
+// Rebuilds the subtree of `top` into a perfectly balanced one of the same
+// nodes in the same order, in the same place.
+void Rebuild(KSTREE tree, PNODE top) {
+    PNODE& link = LinkTo(tree, top);
+    PNODE above = top->parent;
+    PNODE cursor = Leftmost(top);
+    PNODE rebuilt = Build(cursor, Size(top));
+    rebuilt->parent = above;
+    link = rebuilt;
+}
+
 // A side of a node: its child and its count.
 struct Side {
     PNODE NODE::*child;
@@ -196,15 +207,6 @@ PNODE Detach(KSTREE tree, PNODE node) {
     }
     Replace(tree, node, heir);
     return bottom;
-}
-
-void Rebuild(KSTREE tree, PNODE top) {
-    PNODE& link = LinkTo(tree, top);
-    PNODE above = top->parent;
-    PNODE cursor = Leftmost(top);
-    PNODE rebuilt = Build(cursor, Size(top));
-    rebuilt->parent = above;
-    link = rebuilt;
 }
 
 void RebalanceUpwards(KSTREE tree, PNODE bottom, PNODE top) {

@@ -53,13 +53,10 @@ void Attach(KSTREE tree, PNODE parent, int side, PNODE node);
 // the lowest remaining node whose subtree lost a node (null when none).
 PNODE Detach(KSTREE tree, PNODE node);
 
-// Rebuilds the subtree of `top` into a perfectly balanced one of the same
-// nodes in the same order, in the same place. The sorted chain and the
-// tree's first and last nodes stay.
-void Rebuild(KSTREE tree, PNODE top);
 // Brings back into balance, from `bottom` up to `top` (null: the root),
 // every node out of balance after the counts on that way changed by one
-// node: by a rotation or two where they suffice, else by rebuilding.
+// node: by a rotation or two where they suffice, else by rebuilding. The
+// sorted chain and the tree's first and last nodes stay.
 void RebalanceUpwards(KSTREE tree, PNODE bottom, PNODE top);
 
 }  // namespace ks::tree::shape
