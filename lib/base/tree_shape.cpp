@@ -37,9 +37,19 @@ void Replace(KSTREE tree, PNODE node, PNODE child) {
     }
 }
 
+// Makes `node` the parent of its children.
+void AdoptChildren(PNODE node) {
+    for (PNODE child : {node->less, node->greater}) {
+        if (child != nullptr) {
+            child->parent = node;
+        }
+    }
+}
+
 // Takes `count` nodes from the sorted chain, starting at `cursor` (which
 // moves past them), and hangs them into a perfectly balanced subtree; its
-// top, whose parent the caller sets. The less side gets the odd node.
+// top, whose parent the caller sets. When the nodes beside the top are odd
+// in number, the less side gets the one more.
 PNODE Build(PNODE& cursor, std::uint32_t count) {
     if (count == 0) {
         return nullptr;
@@ -54,11 +64,7 @@ PNODE Build(PNODE& cursor, std::uint32_t count) {
     top->greater = greater;
     top->lcount = less_count;
     top->gcount = greater_count;
-    for (PNODE child : {less, greater}) {
-        if (child != nullptr) {
-            child->parent = top;
-        }
-    }
+    AdoptChildren(top);
     return top;
 }
 
@@ -200,11 +206,7 @@ PNODE Detach(KSTREE tree, PNODE node) {
     heir->greater = node->greater;
     heir->lcount = node->lcount;
     heir->gcount = node->gcount;
-    for (PNODE child : {heir->less, heir->greater}) {
-        if (child != nullptr) {
-            child->parent = heir;
-        }
-    }
+    AdoptChildren(heir);
     Replace(tree, node, heir);
     return bottom;
 }
