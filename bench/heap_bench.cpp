@@ -3,7 +3,8 @@
 // many small blocks over a long chain of small areas or in one large area,
 // destroying a heap against freeing each block, release and reallocation
 // churn with few and with many live blocks, and a balanced tree whose nodes
-// fill a heap against a std::set whose nodes come from malloc.
+// fill a heap against a std::set whose nodes come from malloc, for random
+// and for ascending keys.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -162,19 +163,22 @@ int CompareNumbers(void*, void* element, void* node_element) {
 
 constexpr std::size_t kTreeCount = 400000;
 
-// Odd keys: never null, and never equal to one another by chance.
-std::vector<std::uintptr_t> TreeKeys() {
+// Odd keys: never null, and never equal to one another by chance; random,
+// or ascending as sorted loads and work files bring them.
+std::vector<std::uintptr_t> TreeKeys(bool ascending) {
     std::mt19937_64 random(11);
     std::vector<std::uintptr_t> keys(kTreeCount);
     for (auto& key : keys) {
         key = (random() << 1) | 1;
     }
+    if (ascending) {
+        std::sort(keys.begin(), keys.end());
+    }
     return keys;
 }
 
 // The tree's own heap when `area_size` is 0.
-Figures TreeInserts(KSSIZE_T area_size) {
-    static const std::vector<std::uintptr_t> keys = TreeKeys();
+Figures TreeInserts(const std::vector<std::uintptr_t>& keys, KSSIZE_T area_size) {
     KSHEAP heap = area_size != 0 ? ks_hpcreate(area_size) : nullptr;
     KSTREE tree = ks_trcreate(heap, 0, nullptr, CompareNumbers);
     const double ns = Measure([&] {
@@ -188,8 +192,7 @@ Figures TreeInserts(KSSIZE_T area_size) {
     return {ns};
 }
 
-Figures SetInserts() {
-    static const std::vector<std::uintptr_t> keys = TreeKeys();
+Figures SetInserts(const std::vector<std::uintptr_t>& keys) {
     std::set<std::uintptr_t> peer;
     return {Measure([&] {
         for (std::uintptr_t key : keys) {
@@ -199,9 +202,10 @@ Figures SetInserts() {
     })};
 }
 
-void CompareTree(KSSIZE_T area_size, const char* what) {
+void CompareTree(bool ascending, KSSIZE_T area_size, const char* what) {
+    const std::vector<std::uintptr_t> keys = TreeKeys(ascending);
     Compare(
-        {what}, [&] { return TreeInserts(area_size); }, SetInserts);
+        {what}, [&] { return TreeInserts(keys, area_size); }, [&] { return SetInserts(keys); });
 }
 
 }  // namespace
@@ -212,7 +216,8 @@ int main() {
     CompareSmallBlocks(kLargeAreaSize, "alloc 48 bytes, one 96 MiB area");
     CompareChurn(1000, "free + alloc churn, 1000 live blocks");
     CompareChurn(100000, "free + alloc churn, 100000 live blocks");
-    CompareTree(0, "tree insert, own heap / std::set");
-    CompareTree(kLargeAreaSize, "tree insert, 96 MiB heap / std::set");
+    CompareTree(false, 0, "tree insert, own heap / std::set");
+    CompareTree(false, kLargeAreaSize, "tree insert, 96 MiB heap / std::set");
+    CompareTree(true, 0, "tree insert ascending, own heap / std::set");
     return 0;
 }

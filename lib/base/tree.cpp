@@ -17,8 +17,56 @@ T* AllocZeroed(KSHEAP heap) {
     return record;
 }
 
-void* KeyOf(KSTREE tree, PNODE node) {
-    return tree->duplicates != 0 ? node->first->element : node->element;
+// Where a new element goes, found by one descent from the root.
+struct Descent {
+    PNODE equal = nullptr;           // the node holding an equal element, if any
+    PNODE parent = nullptr;          // else the node to hang the new one below
+    int side = 0;                    // below 0: its less side
+    PNODE out_of_balance = nullptr;  // highest node the new one unbalances
+};
+
+// Descends from the root to the place of `element`, comparing once per
+// level. Every node passed counts the new node at once, since it ends up
+// below them; when an equal element stops the descent, the caller takes
+// those counts back (CountInAncestors from the equal node).
+template <bool kDuplicates>
+Descent Descend(KSTREE tree, void* element) {
+    ks_trcompare* const compare = tree->pproc;
+    void* const param = tree->param;
+    Descent descent;
+    for (PNODE node = tree->root; node != nullptr;) {
+        ks::tree::shape::PrefetchChildren(node);
+        void* key = kDuplicates ? node->first->element : node->element;
+        const int side = compare(param, element, key);
+        if (side == 0) {
+            descent.equal = node;
+            return descent;
+        }
+        PNODE child;
+        if (side < 0) {
+            ++node->lcount;
+            child = node->less;
+        } else {
+            ++node->gcount;
+            child = node->greater;
+        }
+        if (descent.out_of_balance == nullptr && ks::tree::shape::OutOfBalance(node)) {
+            descent.out_of_balance = node;
+        }
+        descent.parent = node;
+        descent.side = side;
+        node = child;
+    }
+    return descent;
+}
+
+// Takes back the counts of a descent whose new node could not be made.
+void Uncount(const Descent& descent) {
+    PNODE parent = descent.parent;
+    if (parent != nullptr) {
+        --(descent.side < 0 ? parent->lcount : parent->gcount);
+        ks::tree::shape::CountInAncestors(parent, false);
+    }
 }
 
 // A node holding `element`: in a tree with duplicates inside a DUPNODE.
@@ -64,7 +112,7 @@ void RemoveDuplicate(PNODE node, PDUPNODE dup) {
 void RemoveNode(KSTREE tree, PNODE node) {
     PNODE bottom = ks::tree::shape::Detach(tree, node);
     ks_hpfree(node);
-    ks::tree::shape::RebalanceUpwards(tree, bottom);
+    ks::tree::shape::RebalanceUpwards(tree, bottom, nullptr);
 }
 
 }  // namespace
@@ -115,22 +163,21 @@ int ks_trinsert(KSTREE Tree, void* pElement) {
     if (Tree == nullptr) {
         return 0;
     }
-    PNODE parent = nullptr;
-    int side = 0;
-    for (PNODE node = Tree->root; node != nullptr;) {
-        side = Tree->pproc(Tree->param, pElement, KeyOf(Tree, node));
-        if (side == 0) {
-            return Tree->duplicates != 0 ? AppendDuplicate(Tree, node, pElement) : 0;
-        }
-        parent = node;
-        node = side < 0 ? node->less : node->greater;
+    const Descent descent =
+        Tree->duplicates != 0 ? Descend<true>(Tree, pElement) : Descend<false>(Tree, pElement);
+    if (descent.equal != nullptr) {
+        ks::tree::shape::CountInAncestors(descent.equal, false);
+        return Tree->duplicates != 0 ? AppendDuplicate(Tree, descent.equal, pElement) : 0;
     }
     PNODE node = NewNode(Tree, pElement);
     if (node == nullptr) {
+        Uncount(descent);
         return 0;
     }
-    ks::tree::shape::Attach(Tree, parent, side, node);
-    ks::tree::shape::RebalanceUpwards(Tree, parent);
+    ks::tree::shape::Attach(Tree, descent.parent, descent.side, node);
+    if (descent.out_of_balance != nullptr) {
+        ks::tree::shape::RebalanceUpwards(Tree, descent.parent, descent.out_of_balance);
+    }
     return 1;
 }
 

@@ -34,6 +34,7 @@ void* ElementAt(PTREEPOS pos) {
 PNODE Search(KSTREE tree, void* key) {
     PNODE node = tree->root;
     while (node != nullptr) {
+        ks::tree::shape::PrefetchChildren(node);
         void* element = tree->duplicates != 0 ? node->first->element : node->element;
         int order = tree->pproc(tree->param, key, element);
         if (order == 0) {

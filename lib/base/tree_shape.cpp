@@ -29,16 +29,6 @@ PNODE& LinkTo(KSTREE tree, PNODE node) {
     return parent->less == node ? parent->less : parent->greater;
 }
 
-// Counts one node more (or less) in every ancestor of `node`, on the side
-// that leads down to it.
-void CountInAncestors(PNODE node, bool added) {
-    for (PNODE child = node, parent = node->parent; parent != nullptr;
-         child = parent, parent = parent->parent) {
-        std::uint32_t& count = parent->less == child ? parent->lcount : parent->gcount;
-        count = added ? count + 1 : count - 1;
-    }
-}
-
 // Puts `child` (may be null) where `node` hangs.
 void Replace(KSTREE tree, PNODE node, PNODE child) {
     LinkTo(tree, node) = child;
@@ -47,57 +37,117 @@ void Replace(KSTREE tree, PNODE node, PNODE child) {
     }
 }
 
-// Makes `middle`, a node inside the subtree of `top`, the top of that
-// subtree. Every node on the way from middle's parent up to `top` is cut
-// from the side that leads down to middle and re-hung, with its other
-// subtree, below the smallest node of middle's subtree when it sorts before
-// middle, or below the greatest when it sorts after; then the counts along
-// the two outer spines of the new subtree are recomputed.
-void Lift(KSTREE tree, PNODE top, PNODE middle) {
-    PNODE& link = LinkTo(tree, top);
-    PNODE above = top->parent;
-    PNODE smallest = Leftmost(middle);
-    PNODE greatest = Rightmost(middle);
-    PNODE child = middle;
-    PNODE node = middle->parent;
-    while (true) {
-        PNODE up = node->parent;
-        if (node->less == child) {
-            node->less = nullptr;
-            node->lcount = 0;
-            greatest->greater = node;
-            node->parent = greatest;
-            greatest = Rightmost(node);
-        } else {
-            node->greater = nullptr;
-            node->gcount = 0;
-            smallest->less = node;
-            node->parent = smallest;
-            smallest = Leftmost(node);
-        }
-        if (node == top) {
-            break;
-        }
-        child = node;
-        node = up;
-    }
-    middle->parent = above;
-    link = middle;
-    for (PNODE spine = smallest;; spine = spine->parent) {
-        spine->lcount = Size(spine->less);
-        if (spine == middle) {
-            break;
-        }
-    }
-    for (PNODE spine = greatest;; spine = spine->parent) {
-        spine->gcount = Size(spine->greater);
-        if (spine == middle) {
-            break;
+// Makes `node` the parent of its children.
+void AdoptChildren(PNODE node) {
+    for (PNODE child : {node->less, node->greater}) {
+        if (child != nullptr) {
+            child->parent = node;
         }
     }
 }
 
+// Takes `count` nodes from the sorted chain, starting at `cursor` (which
+// moves past them), and hangs them into a perfectly balanced subtree; its
+// top, whose parent the caller sets. When the nodes beside the top are odd
+// in number, the less side gets the one more.
+PNODE Build(PNODE& cursor, std::uint32_t count) {
+    if (count == 0) {
+        return nullptr;
+    }
+    const std::uint32_t less_count = count / 2;
+    const std::uint32_t greater_count = count - 1 - less_count;
+    PNODE less = Build(cursor, less_count);
+    PNODE top = cursor;
+    cursor = cursor->next;
+    PNODE greater = Build(cursor, greater_count);
+    top->less = less;
+    top->greater = greater;
+    top->lcount = less_count;
+    top->gcount = greater_count;
+    AdoptChildren(top);
+    return top;
+}
+
+// Rebuilds the subtree of `top` into a perfectly balanced one of the same
+// nodes in the same order, in the same place.
+void Rebuild(KSTREE tree, PNODE top) {
+    PNODE& link = LinkTo(tree, top);
+    PNODE above = top->parent;
+    PNODE cursor = Leftmost(top);
+    PNODE rebuilt = Build(cursor, Size(top));
+    rebuilt->parent = above;
+    link = rebuilt;
+}
+
+// A side of a node: its child and its count.
+struct Side {
+    PNODE NODE::*child;
+    std::uint32_t NODE::*count;
+};
+constexpr Side kLessSide{&NODE::less, &NODE::lcount};
+constexpr Side kGreaterSide{&NODE::greater, &NODE::gcount};
+
+// Lifts the child of `node` on side `up` into node's place; node goes down
+// to the child's side `down`, taking over the child's subtree there.
+void Rotate(KSTREE tree, PNODE node, Side up, Side down) {
+    PNODE& link = LinkTo(tree, node);
+    PNODE child = node->*up.child;
+    PNODE inner = child->*down.child;
+    node->*up.child = inner;
+    node->*up.count = child->*down.count;
+    if (inner != nullptr) {
+        inner->parent = node;
+    }
+    child->*down.child = node;
+    child->*down.count = Size(node);
+    child->parent = node->parent;
+    node->parent = child;
+    link = child;
+}
+
+// Brings `node`, out of balance while everything below it is in balance,
+// back into balance: by one rotation, or two, when every node they move
+// ends up in balance, else by rebuilding its subtree.
+void Restore(KSTREE tree, PNODE node) {
+    const bool greater_heavy = node->gcount > node->lcount;
+    const Side heavy = greater_heavy ? kGreaterSide : kLessSide;
+    const Side light = greater_heavy ? kLessSide : kGreaterSide;
+    // Whether a node with these counts on the light and the heavy side
+    // would be out of balance.
+    auto fails = [greater_heavy](std::uint64_t on_light, std::uint64_t on_heavy) {
+        return greater_heavy ? Unbalanced(on_light, on_heavy) : Unbalanced(on_heavy, on_light);
+    };
+    const std::uint64_t node_light = node->*light.count;
+    PNODE child = node->*heavy.child;
+    const std::uint64_t child_light = child->*light.count;
+    const std::uint64_t child_heavy = child->*heavy.count;
+    if (!fails(node_light, child_light) && !fails(node_light + child_light + 1, child_heavy)) {
+        Rotate(tree, node, heavy, light);
+        return;
+    }
+    PNODE inner = child->*light.child;
+    if (inner != nullptr) {
+        const std::uint64_t inner_light = inner->*light.count;
+        const std::uint64_t inner_heavy = inner->*heavy.count;
+        if (!fails(node_light, inner_light) && !fails(inner_heavy, child_heavy) &&
+            !fails(node_light + inner_light + 1, inner_heavy + child_heavy + 1)) {
+            Rotate(tree, child, light, heavy);
+            Rotate(tree, node, heavy, light);
+            return;
+        }
+    }
+    Rebuild(tree, node);
+}
+
 }  // namespace
+
+void CountInAncestors(PNODE node, bool added) {
+    for (PNODE child = node, parent = node->parent; parent != nullptr;
+         child = parent, parent = parent->parent) {
+        std::uint32_t& count = parent->less == child ? parent->lcount : parent->gcount;
+        count = added ? count + 1 : count - 1;
+    }
+}
 
 std::uint32_t Size(PNODE node) {
     return node != nullptr ? node->lcount + node->gcount + 1 : 0;
@@ -135,7 +185,6 @@ void Attach(KSTREE tree, PNODE parent, int side, PNODE node) {
     }
     (node->previous != nullptr ? node->previous->next : tree->first) = node;
     (node->next != nullptr ? node->next->previous : tree->last) = node;
-    CountInAncestors(node, true);
 }
 
 PNODE Detach(KSTREE tree, PNODE node) {
@@ -157,40 +206,21 @@ PNODE Detach(KSTREE tree, PNODE node) {
     heir->greater = node->greater;
     heir->lcount = node->lcount;
     heir->gcount = node->gcount;
-    for (PNODE child : {heir->less, heir->greater}) {
-        if (child != nullptr) {
-            child->parent = heir;
-        }
-    }
+    AdoptChildren(heir);
     Replace(tree, node, heir);
     return bottom;
 }
 
-void Rebalance(KSTREE tree, PNODE top) {
-    while (top != nullptr) {
-        const std::uint64_t l = top->lcount;
-        const std::uint64_t g = top->gcount;
-        PNODE middle = nullptr;
-        // A side is too heavy when it holds more than twice the nodes of the
-        // other and more than one node (greater side) or two (less side).
-        if (g > 1 && 2 * l < g) {
-            middle = NodeAtRank(top, l + (g - l) / 2);
-        } else if (l > 2 && 2 * g < l) {
-            middle = NodeAtRank(top, l - (l - g) / 2);
-        } else {
+void RebalanceUpwards(KSTREE tree, PNODE bottom, PNODE top) {
+    for (PNODE node = bottom; node != nullptr;) {
+        PNODE above = node->parent;  // restoring keeps the subtree's place
+        const bool last = node == top;
+        if (OutOfBalance(node)) {
+            Restore(tree, node);
+        }
+        if (last) {
             return;
         }
-        Lift(tree, top, middle);
-        Rebalance(tree, middle->greater);
-        Rebalance(tree, middle->less);
-        top = middle;
-    }
-}
-
-void RebalanceUpwards(KSTREE tree, PNODE bottom) {
-    for (PNODE node = bottom; node != nullptr;) {
-        PNODE above = node->parent;  // restructuring keeps the subtree's place
-        Rebalance(tree, node);
         node = above;
     }
 }

@@ -71,14 +71,11 @@ inline std::vector<Item*> WalkWithCursor(KSTREE tree) {
     return items;
 }
 
-// True when the root would not be restructured again: neither side holds
-// more than about twice the other.
-inline bool RootIsBalanced(KSTREE tree) {
-    if (tree->root == nullptr) {
-        return true;
-    }
-    std::uint64_t l = tree->root->lcount;
-    std::uint64_t g = tree->root->gcount;
+// True when neither side of `node` holds more than twice the nodes of the
+// other, apart from a greater side of one node or a less side of two.
+inline bool IsBalanced(ks::tree::PNODE node) {
+    std::uint64_t l = node->lcount;
+    std::uint64_t g = node->gcount;
     return !(g > 1 && 2 * l < g) && !(l > 2 && 2 * g < l);
 }
 
@@ -123,6 +120,8 @@ inline std::uint32_t CheckSubtree(KSTREE tree, ks::tree::PNODE node, ks::tree::P
     std::uint32_t greater = CheckSubtree(tree, node->greater, node, depth + 1, order, facts, fault);
     if (node->lcount != less || node->gcount != greater) {
         fault += "wrong subtree count; ";
+    } else if (!IsBalanced(node)) {
+        fault += "node out of balance; ";
     }
     return less + greater + 1;
 }
@@ -158,9 +157,6 @@ inline std::string CheckTree(KSTREE tree, ShapeFacts* facts_out = nullptr) {
     }
     if (index != order.size() || tree->last != previous) {
         fault += "chain length or last node wrong; ";
-    }
-    if (!RootIsBalanced(tree)) {
-        fault += "root out of balance; ";
     }
     if (facts_out != nullptr) {
         *facts_out = facts;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,44 @@ TEST(Tree, AscendingInsertionStaysBalancedAndSorted) {
         EXPECT_EQ(facts.nodes, 1000u);
         EXPECT_LE(facts.height, 20) << "weight balance keeps 1000 nodes within 17 levels";
         EXPECT_GT(t.log.calls, 0) << "the parameter reaches the comparison";
+    }
+}
+
+// Orders in which sorted loads, merges and work files arrive. Each grows a
+// tree to thousands of nodes, which is then emptied from both ends: every
+// node stays in balance and the height within the bound that balance gives.
+TEST(Tree, InsertionOrdersKeepEveryNodeInBalance) {
+    constexpr int kCount = 20000;
+    struct Order {
+        const char* name;
+        int (*value)(int i);
+    };
+    const Order orders[] = {
+        {"ascending", [](int i) { return i; }},
+        {"descending", [](int i) { return kCount - i; }},
+        {"outside in", [](int i) { return i % 2 == 0 ? i / 2 : kCount - i / 2; }},
+        {"middle out", [](int i) { return i % 2 == 0 ? kCount + i / 2 : kCount - i / 2 - 1; }},
+        {"interleaved runs", [](int i) { return (i % 100) * kCount + i / 100; }},
+    };
+    // Every step down leaves at most two thirds of the nodes below.
+    const int height_bound = static_cast<int>(std::ceil(std::log(kCount) / std::log(1.5))) + 2;
+    for (const Order& order : orders) {
+        TestTree t(0);
+        for (int i = 0; i < kCount; ++i) {
+            t.Add(order.value(i));
+        }
+        ks::test::ShapeFacts facts;
+        ASSERT_EQ(CheckTree(t.tree, &facts), "") << order.name;
+        EXPECT_EQ(facts.nodes, static_cast<std::uint32_t>(kCount)) << order.name;
+        EXPECT_LE(facts.height, height_bound) << order.name;
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_NE(At(t.cursor, i < kCount / 2 ? KS_TR_FIRST : KS_TR_LAST), nullptr);
+            ASSERT_EQ(ks_trdelete(t.cursor), 1);
+            if (i % 1000 == 0) {
+                ASSERT_EQ(CheckTree(t.tree), "") << order.name << ", " << i << " deleted";
+            }
+        }
+        EXPECT_EQ(t.tree->root, nullptr) << order.name;
     }
 }
 
