@@ -25,7 +25,7 @@ struct Reference {
     const char* literal;  // the value, as COBOL literal and as SQL text
     std::int32_t type;
     std::uint16_t scale;
-    const char* text;  // what the field gives back as text
+    const char* text;     // what the field gives back as text
     bool written = true;  // false: GnuCOBOL keeps a form we only read
 };
 
@@ -152,8 +152,8 @@ TEST_F(ConvertCobolTest, FieldsHoldWhatGnuCobolStores) {
         const Reference& reference = kReferences[i];
         SCOPED_TRACE(std::string(reference.picture) + " " + reference.literal);
         auto length = static_cast<std::uint16_t>(images[i].size());
-        FHFIELD field = ks::test::MakeField(reference.type, length, reference.scale, SQL_C_CHAR,
-                                            SQL_DECIMAL);
+        FHFIELD field =
+            ks::test::MakeField(reference.type, length, reference.scale, SQL_C_CHAR, SQL_DECIMAL);
 
         // Record to SQL: the text of GnuCOBOL's bytes.
         std::vector<KSBYTE_T> cobol = Bytes(images[i]);
