@@ -1,6 +1,7 @@
 #include "runtime/filehandler/convert_field.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -329,20 +330,18 @@ double ReadFloatField(std::int32_t type, std::span<const KSBYTE_T> bytes) {
 }
 
 ConvertStatus WriteFloatField(std::int32_t type, double value, std::span<KSBYTE_T> bytes) {
-    std::fill(bytes.begin(), bytes.end(), KSBYTE_T{0});
-    if (type == kComp1) {
-        if (bytes.size() < sizeof(float) || value > std::numeric_limits<float>::max() ||
-            value < -std::numeric_limits<float>::max()) {
-            return ConvertStatus::kOutOfRange;
-        }
-        auto single = static_cast<float>(value);
-        std::memcpy(bytes.data(), &single, sizeof single);
-        return ConvertStatus::kOk;
-    }
-    if (bytes.size() < sizeof(double)) {
+    bool single = type == kComp1;
+    if (bytes.size() < (single ? sizeof(float) : sizeof(double)) ||
+        (single && std::abs(value) > std::numeric_limits<float>::max())) {
         return ConvertStatus::kOutOfRange;
     }
-    std::memcpy(bytes.data(), &value, sizeof value);
+    std::fill(bytes.begin(), bytes.end(), KSBYTE_T{0});
+    if (single) {
+        auto narrow = static_cast<float>(value);
+        std::memcpy(bytes.data(), &narrow, sizeof narrow);
+    } else {
+        std::memcpy(bytes.data(), &value, sizeof value);
+    }
     return ConvertStatus::kOk;
 }
 
