@@ -595,20 +595,11 @@ ConvertStatus CharFieldToValue(const FHFILE& file, const FHFIELD& field, Bytes b
     size_t length = 0;
     auto out = reinterpret_cast<KSBYTE_T*>(slot.buffer.data());
     if (field.text_conversion == 2) {
-        length = OemUmlautsToUtf8(bytes, slot.buffer.data(), capacity);
-        if (length < bytes.size()) {
-            // Stopped early: only blanks may be left behind.
-            size_t read = 0;
-            for (size_t i = 0, written = 0; i < bytes.size() && written < length; ++i, ++read) {
-                written += bytes[i] == 0x81 || bytes[i] == 0x84 || bytes[i] == 0x8E ||
-                                   bytes[i] == 0x94 || bytes[i] == 0x99 || bytes[i] == 0x9A ||
-                                   bytes[i] == 0xE1
-                               ? 2
-                               : 1;
-            }
-            if (!TrimmedText(bytes.subspan(read)).empty()) {
-                return ConvertStatus::kTruncated;
-            }
+        Utf8Copy copy = OemUmlautsToUtf8(bytes, slot.buffer.data(), capacity);
+        length = copy.written;
+        // Stopped early: only blanks may be left behind.
+        if (!TrimmedText(bytes.subspan(copy.read)).empty()) {
+            return ConvertStatus::kTruncated;
         }
     } else {
         length = std::min(bytes.size(), capacity - 1);

@@ -74,34 +74,36 @@ void OemToAnsi(std::span<const KSBYTE_T> in, KSBYTE_T* out) {
     Translate(in, out, kOemToAnsi);
 }
 
-std::size_t OemUmlautsToUtf8(std::span<const KSBYTE_T> in, char* out, std::size_t capacity) {
+Utf8Copy OemUmlautsToUtf8(std::span<const KSBYTE_T> in, char* out, std::size_t capacity) {
     struct Umlaut {
         KSBYTE_T oem;
         KSBYTE_T second;
     };
     constexpr Umlaut kUmlauts[] = {{0x81, 0xBC}, {0x84, 0xA4}, {0x8E, 0x84}, {0x94, 0xB6},
                                    {0x99, 0x96}, {0x9A, 0x9C}, {0xE1, 0x9F}};
-    std::size_t length = 0;
+    Utf8Copy copy{0, 0};
+    if (capacity == 0) {
+        return copy;
+    }
     for (KSBYTE_T byte : in) {
         const Umlaut* umlaut = nullptr;
         for (const Umlaut& candidate : kUmlauts) {
             umlaut = candidate.oem == byte ? &candidate : umlaut;
         }
         std::size_t size = umlaut != nullptr ? 2 : 1;
-        if (length + size + 1 > capacity) {
+        if (copy.written + size + 1 > capacity) {
             break;
         }
         if (umlaut != nullptr) {
-            out[length++] = static_cast<char>(0xC3);
-            out[length++] = static_cast<char>(umlaut->second);
+            out[copy.written++] = static_cast<char>(0xC3);
+            out[copy.written++] = static_cast<char>(umlaut->second);
         } else {
-            out[length++] = static_cast<char>(byte);
+            out[copy.written++] = static_cast<char>(byte);
         }
+        ++copy.read;
     }
-    if (capacity > 0) {
-        out[length] = '\0';
-    }
-    return length;
+    out[copy.written] = '\0';
+    return copy;
 }
 
 std::size_t FormatDate(const SQL_DATE_STRUCT& date, char* out) {

@@ -18,8 +18,12 @@ void AnsiToOem(std::span<const KSBYTE_T> in, KSBYTE_T* out);
 void OemToAnsi(std::span<const KSBYTE_T> in, KSBYTE_T* out);
 
 // The field with the seven OEM umlauts and sharp s as UTF-8, within
-// `capacity` bytes including the terminating zero; returns the length.
-std::size_t OemUmlautsToUtf8(std::span<const KSBYTE_T> in, char* out, std::size_t capacity);
+// `capacity` bytes including the terminating zero (which is always written).
+struct Utf8Copy {
+    std::size_t read;     // bytes of `in` taken
+    std::size_t written;  // bytes before the terminating zero
+};
+Utf8Copy OemUmlautsToUtf8(std::span<const KSBYTE_T> in, char* out, std::size_t capacity);
 
 // "YYYY-MM-DD", "HH:MM:SS", "YYYY-MM-DD HH:MM:SS" (no fraction) and the
 // 36 characters of a GUID; `out` holds 40 characters. Returns the length.
