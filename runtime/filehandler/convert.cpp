@@ -256,6 +256,9 @@ ConvertStatus BinaryIntoField(const FHVALUE& slot, MutableBytes bytes) {
 
 // Shortest text that reads back as the same number, exponent in capitals.
 size_t FloatText(double value, bool single, char* out, size_t capacity) {
+    if (value == 0) {
+        value = 0;  // no sign for zero: "-0" would read back as 0
+    }
     auto result = single ? std::to_chars(out, out + capacity, static_cast<float>(value))
                          : std::to_chars(out, out + capacity, value);
     size_t length = static_cast<size_t>(result.ptr - out);
@@ -508,10 +511,14 @@ ConvertStatus SetDecimal(const FHFIELD& field, Decimal value, int scale, FHVALUE
                  std::abs(number) > std::numeric_limits<float>::max())) {
                 return ConvertStatus::kOutOfRange;
             }
+            // Zero has no sign, also where a negative number is too small
+            // for the type.
             if (slot.c_type == SQL_C_FLOAT) {
-                slot.Set(static_cast<float>(number));
+                auto narrow = static_cast<float>(number);
+                slot.Set(narrow == 0 ? 0.0f : narrow);
                 slot.indicator = sizeof(float);
             } else {
+                number = number == 0 ? 0.0 : number;
                 slot.Set(number);
                 slot.indicator = sizeof(double);
             }
