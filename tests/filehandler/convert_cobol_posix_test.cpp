@@ -163,9 +163,14 @@ TEST_F(ConvertCobolTest, FieldsHoldWhatGnuCobolStores) {
         if (!reference.written) {
             continue;
         }
+        // ... and that value gives the bytes again.
+        std::vector<KSBYTE_T> record(length, 0xEE);
+        field.value = slot;
+        ASSERT_TRUE(ColumnToField(table.file, field, record).ok());
+        EXPECT_EQ(Hex(record), Hex(images[i]));
 
         // SQL to record: the literal's text gives GnuCOBOL's bytes.
-        std::vector<KSBYTE_T> record(length, 0xEE);
+        std::fill(record.begin(), record.end(), KSBYTE_T{0xEE});
         ks::test::FetchText(table.file, field, reference.literal);
         ASSERT_TRUE(ColumnToField(table.file, field, record).ok());
         EXPECT_EQ(Hex(record), Hex(images[i]));

@@ -13,6 +13,7 @@
 #include "runtime/filehandler/convert_text.h"
 #include "runtime/filehandler/typemap.h"
 #include "tests/filehandler/convert_fixture.h"
+#include "tests/support/queue_records.h"
 
 namespace {
 
@@ -670,6 +671,21 @@ TEST_F(ConvertTest, SavedValuesAreCopies) {
 
 TEST_F(ConvertTest, EmptyFieldIsNull) {
     EXPECT_EQ(ToValue(MakeField(12, 0, 0, SQL_C_SLONG, SQL_INTEGER), Record{}), "<null>");
+}
+
+TEST(ReportConversion, NamesStateAndColumn) {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    FHFIELD field = MakeField(12, 5, 0, SQL_C_SLONG, SQL_INTEGER);
+    field.column = "AMOUNT";
+    ReportConversion(queue, {});
+    ReportConversion(queue, {ConvertStatus::kOutOfRange, &field});
+    auto records = ks::test::DrainQueue(queue);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].state, "22003");
+    EXPECT_EQ(records[0].code, DBC_ERROR);
+    EXPECT_EQ(records[0].text,
+              "[KESTRUM][SQLRECIO]Numeric value out of range for the column AMOUNT");
+    DBCDestroyMsgQueueS(queue);
 }
 
 }  // namespace
