@@ -359,6 +359,14 @@ ConvertStatus NumberIntoField(const FHFIELD& field, const FHVALUE& slot, Mutable
         if (!ScaledDouble(value, 0, number)) {
             return ConvertStatus::kOutOfRange;
         }
+        // Integers and date numbers must keep every digit.
+        constexpr double kExactDouble = 9007199254740992.0;  // 2^53, every integer below exact
+        bool exact = field.type == kComp1
+                         ? static_cast<double>(static_cast<float>(number)) == number
+                         : std::abs(number) < kExactDouble;
+        if ((RangeOf(slot.c_type) || IsDateCType(slot.c_type)) && !exact) {
+            return ConvertStatus::kOutOfRange;
+        }
         return WriteFloatField(field.type, number, bytes);
     }
     status = RoundToInteger(value, field.scale);

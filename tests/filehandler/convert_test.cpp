@@ -315,6 +315,8 @@ TEST_F(ConvertTest, ValuesThatDoNotFitFail) {
         {"number longer than the field", 1, 3, 0, SQL_C_SLONG, SQL_INTEGER, "-100"},
         {"double into a short text", 1, 3, 0, SQL_C_DOUBLE, SQL_DOUBLE, "0.125"},
         {"double beyond COMP-1", 5, 4, 0, SQL_C_DOUBLE, SQL_DOUBLE, "1e300"},
+        {"integer beyond COMP-1 digits", 5, 4, 0, SQL_C_SLONG, SQL_INTEGER, "16777217"},
+        {"integer beyond COMP-2 digits", 6, 8, 0, SQL_C_SBIGINT, SQL_BIGINT, "9007199254740993"},
         {"huge exponent", 12, 18, 0, SQL_C_CHAR, SQL_DECIMAL, "1e50"},
         {"41 significant digits", 12, 45, 0, SQL_C_CHAR, SQL_DECIMAL,
          "12345678901234567890123456789012345678901"},
@@ -326,10 +328,10 @@ TEST_F(ConvertTest, ValuesThatDoNotFitFail) {
         {"binary longer than the field", 1, 2, 0, SQL_C_BINARY, SQL_BINARY, "ABC"},
         {"time into a date structure", 100, 6, 0, SQL_C_TYPE_TIME, SQL_TYPE_TIME, "12:00:00"},
     };
-    const char* const states[] = {"22003", "22003", "22003", "22003", "22003", "22003",
-                                  "22003", "22003", "22003", "22018", "22018", "22001",
-                                  "22003", "22003", "22003", "22003", "22003", "22007",
-                                  "22007", "22001", "22001", "22001", "22007"};
+    const char* const states[] = {"22003", "22003", "22003", "22003", "22003", "22003", "22003",
+                                  "22003", "22003", "22018", "22018", "22001", "22003", "22003",
+                                  "22003", "22003", "22003", "22003", "22003", "22007", "22007",
+                                  "22001", "22001", "22001", "22007"};
     static_assert(std::size(into_record) == std::size(states));
     for (size_t i = 0; i < std::size(into_record); ++i) {
         const Failure& c = into_record[i];
