@@ -48,6 +48,7 @@ FHENV* Create(DBCHANDLE queue, int handler_kind) {
     }
     env->settings = ReadSettings();
     env->handler_kind = handler_kind;
+    LoadTypeMap(handler_kind, env->type_map);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env->henv))) {
         env->henv = SQL_NULL_HENV;
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The ODBC environment cannot be allocated");

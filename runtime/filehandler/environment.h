@@ -1,5 +1,5 @@
 // The process environment of the file handler (FHENV): the ODBC environment
-// handle and the settings of the calling process, kept in a table of
+// handle, the settings and the type mapping of the calling process, kept in a table of
 // kProcessSlots slots found by process id.
 #pragma once
 
@@ -8,19 +8,17 @@
 #include "lib/dbc/types.h"
 #include "runtime/filehandler/odbc.h"
 #include "runtime/filehandler/settings.h"
+#include "runtime/filehandler/typemap.h"
 
 namespace ks::fh {
 
 inline constexpr int kProcessSlots = 100;
 
-// Handler kinds select the type mapping of the COBOL system.
-inline constexpr int kHandlerKindNone = 0;
-inline constexpr int kHandlerKindMicroFocus = 1;
-
 struct FHENV {
     SQLHENV henv = SQL_NULL_HENV;
     FHSETTINGS settings;
     int handler_kind = kHandlerKindNone;
+    FHTYPEMAP type_map;
 };
 
 // The environment of process `process_id`, created on first request; null

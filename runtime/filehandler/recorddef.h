@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/filehandler/valueslot.h"
+
 namespace ks::fh {
 
 // SQL type numbers of the ODBC standard.
@@ -44,6 +46,10 @@ struct FHFIELD {
     std::int16_t decimal_digits = 0;
     std::int16_t nullable = kNullableUnknown;
     std::int32_t text_conversion = 0;
+    // The ODBC C type the column is exchanged in (0: neither fetched nor
+    // sent) and the slot its result column is bound to.
+    std::int16_t c_type = 0;
+    FHVALUE value;
 
     bool operator==(const FHFIELD&) const = default;
 };

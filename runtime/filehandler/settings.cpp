@@ -173,12 +173,8 @@ void ReadRegistry(FHSETTINGS& settings) {
     }
 }
 
-std::string ProfilePath() {
-    return std::string(".") + os::PathSeparator() + std::string(kProfileFileName);
-}
-
 void ReadProfile(FHSETTINGS& settings) {
-    std::string path = ProfilePath();
+    std::string path = ProfileFilePath();
     for (const Setting& setting : kSettings) {
         if (setting.text == &S::translate_lib) {
             continue;
@@ -222,6 +218,10 @@ std::int32_t DecimalPrefix(std::string_view text) {
     }
     value = negative ? -value : std::min(value, kLimit - 1);
     return static_cast<std::int32_t>(value);
+}
+
+std::string ProfileFilePath() {
+    return std::string(".") + os::PathSeparator() + std::string(kProfileFileName);
 }
 
 std::vector<std::string_view> SettingNames() {

@@ -49,6 +49,9 @@ struct FHSETTINGS {
 // current directory, which any directory a program runs in can hold.
 FHSETTINGS ReadSettings();
 
+// "sqlrecio.ini" of the current directory.
+std::string ProfileFilePath();
+
 // The names of the 23 settings, in the order of FHSETTINGS.
 std::vector<std::string_view> SettingNames();
 
