@@ -50,6 +50,11 @@ const BackEnd* ServingBackEnd(DBCHANDLE queue, int type, Entry BackEnd::*entry) 
     return backend;
 }
 
+// Whether the name of an existing file of `type` is checked on expansion.
+// Temporary files never lie on a disk: a check would always fail and leave
+// the name unexpanded, so open and delete would miss the file create made.
+bool CheckExisting(int type) { return type != FH_TEMP; }
+
 }  // namespace
 
 void RegisterLayerError(DBCHANDLE hMsgQueue, const KSTCHAR_T* text) {
@@ -119,7 +124,7 @@ DBCHANDLE FHOpenFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName,
         return nullptr;
     }
     file->type = Type;
-    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, true);
+    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, CheckExisting(Type));
     const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::open_file);
     if (backend != nullptr) {
         file->handle = backend->open_file(hMsgQueue, name.c_str(), Mode, Attributes);
@@ -145,7 +150,7 @@ DBCRETURN FHCreateFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName
 DBCRETURN FHDeleteFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName,
                         const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {
     Initialize(hMsgQueue);
-    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, true);
+    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, CheckExisting(Type));
     if (const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::delete_file)) {
         backend->delete_file(hMsgQueue, name.c_str(), Attributes);
     }
