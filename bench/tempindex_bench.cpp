@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
     }
     Figures temp = RunTempFile(records, probes);
     Figures map = RunMultimap(records, probes);
-    std::printf("%zu records of %u bytes, two keys      temp file   std::multimap   ratio\n",
-                count, static_cast<unsigned>(kRecordLength));
+    std::printf("%zu records of %u bytes, two keys      temp file   std::multimap   ratio\n", count,
+                static_cast<unsigned>(kRecordLength));
     auto row = [](const char* what, double t, double m) {
         std::printf("%-38s %8.3f s  %10.3f s  %6.2fx\n", what, t, m, t / m);
     };

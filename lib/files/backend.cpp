@@ -8,53 +8,63 @@
 namespace ks::files {
 namespace {
 
-constexpr BackEnd kVsam = {VSAMInitializeS,     VSAMTerminateS,     VSAMGetRecordCountS,
-                           VSAMOpenFileS,       VSAMCloseFileS,     VSAMCreateFileS,
-                           VSAMDeleteFileS,     nullptr,            VSAMReadNextS,
-                           VSAMStartS,          VSAMReadRandomS,    VSAMWriteS,
-                           VSAMRewriteCurrentS, VSAMDeleteCurrentS, VSAMReleaseS,
-                           VSAMGetFileInfoS,    nullptr,            nullptr};
+constexpr BackEnd kVsam = {VSAMInitializeS,
+                           VSAMTerminateS,
+                           VSAMGetRecordCountS,
+                           VSAMOpenFileS,
+                           VSAMCloseFileS,
+                           VSAMCreateFileS,
+                           VSAMDeleteFileS,
+                           nullptr,
+                           VSAMReadNextS,
+                           VSAMStartS,
+                           VSAMReadRandomS,
+                           VSAMWriteS,
+                           VSAMRewriteCurrentS,
+                           VSAMDeleteCurrentS,
+                           VSAMReleaseS,
+                           VSAMGetFileInfoS,
+                           nullptr,
+                           nullptr};
 
 // Temporary files have no initialisation, no record count and no probe; their
 // delete takes the name alone.
-constexpr BackEnd kTemp = {
-    nullptr,
-    nullptr,
-    nullptr,
-    TEMPOpenFileS,
-    TEMPCloseFileS,
-    TEMPCreateFileS,
-    [](DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T*) {
-        return TEMPDeleteFileS(queue, name);
-    },
-    TEMPReadFirstS,
-    TEMPReadNextS,
-    TEMPStartS,
-    TEMPReadRandomS,
-    TEMPWriteS,
-    TEMPRewriteCurrentS,
-    TEMPDeleteCurrentS,
-    TEMPReleaseS,
-    nullptr,
-    nullptr,
-    nullptr};
+constexpr BackEnd kTemp = {nullptr,
+                           nullptr,
+                           nullptr,
+                           TEMPOpenFileS,
+                           TEMPCloseFileS,
+                           TEMPCreateFileS,
+                           [](DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T*) {
+                               return TEMPDeleteFileS(queue, name);
+                           },
+                           TEMPReadFirstS,
+                           TEMPReadNextS,
+                           TEMPStartS,
+                           TEMPReadRandomS,
+                           TEMPWriteS,
+                           TEMPRewriteCurrentS,
+                           TEMPDeleteCurrentS,
+                           TEMPReleaseS,
+                           nullptr,
+                           nullptr,
+                           nullptr};
 
 constexpr int kTypes = FH_TEMP + 1;
 
 std::array<const BackEnd*, kTypes>& Register() {
-    static std::array<const BackEnd*, kTypes> backends = {
-        nullptr,
-        UnavailableBackEnd(FH_MICRO_FOCUS),
-        nullptr,
-        nullptr,
-        UnavailableBackEnd(FH_MBP1K),
-        UnavailableBackEnd(FH_MBP4K),
-        nullptr,
-        UnavailableBackEnd(FH_CISAM),
-        UnavailableBackEnd(FH_DISAM),
-        &kVsam,
-        nullptr,
-        &kTemp};
+    static std::array<const BackEnd*, kTypes> backends = {nullptr,
+                                                          UnavailableBackEnd(FH_MICRO_FOCUS),
+                                                          nullptr,
+                                                          nullptr,
+                                                          UnavailableBackEnd(FH_MBP1K),
+                                                          UnavailableBackEnd(FH_MBP4K),
+                                                          nullptr,
+                                                          UnavailableBackEnd(FH_CISAM),
+                                                          UnavailableBackEnd(FH_DISAM),
+                                                          &kVsam,
+                                                          nullptr,
+                                                          &kTemp};
     return backends;
 }
 

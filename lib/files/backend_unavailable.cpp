@@ -34,9 +34,9 @@ struct Unavailable {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
         return DBCGetMsgCodeS(queue);
     }
-    static constexpr BackEnd kTable = {
-        Nothing, Nothing, Count,   Open,    nullptr, Create,  Delete,  nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, Info,    nullptr, nullptr};
+    static constexpr BackEnd kTable = {Nothing, Nothing, Count,   Open,    nullptr, Create,
+                                       Delete,  nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, Info,    nullptr, nullptr};
 };
 
 }  // namespace

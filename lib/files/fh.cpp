@@ -53,7 +53,9 @@ const BackEnd* ServingBackEnd(DBCHANDLE queue, int type, Entry BackEnd::*entry) 
 // Whether the name of an existing file of `type` is checked on expansion.
 // Temporary files never lie on a disk: a check would always fail and leave
 // the name unexpanded, so open and delete would miss the file create made.
-bool CheckExisting(int type) { return type != FH_TEMP; }
+bool CheckExisting(int type) {
+    return type != FH_TEMP;
+}
 
 }  // namespace
 

@@ -55,8 +55,8 @@ DBCRETURN FHReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint3
                       void* Record);
 // Positions on key `Key` against the value `Record` holds at the key's place,
 // over `KeyLength` leading bytes (0: all); 100 when no record qualifies.
-DBCRETURN FHStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
-                   std::uint32_t KeyLength, int Relation, void* Record);
+DBCRETURN FHStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
+                   int Relation, void* Record);
 DBCRETURN FHReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, int Lock,
                         std::uint32_t* Length, void* Record);
 // No file type has large objects: 0, and the error.

@@ -66,8 +66,8 @@ DBCRETURN FHGetFileInfoS(DBCHANDLE hMsgQueue, int* Type, const KSTCHAR_T* FileNa
             continue;
         }
         DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
-        DBCRETURN result = backend->get_file_info(hMsgQueue, name.c_str(), Attributes,
-                                                  cAttributesMax);
+        DBCRETURN result =
+            backend->get_file_info(hMsgQueue, name.c_str(), Attributes, cAttributesMax);
         if (result < 0) {
             return DBCGetMsgCodeS(hMsgQueue);
         }

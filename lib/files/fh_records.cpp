@@ -43,8 +43,8 @@ DBCRETURN FHReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint3
     return OnHandle(hMsgQueue, hFile, &BackEnd::read_next, Lock, Length, Record);
 }
 
-DBCRETURN FHStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
-                   std::uint32_t KeyLength, int Relation, void* Record) {
+DBCRETURN FHStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
+                   int Relation, void* Record) {
     return OnHandle(hMsgQueue, hFile, &BackEnd::start, Key, KeyLength, Relation, Record);
 }
 
@@ -81,8 +81,7 @@ DBCRETURN FHReadLargeObjectS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int, void*, s
                              std::uint32_t*, void*) {
     // No back end has large objects.
     Initialize(hMsgQueue);
-    RegisterLayerError(hMsgQueue,
-                       hFile == nullptr ? kInvalidFileHandle : kUnsupportedOperation);
+    RegisterLayerError(hMsgQueue, hFile == nullptr ? kInvalidFileHandle : kUnsupportedOperation);
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

@@ -6,7 +6,8 @@
 namespace ks::files {
 
 inline constexpr const KSTCHAR_T* kInvalidFileHandle = "Invalid file handle";
-inline constexpr const KSTCHAR_T* kUnsupportedOperation = "Unsupported operation for this file type ";
+inline constexpr const KSTCHAR_T* kUnsupportedOperation =
+    "Unsupported operation for this file type ";
 inline constexpr const KSTCHAR_T* kUnsupportedFileType = "Unsupported file type ";
 
 // "HY000", native -1, code -1 with the text.

@@ -2,10 +2,11 @@
 
 #include "lib/dbc/dbcstring.h"
 
-#define KS_FILE_TYPE_ROWS                                                                  \
-    {"Micro Focus", 1}, {"CA-Realia 16 Bit", 2}, {"CA-Realia 32 Bit", 3}, {"mbp 1K", 4},   \
-        {"mbp 4K", 5}, {"Btrieve", 6}, {"C-ISAM", 7}, {"D-ISAM", 8}, {"VSAM", 9}, {"BKS", 10}, \
-        {"Temp", 11}
+#define KS_FILE_TYPE_ROWS                                                                        \
+    {"Micro Focus", 1}, {"CA-Realia 16 Bit", 2}, {"CA-Realia 32 Bit", 3}, {"mbp 1K", 4},         \
+        {"mbp 4K", 5}, {"Btrieve", 6}, {"C-ISAM", 7}, {"D-ISAM", 8}, {"VSAM", 9}, {"BKS", 10}, { \
+        "Temp", 11                                                                               \
+    }
 
 const FHFILETYPENAME FHFileTypeCodes[12] = {KS_FILE_TYPE_ROWS, {nullptr, 0}};
 const FHFILETYPENAME FHFileTypeNames[13] = {KS_FILE_TYPE_ROWS, {"Undefined", 0}, {nullptr, 0}};

@@ -13,8 +13,8 @@
 namespace ks::files {
 namespace {
 
-constexpr std::size_t kNameMax = 512;     // result and value buffers, NUL included
-constexpr std::size_t kServerMax = 80;    // server name, NUL included
+constexpr std::size_t kNameMax = 512;        // result and value buffers, NUL included
+constexpr std::size_t kServerMax = 80;       // server name, NUL included
 constexpr std::ptrdiff_t kVariableEnd = 50;  // a name ending this far after "$" is not expanded
 constexpr std::string_view kNameSeparators = "\\/:$.";
 
@@ -26,7 +26,9 @@ constexpr char kPlatformSeparator = '/';
 
 EnvironmentReader environment_reader = nullptr;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::string_view TrimRight(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) {
@@ -100,7 +102,9 @@ bool Readable(const std::string& path) {
 
 }  // namespace
 
-void SetEnvironmentReader(EnvironmentReader reader) { environment_reader = reader; }
+void SetEnvironmentReader(EnvironmentReader reader) {
+    environment_reader = reader;
+}
 
 std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
                           const KSTCHAR_T* environment, std::size_t max_length) {
@@ -164,8 +168,7 @@ DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileN
             RemoteLocateFile(hMsgQueue, server.data(), path.data(),
                              static_cast<DBCLEN>(path.size()));
             *result = std::string("//") + server.data() + "/" + path.data();
-        } else if (result->size() >= 2 && result->compare(0, 2, "$$") != 0 &&
-                   !Readable(*result)) {
+        } else if (result->size() >= 2 && result->compare(0, 2, "$$") != 0 && !Readable(*result)) {
             return DBCGetMsgCodeS(hMsgQueue);
         }
     }
@@ -182,8 +185,8 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
     if (connect[0] != '\0') {
         // The "Base" service is reached through the transport, which this
         // build does not hold yet: the path stays as it was sent.
-        DBCRegisterMsgS(hMsgQueue, "08001", -1, DBC_ERROR,
-                        "No transport to the file server ", ConnSection);
+        DBCRegisterMsgS(hMsgQueue, "08001", -1, DBC_ERROR, "No transport to the file server ",
+                        ConnSection);
     }
     return DBCGetMsgCodeS(hMsgQueue);
 }

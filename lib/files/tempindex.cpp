@@ -39,7 +39,9 @@ FileList& Files() {
     return list;
 }
 
-bool EmptyName(const KSTCHAR_T* name) { return name == nullptr || DBCStrLenS(name, DBC_NTS) == 0; }
+bool EmptyName(const KSTCHAR_T* name) {
+    return name == nullptr || DBCStrLenS(name, DBC_NTS) == 0;
+}
 
 void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name = nullptr) {
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, name);

@@ -32,8 +32,8 @@ DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock
                          std::uint32_t* Length, void* Record);
 DBCRETURN TEMPReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
                         void* Record);
-DBCRETURN TEMPReadPreviousS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock,
-                            std::uint32_t* Length, void* Record);
+DBCRETURN TEMPReadPreviousS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
+                            void* Record);
 // Relations 0 equal, 1 less, 2 less or equal, 3 greater, 4 greater or equal;
 // the next read next delivers the record found.
 DBCRETURN TEMPStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,

@@ -1,8 +1,8 @@
 // Key comparison of the temporary files.
 
 #include <algorithm>
-#include <tuple>
 #include <cstring>
+#include <tuple>
 
 #include "lib/base/vmem.h"
 #include "lib/dbc/dbcstring.h"
@@ -43,10 +43,9 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
                      const KSBYTE_T* right) {
     switch (c.type) {
         case kChar:
-            return DBCStrCollS(reinterpret_cast<const KSTCHAR_T*>(left),
-                               static_cast<DBCLEN>(length),
-                               reinterpret_cast<const KSTCHAR_T*>(right),
-                               static_cast<DBCLEN>(length));
+            return DBCStrCollS(
+                reinterpret_cast<const KSTCHAR_T*>(left), static_cast<DBCLEN>(length),
+                reinterpret_cast<const KSTCHAR_T*>(right), static_cast<DBCLEN>(length));
         case kInteger:
             return Order(LoadInteger(left, c.length), LoadInteger(right, c.length));
         case kDouble:

@@ -72,8 +72,8 @@ struct Key {
     KSTREE tree = nullptr;
     KSHANDLE cursor = nullptr;  // the file's own cursor, for searches of the writes
     // Set before every insert and search:
-    std::uint32_t keylen = 0;        // bytes that count, 0: the whole key
-    Element probe = kProbe;          // the element that stands for `record`
+    std::uint32_t keylen = 0;  // bytes that count, 0: the whole key
+    Element probe = kProbe;    // the element that stands for `record`
     const KSBYTE_T* record = nullptr;
 };
 
@@ -97,7 +97,7 @@ struct File {
     // Raised whenever an element leaves a tree: cursors of other handles are
     // then placed again before they move.
     std::uint64_t generation = 0;
-    std::vector<KSBYTE_T> left;   // scratch records of the comparison
+    std::vector<KSBYTE_T> left;  // scratch records of the comparison
     std::vector<KSBYTE_T> right;
     std::mutex lock;  // record operations, trees and cursors
 

@@ -14,8 +14,8 @@
 namespace ks::files::temp {
 namespace {
 
-constexpr std::array<std::string_view, 7> kDataTypeNames = {
-    "Binary", "Char", "Integer", "Double", "Date", "Time", "Timestamp"};
+constexpr std::array<std::string_view, 7> kDataTypeNames = {"Binary", "Char", "Integer",  "Double",
+                                                            "Date",   "Time", "Timestamp"};
 // Bytes of the types that always compare whole.
 constexpr std::array<std::uint32_t, 7> kFixedLengths = {0, 0, 0, 8, 6, 6, 16};
 constexpr std::size_t kNumberMax = 31;

@@ -27,8 +27,7 @@ bool TakeIfLive(DBCHANDLE queue, Handle& handle, std::uint32_t position) {
 // From the cursor's element on, in `direction`, the first record that is not
 // deleted (and, with `equal_to`, whose key still equals the probe); its
 // element or null.
-Element FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, Element element,
-                  int direction) {
+Element FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, Element element, int direction) {
     KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
     for (; element != nullptr; element = ks_trsetpos(cursor, direction, nullptr)) {
         if (equal_to != nullptr && CompareNodes(equal_to, kProbe, element) != 0) {

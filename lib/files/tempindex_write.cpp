@@ -72,7 +72,7 @@ bool Insert(DBCHANDLE queue, Key& key, std::uint32_t position, const void* recor
 // Writes `record` into the slot at `position`, which holds `old`, and moves
 // the slot in every key whose value changes. False when the old record stays.
 bool ReplaceSlot(DBCHANDLE queue, File& file, std::uint32_t position, const KSBYTE_T* old,
-                      const void* record) {
+                 const void* record) {
     std::vector<Key*> moved;
     for (Key& key : file.keys) {
         if (CompareRecords(key.layout, 0, old, static_cast<const KSBYTE_T*>(record)) != 0 &&
@@ -157,8 +157,7 @@ DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::u
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t,
-                              void* Record) {
+DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, void* Record) {
     Access access(hMsgQueue, hFile);
     if (!access) {
         return DBCGetMsgCodeS(hMsgQueue);

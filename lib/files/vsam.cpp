@@ -14,10 +14,14 @@ namespace {
 constexpr const KSTCHAR_T* kHandleTable = "FhVsamFileHandle";
 constexpr const KSTCHAR_T* kStatusText = ", Datei Status: ";
 // cp1252: \xD6 is "Ö", \xF6 is "ö".
-constexpr const KSTCHAR_T* kOpenError = "Fehler beim \xD6" "ffnen der Datei ";
+constexpr const KSTCHAR_T* kOpenError =
+    "Fehler beim \xD6"
+    "ffnen der Datei ";
 constexpr const KSTCHAR_T* kCreateError = "Fehler beim Anlegen der Datei ";
 constexpr const KSTCHAR_T* kCloseError = "Fehler beim Schliessen der Datei ";
-constexpr const KSTCHAR_T* kNotOpen = "Die Datei ist nicht ge\xF6" "ffnet.";
+constexpr const KSTCHAR_T* kNotOpen =
+    "Die Datei ist nicht ge\xF6"
+    "ffnet.";
 
 // What a handle-table entry's data block points to.
 struct VsamFile {
@@ -29,7 +33,9 @@ void RegisterFileError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* 
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, name, kStatusText);
 }
 
-int TableId(DBCHANDLE queue) { return DBCGetProcessHandleIdS(queue, kHandleTable); }
+int TableId(DBCHANDLE queue) {
+    return DBCGetProcessHandleIdS(queue, kHandleTable);
+}
 
 VsamFile* FindFile(DBCHANDLE queue, DBCHANDLE handle) {
     auto* slot = static_cast<VsamFile**>(DBCGetProcessHandleDataS(queue, handle, TableId(queue)));
@@ -49,10 +55,16 @@ DBCRETURN RecordOperation(DBCHANDLE queue, DBCHANDLE handle) {
 
 }  // namespace
 
-DBCRETURN VSAMInitializeS(DBCHANDLE hMsgQueue) { return DBCGetMsgCodeS(hMsgQueue); }
-DBCRETURN VSAMTerminateS(DBCHANDLE hMsgQueue) { return DBCGetMsgCodeS(hMsgQueue); }
+DBCRETURN VSAMInitializeS(DBCHANDLE hMsgQueue) {
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+DBCRETURN VSAMTerminateS(DBCHANDLE hMsgQueue) {
+    return DBCGetMsgCodeS(hMsgQueue);
+}
 
-std::int32_t VSAMGetRecordCountS(DBCHANDLE, const KSTCHAR_T*, const KSTCHAR_T*) { return 0; }
+std::int32_t VSAMGetRecordCountS(DBCHANDLE, const KSTCHAR_T*, const KSTCHAR_T*) {
+    return 0;
+}
 
 DBCHANDLE VSAMOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T*,
                         const KSTCHAR_T*) {
@@ -115,8 +127,8 @@ DBCRETURN VSAMStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::u
                      void*) {
     return RecordOperation(hMsgQueue, hFile);
 }
-DBCRETURN VSAMReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, int,
-                          std::uint32_t*, void*) {
+DBCRETURN VSAMReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, int, std::uint32_t*,
+                          void*) {
     return RecordOperation(hMsgQueue, hFile);
 }
 DBCRETURN VSAMWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t, void*) {

@@ -105,8 +105,7 @@ TEST_F(FileHandlerTest, BackEndsNotInThisBuildFailWithTheirOwnTexts) {
     EXPECT_EQ(FHCreateFileS(queue_, 1, name.c_str(), "", ""), DBC_ERROR);
     EXPECT_EQ(FHGetRecordCountS(queue_, 8, name.c_str(), "", ""), 0);
     EXPECT_EQ(Messages(), (Texts{"HY000 -1 Error opening file " + name + ", File Status: 101, 0",
-                                 "HY000 -1 Error creating file " + name +
-                                     ", File Status: 9/013"}));
+                                 "HY000 -1 Error creating file " + name + ", File Status: 9/013"}));
 }
 
 // A back end that records the probes of FHGetFileInfoS and answers as told.
@@ -130,8 +129,9 @@ DBCRETURN RecordingInfo(DBCHANDLE queue, const KSTCHAR_T*, KSTCHAR_T*, int*) {
 template <int Type>
 struct RecordingBackEnd {
     static constexpr ks::files::BackEnd kTable = {
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,           nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RecordingInfo<Type>, nullptr, nullptr};
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RecordingInfo<Type>,
+        nullptr, nullptr};
 };
 
 class InstalledProbes {
@@ -146,7 +146,8 @@ class InstalledProbes {
   private:
     template <int... Types>
     void Install() {
-        (saved_.push_back({Types, ks::files::InstallBackEnd(Types, &RecordingBackEnd<Types>::kTable)}),
+        (saved_.push_back(
+             {Types, ks::files::InstallBackEnd(Types, &RecordingBackEnd<Types>::kTable)}),
          ...);
     }
     std::vector<std::pair<int, const ks::files::BackEnd*>> saved_;
@@ -197,8 +198,8 @@ TEST_F(FileHandlerTest, FileInfoWithTheBackEndsOfThisBuildFindsNothing) {
 
 TEST_F(FileHandlerTest, HandlerInfoAnswersLocallyAndLeavesTheQueueAlone) {
     for (int type = 0; type <= 12; ++type) {
-        bool served = type == 1 || type == 4 || type == 5 || type == 7 || type == 8 ||
-                      type == 9 || type == 11;
+        bool served = type == 1 || type == 4 || type == 5 || type == 7 || type == 8 || type == 9 ||
+                      type == 11;
         EXPECT_EQ(FHGetFileHandlerInfoS(queue_, type, dir_.path().c_str(), ""), served ? 1 : 0)
             << type;
     }

@@ -7,9 +7,10 @@
 namespace {
 
 TEST(FileTypes, NamesAndCodesMatchBothWays) {
-    const char* names[] = {"Micro Focus", "CA-Realia 16 Bit", "CA-Realia 32 Bit", "mbp 1K",
-                           "mbp 4K",      "Btrieve",          "C-ISAM",           "D-ISAM",
-                           "VSAM",        "BKS",              "Temp"};
+    const char* names[] = {
+        "Micro Focus", "CA-Realia 16 Bit", "CA-Realia 32 Bit", "mbp 1K", "mbp 4K",
+        "Btrieve",     "C-ISAM",           "D-ISAM",           "VSAM",   "BKS",
+        "Temp"};
     for (int code = 1; code <= 11; ++code) {
         SCOPED_TRACE(code);
         EXPECT_EQ(FHFileTypeOfName(names[code - 1]), code);

@@ -26,8 +26,8 @@ class LocateFileTest : public ::testing::Test {
                        DBCLEN capacity = 512) {
         std::vector<KSTCHAR_T> buffer(1024, '\0');
         std::copy(name.begin(), name.end(), buffer.begin());
-        DBCLocateFileS(queue_, buffer.data(), DBC_NTS, capacity, exists ? 1 : 0,
-                       variables.c_str(), "");
+        DBCLocateFileS(queue_, buffer.data(), DBC_NTS, capacity, exists ? 1 : 0, variables.c_str(),
+                       "");
         std::string states = ks::test::DrainStates(queue_);
         return std::string(buffer.data()) + (states.empty() ? "" : "|" + states);
     }
@@ -70,8 +70,7 @@ TEST_F(LocateFileTest, ExpandsOneVariableAsTheTableSays) {
         // A plain name of 48 characters is expanded, one of 49 is not.
         {"$" + name48 + "/cust.dat", false, name48 + "=" + dir, cust},
         {"$" + name49 + "/cust.dat", false, name49 + "=" + dir, "$" + name49 + "/cust.dat"},
-        {"$(" + std::string(47, 'V') + ")cust.dat", false, std::string(47, 'V') + "=" + dir,
-         cust},
+        {"$(" + std::string(47, 'V') + ")cust.dat", false, std::string(47, 'V') + "=" + dir, cust},
         {"$(" + name48 + ")cust.dat", false, name48 + "=" + dir, "$(" + name48 + ")cust.dat"},
         // A prefix before the variable stays in front of its value.
         {"pre$(REL)x.dat", false, "REL=dir", "predir" + std::string(1, cust[dir.size()]) + "x.dat"},

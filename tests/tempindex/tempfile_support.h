@@ -82,7 +82,7 @@ class TempFile {
         std::string record(reclen_, '\0');
         std::vector<std::string> records;
         while ((forward ? TEMPReadNextS : TEMPReadPreviousS)(queue_, h, 0, nullptr,
-                                                            record.data()) == DBC_SUCCESS) {
+                                                             record.data()) == DBC_SUCCESS) {
             records.push_back(Trimmed(record));
         }
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);

@@ -16,8 +16,7 @@ namespace {
 using ks::test::TempFile;
 
 // Key 1: bytes 0-3, unique; key 2: bytes 4-5, duplicates, descending.
-constexpr const char* kKeys =
-    "{Offset=0;Length=4},{Offset=4;Length=2;Order=Desc;Unique=No}";
+constexpr const char* kKeys = "{Offset=0;Length=4},{Offset=4;Length=2;Order=Desc;Unique=No}";
 
 std::string MakeRecord(std::mt19937& random) {
     std::string record = std::to_string(1000 + random() % 60) + std::to_string(10 + random() % 8);
@@ -77,8 +76,7 @@ TEST(TempIndexModel, KeysStayInOrderThroughWritesDeletesAndRewrites) {
             ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
                       DBC_SUCCESS);
             if (op == 2) {
-                ASSERT_EQ(TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr),
-                          DBC_SUCCESS);
+                ASSERT_EQ(TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr), DBC_SUCCESS);
                 model.Erase(key1);
             } else {
                 std::string record = MakeRecord(random);

@@ -21,8 +21,8 @@ TEST(TempIndex, SecondWriteOfAUniqueValueIsRefusedAndTheDeletedSlotIsReused) {
     EXPECT_EQ(file.Write("0001aaaa"), DBC_SUCCESS);
     EXPECT_EQ(file.Write("0002bbbb"), DBC_SUCCESS);
     EXPECT_EQ(file.Write("0001cccc"), DBC_ERROR);
-    EXPECT_EQ(file.Messages(), (Texts{"23000 A record with this key value already exists " +
-                                      file.name()}));
+    EXPECT_EQ(file.Messages(),
+              (Texts{"23000 A record with this key value already exists " + file.name()}));
     // Delete the first record, then write its key value again.
     std::string probe = file.Record("0001");
     ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
@@ -124,8 +124,9 @@ TEST(TempIndex, StartPositionsByEachRelation) {
 TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
     // Key 1: a two-byte integer, least significant byte first; key 2 the
     // same bytes in descending order.
-    TempFile file(4, "{Offset=0;Length=2;DataType=Integer},"
-                     "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No}");
+    TempFile file(4,
+                  "{Offset=0;Length=2;DataType=Integer},"
+                  "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No}");
     for (std::string r : {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4),
                           std::string("\x00\x01zz", 4)}) {
         ASSERT_EQ(TEMPWriteS(file.queue(), file.handle(), 0, 4, r.data()), DBC_SUCCESS);
@@ -156,8 +157,8 @@ TEST(TempIndex, KeysFollowARewriteThatChangesThem) {
               DBC_SUCCESS);
     std::string clash = file.Record("0003q");
     EXPECT_EQ(TEMPRewriteCurrentS(file.queue(), file.handle(), 8, clash.data()), DBC_ERROR);
-    EXPECT_EQ(file.Messages(), (Texts{"23000 A record with this key value already exists " +
-                                      file.name()}));
+    EXPECT_EQ(file.Messages(),
+              (Texts{"23000 A record with this key value already exists " + file.name()}));
     // The same key value with another key 2 is fine.
     std::string same = file.Record("0002a");
     EXPECT_EQ(TEMPRewriteCurrentS(file.queue(), file.handle(), 8, same.data()), DBC_SUCCESS);

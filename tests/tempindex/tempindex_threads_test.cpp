@@ -19,7 +19,8 @@ constexpr const char* kKeys = "{Offset=0;Length=6},{Offset=6;Length=6;Unique=No}
 // Writes the records of `first`, ..., `first` + `step` * (kRecords - 1), then
 // moves each to a new key 2 by read random and rewrite. A record is the
 // number twice, the second copy later replaced by its negation's digits.
-void Work(DBCHANDLE queue, DBCHANDLE handle, int first, int step, std::vector<std::string>& errors) {
+void Work(DBCHANDLE queue, DBCHANDLE handle, int first, int step,
+          std::vector<std::string>& errors) {
     auto text = [](int n) {
         std::string digits = std::to_string(n);
         return std::string(6 - digits.size(), '0') + digits;

@@ -65,8 +65,9 @@ TEST_F(VsamTest, RecordOperationsReportWhatTheyCannotDo) {
     char record[8] = {};
     std::uint32_t length = 77;
     const std::string unsupported = "HY000 -1 -1 Unsupported operation for this file type ";
-    const std::string not_open = "HY000 -1 -1 Die Datei ist nicht ge\xF6"
-                                 "ffnet.";
+    const std::string not_open =
+        "HY000 -1 -1 Die Datei ist nicht ge\xF6"
+        "ffnet.";
     auto each = [&](DBCHANDLE h) {
         std::vector<DBCRETURN> results = {
             VSAMReadNextS(queue_, h, 0, &length, record),
