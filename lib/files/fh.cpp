@@ -4,6 +4,7 @@
 #include "lib/files/fh.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <string>
@@ -26,7 +27,8 @@ constexpr std::size_t kNameBuffer = 1024;
 constexpr std::size_t kEnvironmentBuffer = 512;
 
 std::mutex init_mutex;
-int init_count = 0;
+// Changed only under the mutex; read without it on the way in.
+std::atomic<int> init_count{0};
 
 void InitializeBackEnds(DBCHANDLE queue) {
     for (FHFILETYPE type : kInitialisationOrder) {
@@ -64,6 +66,9 @@ void RegisterLayerError(DBCHANDLE hMsgQueue, const KSTCHAR_T* text) {
 }
 
 void Initialize(DBCHANDLE queue) {
+    if (init_count.load() > 0) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(init_mutex);
     if (init_count == 0) {
         InitializeBackEnds(queue);

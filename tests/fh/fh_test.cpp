@@ -127,11 +127,31 @@ DBCRETURN RecordingInfo(DBCHANDLE queue, const KSTCHAR_T*, KSTCHAR_T*, int*) {
 }
 
 template <int Type>
+DBCRETURN RecordingInitialize(DBCHANDLE queue) {
+    Probe::calls.push_back(Type);
+    return DBCGetMsgCodeS(queue);
+}
+
+template <int Type>
 struct RecordingBackEnd {
-    static constexpr ks::files::BackEnd kTable = {
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RecordingInfo<Type>,
-        nullptr, nullptr};
+    static constexpr ks::files::BackEnd kTable = {RecordingInitialize<Type>,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  RecordingInfo<Type>,
+                                                  nullptr,
+                                                  nullptr};
 };
 
 class InstalledProbes {
@@ -184,6 +204,14 @@ TEST_F(FileHandlerTest, FileInfoProbesInOrderAndKeepsTheTypeWithoutAnAnswer) {
         EXPECT_EQ(Probe::calls, c.calls);
         Messages();
     }
+}
+
+TEST_F(FileHandlerTest, InitialisationCallsEveryBackEndInOrder) {
+    InstalledProbes probes;
+    Probe::calls.clear();
+    EXPECT_EQ(FHInitializeS(queue_), DBC_SUCCESS);
+    EXPECT_EQ(Probe::calls, (std::vector<int>{1, 7, 8, 4, 5, 9}));
+    EXPECT_EQ(FHTerminateS(queue_), DBC_SUCCESS);
 }
 
 TEST_F(FileHandlerTest, FileInfoWithTheBackEndsOfThisBuildFindsNothing) {
