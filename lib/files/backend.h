@@ -16,34 +16,34 @@ struct BackEnd {
     DBCRETURN (*terminate)(DBCHANDLE hMsgQueue);
     std::int32_t (*get_record_count)(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
                                      const KSTCHAR_T* Attributes);
-    DBCHANDLE (*open_file)
+    DBCHANDLE(*open_file)
     (DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Mode,
      const KSTCHAR_T* Attributes);
     DBCRETURN (*close_file)(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
-    DBCRETURN (*create_file)
+    DBCRETURN(*create_file)
     (DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Attributes);
-    DBCRETURN (*delete_file)
+    DBCRETURN(*delete_file)
     (DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Attributes);
-    DBCRETURN (*read_first)
+    DBCRETURN(*read_first)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock, std::uint32_t* Length, void* Record);
-    DBCRETURN (*read_next)
+    DBCRETURN(*read_next)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length, void* Record);
-    DBCRETURN (*start)
+    DBCRETURN(*start)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength, int Relation,
      void* Record);
-    DBCRETURN (*read_random)
+    DBCRETURN(*read_random)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, int Lock, std::uint32_t* Length,
      void* Record);
-    DBCRETURN (*write)
+    DBCRETURN(*write)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t RecordNumber, std::uint32_t Length,
      void* Record);
-    DBCRETURN (*rewrite_current)
+    DBCRETURN(*rewrite_current)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length, void* Record);
-    DBCRETURN (*delete_current)
+    DBCRETURN(*delete_current)
     (DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length, void* Record);
     DBCRETURN (*release)(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
     // 100 when the file is not of this type.
-    DBCRETURN (*get_file_info)
+    DBCRETURN(*get_file_info)
     (DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes, int* cAttributesMax);
     std::int32_t (*get_relative_key)(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
     DBCRETURN (*set_relative_key)(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::int32_t RecordNumber);

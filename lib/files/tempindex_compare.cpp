@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "lib/base/table.h"
 #include "lib/base/vmem.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/value_types.h"
@@ -74,21 +75,34 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
     }
 }
 
-// The record of `element` with the bytes of `key` in place, in `scratch`.
-const KSBYTE_T* RecordOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratch) {
+// The bytes of `key` in the record of `element`: in place when the store
+// keeps them in memory within one block, else copied into `scratch`.
+RecordView ViewOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratch) {
     if (element == key.probe) {
-        return key.record;
+        return {key.record, 0};
     }
-    std::uint32_t position = PositionOf(element) + 1 + key.span_begin;
-    ks_vmget(key.file->vmem, position, key.span_end - key.span_begin,
-             scratch.data() + key.span_begin);
-    return scratch.data();
+    KSVMEM vmem = key.file->vmem;
+    std::uint32_t begin = PositionOf(element) + 1 + key.span_begin;
+    std::uint32_t size = key.span_end - key.span_begin;
+    constexpr std::uint32_t kBlock = ks::vmem::kBlockSize;
+    if (vmem->type == KS_VM_MEMORY && begin / kBlock == (begin + size - 1) / kBlock) {
+        const void* block = ks_tbget(vmem->table, static_cast<int>(begin / kBlock + 1));
+        if (block != nullptr) {
+            return {static_cast<const KSBYTE_T*>(block) + begin % kBlock, key.span_begin};
+        }
+    }
+    ks_vmget(vmem, begin, size, scratch.data() + key.span_begin);
+    return {scratch.data(), 0};
 }
 
 }  // namespace
 
 int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* left,
                    const KSBYTE_T* right) {
+    return CompareViews(key, keylen, {left, 0}, {right, 0});
+}
+
+int CompareViews(const KeyLayout& key, std::uint32_t keylen, RecordView left, RecordView right) {
     std::uint32_t compared = 0;
     for (const Component& c : key.components) {
         if (keylen != 0 && compared >= keylen) {
@@ -96,7 +110,8 @@ int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* l
         }
         bool cut = keylen != 0 && (c.type == kBinary || c.type == kChar);
         std::uint32_t length = cut ? std::min(c.length, keylen - compared) : c.length;
-        int order = CompareComponent(c, length, left + c.offset, right + c.offset);
+        int order = CompareComponent(c, length, left.bytes + (c.offset - left.origin),
+                                     right.bytes + (c.offset - right.origin));
         if (order != 0) {
             return c.asc ? order : -order;
         }
@@ -108,9 +123,8 @@ int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* l
 int CompareNodes(void* param, void* element, void* node_element) {
     auto* key = static_cast<Key*>(param);
     File& file = *key->file;
-    const KSBYTE_T* left = RecordOf(*key, element, file.left);
-    const KSBYTE_T* right = RecordOf(*key, node_element, file.right);
-    return CompareRecords(key->layout, key->keylen, left, right);
+    return CompareViews(key->layout, key->keylen, ViewOf(*key, element, file.left),
+                        ViewOf(*key, node_element, file.right));
 }
 
 }  // namespace ks::files::temp

@@ -115,10 +115,18 @@ struct Handle {
     std::vector<KSBYTE_T> temprec;  // indicator and record
 };
 
+// Record bytes for a comparison: the byte at record offset o (of the key's
+// components) is bytes[o - origin].
+struct RecordView {
+    const KSBYTE_T* bytes;
+    std::uint32_t origin;
+};
+
 // The tree comparison: `param` is the Key.
 int CompareNodes(void* param, void* element, void* node_element);
 // -1, 0 or 1 of two records by `key` over `keylen` bytes (0: all).
 int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* left,
                    const KSBYTE_T* right);
+int CompareViews(const KeyLayout& key, std::uint32_t keylen, RecordView left, RecordView right);
 
 }  // namespace ks::files::temp

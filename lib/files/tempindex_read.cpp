@@ -67,9 +67,14 @@ bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
     ProbeScope probe(key, keylen, record);
     Element found = nullptr;
     switch (relation) {
-        case FH_EQUAL:
-            found = FirstLive(queue, handle, &key, Bound(cursor, key, false), KS_TR_NEXT);
+        case FH_EQUAL: {
+            // Over the whole key the tree's own search finds the one node of
+            // that value; a part of the key may match several nodes.
+            Element e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
+                                    : Bound(cursor, key, false);
+            found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
             break;
+        }
         case FH_GREATER_OR_EQUAL:
         case FH_GREATER: {
             Element e = Bound(cursor, key, relation == FH_GREATER);
