@@ -137,6 +137,15 @@ TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
     EXPECT_EQ(file.ReadAll(2), (Texts{ascending.rbegin(), ascending.rend()}));
 }
 
+TEST(TempIndex, CharKeysFollowTheCollation) {
+    TempFile file(4, "{Offset=0;Length=4;DataType=Char;Unique=No},{Offset=0;Length=4}");
+    for (const char* r : {"c", "B", "a", "a  x"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    EXPECT_EQ(file.ReadAll(1), (Texts{"a", "a  x", "B", "c"}));
+    EXPECT_EQ(file.ReadAll(2), (Texts{"B", "a", "a  x", "c"})) << "Binary: byte order";
+}
+
 TEST(TempIndex, KeysFollowARewriteThatChangesThem) {
     TempFile file(8, kTwoKeys);
     for (const char* r : {"0001d", "0002c", "0003b", "0004a"}) {
