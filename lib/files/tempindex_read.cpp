@@ -131,7 +131,15 @@ DBCRETURN StepKey(DBCHANDLE queue, Handle& handle, bool forward) {
     KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
     int direction = forward ? KS_TR_NEXT : KS_TR_PREVIOUS;
     Element e = ks_trsetpos(cursor, direction, nullptr);
-    return FirstLive(queue, handle, nullptr, e, direction) != nullptr ? DBC_SUCCESS : DBC_NO_DATA;
+    if (FirstLive(queue, handle, nullptr, e, direction) != nullptr) {
+        return DBC_SUCCESS;
+    }
+    // Past either end the current record stays, as in slot order, so that
+    // the reads can turn back from it.
+    if (handle.positioned) {
+        ks_trsetpos(cursor, KS_TR_ELEMENT, ElementOf(handle.readpos));
+    }
+    return DBC_NO_DATA;
 }
 
 DBCRETURN Step(DBCHANDLE queue, DBCHANDLE hFile, bool forward, std::uint32_t* Length,

@@ -68,6 +68,11 @@ TEST(TempIndex, ReadsInSlotOrderOrKeyOrderSkippingDeletedRecords) {
     ASSERT_EQ(TEMPReadNextS(file.queue(), file.handle(), 0, nullptr, last.data()), DBC_SUCCESS);
     EXPECT_EQ(TempFile::Trimmed(last), "0003b");
     EXPECT_EQ(file.ReadRest(nullptr, false), (Texts{"0002b", "0001c"}));
+    // Past the end both orders turn back from the last record.
+    EXPECT_EQ(file.ReadAll(1).size(), 3u);
+    EXPECT_EQ(file.ReadRest(nullptr, false), (Texts{"0002b", "0001c"}));
+    EXPECT_EQ(file.ReadAll(0).size(), 3u);
+    EXPECT_EQ(file.ReadRest(nullptr, false), (Texts{"0001c", "0003b"}));
     // A deleted record is not found by its key.
     ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
               DBC_NO_DATA);
