@@ -1,0 +1,179 @@
+// The file-handler layer: initialisation, name expansion and the operations
+// by file type.
+
+#include "lib/files/fh.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "lib/dbc/attr.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/backend.h"
+#include "lib/files/fh_internal.h"
+#include "lib/files/fhmessages.h"
+#include "lib/files/locatefile.h"
+
+namespace ks::files {
+namespace {
+
+// The back ends with an initialisation, in the order they are initialised.
+constexpr std::array<FHFILETYPE, 6> kInitialisationOrder = {FH_MICRO_FOCUS, FH_CISAM, FH_DISAM,
+                                                            FH_MBP1K,       FH_MBP4K, FH_VSAM};
+constexpr std::size_t kNameBuffer = 1024;
+constexpr std::size_t kEnvironmentBuffer = 512;
+
+std::mutex init_mutex;
+// Changed only under the mutex; read without it on the way in.
+std::atomic<int> init_count{0};
+
+void InitializeBackEnds(DBCHANDLE queue) {
+    for (FHFILETYPE type : kInitialisationOrder) {
+        const BackEnd* backend = BackEndOf(type);
+        if (backend != nullptr && backend->initialize != nullptr) {
+            backend->initialize(queue);
+        }
+    }
+    ++init_count;
+}
+
+// The back end of `type` for a by-type operation that needs `entry`, or null
+// with "Unsupported file type ".
+template <typename Entry>
+const BackEnd* ServingBackEnd(DBCHANDLE queue, int type, Entry BackEnd::*entry) {
+    const BackEnd* backend = BackEndOf(type);
+    if (backend == nullptr || backend->*entry == nullptr) {
+        RegisterLayerError(queue, kUnsupportedFileType);
+        return nullptr;
+    }
+    return backend;
+}
+
+// Whether the name of an existing file of `type` is checked on expansion.
+// Temporary files never lie on a disk: a check would always fail and leave
+// the name unexpanded, so open and delete would miss the file create made.
+bool CheckExisting(int type) {
+    return type != FH_TEMP;
+}
+
+}  // namespace
+
+void RegisterLayerError(DBCHANDLE hMsgQueue, const KSTCHAR_T* text) {
+    DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, text);
+}
+
+void Initialize(DBCHANDLE queue) {
+    if (init_count.load() > 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(init_mutex);
+    if (init_count == 0) {
+        InitializeBackEnds(queue);
+    }
+}
+
+std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
+                           bool exists) {
+    std::array<KSTCHAR_T, kNameBuffer> buffer{};
+    if (name != nullptr) {
+        DBCStrCpyS(queue, buffer.data(), static_cast<DBCLEN>(buffer.size()), name, DBC_NTS);
+    }
+    std::array<KSTCHAR_T, kNameBuffer> variables{};
+    std::array<KSTCHAR_T, kEnvironmentBuffer> environment{};
+    DBCGetAttributeValueS(queue, mode, DBC_NTS, "Variables", DBC_NTS, variables.data(),
+                          static_cast<DBCLEN>(variables.size()));
+    DBCGetAttributeValueS(queue, mode, DBC_NTS, "Environment", DBC_NTS, environment.data(),
+                          static_cast<DBCLEN>(environment.size()));
+    DBCLocateFileS(queue, buffer.data(), DBC_NTS, static_cast<DBCLEN>(buffer.size()),
+                   exists ? 1 : 0, variables.data(), environment.data());
+    return buffer.data();
+}
+
+}  // namespace ks::files
+
+using namespace ks::files;
+
+DBCRETURN FHInitializeS(DBCHANDLE hMsgQueue) {
+    std::lock_guard<std::mutex> lock(init_mutex);
+    InitializeBackEnds(hMsgQueue);
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN FHTerminateS(DBCHANDLE hMsgQueue) {
+    std::lock_guard<std::mutex> lock(init_mutex);
+    if (init_count > 0 && --init_count == 0) {
+        for (FHFILETYPE type : kInitialisationOrder) {
+            const BackEnd* backend = BackEndOf(type);
+            if (backend != nullptr && backend->terminate != nullptr) {
+                backend->terminate(hMsgQueue);
+            }
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+std::int32_t FHGetRecordCountS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName,
+                               const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {
+    Initialize(hMsgQueue);
+    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, true);
+    const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::get_record_count);
+    return backend == nullptr ? 0 : backend->get_record_count(hMsgQueue, name.c_str(), Attributes);
+}
+
+DBCHANDLE FHOpenFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName,
+                      const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {
+    Initialize(hMsgQueue);
+    auto* file = new (std::nothrow) FILEDATA{};
+    if (file == nullptr) {
+        return nullptr;
+    }
+    file->type = Type;
+    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, CheckExisting(Type));
+    const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::open_file);
+    if (backend != nullptr) {
+        file->handle = backend->open_file(hMsgQueue, name.c_str(), Mode, Attributes);
+        file->collation = Type == FH_TEMP ? 1 : 0;
+    }
+    if (file->handle == nullptr) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+DBCRETURN FHCreateFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName,
+                        const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {
+    Initialize(hMsgQueue);
+    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, false);
+    if (const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::create_file)) {
+        backend->create_file(hMsgQueue, name.c_str(), Attributes);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN FHDeleteFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName,
+                        const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {
+    Initialize(hMsgQueue);
+    std::string name = ExpandFileName(hMsgQueue, FileName, Mode, CheckExisting(Type));
+    if (const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::delete_file)) {
+        backend->delete_file(hMsgQueue, name.c_str(), Attributes);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN FHCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    Initialize(hMsgQueue);
+    auto* file = static_cast<PFILEDATA>(hFile);
+    if (file == nullptr) {
+        RegisterLayerError(hMsgQueue, kInvalidFileHandle);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (const BackEnd* backend = ServingBackEnd(hMsgQueue, file->type, &BackEnd::close_file)) {
+        backend->close_file(hMsgQueue, file->handle);
+    }
+    delete file;
+    return DBCGetMsgCodeS(hMsgQueue);
+}

@@ -1,0 +1,192 @@
+#include "lib/files/locatefile.h"
+
+#include <array>
+#include <cstdio>
+
+#include "lib/base/environment.h"
+#include "lib/dbc/attr.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/profile.h"
+#include "lib/dbc/splitpath.h"
+
+namespace ks::files {
+namespace {
+
+constexpr std::size_t kNameMax = 512;        // result and value buffers, NUL included
+constexpr std::size_t kServerMax = 80;       // server name, NUL included
+constexpr std::ptrdiff_t kVariableEnd = 50;  // a name ending this far after "$" is not expanded
+constexpr std::string_view kNameSeparators = "\\/:$.";
+
+#ifdef _WIN32
+constexpr char kPlatformSeparator = '\\';
+#else
+constexpr char kPlatformSeparator = '/';
+#endif
+
+EnvironmentReader environment_reader = nullptr;
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The name with its variable expanded, or nullopt when the name stays as the
+// caller wrote it (the "$$" and unclosed "(" cases).
+std::optional<std::string> Expand(DBCHANDLE queue, std::string_view name,
+                                  const KSTCHAR_T* variables, const KSTCHAR_T* environment) {
+    std::size_t dollar = name.find('$');
+    if (dollar == std::string_view::npos) {
+        return std::string(name);
+    }
+    std::size_t begin = dollar + 1;
+    if (begin < name.size() && name[begin] == '$') {
+        return std::nullopt;
+    }
+    std::size_t end = 0;
+    std::size_t tail = 0;
+    if (begin < name.size() && name[begin] == '(') {
+        ++begin;
+        end = name.find(')', begin);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        tail = end + 1;
+    } else {
+        end = name.find_first_of(kNameSeparators, begin);
+        end = end == std::string_view::npos ? name.size() : end;
+        tail = end;
+    }
+    std::string result(name);
+    if (end == begin || static_cast<std::ptrdiff_t>(end - dollar) >= kVariableEnd) {
+        return result;
+    }
+    std::string value =
+        VariableValue(name.substr(begin, end - begin), variables, environment, kNameMax - 1);
+    std::string_view alternatives = value;
+    while (!alternatives.empty()) {
+        std::size_t semicolon = alternatives.find(';');
+        std::string_view alternative = alternatives.substr(0, semicolon);
+        alternatives = semicolon == std::string_view::npos ? std::string_view{}
+                                                           : alternatives.substr(semicolon + 1);
+        if (alternative.empty()) {
+            continue;
+        }
+        std::string directory(name.substr(0, dollar));
+        directory += alternative;
+        std::string joined = JoinPath(directory, name.substr(tail));
+        if (joined.size() >= kNameMax) {
+            // Too long for a name: keep what was built before, and say so.
+            DBCRegisterMsgS(queue, "01004", 1, DBC_SUCCESS_WITH_INFO, "Data truncated ");
+            continue;
+        }
+        result = std::move(joined);
+    }
+    return result;
+}
+
+bool Readable(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+void SetEnvironmentReader(EnvironmentReader reader) {
+    environment_reader = reader;
+}
+
+std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
+                          const KSTCHAR_T* environment, std::size_t max_length) {
+    std::string key(name);
+    std::array<KSTCHAR_T, kNameMax> value{};
+    DBCGetAttributeValueS(nullptr, variables, DBC_NTS, key.c_str(), DBC_NTS, value.data(),
+                          static_cast<DBCLEN>(value.size()));
+    std::optional<std::string> found;
+    if (value[0] != '\0') {
+        found = value.data();
+    } else if (environment != nullptr && DBCStrLenS(environment, DBC_NTS) > 0 &&
+               environment_reader != nullptr) {
+        found = environment_reader(environment, key);
+    }
+    if (!found || found->empty()) {
+        found = ks::os::GetEnv(key);
+    }
+    if (!found || found->size() > max_length) {
+        return {};
+    }
+    return *found;
+}
+
+std::string JoinPath(std::string_view directory, std::string_view file) {
+    std::string joined(TrimRight(directory));
+    if (TrimRight(file).empty()) {
+        return std::string(directory);
+    }
+    if (joined.empty()) {
+        return joined.append(file);
+    }
+    if (!IsSeparator(joined.back())) {
+        std::size_t last = joined.find_last_of("\\/");
+        joined += last == std::string::npos ? kPlatformSeparator : joined[last];
+    }
+    std::size_t first = file.find_first_not_of("\\/");
+    return joined.append(file.substr(first == std::string_view::npos ? file.size() : first));
+}
+
+}  // namespace ks::files
+
+DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileName,
+                         DBCLEN cFileNameMax, KSBYTE_T Exists, const KSTCHAR_T* Variables,
+                         const KSTCHAR_T* Environment) {
+    using namespace ks::files;
+    if (FileName == nullptr || DBCStrLenS(FileName, cFileName) == 0) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    std::array<KSTCHAR_T, kNameMax> copy{};
+    DBCStrCpyS(hMsgQueue, copy.data(), static_cast<DBCLEN>(copy.size()), FileName, cFileName);
+    std::optional<std::string> result = Expand(hMsgQueue, copy.data(), Variables, Environment);
+    if (!result) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (Exists != 0) {
+        std::array<KSTCHAR_T, kServerMax> server{};
+        std::array<KSTCHAR_T, kNameMax> path{};
+        DBCSplitPathS(result->c_str(), DBC_NTS, path.data(), static_cast<DBCLEN>(path.size()),
+                      server.data(), static_cast<DBCLEN>(server.size()));
+        if (server[0] != '\0') {
+            RemoteLocateFile(hMsgQueue, server.data(), path.data(),
+                             static_cast<DBCLEN>(path.size()));
+            *result = std::string("//") + server.data() + "/" + path.data();
+        } else if (result->size() >= 2 && result->compare(0, 2, "$$") != 0 && !Readable(*result)) {
+            return DBCGetMsgCodeS(hMsgQueue);
+        }
+    }
+    return DBCStrCpyS(hMsgQueue, FileName, cFileNameMax, result->c_str(), DBC_NTS);
+}
+
+DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KSTCHAR_T* FileName,
+                           DBCLEN cFileNameMax) {
+    (void)FileName;
+    (void)cFileNameMax;
+    std::array<KSTCHAR_T, 256> connect{};
+    DBCGetProfileStringS(ConnSection, "Connect", "", connect.data(),
+                         static_cast<DBCLEN>(connect.size()), "kestrum.ini");
+    if (connect[0] != '\0') {
+        // The "Base" service is reached through the transport, which this
+        // build does not hold yet: the path stays as it was sent.
+        DBCRegisterMsgS(hMsgQueue, "08001", -1, DBC_ERROR, "No transport to the file server ",
+                        ConnSection);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

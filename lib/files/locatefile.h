@@ -1,0 +1,48 @@
+// Data file location: expands one variable reference in a data file's name
+// ("$NAME", "$(NAME)"; "$$" leaves the name as it is) and, for a file that
+// must exist, checks a local one and asks the file server for a remote one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/dbc/types.h"
+
+// Expands `FileName` in place (at most 511 characters; `cFileName` may be
+// DBC_NTS; `cFileNameMax` is the buffer's size). A variable's value comes from
+// `Variables` (an attribute string), then the named environment
+// `Environment`, then the process environment; ";" separates alternatives,
+// the last one builds the name. With `Exists` set, a local result that cannot
+// be read leaves `FileName` as the caller passed it. Registers no message of
+// its own but "01004" for a cut result. The queue's code.
+DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileName,
+                         DBCLEN cFileNameMax, KSBYTE_T Exists, const KSTCHAR_T* Variables,
+                         const KSTCHAR_T* Environment);
+
+// Asks the server of the profile section `ConnSection` (its "Connect" entry
+// in "kestrum.ini") to locate `FileName`, a path on that server, and puts the
+// located path there. Without "Connect" nothing happens. The queue's code.
+DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KSTCHAR_T* FileName,
+                           DBCLEN cFileNameMax);
+
+namespace ks::files {
+
+// Reads the variable `name` of the named environment `environment`; nullopt
+// when it has none. Named environments live in the registry, whose reader
+// installs itself here; until then no named environment holds variables.
+using EnvironmentReader = std::optional<std::string> (*)(std::string_view environment,
+                                                         std::string_view name);
+void SetEnvironmentReader(EnvironmentReader reader);
+
+// The value of variable `name` by the order of DBCLocateFileS; empty when it
+// has none or when it is longer than `max_length`.
+std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
+                          const KSTCHAR_T* environment, std::size_t max_length);
+
+// `directory` joined with `file`: a separator goes between them unless the
+// directory ends in one, and the file's leading separators are dropped. The
+// separator is the one the directory already uses, else the platform's.
+std::string JoinPath(std::string_view directory, std::string_view file);
+
+}  // namespace ks::files

@@ -1,0 +1,190 @@
+// Temporary indexed files: the process-wide list of files, create, delete,
+// open and close.
+
+#include "lib/files/tempindex.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/dbctree.h"
+#include "lib/dbc/dbcvmem.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/tempindex_file.h"
+
+namespace ks::files::temp {
+
+File::~File() {
+    for (Key& key : keys) {
+        DBCCloseTreeS(key.cursor);
+        DBCDestroyTreeS(key.tree);
+    }
+    DBCDestroyVMemS(vmem);
+    DBCDestroyHeapS(heap);
+}
+
+namespace {
+
+// The files of the process. The lock guards the list and every file's
+// handle list; a file's own lock is always taken after it.
+struct FileList {
+    std::mutex lock;
+    std::vector<std::unique_ptr<File>> files;
+};
+
+FileList& Files() {
+    static FileList list;
+    return list;
+}
+
+bool EmptyName(const KSTCHAR_T* name) {
+    return name == nullptr || DBCStrLenS(name, DBC_NTS) == 0;
+}
+
+void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name = nullptr) {
+    DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, name);
+}
+
+std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
+    auto& files = Files().files;
+    return std::find_if(files.begin(), files.end(), [name](const std::unique_ptr<File>& file) {
+        return DBCStrCmpS(file->name.c_str(), DBC_NTS, name, DBC_NTS) == 0;
+    });
+}
+
+// A new file with its heap, store and trees, or null with the queue's report.
+std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout layout) {
+    auto file = std::unique_ptr<File>(new (std::nothrow) File);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    file->name = name;
+    file->layout = std::move(layout);
+    file->left.resize(file->layout.reclen);
+    file->right.resize(file->layout.reclen);
+    file->heap = DBCCreateHeapS(queue, static_cast<KSSIZE_T>(file->layout.heap_size));
+    file->vmem = DBCCreateVMemS(queue, file->layout.type);
+    file->keys.resize(file->layout.keys.size());
+    if (file->heap == nullptr || file->vmem == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < file->keys.size(); ++i) {
+        Key& key = file->keys[i];
+        key.file = file.get();
+        key.layout = file->layout.keys[i];
+        key.span_begin = file->layout.reclen;
+        for (const Component& c : key.layout.components) {
+            key.span_begin = std::min(key.span_begin, c.offset);
+            key.span_end = std::max(key.span_end, c.offset + c.length);
+        }
+        key.tree =
+            DBCCreateTreeS(queue, file->heap, ks::tree::kAllowDuplicates, &key, CompareNodes);
+        key.cursor = key.tree == nullptr ? nullptr : DBCOpenTreeS(queue, key.tree);
+        if (key.cursor == nullptr) {
+            return nullptr;
+        }
+    }
+    return file;
+}
+
+}  // namespace
+}  // namespace ks::files::temp
+
+using namespace ks::files::temp;
+
+DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
+                          const KSTCHAR_T* Attributes) {
+    if (EmptyName(FileName)) {
+        RegisterError(hMsgQueue, "Invalid file name ");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    Layout layout;
+    if (!ParseLayout(hMsgQueue, Attributes, FileName, layout)) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    std::lock_guard<std::mutex> lock(Files().lock);
+    if (Find(FileName) != Files().files.end()) {
+        RegisterError(hMsgQueue, "File already exists ", FileName);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    std::unique_ptr<File> file = MakeFile(hMsgQueue, FileName, std::move(layout));
+    if (file != nullptr) {
+        Files().files.push_back(std::move(file));
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN TEMPDeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName) {
+    if (EmptyName(FileName)) {
+        RegisterError(hMsgQueue, "Invalid file name ");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    std::lock_guard<std::mutex> lock(Files().lock);
+    auto found = Find(FileName);
+    if (found == Files().files.end()) {
+        RegisterError(hMsgQueue, "File not found ", FileName);
+    } else if (!(*found)->handles.empty()) {
+        RegisterError(hMsgQueue, "Access denied ", FileName);
+    } else {
+        Files().files.erase(found);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T*,
+                        const KSTCHAR_T* Attributes) {
+    const KSTCHAR_T* name = FileName == nullptr ? "" : FileName;
+    std::lock_guard<std::mutex> list_lock(Files().lock);
+    auto found = Find(name);
+    if (found == Files().files.end()) {
+        RegisterError(hMsgQueue, "File not found ", name);
+        return nullptr;
+    }
+    File& file = **found;
+    Layout layout;
+    if (!ParseLayout(hMsgQueue, Attributes, name, layout)) {
+        return nullptr;
+    }
+    if (!SameShape(layout, file.layout)) {
+        RegisterError(hMsgQueue, "Invalid file attributes ", name);
+        return nullptr;
+    }
+    auto handle = std::unique_ptr<Handle>(new (std::nothrow) Handle);
+    if (handle == nullptr) {
+        ks::dbc::RegisterNoMemory(hMsgQueue);
+        return nullptr;
+    }
+    handle->file = &file;
+    handle->temprec.resize(file.slot_size());
+    std::lock_guard<std::mutex> file_lock(file.lock);
+    handle->generation = file.generation;
+    for (Key& key : file.keys) {
+        KSHANDLE cursor = DBCOpenTreeS(hMsgQueue, key.tree);
+        if (cursor == nullptr) {
+            std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
+            return nullptr;
+        }
+        handle->cursors.push_back(cursor);
+    }
+    file.handles.push_back(handle.get());
+    return handle.release();
+}
+
+DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    auto* handle = static_cast<Handle*>(hFile);
+    if (handle == nullptr || handle->file == nullptr) {
+        RegisterError(hMsgQueue, "Invalid file handle ");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    File& file = *handle->file;
+    std::lock_guard<std::mutex> list_lock(Files().lock);
+    std::erase(file.handles, handle);
+    {
+        std::lock_guard<std::mutex> file_lock(file.lock);
+        std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
+    }
+    delete handle;
+    return DBCGetMsgCodeS(hMsgQueue);
+}

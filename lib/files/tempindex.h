@@ -1,0 +1,52 @@
+// Temporary indexed files (file type 11): fixed-length records in a virtual
+// memory of the process, one balanced tree of record positions per key.
+// Files live in one process-wide list from create to delete; every handle
+// opened on a name sees the same file. A record keeps its slot for the life
+// of the file; deleting only marks it, and a later write of the same unique
+// key value reuses the slot. Each file has a lock of its own, so handles of
+// one file may be used from several threads.
+//
+// Create and open read the attribute string: "HeapSize", "Type" ("Memory" or
+// "File"), "MaxRecLen" and "Keys", a list of keys each with "Offset",
+// "Length", "DataType" ("Binary", "Char", "Integer", "Double", "Date",
+// "Time", "Timestamp"), "Order" ("Asc", "Desc"), "Unique" ("No" allows
+// duplicates) or "Components", a list of such parts. Keys count from 1; key
+// 0 of the reads is the order of the slots. Every operation returns the
+// queue's code; end of file and a search without result give 100.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/dbc/types.h"
+
+DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
+                          const KSTCHAR_T* Attributes);
+// "Access denied " while a handle is open.
+DBCRETURN TEMPDeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
+// A handle, or null; the attributes must describe the file as created.
+DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Mode,
+                        const KSTCHAR_T* Attributes);
+DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
+// A record read fills `Record` with the record length and sets `Length` (may be null).
+DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
+                         std::uint32_t* Length, void* Record);
+DBCRETURN TEMPReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
+                        void* Record);
+DBCRETURN TEMPReadPreviousS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
+                            void* Record);
+// Relations 0 equal, 1 less, 2 less or equal, 3 greater, 4 greater or equal;
+// the next read next delivers the record found.
+DBCRETURN TEMPStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
+                     std::uint32_t KeyLength, int Relation, void* Record);
+DBCRETURN TEMPReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, int Lock,
+                          std::uint32_t* Length, void* Record);
+// "23000" when a unique key value is held by a record that is not deleted.
+DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t RecordNumber,
+                     std::uint32_t Length, void* Record);
+// Replaces the current record; its place in every key changes with its value.
+DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
+                              void* Record);
+DBCRETURN TEMPDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
+                             void* Record);
+// Nothing to release.
+DBCRETURN TEMPReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);

@@ -1,0 +1,57 @@
+#include "lib/files/tempindex_access.h"
+
+#include <cstring>
+#include <string>
+
+#include "lib/dbc/dbcvmem.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::files::temp {
+
+Access::Access(DBCHANDLE queue, DBCHANDLE hFile) : queue_(queue) {
+    auto* handle = static_cast<Handle*>(hFile);
+    if (handle == nullptr || handle->file == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, "Invalid file handle ");
+        return;
+    }
+    handle_ = handle;
+    lock_ = std::unique_lock<std::mutex>(handle->file->lock);
+}
+
+bool Access::UseKey(std::int64_t key) {
+    if (key >= 1 && static_cast<std::uint64_t>(key) <= file().keys.size() &&
+        handle_->cursors.size() == file().keys.size()) {
+        return true;
+    }
+    std::string number = std::to_string(static_cast<std::uint32_t>(key));
+    DBCRegisterMsgS(queue_, "HY000", -1, DBC_ERROR, "Invalid file key ", number.c_str());
+    return false;
+}
+
+bool ReadSlot(DBCHANDLE queue, File& file, std::uint32_t position, KSBYTE_T* slot) {
+    return DBCGetVMemS(queue, file.vmem, position, file.slot_size(), slot) == DBC_SUCCESS;
+}
+
+void Deliver(const Handle& handle, std::uint32_t* length, void* record) {
+    std::uint32_t reclen = handle.file->layout.reclen;
+    if (record != nullptr) {
+        std::memcpy(record, handle.temprec.data() + 1, reclen);
+    }
+    if (length != nullptr) {
+        *length = reclen;
+    }
+}
+
+void Replace(Handle& handle) {
+    File& file = *handle.file;
+    if (handle.generation == file.generation) {
+        return;
+    }
+    handle.generation = file.generation;
+    if (handle.readkey >= 1 && handle.positioned) {
+        KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
+        ks_trsetpos(cursor, KS_TR_ELEMENT, ElementOf(handle.readpos));
+    }
+}
+
+}  // namespace ks::files::temp

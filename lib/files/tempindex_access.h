@@ -1,0 +1,60 @@
+// What the record operations of the temporary files share: the checked and
+// locked access to a handle, slots, and the probe of a key's comparison.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "lib/files/tempindex_file.h"
+
+namespace ks::files::temp {
+
+constexpr KSBYTE_T kDeletedBit = 0x01;
+
+// Checks a handle ("Invalid file handle ") and holds its file's lock.
+class Access {
+  public:
+    Access(DBCHANDLE queue, DBCHANDLE hFile);
+    explicit operator bool() const { return handle_ != nullptr; }
+    Handle& handle() { return *handle_; }
+    File& file() { return *handle_->file; }
+    // True when `key` names a key of the file; else "Invalid file key " and
+    // the number.
+    bool UseKey(std::int64_t key);
+
+  private:
+    DBCHANDLE queue_;
+    Handle* handle_ = nullptr;
+    std::unique_lock<std::mutex> lock_;
+};
+
+// Reads the slot at `position` (indicator and record); false with "HY001".
+bool ReadSlot(DBCHANDLE queue, File& file, std::uint32_t position, KSBYTE_T* slot);
+// Copies the handle's record to the caller.
+void Deliver(const Handle& handle, std::uint32_t* length, void* record);
+// Places the cursor of the handle's key on its current record again when
+// elements left the trees since it last moved.
+void Replace(Handle& handle);
+
+// Sets a key's probe for the searches and inserts of one operation.
+class ProbeScope {
+  public:
+    ProbeScope(Key& key, std::uint32_t keylen, const void* record, Element probe = kProbe)
+        : key_(key) {
+        key.keylen = keylen;
+        key.record = static_cast<const KSBYTE_T*>(record);
+        key.probe = probe;
+    }
+    ~ProbeScope() {
+        key_.keylen = 0;
+        key_.record = nullptr;
+        key_.probe = kProbe;
+    }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+
+  private:
+    Key& key_;
+};
+
+}  // namespace ks::files::temp

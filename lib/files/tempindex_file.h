@@ -1,0 +1,132 @@
+// The records of the temporary indexed files, shared by their modules.
+//
+// A record lies in a slot of reclen + 1 bytes at position n * (reclen + 1)
+// of the file's virtual memory: an indicator byte (bit 0: deleted) and the
+// record. Every key has a tree whose elements are slot positions, encoded
+// as position + 1 so that no element is null; the comparison reads the
+// records it orders from the store. All trees accept equal elements: a
+// unique key is kept unique by the writes, which search before they insert.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "lib/base/heap.h"
+#include "lib/base/tree.h"
+#include "lib/base/vmem.h"
+#include "lib/dbc/types.h"
+
+namespace ks::files::temp {
+
+enum DataType { kBinary = 0, kChar, kInteger, kDouble, kDate, kTime, kTimestamp };
+
+struct Component {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    int type = kBinary;
+    bool asc = true;
+    bool operator==(const Component&) const = default;
+};
+
+struct KeyLayout {
+    bool unique = true;
+    std::vector<Component> components;
+    bool operator==(const KeyLayout&) const = default;
+};
+
+// What the attribute string of create and open describes.
+struct Layout {
+    std::uint32_t heap_size = 256000;
+    int type = KS_VM_MEMORY;
+    std::uint32_t reclen = 0;
+    std::vector<KeyLayout> keys;
+};
+
+// Parses `attributes`; false with "Invalid file attributes " + `name` when a
+// value is out of range (a component outside the record, a record length of 0).
+bool ParseLayout(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* name,
+                 Layout& layout);
+// Equal record length and keys; heap size and memory type do not count.
+bool SameShape(const Layout& left, const Layout& right);
+
+using Element = void*;
+inline Element ElementOf(std::uint32_t position) {
+    return reinterpret_cast<Element>(static_cast<std::uintptr_t>(position) + 1);
+}
+inline std::uint32_t PositionOf(Element element) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(element) - 1);
+}
+// The element that stands for a record in memory (searches and inserts).
+inline const Element kProbe = reinterpret_cast<Element>(~std::uintptr_t{0});
+
+struct File;
+
+// One key: its tree and what its comparison needs.
+struct Key {
+    File* file = nullptr;
+    KeyLayout layout;
+    std::uint32_t span_begin = 0;  // the bytes of the record its components cover
+    std::uint32_t span_end = 0;
+    KSTREE tree = nullptr;
+    KSHANDLE cursor = nullptr;  // the file's own cursor, for searches of the writes
+    // Set before every insert and search:
+    std::uint32_t keylen = 0;  // bytes that count, 0: the whole key
+    Element probe = kProbe;    // the element that stands for `record`
+    const KSBYTE_T* record = nullptr;
+};
+
+struct Handle;
+
+struct File {
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    std::string name;
+    Layout layout;
+    KSHEAP heap = nullptr;  // the trees and their cursors
+    KSVMEM vmem = nullptr;
+    std::vector<Key> keys;
+    std::uint32_t size = 0;  // bytes of slots
+    std::uint32_t record_count = 0;
+    std::uint32_t delete_count = 0;
+    std::vector<Handle*> handles;  // guarded by the list's lock
+    // Raised whenever an element leaves a tree: cursors of other handles are
+    // then placed again before they move.
+    std::uint64_t generation = 0;
+    std::vector<KSBYTE_T> left;  // scratch records of the comparison
+    std::vector<KSBYTE_T> right;
+    std::mutex lock;  // record operations, trees and cursors
+
+    std::uint32_t slot_size() const { return layout.reclen + 1; }
+};
+
+struct Handle {
+    File* file = nullptr;
+    std::vector<KSHANDLE> cursors;  // one per key
+    int readkey = 0;                // 0: slot order; -1 after a failed start
+    std::uint32_t readpos = 0;      // slot of the current record
+    bool positioned = false;        // false: no current record yet
+    bool start = false;             // a start found `data`, the next read next delivers it
+    std::uint64_t generation = 0;
+    std::vector<KSBYTE_T> temprec;  // indicator and record
+};
+
+// Record bytes for a comparison: the byte at record offset o (of the key's
+// components) is bytes[o - origin].
+struct RecordView {
+    const KSBYTE_T* bytes;
+    std::uint32_t origin;
+};
+
+// The tree comparison: `param` is the Key.
+int CompareNodes(void* param, void* element, void* node_element);
+// -1, 0 or 1 of two records by `key` over `keylen` bytes (0: all).
+int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* left,
+                   const KSBYTE_T* right);
+int CompareViews(const KeyLayout& key, std::uint32_t keylen, RecordView left, RecordView right);
+
+}  // namespace ks::files::temp

@@ -1,0 +1,294 @@
+#include "lib/files/tempindex.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/tempindex/tempfile_support.h"
+
+namespace {
+
+using ks::test::TempFile;
+using Texts = std::vector<std::string>;
+
+// Key 1: bytes 0-3, unique; key 2: bytes 4-7, duplicates allowed.
+constexpr const char* kTwoKeys = "{Offset=0;Length=4},{Offset=4;Length=4;Unique=No}";
+
+TEST(TempIndex, SecondWriteOfAUniqueValueIsRefusedAndTheDeletedSlotIsReused) {
+    TempFile file(8, kTwoKeys);
+    EXPECT_EQ(file.Write("0001aaaa"), DBC_SUCCESS);
+    EXPECT_EQ(file.Write("0002bbbb"), DBC_SUCCESS);
+    EXPECT_EQ(file.Write("0001cccc"), DBC_ERROR);
+    EXPECT_EQ(file.Messages(),
+              (Texts{"23000 A record with this key value already exists " + file.name()}));
+    // Delete the first record, then write its key value again.
+    std::string probe = file.Record("0001");
+    ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
+              DBC_SUCCESS);
+    ASSERT_EQ(TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadAll(0), (Texts{"0002bbbb"}));
+    EXPECT_EQ(file.Write("0001cccc"), DBC_SUCCESS);
+    // Slot order shows the reuse: the new record sits in the first slot and
+    // no third slot was made.
+    EXPECT_EQ(file.ReadAll(0), (Texts{"0001cccc", "0002bbbb"}));
+    // Key 2 follows the new value of the reused slot, not the deleted one's.
+    EXPECT_EQ(file.ReadAll(2), (Texts{"0002bbbb", "0001cccc"}));
+    EXPECT_EQ(file.Write("0003aaaa"), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadAll(2), (Texts{"0003aaaa", "0002bbbb", "0001cccc"}));
+}
+
+TEST(TempIndex, ReadNextOfAFreshHandleStartsWithTheFirstRecord) {
+    TempFile file(8, kTwoKeys);
+    for (const char* r : {"0003xxxx", "0001yyyy", "0002zzzz"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    DBCHANDLE fresh = file.Open();
+    EXPECT_EQ(file.ReadRest(fresh), (Texts{"0003xxxx", "0001yyyy", "0002zzzz"}));
+}
+
+TEST(TempIndex, ReadsInSlotOrderOrKeyOrderSkippingDeletedRecords) {
+    TempFile file(8, kTwoKeys);
+    for (const char* r : {"0003b", "0001c", "0004a", "0002b"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    std::string probe = file.Record("0004");
+    ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
+              DBC_SUCCESS);
+    ASSERT_EQ(TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadAll(0), (Texts{"0003b", "0001c", "0002b"}));
+    EXPECT_EQ(file.ReadAll(1), (Texts{"0001c", "0002b", "0003b"}));
+    // Duplicates of key 2 keep their write order.
+    EXPECT_EQ(file.ReadAll(2), (Texts{"0003b", "0002b", "0001c"}));
+    // Backwards from the end of key 1.
+    ASSERT_EQ(file.ReadAll(1).size(), 3u);
+    std::string last = file.Record("9999");
+    ASSERT_EQ(TEMPStartS(file.queue(), file.handle(), 1, 0, 1, last.data()), DBC_SUCCESS);
+    ASSERT_EQ(TEMPReadNextS(file.queue(), file.handle(), 0, nullptr, last.data()), DBC_SUCCESS);
+    EXPECT_EQ(TempFile::Trimmed(last), "0003b");
+    EXPECT_EQ(file.ReadRest(nullptr, false), (Texts{"0002b", "0001c"}));
+    // Past the end both orders turn back from the last record.
+    EXPECT_EQ(file.ReadAll(1).size(), 3u);
+    EXPECT_EQ(file.ReadRest(nullptr, false), (Texts{"0002b", "0001c"}));
+    EXPECT_EQ(file.ReadAll(0).size(), 3u);
+    EXPECT_EQ(file.ReadRest(nullptr, false), (Texts{"0001c", "0003b"}));
+    // A deleted record is not found by its key.
+    ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
+              DBC_NO_DATA);
+    EXPECT_TRUE(file.Messages().empty());
+}
+
+struct StartCase {
+    int relation;
+    const char* value;
+    std::uint32_t keylen;
+    std::vector<std::string> expected;  // what read next delivers from there on
+};
+
+TEST(TempIndex, StartPositionsByEachRelation) {
+    TempFile file(8, kTwoKeys);
+    for (const char* r : {"0010", "0020", "0030", "0040", "0025"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    // A deleted record never qualifies.
+    std::string gone = file.Record("0025");
+    ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, gone.data()),
+              DBC_SUCCESS);
+    ASSERT_EQ(TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr), DBC_SUCCESS);
+    const StartCase cases[] = {
+        {0, "0020", 0, {"0020", "0030", "0040"}},
+        {0, "0025", 0, {}},
+        {0, "0015", 0, {}},
+        {0, "003", 3, {"0030", "0040"}},
+        {1, "0030", 0, {"0020", "0030", "0040"}},
+        {1, "0010", 0, {}},
+        {2, "0030", 0, {"0030", "0040"}},
+        {2, "0026", 0, {"0020", "0030", "0040"}},
+        {2, "0005", 0, {}},
+        {3, "0020", 0, {"0030", "0040"}},
+        {3, "0040", 0, {}},
+        {3, "002", 3, {"0030", "0040"}},
+        {4, "0021", 0, {"0030", "0040"}},
+        {4, "0020", 0, {"0020", "0030", "0040"}},
+        {4, "0041", 0, {}},
+        {4, "0000", 0, {"0010", "0020", "0030", "0040"}},
+        {5, "0020", 0, {}},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.relation) + " " + c.value);
+        std::string probe = file.Record(c.value);
+        DBCRETURN rc =
+            TEMPStartS(file.queue(), file.handle(), 1, c.keylen, c.relation, probe.data());
+        EXPECT_EQ(rc, c.expected.empty() ? DBC_NO_DATA : DBC_SUCCESS);
+        EXPECT_EQ(file.ReadRest(), c.expected);
+        EXPECT_TRUE(file.Messages().empty()) << "no message, also for relation 5";
+    }
+}
+
+TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
+    // Key 1: a two-byte integer, least significant byte first; key 2 the
+    // same bytes in descending order.
+    TempFile file(4,
+                  "{Offset=0;Length=2;DataType=Integer},"
+                  "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No}");
+    for (std::string r : {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4),
+                          std::string("\x00\x01zz", 4)}) {
+        ASSERT_EQ(TEMPWriteS(file.queue(), file.handle(), 0, 4, r.data()), DBC_SUCCESS);
+    }
+    const Texts ascending = {std::string("\xFF\xFFzz", 4), std::string("\x01\x00zz", 4),
+                             std::string("\x00\x01zz", 4)};
+    EXPECT_EQ(file.ReadAll(1), ascending);
+    EXPECT_EQ(file.ReadAll(2), (Texts{ascending.rbegin(), ascending.rend()}));
+}
+
+TEST(TempIndex, CharKeysFollowTheCollation) {
+    TempFile file(4, "{Offset=0;Length=4;DataType=Char;Unique=No},{Offset=0;Length=4}");
+    for (const char* r : {"c", "B", "a", "a  x"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    EXPECT_EQ(file.ReadAll(1), (Texts{"a", "a  x", "B", "c"}));
+    EXPECT_EQ(file.ReadAll(2), (Texts{"B", "a", "a  x", "c"})) << "Binary: byte order";
+}
+
+TEST(TempIndex, KeysFollowARewriteThatChangesThem) {
+    TempFile file(8, kTwoKeys);
+    for (const char* r : {"0001d", "0002c", "0003b", "0004a"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    // Walk key 2 and rewrite each record to move it around both keys.
+    std::string record(8, ' ');
+    ASSERT_EQ(TEMPReadFirstS(file.queue(), file.handle(), 2, 0, nullptr, record.data()),
+              DBC_SUCCESS);
+    EXPECT_EQ(TempFile::Trimmed(record), "0004a");
+    std::string changed = file.Record("0009z");
+    ASSERT_EQ(TEMPRewriteCurrentS(file.queue(), file.handle(), 8, changed.data()), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadAll(1), (Texts{"0001d", "0002c", "0003b", "0009z"}));
+    EXPECT_EQ(file.ReadAll(2), (Texts{"0003b", "0002c", "0001d", "0009z"}));
+    // A rewrite onto another record's unique value is refused, and changes nothing.
+    std::string probe = file.Record("0002");
+    ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
+              DBC_SUCCESS);
+    std::string clash = file.Record("0003q");
+    EXPECT_EQ(TEMPRewriteCurrentS(file.queue(), file.handle(), 8, clash.data()), DBC_ERROR);
+    EXPECT_EQ(file.Messages(),
+              (Texts{"23000 A record with this key value already exists " + file.name()}));
+    // The same key value with another key 2 is fine.
+    std::string same = file.Record("0002a");
+    EXPECT_EQ(TEMPRewriteCurrentS(file.queue(), file.handle(), 8, same.data()), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadAll(1), (Texts{"0001d", "0002a", "0003b", "0009z"}));
+    EXPECT_EQ(file.ReadAll(2), (Texts{"0002a", "0003b", "0001d", "0009z"}));
+    EXPECT_EQ(file.ReadAll(0), (Texts{"0001d", "0002a", "0003b", "0009z"}));
+}
+
+TEST(TempIndex, AnotherHandleWalksOnAfterTheRecordUnderItMoved) {
+    TempFile file(8, kTwoKeys);
+    for (const char* r : {"0001", "0002", "0003", "0004"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    DBCHANDLE reader = file.Open();
+    std::string record(8, ' ');
+    ASSERT_EQ(TEMPReadFirstS(file.queue(), reader, 1, 0, nullptr, record.data()), DBC_SUCCESS);
+    ASSERT_EQ(TEMPReadNextS(file.queue(), reader, 0, nullptr, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(TempFile::Trimmed(record), "0002");
+    // The writer moves the reader's current record to the end of key 1.
+    std::string probe = file.Record("0002");
+    ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, probe.data()),
+              DBC_SUCCESS);
+    std::string moved = file.Record("0007");
+    ASSERT_EQ(TEMPRewriteCurrentS(file.queue(), file.handle(), 8, moved.data()), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadRest(reader), Texts{}) << "the reader stands on the moved record, last";
+    EXPECT_EQ(file.ReadAll(1, reader), (Texts{"0001", "0003", "0004", "0007"}));
+}
+
+struct MessageCase {
+    const char* what;
+    std::function<DBCRETURN()> call;
+    std::string message;
+};
+
+TEST(TempIndex, FailuresNameTheirCause) {
+    TempFile file(8, kTwoKeys);
+    ASSERT_EQ(file.Write("0001"), DBC_SUCCESS);
+    DBCHANDLE q = file.queue();
+    std::string record = file.Record("0001");
+    const std::string bigger = "MaxRecLen=9;Keys={" + std::string(kTwoKeys) + "}";
+    const std::string name = file.name();
+    const MessageCase cases[] = {
+        {"create again",
+         [&] { return TEMPCreateFileS(q, name.c_str(), file.attributes().c_str()); },
+         "HY000 File already exists " + name},
+        {"create blank", [&] { return TEMPCreateFileS(q, "  ", file.attributes().c_str()); },
+         "HY000 Invalid file name "},
+        {"create outside the record",
+         [&] { return TEMPCreateFileS(q, "x", "MaxRecLen=4;Keys={{Offset=2;Length=3}}"); },
+         "HY000 Invalid file attributes x"},
+        {"delete blank", [&] { return TEMPDeleteFileS(q, ""); }, "HY000 Invalid file name "},
+        {"delete missing", [&] { return TEMPDeleteFileS(q, "no such temp"); },
+         "HY000 File not found no such temp"},
+        {"delete open", [&] { return TEMPDeleteFileS(q, name.c_str()); },
+         "HY000 Access denied " + name},
+        {"open other length",
+         [&] {
+             DBCHANDLE h = TEMPOpenFileS(q, name.c_str(), "", bigger.c_str());
+             return h == nullptr ? DBCGetMsgCodeS(q) : DBC_SUCCESS;
+         },
+         "HY000 Invalid file attributes " + name},
+        {"start key 0", [&] { return TEMPStartS(q, file.handle(), 0, 0, 0, record.data()); },
+         "HY000 Invalid file key 0"},
+        {"random key 3",
+         [&] { return TEMPReadRandomS(q, file.handle(), 3, 0, nullptr, record.data()); },
+         "HY000 Invalid file key 3"},
+        {"read first key 3",
+         [&] { return TEMPReadFirstS(q, file.handle(), 3, 0, nullptr, record.data()); },
+         "HY000 Invalid file key 3"},
+        {"null handle", [&] { return TEMPReadNextS(q, nullptr, 0, nullptr, record.data()); },
+         "HY000 Invalid file handle "},
+        {"rewrite without current",
+         [&] { return TEMPRewriteCurrentS(q, file.Open(), 8, record.data()); },
+         "HY000 Error writing a record to file "},
+        {"delete without current",
+         [&] { return TEMPDeleteCurrentS(q, file.Open(), 8, record.data()); },
+         "HY000 Error deleting a record from file "},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), DBC_ERROR);
+        EXPECT_EQ(file.Messages(), Texts{c.message});
+    }
+}
+
+TEST(TempIndex, AFileIsDeletedAfterItsLastHandleClosed) {
+    DBCHANDLE q = DBCCreateMsgQueueS(nullptr);
+    const char* attributes = "MaxRecLen=4;Keys={{Offset=0;Length=4}}";
+    std::string name = ks::test::UniqueTempName();
+    ASSERT_EQ(TEMPCreateFileS(q, name.c_str(), attributes), DBC_SUCCESS);
+    DBCHANDLE first = TEMPOpenFileS(q, name.c_str(), "", attributes);
+    // The memory kind and heap size are not compared.
+    std::string other = "Type=File;HeapSize=1000;" + std::string(attributes);
+    DBCHANDLE second = TEMPOpenFileS(q, name.c_str(), "", other.c_str());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // Both handles see one file.
+    ASSERT_EQ(TEMPWriteS(q, first, 0, 4, const_cast<char*>("abcd")), DBC_SUCCESS);
+    char record[4] = {};
+    EXPECT_EQ(TEMPReadFirstS(q, second, 1, 0, nullptr, record), DBC_SUCCESS);
+    EXPECT_EQ(std::string(record, 4), "abcd");
+    EXPECT_EQ(TEMPCloseFileS(q, first), DBC_SUCCESS);
+    EXPECT_EQ(TEMPDeleteFileS(q, name.c_str()), DBC_ERROR);
+    DBCFreeMsgsS(q);
+    EXPECT_EQ(TEMPCloseFileS(q, second), DBC_SUCCESS);
+    EXPECT_EQ(TEMPDeleteFileS(q, name.c_str()), DBC_SUCCESS);
+    EXPECT_EQ(TEMPOpenFileS(q, name.c_str(), "", attributes), nullptr);
+    DBCDestroyMsgQueueS(q);
+}
+
+TEST(TempIndex, AFileKeptInATemporaryFileWorksAlike) {
+    TempFile file(8, kTwoKeys, ";Type=File;HeapSize=4096");
+    for (const char* r : {"0002b", "0001a"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    EXPECT_EQ(file.ReadAll(1), (Texts{"0001a", "0002b"}));
+}
+
+}  // namespace
