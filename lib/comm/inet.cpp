@@ -1,0 +1,432 @@
+#include "lib/comm/inet.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "lib/base/socket.h"
+#include "lib/comm/connstr.h"
+#include "lib/comm/listener.h"
+#include "lib/comm/modulespace.h"
+#include "lib/dbc/dbcstring.h"
+
+namespace ks::comm {
+namespace {
+
+using ks::os::Ipv4Endpoint;
+using ks::os::kNoSocket;
+using ks::os::SocketHandle;
+
+struct InetData {
+    std::uint8_t type = 0;
+    std::uint16_t parent = 0;
+    SocketHandle socket = kNoSocket;
+    std::int32_t receive_timeout = 0;
+    std::int32_t packet_size = 0;
+    COMMCLIENTPROC proc = nullptr;
+    void* parm = nullptr;
+    Ipv4Endpoint addr;
+    SharedFlag fterminate;
+    std::shared_ptr<Listener> listener;
+};
+
+HandleSpace<InetData>& Space() {
+    static auto* space = new HandleSpace<InetData>;  // lives as long as the process
+    return *space;
+}
+
+constexpr char kTcpError[] = "TCP connection error ";
+constexpr int kInvalidArgument = 10022;  // WinSock's number for a bad port
+constexpr int kLingerSeconds = 60;
+constexpr int kDefaultPacketSize = 1000;
+constexpr std::size_t kNameLimit = 127;
+
+void RegisterTcpError(DBCHANDLE hMsgQueue, const char* step, int error) {
+    const std::string detail = std::string(step) + std::to_string(error);
+    RegisterCommError(hMsgQueue, kTcpError, detail.c_str());
+}
+
+struct ConnData {
+    Ipv4Endpoint addr;
+    std::int32_t receive_timeout = 0;
+    std::int32_t packet_size = kDefaultPacketSize;
+};
+
+struct Settings {
+    std::string host;
+    std::string port;
+    std::int32_t receive_timeout = 0;
+    std::int32_t packet_size = kDefaultPacketSize;
+};
+
+Settings ReadSettings(const ParsedAttributes& attributes) {
+    Settings settings;
+    attributes.ForEachValue([&](std::string_view keyword, std::string_view value) {
+        if (keyword == "Host") {
+            settings.host = value.substr(0, kNameLimit);
+        } else if (keyword == "ServerName") {
+            if (settings.host.empty()) {
+                settings.host = value.substr(0, kNameLimit);
+            }
+        } else if (keyword == "Port") {
+            settings.port = value.substr(0, kNameLimit);
+        } else if (keyword == "ReceiveTimeout") {
+            settings.receive_timeout = DecimalValue(value);
+        } else if (keyword == "PacketSize") {
+            settings.packet_size = DecimalValue(value);
+        }
+    });
+    if (settings.port.empty()) {
+        settings.port = "kestrum";
+    }
+    return settings;
+}
+
+// The port of a service name or number; `listening` also takes "0" (any
+// free port). Numbers above 65535 are refused, never cut to another port.
+bool ResolvePort(const std::string& text, bool listening, std::uint16_t& port) {
+    if (ks::os::FindServiceByName(text, port)) {
+        return true;
+    }
+    const std::int32_t number = DecimalValue(text);
+    if (ks::os::FindServiceByPort(number, port)) {
+        return true;
+    }
+    if ((number > 0 || (listening && text == "0")) && number <= 65535) {
+        port = ks::os::PortToNetwork(number);
+        return true;
+    }
+    return false;
+}
+
+// Reads the settings, resolves the address and makes the socket.
+SocketHandle Resolve(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, bool listening,
+                     ConnData& data) {
+    ParsedAttributes attributes;
+    if (!attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
+        return kNoSocket;
+    }
+    const Settings settings = ReadSettings(attributes);
+    data.receive_timeout = settings.receive_timeout;
+    data.packet_size = settings.packet_size;
+    if (!settings.host.empty() && !ks::os::ParseDottedAddress(settings.host, data.addr.address) &&
+        !ks::os::ResolveHostName(settings.host, data.addr.address)) {
+        RegisterTcpError(hMsgQueue, "(connect): ", ks::os::LastSocketError());
+        return kNoSocket;
+    }
+    if (!ResolvePort(settings.port, listening, data.addr.port)) {
+        RegisterTcpError(hMsgQueue, "(connect): ", kInvalidArgument);
+        return kNoSocket;
+    }
+    const SocketHandle socket = ks::os::OpenTcpSocket();
+    if (socket == kNoSocket) {
+        RegisterTcpError(hMsgQueue, "(socket): ", ks::os::LastSocketError());
+    }
+    return socket;
+}
+
+// Registers the error of a failed step and closes the socket.
+void FailStep(DBCHANDLE hMsgQueue, const char* step, SocketHandle socket) {
+    RegisterTcpError(hMsgQueue, step, ks::os::LastSocketError());
+    ks::os::CloseSocket(socket);
+}
+
+DBCRETURN Code(DBCHANDLE hMsgQueue) {
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+// Serves one accepted client: an entry under the listener for the time of
+// the client procedure, then the socket is closed.
+void ServeClient(int listener, const InetData& from, Listener& owner,
+                 const Listener::Client& client) {
+    HandleSpace<InetData>& space = Space();
+    space.Attach();
+    const int number = AllocChild(space, nullptr, kConnection, listener);
+    if (number == 0) {
+        ks::os::CloseSocket(client.handle);
+        space.Detach(nullptr);
+        return;
+    }
+    InetData* data = space.Pointer(nullptr, number);
+    data->socket = client.handle;
+    data->receive_timeout = from.receive_timeout;
+    data->packet_size = from.packet_size;
+    data->proc = from.proc;
+    data->parm = from.parm;
+    data->addr = {client.address, client.port};
+    if (owner.stopping()) {
+        data->fterminate.Set();
+        ks::os::ShutdownSocket(client.handle);
+    }
+    data->proc(ToHandle(number), data->parm);
+    {
+        std::lock_guard lock(owner.closing());
+        data->fterminate.Set();
+        ks::os::CloseSocket(data->socket);
+        space.Free(nullptr, number);
+    }
+    space.Detach(nullptr);
+}
+
+bool AcceptClient(SocketHandle socket, const std::atomic<bool>& stopping,
+                  Listener::Client& client) {
+    constexpr int kStopCheckMs = 200;
+    while (!stopping.load()) {
+        const int ready = ks::os::WaitReadable(socket, kStopCheckMs);
+        if (ready < 0) {
+            return false;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        Ipv4Endpoint peer;
+        const SocketHandle accepted = ks::os::AcceptSocket(socket, peer);
+        if (accepted == kNoSocket) {
+            if (ks::os::LastSocketError() == ks::os::kSocketInterrupted) {
+                continue;
+            }
+            return false;
+        }
+        ks::os::SetSocketUnbuffered(accepted);
+        client = {accepted, peer.address, peer.port};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const ProtocolModule kInetModule = {INETAllocEnvS, INETFreeEnvS, INETConnectS, INETDisconnectS,
+                                    INETListenS,   INETStopS,    INETSendS,    INETReceiveS};
+
+}  // namespace ks::comm
+
+using namespace ks::comm;
+
+DBCHANDLE INETAllocEnvS(DBCHANDLE hMsgQueue) {
+    int startup_error = 0;
+    switch (ks::os::LoadSocketLibrary(startup_error)) {
+        case ks::os::SocketLibraryState::kMissing:
+            return nullptr;
+        case ks::os::SocketLibraryState::kStartupFailed: {
+            // Reported to the caller: a library never opens a window.
+            const std::string number = std::to_string(startup_error);
+            RegisterCommError(hMsgQueue, "KESTRUM - INET Startup Error ", number.c_str());
+            return nullptr;
+        }
+        case ks::os::SocketLibraryState::kReady:
+            break;
+    }
+    DBCHANDLE env = AllocEnvironment(Space(), hMsgQueue);
+    if (env == nullptr) {
+        ks::os::UnloadSocketLibrary();
+    }
+    return env;
+}
+
+DBCRETURN INETFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
+    if (FreeEnvironment(Space(), hMsgQueue, hEnv, kInetModule)) {
+        ks::os::UnloadSocketLibrary();
+    }
+    return Code(hMsgQueue);
+}
+
+DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
+                       DBCLEN cConnStr) {
+    HandleSpace<InetData>& space = Space();
+    const int env = ToNumber(hEnv);
+    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
+        return nullptr;
+    }
+    ConnData conn;
+    const SocketHandle socket = Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
+    if (socket == kNoSocket) {
+        return nullptr;
+    }
+    const int number = AllocChild(space, hMsgQueue, kConnection, env);
+    if (number == 0) {
+        ks::os::CloseSocket(socket);
+        return nullptr;
+    }
+    ks::os::SetSocketLinger(socket, kLingerSeconds);
+    ks::os::SetSocketUnbuffered(socket);
+    if (!ks::os::ConnectSocket(socket, conn.addr)) {
+        FailStep(hMsgQueue, "(connect): ", socket);
+        space.Free(hMsgQueue, number);
+        return nullptr;
+    }
+    InetData* data = space.Pointer(hMsgQueue, number);
+    data->socket = socket;
+    data->receive_timeout = conn.receive_timeout;
+    data->packet_size = conn.packet_size;
+    data->addr = conn.addr;
+    return ToHandle(number);
+}
+
+DBCRETURN INETDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
+    HandleSpace<InetData>& space = Space();
+    InetData* data = space.Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data != nullptr) {
+        data->fterminate.Set();
+        ks::os::CloseSocket(std::exchange(data->socket, kNoSocket));
+        space.Free(hMsgQueue, ToNumber(hConnect));
+    }
+    return Code(hMsgQueue);
+}
+
+DBCHANDLE INETListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
+                      COMMCLIENTPROC ClientProc, void* Parm) {
+    HandleSpace<InetData>& space = Space();
+    const int env = ToNumber(hEnv);
+    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
+        return nullptr;
+    }
+    ConnData conn;
+    const SocketHandle socket = Resolve(hMsgQueue, ConnStr, cConnStr, true, conn);
+    if (socket == kNoSocket) {
+        return nullptr;
+    }
+    ks::os::SetSocketReuseAddress(socket);
+    if (!ks::os::BindSocket(socket, conn.addr)) {
+        FailStep(hMsgQueue, "(bind): ", socket);
+        return nullptr;
+    }
+    if (!ks::os::ListenSocket(socket, 2147483647)) {
+        FailStep(hMsgQueue, "(listen): ", socket);
+        return nullptr;
+    }
+    ks::os::LocalEndpoint(socket, conn.addr);
+    const int number = AllocChild(space, hMsgQueue, kListener, env);
+    if (number == 0) {
+        ks::os::CloseSocket(socket);
+        return nullptr;
+    }
+    InetData* data = space.Pointer(hMsgQueue, number);
+    data->socket = socket;
+    data->receive_timeout = conn.receive_timeout;
+    data->packet_size = conn.packet_size;
+    data->proc = ClientProc;
+    data->parm = Parm;
+    data->addr = conn.addr;
+    data->listener = std::make_shared<Listener>();
+    const InetData settings = *data;
+    Listener& listener = *data->listener;
+    const bool started = listener.Start(
+        [socket](const std::atomic<bool>& stopping, Listener::Client& client) {
+            return AcceptClient(socket, stopping, client);
+        },
+        [number, settings, &listener](const Listener::Client& client) {
+            ServeClient(number, settings, listener, client);
+        },
+        [](const Listener::Client& client) { ks::os::CloseSocket(client.handle); });
+    if (!started) {
+        RegisterTcpError(hMsgQueue,
+                         "Unable to start the TCP listener process: ", ks::os::LastSocketError());
+        ks::os::CloseSocket(socket);
+        space.Free(hMsgQueue, number);
+        return nullptr;
+    }
+    return ToHandle(number);
+}
+
+DBCRETURN INETStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
+    HandleSpace<InetData>& space = Space();
+    const int number = ToNumber(hListen);
+    InetData* data = space.Check(hMsgQueue, number, kListener);
+    if (data == nullptr) {
+        return Code(hMsgQueue);
+    }
+    data->fterminate.Set();
+    data->listener->Stop([&space, number] {
+        for (int client : Children(space, number, kConnection)) {
+            InetData* connection = space.Pointer(nullptr, client);
+            if (connection != nullptr) {
+                connection->fterminate.Set();
+                ks::os::ShutdownSocket(connection->socket);
+            }
+        }
+    });
+    ks::os::CloseSocket(data->socket);
+    space.Free(hMsgQueue, number);
+    return Code(hMsgQueue);
+}
+
+DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer, DBCLEN cbBuffer) {
+    InetData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data == nullptr || data->fterminate.set() || pBuffer == nullptr || cbBuffer <= 0) {
+        return Code(hMsgQueue);
+    }
+    const auto* next = static_cast<const char*>(pBuffer);
+    DBCLEN left = cbBuffer;
+    const DBCLEN piece = data->packet_size > 0 ? data->packet_size : cbBuffer;
+    while (left > 0) {
+        const DBCLEN count = std::min(piece, left);
+        if (!ks::os::SendAll(data->socket, next, static_cast<std::size_t>(count))) {
+            if (!data->fterminate.set()) {
+                RegisterTcpError(hMsgQueue, "(send): ", ks::os::LastSocketError());
+            }
+            break;
+        }
+        next += count;
+        left -= count;
+    }
+    return Code(hMsgQueue);
+}
+
+DBCRETURN INETReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, DBCLEN cbBufferMax,
+                       DBCLEN* pcbBuffer) {
+    DBCLEN count = 0;
+    InetData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data == nullptr) {
+        return Code(hMsgQueue);
+    }
+    if (data->fterminate.set()) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    } else {
+        const int limit_ms = data->receive_timeout > 0
+                                 ? static_cast<int>(std::min<std::int64_t>(
+                                       std::int64_t{data->receive_timeout} * 1000, INT32_MAX))
+                                 : -1;
+        const int ready = ks::os::WaitReadable(data->socket, limit_ms);
+        std::ptrdiff_t received = -1;
+        if (ready == 0) {
+            RegisterCommError(hMsgQueue, "Timeout reached while waiting for data");
+        } else if (ready > 0) {
+            received = ks::os::ReceiveSome(data->socket, pBuffer,
+                                           static_cast<std::size_t>(std::max(cbBufferMax, 0)));
+        }
+        if (ready != 0 && received <= 0) {
+            if (received == 0 || data->fterminate.set()) {
+                DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+            } else {
+                RegisterTcpError(hMsgQueue, "(recv): ", ks::os::LastSocketError());
+                count = -1;
+            }
+        } else if (received > 0) {
+            count = static_cast<DBCLEN>(received);
+        }
+    }
+    if (pcbBuffer != nullptr) {
+        *pcbBuffer = count;
+    }
+    return Code(hMsgQueue);
+}
+
+DBCRETURN INETGetPeerAddressS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, KSCHAR_T* Buffer,
+                              DBCLEN cBuffer) {
+    InetData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data != nullptr) {
+        const std::string dotted = ks::os::DottedAddress(data->addr.address);
+        DBCStrCpyS(hMsgQueue, Buffer, cBuffer, dotted.c_str(), DBC_NTS);
+    }
+    return Code(hMsgQueue);
+}
+
+DBCRETURN INETGetListenPortS(DBCHANDLE hMsgQueue, DBCHANDLE hListen, int* Port) {
+    InetData* data = Space().Check(hMsgQueue, ToNumber(hListen), kListener);
+    if (data != nullptr && Port != nullptr) {
+        *Port = ks::os::PortFromNetwork(data->addr.port);
+    }
+    return Code(hMsgQueue);
+}
