@@ -18,18 +18,14 @@ using ks::os::Ipv4Endpoint;
 using ks::os::kNoSocket;
 using ks::os::SocketHandle;
 
-struct InetData {
-    std::uint8_t type = 0;
-    std::uint16_t parent = 0;
-    SocketHandle socket = kNoSocket;
+// `channel` is the socket.
+struct InetData : ChannelEntry {
     std::int32_t receive_timeout = 0;
     std::int32_t packet_size = 0;
-    COMMCLIENTPROC proc = nullptr;
-    void* parm = nullptr;
     Ipv4Endpoint addr;
-    SharedFlag fterminate;
-    std::shared_ptr<Listener> listener;
 };
+
+const ChannelOps kSocketOps = {ks::os::ShutdownSocket, ks::os::CloseSocket};
 
 HandleSpace<InetData>& Space() {
     static auto* space = new HandleSpace<InetData>;  // lives as long as the process
@@ -136,39 +132,6 @@ DBCRETURN Code(DBCHANDLE hMsgQueue) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-// Serves one accepted client: an entry under the listener for the time of
-// the client procedure, then the socket is closed.
-void ServeClient(int listener, const InetData& from, Listener& owner,
-                 const Listener::Client& client) {
-    HandleSpace<InetData>& space = Space();
-    space.Attach();
-    const int number = AllocChild(space, nullptr, kConnection, listener);
-    if (number == 0) {
-        ks::os::CloseSocket(client.handle);
-        space.Detach(nullptr);
-        return;
-    }
-    InetData* data = space.Pointer(nullptr, number);
-    data->socket = client.handle;
-    data->receive_timeout = from.receive_timeout;
-    data->packet_size = from.packet_size;
-    data->proc = from.proc;
-    data->parm = from.parm;
-    data->addr = {client.address, client.port};
-    if (owner.stopping()) {
-        data->fterminate.Set();
-        ks::os::ShutdownSocket(client.handle);
-    }
-    data->proc(ToHandle(number), data->parm);
-    {
-        std::lock_guard lock(owner.closing());
-        data->fterminate.Set();
-        ks::os::CloseSocket(data->socket);
-        space.Free(nullptr, number);
-    }
-    space.Detach(nullptr);
-}
-
 bool AcceptClient(SocketHandle socket, const std::atomic<bool>& stopping,
                   Listener::Client& client) {
     constexpr int kStopCheckMs = 200;
@@ -257,7 +220,7 @@ DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
         return nullptr;
     }
     InetData* data = space.Pointer(hMsgQueue, number);
-    data->socket = socket;
+    data->channel = socket;
     data->receive_timeout = conn.receive_timeout;
     data->packet_size = conn.packet_size;
     data->addr = conn.addr;
@@ -269,7 +232,7 @@ DBCRETURN INETDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
     InetData* data = space.Check(hMsgQueue, ToNumber(hConnect), kConnection);
     if (data != nullptr) {
         data->fterminate.Set();
-        ks::os::CloseSocket(std::exchange(data->socket, kNoSocket));
+        ks::os::CloseSocket(std::exchange(data->channel, kNoSocket));
         space.Free(hMsgQueue, ToNumber(hConnect));
     }
     return Code(hMsgQueue);
@@ -303,21 +266,27 @@ DBCHANDLE INETListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnS
         return nullptr;
     }
     InetData* data = space.Pointer(hMsgQueue, number);
-    data->socket = socket;
+    data->channel = socket;
     data->receive_timeout = conn.receive_timeout;
     data->packet_size = conn.packet_size;
     data->proc = ClientProc;
     data->parm = Parm;
     data->addr = conn.addr;
     data->listener = std::make_shared<Listener>();
-    const InetData settings = *data;
+    InetData settings = *data;
+    settings.listener.reset();  // the listener must not own itself
     Listener& listener = *data->listener;
     const bool started = listener.Start(
         [socket](const std::atomic<bool>& stopping, Listener::Client& client) {
             return AcceptClient(socket, stopping, client);
         },
         [number, settings, &listener](const Listener::Client& client) {
-            ServeClient(number, settings, listener, client);
+            InetData entry = settings;
+            entry.type = kConnection;
+            entry.parent = static_cast<std::uint16_t>(number);
+            entry.channel = client.handle;
+            entry.addr = {client.address, client.port};
+            ServeAccepted(Space(), listener, entry, kSocketOps);
         },
         [](const Listener::Client& client) { ks::os::CloseSocket(client.handle); });
     if (!started) {
@@ -331,24 +300,8 @@ DBCHANDLE INETListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnS
 }
 
 DBCRETURN INETStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
-    HandleSpace<InetData>& space = Space();
-    const int number = ToNumber(hListen);
-    InetData* data = space.Check(hMsgQueue, number, kListener);
-    if (data == nullptr) {
-        return Code(hMsgQueue);
-    }
-    data->fterminate.Set();
-    data->listener->Stop([&space, number] {
-        for (int client : Children(space, number, kConnection)) {
-            InetData* connection = space.Pointer(nullptr, client);
-            if (connection != nullptr) {
-                connection->fterminate.Set();
-                ks::os::ShutdownSocket(connection->socket);
-            }
-        }
-    });
-    ks::os::CloseSocket(data->socket);
-    space.Free(hMsgQueue, number);
+    StopListener(Space(), hMsgQueue, ToNumber(hListen), kSocketOps,
+                 [](InetData& data) { ks::os::CloseSocket(data.channel); });
     return Code(hMsgQueue);
 }
 
@@ -362,7 +315,7 @@ DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer
     const DBCLEN piece = data->packet_size > 0 ? data->packet_size : cbBuffer;
     while (left > 0) {
         const DBCLEN count = std::min(piece, left);
-        if (!ks::os::SendAll(data->socket, next, static_cast<std::size_t>(count))) {
+        if (!ks::os::SendAll(data->channel, next, static_cast<std::size_t>(count))) {
             if (!data->fterminate.set()) {
                 RegisterTcpError(hMsgQueue, "(send): ", ks::os::LastSocketError());
             }
@@ -388,12 +341,12 @@ DBCRETURN INETReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, D
                                  ? static_cast<int>(std::min<std::int64_t>(
                                        std::int64_t{data->receive_timeout} * 1000, INT32_MAX))
                                  : -1;
-        const int ready = ks::os::WaitReadable(data->socket, limit_ms);
+        const int ready = ks::os::WaitReadable(data->channel, limit_ms);
         std::ptrdiff_t received = -1;
         if (ready == 0) {
             RegisterCommError(hMsgQueue, "Timeout reached while waiting for data");
         } else if (ready > 0) {
-            received = ks::os::ReceiveSome(data->socket, pBuffer,
+            received = ks::os::ReceiveSome(data->channel, pBuffer,
                                            static_cast<std::size_t>(std::max(cbBufferMax, 0)));
         }
         if (ready != 0 && received <= 0) {

@@ -3,10 +3,31 @@
 // it stops its listeners and closes its connections first.
 #pragma once
 
+#include <memory>
+#include <mutex>
+
 #include "lib/comm/handlespace.h"
+#include "lib/comm/listener.h"
 #include "lib/comm/protocol.h"
 
 namespace ks::comm {
+
+// What the socket and local-channel modules keep in every entry.
+struct ChannelEntry {
+    std::uint8_t type = 0;
+    std::uint16_t parent = 0;
+    std::intptr_t channel = -1;  // socket or pipe; -1 when closed
+    COMMCLIENTPROC proc = nullptr;
+    void* parm = nullptr;
+    SharedFlag fterminate;               // set once the handle is being closed
+    std::shared_ptr<Listener> listener;  // of a listening entry
+};
+
+// How a module ends a channel: waking a blocked call, and closing.
+struct ChannelOps {
+    void (*wake)(std::intptr_t channel);
+    void (*close)(std::intptr_t channel);
+};
 
 template <typename Data>
 DBCHANDLE AllocEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue) {
@@ -56,6 +77,59 @@ int AllocChild(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type,
         data->parent = static_cast<std::uint16_t>(parent);
     }
     return number;
+}
+
+// Serves one accepted client: `entry` (type, parent and channel set by the
+// caller) becomes a connection entry for the time of the client procedure,
+// then its channel is closed. Runs on the client's thread.
+template <typename Data>
+void ServeAccepted(HandleSpace<Data>& space, Listener& owner, const Data& entry,
+                   const ChannelOps& ops) {
+    space.Attach();
+    const int number = space.Alloc(nullptr);
+    if (number == 0) {
+        ops.close(entry.channel);
+        space.Detach(nullptr);
+        return;
+    }
+    Data* data = space.Pointer(nullptr, number);
+    *data = entry;
+    if (owner.stopping()) {
+        data->fterminate.Set();
+        ops.wake(data->channel);
+    }
+    data->proc(ToHandle(number), data->parm);
+    {
+        std::lock_guard lock(owner.closing());
+        data->fterminate.Set();
+        ops.close(data->channel);
+        space.Free(nullptr, number);
+    }
+    space.Detach(nullptr);
+}
+
+// Stops a listener: its clients are woken and waited for, then the
+// listening channel is closed (`close_listener`) and the entry freed.
+template <typename Data, typename CloseListener>
+bool StopListener(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, int number, const ChannelOps& ops,
+                  CloseListener close_listener) {
+    Data* data = space.Check(hMsgQueue, number, kListener);
+    if (data == nullptr) {
+        return false;
+    }
+    data->fterminate.Set();
+    data->listener->Stop([&space, &ops, number] {
+        for (int client : Children(space, number, kConnection)) {
+            Data* connection = space.Pointer(nullptr, client);
+            if (connection != nullptr) {
+                connection->fterminate.Set();
+                ops.wake(connection->channel);
+            }
+        }
+    });
+    close_listener(*data);
+    space.Free(hMsgQueue, number);
+    return true;
 }
 
 }  // namespace ks::comm

@@ -20,17 +20,17 @@ namespace ks::comm {
 struct ProtocolModule {
     DBCHANDLE (*AllocEnv)(DBCHANDLE hMsgQueue);
     DBCRETURN (*FreeEnv)(DBCHANDLE hMsgQueue, DBCHANDLE hEnv);
-    DBCHANDLE (*Connect)
+    DBCHANDLE(*Connect)
     (DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr);
     DBCRETURN (*Disconnect)(DBCHANDLE hMsgQueue, DBCHANDLE hConnect);
-    DBCHANDLE (*Listen)
+    DBCHANDLE(*Listen)
     (DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
      COMMCLIENTPROC ClientProc, void* Parm);
     DBCRETURN (*Stop)(DBCHANDLE hMsgQueue, DBCHANDLE hListen);
-    DBCRETURN (*Send)
+    DBCRETURN(*Send)
     (DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer, DBCLEN cbBuffer);
     // 100 at the end of the stream.
-    DBCRETURN (*Receive)
+    DBCRETURN(*Receive)
     (DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, DBCLEN cbBufferMax, DBCLEN* pcbBuffer);
 };
 

@@ -2,10 +2,17 @@
 // listeners that end themselves, and peers on plain sockets.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lib/base/environment.h"
+#include "lib/base/process.h"
 #include "lib/base/socket.h"
+#include "lib/base/tempfile.h"
+#include "lib/comm/comm.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {
@@ -53,5 +60,110 @@ class PlainSocketPeer {
     ks::os::SocketHandle socket_ = ks::os::kNoSocket;
     int port_ = 0;
 };
+
+// A transport environment, freed at the end of the scope.
+class ScopedCommEnv {
+  public:
+    explicit ScopedCommEnv(const char* attributes = nullptr)
+        : env_(COMMAllocEnvS(queue_, attributes, DBC_NTS)) {}
+    ~ScopedCommEnv() { COMMFreeEnvS(queue_, env_); }
+    ScopedCommEnv(const ScopedCommEnv&) = delete;
+    ScopedCommEnv& operator=(const ScopedCommEnv&) = delete;
+    operator DBCHANDLE() const { return env_; }
+
+  private:
+    ScopedQueue queue_;
+    DBCHANDLE env_;
+};
+
+// A listener of the facade in an environment of its own; stopped, with its
+// clients ended, at the end of the scope.
+class ScopedCommListener {
+  public:
+    ScopedCommListener(const std::string& connect, COMMCLIENTPROC proc, void* parm = nullptr)
+        : listener_(COMMListenS(queue_, env_, connect.c_str(), DBC_NTS, proc, parm)) {
+        COMMGetListenPortS(queue_, listener_, &port_);
+    }
+    ~ScopedCommListener() { COMMStopS(queue_, listener_); }
+    ScopedCommListener(const ScopedCommListener&) = delete;
+    ScopedCommListener& operator=(const ScopedCommListener&) = delete;
+    DBCHANDLE get() const { return listener_; }
+    // A TCP listener's port.
+    std::string Port() const { return std::to_string(port_); }
+    std::vector<std::string> Texts() { return ks::test::Texts(queue_); }
+
+  private:
+    ScopedQueue queue_;
+    ScopedCommEnv env_;
+    DBCHANDLE listener_;
+    int port_ = 0;
+};
+
+// A private directory for the local channels of one test (POSIX), and a
+// pipe name no other test or process uses.
+class ScopedLocalChannels {
+  public:
+    ScopedLocalChannels() : directory_(ks::os::CreateTempDirectory("kscomm")) {
+        ks::os::SetEnv("KESTRUM_LOCAL_DIR", directory_);
+    }
+    ~ScopedLocalChannels() {
+        ks::os::UnsetEnv("KESTRUM_LOCAL_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    ScopedLocalChannels(const ScopedLocalChannels&) = delete;
+    ScopedLocalChannels& operator=(const ScopedLocalChannels&) = delete;
+    static std::string NewPipeName() {
+        static std::atomic<int> counter{0};
+        return "\\\\.\\pipe\\kscomm-" + std::to_string(ks::os::ProcessId()) + "-" +
+               std::to_string(++counter);
+    }
+
+  private:
+    std::string directory_;
+};
+
+// A pattern of `size` bytes that shows lost, doubled or swapped pieces; `seed`
+// tells streams apart.
+inline std::string Pattern(std::size_t size, unsigned seed = 0) {
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[i] = static_cast<char>(seed * 31 + i * 7 + i / 251);
+    }
+    return text;
+}
+
+// A client procedure that sends back every byte until the stream ends.
+inline void EchoClient(DBCHANDLE hConnect, void*) {
+    ScopedQueue queue;
+    std::vector<char> buffer(COMM_BUFFER_SIZE);
+    DBCLEN count = 0;
+    while (COMMRawReceiveS(queue, hConnect, buffer.data(), COMM_BUFFER_SIZE, &count) ==
+               DBC_SUCCESS &&
+           count > 0) {
+        COMMSendS(queue, hConnect, buffer.data(), count);
+        if (COMMSendS(queue, hConnect, nullptr, 0) != DBC_SUCCESS) {
+            break;
+        }
+    }
+}
+
+// Sends `data` in requests of `piece` bytes and receives each echo; true
+// when every byte came back unchanged.
+inline bool ExchangeThroughEcho(DBCHANDLE queue, DBCHANDLE connection, const std::string& data,
+                                std::size_t piece) {
+    std::string back(piece, '\0');
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+        const std::size_t count = std::min(piece, data.size() - at);
+        COMMSendS(queue, connection, data.data() + at, static_cast<DBCLEN>(count));
+        COMMSendS(queue, connection, nullptr, 0);
+        if (COMMReceiveS(queue, connection, back.data(), static_cast<DBCLEN>(count)) !=
+                DBC_SUCCESS ||
+            back.compare(0, count, data, at, count) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace ks::test

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ks::test::Pattern;
 using ks::test::PlainSocketPeer;
 using ks::test::ScopedQueue;
 using ks::test::Texts;
@@ -71,14 +72,6 @@ std::string ReceiveAll(DBCHANDLE queue, DBCHANDLE connection, std::size_t count)
         received.append(buffer.data(), static_cast<std::size_t>(got));
     }
     return received;
-}
-
-std::string Pattern(std::size_t size) {
-    std::string text(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-    }
-    return text;
 }
 
 TEST(InetTransport, ConnectsByHostServerNameAndPortNumber) {
