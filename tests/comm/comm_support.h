@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/base/environment.h"
@@ -164,6 +165,44 @@ inline bool ExchangeThroughEcho(DBCHANDLE queue, DBCHANDLE connection, const std
         }
     }
     return true;
+}
+
+// Runs `clients` clients at once, each in an environment of its own, each
+// sending `bytes` bytes of its own pattern through an echo listener; the
+// number of clients that got every byte back unchanged.
+inline int ClientsServedIntact(const std::string& connect, int clients, std::size_t bytes) {
+    std::atomic<int> intact{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < clients; ++n) {
+        threads.emplace_back([&, n] {
+            ScopedCommEnv env;
+            ScopedQueue queue;
+            DBCHANDLE connection = COMMConnectS(queue, env, connect.c_str(), DBC_NTS, nullptr);
+            if (connection != nullptr &&
+                ExchangeThroughEcho(queue, connection, Pattern(bytes, static_cast<unsigned>(n)),
+                                    65536)) {
+                ++intact;
+            }
+            COMMDisconnectS(queue, connection);
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    return intact.load();
+}
+
+// The command line that starts the test server program next to this test
+// program in `mode`.
+inline std::string ChildCommand(const std::string& mode) {
+    std::string program = ks::os::ProgramFileName();
+    program.erase(program.find_last_of("/\\") + 1);
+#ifdef _WIN32
+    program += "comm_child.exe";
+#else
+    program += "comm_child";
+#endif
+    return "Protocol=DetachedServer;Command=\"" + program + "\" " + mode;
 }
 
 }  // namespace ks::test

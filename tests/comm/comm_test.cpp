@@ -285,33 +285,9 @@ TEST(CommFacade, ThePeerAddressIsToldForTcpOnly) {
     Texts(queue);
 }
 
-// Many clients at once against one listener, each with its own stream.
-void ManyClientsLoseAndMixNoByte(const std::string& connect) {
-    constexpr int kClients = 64;
-    constexpr std::size_t kBytes = 1 << 20;
-    std::atomic<int> intact{0};
-    std::vector<std::thread> clients;
-    for (int n = 0; n < kClients; ++n) {
-        clients.emplace_back([&, n] {
-            ScopedCommEnv env;
-            ScopedQueue queue;
-            DBCHANDLE connection = COMMConnectS(queue, env, connect.c_str(), DBC_NTS, nullptr);
-            if (connection != nullptr &&
-                ExchangeThroughEcho(queue, connection, Pattern(kBytes, n), 65536)) {
-                ++intact;
-            }
-            COMMDisconnectS(queue, connection);
-        });
-    }
-    for (auto& client : clients) {
-        client.join();
-    }
-    EXPECT_EQ(intact.load(), kClients);
-}
-
 TEST(CommFacade, ManyTcpClientsAtOnce) {
     ScopedCommListener echo("Protocol=TCP;Host=127.0.0.1;Port=0", EchoClient);
-    ManyClientsLoseAndMixNoByte(TcpTo(echo) + ";PacketSize=0");
+    EXPECT_EQ(ks::test::ClientsServedIntact(TcpTo(echo) + ";PacketSize=0", 64, 1 << 20), 64);
 }
 
 }  // namespace
