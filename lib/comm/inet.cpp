@@ -132,6 +132,29 @@ DBCRETURN Code(DBCHANDLE hMsgQueue) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+// Waits until the socket is readable, for at most the receive time-out:
+// 1, 0 when the time ran out, -1 on an error or when the connection is
+// being closed. The wait is cut into slices that look at the closing flag,
+// since not every platform ends a wait when another thread shuts the
+// socket down.
+int WaitForData(const InetData& data) {
+    constexpr std::int64_t kSliceMs = 200;
+    std::int64_t left = data.receive_timeout > 0 ? std::int64_t{data.receive_timeout} * 1000 : -1;
+    for (;;) {
+        const std::int64_t slice = left < 0 ? kSliceMs : std::min(left, kSliceMs);
+        const int ready = ks::os::WaitReadable(data.channel, static_cast<int>(slice));
+        if (ready != 0) {
+            return ready;
+        }
+        if (data.fterminate.set()) {
+            return -1;
+        }
+        if (left >= 0 && (left -= slice) <= 0) {
+            return 0;
+        }
+    }
+}
+
 bool AcceptClient(SocketHandle socket, const std::atomic<bool>& stopping,
                   Listener::Client& client) {
     constexpr int kStopCheckMs = 200;
@@ -337,11 +360,7 @@ DBCRETURN INETReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, D
     if (data->fterminate.set()) {
         DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
     } else {
-        const int limit_ms = data->receive_timeout > 0
-                                 ? static_cast<int>(std::min<std::int64_t>(
-                                       std::int64_t{data->receive_timeout} * 1000, INT32_MAX))
-                                 : -1;
-        const int ready = ks::os::WaitReadable(data->channel, limit_ms);
+        const int ready = WaitForData(*data);
         std::ptrdiff_t received = -1;
         if (ready == 0) {
             RegisterCommError(hMsgQueue, "Timeout reached while waiting for data");

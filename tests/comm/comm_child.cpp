@@ -1,7 +1,7 @@
 // A server program that the detached-server tests start as a child. It
 // serves on its standard streams through the transport's listening side.
-//   comm_child echo     sends back every byte until its input ends
-//   comm_child stderr   writes a line to standard error first, then echoes
+//   comm_child echo     serves the tests' echo requests until its input ends
+//   comm_child stderr   writes a line to standard error first, then serves echoes
 //   comm_child busy     reports its process id, then never reads again
 //   comm_child exit     ends at once
 #include <chrono>
@@ -13,20 +13,9 @@
 #include "lib/base/process.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
+#include "tests/comm/comm_support.h"
 
 namespace {
-
-void Echo(DBCHANDLE hConnect, void*) {
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    char buffer[COMM_BUFFER_SIZE];
-    DBCLEN count = 0;
-    while (COMMRawReceiveS(queue, hConnect, buffer, sizeof buffer, &count) == DBC_SUCCESS &&
-           count > 0) {
-        COMMSendS(queue, hConnect, buffer, count);
-        COMMSendS(queue, hConnect, nullptr, 0);
-    }
-    DBCDestroyMsgQueueS(queue);
-}
 
 void Busy(DBCHANDLE hConnect, void*) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
@@ -51,7 +40,7 @@ int main(int argc, char** argv) {
     }
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     DBCHANDLE env = COMMAllocEnvS(queue, nullptr, 0);
-    COMMCLIENTPROC serve = mode == "busy" ? Busy : Echo;
+    COMMCLIENTPROC serve = mode == "busy" ? Busy : ks::test::EchoClient;
     DBCHANDLE listener =
         COMMListenS(queue, env, "Protocol=DetachedServer", DBC_NTS, serve, nullptr);
     COMMStopS(queue, listener);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -134,19 +136,33 @@ inline std::string Pattern(std::size_t size, unsigned seed = 0) {
     return text;
 }
 
-// A client procedure that sends back every byte until the stream ends.
+// The echo protocol of the tests: a request is a 4-byte count (this
+// machine's byte order) and that many bytes; the reply is the same bytes.
+// The whole request is read before the reply is written, as real servers
+// do, so that small pipe buffers never block both sides at once.
 inline void EchoClient(DBCHANDLE hConnect, void*) {
     ScopedQueue queue;
-    std::vector<char> buffer(COMM_BUFFER_SIZE);
-    DBCLEN count = 0;
-    while (COMMRawReceiveS(queue, hConnect, buffer.data(), COMM_BUFFER_SIZE, &count) ==
-               DBC_SUCCESS &&
-           count > 0) {
-        COMMSendS(queue, hConnect, buffer.data(), count);
+    std::vector<char> buffer;
+    std::uint32_t count = 0;
+    while (COMMReceiveS(queue, hConnect, &count, sizeof count) == DBC_SUCCESS) {
+        buffer.resize(count);
+        if (COMMReceiveS(queue, hConnect, buffer.data(), static_cast<DBCLEN>(count)) !=
+            DBC_SUCCESS) {
+            break;
+        }
+        COMMSendS(queue, hConnect, buffer.data(), static_cast<DBCLEN>(count));
         if (COMMSendS(queue, hConnect, nullptr, 0) != DBC_SUCCESS) {
             break;
         }
     }
+}
+
+// Sends one echo request with `data`.
+inline void SendEchoRequest(DBCHANDLE queue, DBCHANDLE connection, std::string_view data) {
+    const auto count = static_cast<std::uint32_t>(data.size());
+    COMMSendS(queue, connection, &count, sizeof count);
+    COMMSendS(queue, connection, data.data(), static_cast<DBCLEN>(count));
+    COMMSendS(queue, connection, nullptr, 0);
 }
 
 // Sends `data` in requests of `piece` bytes and receives each echo; true
@@ -156,8 +172,7 @@ inline bool ExchangeThroughEcho(DBCHANDLE queue, DBCHANDLE connection, const std
     std::string back(piece, '\0');
     for (std::size_t at = 0; at < data.size(); at += piece) {
         const std::size_t count = std::min(piece, data.size() - at);
-        COMMSendS(queue, connection, data.data() + at, static_cast<DBCLEN>(count));
-        COMMSendS(queue, connection, nullptr, 0);
+        SendEchoRequest(queue, connection, std::string_view(data).substr(at, count));
         if (COMMReceiveS(queue, connection, back.data(), static_cast<DBCLEN>(count)) !=
                 DBC_SUCCESS ||
             back.compare(0, count, data, at, count) != 0) {

@@ -152,13 +152,16 @@ TEST(CommFacade, LargeSendsLeaveInBufferSizedPieces) {
     ScopedCommEnv env;
     ScopedQueue queue;
     DBCHANDLE connection = COMMConnectS(queue, env, TcpTo(echo).c_str(), DBC_NTS, nullptr);
-    const std::string data = Pattern(20000);
-    EXPECT_EQ(COMMSendS(queue, connection, data.data(), 20000), DBC_SUCCESS);
+    // One echo request of 20000 bytes: its count and 19996 bytes of data.
+    const std::string data = Pattern(19996);
+    const std::uint32_t count = 19996;
+    EXPECT_EQ(COMMSendS(queue, connection, &count, 4), DBC_SUCCESS);
+    EXPECT_EQ(COMMSendS(queue, connection, data.data(), 19996), DBC_SUCCESS);
     EXPECT_EQ(Recorder::sends, (std::vector<DBCLEN>{16192}));
     EXPECT_EQ(COMMSendS(queue, connection, nullptr, 0), DBC_SUCCESS);
     EXPECT_EQ(Recorder::sends, (std::vector<DBCLEN>{16192, 3808}));
-    std::string back(20000, '\0');
-    EXPECT_EQ(COMMReceiveS(queue, connection, back.data(), 20000), DBC_SUCCESS);
+    std::string back(19996, '\0');
+    EXPECT_EQ(COMMReceiveS(queue, connection, back.data(), 19996), DBC_SUCCESS);
     EXPECT_EQ(back, data);
     COMMDisconnectS(queue, connection);
 }

@@ -36,8 +36,7 @@ TEST(DetachedServer, TheChildsStandardErrorJoinsItsOutput) {
     DBCHANDLE connection =
         COMMConnectS(queue, env, ChildCommand("stderr").c_str(), DBC_NTS, nullptr);
     ASSERT_NE(connection, nullptr);
-    COMMSendS(queue, connection, "abc", 3);
-    COMMSendS(queue, connection, nullptr, 0);
+    ks::test::SendEchoRequest(queue, connection, "abc");
     std::string stream;
     char byte = 0;
     while (stream.size() < 100 &&

@@ -77,10 +77,14 @@ TEST(LocalChannel, ABusyListenerIsWaitedFor) {
         }
     }
     ASSERT_TRUE(busy);
-    // Some time later the server starts taking clients (and drops them).
+    // Some time later the waiting clients leave and the server starts
+    // taking clients (and drops them).
     std::atomic<bool> stopping{false};
     std::thread serving([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (ks::os::ChannelHandle client : waiting) {
+            ks::os::CloseLocalChannel(client);
+        }
         int ignored = 0;
         for (;;) {
             const ks::os::ChannelHandle accepted = server.Accept(stopping, ignored);
@@ -101,9 +105,6 @@ TEST(LocalChannel, ABusyListenerIsWaitedFor) {
     stopping = true;
     serving.join();
     COMMDisconnectS(queue, connection);
-    for (ks::os::ChannelHandle client : waiting) {
-        ks::os::CloseLocalChannel(client);
-    }
 }
 
 void CloseAtOnce(DBCHANDLE, void*) {}
