@@ -5,6 +5,7 @@
 // "plain" is the platform layer alone (lib/base/socket.h, localchannel.h),
 // one system call per message; "transport" goes through the facade's
 // buffers and handle spaces. Prints the figures and their ratios.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -298,14 +299,30 @@ Figures MeasurePlainLocal(const std::string& pipe) {
     return figures;
 }
 
-void Report(const char* channel, const Figures& plain, const Figures& transport) {
-    std::printf("%-34s %12.0f round trips/s %9.0f MB/s\n",
+constexpr int kRuns = 5;
+
+void Keep(Figures& best, const Figures& run) {
+    best.round_trips_per_s = std::max(best.round_trips_per_s, run.round_trips_per_s);
+    best.mb_per_s = std::max(best.mb_per_s, run.mb_per_s);
+}
+
+// The best of kRuns runs of each side, the sides taking turns so that both
+// meet the same load of the machine.
+void Compare(const char* channel, const std::function<Figures()>& plain_run,
+             const std::function<Figures()>& transport_run) {
+    Figures plain;
+    Figures transport;
+    for (int run = 0; run < kRuns; ++run) {
+        Keep(plain, plain_run());
+        Keep(transport, transport_run());
+    }
+    std::printf("%-40s %10.0f round trips/s %8.0f MB/s\n",
                 (std::string(channel) + ", plain").c_str(), plain.round_trips_per_s,
                 plain.mb_per_s);
-    std::printf("%-34s %12.0f round trips/s %9.0f MB/s\n",
+    std::printf("%-40s %10.0f round trips/s %8.0f MB/s\n",
                 (std::string(channel) + ", transport").c_str(), transport.round_trips_per_s,
                 transport.mb_per_s);
-    std::printf("%-34s %12.2fx %23.2fx   (plain / transport; goal <= 1.2)\n", "  ratio",
+    std::printf("%-40s %10.2fx %22.2fx   (plain / transport; goal <= 1.2)\n", "  ratio",
                 plain.round_trips_per_s / transport.round_trips_per_s,
                 plain.mb_per_s / transport.mb_per_s);
 }
@@ -315,18 +332,21 @@ void Report(const char* channel, const Figures& plain, const Figures& transport)
 int main() {
     int error = 0;
     ks::os::LoadSocketLibrary(error);
-    std::printf("%d round trips of %zu bytes; %llu MB in writes of %zu bytes\n", kRoundTrips,
-                kMessage, static_cast<unsigned long long>(kBulk >> 20), kChunk);
-    Report("TCP loopback", MeasurePlainTcp(),
-           MeasureTransport("Protocol=TCP;Host=127.0.0.1;Port=0;PacketSize=0",
-                            "Protocol=TCP;PacketSize=0"));
-    Report("TCP loopback, PacketSize 1000", MeasurePlainTcp(),
-           MeasureTransport("Protocol=TCP;Host=127.0.0.1;Port=0", "Protocol=TCP"));
+    std::printf("%d round trips of %zu bytes; %llu MB in writes of %zu bytes; best of %d runs\n",
+                kRoundTrips, kMessage, static_cast<unsigned long long>(kBulk >> 20), kChunk, kRuns);
+    Compare("TCP loopback, PacketSize 0", MeasurePlainTcp, [] {
+        return MeasureTransport("Protocol=TCP;Host=127.0.0.1;Port=0;PacketSize=0",
+                                "Protocol=TCP;PacketSize=0");
+    });
+    Compare("TCP loopback, PacketSize 1000 (default)", MeasurePlainTcp,
+            [] { return MeasureTransport("Protocol=TCP;Host=127.0.0.1;Port=0", "Protocol=TCP"); });
     const std::string directory = ks::os::CreateTempDirectory("ksbench");
     ks::os::SetEnv("KESTRUM_LOCAL_DIR", directory);
     const std::string pipe = "\\\\.\\pipe\\ksbench-" + std::to_string(ks::os::ProcessId());
     const std::string local = "Protocol=Local;Path=" + pipe;
-    Report("Local channel", MeasurePlainLocal(pipe + "-plain"), MeasureTransport(local, local));
+    Compare(
+        "Local channel", [&] { return MeasurePlainLocal(pipe + "-plain"); },
+        [&] { return MeasureTransport(local, local); });
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
     ks::os::UnloadSocketLibrary();

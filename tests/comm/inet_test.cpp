@@ -35,18 +35,29 @@ void EchoClient(DBCHANDLE hConnect, void*) {
     }
 }
 
+// An environment of the TCP module, freed (its listeners stopped, its
+// connections closed) at the end of the scope.
+class ScopedInetEnv {
+  public:
+    ScopedInetEnv() : env_(INETAllocEnvS(queue_)) {}
+    ~ScopedInetEnv() { INETFreeEnvS(queue_, env_); }
+    ScopedInetEnv(const ScopedInetEnv&) = delete;
+    ScopedInetEnv& operator=(const ScopedInetEnv&) = delete;
+    operator DBCHANDLE() const { return env_; }
+
+  private:
+    ScopedQueue queue_;
+    DBCHANDLE env_;
+};
+
 // A TCP environment with an echo listener on a free loopback port.
 class InetEcho {
   public:
-    InetEcho() {
-        env_ = INETAllocEnvS(queue_);
-        listener_ =
-            INETListenS(queue_, env_, "Host=127.0.0.1;Port=0", DBC_NTS, EchoClient, nullptr);
+    InetEcho()
+        : listener_(
+              INETListenS(queue_, env_, "Host=127.0.0.1;Port=0", DBC_NTS, EchoClient, nullptr)) {
         INETGetListenPortS(queue_, listener_, &port_);
     }
-    ~InetEcho() { INETFreeEnvS(queue_, env_); }
-    InetEcho(const InetEcho&) = delete;
-    InetEcho& operator=(const InetEcho&) = delete;
     DBCHANDLE env() const { return env_; }
     DBCHANDLE listener() const { return listener_; }
     int port() const { return port_; }
@@ -54,8 +65,8 @@ class InetEcho {
 
   private:
     ScopedQueue queue_;
-    DBCHANDLE env_ = nullptr;
-    DBCHANDLE listener_ = nullptr;
+    ScopedInetEnv env_;
+    DBCHANDLE listener_;
     int port_ = 0;
 };
 
@@ -99,19 +110,18 @@ TEST(InetTransport, ConnectsByHostServerNameAndPortNumber) {
 
 TEST(InetTransport, ServiceNamesComeFromTheServicesTable) {
     ScopedQueue queue;
-    DBCHANDLE env = INETAllocEnvS(queue);
+    ScopedInetEnv env;
     ASSERT_NE(env, nullptr);
     std::uint16_t port = 0;
     ASSERT_TRUE(ks::os::FindServiceByName("http", port));
     EXPECT_EQ(ks::os::PortFromNetwork(port), 80);
     ASSERT_TRUE(ks::os::FindServiceByPort(80, port));
     EXPECT_EQ(ks::os::PortFromNetwork(port), 80);
-    INETFreeEnvS(queue, env);
 }
 
 TEST(InetTransport, UnusablePortsAndHostsFailBeforeConnecting) {
     ScopedQueue queue;
-    DBCHANDLE env = INETAllocEnvS(queue);
+    ScopedInetEnv env;
     struct Case {
         const char* connect;
         const char* message;
@@ -130,23 +140,21 @@ TEST(InetTransport, UnusablePortsAndHostsFailBeforeConnecting) {
     const std::vector<std::string> texts = Texts(queue);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind("TCP connection error (connect): ", 0), 0u) << texts[0];
-    INETFreeEnvS(queue, env);
 }
 
 TEST(InetTransport, ARefusedPortGives10061) {
     PlainSocketPeer closed(false);
     ScopedQueue queue;
-    DBCHANDLE env = INETAllocEnvS(queue);
+    ScopedInetEnv env;
     const std::string connect = "Host=127.0.0.1;Port=" + std::to_string(closed.port());
     EXPECT_EQ(INETConnectS(queue, env, connect.c_str(), DBC_NTS), nullptr);
     EXPECT_EQ(Texts(queue), std::vector<std::string>{"TCP connection error (connect): 10061"});
-    INETFreeEnvS(queue, env);
 }
 
 TEST(InetTransport, ASilentServerTimesOut) {
     PlainSocketPeer silent(true);
     ScopedQueue queue;
-    DBCHANDLE env = INETAllocEnvS(queue);
+    ScopedInetEnv env;
     const std::string connect =
         "Host=127.0.0.1;ReceiveTimeout=1;Port=" + std::to_string(silent.port());
     DBCHANDLE connection = INETConnectS(queue, env, connect.c_str(), DBC_NTS);
@@ -160,7 +168,6 @@ TEST(InetTransport, ASilentServerTimesOut) {
     EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(Texts(queue), std::vector<std::string>{"Timeout reached while waiting for data"});
-    INETFreeEnvS(queue, env);
 }
 
 TEST(InetTransport, EveryPacketSizeDeliversEveryByteInOrder) {
@@ -185,7 +192,7 @@ void CloseAtOnce(DBCHANDLE, void*) {}
 
 TEST(InetTransport, APeerThatClosesEndsTheStreamWith100) {
     ScopedQueue queue;
-    DBCHANDLE env = INETAllocEnvS(queue);
+    ScopedInetEnv env;
     DBCHANDLE listener =
         INETListenS(queue, env, "Host=127.0.0.1;Port=0", DBC_NTS, CloseAtOnce, nullptr);
     int port = 0;
@@ -205,7 +212,6 @@ TEST(InetTransport, APeerThatClosesEndsTheStreamWith100) {
     }
     EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_ERROR);
     Texts(queue);
-    INETFreeEnvS(queue, env);
     EXPECT_TRUE(Texts(queue).empty());
 }
 
@@ -225,9 +231,9 @@ void WaitForTheEnd(DBCHANDLE hConnect, void* state) {
 }
 
 TEST(InetTransport, StoppingAListenerEndsItsClients) {
+    ClientState client;  // outlives the listener
     ScopedQueue queue;
-    DBCHANDLE env = INETAllocEnvS(queue);
-    ClientState client;
+    ScopedInetEnv env;
     DBCHANDLE listener =
         INETListenS(queue, env, "Host=127.0.0.1;Port=0", DBC_NTS, WaitForTheEnd, &client);
     int port = 0;
@@ -246,7 +252,6 @@ TEST(InetTransport, StoppingAListenerEndsItsClients) {
     EXPECT_EQ(INETReceiveS(queue, connection, buffer, sizeof buffer, &count), DBC_NO_DATA);
     EXPECT_EQ(INETStopS(queue, listener), DBC_ERROR);
     EXPECT_EQ(Texts(queue), std::vector<std::string>{"Invalid handle"});
-    INETFreeEnvS(queue, env);
 }
 
 }  // namespace

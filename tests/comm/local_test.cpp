@@ -118,9 +118,17 @@ TEST(LocalChannel, ACloseByThePeerEndsTheStream) {
     DBCHANDLE connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
     char byte = 0;
     EXPECT_EQ(COMMReceiveS(queue, connection, &byte, 1), DBC_NO_DATA);
-    COMMDisconnectS(queue, connection);
     DBCFreeMsgsS(queue);
-    EXPECT_TRUE(Texts(queue).empty());
+    // Writing into the closed channel fails visibly, never as success.
+    const std::string block(100000, 'x');
+    for (int round = 0; round < 20 && DBCGetMsgCodeS(queue) == DBC_SUCCESS; ++round) {
+        COMMSendS(queue, connection, block.data(), static_cast<DBCLEN>(block.size()));
+        COMMSendS(queue, connection, nullptr, 0);
+    }
+    const std::vector<std::string> texts = Texts(queue);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_TRUE(StartsWith(texts[0], "Local connection error (send): ")) << texts[0];
+    COMMDisconnectS(queue, connection);
 }
 
 struct Waiter {
