@@ -69,10 +69,10 @@ void CloseConnection(DBCHANDLE hMsgQueue, int number) {
         return;
     }
     const CommData* parent = space.Pointer(nullptr, data->parent);
-    // An accepted connection's channel belongs to its listener.
-    if (parent == nullptr || parent->type != kListener) {
-        ModuleOf(*data).Disconnect(hMsgQueue, data->native);
+    if (parent != nullptr && parent->type == kListener) {
+        return;  // an accepted connection ends when its client procedure returns
     }
+    ModuleOf(*data).Disconnect(hMsgQueue, data->native);
     space.Free(hMsgQueue, number);
 }
 

@@ -146,6 +146,32 @@ TEST(CommFacade, WithoutPoolingEveryConnectIsNew) {
     }
 }
 
+// Serves echoes, then disconnects its own connection before returning.
+void EchoThenDisconnect(DBCHANDLE hConnect, void* parm) {
+    CountingEcho(hConnect, parm);
+    ScopedQueue queue;
+    COMMDisconnectS(queue, hConnect);
+}
+
+TEST(CommFacade, AServerMayDisconnectItsAcceptedConnection) {
+    ClientCount count;
+    ScopedCommListener echo("Protocol=TCP;Host=127.0.0.1;Port=0", EchoThenDisconnect, &count);
+    ScopedCommEnv env("ConnectionPooling=No");
+    ScopedQueue queue;
+    DBCHANDLE first = COMMConnectS(queue, env, TcpTo(echo).c_str(), DBC_NTS, nullptr);
+    DBCHANDLE second = COMMConnectS(queue, env, TcpTo(echo).c_str(), DBC_NTS, nullptr);
+    EXPECT_TRUE(ExchangeThroughEcho(queue, first, "one", 3));
+    COMMDisconnectS(queue, first);
+    EXPECT_TRUE(WaitFor(count.ended, 1));
+    DBCHANDLE third = COMMConnectS(queue, env, TcpTo(echo).c_str(), DBC_NTS, nullptr);
+    EXPECT_TRUE(ExchangeThroughEcho(queue, second, "two", 3));
+    EXPECT_TRUE(ExchangeThroughEcho(queue, third, "three", 5));
+    COMMDisconnectS(queue, second);
+    COMMDisconnectS(queue, third);
+    EXPECT_TRUE(WaitFor(count.ended, 3));
+    EXPECT_TRUE(Texts(queue).empty());
+}
+
 TEST(CommFacade, LargeSendsLeaveInBufferSizedPieces) {
     ScopedCommListener echo("Protocol=TCP;Host=127.0.0.1;Port=0", EchoClient);
     RecordedTcp recorded;
