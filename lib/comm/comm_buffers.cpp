@@ -34,7 +34,7 @@ BufferState* Buffered(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, CommData*& data,
     }
     BufferState* state = StateOf(*data);
     if (state != nullptr && state->*which == nullptr) {
-        state->*which = BufferAllocatorSlot()(COMM_BUFFER_SIZE);
+        state->*which = BufferAllocatorSlot().load()(COMM_BUFFER_SIZE);
     }
     if (state == nullptr || state->*which == nullptr) {
         ks::dbc::RegisterNoMemory(hMsgQueue);
@@ -74,8 +74,8 @@ bool Refill(DBCHANDLE hMsgQueue, const CommData& data, BufferState& state) {
 
 }  // namespace
 
-BufferAllocator& BufferAllocatorSlot() {
-    static BufferAllocator allocator = AllocateBuffer;
+std::atomic<BufferAllocator>& BufferAllocatorSlot() {
+    static std::atomic<BufferAllocator> allocator = AllocateBuffer;
     return allocator;
 }
 

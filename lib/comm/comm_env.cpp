@@ -15,8 +15,9 @@ HandleSpace<CommData>& CommSpace() {
     return *space;
 }
 
-const ProtocolModule*& ModuleSlot(std::uint8_t protocol) {
-    static const ProtocolModule* slots[] = {&kLocalModule, &kInetModule, &kDetsrvModule};
+std::atomic<const ProtocolModule*>& ModuleSlot(std::uint8_t protocol) {
+    static std::atomic<const ProtocolModule*> slots[] = {&kLocalModule, &kInetModule,
+                                                         &kDetsrvModule};
     return slots[protocol - 1];
 }
 
@@ -97,10 +98,11 @@ using namespace ks::comm;
 DBCHANDLE COMMAllocEnvS(DBCHANDLE hMsgQueue, const KSCHAR_T* AttrStr, DBCLEN cAttrStr) {
     HandleSpace<CommData>& space = CommSpace();
     space.Attach();
-    const int number = space.Alloc(hMsgQueue);
+    CommData environment;
+    environment.type = kEnvironment;
+    const int number = space.Alloc(hMsgQueue, environment);
     if (number != 0) {
         CommData* env = space.Pointer(hMsgQueue, number);
-        env->type = kEnvironment;
         env->localenv = LOCALAllocEnvS(hMsgQueue);
         env->inetenv = INETAllocEnvS(hMsgQueue);
         env->detsrvenv = DETSRVAllocEnvS(hMsgQueue);
@@ -169,14 +171,15 @@ DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
     }
     int number = envdata->pooling ? PooledConnection(env, *state) : 0;
     if (number == 0) {
-        number = space.Alloc(hMsgQueue);
+        CommData connection;
+        connection.type = kConnection;
+        connection.parent = static_cast<std::uint16_t>(env);
+        connection.protocol = protocol;
+        number = space.Alloc(hMsgQueue, connection);
         if (number == 0) {
             return nullptr;
         }
         CommData* data = space.Pointer(hMsgQueue, number);
-        data->type = kConnection;
-        data->parent = static_cast<std::uint16_t>(env);
-        data->protocol = protocol;
         data->native = ModuleOf(*data).Connect(hMsgQueue, ProtocolEnvironment(*envdata, protocol),
                                                ConnStr, cConnStr);
         if (data->native == nullptr) {

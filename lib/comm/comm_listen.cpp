@@ -14,14 +14,17 @@ void AcceptClient(DBCHANDLE hNative, void* Parm) {
     space.Attach();
     const int listener = ToNumber(Parm);
     const CommData* owner = space.Pointer(nullptr, listener);
-    const int number = owner != nullptr ? space.Alloc(nullptr) : 0;
+    int number = 0;
+    if (owner != nullptr) {
+        CommData connection;
+        connection.type = kConnection;
+        connection.parent = static_cast<std::uint16_t>(listener);
+        connection.protocol = owner->protocol;
+        connection.native = hNative;
+        connection.usage = 1;
+        number = space.Alloc(nullptr, connection);
+    }
     if (number != 0) {
-        CommData* data = space.Pointer(nullptr, number);
-        data->type = kConnection;
-        data->parent = static_cast<std::uint16_t>(listener);
-        data->protocol = owner->protocol;
-        data->native = hNative;
-        data->usage = 1;
         owner->proc(ToHandle(number), owner->parm);
         space.Free(nullptr, number);
     }
@@ -45,16 +48,17 @@ DBCHANDLE COMMListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnS
     if (protocol == 0) {
         return nullptr;
     }
-    const int number = space.Alloc(hMsgQueue);
+    CommData listener;
+    listener.type = kListener;
+    listener.parent = static_cast<std::uint16_t>(env);
+    listener.protocol = protocol;
+    listener.proc = ClientProc;
+    listener.parm = Parm;
+    const int number = space.Alloc(hMsgQueue, listener);
     if (number == 0) {
         return nullptr;
     }
     CommData* data = space.Pointer(hMsgQueue, number);
-    data->type = kListener;
-    data->parent = static_cast<std::uint16_t>(env);
-    data->protocol = protocol;
-    data->proc = ClientProc;
-    data->parm = Parm;
     data->native = ModuleOf(*data).Listen(hMsgQueue, ProtocolEnvironment(*envdata, protocol),
                                           ConnStr, cConnStr, AcceptClient, ToHandle(number));
     if (data->native == nullptr) {

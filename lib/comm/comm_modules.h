@@ -3,6 +3,7 @@
 // slot, for instance one that records the sends of another.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -15,10 +16,10 @@ inline constexpr std::uint8_t kProtocolTcp = 2;
 inline constexpr std::uint8_t kProtocolDetachedServer = 3;
 
 // The module of a protocol code (1..3).
-const ProtocolModule*& ModuleSlot(std::uint8_t protocol);
+std::atomic<const ProtocolModule*>& ModuleSlot(std::uint8_t protocol);
 
 // Allocates a connection buffer; replaceable so that tests can make it fail.
 using BufferAllocator = std::unique_ptr<KSBYTE_T[]> (*)(std::size_t size);
-BufferAllocator& BufferAllocatorSlot();
+std::atomic<BufferAllocator>& BufferAllocatorSlot();
 
 }  // namespace ks::comm

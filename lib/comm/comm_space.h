@@ -46,7 +46,7 @@ HandleSpace<CommData>& CommSpace();
 
 // The module of an entry's protocol.
 inline const ProtocolModule& ModuleOf(const CommData& data) {
-    return *ModuleSlot(data.protocol);
+    return *ModuleSlot(data.protocol).load();
 }
 
 // The protocol code named by the first "Protocol" attribute with a known

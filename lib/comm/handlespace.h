@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "lib/dbc/msgqueue.h"
@@ -72,15 +73,17 @@ class HandleSpace {
     }
     int usage() const { return usage_.load(); }
 
-    // The lowest free number, taken; 0 with a message when none is free.
-    int Alloc(DBCHANDLE hMsgQueue) {
+    // The lowest free number, taken with `initial` as its data (so that
+    // other threads looking through the space see it complete); 0 with a
+    // message when none is free.
+    int Alloc(DBCHANDLE hMsgQueue, Data initial = Data{}) {
         std::lock_guard lock(mutex_);
         if (!AttachedOrReport(hMsgQueue)) {
             return 0;
         }
         for (int number = 1; number <= kHandleCount; ++number) {
             if (occupied_[number - 1].load(std::memory_order_relaxed) == 0) {
-                data_[number - 1] = Data{};
+                data_[number - 1] = std::move(initial);
                 occupied_[number - 1].store(1, std::memory_order_release);
                 return number;
             }

@@ -32,12 +32,13 @@ struct ChannelOps {
 template <typename Data>
 DBCHANDLE AllocEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue) {
     space.Attach();
-    const int number = space.Alloc(hMsgQueue);
+    Data environment;
+    environment.type = kEnvironment;
+    const int number = space.Alloc(hMsgQueue, environment);
     if (number == 0) {
         space.Detach(hMsgQueue);
         return nullptr;
     }
-    space.Pointer(hMsgQueue, number)->type = kEnvironment;
     return ToHandle(number);
 }
 
@@ -70,13 +71,10 @@ bool FreeEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hE
 // Takes an entry of `type` under `parent`; 0 when none is free.
 template <typename Data>
 int AllocChild(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type, int parent) {
-    const int number = space.Alloc(hMsgQueue);
-    if (number != 0) {
-        Data* data = space.Pointer(hMsgQueue, number);
-        data->type = type;
-        data->parent = static_cast<std::uint16_t>(parent);
-    }
-    return number;
+    Data entry;
+    entry.type = type;
+    entry.parent = static_cast<std::uint16_t>(parent);
+    return space.Alloc(hMsgQueue, std::move(entry));
 }
 
 // Serves one accepted client: `entry` (type, parent and channel set by the
@@ -86,14 +84,13 @@ template <typename Data>
 void ServeAccepted(HandleSpace<Data>& space, Listener& owner, const Data& entry,
                    const ChannelOps& ops) {
     space.Attach();
-    const int number = space.Alloc(nullptr);
+    const int number = space.Alloc(nullptr, entry);
     if (number == 0) {
         ops.close(entry.channel);
         space.Detach(nullptr);
         return;
     }
     Data* data = space.Pointer(nullptr, number);
-    *data = entry;
     if (owner.stopping()) {
         data->fterminate.Set();
         ops.wake(data->channel);
@@ -128,6 +125,8 @@ bool StopListener(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, int number, con
         }
     });
     close_listener(*data);
+    // Released after the entry, outside the space's lock.
+    const std::shared_ptr<Listener> stopped = std::move(data->listener);
     space.Free(hMsgQueue, number);
     return true;
 }

@@ -48,32 +48,39 @@ bool WaitFor(const std::atomic<int>& value, int expected) {
     return value.load() == expected;
 }
 
-// Records the sizes of the native sends and the receive calls of the TCP
-// module, which it passes everything on to.
+// Records the sizes of the native sends and the receive calls that the
+// test's own thread makes through the TCP module, which it passes
+// everything on to (the listener's threads use the module too).
 struct Recorder {
+    static inline std::thread::id test_thread;
     static inline std::vector<DBCLEN> sends;
     static inline int receives = 0;
     static DBCRETURN Send(DBCHANDLE q, DBCHANDLE c, const void* b, DBCLEN n) {
-        sends.push_back(n);
+        if (std::this_thread::get_id() == test_thread) {
+            sends.push_back(n);
+        }
         return INETSendS(q, c, b, n);
     }
     static DBCRETURN Receive(DBCHANDLE q, DBCHANDLE c, void* b, DBCLEN n, DBCLEN* got) {
-        ++receives;
+        if (std::this_thread::get_id() == test_thread) {
+            ++receives;
+        }
         return INETReceiveS(q, c, b, n, got);
     }
 };
 
 class RecordedTcp {
   public:
-    RecordedTcp() : saved_(ks::comm::ModuleSlot(ks::comm::kProtocolTcp)) {
+    RecordedTcp() : saved_(ks::comm::ModuleSlot(ks::comm::kProtocolTcp).load()) {
         module_ = *saved_;
         module_.Send = Recorder::Send;
         module_.Receive = Recorder::Receive;
+        Recorder::test_thread = std::this_thread::get_id();
         Recorder::sends.clear();
         Recorder::receives = 0;
-        ks::comm::ModuleSlot(ks::comm::kProtocolTcp) = &module_;
+        ks::comm::ModuleSlot(ks::comm::kProtocolTcp).store(&module_);
     }
-    ~RecordedTcp() { ks::comm::ModuleSlot(ks::comm::kProtocolTcp) = saved_; }
+    ~RecordedTcp() { ks::comm::ModuleSlot(ks::comm::kProtocolTcp).store(saved_); }
     RecordedTcp(const RecordedTcp&) = delete;
     RecordedTcp& operator=(const RecordedTcp&) = delete;
 
@@ -275,10 +282,10 @@ TEST(CommFacade, ABufferThatCannotBeMadeFailsTheConnection) {
     ScopedCommEnv env;
     ScopedQueue queue;
     DBCHANDLE connection = COMMConnectS(queue, env, TcpTo(echo).c_str(), DBC_NTS, nullptr);
-    ks::comm::BufferAllocator saved = ks::comm::BufferAllocatorSlot();
-    ks::comm::BufferAllocatorSlot() = [](std::size_t) { return std::unique_ptr<KSBYTE_T[]>(); };
+    const ks::comm::BufferAllocator saved = ks::comm::BufferAllocatorSlot().exchange(
+        [](std::size_t) { return std::unique_ptr<KSBYTE_T[]>(); });
     EXPECT_EQ(COMMSendS(queue, connection, "lost", 4), DBC_ERROR);
-    ks::comm::BufferAllocatorSlot() = saved;
+    ks::comm::BufferAllocatorSlot().store(saved);
     const auto records = ks::test::DrainQueue(queue);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].state, "HY001");
