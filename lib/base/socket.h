@@ -62,7 +62,10 @@ SocketHandle AcceptSocket(SocketHandle socket, Ipv4Endpoint& peer);
 bool LocalEndpoint(SocketHandle socket, Ipv4Endpoint& local);
 
 // Sends every byte, continuing after short sends; never raises SIGPIPE.
-bool SendAll(SocketHandle socket, const void* data, std::size_t count);
+// `more` tells that the caller sends more right after, so the bytes may wait
+// to leave with those (Linux joins them into full segments; elsewhere they
+// leave at once).
+bool SendAll(SocketHandle socket, const void* data, std::size_t count, bool more = false);
 // One receive: the count, 0 when the peer closed, -1 on error.
 std::ptrdiff_t ReceiveSome(SocketHandle socket, void* buffer, std::size_t count);
 // Waits until the socket is readable: 1, 0 when `timeout_ms` (negative: no

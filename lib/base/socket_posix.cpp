@@ -192,10 +192,11 @@ bool LocalEndpoint(SocketHandle socket, Ipv4Endpoint& local) {
     return true;
 }
 
-bool SendAll(SocketHandle socket, const void* data, std::size_t count) {
+bool SendAll(SocketHandle socket, const void* data, std::size_t count, bool more) {
     const char* next = static_cast<const char*>(data);
+    const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
     while (count > 0) {
-        const ssize_t sent = send(Fd(socket), next, count, MSG_NOSIGNAL);
+        const ssize_t sent = send(Fd(socket), next, count, flags);
         if (sent < 0) {
             if (errno == EINTR) {
                 continue;

@@ -291,7 +291,7 @@ bool LocalEndpoint(SocketHandle socket, Ipv4Endpoint& local) {
     return true;
 }
 
-bool SendAll(SocketHandle socket, const void* data, std::size_t count) {
+bool SendAll(SocketHandle socket, const void* data, std::size_t count, bool) {
     const char* next = static_cast<const char*>(data);
     while (count > 0) {
         const int piece = count > 0x40000000 ? 0x40000000 : static_cast<int>(count);

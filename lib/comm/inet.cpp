@@ -338,7 +338,9 @@ DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer
     const DBCLEN piece = data->packet_size > 0 ? data->packet_size : cbBuffer;
     while (left > 0) {
         const DBCLEN count = std::min(piece, left);
-        if (!ks::os::SendAll(data->channel, next, static_cast<std::size_t>(count))) {
+        // Every piece is a send of its own; all but the last may wait for
+        // the next one to fill the segment, the last leaves at once.
+        if (!ks::os::SendAll(data->channel, next, static_cast<std::size_t>(count), left > count)) {
             if (!data->fterminate.set()) {
                 RegisterTcpError(hMsgQueue, "(send): ", ks::os::LastSocketError());
             }
