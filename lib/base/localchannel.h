@@ -1,0 +1,60 @@
+// Byte channels between processes of this machine, named like Windows pipes
+// ("\\.\pipe\NAME"): named pipes on Windows; on POSIX, Unix domain sockets
+// in a private directory (LocalChannelDirectory), the pipe name's last part
+// ("NAME", with any further backslash made '_') naming the socket file.
+//
+// Errors are the system's numbers (errno, GetLastError), to be turned into
+// text by SystemErrorText.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ks::os {
+
+using ChannelHandle = std::intptr_t;
+inline constexpr ChannelHandle kNoChannel = -1;
+
+// POSIX: KESTRUM_LOCAL_DIR when set, else $XDG_RUNTIME_DIR/kestrum, else
+// /tmp/kestrum-<uid>; created with mode 0700 and used only while it belongs
+// to the user and nobody else may enter it. Empty on Windows.
+std::string LocalChannelDirectory();
+
+// Opens the channel. While every instance is busy (POSIX: the listener's
+// queue is full), waits up to `busy_wait_ms` for a free one and tries again,
+// as often as one becomes free.
+ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& error);
+// Writes every byte; false with `error` on failure.
+bool WriteLocalChannel(ChannelHandle channel, const void* data, std::size_t count, int& error);
+// One read: the count, 0 at the end of the stream (a broken pipe too), -1 on
+// error.
+std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count, int& error);
+// Ends a read or write that another thread is blocked in.
+void WakeLocalChannel(ChannelHandle channel);
+void CloseLocalChannel(ChannelHandle channel);
+
+// The serving side of a channel name.
+class LocalChannelListener {
+  public:
+    LocalChannelListener() = default;
+    ~LocalChannelListener();
+    LocalChannelListener(const LocalChannelListener&) = delete;
+    LocalChannelListener& operator=(const LocalChannelListener&) = delete;
+
+    // Starts serving `name`; `backlog` limits the clients waiting to be
+    // accepted (POSIX) or the instances (Windows); 0 means no limit.
+    bool Create(const std::string& name, int backlog, int& error);
+    // The next client, or kNoChannel when `stopping` became set (checked at
+    // least every 200 ms) or on an error.
+    ChannelHandle Accept(const std::atomic<bool>& stopping, int& error);
+    void Close();
+
+  private:
+    std::intptr_t handle_ = -1;
+    std::string name_;
+    int backlog_ = 0;
+};
+
+}  // namespace ks::os

@@ -1,0 +1,205 @@
+// Environments, connections and pooling of the facade.
+#include <string_view>
+
+#include "lib/comm/comm_space.h"
+#include "lib/comm/detsrv.h"
+#include "lib/comm/inet.h"
+#include "lib/comm/local.h"
+#include "lib/dbc/attr.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::comm {
+
+HandleSpace<CommData>& CommSpace() {
+    static auto* space = new HandleSpace<CommData>;  // lives as long as the process
+    return *space;
+}
+
+std::atomic<const ProtocolModule*>& ModuleSlot(std::uint8_t protocol) {
+    static std::atomic<const ProtocolModule*> slots[] = {&kLocalModule, &kInetModule,
+                                                         &kDetsrvModule};
+    return slots[protocol - 1];
+}
+
+std::uint8_t ProtocolOf(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr) {
+    ParsedAttributes attributes;
+    std::uint8_t protocol = 0;
+    if (attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
+        attributes.ForEachValue([&](std::string_view keyword, std::string_view value) {
+            static constexpr std::string_view kNames[] = {"Local", "TCP", "DetachedServer"};
+            for (std::uint8_t code = 1; protocol == 0 && code <= 3; ++code) {
+                if (keyword == "Protocol" && value == kNames[code - 1]) {
+                    protocol = code;
+                }
+            }
+        });
+    }
+    if (protocol == 0) {
+        RegisterCommError(hMsgQueue, "Missing communication protocol within the connection string");
+    }
+    return protocol;
+}
+
+DBCHANDLE ProtocolEnvironment(const CommData& env, std::uint8_t protocol) {
+    switch (protocol) {
+        case kProtocolLocal:
+            return env.localenv;
+        case kProtocolTcp:
+            return env.inetenv;
+        default:
+            return env.detsrvenv;
+    }
+}
+
+CommData* EnvironmentEntry(DBCHANDLE hMsgQueue, int number) {
+    CommData* data = CommSpace().Pointer(hMsgQueue, number);
+    if (data != nullptr && data->type != kEnvironment) {
+        RegisterCommError(hMsgQueue, kInvalidHandleType);
+        return nullptr;
+    }
+    return data;
+}
+
+namespace {
+
+// Closes a connection whatever its use count.
+void CloseConnection(DBCHANDLE hMsgQueue, int number) {
+    HandleSpace<CommData>& space = CommSpace();
+    CommData* data = space.Pointer(hMsgQueue, number);
+    if (data == nullptr) {
+        return;
+    }
+    const CommData* parent = space.Pointer(nullptr, data->parent);
+    if (parent != nullptr && parent->type == kListener) {
+        return;  // an accepted connection ends when its client procedure returns
+    }
+    ModuleOf(*data).Disconnect(hMsgQueue, data->native);
+    space.Free(hMsgQueue, number);
+}
+
+// The first open connection of the environment made with an equal
+// connection string, or 0. Stopped connections are never handed out again.
+int PooledConnection(int env, const BufferState& wanted) {
+    HandleSpace<CommData>& space = CommSpace();
+    const std::vector<int> found = space.Find([&](const CommData& data) {
+        return data.type == kConnection && data.parent == env && data.state != nullptr &&
+               !data.state->fstopped &&
+               DBCEqualAttributeListsS(data.state->attributes.list(), wanted.attributes.list()) !=
+                   0;
+    });
+    return found.empty() ? 0 : found.front();
+}
+
+}  // namespace
+}  // namespace ks::comm
+
+using namespace ks::comm;
+
+DBCHANDLE COMMAllocEnvS(DBCHANDLE hMsgQueue, const KSCHAR_T* AttrStr, DBCLEN cAttrStr) {
+    HandleSpace<CommData>& space = CommSpace();
+    space.Attach();
+    CommData environment;
+    environment.type = kEnvironment;
+    const int number = space.Alloc(hMsgQueue, environment);
+    if (number != 0) {
+        CommData* env = space.Pointer(hMsgQueue, number);
+        env->localenv = LOCALAllocEnvS(hMsgQueue);
+        env->inetenv = INETAllocEnvS(hMsgQueue);
+        env->detsrvenv = DETSRVAllocEnvS(hMsgQueue);
+        ParsedAttributes attributes;
+        env->pooling = true;
+        if (AttrStr != nullptr && attributes.Parse(hMsgQueue, 2048, AttrStr, cAttrStr)) {
+            attributes.ForEachValue([env](std::string_view keyword, std::string_view value) {
+                if (keyword == "ConnectionPooling") {
+                    env->pooling = value == "Yes";
+                }
+            });
+        }
+        if (DBCGetMsgCodeS(hMsgQueue) >= 0) {
+            return ToHandle(number);
+        }
+        COMMFreeEnvS(nullptr, ToHandle(number));
+        return nullptr;
+    }
+    space.Detach(hMsgQueue);
+    return nullptr;
+}
+
+DBCRETURN COMMFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
+    HandleSpace<CommData>& space = CommSpace();
+    const int env = ToNumber(hEnv);
+    CommData* data = space.Check(hMsgQueue, env, kEnvironment);
+    if (data == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    for (int number : space.Find([env](const CommData& d) { return d.parent == env; })) {
+        if (space.Pointer(nullptr, number)->type == kListener) {
+            COMMStopS(hMsgQueue, ToHandle(number));
+        } else {
+            CloseConnection(hMsgQueue, number);
+        }
+    }
+    if (data->localenv != nullptr) {
+        LOCALFreeEnvS(hMsgQueue, data->localenv);
+    }
+    if (data->inetenv != nullptr) {
+        INETFreeEnvS(hMsgQueue, data->inetenv);
+    }
+    if (data->detsrvenv != nullptr) {
+        DETSRVFreeEnvS(hMsgQueue, data->detsrvenv);
+    }
+    space.Free(hMsgQueue, env);
+    space.Detach(hMsgQueue);
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
+                       DBCLEN cConnStr, std::uint32_t* Usage) {
+    HandleSpace<CommData>& space = CommSpace();
+    const int env = ToNumber(hEnv);
+    const CommData* envdata = EnvironmentEntry(hMsgQueue, env);
+    if (envdata == nullptr) {
+        return nullptr;
+    }
+    const std::uint8_t protocol = ProtocolOf(hMsgQueue, ConnStr, cConnStr);
+    if (protocol == 0) {
+        return nullptr;
+    }
+    auto state = std::make_shared<BufferState>();
+    if (!state->attributes.Parse(hMsgQueue, 1024, ConnStr, cConnStr)) {
+        return nullptr;
+    }
+    int number = envdata->pooling ? PooledConnection(env, *state) : 0;
+    if (number == 0) {
+        CommData connection;
+        connection.type = kConnection;
+        connection.parent = static_cast<std::uint16_t>(env);
+        connection.protocol = protocol;
+        number = space.Alloc(hMsgQueue, connection);
+        if (number == 0) {
+            return nullptr;
+        }
+        CommData* data = space.Pointer(hMsgQueue, number);
+        data->native = ModuleOf(*data).Connect(hMsgQueue, ProtocolEnvironment(*envdata, protocol),
+                                               ConnStr, cConnStr);
+        if (data->native == nullptr) {
+            space.Free(hMsgQueue, number);
+            return nullptr;
+        }
+        data->state = std::move(state);
+    }
+    CommData* data = space.Pointer(hMsgQueue, number);
+    ++data->usage;
+    if (Usage != nullptr) {
+        *Usage = data->usage;
+    }
+    return ToHandle(number);
+}
+
+DBCRETURN COMMDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
+    CommData* data = CommSpace().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data != nullptr && (data->usage <= 1 || --data->usage == 0)) {
+        CloseConnection(hMsgQueue, ToNumber(hConnect));
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

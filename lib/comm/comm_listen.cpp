@@ -1,0 +1,99 @@
+// The listening side of the facade, and what it tells about a connection.
+#include "lib/comm/comm_space.h"
+#include "lib/comm/inet.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::comm {
+namespace {
+
+// Runs on a listener's thread for every accepted client: a connection entry
+// under the listener for the time of the client procedure.
+void AcceptClient(DBCHANDLE hNative, void* Parm) {
+    HandleSpace<CommData>& space = CommSpace();
+    space.Attach();
+    const int listener = ToNumber(Parm);
+    const CommData* owner = space.Pointer(nullptr, listener);
+    int number = 0;
+    if (owner != nullptr) {
+        CommData connection;
+        connection.type = kConnection;
+        connection.parent = static_cast<std::uint16_t>(listener);
+        connection.protocol = owner->protocol;
+        connection.native = hNative;
+        connection.usage = 1;
+        number = space.Alloc(nullptr, connection);
+    }
+    if (number != 0) {
+        owner->proc(ToHandle(number), owner->parm);
+        space.Free(nullptr, number);
+    }
+    space.Detach(nullptr);
+}
+
+}  // namespace
+}  // namespace ks::comm
+
+using namespace ks::comm;
+
+DBCHANDLE COMMListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
+                      COMMCLIENTPROC ClientProc, void* Parm) {
+    HandleSpace<CommData>& space = CommSpace();
+    const int env = ToNumber(hEnv);
+    const CommData* envdata = EnvironmentEntry(hMsgQueue, env);
+    if (envdata == nullptr) {
+        return nullptr;
+    }
+    const std::uint8_t protocol = ProtocolOf(hMsgQueue, ConnStr, cConnStr);
+    if (protocol == 0) {
+        return nullptr;
+    }
+    CommData listener;
+    listener.type = kListener;
+    listener.parent = static_cast<std::uint16_t>(env);
+    listener.protocol = protocol;
+    listener.proc = ClientProc;
+    listener.parm = Parm;
+    const int number = space.Alloc(hMsgQueue, listener);
+    if (number == 0) {
+        return nullptr;
+    }
+    CommData* data = space.Pointer(hMsgQueue, number);
+    data->native = ModuleOf(*data).Listen(hMsgQueue, ProtocolEnvironment(*envdata, protocol),
+                                          ConnStr, cConnStr, AcceptClient, ToHandle(number));
+    if (data->native == nullptr) {
+        space.Free(hMsgQueue, number);
+        return nullptr;
+    }
+    return ToHandle(number);
+}
+
+DBCRETURN COMMStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
+    HandleSpace<CommData>& space = CommSpace();
+    CommData* data = space.Check(hMsgQueue, ToNumber(hListen), kListener);
+    if (data != nullptr) {
+        ModuleOf(*data).Stop(hMsgQueue, data->native);
+        space.Free(hMsgQueue, ToNumber(hListen));
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN COMMGetPeerAddressS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, KSCHAR_T* Buffer,
+                              DBCLEN cBuffer) {
+    if (Buffer != nullptr && cBuffer > 0) {
+        Buffer[0] = '\0';
+    }
+    const CommData* data = CommSpace().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data != nullptr && data->protocol == kProtocolTcp) {
+        INETGetPeerAddressS(hMsgQueue, data->native, Buffer, cBuffer);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN COMMGetListenPortS(DBCHANDLE hMsgQueue, DBCHANDLE hListen, int* Port) {
+    const CommData* data = CommSpace().Check(hMsgQueue, ToNumber(hListen), kListener);
+    if (data != nullptr && data->protocol == kProtocolTcp) {
+        INETGetListenPortS(hMsgQueue, data->native, Port);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

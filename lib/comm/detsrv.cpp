@@ -1,0 +1,191 @@
+#include "lib/comm/detsrv.h"
+
+#include <memory>
+#include <string>
+
+#include "lib/base/childprocess.h"
+#include "lib/base/syserror.h"
+#include "lib/comm/connstr.h"
+#include "lib/comm/modulespace.h"
+#include "lib/dbc/dbcstring.h"
+
+namespace ks::comm {
+namespace {
+
+// A connection talks to its child, or (in a started server program) to the
+// process's own standard streams.
+struct DetsrvData {
+    std::uint8_t type = 0;
+    std::uint16_t parent = 0;
+    COMMCLIENTPROC proc = nullptr;
+    void* parm = nullptr;
+    std::shared_ptr<ks::os::ChildProcess> child;
+    bool standard_streams = false;
+    SharedFlag fterminate;
+};
+
+HandleSpace<DetsrvData>& Space() {
+    static auto* space = new HandleSpace<DetsrvData>;  // lives as long as the process
+    return *space;
+}
+
+void RegisterDetsrvError(DBCHANDLE hMsgQueue, const char* step, int error) {
+    const std::string detail = std::string(step) + ks::os::SystemErrorText(error).substr(0, 1024);
+    RegisterCommError(hMsgQueue, "Connection error ", detail.c_str());
+}
+
+// The command line: the last "Command", at most 1999 characters.
+bool CommandLine(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
+                 std::string& command) {
+    ParsedAttributes attributes;
+    if (!attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
+        return false;
+    }
+    std::string value;
+    attributes.ForEachValue([&](std::string_view keyword, std::string_view text) {
+        if (DBCStrCmpS(keyword.data(), static_cast<DBCLEN>(keyword.size()), "Command", DBC_NTS) ==
+            0) {
+            value = text;
+        }
+    });
+    char copy[2000] = "";
+    DBCStrCpyS(hMsgQueue, copy, sizeof copy, value.c_str(), static_cast<DBCLEN>(value.size()));
+    command = copy;
+    return true;
+}
+
+DBCRETURN Code(DBCHANDLE hMsgQueue) {
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+}  // namespace
+
+const ProtocolModule kDetsrvModule = {DETSRVAllocEnvS,   DETSRVFreeEnvS, DETSRVConnectS,
+                                      DETSRVDisconnectS, DETSRVListenS,  DETSRVStopS,
+                                      DETSRVSendS,       DETSRVReceiveS};
+
+}  // namespace ks::comm
+
+using namespace ks::comm;
+
+DBCHANDLE DETSRVAllocEnvS(DBCHANDLE hMsgQueue) {
+    return AllocEnvironment(Space(), hMsgQueue);
+}
+
+DBCRETURN DETSRVFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
+    FreeEnvironment(Space(), hMsgQueue, hEnv, kDetsrvModule);
+    return Code(hMsgQueue);
+}
+
+DBCHANDLE DETSRVConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
+                         DBCLEN cConnStr) {
+    HandleSpace<DetsrvData>& space = Space();
+    const int env = ToNumber(hEnv);
+    std::string command;
+    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr ||
+        !CommandLine(hMsgQueue, ConnStr, cConnStr, command)) {
+        return nullptr;
+    }
+    const int number = AllocChild(space, hMsgQueue, kConnection, env);
+    if (number == 0) {
+        return nullptr;
+    }
+    auto child = std::make_shared<ks::os::ChildProcess>();
+    int error = 0;
+    if (!child->Start(command, error)) {
+        RegisterDetsrvError(hMsgQueue, "(connect): ", error);
+    }
+    if (Code(hMsgQueue) < 0) {
+        // Whatever was started does not outlive the failed connect.
+        child->Terminate(0);
+        space.Free(hMsgQueue, number);
+        return nullptr;
+    }
+    space.Pointer(hMsgQueue, number)->child = std::move(child);
+    return ToHandle(number);
+}
+
+DBCRETURN DETSRVDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
+    HandleSpace<DetsrvData>& space = Space();
+    DetsrvData* data = space.Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data != nullptr) {
+        data->fterminate.Set();
+        if (data->child != nullptr) {
+            data->child->Terminate(kChildGraceMs);
+        }
+        space.Free(hMsgQueue, ToNumber(hConnect));
+    }
+    return Code(hMsgQueue);
+}
+
+DBCHANDLE DETSRVListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T*, DBCLEN,
+                        COMMCLIENTPROC ClientProc, void* Parm) {
+    HandleSpace<DetsrvData>& space = Space();
+    const int env = ToNumber(hEnv);
+    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
+        return nullptr;
+    }
+    const int listener = AllocChild(space, hMsgQueue, kListener, env);
+    if (listener == 0) {
+        return nullptr;
+    }
+    const int connection = AllocChild(space, hMsgQueue, kConnection, listener);
+    if (connection != 0) {
+        DetsrvData* data = space.Pointer(hMsgQueue, connection);
+        data->proc = ClientProc;
+        data->parm = Parm;
+        data->standard_streams = true;
+        ClientProc(ToHandle(connection), Parm);
+        space.Free(hMsgQueue, connection);
+    }
+    DetsrvData* data = space.Pointer(hMsgQueue, listener);
+    data->proc = ClientProc;
+    data->parm = Parm;
+    return ToHandle(listener);
+}
+
+DBCRETURN DETSRVStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
+    if (Space().Check(hMsgQueue, ToNumber(hListen), kListener) != nullptr) {
+        Space().Free(hMsgQueue, ToNumber(hListen));
+    }
+    return Code(hMsgQueue);
+}
+
+DBCRETURN DETSRVSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer,
+                      DBCLEN cbBuffer) {
+    DetsrvData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data == nullptr || pBuffer == nullptr || cbBuffer <= 0) {
+        return Code(hMsgQueue);
+    }
+    int error = 0;
+    const auto count = static_cast<std::size_t>(cbBuffer);
+    const bool written = data->standard_streams ? ks::os::WriteStandardOutput(pBuffer, count, error)
+                                                : data->child->Write(pBuffer, count, error);
+    if (!written) {
+        RegisterDetsrvError(hMsgQueue, "(send): ", error);
+    }
+    return Code(hMsgQueue);
+}
+
+DBCRETURN DETSRVReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, DBCLEN cbBufferMax,
+                         DBCLEN* pcbBuffer) {
+    DBCLEN count = 0;
+    DetsrvData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    if (data != nullptr && cbBufferMax > 0) {
+        int error = ks::os::kBrokenPipe;
+        const auto limit = static_cast<std::size_t>(cbBufferMax);
+        const std::ptrdiff_t received = data->standard_streams
+                                            ? ks::os::ReadStandardInput(pBuffer, limit, error)
+                                            : data->child->Read(pBuffer, limit, error);
+        if (received > 0) {
+            count = static_cast<DBCLEN>(received);
+        } else {
+            // The child's end closed (it ended) reads as a broken pipe.
+            RegisterDetsrvError(hMsgQueue, "(receive): ", error);
+        }
+    }
+    if (pcbBuffer != nullptr) {
+        *pcbBuffer = count;
+    }
+    return Code(hMsgQueue);
+}

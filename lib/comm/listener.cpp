@@ -1,0 +1,71 @@
+#include "lib/comm/listener.h"
+
+#include <memory>
+
+namespace ks::comm {
+namespace {
+
+// The listener whose client the calling thread serves, if any.
+thread_local const Listener* current_listener = nullptr;
+
+struct ClientStart {
+    Listener* listener;
+    Listener::Client client;
+};
+
+}  // namespace
+
+Listener::~Listener() {
+    Stop([] {});
+}
+
+bool Listener::Start(AcceptNext accept, Serve serve, Discard discard) {
+    accept_ = std::move(accept);
+    serve_ = std::move(serve);
+    discard_ = std::move(discard);
+    return thread_.Start([this] { AcceptLoop(); });
+}
+
+void Listener::Stop(const std::function<void()>& wake) {
+    stopping_.store(true);
+    {
+        std::lock_guard lock(closing_);
+        wake();
+    }
+    thread_.Join();
+    const int own = current_listener == this ? 1 : 0;
+    std::unique_lock lock(mutex_);
+    clients_ended_.wait(lock, [this, own] { return clients_ <= own; });
+}
+
+void Listener::AcceptLoop() {
+    Client client;
+    while (!stopping_.load() && accept_(stopping_, client)) {
+        auto start = std::make_unique<ClientStart>(ClientStart{this, client});
+        {
+            std::lock_guard lock(mutex_);
+            ++clients_;
+        }
+        if (ks::os::StartDetachedThread(RunClient, 0, start.get())) {
+            start.release();  // the client thread owns it now
+            continue;
+        }
+        discard_(client);
+        std::lock_guard lock(mutex_);
+        --clients_;
+        clients_ended_.notify_all();
+    }
+}
+
+void Listener::RunClient(void* argument) {
+    std::unique_ptr<ClientStart> start(static_cast<ClientStart*>(argument));
+    Listener* listener = start->listener;
+    current_listener = listener;
+    listener->serve_(start->client);
+    current_listener = nullptr;
+    std::lock_guard lock(listener->mutex_);
+    --listener->clients_;
+    listener->clients_ended_.notify_all();
+}
+
+}  // namespace ks::comm

@@ -1,0 +1,134 @@
+// Environment handling shared by the protocol modules: an environment is an
+// entry of type 1 that holds one attach of the module's space, and freeing
+// it stops its listeners and closes its connections first.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "lib/comm/handlespace.h"
+#include "lib/comm/listener.h"
+#include "lib/comm/protocol.h"
+
+namespace ks::comm {
+
+// What the socket and local-channel modules keep in every entry.
+struct ChannelEntry {
+    std::uint8_t type = 0;
+    std::uint16_t parent = 0;
+    std::intptr_t channel = -1;  // socket or pipe; -1 when closed
+    COMMCLIENTPROC proc = nullptr;
+    void* parm = nullptr;
+    SharedFlag fterminate;               // set once the handle is being closed
+    std::shared_ptr<Listener> listener;  // of a listening entry
+};
+
+// How a module ends a channel: waking a blocked call, and closing.
+struct ChannelOps {
+    void (*wake)(std::intptr_t channel);
+    void (*close)(std::intptr_t channel);
+};
+
+template <typename Data>
+DBCHANDLE AllocEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue) {
+    space.Attach();
+    Data environment;
+    environment.type = kEnvironment;
+    const int number = space.Alloc(hMsgQueue, environment);
+    if (number == 0) {
+        space.Detach(hMsgQueue);
+        return nullptr;
+    }
+    return ToHandle(number);
+}
+
+// The entries of `type` whose parent is `parent`.
+template <typename Data>
+std::vector<int> Children(HandleSpace<Data>& space, int parent, std::uint8_t type) {
+    return space.Find([&](const Data& data) { return data.type == type && data.parent == parent; });
+}
+
+// Stops the environment's listeners, closes its connections, frees it and
+// detaches; false (with the type-check message) when it is no environment.
+template <typename Data>
+bool FreeEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv,
+                     const ProtocolModule& module) {
+    const int env = ToNumber(hEnv);
+    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
+        return false;
+    }
+    for (int number : Children(space, env, kListener)) {
+        module.Stop(hMsgQueue, ToHandle(number));
+    }
+    for (int number : Children(space, env, kConnection)) {
+        module.Disconnect(hMsgQueue, ToHandle(number));
+    }
+    space.Free(hMsgQueue, env);
+    space.Detach(hMsgQueue);
+    return true;
+}
+
+// Takes an entry of `type` under `parent`; 0 when none is free.
+template <typename Data>
+int AllocChild(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type, int parent) {
+    Data entry;
+    entry.type = type;
+    entry.parent = static_cast<std::uint16_t>(parent);
+    return space.Alloc(hMsgQueue, std::move(entry));
+}
+
+// Serves one accepted client: `entry` (type, parent and channel set by the
+// caller) becomes a connection entry for the time of the client procedure,
+// then its channel is closed. Runs on the client's thread.
+template <typename Data>
+void ServeAccepted(HandleSpace<Data>& space, Listener& owner, const Data& entry,
+                   const ChannelOps& ops) {
+    space.Attach();
+    const int number = space.Alloc(nullptr, entry);
+    if (number == 0) {
+        ops.close(entry.channel);
+        space.Detach(nullptr);
+        return;
+    }
+    Data* data = space.Pointer(nullptr, number);
+    if (owner.stopping()) {
+        data->fterminate.Set();
+        ops.wake(data->channel);
+    }
+    data->proc(ToHandle(number), data->parm);
+    {
+        std::lock_guard lock(owner.closing());
+        data->fterminate.Set();
+        ops.close(data->channel);
+        space.Free(nullptr, number);
+    }
+    space.Detach(nullptr);
+}
+
+// Stops a listener: its clients are woken and waited for, then the
+// listening channel is closed (`close_listener`) and the entry freed.
+template <typename Data, typename CloseListener>
+bool StopListener(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, int number, const ChannelOps& ops,
+                  CloseListener close_listener) {
+    Data* data = space.Check(hMsgQueue, number, kListener);
+    if (data == nullptr) {
+        return false;
+    }
+    data->fterminate.Set();
+    data->listener->Stop([&space, &ops, number] {
+        for (int client : Children(space, number, kConnection)) {
+            Data* connection = space.Pointer(nullptr, client);
+            if (connection != nullptr) {
+                connection->fterminate.Set();
+                ops.wake(connection->channel);
+            }
+        }
+    });
+    close_listener(*data);
+    // Released after the entry, outside the space's lock.
+    const std::shared_ptr<Listener> stopped = std::move(data->listener);
+    space.Free(hMsgQueue, number);
+    return true;
+}
+
+}  // namespace ks::comm
