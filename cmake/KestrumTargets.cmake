@@ -176,6 +176,9 @@ function(ks_add_program name)
   ks_deliverable(${name})
 endfunction()
 
+# The flags of test code: after the build type's, so these win.
+set(KS_TEST_COMPILE_OPTIONS -O1 -g1)
+
 # A test program on GoogleTest, run by CTest (through Wine on the Windows
 # build), shuffled when GTEST_SHUFFLE is set (the test presets set it). One
 # program per folder keeps the number of Wine starts small.
@@ -204,9 +207,6 @@ function(ks_add_test_program name)
   # Labelled once the folder has added all its sources.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL ks_label_threaded_test [[${name}]])")
 endfunction()
-
-# The flags of test code: after the build type's, so these win.
-set(KS_TEST_COMPILE_OPTIONS -O1 -g1)
 
 # Starting a thread in a test: std::thread and its kin, or our own thread API.
 set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/thread\\.h")
