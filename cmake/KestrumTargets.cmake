@@ -195,8 +195,14 @@ set(KS_TEST_COMPILE_OPTIONS -O1 -g1)
 function(ks_add_test_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE kestrum_foundation GTest::gmock GTest::gtest_main
-                                        ${arg_LIBS})
+  target_link_libraries(${name} PRIVATE kestrum_foundation ${arg_LIBS})
+  ks_test_program(${name})
+endfunction()
+
+# Makes a program (from add_executable or ks_add_program) a test program as
+# above.
+function(ks_test_program name)
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   target_compile_options(${name} PRIVATE ${KS_TEST_COMPILE_OPTIONS})
   add_dependencies(test_programs ${name})
