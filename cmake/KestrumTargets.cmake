@@ -114,19 +114,38 @@ const MessagePrefixes kMessagePrefixes = {@values@};
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# A shared object that links the foundation and exports only what its
-# exports list names.
-#   ks_add_shared_library(NAME EXPORTS file SOURCES ... [LIBS ...]
-#                         [MESSAGE_PREFIXES p1 [p2 [p3]]] [OUT_OF_MEMORY text])
-function(ks_add_shared_library name)
-  cmake_parse_arguments(arg "" "EXPORTS;OUT_OF_MEMORY" "SOURCES;LIBS;MESSAGE_PREFIXES" ${ARGN})
-  add_library(${name} SHARED ${arg_SOURCES})
-  set_target_properties(${name} PROPERTIES PREFIX "")
+# The arguments that every deliverable takes (see below).
+set(KS_DELIVERABLE_FLAGS NO_INSTALL)
+set(KS_DELIVERABLE_VALUES OUT_OF_MEMORY)
+set(KS_DELIVERABLE_LISTS LIBS MESSAGE_PREFIXES)
+
+# What every deliverable shares, from the arguments its caller parsed into
+# arg_*: it links the foundation (and LIBS), may carry message prefixes, and
+# is installed (programs and DLLs to bin, shared objects to lib; Windows
+# import libraries stay out). NO_INSTALL keeps a test's helper out.
+function(ks_deliverable name)
   target_link_libraries(${name} PRIVATE kestrum_foundation ${arg_LIBS})
   if(DEFINED arg_MESSAGE_PREFIXES OR DEFINED arg_OUT_OF_MEMORY)
     ks_set_message_prefixes(${name} PREFIXES ${arg_MESSAGE_PREFIXES}
                             OUT_OF_MEMORY "${arg_OUT_OF_MEMORY}")
   endif()
+  if(NOT arg_NO_INSTALL)
+    install(TARGETS ${name} RUNTIME DESTINATION bin LIBRARY DESTINATION lib
+            ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
+  endif()
+endfunction()
+
+# A shared object that links the foundation and exports only what its
+# exports list names.
+#   ks_add_shared_library(NAME EXPORTS file SOURCES ... [LIBS ...]
+#                         [MESSAGE_PREFIXES p1 [p2 [p3]]] [OUT_OF_MEMORY text]
+#                         [NO_INSTALL])
+function(ks_add_shared_library name)
+  cmake_parse_arguments(arg "${KS_DELIVERABLE_FLAGS}" "EXPORTS;${KS_DELIVERABLE_VALUES}"
+                        "SOURCES;${KS_DELIVERABLE_LISTS}" ${ARGN})
+  add_library(${name} SHARED ${arg_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  ks_deliverable(${name})
   ks_exports_linker_input(${arg_EXPORTS} linker_input)
   if(WIN32)
     target_sources(${name} PRIVATE ${linker_input})
@@ -137,14 +156,80 @@ function(ks_add_shared_library name)
   endif()
 endfunction()
 
+# A program that links the foundation. GUI gives it the Windows GUI
+# subsystem (no console); RESOURCES are resource scripts (.rc) compiled into
+# the Windows build, ignored on Linux.
+#   ks_add_program(NAME SOURCES ... [GUI] [RESOURCES file.rc ...] [LIBS ...]
+#                  [MESSAGE_PREFIXES p1 [p2 [p3]]] [OUT_OF_MEMORY text]
+#                  [NO_INSTALL])
+function(ks_add_program name)
+  cmake_parse_arguments(arg "GUI;${KS_DELIVERABLE_FLAGS}" "${KS_DELIVERABLE_VALUES}"
+                        "SOURCES;RESOURCES;${KS_DELIVERABLE_LISTS}" ${ARGN})
+  if(arg_GUI)
+    add_executable(${name} WIN32 ${arg_SOURCES})
+  else()
+    add_executable(${name} ${arg_SOURCES})
+  endif()
+  if(WIN32)
+    target_sources(${name} PRIVATE ${arg_RESOURCES})
+  endif()
+  ks_deliverable(${name})
+endfunction()
+
+# The flags of test code: after the build type's, so these win.
+set(KS_TEST_COMPILE_OPTIONS -O1 -g1)
+
 # A test program on GoogleTest, run by CTest (through Wine on the Windows
-# build). One program per folder keeps the number of Wine starts small.
+# build), shuffled when GTEST_SHUFFLE is set (the test presets set it). One
+# program per folder keeps the number of Wine starts small.
+# Its files are compiled in unity batches (GoogleTest's headers and templates
+# cost more than most tests, so names at file level must differ across the
+# folder's files), at -O1 with line tables only: the code under test keeps
+# the build's own flags, and a test's code needs no more to fail clearly.
+# Each program gets a temporary directory of its own (TMPDIR; under Wine the
+# runner hands it on as TMP and TEMP), so that programs running side by side
+# never see each other's files.
+# Programs whose sources start threads carry the label "threads": the
+# ThreadSanitizer preset runs those.
 #   ks_add_test_program(NAME SOURCES ... [LIBS ...])
 function(ks_add_test_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE kestrum_foundation GTest::gmock GTest::gtest_main
-                                        ${arg_LIBS})
+  target_link_libraries(${name} PRIVATE kestrum_foundation ${arg_LIBS})
+  ks_test_program(${name})
+endfunction()
+
+# Makes a program (from add_executable or ks_add_program) a test program as
+# above.
+function(ks_test_program name)
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  target_compile_options(${name} PRIVATE ${KS_TEST_COMPILE_OPTIONS})
+  add_dependencies(test_programs ${name})
+  set(temp ${CMAKE_BINARY_DIR}/tmp/${name})
+  file(MAKE_DIRECTORY ${temp})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "TMPDIR=${temp}")
+  # Labelled once the folder has added all its sources.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL ks_label_threaded_test [[${name}]])")
+endfunction()
+
+# Starting a thread in a test: std::thread and its kin, or our own thread API.
+set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/thread\\.h")
+
+function(ks_label_threaded_test name)
+  get_target_property(sources ${name} SOURCES)
+  get_target_property(source_dir ${name} SOURCE_DIR)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir})
+    file(STRINGS ${src} starts REGEX "${KS_THREAD_START_PATTERN}" LIMIT_COUNT 1)
+    if(starts)
+      set_property(TEST ${name} APPEND PROPERTY LABELS threads)
+      add_dependencies(threaded_test_programs ${name})
+      return()
+    endif()
+  endforeach()
 endfunction()

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "tests/support/sanitizers.h"
+
 namespace {
 
 // Whether another thread can take the mutex right now (it waits for it).
@@ -20,6 +22,7 @@ bool OtherThreadGetsIt(KSMUTEX mutex) {
 }
 
 TEST(BaseMutex, OwnerMayRequestAgainAndReleasesAsOften) {
+    KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
     KSMUTEX mutex = ks_mucreate(0);
     ASSERT_NE(mutex, nullptr);
     EXPECT_EQ(ks_murequest(mutex), 1);
@@ -32,6 +35,7 @@ TEST(BaseMutex, OwnerMayRequestAgainAndReleasesAsOften) {
 }
 
 TEST(BaseMutex, CreatedLockedIsOwnedByTheCreator) {
+    KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
     KSMUTEX mutex = ks_mucreate(1);
     ASSERT_NE(mutex, nullptr);
     int released_by_other = -1;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/support/queue_records.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ DBCRETURN ReleaseFromAnotherThread(KSMUTEX mutex, std::string& text) {
 }
 
 TEST(DbcMutex, TheOwnerRequestsAgainAndReleasesAsOften) {
+    KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
     ScopedQueue queue;
     KSMUTEX mutex = DBCCreateMutexS(queue, 0);
     ASSERT_NE(mutex, nullptr);
@@ -56,6 +58,7 @@ TEST(DbcMutex, TheOwnerRequestsAgainAndReleasesAsOften) {
 }
 
 TEST(DbcMutex, ACreatedLockedMutexBelongsToItsCreator) {
+    KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
     ScopedQueue queue;
     KSMUTEX mutex = DBCCreateMutexS(queue, 1);
     ASSERT_NE(mutex, nullptr);

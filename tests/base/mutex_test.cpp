@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/sanitizers.h"
+
 namespace {
 
 TEST(OsMutex, IsReentrantForItsOwner) {
@@ -41,6 +43,7 @@ TEST(OsMutex, CreatedOwnedBlocksOtherThreadsUntilReleased) {
 }
 
 TEST(OsMutex, UnlockByNonOwnerFails) {
+    KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
     ks::os::Mutex m;
     EXPECT_FALSE(m.unlock());
 }

@@ -25,9 +25,14 @@ TEST(Sleep, SecondSleepCountsSeconds) {
 }
 
 TEST(Sleep, NoSecondsReturnAtOnce) {
-    // Would hang if a negative count were taken as a huge unsigned one.
-    ks::os::SleepSeconds(0);
-    ks::os::SleepSeconds(-5);
+    // A negative count taken as a huge unsigned one would hang, one taken by
+    // its magnitude would sleep five seconds: both stay far above the bound.
+    for (int32_t seconds : {0, -1, -5}) {
+        SCOPED_TRACE(seconds);
+        auto start = Clock::now();
+        ks::os::SleepSeconds(seconds);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+    }
 }
 
 }  // namespace

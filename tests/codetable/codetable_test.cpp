@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,8 +13,9 @@
 #include "tests/support/queue_records.h"
 
 // Tables live as long as the process and at most ten of them fit, so the
-// tests below share one budget: each loads only the files it needs, and the
-// test that fills every slot comes last.
+// tests below share one budget: each loads only the files it needs, always
+// under the same names (a repeated run finds them loaded), and the test that
+// fills every slot does so in a child process of its own.
 
 namespace {
 
@@ -197,7 +199,8 @@ TEST(CodeTable, ThreadsLoadingOneFileShareOneTable) {
     }
     ASSERT_NE(handles[0], nullptr);
     EXPECT_EQ(handles, std::vector<DBCHANDLE>(4, handles[0]));
-    EXPECT_EQ(ks::dbc::LoadedTranslationTables(), loaded + 1);
+    // One slot at most: none when an earlier repetition loaded the file.
+    EXPECT_LE(ks::dbc::LoadedTranslationTables(), loaded + 1);
     EXPECT_EQ(To(handles[0], 48), 49);
 }
 
@@ -271,8 +274,10 @@ TEST(CodeTable, StringsTranslateInPlace) {
     }
 }
 
-// Fills every free slot; nothing after this test can load a new table.
-TEST(CodeTable, AnEleventhTableIsReportedAndRefused) {
+// Fills every free slot, which leaves the process unable to load another
+// table: run in a fresh child process, the other tests keep their budget.
+void FillEverySlotAndLoadOneMore() {
+    ASSERT_NE(LettersTable(), nullptr);
     const int loaded = ks::dbc::LoadedTranslationTables();
     ASSERT_LE(loaded, kMaxTranslationTables);
     for (int i = loaded; i < kMaxTranslationTables; ++i) {
@@ -295,6 +300,16 @@ TEST(CodeTable, AnEleventhTableIsReportedAndRefused) {
     EXPECT_EQ(DBCLoadTranslationTableS(quiet, Scratch().File("letters.tab").c_str()),
               LettersTable());
     EXPECT_EQ(DBCGetMsgCodeS(quiet), DBC_SUCCESS);
+}
+
+TEST(CodeTable, AnEleventhTableIsReportedAndRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FillEverySlotAndLoadOneMore();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

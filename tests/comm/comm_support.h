@@ -136,6 +136,9 @@ inline std::string Pattern(std::size_t size, unsigned seed = 0) {
     return text;
 }
 
+// Closes at once whatever connects.
+inline void CloseAtOnce(DBCHANDLE, void*) {}
+
 // The echo protocol of the tests: a request is a 4-byte count (this
 // machine's byte order) and that many bytes; the reply is the same bytes.
 // The whole request is read before the reply is written, as real servers

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ks::test::CloseAtOnce;
 using ks::test::EchoClient;
 using ks::test::ExchangeThroughEcho;
 using ks::test::Pattern;
@@ -231,8 +232,6 @@ TEST(CommFacade, AReceiveCollectsSeveralWritesAndSkipsWithoutABuffer) {
     COMMDisconnectS(queue, connection);
     EXPECT_TRUE(Texts(queue).empty());
 }
-
-void CloseAtOnce(DBCHANDLE, void*) {}
 
 TEST(CommFacade, AnEndedStreamStaysEndedAndIsNotPooledAgain) {
     ScopedCommListener server("Protocol=TCP;Host=127.0.0.1;Port=0", CloseAtOnce);

@@ -16,13 +16,14 @@
 
 namespace {
 
+using ks::test::CloseAtOnce;
 using ks::test::Pattern;
 using ks::test::PlainSocketPeer;
 using ks::test::ScopedQueue;
 using ks::test::Texts;
 
 // Sends back whatever arrives until the peer closes.
-void EchoClient(DBCHANDLE hConnect, void*) {
+void InetEchoClient(DBCHANDLE hConnect, void*) {
     ScopedQueue queue;
     std::vector<char> buffer(65536);
     DBCLEN count = 0;
@@ -55,7 +56,7 @@ class InetEcho {
   public:
     InetEcho()
         : listener_(
-              INETListenS(queue_, env_, "Host=127.0.0.1;Port=0", DBC_NTS, EchoClient, nullptr)) {
+              INETListenS(queue_, env_, "Host=127.0.0.1;Port=0", DBC_NTS, InetEchoClient, nullptr)) {
         INETGetListenPortS(queue_, listener_, &port_);
     }
     DBCHANDLE env() const { return env_; }
@@ -187,9 +188,6 @@ TEST(InetTransport, EveryPacketSizeDeliversEveryByteInOrder) {
     }
 }
 
-// Closes at once whatever connects.
-void CloseAtOnce(DBCHANDLE, void*) {}
-
 TEST(InetTransport, APeerThatClosesEndsTheStreamWith100) {
     ScopedQueue queue;
     ScopedInetEnv env;
@@ -221,7 +219,7 @@ struct ClientState {
 };
 
 // Waits in a receive until the connection is closed under it.
-void WaitForTheEnd(DBCHANDLE hConnect, void* state) {
+void InetWaitForTheEnd(DBCHANDLE hConnect, void* state) {
     auto* client = static_cast<ClientState*>(state);
     client->started = true;
     ScopedQueue queue;
@@ -235,7 +233,7 @@ TEST(InetTransport, StoppingAListenerEndsItsClients) {
     ScopedQueue queue;
     ScopedInetEnv env;
     DBCHANDLE listener =
-        INETListenS(queue, env, "Host=127.0.0.1;Port=0", DBC_NTS, WaitForTheEnd, &client);
+        INETListenS(queue, env, "Host=127.0.0.1;Port=0", DBC_NTS, InetWaitForTheEnd, &client);
     int port = 0;
     INETGetListenPortS(queue, listener, &port);
     const std::string connect = "Host=127.0.0.1;Port=" + std::to_string(port);

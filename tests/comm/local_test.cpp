@@ -13,6 +13,7 @@
 
 namespace {
 
+using ks::test::CloseAtOnce;
 using ks::test::EchoClient;
 using ks::test::ExchangeThroughEcho;
 using ks::test::Pattern;
@@ -107,8 +108,6 @@ TEST(LocalChannel, ABusyListenerIsWaitedFor) {
     COMMDisconnectS(queue, connection);
 }
 
-void CloseAtOnce(DBCHANDLE, void*) {}
-
 TEST(LocalChannel, ACloseByThePeerEndsTheStream) {
     ScopedLocalChannels channels;
     const std::string pipe = ScopedLocalChannels::NewPipeName();
@@ -136,7 +135,7 @@ struct Waiter {
     std::atomic<int> ended{-99};
 };
 
-void WaitForTheEnd(DBCHANDLE hConnect, void* parm) {
+void LocalWaitForTheEnd(DBCHANDLE hConnect, void* parm) {
     auto* waiter = static_cast<Waiter*>(parm);
     waiter->started = true;
     ScopedQueue queue;
@@ -151,7 +150,7 @@ TEST(LocalChannel, StoppingAListenerClosesItsClients) {
     ScopedCommEnv env;
     ScopedQueue queue;
     DBCHANDLE listener =
-        COMMListenS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, WaitForTheEnd, &waiter);
+        COMMListenS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, LocalWaitForTheEnd, &waiter);
     ASSERT_NE(listener, nullptr);
     DBCHANDLE connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
     ASSERT_NE(connection, nullptr);

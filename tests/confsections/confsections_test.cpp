@@ -203,8 +203,7 @@ TEST_F(ServerSectionsTest, LongNamesAndConnectionStringsStayWhole) {
 }
 
 TEST_F(ServerSectionsTest, CodeTablesOfLocationsAndServers) {
-    std::string table = dir_.File("upper.tab");
-    ASSERT_TRUE(ks::test::WriteFileBytes(table, "97:65 98:66\n"));
+    const std::string& table = ks::test::ProcessScratchFile("upper.tab", "97:65 98:66\n");
     WriteProfile("[SRV1]\nConnect=\"Protocol=TCP;Host=h\"\nCodeTranslation=" + table +
                  "\n[SRV2]\nConnect=\"Protocol=TCP;Host=h2\"\nCodeTranslation=" +
                  dir_.File("missing.tab") + "\n[SRV3]\nConnect=\"Protocol=TCP;Host=h3\"\n");

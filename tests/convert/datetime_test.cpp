@@ -24,7 +24,7 @@ std::string Show(const DBCTIMESTAMP& ts) {
            Show(DBCTIME{ts.hour, ts.minute, ts.second}) + "." + std::to_string(ts.fraction);
 }
 
-struct Case {
+struct DateTimeCase {
     std::string text;
     const char* expected;  // as Show writes it
     const char* states;
@@ -34,9 +34,9 @@ const std::string k30Characters = "2024-02-01 10:11:12.1234567890";
 
 // Converts each case's text into a record that starts as `initial`.
 template <typename Record, std::size_t N>
-void CheckAll(const Case (&cases)[N], Record initial,
+void CheckAll(const DateTimeCase (&cases)[N], Record initial,
               DBCRETURN (*convert)(DBCHANDLE, Record*, const KSTCHAR_T*, DBCLEN)) {
-    for (const Case& c : cases) {
+    for (const DateTimeCase& c : cases) {
         ScopedQueue queue;
         Record record = initial;
         convert(queue, &record, c.text.data(), static_cast<DBCLEN>(c.text.size()));
@@ -46,7 +46,7 @@ void CheckAll(const Case (&cases)[N], Record initial,
 }
 
 TEST(CharToDate, ReadsDatesAndTheDateOfTimestamps) {
-    const Case cases[] = {
+    const DateTimeCase cases[] = {
         {"2024-02-30", "2024-2-30", ""},  // no range check
         {"2024-13-45", "2024-13-45", ""},
         {"2024-02-01 10:00:00", "2024-2-1", "01004"},
@@ -71,7 +71,7 @@ TEST(CharToDate, ReadsDatesAndTheDateOfTimestamps) {
 }
 
 TEST(CharToTime, ReadsTimesAndTheTimeOfTimestamps) {
-    const Case cases[] = {
+    const DateTimeCase cases[] = {
         {"2024-02-01 10:11:12.5", "10:11:12", "01004"},
         {"2024-02-01 10:11:12.000", "10:11:12", ""},
         {"2024-02-01 10:11:12", "10:11:12", ""},
@@ -88,7 +88,7 @@ TEST(CharToTime, ReadsTimesAndTheTimeOfTimestamps) {
 }
 
 TEST(CharToTimestamp, FractionsCountNanoseconds) {
-    const Case cases[] = {
+    const DateTimeCase cases[] = {
         {"2024-02-01 10:11:12.5", "2024-2-1 10:11:12.500000000", ""},
         {"2024-02-01 10:11:12.10", "2024-2-1 10:11:12.100000000", ""},
         {"2024-02-01 10:11:12.000000001", "2024-2-1 10:11:12.1", ""},

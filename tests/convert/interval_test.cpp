@@ -22,7 +22,7 @@ Fields FieldsOf(const DBCINTERVAL& iv) {
     return {iv.year, iv.month, iv.day, iv.hour, iv.minute, iv.second, iv.fraction};
 }
 
-struct Case {
+struct IntervalCase {
     std::int16_t start, end;
     std::string text;
     Fields fields;
@@ -30,7 +30,7 @@ struct Case {
 };
 
 TEST(CharToInterval, ReadsTheLayoutOfTheBorders) {
-    const Case cases[] = {
+    const IntervalCase cases[] = {
         {D, S, "3 04:05:06.7", {0, 0, 3, 4, 5, 6, 7}, ""},
         {D, S, "3 04:05:06", {0, 0, 3, 4, 5, 6, 0}, ""},
         {D, S, "3 04:05", {0, 0, 3, 4, 5, 0, 0}, ""},
@@ -58,7 +58,7 @@ TEST(CharToInterval, ReadsTheLayoutOfTheBorders) {
         {H, H, "- 5", {0, 0, 0, 0, 0, 0, 0}, "22018"},
         {7, 7, "5", {0, 0, 0, 0, 0, 0, 0}, "22018"},  // no layout for these borders
     };
-    for (const Case& c : cases) {
+    for (const IntervalCase& c : cases) {
         ScopedQueue queue;
         DBCINTERVAL iv{c.start, c.end, 9, 9, 9, 9, 9, 9, 9};
         DBCCharToIntervalS(queue, &iv, c.text.data(), static_cast<DBCLEN>(c.text.size()));

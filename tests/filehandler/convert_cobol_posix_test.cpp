@@ -125,11 +125,13 @@ class ConvertCobolTest : public ks::test::FileHandlerTest {
 
     // The bytes GnuCOBOL stores for each reference, in table order.
     std::vector<std::string> GnuCobolBytes() {
-        Write("refbytes.cbl", ReferenceProgram(File("refbytes.dat")));
+        // A name relative to the program's directory: a long temporary path
+        // would not fit the fixed-format line.
+        Write("refbytes.cbl", ReferenceProgram("refbytes.dat"));
         std::string compile = "cobc -x -std=mf -o '" + File("refbytes") + "' '" +
                               File("refbytes.cbl") + "' > '" + File("cobc.out") + "' 2>&1";
         EXPECT_EQ(std::system(compile.c_str()), 0) << ks::test::ReadFileBytes(File("cobc.out"));
-        EXPECT_EQ(std::system(("'" + File("refbytes") + "'").c_str()), 0);
+        EXPECT_EQ(std::system(("cd '" + File("") + "' && ./refbytes").c_str()), 0);
         std::string data = ks::test::ReadFileBytes(File("refbytes.dat"));
         constexpr size_t kRecord = 67;
         std::vector<std::string> images;

@@ -15,15 +15,13 @@
 #include "runtime/filehandler/entry.h"
 #include "runtime/filehandler/environment.h"
 #include "runtime/filehandler/fcdfile.h"
+#include "runtime/filehandler/table.h"
 #include "runtime/filehandler/tablelayer.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::fh {
-// The fake's tables and locks.
-struct FHFILE {
-    int id;
-};
+// The fake's locks.
 struct FHLOCK {
     std::string row;  // the key bytes of the locked record; empty when none
 };
@@ -120,7 +118,7 @@ class FakeLayer : public ks::fh::TableLayer {
     }
 
   private:
-    FHFILE table_{1};
+    FHFILE table_;
 };
 
 class DispatchTest : public ks::test::FileHandlerTest {

@@ -7,6 +7,7 @@
 
 namespace {
 
+using ks::test::End;
 using ks::test::Msg;
 using ks::test::ScopedQueue;
 using ks::test::Syntax;
@@ -63,8 +64,6 @@ class EmbeddedLexer {
     DBCHANDLE scan_ = nullptr;
     DBCTOKEN_S token_{};
 };
-
-constexpr Tok End{DBC_TOKEN_END, ""};
 
 TEST(EmbeddedLexer, KeepsTheCaseOfNamesAndFindsKeywordsInAnyCase) {
     EmbeddedLexer lexer("prepare StmtOne from 'select * from Orders where id = ?'");

@@ -22,6 +22,9 @@ struct Tok {
     bool operator==(const Tok&) const = default;
 };
 
+// The token that ends every text.
+inline constexpr Tok End{DBC_TOKEN_END, ""};
+
 inline void PrintTo(const Tok& tok, std::ostream* os) {
     *os << "{" << tok.type << ", \"" << tok.text << "\"}";
 }

@@ -11,11 +11,10 @@
 
 namespace {
 
+using ks::test::End;
 using ks::test::Lexer;
 using ks::test::Msg;
 using ks::test::Tok;
-
-constexpr Tok End{DBC_TOKEN_END, ""};
 
 TEST(ScanAttributes, BracketsOpenANameOnlyWithTheValueOne) {
     const char* sql = "SELECT [Order Lines].[Qty]], ok] FROM [dbo].[Order Lines]";

@@ -6,13 +6,12 @@
 
 namespace {
 
+using ks::test::End;
 using ks::test::Lexer;
 using ks::test::Msg;
 using ks::test::Tok;
 using ks::test::TokenCase;
 using ks::test::TokenStream;
-
-constexpr Tok End{DBC_TOKEN_END, ""};
 
 const Tok kSelect{DBC_KW_SELECT, "SELECT"};
 const Tok kFrom{DBC_KW_FROM, "FROM"};

@@ -5,12 +5,11 @@
 
 namespace {
 
+using ks::test::End;
 using ks::test::Lexer;
 using ks::test::Tok;
 using ks::test::TokenCase;
 using ks::test::TokenStream;
-
-constexpr Tok End{DBC_TOKEN_END, ""};
 
 Tok Id(const char* text) {
     return {DBC_TOKEN_IDENTIFIER, text};

@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "lib/dbc/dbclist.h"
+#include "tests/list/letters.h"
 #include "tests/support/queue_records.h"
 
 namespace {
 
-// Elements are the characters of a static string, so a list reads as text.
-const char kLetters[] = "ABCDEFGH";
-void* Letter(char c) {
-    return const_cast<char*>(&kLetters[c - 'A']);
-}
-char Name(const void* element) {
-    return element != nullptr ? *static_cast<const char*>(element) : '-';
-}
+using ks::test::Letter;
+using ks::test::Name;
 
 KSLIST MakeList(const std::string& letters) {
     KSLIST list = ks_lscreate(nullptr);

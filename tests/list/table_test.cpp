@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "lib/dbc/dbctable.h"
+#include "tests/list/letters.h"
 #include "tests/support/queue_records.h"
 
 namespace {
 
-const char kLetters[] = "ABCDEFGHXYZ";
-void* Letter(char c) {
-    for (const char* p = kLetters; *p != '\0'; ++p) {
-        if (*p == c) {
-            return const_cast<char*>(p);
-        }
-    }
-    return nullptr;
-}
-char Name(const void* e) {
-    return e != nullptr ? *static_cast<const char*>(e) : '-';
-}
+using ks::test::Letter;
+using ks::test::Name;
 
 // Entries 1..n of the table as letters, '-' for null.
 std::string Entries(KSTABLE table, int n) {

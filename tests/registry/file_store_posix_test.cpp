@@ -25,9 +25,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
 
-constexpr Hive kMachine = Hive::kLocalMachine;
-constexpr Hive kUser = Hive::kCurrentUser;
-
 class TempDir {
   public:
     TempDir() {

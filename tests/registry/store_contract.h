@@ -15,6 +15,10 @@
 
 namespace ks::reg::test {
 
+// The two hives by short names.
+inline constexpr Hive kUser = Hive::kCurrentUser;
+inline constexpr Hive kMachine = Hive::kLocalMachine;
+
 struct StoreFactory {
     std::string name;
     std::function<std::shared_ptr<Store>()> make;

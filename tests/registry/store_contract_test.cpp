@@ -14,9 +14,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr Hive kUser = Hive::kCurrentUser;
-constexpr Hive kMachine = Hive::kLocalMachine;
-
 TEST_P(StoreContract, MissingKeysAndValuesAreNotFound) {
     const std::string missing = Key("Missing\\Deeper");
     const std::string named = "\"HKEY_CURRENT_USER\\" + missing + "\"";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/base/tempfile.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -324,8 +325,7 @@ TEST(Stdio, TextWrittenInTextModeReadsBackTheSame) {
 
 TEST(Stdio, ACodeTableTranslatesLinesReadAndTextWritten) {
     ScopedTempDirectory dir;
-    const std::string table = dir.File("letters.tab");
-    WriteBytes(table, "65:97 66:98\n");
+    const std::string& table = ks::test::ProcessScratchFile("letters.tab", "65:97 66:98\n");
     const std::string path = dir.File("translated.txt");
     // A long text whose first 255-byte piece ends in blanks: they stay.
     const std::string text = std::string(250, 'A') + std::string(10, ' ') + "BC\n";

@@ -3,9 +3,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lib/base/tempfile.h"
 
 namespace ks::test {
 
@@ -42,6 +45,20 @@ inline std::vector<std::string> ReadFileLines(const std::string& path) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// A file written once with `content` that stays, under the same path, until
+// the process ends: for what the process keeps by file name for good (code
+// tables), so that a repeated test finds what it loaded before instead of
+// using up the process's budget.
+inline const std::string& ProcessScratchFile(const std::string& name, std::string_view content) {
+    static const ks::os::ScopedTempDirectory dir("ksscratch");
+    static std::map<std::string, std::string> paths;
+    auto [it, added] = paths.try_emplace(name, dir.File(name));
+    if (added) {
+        WriteFileBytes(it->second, content);
+    }
+    return it->second;
 }
 
 }  // namespace ks::test

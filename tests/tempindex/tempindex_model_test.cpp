@@ -16,7 +16,7 @@ namespace {
 using ks::test::TempFile;
 
 // Key 1: bytes 0-3, unique; key 2: bytes 4-5, duplicates, descending.
-constexpr const char* kKeys = "{Offset=0;Length=4},{Offset=4;Length=2;Order=Desc;Unique=No}";
+constexpr const char* kModelKeys = "{Offset=0;Length=4},{Offset=4;Length=2;Order=Desc;Unique=No}";
 
 std::string MakeRecord(std::mt19937& random) {
     std::string record = std::to_string(1000 + random() % 60) + std::to_string(10 + random() % 8);
@@ -57,7 +57,7 @@ class Model {
 };
 
 TEST(TempIndexModel, KeysStayInOrderThroughWritesDeletesAndRewrites) {
-    TempFile file(8, kKeys);
+    TempFile file(8, kModelKeys);
     Model model;
     std::mt19937 random(20261212);
     for (int step = 0; step < 3000; ++step) {

@@ -14,7 +14,7 @@ namespace {
 using ks::test::TempFile;
 
 constexpr int kRecords = 2000;
-constexpr const char* kKeys = "{Offset=0;Length=6},{Offset=6;Length=6;Unique=No}";
+constexpr const char* kThreadKeys = "{Offset=0;Length=6},{Offset=6;Length=6;Unique=No}";
 
 // Writes the records of `first`, ..., `first` + `step` * (kRecords - 1), then
 // moves each to a new key 2 by read random and rewrite. A record is the
@@ -55,8 +55,8 @@ void ExpectMovedOrder(TempFile& file, std::size_t count) {
 }
 
 TEST(TempIndexThreads, TwoThreadsOnTwoFiles) {
-    TempFile one(12, kKeys);
-    TempFile two(12, kKeys);
+    TempFile one(12, kThreadKeys);
+    TempFile two(12, kThreadKeys);
     std::vector<std::string> errors_one, errors_two;
     DBCHANDLE queue_two = DBCCreateMsgQueueS(nullptr);
     std::thread other([&] { Work(queue_two, two.handle(), 0, 1, errors_two); });
@@ -70,7 +70,7 @@ TEST(TempIndexThreads, TwoThreadsOnTwoFiles) {
 }
 
 TEST(TempIndexThreads, TwoThreadsOnOneFileEachWithItsHandle) {
-    TempFile file(12, kKeys);
+    TempFile file(12, kThreadKeys);
     DBCHANDLE second = file.Open();
     std::vector<std::string> errors_one, errors_two;
     DBCHANDLE queue_two = DBCCreateMsgQueueS(nullptr);

@@ -18,7 +18,7 @@ const Operation kAdd = DBCAddS, kSub = DBCSubtractS, kMul = DBCMultiplyS, kDiv =
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-struct Case {
+struct ArithCase {
     Operation op;
     DBCVALUE left;
     DBCVALUE right;
@@ -26,7 +26,7 @@ struct Case {
     const char* states;
 };
 
-std::string Run(const Case& c, std::string* states) {
+std::string Run(const ArithCase& c, std::string* states) {
     ScopedQueue queue;
     DBCVALUE result = Chars("untouched buffer");
     c.op(queue, &c.left, &c.right, &result);
@@ -36,8 +36,8 @@ std::string Run(const Case& c, std::string* states) {
     return Describe(result);
 }
 
-void CheckAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void CheckAll(std::initializer_list<ArithCase> cases) {
+    for (const ArithCase& c : cases) {
         std::string states;
         EXPECT_EQ(Run(c, &states), c.expected) << Describe(c.left) << " and " << Describe(c.right);
         EXPECT_EQ(states, c.states) << Describe(c.left) << " and " << Describe(c.right);

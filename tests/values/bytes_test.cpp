@@ -15,7 +15,7 @@ using namespace ks::test;
 
 using ByteList = std::vector<int>;
 
-struct Case {
+struct BytesCase {
     DBCVALUE value;
     ByteList bytes;
 };
@@ -33,7 +33,7 @@ ByteList Image(const DBCVALUE* value, DBCLEN capacity, DBCLEN* length, std::stri
 
 TEST(ValueBytes, WritesLittleEndianImages) {
     static const char kChars[] = "ab\0c";
-    const Case cases[] = {
+    const BytesCase cases[] = {
         {Int(0x01020304), {4, 3, 2, 1}},
         {Int(-2), {0xFE, 0xFF, 0xFF, 0xFF}},
         {Dbl(1.0), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
@@ -48,7 +48,7 @@ TEST(ValueBytes, WritesLittleEndianImages) {
          {4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
           2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5,    0,    0,    0}},
     };
-    for (const Case& c : cases) {
+    for (const BytesCase& c : cases) {
         DBCLEN length = -1;
         std::string states;
         EXPECT_EQ(Image(&c.value, 64, &length, &states), c.bytes) << Describe(c.value);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace ks::test;
 
-struct Case {
+struct CompareCase {
     DBCVALUE left;
     DBCVALUE right;
     int expected;
@@ -21,7 +21,7 @@ TEST(Compare, OrdersValuesAcrossTypes) {
     static const char kBytes01[] = "\x01";
     static const char kBytes01Zeros[] = "\x01\x00\x00";
     static const char kBytes0102[] = "\x01\x02";
-    const Case cases[] = {
+    const CompareCase cases[] = {
         {Null(), Null(), 0},
         {Null(), Int(5), -1},
         {Int(5), Null(), 1},
@@ -57,7 +57,7 @@ TEST(Compare, OrdersValuesAcrossTypes) {
         {Int(1), NoData(), 100},
         {NoData(), Bool(0), 100},
     };
-    for (const Case& c : cases) {
+    for (const CompareCase& c : cases) {
         ScopedQueue queue;
         EXPECT_EQ(DBCCompareS(queue, &c.left, &c.right), c.expected)
             << Describe(c.left) << " vs " << Describe(c.right);
@@ -66,7 +66,7 @@ TEST(Compare, OrdersValuesAcrossTypes) {
 }
 
 TEST(Compare, PairsWithoutAnOrderAreMismatches) {
-    const Case cases[] = {
+    const CompareCase cases[] = {
         {Int(1), Chars("1"), -2},
         {Chars("1"), Int(1), -2},
         {Date(2024, 1, 1), Time(0, 0, 0), -2},
@@ -79,7 +79,7 @@ TEST(Compare, PairsWithoutAnOrderAreMismatches) {
         {Interval(4, 4, 0, 0, 1, 0, 0, 0), Int(1), -2},
         {Dbl(1), Date(1, 1, 1), -2},
     };
-    for (const Case& c : cases) {
+    for (const CompareCase& c : cases) {
         ScopedQueue queue;
         EXPECT_EQ(DBCCompareS(queue, &c.left, &c.right), c.expected)
             << Describe(c.left) << " vs " << Describe(c.right);

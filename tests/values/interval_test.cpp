@@ -9,14 +9,14 @@ namespace {
 
 using namespace ks::test;
 
-struct Case {
+struct IntervalCase {
     DBCVALUE before;
     const char* after;
     int sign;
 };
 
 TEST(NormalizeInterval, CarriesGivesOneSignAndFoldsMissingFields) {
-    const Case cases[] = {
+    const IntervalCase cases[] = {
         {Interval(D, S, 0, 0, 0, 25, 0, 0), "interval 4,1: 0 0 1 1 0 0 0", 1},
         {Interval(H, MI, 0, 0, 1, 2, 0, 0), "interval 3,2: 0 0 0 26 0 0 0", 1},
         {Interval(MI, S, 0, 0, 0, 1, 1, 1), "interval 2,1: 0 0 0 0 61 1 0", 1},
@@ -36,7 +36,7 @@ TEST(NormalizeInterval, CarriesGivesOneSignAndFoldsMissingFields) {
         {Interval(D, D, 0, 0, 0, 0, 0, 0, -1), "interval 4,4: 0 0 0 0 0 0 -1", -1},
         {Interval(D, D, 0, 0, 0, 0, 0, 0), "interval 4,4: 0 0 0 0 0 0 0", 1},
     };
-    for (const Case& c : cases) {
+    for (const IntervalCase& c : cases) {
         DBCINTERVAL iv = c.before.data.interval;
         ks::dbc::NormalizeInterval(&iv);
         DBCVALUE after = c.before;

@@ -18,7 +18,7 @@ using namespace ks::test;
 
 constexpr DBCBOOL T = DBC_BOOL_TRUE, F = DBC_BOOL_FALSE, U = DBC_BOOL_UNKNOWN;
 
-struct Case {
+struct LikeCase {
     DBCVALUE expression;
     DBCVALUE pattern;
     std::optional<DBCVALUE> escape;
@@ -26,11 +26,11 @@ struct Case {
     const char* states;
 };
 
-std::string Name(const Case& c) {
+std::string Name(const LikeCase& c) {
     return Describe(c.expression) + " LIKE " + Describe(c.pattern);
 }
 
-void Check(const Case& c,
+void Check(const LikeCase& c,
            DBCBOOL (*like)(DBCHANDLE, const DBCVALUE*, const DBCVALUE*, const DBCVALUE*)) {
     ScopedQueue queue;
     const DBCVALUE* escape = c.escape ? &*c.escape : nullptr;
@@ -39,7 +39,7 @@ void Check(const Case& c,
 }
 
 TEST(Like, MatchesCharacterValues) {
-    const Case cases[] = {
+    const LikeCase cases[] = {
         {Chars("ABC   "), Chars("abc"), {}, T, ""},
         {Chars("abc\t\r\n "), Chars("abc"), {}, T, ""},
         {Chars("abc"), Chars("abc "), {}, F, ""},
@@ -86,7 +86,7 @@ TEST(Like, MatchesCharacterValues) {
         {Chars("1"), Int(1), {}, U, "HY000"},
         {Chars("1"), Chars("1"), Int(1), U, "HY000"},
     };
-    for (const Case& c : cases) {
+    for (const LikeCase& c : cases) {
         Check(c, DBCLikeS);
     }
 }
@@ -101,7 +101,7 @@ TEST(Like, NamesTheFaultInItsMessage) {
 }
 
 TEST(BinaryLike, ComparesBytesExactly) {
-    const Case cases[] = {
+    const LikeCase cases[] = {
         {Bytes("AB"), Bytes("AB"), {}, T, ""},
         {Bytes("AB"), Bytes("ab"), {}, F, ""},
         {Bytes("a\0b"), Bytes("a_b"), {}, T, ""},
@@ -113,7 +113,7 @@ TEST(BinaryLike, ComparesBytesExactly) {
         {Chars("x"), Bytes("x"), {}, U, "HY000"},
         {Bytes("x"), Chars("x"), {}, U, "HY000"},
     };
-    for (const Case& c : cases) {
+    for (const LikeCase& c : cases) {
         Check(c, DBCBinaryLikeS);
     }
 }

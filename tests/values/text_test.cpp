@@ -11,7 +11,7 @@ namespace {
 
 using namespace ks::test;
 
-struct Case {
+struct TextCase {
     DBCVALUE value;
     int scale;
     const char* text;
@@ -28,7 +28,7 @@ std::string Render(const DBCVALUE* value, int scale, DBCLEN capacity, std::strin
 
 TEST(ValueText, RendersEveryType) {
     static const char kBytes[] = "\x00\xAB\x0F";
-    const Case cases[] = {
+    const TextCase cases[] = {
         {Null(), 0, ""},
         {Int(-2147483647 - 1), 0, "-2147483648"},
         {Int(42), 3, "42"},
@@ -69,7 +69,7 @@ TEST(ValueText, RendersEveryType) {
         {Interval(D, S, 0, 0, 1, 2, 3, 4, 5), -2, "1 02:03:04"},
         {Interval(MO, D, 0, 1, 1, 0, 0, 0), 0, ""},  // no text for invalid borders
     };
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         std::string states;
         EXPECT_EQ(Render(&c.value, c.scale, 64, &states), c.text) << Describe(c.value);
         EXPECT_EQ(states, "") << Describe(c.value);

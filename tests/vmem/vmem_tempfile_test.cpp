@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "lib/base/environment.h"
+#include "lib/base/tempfile.h"
 #include "lib/base/vmem.h"
 
 namespace {
@@ -36,9 +38,16 @@ std::set<std::string> Added(const std::set<std::string>& before,
 }
 
 TEST(VMemTempFile, LeavesNothingBehindAndNothingInTheDriveRoot) {
-    const fs::path temp = fs::temp_directory_path();
+    // A temporary directory of this test's own (TMPDIR on POSIX, TMP on
+    // Windows), so that no other program's files come and go in it.
+    const ks::os::ScopedTempDirectory own("ksvmem");
+    ASSERT_FALSE(own.path().empty());
+    const ks::os::ScopedEnv tmpdir("TMPDIR", own.path());
+    const ks::os::ScopedEnv tmp("TMP", own.path());
+    ASSERT_EQ(ks::os::TempDirectory(), own.path());
+    const fs::path temp = own.path();
     const fs::path root = fs::current_path().root_path();
-    const auto temp_before = Entries(temp);
+    ASSERT_TRUE(Entries(temp).empty());
     const auto root_before = Entries(root);
 
     KSVMEM vmem = ks_vmcreate(KS_VM_FILE);
@@ -46,7 +55,7 @@ TEST(VMemTempFile, LeavesNothingBehindAndNothingInTheDriveRoot) {
     const char data[] = "bytes of a work file";
     ASSERT_EQ(ks_vmput(vmem, 1000000, sizeof data, data), sizeof data);
     EXPECT_TRUE(Added(root_before, Entries(root)).empty());
-    const auto temp_while_open = Added(temp_before, Entries(temp));
+    const auto temp_while_open = Entries(temp);
     ks_vmdestroy(vmem);
 
     const auto temp_after = Entries(temp);
