@@ -190,6 +190,15 @@ TEST_F(FileHandlerTest, FileInfoProbesInOrderAndKeepsTheTypeWithoutAnAnswer) {
         {4, DBC_ERROR, DBC_ERROR, 42, {7, 8, 4}},
         {9, DBC_SUCCESS, DBC_SUCCESS, 9, {7, 8, 4, 5, 1, 9}},
     };
+    // The process's first file operation initialises every back end: let
+    // that happen before the probes are counted.
+    {
+        int type = 42;
+        char attributes[64] = "";
+        int size = sizeof attributes;
+        FHGetFileInfoS(queue_, &type, dir_.File("f").c_str(), "", attributes, &size);
+        Messages();
+    }
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.answer_type);
         Probe::calls.clear();
