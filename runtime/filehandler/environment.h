@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "lib/dbc/types.h"
 #include "runtime/filehandler/odbc.h"
@@ -17,10 +18,13 @@ inline constexpr int kProcessSlots = 100;
 inline constexpr int kHandlerKindNone = 0;
 inline constexpr int kHandlerKindMicroFocus = 1;
 
+struct FHCONNECT;
+
 struct FHENV {
     SQLHENV henv = SQL_NULL_HENV;
     FHSETTINGS settings;
     int handler_kind = kHandlerKindNone;
+    std::vector<FHCONNECT*> connections;  // connection.h
 };
 
 // The environment of process `process_id`, created on first request; null

@@ -169,12 +169,19 @@ TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
         (std::vector<std::string>{"OPEN INLINE  9/013", "READ INLINE  9/002", "OPEN MAPPED  9/013",
                                   "OPEN PLAIN   9/013", "COMMIT       00", "DELETE FILE  9/100"}));
     const std::string prefix = "[KESTRUM][SQLRECIO]";
-    const std::string unavailable = "Opening database tables is not available in this build: ";
-    EXPECT_EQ(LogMessages(),
-              (std::vector<std::string>{
-                  prefix + unavailable + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
-                  prefix + unavailable + "CUSTFILE",
-                  prefix + "The file name stands for no file specification: NOFILE"}));
+    // The driver manager's diagnostics come first; the reasons name the files.
+    std::vector<std::string> reasons;
+    for (const std::string& message : LogMessages()) {
+        EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+        if (message.starts_with(prefix)) {
+            reasons.push_back(message);
+        }
+    }
+    const std::string unconnected = "The data source cannot be connected: ";
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
+                           prefix + unconnected + "CUSTFILE",
+                           prefix + "The file name stands for no file specification: NOFILE"}));
 }
 
 TEST_F(CobolCallfhTest, DirectiveBindsTheShortName) {
