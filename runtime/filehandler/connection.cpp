@@ -200,8 +200,9 @@ ConnectionAttributes ParseConnectionAttributes(std::string_view connection_strin
 FHCONNECT* GetConnection(DBCHANDLE queue, FHENV& env, std::string_view specification) {
     FileSpecification spec = ParseFileSpecification(specification);
     ConnectionAttributes attributes = ParseConnectionAttributes(spec.connection_string);
+    // A file that asks for a connection of its own never takes a shared one.
     for (FHCONNECT* connection : env.connections) {
-        if (connection->attributes == attributes) {
+        if (spec.share_mode != kShareNo && connection->attributes == attributes) {
             if (connection->share == 1) {
                 return connection;
             }

@@ -52,7 +52,7 @@ void CopyKeys(FHFILE& table, const std::vector<FHKEYCOLUMN>& key_columns) {
             if (!table.keys.empty() && !complete) {
                 table.keys.pop_back();
             }
-            table.keys.push_back({entry.index_name, entry.non_unique, {}});
+            table.keys.push_back({entry.index_name, entry.non_unique, {}, entry.primary});
             complete = true;
         }
         if (table.keys.empty()) {
@@ -69,6 +69,18 @@ void CopyKeys(FHFILE& table, const std::vector<FHKEYCOLUMN>& key_columns) {
     }
     if (!table.keys.empty() && !complete) {
         table.keys.pop_back();
+    }
+    // The primary key's own index, as the catalog lists it, is no key of its
+    // own: a key equal to an earlier one in columns and uniqueness goes.
+    for (size_t k = table.keys.size(); k-- > 1;) {
+        auto same = [&](const FHKEY& earlier) {
+            return earlier.columns == table.keys[k].columns &&
+                   earlier.non_unique == table.keys[k].non_unique;
+        };
+        if (std::any_of(table.keys.begin(), table.keys.begin() + static_cast<std::ptrdiff_t>(k),
+                        same)) {
+            table.keys.erase(table.keys.begin() + static_cast<std::ptrdiff_t>(k));
+        }
     }
 }
 
@@ -161,6 +173,17 @@ std::string TypeText(const FHFILE& table, size_t index) {
     }
 }
 
+// The key's quoted column names separated by ", " (CREATE TABLE checked
+// the names before).
+std::string ColumnList(const FHFILE& table, const FHKEY& key) {
+    std::string list;
+    for (std::uint16_t column : key.columns) {
+        auto name = QuoteIdentifier(table.fields[column].column, table.connection->quote);
+        list += (list.empty() ? "" : ", ") + name.value_or("");
+    }
+    return list;
+}
+
 bool Execute(DBCHANDLE queue, FHFILE& table, const std::string& text) {
     WritableScope writable(table.connection->data);
     Statement statement(table.connection->data);
@@ -247,9 +270,14 @@ bool RunTableScript(DBCHANDLE queue, FHENV& env, std::string_view name, Script s
         return false;
     }
     TableName table = SplitTableName(*spec.table);
+    // Script names come from the program's file name: only a plain name is
+    // looked up. A DDF name that is none is refused; a table name that is
+    // none has no scripts.
     std::string base = spec.script_name.value_or(table.table);
     if (!IsPlainFileName(base)) {
-        Refuse(queue, "The script name is not a plain file name: ", base);
+        if (spec.script_name) {
+            Refuse(queue, "The script name is not a plain file name: ", base);
+        }
         return false;
     }
     std::string path = JoinPath(env.settings.data_definitions,
@@ -384,14 +412,20 @@ int FHCreateFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
             create += " NOT NULL";
         }
     }
+    // A primary key stays a constraint, not only a unique index.
+    std::vector<std::string> created;
+    if (!table.keys.empty() && table.keys.front().primary) {
+        const FHKEY& key = table.keys.front();
+        create += ", PRIMARY KEY (" + ColumnList(table, key) + ")";
+        created.push_back(key.index_name.value_or(""));
+    }
     create += ")";
     if (!Execute(hMsgQueue, table, create)) {
         return 0;
     }
-    std::vector<std::string> created;
     for (const FHKEY& key : table.keys) {
         // A primary key's own index may be listed twice; some have no name.
-        if (!key.index_name || key.index_name->empty() ||
+        if (key.primary || !key.index_name || key.index_name->empty() ||
             std::find(created.begin(), created.end(), *key.index_name) != created.end()) {
             continue;
         }
@@ -402,12 +436,8 @@ int FHCreateFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
             return 0;
         }
         std::string text = std::string("CREATE ") + (key.non_unique ? "" : "UNIQUE ") + "INDEX " +
-                           *index + " ON " + *name + " (";
-        for (size_t i = 0; i < key.columns.size(); ++i) {
-            text +=
-                (i == 0 ? "" : ", ") + *QuoteIdentifier(table.fields[key.columns[i]].column, quote);
-        }
-        if (!Execute(hMsgQueue, table, text + " )")) {
+                           *index + " ON " + *name + " (" + ColumnList(table, key) + " )";
+        if (!Execute(hMsgQueue, table, text)) {
             return 0;
         }
     }

@@ -26,6 +26,7 @@ struct FHKEY {
     std::optional<std::string> index_name;  // none for a simulated key
     bool non_unique = false;
     std::vector<std::uint16_t> columns;  // field numbers, from 0
+    bool primary = false;                // the table's primary key
 };
 
 // The row is identified by a unique key, or by all its columns.

@@ -14,6 +14,7 @@
 #include "runtime/filehandler/layoutcheck.h"
 #include "runtime/filehandler/tableopen.h"
 #include "tests/filehandler/fh_fixture.h"
+#include "tests/filehandler/keyblock_example.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -89,16 +90,6 @@ struct HandMadeTable {
     }
 };
 
-const std::vector<KSBYTE_T> kHandMadeBlock = {
-    0x00, 0x4C, 0,    0,    0,    0,    0x00, 0x02, 0, 0,    0, 0, 0, 0,  // length 76, 2 keys
-    0x00, 0x02, 0x00, 0x2E, 0x10, 0,    0,    0,    0, 0,    0, 0, 0, 0,
-    0,    0,  // key 1: 2 at 46, prime
-    0x00, 0x01, 0x00, 0x42, 0x40, 0,    0,    0,    0, 0,    0, 0, 0, 0,
-    0,    0,                                                  // key 2: 1 at 66, dups
-    0,    0,    0,    0,    0,    0x00, 0,    0,    0, 0x04,  // A
-    0,    0,    0,    0,    0,    0x04, 0,    0,    0, 0x06,  // B
-    0,    0,    0,    0,    0,    0x0A, 0,    0,    0, 0x05,  // C
-};
 
 TEST(KeyDefinitions, QueryFileWritesTheBlockAndTheRecordDescription) {
     HandMadeTable hand;
@@ -110,7 +101,7 @@ TEST(KeyDefinitions, QueryFileWritesTheBlockAndTheRecordDescription) {
     fcd.raw.recordingmode = 1;
     auto view = fcd.view();
     EXPECT_EQ(ks::fh::QueryTableFile(hand.table, view).ToString(), "00");
-    EXPECT_EQ(std::vector<KSBYTE_T>(area.begin(), area.begin() + 76), kHandMadeBlock);
+    EXPECT_EQ(std::vector<KSBYTE_T>(area.begin(), area.begin() + 76), ks::test::kKeyBlockExample);
     EXPECT_EQ(area[76], 0xEE);
     EXPECT_EQ(view.maxreclength(), 15);
     EXPECT_EQ(view.minreclength(), 15);
@@ -150,7 +141,7 @@ class LayoutCheckTest : public ks::test::FileHandlerTest {
 
     HandMadeTable hand_;
     ks::test::TestFcd fcd_;
-    std::vector<KSBYTE_T> block_ = kHandMadeBlock;
+    std::vector<KSBYTE_T> block_ = ks::test::kKeyBlockExample;
     ks::fh::KeyMap keys_;
 };
 
@@ -203,7 +194,7 @@ TEST_F(LayoutCheckTest, RefusalsNameTheirReason) {
          "No matching index for key number 1 (primary key is key number 1): \"CUST\""},
     };
     for (const Case& c : cases) {
-        block_ = kHandMadeBlock;
+        block_ = ks::test::kKeyBlockExample;
         MFPtrToMfDataPtr(block_.data(), &fcd_.raw.keydefaddress);
         fcd_.raw.recordingmode = 0;
         fcd_.raw.organization = ks::mf::kOrganizationIndexed;
