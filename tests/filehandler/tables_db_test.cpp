@@ -20,6 +20,7 @@
 #include "runtime/filehandler/tableopen.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/filehandler/keyblock_example.h"
+#include "tests/filehandler/odbc_session.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/scratch_files.h"
 
@@ -94,15 +95,7 @@ class TablesDbTest : public ks::test::FileHandlerTest,
         SetEnv("TLM_DATA_DEFINITIONS", File(""));
         SetEnv("TLM_WRITE_ERROR_LOG", "YES");
         SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
-        ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv_)));
-        SQLSetEnvAttr(henv_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, henv_, &hdbc_)));
-        std::string text = connection_;
-        ASSERT_TRUE(
-            SQL_SUCCEEDED(SQLDriverConnect(hdbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
-            << connection_;
-        connected_ = true;
+        ASSERT_TRUE(db_.Connect(connection_)) << GetParam();
         if (std::string(GetParam()) == "mariadb") {
             Exec("SET sql_mode = 'ANSI_QUOTES'");
         }
@@ -112,47 +105,13 @@ class TablesDbTest : public ks::test::FileHandlerTest,
         for (const std::string& table : tables_) {
             Exec("DROP TABLE " + Quoted(table));
         }
-        if (connected_) {
-            SQLDisconnect(hdbc_);
-        }
-        if (hdbc_ != SQL_NULL_HDBC) {
-            SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
-        }
-        if (henv_ != SQL_NULL_HENV) {
-            SQLFreeHandle(SQL_HANDLE_ENV, henv_);
-        }
     }
 
     static std::string Quoted(const std::string& name) {
-        std::string quoted = "\"";
-        for (char c : name) {
-            quoted += c == '"' ? "\"\"" : std::string(1, c);
-        }
-        return quoted + "\"";
+        return ks::test::OdbcSession::Quoted(name);
     }
-
-    bool Exec(const std::string& sql) {
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &statement);
-        std::string text = sql;
-        SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-        SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-    }
-
-    int Count(const std::string& table) {
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &statement);
-        std::string text = "SELECT COUNT(*) FROM " + Quoted(table);
-        SQLINTEGER count = -1;
-        if (SQL_SUCCEEDED(
-                SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)) &&
-            SQL_SUCCEEDED(SQLFetch(statement))) {
-            SQLGetData(statement, 1, SQL_C_SLONG, &count, 0, nullptr);
-        }
-        SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        return count;
-    }
+    bool Exec(const std::string& sql) { return db_.Exec(sql); }
+    int Count(const std::string& table) { return db_.Count(table); }
 
     std::string CreateTable(const std::string& columns, std::string name = UniqueName()) {
         EXPECT_TRUE(Exec("CREATE TABLE " + Quoted(name) + " (" + columns + ")")) << name;
@@ -207,9 +166,7 @@ class TablesDbTest : public ks::test::FileHandlerTest,
     bool sqlite() const { return std::string(GetParam()) == "sqlite"; }
 
     std::string connection_;
-    SQLHENV henv_ = SQL_NULL_HENV;
-    SQLHDBC hdbc_ = SQL_NULL_HDBC;
-    bool connected_ = false;
+    ks::test::OdbcSession db_;
     std::vector<std::string> tables_;
 };
 
