@@ -157,6 +157,7 @@ FHCONNECT* Connect(DBCHANDLE queue, FHENV& env, const std::string& connection_st
         PassOdbcDiagnostics(env, SQL_HANDLE_DBC, hdbc);
         return nullptr;
     }
+    connection->connection_string = connection_string;
     connection->completed = reinterpret_cast<char*>(completed);
     SetTranslation(hdbc, env.settings);
     connection->dbms_name = InfoText(hdbc, SQL_DBMS_NAME);
@@ -219,7 +220,8 @@ SQLHDBC MakeLockConnection(FHCONNECT& connection) {
         return SQL_NULL_HDBC;
     }
     SetConnectAttributes(hdbc, env.settings, true);
-    if (!SQL_SUCCEEDED(DriverConnect(hdbc, connection.completed, nullptr, 0, nullptr))) {
+    if (!SQL_SUCCEEDED(DriverConnect(hdbc, connection.completed, nullptr, 0, nullptr)) &&
+        !SQL_SUCCEEDED(DriverConnect(hdbc, connection.connection_string, nullptr, 0, nullptr))) {
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
         return SQL_NULL_HDBC;
     }

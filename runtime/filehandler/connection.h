@@ -35,7 +35,8 @@ ConnectionAttributes ParseConnectionAttributes(std::string_view connection_strin
 
 struct FHCONNECT {
     FHENV* env = nullptr;
-    std::string completed;  // the driver's completed connection string
+    std::string connection_string;  // as made from the file specification
+    std::string completed;          // the driver's completed connection string
     int kind = 0;           // DBMS kind (dialect.h)
     std::string dbms_name;
     ConnectionAttributes attributes;
@@ -53,7 +54,10 @@ struct FHCONNECT {
 FHCONNECT* GetConnection(DBCHANDLE queue, FHENV& env, std::string_view specification);
 
 // A second connection to the same data source, with the settings' access
-// mode and autocommit; SQL_NULL_HDBC on failure.
+// mode and autocommit: through the completed connection string, or, where a
+// driver completes it into one that does not connect again (SQLite's drops
+// its DRIVER), through the string the data connection was made with.
+// SQL_NULL_HDBC on failure.
 SQLHDBC MakeLockConnection(FHCONNECT& connection);
 
 // Closes the connection's tables, disconnects and frees it.

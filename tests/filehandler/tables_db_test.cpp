@@ -255,6 +255,22 @@ TEST_P(TablesDbTest, OpenOutputRecreatesTheTableWhenTheSettingAsks) {
     EXPECT_FALSE(Exec("INSERT INTO " + Quoted(table) + " VALUES (1, 'again', 0)"));
 }
 
+TEST_P(TablesDbTest, OpenOutputNeverDropsAView) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    std::string view = UniqueName();
+    ASSERT_TRUE(Exec("CREATE VIEW " + Quoted(view) + " AS SELECT * FROM " + Quoted(table)));
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("TLM_RECREATE_TABLES", "YES");
+    TestFile file(Spec(view, "RDF=cust.rdf;"), 21, {});
+    file.fcd.raw.organization = ks::mf::kOrganizationSequential;
+    // Emptying a view is the database's affair; dropping it never happens.
+    std::string status = file.fcd.Call(op::kOpenOutput);
+    EXPECT_TRUE(status == "00" || status == "9/13") << status;
+    EXPECT_GE(Count(view), 0);
+    EXPECT_TRUE(Exec("DROP VIEW " + Quoted(view)));
+}
+
 TEST_P(TablesDbTest, ScriptsRunWholeStatementByStatement) {
     std::string table = CreateCustomers();
     InsertCustomers(table, 4);
@@ -336,6 +352,29 @@ TEST_P(TablesDbTest, FilesOfOneDataSourceShareOneConnection) {
     FHCloseFileS(queue, two);
     FHCloseFileS(queue, one);
     EXPECT_EQ(env->connections.size(), 1u);  // shared ones stay until the end
+    DBCDestroyMsgQueueS(queue);
+}
+
+TEST_P(TablesDbTest, TheLockConnectionReachesTheSameDataSource) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 1);
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ks::fh::FHENV* env = FHGetEnvS(queue, ks::fh::kHandlerKindMicroFocus);
+    std::string spec = Spec(table);
+    ks::fh::FHFILE* file =
+        FHOpenFileS(queue, env, spec.data(), static_cast<int>(spec.size()), nullptr);
+    ASSERT_NE(file, nullptr);
+    SQLHDBC lock = ks::fh::MakeLockConnection(*file->connection);
+    ASSERT_NE(lock, static_cast<SQLHDBC>(SQL_NULL_HDBC));
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, lock, &statement)));
+    std::string count = "SELECT COUNT(*) FROM " + Quoted(table);
+    EXPECT_TRUE(
+        SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(count.data()), SQL_NTS)));
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    SQLDisconnect(lock);
+    SQLFreeHandle(SQL_HANDLE_DBC, lock);
+    FHCloseFileS(queue, file);
     DBCDestroyMsgQueueS(queue);
 }
 
