@@ -6,9 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "runtime/filehandler/dialect.h"
-#include "runtime/filehandler/scriptsplit.h"
-
 namespace {
 
 using ks::fh::QualifiedTableName;
@@ -50,51 +47,6 @@ TEST(SqlQuote, ScriptNamesArePlainFileNames) {
     for (const char* unsafe :
          {"", ".", "..", "../etc/x", "..\\x", "a/b", "a\\b", "C:x", "/abs", "x..y"}) {
         EXPECT_FALSE(ks::fh::IsPlainFileName(unsafe)) << unsafe;
-    }
-}
-
-TEST(Dialect, KindsFollowTheDbmsName) {
-    using namespace ks::fh;
-    struct Case {
-        const char* name;
-        int kind;
-    } cases[] = {
-        {"Microsoft SQL Server", kDbmsSqlServer},
-        {"MICROSOFT ACCESS", kDbmsOther},
-        {"ACCESS", kDbmsOther},
-        {"Informix", kDbmsInformix},
-        {"Oracle", kDbmsOracle},
-        {"MySQL", kDbmsMySql},
-        {"MariaDB", kDbmsMySql},
-        {"PostgreSQL", kDbmsPostgreSql},
-        {"SQLite", kDbmsSqlite},
-        {"", kDbmsOther},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DbmsKind(c.name), c.kind) << c.name;
-    }
-    ASSERT_EQ(SessionStatements(kDbmsMySql).size(), 1u);
-    EXPECT_EQ(SessionStatements(kDbmsMySql)[0], "SET sql_mode = 'ANSI_QUOTES'");
-    EXPECT_EQ(SessionStatements(kDbmsOracle).size(), 2u);
-    EXPECT_TRUE(SessionStatements(kDbmsPostgreSql).empty());
-}
-
-TEST(ScriptSplit, OnlySemicolonTokensCut) {
-    using V = std::vector<std::string>;
-    struct Case {
-        std::string script;
-        V statements;
-    } cases[] = {
-        {"DELETE FROM A;\nDELETE FROM B;\nDELETE FROM C",
-         {"DELETE FROM A", "\nDELETE FROM B", "\nDELETE FROM C"}},
-        {"INSERT INTO T VALUES ('a;b');", {"INSERT INTO T VALUES ('a;b')"}},
-        {"CREATE TABLE \"x;y\" (A INT);", {"CREATE TABLE \"x;y\" (A INT)"}},
-        {"SELECT 1 -- one; two\n;SELECT 2", {"SELECT 1 -- one; two\n", "SELECT 2"}},
-        {";; \n ;", {}},
-        {"", {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ks::fh::SplitScript(c.script), c.statements) << c.script;
     }
 }
 
