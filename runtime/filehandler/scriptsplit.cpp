@@ -22,7 +22,8 @@ class Scan {
     explicit Scan(std::string_view script)
         : queue_(DBCCreateMsgQueueS(nullptr)),
           heap_(DBCCreateHeapS(queue_, kScanHeap)),
-          buffer_(script.size() + 1, '\0') {
+          buffer_(script.size() + 1, '\0'),
+          size_(static_cast<DBCLEN>(script.size())) {
         if (heap_ != nullptr) {
             scan_ = DBCScanSqlS(queue_, heap_, kNoKeywords, nullptr, script.data(),
                                 static_cast<DBCLEN>(script.size()));
@@ -39,12 +40,21 @@ class Scan {
     Scan(const Scan&) = delete;
     Scan& operator=(const Scan&) = delete;
 
-    // The next token; false at the end of the text or where the lexer stops.
+    // The next token; false at the end of the text. A character the lexer
+    // does not know ("@", "#", "$", "`") is passed over and the scan goes on
+    // behind it, so that the statements after it are still cut.
     bool Next() {
-        if (scan_ == nullptr || DBCGetSqlTokenS(queue_, scan_, &token_) == DBC_ERROR) {
-            return false;
+        while (scan_ != nullptr) {
+            DBCLEN before = DBCGetScanPosS(scan_);
+            if (DBCGetSqlTokenS(queue_, scan_, &token_) != DBC_ERROR) {
+                return token_.type != DBC_TOKEN_END;
+            }
+            DBCResetMsgCodeS(queue_, DBC_ERROR);
+            if (DBCGetScanPosS(scan_) <= before || DBCGetScanPosS(scan_) >= size_) {
+                return false;
+            }
         }
-        return token_.type != DBC_TOKEN_END;
+        return false;
     }
     const DBCTOKEN_S& token() const { return token_; }
 
@@ -53,6 +63,7 @@ class Scan {
     KSHEAP heap_;
     DBCHANDLE scan_ = nullptr;
     std::string buffer_;
+    DBCLEN size_;
     DBCTOKEN_S token_;
 };
 

@@ -20,6 +20,8 @@ TEST(ScriptSplit, OnlySemicolonTokensCut) {
         {"CREATE TABLE \"x;y\" (A INT);", {"CREATE TABLE \"x;y\" (A INT)"}},
         {"SELECT 1 -- one; two\n;SELECT 2", {"SELECT 1 -- one; two\n", "SELECT 2"}},
         {"SELECT /* a; b */ 1; SELECT 2", {"SELECT /* a; b */ 1", " SELECT 2"}},
+        {"SET @a = 1; SELECT @a", {"SET @a = 1", " SELECT @a"}},
+        {"SELECT #x; SELECT 3", {"SELECT #x", " SELECT 3"}},
         {";; \n ;", {}},
         {"", {}},
     };
