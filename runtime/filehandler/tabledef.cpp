@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/dialect.h"
 #include "runtime/filehandler/environment.h"
 #include "runtime/filehandler/errorlog.h"
 #include "runtime/filehandler/odbcstatement.h"
+#include "runtime/filehandler/synonym.h"
 
 namespace ks::fh {
 
@@ -218,6 +220,13 @@ const FHTABLEDEF* GetTableDefinition(DBCHANDLE queue, FHCONNECT& connection, con
         }
     }
     auto definition = Load(queue, connection, name, rdf_path);
+    if (!definition && connection.kind == kDbmsSqlServer && DBCGetMsgCodeS(queue) != DBC_ERROR) {
+        // The entry carries the base object's names: the next open of the
+        // synonym resolves it again.
+        if (auto base = ResolveSynonym(connection, name)) {
+            definition = Load(queue, connection, *base, rdf_path);
+        }
+    }
     if (!definition) {
         return nullptr;
     }
