@@ -1,7 +1,7 @@
 // A GnuCOBOL program opens a table of an SQLite database through sqlrecio32
 // (cobc -fcallfh=SQLRECIO32): OPEN OUTPUT empties it, OPEN INPUT and I-O
-// open it, CLOSE closes it, and a record that does not fit the table is
-// refused with "39".
+// open it again, CLOSE closes it, and a record that does not fit the table
+// is refused with "39", also when the OPEN is tried again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,18 +23,6 @@ const char* const kProgram = R"(       IDENTIFICATION DIVISION.
                RECORD KEY CUST-N
                ALTERNATE RECORD KEY CUST-NAME WITH DUPLICATES
                FILE STATUS FS.
-      * One file per open mode: GnuCOBOL 3.1 hands a file closed by the
-      * handler to the next OPEN still marked open ("41").
-           SELECT IN-FILE ASSIGN TO "CUSTFILE"
-               ORGANIZATION INDEXED ACCESS DYNAMIC
-               RECORD KEY IN-N
-               ALTERNATE RECORD KEY IN-NAME WITH DUPLICATES
-               FILE STATUS FS.
-           SELECT IO-FILE ASSIGN TO "CUSTFILE"
-               ORGANIZATION INDEXED ACCESS DYNAMIC
-               RECORD KEY IO-N
-               ALTERNATE RECORD KEY IO-NAME WITH DUPLICATES
-               FILE STATUS FS.
            SELECT SHORT-FILE ASSIGN TO "CUSTFILE"
                ORGANIZATION INDEXED ACCESS DYNAMIC
                RECORD KEY SHORT-N FILE STATUS FS.
@@ -45,16 +33,6 @@ const char* const kProgram = R"(       IDENTIFICATION DIVISION.
           05 CUST-N PIC S9(9) COMP-5.
           05 CUST-NAME PIC X(10).
           05 CUST-AMOUNT PIC S9(5)V99.
-       FD IN-FILE.
-       01 IN-REC.
-          05 IN-N PIC S9(9) COMP-5.
-          05 IN-NAME PIC X(10).
-          05 IN-AMOUNT PIC S9(5)V99.
-       FD IO-FILE.
-       01 IO-REC.
-          05 IO-N PIC S9(9) COMP-5.
-          05 IO-NAME PIC X(10).
-          05 IO-AMOUNT PIC S9(5)V99.
        FD SHORT-FILE.
        01 SHORT-REC.
           05 SHORT-N PIC S9(9) COMP-5.
@@ -70,14 +48,16 @@ const char* const kProgram = R"(       IDENTIFICATION DIVISION.
            MOVE "OPEN OUTPUT" TO WHAT PERFORM SHOW-STATUS
            CLOSE CUST-FILE
            MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
-           OPEN INPUT IN-FILE
+           OPEN INPUT CUST-FILE
            MOVE "OPEN INPUT" TO WHAT PERFORM SHOW-STATUS
-           CLOSE IN-FILE
+           CLOSE CUST-FILE
            MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
-           OPEN I-O IO-FILE
+           OPEN I-O CUST-FILE
            MOVE "OPEN I-O" TO WHAT PERFORM SHOW-STATUS
-           CLOSE IO-FILE
+           CLOSE CUST-FILE
            MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+           OPEN INPUT SHORT-FILE
+           MOVE "OPEN SHORT" TO WHAT PERFORM SHOW-STATUS
            OPEN INPUT SHORT-FILE
            MOVE "OPEN SHORT" TO WHAT PERFORM SHOW-STATUS
            CALL "SQLRECIO32EXIT"
@@ -116,7 +96,7 @@ TEST_F(CobolTablesTest, ProgramOpensAndClosesATable) {
     EXPECT_EQ(CompileAndRun("tables", kProgram, "-fcallfh=SQLRECIO32"),
               (std::vector<std::string>{"OPEN OUTPUT  00", "CLOSE        00", "OPEN INPUT   00",
                                         "CLOSE        00", "OPEN I-O     00", "CLOSE        00",
-                                        "OPEN SHORT   39"}));
+                                        "OPEN SHORT   39", "OPEN SHORT   39"}));
     EXPECT_EQ(db.Count("CUST"), 0);
     std::vector<std::string> log = LogMessages();
     ASSERT_FALSE(log.empty());
