@@ -111,7 +111,10 @@ std::string MessageName(std::string_view name) {
 // ---- open and close ----
 
 void Open(std::uint16_t code, Fcd& fcd) {
-    if (fcd.openmode() != mf::kOpenModeClosed) {
+    // GnuCOBOL hands a file that CLOSE (or a failed OPEN) left closed to the
+    // next OPEN with its old open mode; the handle, which names no open file
+    // then, tells.
+    if (fcd.openmode() != mf::kOpenModeClosed && FindFcdFile(fcd.handle()) != nullptr) {
         fcd.set_status(FileStatus::Of("41"));
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "lib/base/process.h"
 #include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/connection.h"
 #include "runtime/filehandler/errorlog.h"
 
 namespace ks::fh {
@@ -34,6 +35,7 @@ Slot* FindSlot(std::uint32_t process_id) {
 }
 
 void Destroy(FHENV* env) {
+    CloseConnections(*env);
     if (env->henv != SQL_NULL_HENV) {
         SQLFreeHandle(SQL_HANDLE_ENV, env->henv);
     }

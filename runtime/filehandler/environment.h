@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "lib/dbc/types.h"
 #include "runtime/filehandler/odbc.h"
@@ -14,11 +15,14 @@ namespace ks::fh {
 
 inline constexpr int kProcessSlots = 100;
 
+struct FHCONNECT;
+
 struct FHENV {
     SQLHENV henv = SQL_NULL_HENV;
     FHSETTINGS settings;
     int handler_kind = kHandlerKindNone;
     FHTYPEMAP type_map;
+    std::vector<FHCONNECT*> connections;  // connection.h
 };
 
 // The environment of process `process_id`, created on first request; null

@@ -1,42 +1,40 @@
-// The built-in layer resolves the file's specification and reports that
-// database tables cannot be opened by this build: every OPEN answers 9/13
-// with the reason in the error log, every query file 9/161.
+// The built-in layer: tables of ODBC data sources, opened, created and
+// checked against the FCD here; reads, changes and locks are not served yet
+// (they fail as SQL failures).
 #include "runtime/filehandler/tablelayer.h"
 
 #include <string>
 
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/filespec.h"
+#include "runtime/filehandler/keydefs.h"
+#include "runtime/filehandler/layoutcheck.h"
+#include "runtime/filehandler/tableopen.h"
 
 namespace ks::fh {
 
 namespace {
 
-class UnservedTableLayer final : public TableLayer {
+class OdbcTableLayer final : public TableLayer {
   public:
     FHFILE* OpenFile(DBCHANDLE queue, FHENV& env, std::string_view name) override {
-        std::string text(name);
-        auto spec = ResolveFileName(name, env.settings);
-        const char* reason = "Opening database tables is not available in this build: ";
-        if (!spec) {
-            reason = "The file name stands for no file specification: ";
-        } else if (!ParseFileSpecification(*spec).table) {
-            reason = "The file specification names no table (TBL): ";
-        }
-        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason, text.c_str());
-        return nullptr;
+        return FHOpenFileS(queue, &env, name.data(), static_cast<int>(name.size()), nullptr);
     }
-    void CloseFile(DBCHANDLE, FHFILE*) override {}
-    bool RunScript(DBCHANDLE, FHENV&, std::string_view, FHFILE*, Script) override { return false; }
-    void DropTable(DBCHANDLE, FHFILE*) override {}
-    bool CreateTable(DBCHANDLE, FHFILE*) override { return false; }
-    bool CheckLayout(DBCHANDLE, FHENV&, FHFILE*, mf::Fcd&, std::string_view, std::uint32_t,
-                     KeyMap&) override {
-        return false;
+    void CloseFile(DBCHANDLE queue, FHFILE* table) override { FHCloseFileS(queue, table); }
+    bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE*,
+                   Script script) override {
+        return RunTableScript(queue, env, name, script);
     }
-    mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE*, mf::Fcd&) override {
-        return mf::FileStatus::Nine(161);
+    void DropTable(DBCHANDLE queue, FHFILE* table) override { DropOrEmptyTable(queue, *table); }
+    bool CreateTable(DBCHANDLE queue, FHFILE* table) override {
+        return FHCreateFileS(queue, table) != 0;
+    }
+    bool CheckLayout(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd, std::string_view name,
+                     std::uint32_t simulate_indexes, KeyMap& keys) override {
+        return CheckTableLayout(*table, fcd, name, simulate_indexes, keys);
+    }
+    mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {
+        return QueryTableFile(*table, fcd);
     }
     int Read(DBCHANDLE, FHFILE*, int, int, KSBYTE_T*) override { return DBC_ERROR; }
     int Start(DBCHANDLE, FHFILE*, int, int, int, KSBYTE_T*) override { return DBC_ERROR; }
@@ -50,7 +48,7 @@ class UnservedTableLayer final : public TableLayer {
     bool LocksRecord(FHFILE*, FHLOCK*, const KSBYTE_T*) override { return false; }
 };
 
-UnservedTableLayer built_in;
+OdbcTableLayer built_in;
 TableLayer* installed = nullptr;
 
 }  // namespace

@@ -3,13 +3,10 @@
 // of the dispatch in their FILE STATUS.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tests/filehandler/exports.h"
-#include "tests/filehandler/fh_fixture.h"
-#include "tests/support/scratch_files.h"
+#include "tests/filehandler/cobol_program_posix.h"
 
 namespace {
 
@@ -114,50 +111,7 @@ const char* const kDirective = R"(      $SET CALLFH(SQLRECIO)
            STOP RUN.
 )";
 
-// The program itself is not sanitized; a sanitized handler brings the
-// sanitizer's run time in behind it, and leaks of the COBOL run time are not
-// ours to find.
-#if defined(__SANITIZE_ADDRESS__)
-const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
-#else
-const std::string kRunPrefix;
-#endif
-
-class CobolCallfhTest : public ks::test::FileHandlerTest {
-  protected:
-    void SetUp() override {
-        if (std::system("cobc --version > /dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-        }
-    }
-
-    // Compiles `source` with `options` against the built shared object and
-    // runs it; its output lines.
-    std::vector<std::string> CompileAndRun(const std::string& name, const std::string& source,
-                                           const std::string& options) {
-        Write(name + ".cbl", source);
-        std::string library = ks::test::SqlrecioPath();
-        std::string directory = library.substr(0, library.find_last_of('/'));
-        std::string compile = "cobc -x -std=mf " + options + " -o '" + File(name) + "' '" +
-                              File(name + ".cbl") + "' -L'" + directory +
-                              "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
-                              directory + "' > '" + File(name + ".cobc") + "' 2>&1";
-        EXPECT_EQ(std::system(compile.c_str()), 0) << ks::test::ReadFileBytes(File(name + ".cobc"));
-        std::string run =
-            kRunPrefix + ("'" + File(name) + "' > '" + File(name + ".out") + "' 2>&1");
-        EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(File(name + ".out"));
-        return ks::test::ReadFileLines(File(name + ".out"));
-    }
-
-    // The log's lines without their time stamps.
-    std::vector<std::string> LogMessages() {
-        std::vector<std::string> messages;
-        for (const std::string& line : ks::test::ReadFileLines(File("error.log"))) {
-            messages.push_back(line.substr(line.find("] ") + 2));
-        }
-        return messages;
-    }
-};
+using CobolCallfhTest = ks::test::CobolProgramTest;
 
 TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
     Write("sqlrecio.cfg", "[Files]\nCUSTFILE=TBL=public.cust;DSN=pg\n");
@@ -169,12 +123,19 @@ TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
         (std::vector<std::string>{"OPEN INLINE  9/013", "READ INLINE  9/002", "OPEN MAPPED  9/013",
                                   "OPEN PLAIN   9/013", "COMMIT       00", "DELETE FILE  9/100"}));
     const std::string prefix = "[KESTRUM][SQLRECIO]";
-    const std::string unavailable = "Opening database tables is not available in this build: ";
-    EXPECT_EQ(LogMessages(),
-              (std::vector<std::string>{
-                  prefix + unavailable + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
-                  prefix + unavailable + "CUSTFILE",
-                  prefix + "The file name stands for no file specification: NOFILE"}));
+    // The driver manager's diagnostics come first; the reasons name the files.
+    std::vector<std::string> reasons;
+    for (const std::string& message : LogMessages()) {
+        EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+        if (message.starts_with(prefix)) {
+            reasons.push_back(message);
+        }
+    }
+    const std::string unconnected = "The data source cannot be connected: ";
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
+                           prefix + unconnected + "CUSTFILE",
+                           prefix + "The file name stands for no file specification: NOFILE"}));
 }
 
 TEST_F(CobolCallfhTest, DirectiveBindsTheShortName) {

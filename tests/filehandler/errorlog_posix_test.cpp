@@ -1,6 +1,7 @@
 // ODBC diagnostics from the driver manager (unixODBC) into the log.
 #include <gtest/gtest.h>
 
+#include "lib/base/environment.h"
 #include "runtime/filehandler/environment.h"
 #include "runtime/filehandler/errorlog.h"
 #include "tests/filehandler/fh_fixture.h"
@@ -11,8 +12,13 @@ namespace {
 class OdbcDiagnosticsTest : public ks::test::FileHandlerTest {};
 
 TEST_F(OdbcDiagnosticsTest, EveryRecordOfTheHandleIsLogged) {
-    SetEnv("ODBCSYSINI", File(""));
-    SetEnv("ODBCINI", File("odbc.ini"));
+    // unixODBC keeps the first ODBCSYSINI it reads for the whole process:
+    // under the test-database fixture its private files stay in force for
+    // the tests that connect.
+    if (!ks::os::GetEnv("ODBCSYSINI")) {
+        SetEnv("ODBCSYSINI", File(""));
+        SetEnv("ODBCINI", File("odbc.ini"));
+    }
     ks::fh::FHENV env;
     env.settings.write_error_log = 1;
     env.settings.error_log_file = File("error.log");

@@ -1,0 +1,452 @@
+// Tables of real data sources (SQLite, and the test run's PostgreSQL and
+// MariaDB servers) opened, created, emptied and checked through the entry
+// as a COBOL run time calls it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lib/dbc/msgqueue.h"
+#include "lib/mf/dataptr.h"
+#include "lib/mf/opcodes.h"
+#include "runtime/filehandler/connection.h"
+#include "runtime/filehandler/dialect.h"
+#include "runtime/filehandler/entry.h"
+#include "runtime/filehandler/environment.h"
+#include "runtime/filehandler/odbc.h"
+#include "runtime/filehandler/tableopen.h"
+#include "tests/filehandler/fh_fixture.h"
+#include "tests/filehandler/keyblock_example.h"
+#include "tests/filehandler/odbc_session.h"
+#include "tests/support/databases/test_databases.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+namespace op = ks::mf::op;
+
+std::string UniqueName() {
+    static const unsigned run = std::random_device{}() % 1000000;
+    static std::atomic<int> counter{0};
+    return "fh" + std::to_string(run) + "_" + std::to_string(++counter);
+}
+
+// One key of an FCD key-definition block: flags and (offset, length) pairs.
+struct Key {
+    KSBYTE_T flags;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> components;
+};
+
+std::vector<KSBYTE_T> KeyBlock(const std::vector<Key>& keys) {
+    size_t components = 0;
+    for (const Key& key : keys) {
+        components += key.components.size();
+    }
+    std::vector<KSBYTE_T> block(14 + 16 * keys.size() + 10 * components, 0);
+    auto put = [&](size_t at, std::uint32_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i, value >>= 8) {
+            block.at(at + static_cast<size_t>(i)) = static_cast<KSBYTE_T>(value & 0xFF);
+        }
+    };
+    put(0, static_cast<std::uint32_t>(block.size()), 2);
+    put(6, static_cast<std::uint32_t>(keys.size()), 2);
+    size_t next = 14 + 16 * keys.size();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        put(14 + 16 * k, static_cast<std::uint32_t>(keys[k].components.size()), 2);
+        put(14 + 16 * k + 2, static_cast<std::uint32_t>(next), 2);
+        block[14 + 16 * k + 4] = keys[k].flags;
+        for (auto [offset, length] : keys[k].components) {
+            put(next + 2, offset, 4);
+            put(next + 6, length, 4);
+            next += 10;
+        }
+    }
+    return block;
+}
+
+// The customer table: N INTEGER primary key, NAME CHAR(10) NOT NULL,
+// AMOUNT DECIMAL(7,2), a non-unique index on NAME; its record is N (0, 4),
+// NAME (4, 10), AMOUNT (14, 7).
+const char* const kCustomerColumns =
+    "\"N\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" CHAR(10) NOT NULL, \"AMOUNT\" DECIMAL(7,2)";
+const char* const kCustomerRdf =
+    "[File]\nMaxRecLen=21\n[Fields]\n"
+    "N=\"Column=N;Offset=0;Length=4;Type=9\"\n"
+    "NAME=\"Column=NAME;Offset=4;Length=10;Type=1\"\n"
+    "AMOUNT=\"Column=AMOUNT;Offset=14;Length=7;Type=12;Scale=2\"\n";
+const Key kPrimeN{0x10, {{0, 4}}};
+const Key kNameDuplicates{0x40, {{4, 10}}};
+
+class TablesDbTest : public ks::test::FileHandlerTest,
+                     public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        ks::test::TestDatabase db = ks::test::FindTestDatabase(GetParam());
+        if (db.connection.empty()) {
+            GTEST_SKIP() << db.why;
+        }
+        connection_ = db.connection;
+        if (std::string(GetParam()) == "sqlite") {
+            connection_ += ";Database=" + ks::test::HostPath(File("fh.db"));
+        }
+        SetEnv("TLM_DATA_DEFINITIONS", File(""));
+        SetEnv("TLM_WRITE_ERROR_LOG", "YES");
+        SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
+        ASSERT_TRUE(db_.Connect(connection_)) << GetParam();
+        if (std::string(GetParam()) == "mariadb") {
+            Exec("SET sql_mode = 'ANSI_QUOTES'");
+        }
+    }
+    void TearDown() override {
+        SQLRECIO32EXIT();
+        for (const std::string& table : tables_) {
+            Exec("DROP TABLE " + Quoted(table));
+        }
+    }
+
+    static std::string Quoted(const std::string& name) {
+        return ks::test::OdbcSession::Quoted(name);
+    }
+    bool Exec(const std::string& sql) { return db_.Exec(sql); }
+    int Count(const std::string& table) { return db_.Count(table); }
+
+    std::string CreateTable(const std::string& columns, std::string name = UniqueName()) {
+        EXPECT_TRUE(Exec("CREATE TABLE " + Quoted(name) + " (" + columns + ")")) << name;
+        tables_.push_back(name);
+        return name;
+    }
+
+    std::string CreateCustomers() {
+        std::string name = CreateTable(kCustomerColumns);
+        EXPECT_TRUE(
+            Exec("CREATE INDEX " + Quoted(name + "_ix") + " ON " + Quoted(name) + " (\"NAME\")"));
+        return name;
+    }
+
+    void InsertCustomers(const std::string& table, int count) {
+        for (int n = 1; n <= count; ++n) {
+            EXPECT_TRUE(Exec("INSERT INTO " + Quoted(table) + " VALUES (" + std::to_string(n) +
+                             ", 'name', 1.5)"));
+        }
+    }
+
+    // The inline specification of a table (in braces: names may hold ";").
+    std::string Spec(const std::string& table, const std::string& extra = "") const {
+        return "TBL={" + table + "};" + extra + connection_;
+    }
+
+    // An FCD of an indexed file with `record_length` and `keys`.
+    struct TestFile {
+        ks::test::TestFcd fcd;
+        std::vector<KSBYTE_T> block;
+        TestFile(const std::string& name, std::uint16_t record_length, const std::vector<Key>& keys)
+            : fcd(name), block(KeyBlock(keys)) {
+            fcd.record.assign(record_length, ' ');
+            MFPtrToMfDataPtr(fcd.record.data(), &fcd.raw.recordaddress);
+            MfSetBinaryValue(record_length, fcd.raw.maxreclength, 4);
+            MFPtrToMfDataPtr(block.data(), &fcd.raw.keydefaddress);
+        }
+    };
+
+    std::vector<std::string> Log() {
+        std::vector<std::string> messages;
+        for (const std::string& line : ks::test::ReadFileLines(File("error.log"))) {
+            messages.push_back(line.substr(line.find("] ") + 2));
+        }
+        return messages;
+    }
+    bool Logged(const std::string& message) {
+        auto log = Log();
+        return std::find(log.begin(), log.end(), message) != log.end();
+    }
+
+    bool sqlite() const { return std::string(GetParam()) == "sqlite"; }
+
+    std::string connection_;
+    ks::test::OdbcSession db_;
+    std::vector<std::string> tables_;
+};
+
+TEST_P(TablesDbTest, OpensWithARecordDefinitionFile) {
+    std::string table = CreateCustomers();
+    Write("cust.rdf", kCustomerRdf);
+    for (std::uint16_t code : {op::kOpenInput, op::kOpenInputOutput, op::kOpenExtend}) {
+        TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+        EXPECT_EQ(file.fcd.Call(code), "00") << code;
+        EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    }
+}
+
+TEST_P(TablesDbTest, OpensFromTheCatalogAlone) {
+    std::string table = CreateCustomers();
+    // The query file describes the table; an FCD built from it opens.
+    TestFile query(Spec(table), 0, {});
+    std::vector<KSBYTE_T> area(200, 0);
+    MFPtrToMfDataPtr(area.data(), &query.fcd.raw.keydefaddress);
+    ASSERT_EQ(query.fcd.Call(op::kQueryFile), "00");
+    std::uint16_t length = query.fcd.view().maxreclength();
+    if (!sqlite()) {
+        // INTEGER 4 bytes, CHAR(10) 10, DECIMAL(7,2) 7 digits.
+        EXPECT_EQ(length, 21);
+        EXPECT_EQ(std::vector<KSBYTE_T>(area.begin(), area.begin() + 66),
+                  KeyBlock({kPrimeN, kNameDuplicates}));
+    }
+    TestFile file(Spec(table), length, {});
+    file.block.assign(area.begin(), area.begin() + (area[0] << 8 | area[1]));
+    MFPtrToMfDataPtr(file.block.data(), &file.fcd.raw.keydefaddress);
+    EXPECT_EQ(file.fcd.Call(op::kOpenInput), "00");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
+TEST_P(TablesDbTest, ALayoutThatDoesNotFitGives39WithTheReason) {
+    std::string table = CreateCustomers();
+    Write("cust.rdf", kCustomerRdf);
+    std::string spec = Spec(table, "RDF=cust.rdf;");
+    struct Case {
+        std::uint16_t length;
+        std::vector<Key> keys;
+        std::string reason;
+    } cases[] = {
+        {20, {kPrimeN}, "File record length 20 and table row size 21 are different: "},
+        {21,
+         {Key{0x10, {{4, 10}}}},
+         "No matching index for key number 1 (primary key is key number 1): "},
+        {21,
+         {kPrimeN, Key{0x00, {{4, 10}}}},
+         "No matching index for key number 2 (primary key is key number 1): "},
+    };
+    for (const Case& c : cases) {
+        TestFile file(spec, c.length, c.keys);
+        EXPECT_EQ(file.fcd.Call(op::kOpenInput), "39") << c.reason;
+        auto log = Log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().substr(0, c.reason.size()), c.reason);
+        EXPECT_NE(log.back().find(table), std::string::npos) << log.back();
+    }
+}
+
+TEST_P(TablesDbTest, OpenOutputEmptiesTheTableAndKeepsItsDefinition) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 3);
+    Write("cust.rdf", kCustomerRdf);
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN});
+    EXPECT_EQ(file.fcd.Call(op::kOpenOutput), "00");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(table), 0);
+    // The primary key is still a constraint.
+    InsertCustomers(table, 1);
+    EXPECT_FALSE(Exec("INSERT INTO " + Quoted(table) + " VALUES (1, 'again', 0)"));
+}
+
+TEST_P(TablesDbTest, OpenOutputRecreatesTheTableWhenTheSettingAsks) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("TLM_RECREATE_TABLES", "YES");
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    EXPECT_EQ(file.fcd.Call(op::kOpenOutput), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(table), 0);
+    // The unique index made in place of the primary key still refuses doubles.
+    InsertCustomers(table, 1);
+    EXPECT_FALSE(Exec("INSERT INTO " + Quoted(table) + " VALUES (1, 'again', 0)"));
+}
+
+TEST_P(TablesDbTest, OpenOutputNeverDropsAView) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    std::string view = UniqueName();
+    ASSERT_TRUE(Exec("CREATE VIEW " + Quoted(view) + " AS SELECT * FROM " + Quoted(table)));
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("TLM_RECREATE_TABLES", "YES");
+    TestFile file(Spec(view, "RDF=cust.rdf;"), 21, {});
+    file.fcd.raw.organization = ks::mf::kOrganizationSequential;
+    // Emptying a view is the database's affair; dropping it never happens.
+    std::string status = file.fcd.Call(op::kOpenOutput);
+    EXPECT_TRUE(status == "00" || status == "9/13") << status;
+    EXPECT_GE(Count(view), 0);
+    EXPECT_TRUE(Exec("DROP VIEW " + Quoted(view)));
+}
+
+TEST_P(TablesDbTest, ScriptsRunWholeStatementByStatement) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 4);
+    Write("cust.rdf", kCustomerRdf);
+    std::string quoted = Quoted(table);
+    // Three statements, the last without ";" and behind a comment longer
+    // than any fixed buffer.
+    Write("custdel.DEL", "DELETE FROM " + quoted + " WHERE \"N\" = 1;\nDELETE FROM " + quoted +
+                             " WHERE \"N\" = 2;\n-- " + std::string(70000, 'x') + "\nDELETE FROM " +
+                             quoted + " WHERE \"N\" = 3\n");
+    TestFile file(Spec(table, "RDF=cust.rdf;DDF=custdel;"), 21, {kPrimeN});
+    EXPECT_EQ(file.fcd.Call(op::kOpenOutput), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(table), 1);
+}
+
+TEST_P(TablesDbTest, ACreateScriptMakesTheTableAndItsNewLayoutIsRead) {
+    std::string table = CreateTable("\"N\" INTEGER NOT NULL PRIMARY KEY");
+    TestFile before(Spec(table), 4, {kPrimeN});
+    EXPECT_EQ(before.fcd.Call(op::kOpenInput), "00");
+    EXPECT_EQ(before.fcd.Call(op::kClose), "00");
+    // The scripts drop the table and make it again with one more column.
+    Write(table + ".DEL", "DROP TABLE " + Quoted(table));
+    Write(table + ".CRE",
+          "CREATE TABLE " + Quoted(table) + " (\"N\" INTEGER NOT NULL PRIMARY KEY, \"M\" INTEGER)");
+    TestFile after(Spec(table), 8, {kPrimeN});
+    EXPECT_EQ(after.fcd.Call(op::kOpenOutput), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(after.fcd.Call(op::kClose), "00");
+    TestFile shorter(Spec(table), 4, {kPrimeN});
+    EXPECT_EQ(shorter.fcd.Call(op::kOpenInput), "39");
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log().back().rfind("File record length 4 and table row size 8 are different: ", 0),
+              0u)
+        << Log().back();
+
+    // A missing table is made by its ".CRE" script alone.
+    std::string fresh = UniqueName();
+    Write(fresh + ".CRE",
+          "CREATE TABLE " + Quoted(fresh) + " (\"N\" INTEGER NOT NULL PRIMARY KEY)");
+    tables_.push_back(fresh);
+    TestFile made(Spec(fresh), 4, {kPrimeN});
+    EXPECT_EQ(made.fcd.Call(op::kOpenOutput), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(made.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(fresh), 0);
+}
+
+TEST_P(TablesDbTest, FilesOfOneDataSourceShareOneConnection) {
+    std::string first = CreateCustomers();
+    std::string second = CreateCustomers();
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ks::fh::FHENV* env = FHGetEnvS(queue, ks::fh::kHandlerKindMicroFocus);
+    ASSERT_NE(env, nullptr);
+    // The same attributes in another order.
+    std::string reordered;
+    std::string rest = connection_;
+    while (!rest.empty()) {
+        size_t cut = rest.find(';');
+        std::string part = rest.substr(0, cut);
+        rest = cut == std::string::npos ? "" : rest.substr(cut + 1);
+        reordered = part + (reordered.empty() ? "" : ";") + reordered;
+    }
+    std::string a = Spec(first);
+    std::string b = "TBL=" + second + ";" + reordered;
+    ks::fh::FHFILE* one = FHOpenFileS(queue, env, a.data(), static_cast<int>(a.size()), nullptr);
+    ks::fh::FHFILE* two = FHOpenFileS(queue, env, b.data(), static_cast<int>(b.size()), nullptr);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->connection, two->connection);
+    EXPECT_EQ(env->connections.size(), 1u);
+
+    std::string own = Spec(first, "ShareConnection=NO;");
+    ks::fh::FHFILE* three =
+        FHOpenFileS(queue, env, own.data(), static_cast<int>(own.size()), nullptr);
+    ASSERT_NE(three, nullptr);
+    EXPECT_NE(three->connection, one->connection);
+    EXPECT_EQ(env->connections.size(), 2u);
+    FHCloseFileS(queue, three);
+    EXPECT_EQ(env->connections.size(), 1u);  // its connection closed with it
+    FHCloseFileS(queue, two);
+    FHCloseFileS(queue, one);
+    EXPECT_EQ(env->connections.size(), 1u);  // shared ones stay until the end
+    DBCDestroyMsgQueueS(queue);
+}
+
+TEST_P(TablesDbTest, TheLockConnectionReachesTheSameDataSource) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 1);
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ks::fh::FHENV* env = FHGetEnvS(queue, ks::fh::kHandlerKindMicroFocus);
+    std::string spec = Spec(table);
+    ks::fh::FHFILE* file =
+        FHOpenFileS(queue, env, spec.data(), static_cast<int>(spec.size()), nullptr);
+    ASSERT_NE(file, nullptr);
+    SQLHDBC lock = ks::fh::MakeLockConnection(*file->connection);
+    ASSERT_NE(lock, static_cast<SQLHDBC>(SQL_NULL_HDBC));
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, lock, &statement)));
+    std::string count = "SELECT COUNT(*) FROM " + Quoted(table);
+    EXPECT_TRUE(
+        SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(count.data()), SQL_NTS)));
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    SQLDisconnect(lock);
+    SQLFreeHandle(SQL_HANDLE_DBC, lock);
+    FHCloseFileS(queue, file);
+    DBCDestroyMsgQueueS(queue);
+}
+
+TEST_P(TablesDbTest, TheDialectFollowsTheDriversName) {
+    std::string table = CreateCustomers();
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ks::fh::FHENV* env = FHGetEnvS(queue, ks::fh::kHandlerKindMicroFocus);
+    std::string spec = Spec(table);
+    ks::fh::FHFILE* file =
+        FHOpenFileS(queue, env, spec.data(), static_cast<int>(spec.size()), nullptr);
+    ASSERT_NE(file, nullptr);
+    int expected = std::string(GetParam()) == "mariadb"      ? ks::fh::kDbmsMySql
+                   : std::string(GetParam()) == "postgresql" ? ks::fh::kDbmsPostgreSql
+                                                             : ks::fh::kDbmsSqlite;
+    EXPECT_EQ(file->connection->kind, expected) << file->connection->dbms_name;
+    EXPECT_EQ(file->mysql, expected == ks::fh::kDbmsMySql);
+    EXPECT_FALSE(file->connection->types.empty());
+    FHCloseFileS(queue, file);
+    DBCDestroyMsgQueueS(queue);
+}
+
+TEST_P(TablesDbTest, QueryFileWritesTheKeyBlockOfTheExample) {
+    std::string table = CreateTable(
+        "\"A\" INTEGER NOT NULL, \"B\" CHAR(6) NOT NULL, \"C\" CHAR(5) NOT NULL, "
+        "PRIMARY KEY (\"A\", \"B\")");
+    EXPECT_TRUE(Exec("CREATE INDEX " + Quoted(table + "_c") + " ON " + Quoted(table) + " (\"C\")"));
+    Write("abc.rdf",
+          "[Fields]\nA=\"Column=A;Offset=0;Length=4;Type=9\"\n"
+          "B=\"Column=B;Offset=4;Length=6;Type=1\"\nC=\"Column=C;Offset=10;Length=5;Type=1\"\n");
+    TestFile file(Spec(table, "RDF=abc.rdf;"), 0, {});
+    std::vector<KSBYTE_T> area(100, 0);
+    MFPtrToMfDataPtr(area.data(), &file.fcd.raw.keydefaddress);
+    ASSERT_EQ(file.fcd.Call(op::kQueryFile), "00");
+    EXPECT_EQ(std::vector<KSBYTE_T>(area.begin(), area.begin() + 76), ks::test::kKeyBlockExample);
+    EXPECT_EQ(file.fcd.view().maxreclength(), 15);
+}
+
+TEST_P(TablesDbTest, HostileNamesNeitherBreakNorChangeTheSql) {
+    std::string victim = CreateTable("\"N\" INTEGER");
+    EXPECT_TRUE(Exec("INSERT INTO " + Quoted(victim) + " VALUES (1)"));
+    std::string odd = CreateTable("\"N\" INTEGER NOT NULL PRIMARY KEY, \"Q\"\"x;--\" INTEGER",
+                                  UniqueName() + "\"q;--/*");
+    EXPECT_TRUE(Exec("INSERT INTO " + Quoted(odd) + " VALUES (1, 2)"));
+    Write("odd.rdf",
+          "[Fields]\nN=\"Column=N;Offset=0;Length=4;Type=9\"\n"
+          "Q='Column=Q\"x;--;Offset=4;Length=4;Type=9'\n");
+    TestFile file(Spec(odd, "RDF=odd.rdf;"), 8, {kPrimeN});
+    EXPECT_EQ(file.fcd.Call(op::kOpenOutput), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(odd), 0);
+
+    // Names that would end the quoted name find no table; nothing runs.
+    for (std::string name : {victim + "\" ; DELETE FROM \"" + victim + "\" --",
+                             victim + "\"; DROP TABLE \"" + victim}) {
+        TestFile hostile(Spec(name), 4, {});
+        EXPECT_EQ(hostile.fcd.Call(op::kOpenOutput), "9/13") << name;
+        EXPECT_EQ(hostile.fcd.Call(op::kOpenInput), "9/13") << name;
+    }
+    EXPECT_EQ(Count(victim), 1);
+
+    // A script name is a plain name inside the data definitions.
+    for (std::string ddf : std::vector<std::string>{"../" + victim, "/tmp/x", "a\\b", "C:x"}) {
+        TestFile scripted(Spec(victim, "DDF={" + ddf + "};"), 4, {});
+        EXPECT_EQ(scripted.fcd.Call(op::kOpenOutput), "9/13") << ddf;
+        EXPECT_TRUE(Logged("[KESTRUM][SQLRECIO]The script name is not a plain file name: " + ddf))
+            << ddf;
+    }
+    EXPECT_EQ(Count(victim), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, TablesDbTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
