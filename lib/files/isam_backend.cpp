@@ -229,9 +229,8 @@ DBCRETURN AfterRead(DBCHANDLE queue, const CallLayer& calls, FileData& data, int
                     std::uint32_t* length, bool sequential) {
     if (result == 0) {
         if (length != nullptr) {
-            *length = static_cast<std::uint32_t>(data.format == isam::kVariableFormat
-                                                     ? *calls.isreclen
-                                                     : data.maxreclen);
+            *length = static_cast<std::uint32_t>(
+                data.format == isam::kVariableFormat ? *calls.isreclen : data.maxreclen);
         }
         if (lock != 1 && data.isolation_mode == isam::kReadCommitted) {
             calls.isrelease(data.file);
@@ -416,9 +415,9 @@ struct Operations {
         Lock lock(in.mutex);
         int base = data->locked != 0 ? cisam::kCurrent : cisam::kNext;
         data->locked = 0;
-        int result = OperateWithTimeout(queue, in, lock, *data, Operation::kRead,
-                                        ReadMode(*data, base, lock_flag),
-                                        static_cast<char*>(record));
+        int result =
+            OperateWithTimeout(queue, in, lock, *data, Operation::kRead,
+                               ReadMode(*data, base, lock_flag), static_cast<char*>(record));
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, true);
     }
 
@@ -432,10 +431,10 @@ struct Operations {
         if (desc == nullptr) {
             return DBCGetMsgCodeS(queue);
         }
-        int mode = relation == FH_EQUAL                ? cisam::kEqual
-                   : relation == FH_GREATER            ? cisam::kGreater
-                   : relation == FH_GREATER_OR_EQUAL   ? cisam::kGreaterOrEqual
-                                                       : -1;
+        int mode = relation == FH_EQUAL              ? cisam::kEqual
+                   : relation == FH_GREATER          ? cisam::kGreater
+                   : relation == FH_GREATER_OR_EQUAL ? cisam::kGreaterOrEqual
+                                                     : -1;
         if (mode < 0) {
             DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
             return DBCGetMsgCodeS(queue);
@@ -454,8 +453,8 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN ReadRandom(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
-                                int lock_flag, std::uint32_t* length, void* record) {
+    static DBCRETURN ReadRandom(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key, int lock_flag,
+                                std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -517,16 +516,14 @@ struct Operations {
         }
         Instance& in = In();
         Lock lock(in.mutex);
-        if (OperateWithTimeout(queue, in, lock, *data, Operation::kDeleteCurrent, 0, nullptr) <
-            0) {
+        if (OperateWithTimeout(queue, in, lock, *data, Operation::kDeleteCurrent, 0, nullptr) < 0) {
             int iserrno = *in.calls.iserrno;
             if (iserrno == cisam::kNoCurrent) {
                 DBCRegisterMsgS(queue, "01000", 1, DBC_SUCCESS_WITH_INFO,
                                 "Error deleteing a record from file ", data->filename.c_str(),
                                 StatusText(in.calls).c_str());
             } else if (iserrno != kRecordLocked) {
-                RegisterStatusError(queue, "Error deleteing a record from file ", *data,
-                                    in.calls);
+                RegisterStatusError(queue, "Error deleteing a record from file ", *data, in.calls);
             }
         }
         in.calls.isrelease(data->file);
@@ -572,10 +569,10 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static constexpr BackEnd kTable = {Initialize, Terminate, Count,      Open,       Close,
-                                       Create,     Delete,    ReadFirst,  ReadNext,   Start,
-                                       ReadRandom, Write,     Rewrite,    DeleteCurrent,
-                                       Release,    FileInfo,  nullptr,    nullptr};
+    static constexpr BackEnd kTable = {Initialize, Terminate, Count,     Open,          Close,
+                                       Create,     Delete,    ReadFirst, ReadNext,      Start,
+                                       ReadRandom, Write,     Rewrite,   DeleteCurrent, Release,
+                                       FileInfo,   nullptr,   nullptr};
 };
 
 }  // namespace

@@ -124,10 +124,10 @@ void SetMode(DBCHANDLE queue, FileData& data, const KSTCHAR_T* mode) {
     data.isolation_mode = 0;
     ForEachPair(queue, Text(mode), [&](std::string_view keyword, std::string_view value) {
         if (Is(keyword, "Mode")) {
-            data.access_mode = Is(value, "Input")    ? 0
-                               : Is(value, "Output") ? 1
+            data.access_mode = Is(value, "Input")                       ? 0
+                               : Is(value, "Output")                    ? 1
                                : Is(value, "IO") || Is(value, "Extend") ? 2
-                                                                       : data.access_mode;
+                                                                        : data.access_mode;
         } else if (Is(keyword, "Lock")) {
             data.lock_mode = Is(value, "Manual")      ? 0x400
                              : Is(value, "Automatic") ? 0x200
@@ -204,7 +204,9 @@ std::string DescribeFile(const CallLayer& calls, int file) {
     }
     bool variable = (info[0] & 0x8000) != 0;
     std::string text = std::string("Organization=") +
-                       (!known ? "Undefined" : keys.empty() ? "Sequential" : "Indexed") +
+                       (!known         ? "Undefined"
+                        : keys.empty() ? "Sequential"
+                                       : "Indexed") +
                        ";RecordingMode=" + (variable ? "Variable" : "Fixed") +
                        ";MaxRecLen=" + std::to_string(info[1]);
     if (variable) {

@@ -9,60 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
-#include "tests/isam/standin_library.h"
-#include "tests/support/queue_records.h"
+#include "tests/isam/backend_fixture.h"
 
 namespace {
 
-using ks::files::BackEnd;
+using ks::test::BoundInstance;
+using ks::test::InstanceCase;
+using ks::test::kInstances;
 
 constexpr const char* kKeys =
     "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Offset=4;Length=2}}";
-
-struct InstanceCase {
-    FHFILETYPE type;
-    const char* variable;
-    const char* file;
-};
-
-const InstanceCase kInstances[] = {{FH_DISAM, "KESTRUM_LIBRARY_WRAP32", KS_ISAM_DISAM_FILE},
-                                   {FH_MBP1K, "KESTRUM_LIBRARY_VCIS1X32", KS_ISAM_MBP1K_FILE},
-                                   {FH_MBP4K, "KESTRUM_LIBRARY_VCISX32", KS_ISAM_MBP4K_FILE}};
-
-// One instance bound to its stand-in for the scope of a test.
-class BoundInstance {
-  public:
-    explicit BoundInstance(const InstanceCase& c)
-        : variable_(c.variable), backend_(ks::files::IsamBackEnd(c.type)) {
-        ks::os::SetEnv(variable_, ks::test::StandinPath(c.file));
-        backend_->initialize(queue_);
-    }
-    ~BoundInstance() {
-        backend_->terminate(queue_);
-        ks::os::UnsetEnv(variable_);
-    }
-    const BackEnd& operator*() const { return *backend_; }
-    const BackEnd* operator->() const { return backend_; }
-    DBCHANDLE queue() const { return queue_; }
-
-    // "<code>" or "<code> <state> <text>|..." of the queue, emptied.
-    std::string Outcome(DBCRETURN code) {
-        std::string text = std::to_string(code);
-        for (const ks::test::QueueRecord& r : ks::test::DrainQueue(queue_)) {
-            text += " " + r.state + " " + r.text + "|";
-        }
-        DBCFreeMsgsS(queue_);
-        return text;
-    }
-
-  private:
-    const char* variable_;
-    const BackEnd* backend_;
-    ks::test::ScopedQueue queue_;
-};
 
 // The work of a small application, with what each step answered.
 std::string Transcript(BoundInstance& be, const std::string& name, const std::string& dir) {
@@ -90,13 +47,14 @@ std::string Transcript(BoundInstance& be, const std::string& name, const std::st
         }
         return ids + be.Outcome(DBCGetMsgCodeS(be.queue()));
     };
-    out += "first by id: " + read_all(be->read_first(be.queue(), file, 0, 0, &length,
-                                                     record.data())) + "\n";
-    out += "first by group: " + read_all(be->read_first(be.queue(), file, 2, 0, &length,
-                                                        record.data())) + "\n";
+    out +=
+        "first by id: " + read_all(be->read_first(be.queue(), file, 0, 0, &length, record.data())) +
+        "\n";
+    out += "first by group: " +
+           read_all(be->read_first(be.queue(), file, 2, 0, &length, record.data())) + "\n";
     record = ks::test::Record("    B", 20);
-    note("start group B partial", be->start(be.queue(), file, 2, 1, FH_GREATER_OR_EQUAL,
-                                            record.data()));
+    note("start group B partial",
+         be->start(be.queue(), file, 2, 1, FH_GREATER_OR_EQUAL, record.data()));
     out += "then: " + read_all(be->read_next(be.queue(), file, 0, &length, record.data())) + "\n";
     note("start less", be->start(be.queue(), file, 1, 0, FH_LESS, record.data()));
     note("start key 0", be->start(be.queue(), file, 0, 0, FH_EQUAL, record.data()));
@@ -114,11 +72,11 @@ std::string Transcript(BoundInstance& be, const std::string& name, const std::st
     record = ks::test::Record("0001AAdup", 20);
     note("write duplicate", be->write(be.queue(), file, 0, 20, record.data()));
     note("release", be->release(be.queue(), file));
-    out += "after: " + read_all(be->read_first(be.queue(), file, 1, 0, &length,
-                                                 record.data())) + "\n";
+    out +=
+        "after: " + read_all(be->read_first(be.queue(), file, 1, 0, &length, record.data())) + "\n";
     note("close", be->close_file(be.queue(), file));
-    out += "count " + std::to_string(be->get_record_count(be.queue(), name.c_str(),
-                                                         attrs.c_str())) + "\n";
+    out += "count " +
+           std::to_string(be->get_record_count(be.queue(), name.c_str(), attrs.c_str())) + "\n";
     char info[512] = "";
     int capacity = sizeof info;
     note("info", be->get_file_info(be.queue(), name.c_str(), info, &capacity));
