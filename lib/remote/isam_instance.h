@@ -23,14 +23,9 @@ struct IsamInstanceTable {
 struct LOCALDATA {
     int file;  // the library's descriptor
 };
+class IsamRemoteConnection;  // the connection and the server's file
 struct REMOTEDATA {
-    DBCHANDLE hmsgqueue;
-    DBCHANDLE henv;
-    DBCHANDLE hconnect;
-    DBCHANDLE hcodetable;
-    int maxreclen;
-    unsigned char variable;
-    char file[32];  // the server's handle text
+    IsamRemoteConnection* connection;
 };
 struct FILEDATA {
     int type;  // kLocalFile or kRemoteFile
@@ -76,12 +71,16 @@ class IsamInstance {
 
   private:
     FILEDATA* DataOf(int file) noexcept;
+    // The server's file of a remote handle, else null.
+    IsamRemoteConnection* RemoteOf(int file) noexcept;
+    int OpenRemote(const char* name, bool build, int reclen, void* key, int mode) noexcept;
+    void FreeHandle(int file) noexcept;
     int HandleTable() noexcept;
     // Runs the library's entry on the local file of `file` and publishes.
     template <typename... Args>
     int Local(IsamEntry entry, int file, Args... args) noexcept;
     template <typename Opener>
-    int OpenWith(const char* name, Opener opener) noexcept;
+    int OpenLocal(Opener opener) noexcept;
     void Publish(IsamEntry entry) noexcept;
     void Fail(int iserrno, int iserrio) noexcept;
 

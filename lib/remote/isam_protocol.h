@@ -82,6 +82,11 @@ class IsamRemoteFile {
     template <int Parts>
     int Start(const cisam::basic_keydesc<Parts>& key, int keylen, const char* record, int mode);
 
+    // The record length and format, from the file's dictionary information.
+    void set_layout(int maxreclen, bool variable) {
+        maxreclen_ = maxreclen;
+        variable_ = variable;
+    }
     bool failed() const { return failed_; }
     const std::string& handle() const { return handle_; }
 

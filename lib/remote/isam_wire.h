@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,13 @@ class IsamWire {
     // False once a send or receive failed (the queue's error code).
     virtual bool ok() const = 0;
 };
+
+// Opens the connection for a file on a file server (`path` with its server
+// part) and sends `handler_name` as the greeting's first string; null when
+// no connection can be made. The transport installs the real one; without
+// it, files on a server cannot be opened.
+using IsamConnector = std::unique_ptr<IsamWire> (*)(const char* path, const char* handler_name);
+IsamConnector SetIsamConnector(IsamConnector connector);
+IsamConnector CurrentIsamConnector();
 
 }  // namespace ks::remote

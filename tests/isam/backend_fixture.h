@@ -29,14 +29,10 @@ inline const InstanceCase kInstances[] = {
 class BoundInstance {
   public:
     explicit BoundInstance(const InstanceCase& c)
-        : variable_(c.variable), backend_(ks::files::IsamBackEnd(c.type)) {
-        ks::os::SetEnv(variable_, ks::test::StandinPath(c.file));
+        : library_(c.variable, StandinPath(c.file)), backend_(ks::files::IsamBackEnd(c.type)) {
         backend_->initialize(queue_);
     }
-    ~BoundInstance() {
-        backend_->terminate(queue_);
-        ks::os::UnsetEnv(variable_);
-    }
+    ~BoundInstance() { backend_->terminate(queue_); }
     const BackEnd& operator*() const { return *backend_; }
     const BackEnd* operator->() const { return backend_; }
     DBCHANDLE queue() const { return queue_; }
@@ -52,7 +48,7 @@ class BoundInstance {
     }
 
   private:
-    const char* variable_;
+    ks::os::ScopedEnv library_;
     const BackEnd* backend_;
     ks::test::ScopedQueue queue_;
 };

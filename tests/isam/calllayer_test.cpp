@@ -17,18 +17,6 @@ using namespace ks::cisam;
 using ks::test::MakeKeyDesc;
 using ks::test::Record;
 
-// Points a logical library at a file for the scope.
-class LibraryOverride {
-  public:
-    LibraryOverride(const char* variable, const std::string& file) : variable_(variable) {
-        ks::os::SetEnv(variable_, file);
-    }
-    ~LibraryOverride() { ks::os::UnsetEnv(variable_); }
-
-  private:
-    const char* variable_;
-};
-
 std::string Status(int iserrno, int iserrio, char s1, char s2, char s3, char s4) {
     return std::to_string(iserrno) + "/" + std::to_string(iserrio) + "/" +
            std::string{s1, s2, s3, s4};
@@ -57,7 +45,7 @@ class CallLayerTest : public ::testing::Test {
 };
 
 TEST_F(CallLayerTest, DisamBindsTheLibraryAndPublishesItsStatus) {
-    LibraryOverride use("KESTRUM_LIBRARY_WRAP32", ks::test::StandinPath(KS_ISAM_DISAM_FILE));
+    ks::os::ScopedEnv use("KESTRUM_LIBRARY_WRAP32", ks::test::StandinPath(KS_ISAM_DISAM_FILE));
     Initialised init(ks_disam_init, ks_disam_term);
     ASSERT_EQ(init.result(), 1);
     std::string name = dir_.File("d");
@@ -102,7 +90,7 @@ TEST_F(CallLayerTest, DisamBindsTheLibraryAndPublishesItsStatus) {
 }
 
 TEST_F(CallLayerTest, MbpBindsNineteenNamesAndReportsNoRecordLength) {
-    LibraryOverride use("KESTRUM_LIBRARY_VCIS1X32", ks::test::StandinPath(KS_ISAM_MBP1K_FILE));
+    ks::os::ScopedEnv use("KESTRUM_LIBRARY_VCIS1X32", ks::test::StandinPath(KS_ISAM_MBP1K_FILE));
     Initialised init(ks_mbp1k_init, ks_mbp1k_term);
     ASSERT_EQ(init.result(), 1);
     std::string name = dir_.File("m");
@@ -129,13 +117,13 @@ TEST_F(CallLayerTest, MbpBindsNineteenNamesAndReportsNoRecordLength) {
 TEST_F(CallLayerTest, AMissingLibraryOrNameAnswersUnsupported) {
     std::string name = dir_.File("x");
     {
-        LibraryOverride use("KESTRUM_LIBRARY_VCISX32", dir_.File("no-such-library"));
+        ks::os::ScopedEnv use("KESTRUM_LIBRARY_VCISX32", dir_.File("no-such-library"));
         EXPECT_EQ(ks_mbp4k_init(), 0);
         EXPECT_EQ(ks_mbp4k_isopen(name.data(), kInput), -1);
         EXPECT_EQ(KS_STATUS(mbp4k), "101/0/9040");
         EXPECT_EQ(ks_mbp4k_term(), 1);
     }
-    LibraryOverride use("KESTRUM_LIBRARY_WRAP32", ks::test::StandinPath(KS_ISAM_PARTIAL_FILE));
+    ks::os::ScopedEnv use("KESTRUM_LIBRARY_WRAP32", ks::test::StandinPath(KS_ISAM_PARTIAL_FILE));
     Initialised init(ks_disam_init, ks_disam_term);
     ASSERT_EQ(init.result(), 1);
     auto key = MakeKeyDesc<disam_keydesc>({{0, 2}});
@@ -166,7 +154,7 @@ TEST_F(CallLayerTest, CisamHasNoLocalLibraryAndTheEmptyCallsDoNothing) {
 }
 
 TEST_F(CallLayerTest, InitAndTermAreCounted) {
-    LibraryOverride use("KESTRUM_LIBRARY_VCISX32", ks::test::StandinPath(KS_ISAM_MBP4K_FILE));
+    ks::os::ScopedEnv use("KESTRUM_LIBRARY_VCISX32", ks::test::StandinPath(KS_ISAM_MBP4K_FILE));
     std::string name = dir_.File("n");
     keydesc key = MakeKeyDesc({{0, 2}});
     ASSERT_EQ(ks_mbp4k_init(), 1);

@@ -4,75 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/isam/bytes_wire.h"
 
 namespace {
 
 using namespace ks::cisam;
 using ks::remote::IsamRemoteFile;
-
-// Sends into `sent`; receives from `reply`, failing once it runs out.
-class BytesWire : public ks::remote::IsamWire {
-  public:
-    explicit BytesWire(std::string reply = {}) : reply_(std::move(reply)) {}
-    void SendCode(unsigned char code) override { sent.push_back(static_cast<char>(code)); }
-    void SendString(std::string_view text) override {
-        sent.append(text);
-        sent.push_back('\0');
-    }
-    void SendLong(std::int32_t value) override { SendString(std::to_string(value)); }
-    void SendRaw(const char* bytes, std::size_t size) override { sent.append(bytes, size); }
-    void Flush() override { sent += "|"; }
-    void ReceiveString(std::string& text, std::size_t max) override {
-        std::size_t end = reply_.find('\0', at_);
-        if (end == std::string::npos) {
-            ok_ = false;
-            return;
-        }
-        text = reply_.substr(at_, std::min(end - at_, max));
-        at_ = end + 1;
-    }
-    std::int32_t ReceiveLong() override {
-        std::string text;
-        ReceiveString(text, 100);
-        std::int32_t value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        return ok_ ? value : 0;
-    }
-    void ReceiveRaw(char* bytes, std::size_t size) override {
-        if (reply_.size() - at_ < size) {
-            ok_ = false;
-            return;
-        }
-        reply_.copy(bytes, size, at_);
-        at_ += size;
-    }
-    bool ok() const override { return ok_; }
-    std::size_t unread() const { return reply_.size() - at_; }
-
-    std::string sent;
-
-  private:
-    std::string reply_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
-};
-
-// Wire strings of numbers and texts, joined.
-std::string L(std::initializer_list<long> values) {
-    std::string out;
-    for (long v : values) {
-        out += std::to_string(v) + '\0';
-    }
-    return out;
-}
-std::string S(const std::string& text) {
-    return text + '\0';
-}
-const std::string kOkStatus = L({0, 0, 48, 48, 48, 48});
+using ks::test::BytesWire;
+using ks::test::kOkStatus;
+using ks::test::L;
+using ks::test::S;
 
 struct Status {
     int iserrno = -9, iserrio = -9;
