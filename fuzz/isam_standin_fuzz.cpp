@@ -1,5 +1,7 @@
-// The stand-in ISAM library's file reader on arbitrary bytes: the bytes up to
-// a cut that the first byte chooses as the description, the rest as slots.
+// The stand-in ISAM library's file reader on arbitrary bytes: a two-byte
+// length (least significant first), that many bytes as the description, the
+// rest as data slots.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::size_t cut = size > 0 ? data[0] % (size + 1) : 0;
+    if (size < 2) {
+        return 0;
+    }
+    bytes.remove_prefix(2);
+    std::size_t cut = std::min<std::size_t>(data[0] | (data[1] << 8), bytes.size());
     std::optional<ks::isam::Layout> layout = ks::isam::DecodeLayout(bytes.substr(0, cut));
     if (!layout) {
         return 0;
