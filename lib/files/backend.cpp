@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lib/files/isam_backend.h"
 #include "lib/files/tempindex.h"
 #include "lib/files/vsam.h"
 
@@ -57,11 +58,11 @@ std::array<const BackEnd*, kTypes>& Register() {
                                                           UnavailableBackEnd(FH_MICRO_FOCUS),
                                                           nullptr,
                                                           nullptr,
-                                                          UnavailableBackEnd(FH_MBP1K),
-                                                          UnavailableBackEnd(FH_MBP4K),
+                                                          IsamBackEnd(FH_MBP1K),
+                                                          IsamBackEnd(FH_MBP4K),
                                                           nullptr,
-                                                          UnavailableBackEnd(FH_CISAM),
-                                                          UnavailableBackEnd(FH_DISAM),
+                                                          IsamBackEnd(FH_CISAM),
+                                                          IsamBackEnd(FH_DISAM),
                                                           &kVsam,
                                                           nullptr,
                                                           &kTemp};

@@ -104,7 +104,8 @@ TEST_F(FileHandlerTest, BackEndsNotInThisBuildFailWithTheirOwnTexts) {
     EXPECT_EQ(FHOpenFileS(queue_, 7, name.c_str(), "", ""), nullptr);
     EXPECT_EQ(FHCreateFileS(queue_, 1, name.c_str(), "", ""), DBC_ERROR);
     EXPECT_EQ(FHGetRecordCountS(queue_, 8, name.c_str(), "", ""), 0);
-    EXPECT_EQ(Messages(), (Texts{"HY000 -1 Error opening file " + name + ", File Status: 101, 0",
+    // C-ISAM has no local library: its open fails with iserrio 34.
+    EXPECT_EQ(Messages(), (Texts{"HY000 -1 Error opening file " + name + ", File Status: 101, 34",
                                  "HY000 -1 Error creating file " + name + ", File Status: 9/013"}));
 }
 

@@ -1,0 +1,131 @@
+// The ISAM back end over the stand-in D-ISAM library beside GnuCOBOL's own
+// indexed file (a COBOL program compiled with cobc) doing the same work:
+// 100,000 records of 100 bytes written in a scattered key order, read back
+// in key order, and read 100,000 times by key.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lib/base/environment.h"
+#include "lib/base/process.h"
+#include "lib/base/tempfile.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/isam_backend.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr std::uint32_t kRecordLength = 100;
+
+struct Timer {
+    std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+    double Seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+};
+
+// Record i of a phase: its 8-digit key, as the COBOL program computes it.
+std::vector<char> Record(int i, int factor) {
+    std::vector<char> record(kRecordLength, '.');
+    char key[9];
+    std::snprintf(key, sizeof key, "%08d",
+                  static_cast<int>((static_cast<long long>(i) * factor) % kRecords));
+    std::copy(key, key + 8, record.begin());
+    return record;
+}
+
+struct Figures {
+    double write = 0, read = 0, random = 0;
+    int read_count = 0, random_count = 0;
+};
+
+Figures RunBackEnd(const std::string& dir) {
+    std::string program = ks::os::ProgramFileName();
+    ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32",
+                   program.substr(0, program.find_last_of("\\/") + 1) + KS_ISAM_DISAM_FILE);
+    const ks::files::BackEnd* be = ks::files::IsamBackEnd(FH_DISAM);
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    be->initialize(queue);
+    std::string name = dir + "/bench.dat";
+    const char* attrs = "MaxRecLen=100;Keys={{Offset=0;Length=8}}";
+    Figures f;
+    be->create_file(queue, name.c_str(), attrs);
+    DBCHANDLE file = be->open_file(queue, name.c_str(), "Mode=IO;Lock=Exclusive", attrs);
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot open the bench file through the ISAM back end\n");
+        std::exit(1);
+    }
+    Timer write;
+    for (int i = 0; i < kRecords; ++i) {
+        std::vector<char> record = Record(i, 7919);
+        be->write(queue, file, 0, kRecordLength, record.data());
+    }
+    f.write = write.Seconds();
+    std::vector<char> buffer(kRecordLength);
+    std::uint32_t length = 0;
+    Timer read;
+    for (DBCRETURN code = be->read_first(queue, file, 0, 0, &length, buffer.data());
+         code == DBC_SUCCESS; code = be->read_next(queue, file, 0, &length, buffer.data())) {
+        ++f.read_count;
+    }
+    f.read = read.Seconds();
+    DBCFreeMsgsS(queue);
+    Timer random;
+    for (int i = 0; i < kRecords; ++i) {
+        std::vector<char> key = Record(i, 3331);
+        if (be->read_random(queue, file, 1, 0, &length, key.data()) == DBC_SUCCESS) {
+            ++f.random_count;
+        }
+    }
+    f.random = random.Seconds();
+    be->close_file(queue, file);
+    be->terminate(queue);
+    DBCDestroyMsgQueueS(queue);
+    return f;
+}
+
+// The COBOL program's phases, each a run of its own; false without cobc.
+bool RunCobol(const std::string& dir, Figures& f) {
+#ifdef _WIN32
+    (void)dir;
+    (void)f;
+    return false;
+#else
+    std::string program = dir + "/isambench";
+    std::string compile = "cobc -x -O2 -o '" + program + "' '" KS_ISAM_BENCH_COBOL "'";
+    if (std::system(compile.c_str()) != 0) {
+        return false;
+    }
+    double* times[] = {&f.write, &f.read, &f.random};
+    const char* phases[] = {"write", "read", "random"};
+    for (int i = 0; i < 3; ++i) {
+        std::string run = "'" + program + "' " + phases[i] + " '" + dir + "/cobol.dat' >/dev/null";
+        Timer timer;
+        if (std::system(run.c_str()) != 0) {
+            return false;
+        }
+        *times[i] = timer.Seconds();
+    }
+    return true;
+#endif
+}
+
+}  // namespace
+
+int main() {
+    ks::os::ScopedTempDirectory dir("isambench");
+    Figures isam = RunBackEnd(dir.path());
+    Figures cobol;
+    bool with_cobol = RunCobol(dir.path(), cobol);
+    std::printf("%-32s %12s %12s\n", "100,000 records of 100 bytes", "ISAM back end",
+                with_cobol ? "GnuCOBOL" : "(no cobc)");
+    std::printf("%-32s %12.3f %12.3f\n", "write, scattered keys (s)", isam.write, cobol.write);
+    std::printf("%-32s %12.3f %12.3f\n", "read all in key order (s)", isam.read, cobol.read);
+    std::printf("%-32s %12.3f %12.3f\n", "100,000 random keyed reads (s)", isam.random,
+                cobol.random);
+    std::printf("records read: %d in order, %d at random\n", isam.read_count, isam.random_count);
+    return isam.read_count == kRecords && isam.random_count == kRecords ? 0 : 1;
+}

@@ -1,0 +1,662 @@
+#include "standins/isam/isam_file.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "lib/base/cisam.h"
+
+namespace ks::isam {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ks::cisam;
+
+// Lock bytes far past any data: the writers' turn, the open file, islock,
+// then one byte per record number.
+constexpr std::uint64_t kLockBase = std::uint64_t{1} << 40;
+constexpr std::uint64_t kWriterLock = kLockBase;
+constexpr std::uint64_t kOpenLock = kLockBase + 1;
+constexpr std::uint64_t kFileLock = kLockBase + 2;
+constexpr std::uint64_t RecordLock(std::uint32_t recnum) {
+    return kLockBase + 16 + recnum;
+}
+constexpr std::size_t kReloadChunk = 1 << 20;
+
+std::string DataPath(const std::string& name) {
+    return name + ".dat";
+}
+std::string IndexPath(const std::string& name) {
+    return name + ".idx";
+}
+
+int SystemError(int fallback) {
+    return errno != 0 ? errno : fallback;
+}
+
+// Replaces the description file in one step: a reader sees the old or the new.
+int WriteLayout(const std::string& name, const Layout& layout) {
+    std::string temp = IndexPath(name) + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::string bytes = EncodeLayout(layout);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            return kBadFile;
+        }
+    }
+    std::error_code error;
+    fs::rename(temp, IndexPath(name), error);
+    return error ? kBadFile : 0;
+}
+
+int ReadLayout(const std::string& name, Layout& layout) {
+    std::ifstream in(IndexPath(name), std::ios::binary);
+    if (!in) {
+        return ENOENT;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<Layout> decoded = DecodeLayout(bytes);
+    if (!decoded) {
+        return kBadFile;
+    }
+    layout = std::move(*decoded);
+    return 0;
+}
+
+}  // namespace
+
+int IsamFile::Build(const std::string& name, const Layout& layout, int mode,
+                    std::unique_ptr<IsamFile>& file) {
+    if (layout.maxreclen <= 0 || layout.maxreclen > kMaxRecordLength ||
+        layout.minreclen > layout.maxreclen || layout.minreclen <= 0 || layout.keys.size() != 1 ||
+        !KeyFits(layout, layout.keys[0])) {
+        return kBadArgument;
+    }
+    if (fs::exists(IndexPath(name))) {
+        return EEXIST;
+    }
+    RawFile data;
+    errno = 0;
+    if (!data.Open(DataPath(name), true)) {
+        return SystemError(EEXIST);
+    }
+    std::string header = EncodeDataHeader();
+    if (!data.WriteAt(0, header.data(), header.size())) {
+        return kBadFile;
+    }
+    data.Close();
+    if (int error = WriteLayout(name, layout); error != 0) {
+        return error;
+    }
+    return Open(name, mode, file);
+}
+
+int IsamFile::Open(const std::string& name, int mode, std::unique_ptr<IsamFile>& file) {
+    std::unique_ptr<IsamFile> opened(new IsamFile);
+    if (int error = opened->Attach(name, mode); error != 0) {
+        return error;
+    }
+    file = std::move(opened);
+    return 0;
+}
+
+int IsamFile::Attach(const std::string& name, int mode) {
+    if ((mode & kAccessMask) == 3) {
+        return kBadArgument;
+    }
+    name_ = name;
+    mode_ = mode;
+    if (int error = ReadLayout(name, layout_); error != 0) {
+        return error;
+    }
+    if (((mode & kVariableLength) != 0) != layout_.variable) {
+        return kBadArgument;
+    }
+    errno = 0;
+    if (!data_.Open(DataPath(name), false)) {
+        return SystemError(ENOENT);
+    }
+    if (!data_.Lock(kOpenLock, (mode & kExclusiveLock) != 0, false)) {
+        return kFileLocked;
+    }
+    for (const KeySpec& key : layout_.keys) {
+        indexes_.push_back(Index{key, {}});
+    }
+    return Sync();
+}
+
+int IsamFile::Erase(const std::string& name) {
+    {
+        RawFile data;
+        if (data.Open(DataPath(name), false) && !data.Lock(kOpenLock, true, false)) {
+            return kFileLocked;
+        }
+    }
+    std::error_code error;
+    bool had_index = fs::remove(IndexPath(name), error);
+    bool had_data = fs::remove(DataPath(name), error);
+    return had_index || had_data ? 0 : ENOENT;
+}
+
+int IsamFile::Sync() {
+    std::uint64_t counter = 0;
+    std::string header(kDataHeaderSize, '\0');
+    if (!data_.ReadAt(0, header.data(), header.size()) || !IsDataHeader(header)) {
+        return kBadFile;
+    }
+    for (int i = 7; i >= 0; --i) {
+        counter = (counter << 8) | static_cast<unsigned char>(header[kCounterOffset + i]);
+    }
+    if (loaded_ && counter == counter_) {
+        return 0;
+    }
+    return Reload(counter);
+}
+
+int IsamFile::Reload(std::uint64_t counter) {
+    std::int64_t size = data_.Size();
+    if (size < static_cast<std::int64_t>(kDataHeaderSize)) {
+        return kBadFile;
+    }
+    std::size_t slot_size = SlotSize(layout_);
+    slots_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size) - kDataHeaderSize) /
+                                        slot_size);
+    records_.assign(slots_, std::nullopt);
+    for (Index& index : indexes_) {
+        index.entries.clear();
+    }
+    std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
+    std::string chunk;
+    for (std::uint32_t first = 1; first <= slots_; first += static_cast<std::uint32_t>(per_chunk)) {
+        std::uint32_t count =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(per_chunk), slots_ - first + 1);
+        chunk.resize(count * slot_size);
+        if (!data_.ReadAt(SlotOffset(layout_, first), chunk.data(), chunk.size())) {
+            return kBadFile;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t recnum = first + i;
+            std::optional<std::string_view> record = DecodeSlot(
+                layout_, recnum, std::string_view(chunk).substr(i * slot_size, slot_size));
+            if (record) {
+                records_[recnum - 1] = std::string(*record);
+                for (Index& index : indexes_) {
+                    index.entries.insert(EntryOf(index, recnum, *record));
+                }
+            }
+        }
+    }
+    counter_ = counter;
+    loaded_ = true;
+    return 0;
+}
+
+int IsamFile::BeginChange() {
+    if (!Writable()) {
+        return kNotOpen;
+    }
+    if (!data_.Lock(kWriterLock, true, true)) {
+        return kBadFile;
+    }
+    if (int error = Sync(); error != 0) {
+        data_.Unlock(kWriterLock);
+        return error;
+    }
+    return 0;
+}
+
+int IsamFile::EndChange(int error) {
+    if (error == 0) {
+        ++counter_;
+        char bytes[8];
+        for (int i = 0; i < 8; ++i) {
+            bytes[i] = static_cast<char>((counter_ >> (8 * i)) & 0xff);
+        }
+        if (!data_.WriteAt(kCounterOffset, bytes, sizeof bytes)) {
+            error = kBadFile;
+        }
+    }
+    data_.Unlock(kWriterLock);
+    return error;
+}
+
+bool IsamFile::Writable() const {
+    return (mode_ & kAccessMask) != kInput;
+}
+
+bool IsamFile::Readable() const {
+    return (mode_ & kAccessMask) != kOutput;
+}
+
+const std::string* IsamFile::Record(std::uint32_t recnum) const {
+    if (recnum == 0 || recnum > records_.size() || !records_[recnum - 1]) {
+        return nullptr;
+    }
+    return &*records_[recnum - 1];
+}
+
+Entry IsamFile::EntryOf(const Index& index, std::uint32_t recnum, std::string_view record) const {
+    return Entry{MakeKey(index.spec, record), recnum};
+}
+
+int IsamFile::CountRecords(std::int32_t& count) {
+    if (int error = Sync(); error != 0) {
+        return error;
+    }
+    count = static_cast<std::int32_t>(indexes_[0].entries.size());
+    return 0;
+}
+
+int IsamFile::AddIndex(const KeySpec& key) {
+    if ((mode_ & kExclusiveLock) == 0) {
+        return kNotExclusive;
+    }
+    if (layout_.keys.size() >= static_cast<std::size_t>(kMaxKeys) || key.parts.empty() ||
+        !KeyFits(layout_, key)) {
+        return kBadKey;
+    }
+    for (const KeySpec& existing : layout_.keys) {
+        if (existing.parts == key.parts) {
+            return kKeyExists;
+        }
+    }
+    if (int error = Sync(); error != 0) {
+        return error;
+    }
+    Index index{key, {}};
+    for (std::uint32_t recnum = 1; recnum <= records_.size(); ++recnum) {
+        if (const std::string* record = Record(recnum)) {
+            Entry entry = EntryOf(index, recnum, *record);
+            if (!key.duplicates) {
+                auto same = index.entries.lower_bound(Entry{entry.first, 0});
+                if (same != index.entries.end() && same->first == entry.first) {
+                    return kDuplicateKey;
+                }
+            }
+            index.entries.insert(std::move(entry));
+        }
+    }
+    Layout changed = layout_;
+    changed.keys.push_back(key);
+    if (int error = WriteLayout(name_, changed); error != 0) {
+        return error;
+    }
+    layout_ = std::move(changed);
+    indexes_.push_back(std::move(index));
+    return 0;
+}
+
+int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode,
+                    std::uint32_t recnum, RecordResult& result) {
+    std::size_t chosen = indexes_.size();
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        if (indexes_[i].spec.parts == key.parts) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen == indexes_.size()) {
+        return kBadKey;
+    }
+    int full = indexes_[chosen].spec.length();
+    if (keylen < 0 || keylen > full) {
+        return kBadArgument;
+    }
+    if (int error = Sync(); error != 0) {
+        return error;
+    }
+    const Index& index = indexes_[chosen];
+    int how = mode & kReadModeMask;
+    bool by_number = index.spec.parts.empty();
+    Entry target;
+    if (how == kFirst) {
+        target = Entry{"", 0};
+    } else if (how == kLast) {
+        target = Entry{std::string(static_cast<std::size_t>(full) + 1, '\xff'), UINT32_MAX};
+    } else if (how == kEqual || how == kGreater || how == kGreaterOrEqual) {
+        EntrySet::const_iterator found;
+        std::string prefix;
+        if (by_number) {
+            found = how == kGreater ? index.entries.upper_bound(Entry{"", recnum})
+                                    : index.entries.lower_bound(Entry{"", recnum});
+        } else {
+            prefix = MakeKey(index.spec,
+                             std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
+            prefix.resize(static_cast<std::size_t>(keylen == 0 ? full : keylen));
+            found = FindFrom(index.entries, prefix, how != kGreater);
+        }
+        bool equal_found = found != index.entries.end() &&
+                           (by_number ? found->second == recnum
+                                      : found->first.compare(0, prefix.size(), prefix) == 0);
+        if (found == index.entries.end() || (how == kEqual && !equal_found)) {
+            return kNoRecord;
+        }
+        target = *found;
+        result.recnum = found->second;
+    } else {
+        return kBadArgument;
+    }
+    current_index_ = chosen;
+    pos_ = std::move(target);
+    fresh_ = true;
+    started_ = true;
+    has_current_ = false;
+    return 0;
+}
+
+int IsamFile::Read(char* record, int mode, RecordResult& result) {
+    if (!Readable()) {
+        return kNotOpen;
+    }
+    if (int error = Sync(); error != 0) {
+        return error;
+    }
+    const EntrySet& entries = indexes_[current_index_].entries;
+    int how = mode & kReadModeMask;
+    EntrySet::const_iterator at = entries.end();
+    switch (how) {
+        case kFirst:
+            at = entries.begin();
+            break;
+        case kLast:
+            at = entries.empty() ? entries.end() : std::prev(entries.end());
+            break;
+        case kNext:
+            at = fresh_ ? entries.lower_bound(pos_) : entries.upper_bound(pos_);
+            break;
+        case kPrevious: {
+            auto after = fresh_ ? entries.upper_bound(pos_) : entries.lower_bound(pos_);
+            at = after == entries.begin() ? entries.end() : std::prev(after);
+            break;
+        }
+        case kCurrent:
+            if (!has_current_ && !started_) {
+                return kNoCurrent;
+            }
+            at = fresh_ ? entries.lower_bound(pos_) : entries.find(pos_);
+            if (at == entries.end()) {
+                return has_current_ || fresh_ ? kNoRecord : kNoCurrent;
+            }
+            break;
+        case kEqual:
+        case kGreater:
+        case kGreaterOrEqual: {
+            RecordResult started;
+            if (int error =
+                    Start(indexes_[current_index_].spec, 0, record, how, result.recnum, started);
+                error != 0) {
+                return error;
+            }
+            at = entries.lower_bound(pos_);
+            break;
+        }
+        default:
+            return kBadArgument;
+    }
+    if (at == entries.end()) {
+        return how == kNext || how == kPrevious || how == kFirst || how == kLast ? kEndOfFile
+                                                                                 : kNoRecord;
+    }
+    return Deliver(*at, record, mode, result);
+}
+
+int IsamFile::Deliver(const Entry& entry, char* record, int mode, RecordResult& result) {
+    bool auto_lock = (mode_ & kAutoLock) != 0;
+    bool lock = (mode_ & kExclusiveLock) == 0 && (auto_lock || (mode & kLockRead) != 0);
+    if (auto_lock) {
+        UnlockRecords();
+    }
+    pos_ = entry;
+    fresh_ = false;
+    started_ = false;
+    has_current_ = true;
+    result.recnum = entry.second;
+    if (lock && !LockRecord(entry.second)) {
+        return kLocked;
+    }
+    const std::string& data = *Record(entry.second);
+    std::copy(data.begin(), data.end(), record);
+    result.reclen = static_cast<int>(data.size());
+    return 0;
+}
+
+int IsamFile::RecordLength(int reclen) const {
+    if (!layout_.variable) {
+        return layout_.maxreclen;
+    }
+    return reclen >= layout_.minreclen && reclen <= layout_.maxreclen ? reclen : -1;
+}
+
+int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) const {
+    for (const Index& index : indexes_) {
+        if (index.spec.duplicates || index.spec.parts.empty()) {
+            continue;
+        }
+        std::string key = MakeKey(index.spec, record);
+        auto same = index.entries.lower_bound(Entry{key, 0});
+        if (same != index.entries.end() && same->first == key && same->second != except) {
+            return kDuplicateKey;
+        }
+    }
+    return 0;
+}
+
+int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
+    std::string slot = EncodeSlot(layout_, recnum, record, SlotState::kLive);
+    if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), slot.size())) {
+        return kBadFile;
+    }
+    if (recnum > records_.size()) {
+        records_.resize(recnum);
+    }
+    records_[recnum - 1] = std::string(record);
+    for (Index& index : indexes_) {
+        index.entries.insert(EntryOf(index, recnum, record));
+    }
+    slots_ = std::max(slots_, recnum);
+    return 0;
+}
+
+int IsamFile::Erase(std::uint32_t recnum) {
+    std::string slot = EncodeSlot(layout_, recnum, {}, SlotState::kDeleted);
+    if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), kSlotHeaderSize)) {
+        return kBadFile;
+    }
+    for (Index& index : indexes_) {
+        index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
+    }
+    records_[recnum - 1].reset();
+    return 0;
+}
+
+int IsamFile::Write(const char* record, int reclen, RecordResult& result) {
+    int length = RecordLength(reclen);
+    if (length < 0) {
+        return kBadArgument;
+    }
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    std::string_view bytes(record, static_cast<std::size_t>(length));
+    int error = CheckUnique(bytes, 0);
+    if (error == 0) {
+        result.recnum = slots_ + 1;
+        error = Store(result.recnum, bytes);
+    }
+    return EndChange(error);
+}
+
+int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, RecordResult& result) {
+    int length = RecordLength(reclen);
+    if (length < 0) {
+        return kBadArgument;
+    }
+    if (Record(recnum) == nullptr) {
+        return kNoRecord;
+    }
+    if (LockedByOther(recnum)) {
+        return kLocked;
+    }
+    std::string_view bytes(record, static_cast<std::size_t>(length));
+    if (int error = CheckUnique(bytes, recnum); error != 0) {
+        return error;
+    }
+    bool was_current = has_current_ && pos_.second == recnum;
+    for (Index& index : indexes_) {
+        index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
+    }
+    records_[recnum - 1].reset();
+    if (int error = Store(recnum, bytes); error != 0) {
+        return error;
+    }
+    if (was_current) {
+        pos_ = EntryOf(indexes_[current_index_], recnum, bytes);
+    }
+    result.recnum = recnum;
+    return 0;
+}
+
+std::optional<std::uint32_t> IsamFile::PrimaryMatch(const char* record) const {
+    const Index& primary = indexes_[0];
+    if (primary.spec.parts.empty() || primary.spec.duplicates) {
+        return std::nullopt;
+    }
+    std::string key = MakeKey(
+        primary.spec, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
+    auto found = primary.entries.lower_bound(Entry{key, 0});
+    if (found == primary.entries.end() || found->first != key) {
+        return std::uint32_t{0};
+    }
+    return found->second;
+}
+
+int IsamFile::Rewrite(const char* record, int reclen, RecordResult& result) {
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    std::optional<std::uint32_t> recnum = PrimaryMatch(record);
+    int error = !recnum ? kPrimaryKey : *recnum == 0 ? kNoRecord : 0;
+    if (error == 0) {
+        error = Replace(*recnum, record, reclen, result);
+    }
+    return EndChange(error);
+}
+
+int IsamFile::RewriteCurrent(const char* record, int reclen, RecordResult& result) {
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    int error = has_current_ ? Replace(pos_.second, record, reclen, result) : kNoCurrent;
+    return EndChange(error);
+}
+
+int IsamFile::RewriteRecord(std::uint32_t recnum, const char* record, int reclen,
+                            RecordResult& result) {
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    return EndChange(Replace(recnum, record, reclen, result));
+}
+
+int IsamFile::Remove(std::uint32_t recnum, RecordResult& result) {
+    if (Record(recnum) == nullptr) {
+        return kNoRecord;
+    }
+    if (LockedByOther(recnum)) {
+        return kLocked;
+    }
+    if (has_current_ && pos_.second == recnum) {
+        has_current_ = false;
+    }
+    result.recnum = recnum;
+    return Erase(recnum);
+}
+
+int IsamFile::Delete(const char* record, RecordResult& result) {
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    std::optional<std::uint32_t> recnum = PrimaryMatch(record);
+    int error = !recnum ? kPrimaryKey : *recnum == 0 ? kNoRecord : Remove(*recnum, result);
+    return EndChange(error);
+}
+
+int IsamFile::DeleteCurrent(RecordResult& result) {
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    if (!has_current_) {
+        return EndChange(kNoCurrent);
+    }
+    return EndChange(Remove(pos_.second, result));
+}
+
+int IsamFile::DeleteRecord(std::uint32_t recnum, RecordResult& result) {
+    if (int error = BeginChange(); error != 0) {
+        return error;
+    }
+    return EndChange(Remove(recnum, result));
+}
+
+bool IsamFile::LockedByOther(std::uint32_t recnum) {
+    if ((mode_ & kExclusiveLock) != 0 || locks_.count(recnum) != 0) {
+        return false;
+    }
+    if (!data_.Lock(RecordLock(recnum), true, false)) {
+        return true;
+    }
+    data_.Unlock(RecordLock(recnum));
+    return false;
+}
+
+bool IsamFile::LockRecord(std::uint32_t recnum) {
+    if (locks_.count(recnum) != 0) {
+        return true;
+    }
+    if (!data_.Lock(RecordLock(recnum), true, false)) {
+        return false;
+    }
+    locks_.insert(recnum);
+    return true;
+}
+
+void IsamFile::UnlockRecords() {
+    for (std::uint32_t recnum : locks_) {
+        data_.Unlock(RecordLock(recnum));
+    }
+    locks_.clear();
+}
+
+int IsamFile::Release() {
+    UnlockRecords();
+    return 0;
+}
+
+int IsamFile::LockFile() {
+    if (file_locked_) {
+        return 0;
+    }
+    if (!data_.Lock(kFileLock, true, false)) {
+        return kFileLocked;
+    }
+    file_locked_ = true;
+    return 0;
+}
+
+int IsamFile::UnlockFile() {
+    if (file_locked_) {
+        data_.Unlock(kFileLock);
+        file_locked_ = false;
+    }
+    return 0;
+}
+
+int IsamFile::Flush() {
+    return data_.Flush() ? 0 : kBadFile;
+}
+
+}  // namespace ks::isam

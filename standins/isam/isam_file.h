@@ -1,0 +1,102 @@
+// One open file of the stand-in ISAM library: its description, its records
+// and indexes (rebuilt from the data file whenever another open file changed
+// it), the position of this open file and its locks. Every operation answers
+// 0 or the C-ISAM error number.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "standins/isam/isam_format.h"
+#include "standins/isam/isam_io.h"
+#include "standins/isam/isam_key.h"
+
+namespace ks::isam {
+
+// What a record operation reports besides its error number.
+struct RecordResult {
+    std::uint32_t recnum = 0;
+    int reclen = 0;
+};
+
+class IsamFile {
+  public:
+    static int Build(const std::string& name, const Layout& layout, int mode,
+                     std::unique_ptr<IsamFile>& file);
+    static int Open(const std::string& name, int mode, std::unique_ptr<IsamFile>& file);
+    static int Erase(const std::string& name);
+
+    const Layout& layout() const { return layout_; }
+    // Brings the records up to date; the live records.
+    int CountRecords(std::int32_t& count);
+
+    int AddIndex(const KeySpec& key);
+    // `keylen` 0: the whole key; `recnum` positions record-number order.
+    int Start(const KeySpec& key, int keylen, const char* record, int mode, std::uint32_t recnum,
+              RecordResult& result);
+    int Read(char* record, int mode, RecordResult& result);
+    int Write(const char* record, int reclen, RecordResult& result);
+    int Rewrite(const char* record, int reclen, RecordResult& result);  // by primary key
+    int RewriteCurrent(const char* record, int reclen, RecordResult& result);
+    int RewriteRecord(std::uint32_t recnum, const char* record, int reclen, RecordResult& result);
+    int Delete(const char* record, RecordResult& result);  // by primary key
+    int DeleteCurrent(RecordResult& result);
+    int DeleteRecord(std::uint32_t recnum, RecordResult& result);
+    int Release();
+    int LockFile();
+    int UnlockFile();
+    int Flush();
+
+  private:
+    struct Index {
+        KeySpec spec;
+        EntrySet entries;
+    };
+
+    IsamFile() = default;
+    int Attach(const std::string& name, int mode);
+    int Sync();
+    int Reload(std::uint64_t counter);
+    int BeginChange();
+    int EndChange(int error);
+    bool Writable() const;
+    bool Readable() const;
+    const std::string* Record(std::uint32_t recnum) const;
+    Entry EntryOf(const Index& index, std::uint32_t recnum, std::string_view record) const;
+    int CheckUnique(std::string_view record, std::uint32_t except) const;
+    int Store(std::uint32_t recnum, std::string_view record);
+    int Erase(std::uint32_t recnum);
+    int Replace(std::uint32_t recnum, const char* record, int reclen, RecordResult& result);
+    int Remove(std::uint32_t recnum, RecordResult& result);
+    int RecordLength(int reclen) const;
+    std::optional<std::uint32_t> PrimaryMatch(const char* record) const;
+    int Deliver(const Entry& entry, char* record, int mode, RecordResult& result);
+    bool LockedByOther(std::uint32_t recnum);
+    bool LockRecord(std::uint32_t recnum);
+    void UnlockRecords();
+
+    std::string name_;
+    RawFile data_;
+    Layout layout_;
+    int mode_ = 0;
+    std::uint64_t counter_ = 0;
+    bool loaded_ = false;
+    std::uint32_t slots_ = 0;
+    std::vector<std::optional<std::string>> records_;  // by record number - 1
+    std::vector<Index> indexes_;
+    // Position: the index in use and an entry of it; `fresh_` when the next
+    // read returns the entry at or next to `pos_` rather than moving on.
+    std::size_t current_index_ = 0;
+    Entry pos_;
+    bool fresh_ = true;
+    bool started_ = false;  // by a start, and nothing read since
+    bool has_current_ = false;
+    std::set<std::uint32_t> locks_;
+    bool file_locked_ = false;
+};
+
+}  // namespace ks::isam

@@ -1,0 +1,46 @@
+#include "standins/isam/isam_key.h"
+
+#include <cstdint>
+
+#include "lib/base/cisam.h"
+
+namespace ks::isam {
+
+std::string MakeKey(const KeySpec& key, std::string_view record) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(key.length()));
+    for (const KeyPart& part : key.parts) {
+        std::size_t first = bytes.size();
+        bytes.append(record.substr(static_cast<std::size_t>(part.start),
+                                   static_cast<std::size_t>(part.length)));
+        int type = part.type & cisam::kTypeMask;
+        if (type == cisam::kIntType || type == cisam::kLongType) {
+            bytes[first] = static_cast<char>(bytes[first] ^ 0x80);
+        }
+        if ((part.type & cisam::kDescending) != 0) {
+            for (std::size_t i = first; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<char>(~bytes[i]);
+            }
+        }
+    }
+    return bytes;
+}
+
+EntrySet::const_iterator FindFrom(const EntrySet& entries, const std::string& prefix,
+                                  bool or_equal) {
+    if (or_equal) {
+        return entries.lower_bound(Entry{prefix, 0});
+    }
+    // The smallest text above every text that begins with `prefix`.
+    std::string above = prefix;
+    while (!above.empty() && static_cast<unsigned char>(above.back()) == 0xff) {
+        above.pop_back();
+    }
+    if (above.empty()) {
+        return entries.end();
+    }
+    above.back() = static_cast<char>(static_cast<unsigned char>(above.back()) + 1);
+    return entries.lower_bound(Entry{above, 0});
+}
+
+}  // namespace ks::isam

@@ -1,0 +1,100 @@
+// A damaged stand-in file: a torn or corrupted slot drops that record alone,
+// a damaged description refuses the open, and writing goes on past a torn
+// end.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/base/tempfile.h"
+#include "standins/isam/isam_format.h"
+#include "tests/isam/standin_library.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using namespace ks::cisam;
+using ks::test::MakeKeyDesc;
+using ks::test::Record;
+
+constexpr int kDamageReclen = 16;
+
+TEST(StandinDamage, TornOrCorruptedSlotsDropOnlyTheirRecord) {
+    ks::test::StandinLibrary isam;
+    ASSERT_TRUE(isam.Bind(ks::test::StandinPath(KS_ISAM_MBP1K_FILE))) << isam.library.error();
+    const std::size_t slot = ks::isam::kSlotHeaderSize + kDamageReclen;
+    const std::size_t last = ks::isam::kDataHeaderSize + 2 * slot;  // the third record's slot
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        int open_error;    // 0: opens
+        const char* rows;  // records read in key order
+    };
+    const Case cases[] = {
+        {"torn end", [&](std::string& d) { d.resize(last + slot / 2); }, 0, "a b"},
+        {"flipped byte", [&](std::string& d) { d[last + slot - 1] ^= 1; }, 0, "a b"},
+        {"bad length", [&](std::string& d) { d[last + 4] = 99; }, 0, "a b"},
+        {"moved slot", [&](std::string& d) { d.replace(last, slot, d.substr(last - slot, slot)); },
+         0, "a b"},  // a slot is bound to its record number
+        {"intact", [](std::string&) {}, 0, "a b c"},
+        {"no header", [](std::string& d) { d.resize(10); }, kBadFile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ks::os::ScopedTempDirectory dir;
+        std::string name = dir.File("torn");
+        keydesc key = MakeKeyDesc({{0, 1}});
+        int fd = isam.isbuild(name.data(), kDamageReclen, &key, kInOut | kExclusiveLock);
+        ASSERT_GE(fd, 0);
+        for (const char* row : {"a", "b", "c"}) {
+            std::vector<char> record = Record(row, kDamageReclen);
+            ASSERT_EQ(isam.iswrite(fd, record.data()), 0);
+        }
+        isam.isclose(fd);
+        std::string data = ks::test::ReadFileBytes(name + ".dat");
+        c.damage(data);
+        ASSERT_TRUE(ks::test::WriteFileBytes(name + ".dat", data));
+        fd = isam.isopen(name.data(), kInOut | kManualLock);
+        if (c.open_error != 0) {
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(*isam.iserrno, c.open_error);
+            continue;
+        }
+        ASSERT_GE(fd, 0) << *isam.iserrno;
+        std::string rows;
+        std::vector<char> record(kDamageReclen);
+        while (isam.isread(fd, record.data(), kNext) == 0) {
+            rows += (rows.empty() ? "" : " ") + std::string(record.data(), 1);
+        }
+        EXPECT_EQ(rows, c.rows);
+        record = Record("d", kDamageReclen);
+        EXPECT_EQ(isam.iswrite(fd, record.data()), 0) << "writing goes on";
+        isam.isclose(fd);
+    }
+}
+
+TEST(StandinDamage, DescriptionsDecodeWholeOrNotAtAll) {
+    ks::isam::Layout layout;
+    layout.maxreclen = 40;
+    layout.minreclen = 40;
+    layout.keys.push_back({false, {{0, 4, 0}}});
+    layout.keys.push_back({true, {{4, 2, 0}, {10, 3, 0}}});
+    std::string bytes = ks::isam::EncodeLayout(layout);
+    auto decoded = ks::isam::DecodeLayout(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->keys.size(), 2u);
+    EXPECT_EQ(decoded->keys[1].parts[1].start, 10);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_FALSE(ks::isam::DecodeLayout(bytes.substr(0, cut))) << cut;
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        std::string flipped = bytes;
+        flipped[at] ^= 0x10;
+        EXPECT_FALSE(ks::isam::DecodeLayout(flipped)) << at;
+    }
+    layout.keys[0].parts[0].start = 38;  // past the record
+    EXPECT_FALSE(ks::isam::DecodeLayout(ks::isam::EncodeLayout(layout)));
+}
+
+}  // namespace

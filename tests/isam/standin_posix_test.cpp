@@ -1,0 +1,124 @@
+// The stand-in library between processes: record and file locks conflict
+// with another process, and a writer killed in the middle of its writes
+// leaves every record it completed intact.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/base/tempfile.h"
+#include "tests/isam/standin_library.h"
+
+namespace {
+
+using namespace ks::cisam;
+using ks::test::MakeKeyDesc;
+using ks::test::Record;
+
+constexpr int kProcessReclen = 32;
+
+// The record the killed writer writes as its n-th (n below 10000).
+std::string ChildRecord(int n) {
+    std::string text =
+        std::to_string(10000 + n).substr(1) + " written by the child " + std::to_string(n);
+    text.resize(kProcessReclen, ' ');
+    return text;
+}
+
+class StandinProcessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(isam_.Bind(ks::test::StandinPath(KS_ISAM_MBP4K_FILE))) << isam_.library.error();
+        name_ = dir_.File("shared");
+        int fd = isam_.isbuild(name_.data(), kProcessReclen, &key_, kInOut | kExclusiveLock);
+        ASSERT_GE(fd, 0) << *isam_.iserrno;
+        std::vector<char> record = Record("0001first", kProcessReclen);
+        ASSERT_EQ(isam_.iswrite(fd, record.data()), 0);
+        isam_.isclose(fd);
+    }
+
+    // Runs `child` in a forked process and answers its exit status.
+    template <typename Child>
+    int InChild(Child child) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            _exit(child());
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    ks::test::StandinLibrary isam_;
+    ks::os::ScopedTempDirectory dir_;
+    std::string name_;
+    keydesc key_ = MakeKeyDesc({{0, 4}});
+};
+
+TEST_F(StandinProcessTest, RecordAndFileLocksConflictWithAnotherProcess) {
+    int fd = isam_.isopen(name_.data(), kInOut | kManualLock);
+    ASSERT_GE(fd, 0);
+    std::vector<char> record = Record("0001", kProcessReclen);
+    ASSERT_EQ(isam_.isread(fd, record.data(), kEqual | kLockRead), 0);
+    auto try_lock = [&] {
+        int other = isam_.isopen(name_.data(), kInOut | kManualLock);
+        std::vector<char> key = Record("0001", kProcessReclen);
+        int result = isam_.isread(other, key.data(), kEqual | kLockRead);
+        return result == 0 ? 0 : *isam_.iserrno;
+    };
+    EXPECT_EQ(InChild(try_lock), kLocked);
+    isam_.isrelease(fd);
+    EXPECT_EQ(InChild(try_lock), 0);
+    isam_.isclose(fd);
+
+    fd = isam_.isopen(name_.data(), kInOut | kExclusiveLock);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(InChild([&] { return isam_.isopen(name_.data(), kInput) >= 0 ? 0 : *isam_.iserrno; }),
+              kFileLocked);
+    isam_.isclose(fd);
+}
+
+TEST_F(StandinProcessTest, AWriterKilledMidwayLeavesEveryCompletedRecord) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        int fd = isam_.isopen(name_.data(), kInOut | kManualLock);
+        for (int n = 2;; ++n) {
+            std::string text = ChildRecord(n);
+            if (n >= 10000 || isam_.iswrite(fd, text.data()) != 0 ||
+                write(pipe_ends[1], &n, sizeof n) != sizeof n) {
+                _exit(1);
+            }
+        }
+    }
+    close(pipe_ends[1]);
+    int done = 0;
+    for (int n = 0; done < 1500 && read(pipe_ends[0], &n, sizeof n) == sizeof n;) {
+        done = n;
+    }
+    kill(pid, SIGKILL);
+    for (int n = 0; read(pipe_ends[0], &n, sizeof n) == sizeof n;) {
+        done = n;
+    }
+    close(pipe_ends[0]);
+    waitpid(pid, nullptr, 0);
+    ASSERT_GE(done, 1500);
+
+    int fd = isam_.isopen(name_.data(), kInput | kManualLock);
+    ASSERT_GE(fd, 0) << *isam_.iserrno;
+    for (int n = 2; n <= done; ++n) {
+        std::string expected = ChildRecord(n);
+        std::vector<char> record = Record(expected.substr(0, 4), kProcessReclen);
+        ASSERT_EQ(isam_.isread(fd, record.data(), kEqual), 0) << n;
+        ASSERT_EQ(std::string(record.data(), kProcessReclen), expected);
+    }
+    isam_.isclose(fd);
+}
+
+}  // namespace
