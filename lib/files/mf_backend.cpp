@@ -304,6 +304,9 @@ DBCRETURN MFReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
         if (Keyed(*file)) {
             file->view().set_keyid(static_cast<std::uint16_t>(Key > 0 ? Key - 1 : 0));
             file->view().set_keylength(0);
+        } else {
+            // From the first record number, not from the last one used.
+            file->view().set_relativekey(1);
         }
         file->view().set_recordaddress(Record);
         Call(*file, op::kStartGreaterOrEqual);
