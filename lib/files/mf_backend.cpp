@@ -4,8 +4,10 @@
 
 #include "lib/files/mf_backend.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "lib/base/oswrap.h"
 #include "lib/dbc/msgqueue.h"
@@ -35,19 +37,19 @@ MfFile* FileOf(DBCHANDLE queue, DBCHANDLE handle) {
     return static_cast<MfFile*>(handle);
 }
 
-FileStatus StatusOf(const MfFile& file) {
+FileStatus StatusOf(MfFile& file) {
     return file.view().status();
 }
 
-bool Succeeded(const MfFile& file) {
+bool Succeeded(MfFile& file) {
     return StatusOf(file).first == '0';
 }
 
-bool StatusIs(const MfFile& file, const char (&text)[3]) {
+bool StatusIs(MfFile& file, const char (&text)[3]) {
     return StatusOf(file) == FileStatus::Of(text);
 }
 
-bool IsNine(const MfFile& file, KSBYTE_T number) {
+bool IsNine(MfFile& file, KSBYTE_T number) {
     return StatusOf(file) == FileStatus::Nine(number);
 }
 
@@ -57,21 +59,57 @@ std::string FileStatusToStr(FileStatus status) {
     if (status.first == '9') {
         std::snprintf(text.data(), text.size(), ", File Status: 9/%03d", status.second);
     } else {
-        std::snprintf(text.data(), text.size(), ", File Status: %c%c", status.first,
-                      status.second);
+        std::snprintf(text.data(), text.size(), ", File Status: %c%c", status.first, status.second);
     }
     return text.data();
 }
 
-void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const MfFile& file) {
+void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, file.filename.c_str(),
                     FileStatusToStr(StatusOf(file)).c_str());
 }
 
 void Call(MfFile& file, std::uint16_t code) {
+    if (!file.Settle()) {
+        file.view().set_status(FileStatus::Nine(ks::mf::kNoMemory));
+        return;
+    }
     KSBYTE_T opcode[2];
     MfSetBinaryValue(code, opcode, 2);
     ks_mfextfh(opcode, file.fcd());
+}
+
+// GnuCOBOL's handler takes the record area its file had at open and keeps
+// it, so every record passes through the file's own area: the caller's
+// `in_length` bytes go in before the call, and after a successful read the
+// record comes back, `currentreclen` bytes.
+class RecordExchange {
+  public:
+    RecordExchange(MfFile& file, void* record, std::size_t in_length, bool out)
+        : file_(file), record_(static_cast<KSBYTE_T*>(record)), out_(out) {
+        if (record_ != nullptr && file_.Settle()) {
+            std::memcpy(file_.block->record.data(), record_,
+                        std::min(in_length, file_.block->record.size()));
+        }
+    }
+    ~RecordExchange() {
+        if (out_ && record_ != nullptr && file_.block != nullptr && Succeeded(file_)) {
+            std::memcpy(
+                record_, file_.block->record.data(),
+                std::min<std::size_t>(file_.view().currentreclen(), file_.block->record.size()));
+        }
+    }
+    RecordExchange(const RecordExchange&) = delete;
+    RecordExchange& operator=(const RecordExchange&) = delete;
+
+  private:
+    MfFile& file_;
+    KSBYTE_T* record_;
+    bool out_;
+};
+
+std::size_t RecordSize(MfFile& file) {
+    return file.view().maxreclength();
 }
 
 void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
@@ -111,20 +149,22 @@ void EndOfData(DBCHANDLE queue) {
     DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
 }
 
-bool Keyed(const MfFile& file) {
+bool Keyed(MfFile& file) {
     return file.view().organization() == ks::mf::kOrganizationIndexed;
 }
 
 void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, void* record) {
-    std::uint16_t code = file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock
-                                                                          : op::kReadNext;
+    std::uint16_t code =
+        file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock : op::kReadNext;
     if (lock == 1) {
         code = file.autocommit == 0 ? op::kReadNextKeptLock : op::kReadNextWithLock;
     } else if (lock == 2) {
         code = op::kReadNextKeptLock;
     }
-    file.view().set_recordaddress(record);
-    OperateWithTimeout(queue, file, code);
+    {
+        RecordExchange exchange(file, record, 0, true);
+        OperateWithTimeout(queue, file, code);
+    }
     if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
         return;
     }
@@ -170,7 +210,7 @@ DBCRETURN RecordOperation(DBCHANDLE queue, DBCHANDLE handle, std::uint16_t code,
     if (length != nullptr) {
         file->view().set_currentreclen(*length);
     }
-    file->view().set_recordaddress(record);
+    RecordExchange exchange(*file, record, length == nullptr ? 0 : *length, false);
     if (with_timeout) {
         OperateWithTimeout(queue, *file, code);
         if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
@@ -195,8 +235,7 @@ constexpr std::uint16_t kStartCodes[] = {op::kStartEqual, op::kStartLess, op::kS
 void CallWhileBusy(MfFile& file, std::uint16_t code) {
     for (int attempt = 1;; ++attempt) {
         Call(file, code);
-        if (attempt == kOpenAttempts ||
-            !(IsNine(file, kBusy) || IsNine(file, ks::mf::kNoMemory))) {
+        if (attempt == kOpenAttempts || !(IsNine(file, kBusy) || IsNine(file, ks::mf::kNoMemory))) {
             return;
         }
         ks_sleep(1);
@@ -223,6 +262,10 @@ std::int32_t MFGetRecordCountS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     if (DBCGetMsgCodeS(hMsgQueue) == DBC_ERROR) {
         return 0;
     }
+    if (!file->Settle()) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Not enough memory");
+        return 0;
+    }
     return ks_mfgetrecords(file->fcd());
 }
 
@@ -236,7 +279,7 @@ DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTC
     if (DBCGetMsgCodeS(hMsgQueue) == DBC_ERROR) {
         return nullptr;
     }
-    if (Keyed(*file) && file->view().keydefaddress() == nullptr) {
+    if (Keyed(*file) && file->keys.empty()) {
         file->view().set_status(FileStatus::Nine(kKeysMissing));
     } else {
         CallWhileBusy(*file, file->opcode);
@@ -308,8 +351,10 @@ DBCRETURN MFReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
             // From the first record number, not from the last one used.
             file->view().set_relativekey(1);
         }
-        file->view().set_recordaddress(Record);
-        Call(*file, op::kStartGreaterOrEqual);
+        {
+            RecordExchange exchange(*file, Record, RecordSize(*file), false);
+            Call(*file, op::kStartGreaterOrEqual);
+        }
         if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
             EndOfData(hMsgQueue);
             return DBCGetMsgCodeS(hMsgQueue);
@@ -332,8 +377,8 @@ DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint3
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
-                   std::uint32_t KeyLength, int Relation, void* Record) {
+DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
+                   int Relation, void* Record) {
     MfFile* file = FileOf(hMsgQueue, hFile);
     if (file == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
@@ -346,8 +391,10 @@ DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
         file->view().set_keyid(static_cast<std::uint16_t>(Key - 1));
         file->view().set_keylength(static_cast<std::uint16_t>(KeyLength));
     }
-    file->view().set_recordaddress(Record);
-    Call(*file, kStartCodes[Relation]);
+    {
+        RecordExchange exchange(*file, Record, RecordSize(*file), false);
+        Call(*file, kStartCodes[Relation]);
+    }
     if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
         EndOfData(hMsgQueue);
     } else if (!StatusIs(*file, "00")) {
@@ -368,8 +415,10 @@ DBCRETURN MFReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
     const std::uint16_t code = Lock == 1   ? op::kReadKeyWithLock
                                : Lock == 2 ? op::kReadKeyKeptLock
                                            : op::kReadKey;
-    file->view().set_recordaddress(Record);
-    OperateWithTimeout(hMsgQueue, *file, code);
+    {
+        RecordExchange exchange(*file, Record, RecordSize(*file), true);
+        OperateWithTimeout(hMsgQueue, *file, code);
+    }
     if (DBCGetMsgCodeS(hMsgQueue) == DBC_STILL_EXECUTING) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -425,10 +474,10 @@ namespace ks::files {
 const BackEnd* MicroFocusBackEnd() {
     using namespace mf;
     static constexpr BackEnd kTable = {
-        MFInitializeS,     MFTerminateS,   MFGetRecordCountS, MFOpenFileS,      MFCloseFileS,
-        MFCreateFileS,     MFDeleteFileS,  MFReadFirstS,      MFReadNextS,      MFStartS,
-        MFReadRandomS,     MFWriteS,       MFRewriteCurrentS, MFDeleteCurrentS, MFReleaseS,
-        MFGetFileInfoS,    MFGetRelativeKeyS, MFSetRelativeKeyS};
+        MFInitializeS,  MFTerminateS,      MFGetRecordCountS, MFOpenFileS,      MFCloseFileS,
+        MFCreateFileS,  MFDeleteFileS,     MFReadFirstS,      MFReadNextS,      MFStartS,
+        MFReadRandomS,  MFWriteS,          MFRewriteCurrentS, MFDeleteCurrentS, MFReleaseS,
+        MFGetFileInfoS, MFGetRelativeKeyS, MFSetRelativeKeyS};
     return &kTable;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/dbc/types.h"
 #include "lib/mf/fcd.h"
@@ -21,21 +22,35 @@ struct NamedValue {
 };
 
 // The file formats of "Format"; unlisted values read back as "Default".
-inline constexpr NamedValue kFormatNames[] = {
-    {"Default", 0},          {"C-ISAM", 1},       {"Level II", 2},
-    {"This System", 3},      {"IDXFORMAT(4)", 4}, {"Btrieve with ANSI", 5},
-    {"Btrieve without ANSI", 6}, {"IDXFORMAT(8)", 8}, {"Print", 11}};
+inline constexpr NamedValue kFormatNames[] = {{"Default", 0},
+                                              {"C-ISAM", 1},
+                                              {"Level II", 2},
+                                              {"This System", 3},
+                                              {"IDXFORMAT(4)", 4},
+                                              {"Btrieve with ANSI", 5},
+                                              {"Btrieve without ANSI", 6},
+                                              {"IDXFORMAT(8)", 8},
+                                              {"Print", 11}};
 
+// GnuCOBOL's handler keeps what it learnt about a file with the address of
+// its File Control Description. So a record is prepared in `draft`, and only
+// before its first handler call does it settle in a pooled block whose
+// earlier files had exactly the same name, settings and keys.
 struct MfFile {
     MfFile() = default;
     MfFile(const MfFile&) = delete;
     MfFile& operator=(const MfFile&) = delete;
     ~MfFile() { ks::mf::ReleaseFcdBlock(block); }
 
-    MFFCD3* fcd() const { return &block->fcd; }
-    ks::mf::Fcd view() const { return ks::mf::Fcd(fcd()); }
+    MFFCD3* fcd() { return block == nullptr ? &draft : &block->fcd; }
+    ks::mf::Fcd view() { return ks::mf::Fcd(fcd()); }
+    // Moves the draft into its block; false without memory.
+    bool Settle();
 
-    std::string filename;  // as the layer gave it, for messages
+    std::string filename;      // as the layer gave it, for messages
+    std::string handler_name;  // as the handler gets it
+    std::vector<KSBYTE_T> keys;
+    MFFCD3 draft{};
     ks::mf::FcdBlock* block = nullptr;
     int timeout = 0;
     int autocommit = 1;

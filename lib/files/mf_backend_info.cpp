@@ -28,7 +28,7 @@ const char* FormatName(KSBYTE_T format) {
     return "Default";
 }
 
-std::string GetKeys(const MfFile& file) {
+std::string GetKeys(MfFile& file) {
     // The handler fills at most the buffer; its own length is not trusted
     // beyond it.
     const auto keys = ks::mf::ReadKeyBlock(file.view().keydefaddress(), kKeyBuffer);
@@ -48,7 +48,7 @@ std::string GetKeys(const MfFile& file) {
     return text + "}";
 }
 
-std::string GetAttributes(const MfFile& file) {
+std::string GetAttributes(MfFile& file) {
     const ks::mf::Fcd fcd = file.view();
     std::string text = "Organization=";
     text += OrganizationName(fcd.organization());

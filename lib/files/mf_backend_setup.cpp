@@ -2,7 +2,9 @@
 // handler, the attribute string into the File Control Description and the
 // key block, the mode string into the open code and lock fields.
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -126,17 +128,6 @@ struct Layout {
     std::uint16_t maxreclength = 0;
     std::uint16_t minreclength = 0;
     std::vector<KeyDefinition> keys;
-
-    std::string Signature() const {
-        return {static_cast<char>(organization),
-                static_cast<char>(format),
-                static_cast<char>(recording),
-                static_cast<char>(compression),
-                static_cast<char>(maxreclength >> 8),
-                static_cast<char>(maxreclength),
-                static_cast<char>(minreclength >> 8),
-                static_cast<char>(minreclength)};
-    }
 };
 
 Layout ReadLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
@@ -179,31 +170,46 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
     try {
         auto file = std::make_unique<MfFile>();
         file->filename = FileName == nullptr ? "" : FileName;
+        file->handler_name = HandlerFileName(file->filename);
         const Layout layout = ReadLayout(hMsgQueue, Attributes);
-        const std::vector<KSBYTE_T> keys = keys_buffer > 0 ? std::vector<KSBYTE_T>(keys_buffer)
-                                           : layout.keys.empty()
-                                               ? std::vector<KSBYTE_T>()
-                                               : ks::mf::BuildKeyBlock(layout.keys);
-        file->block =
-            ks::mf::AcquireFcdBlock(HandlerFileName(file->filename), layout.Signature(), keys);
-        if (file->block == nullptr) {
-            throw std::bad_alloc();
+        if (keys_buffer > 0) {
+            file->keys.resize(keys_buffer);
+        } else if (!layout.keys.empty()) {
+            file->keys = ks::mf::BuildKeyBlock(layout.keys);
         }
         ks::mf::Fcd fcd = file->view();
         fcd.set_header();
-        fcd.set_namelength(static_cast<std::uint16_t>(file->block->name.size()));
+        fcd.set_namelength(static_cast<std::uint16_t>(file->handler_name.size()));
         fcd.set_organization(layout.organization);
         fcd.set_fileformat(layout.format);
         fcd.set_recordingmode(layout.recording);
         fcd.set_datacompress(layout.compression);
         fcd.set_maxreclength(layout.maxreclength);
         fcd.set_minreclength(layout.minreclength);
+        // GnuCOBOL's handler takes the record size of a file from the
+        // current length at open.
+        fcd.set_currentreclen(layout.maxreclength);
         fcd.set_openmode(ks::mf::kOpenModeClosed);
         return file;
     } catch (const std::bad_alloc&) {
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Not enough memory");
         return nullptr;
     }
+}
+
+bool MfFile::Settle() {
+    if (block != nullptr) {
+        return true;
+    }
+    // Everything in front of the addresses but the status.
+    const std::string_view settings(reinterpret_cast<const char*>(&draft) + 2,
+                                    offsetof(MFFCD3, handle) - 2);
+    block = ks::mf::AcquireFcdBlock(handler_name, settings, keys, view().maxreclength());
+    if (block == nullptr) {
+        return false;
+    }
+    std::memcpy(&block->fcd, &draft, offsetof(MFFCD3, handle));
+    return true;
 }
 
 void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode) {

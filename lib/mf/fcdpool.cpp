@@ -1,5 +1,6 @@
 #include "lib/mf/fcdpool.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,7 @@ std::string Signature(std::string_view name, std::string_view layout,
 }  // namespace
 
 FcdBlock* AcquireFcdBlock(std::string_view name, std::string_view layout,
-                          const std::vector<KSBYTE_T>& keys) {
+                          const std::vector<KSBYTE_T>& keys, std::size_t record_size) {
     Pool& pool = ThePool();
     try {
         const std::string signature = Signature(name, layout, keys);
@@ -51,8 +52,10 @@ FcdBlock* AcquireFcdBlock(std::string_view name, std::string_view layout,
             block->name = name;
             block->keys = keys;
         }
+        block->record.resize(std::max<std::size_t>(record_size, 1));
         pool.free[block] = false;
         block->fcd = {};
+        MFPtrToMfDataPtr(block->record.data(), &block->fcd.recordaddress);
         MFPtrToMfDataPtr(block->name.data(), &block->fcd.filenameaddress);
         MFPtrToMfDataPtr(block->keys.empty() ? nullptr : block->keys.data(),
                          &block->fcd.keydefaddress);

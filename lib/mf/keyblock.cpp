@@ -32,8 +32,8 @@ std::vector<KSBYTE_T> BuildKeyBlock(const std::vector<KeyDefinition>& keys) {
         const std::size_t key_at = kGlobalSize + kKeySize * k;
         Put(block, key_at, static_cast<std::uint32_t>(keys[k].components.size()), 2);
         Put(block, key_at + 2, static_cast<std::uint32_t>(component_at), 2);
-        block[key_at + 4] = static_cast<KSBYTE_T>((k == 0 ? kKeyFirst : 0) |
-                                                  (keys[k].unique ? 0 : kKeyDuplicates));
+        block[key_at + 4] =
+            static_cast<KSBYTE_T>((k == 0 ? kKeyFirst : 0) | (keys[k].unique ? 0 : kKeyDuplicates));
         for (const KeyComponent& component : keys[k].components) {
             Put(block, component_at + 2, component.offset, 4);
             Put(block, component_at + 6, component.length, 4);

@@ -88,8 +88,8 @@ void Open(MFFCD3* raw, std::uint16_t code) {
     Fcd fcd(raw);
     const std::string name(fcd.filename());
     auto found = state.files.find(name);
-    const bool create = code == op::kOpenOutput ||
-                        (code == op::kOpenInputOutput && (fcd.otherflags() & ks::mf::kOtherOptional));
+    const bool create = code == op::kOpenOutput || (code == op::kOpenInputOutput &&
+                                                    (fcd.otherflags() & ks::mf::kOtherOptional));
     if (found == state.files.end() && !create) {
         fcd.set_status(FileStatus::Of("35"));
         return;
@@ -111,7 +111,7 @@ void Open(MFFCD3* raw, std::uint16_t code) {
     fcd.set_handle(open);
     fcd.set_openmode(static_cast<KSBYTE_T>(code - op::kOpenInput));
     fcd.set_status(created && code != op::kOpenOutput ? FileStatus::Of("05")
-                                                       : FileStatus::Of("00"));
+                                                      : FileStatus::Of("00"));
 }
 
 void Query(MFFCD3* raw) {
@@ -179,8 +179,7 @@ void OnFile(MFFCD3* raw, OpenFile& open, std::uint16_t code) {
         case op::kReadNextNoLock:
         case op::kReadNextWithLock:
         case op::kReadNextKeptLock:
-            Deliver(raw, open,
-                    open.started ? records.upper_bound(open.position) : records.begin());
+            Deliver(raw, open, open.started ? records.upper_bound(open.position) : records.begin());
             return;
         case op::kReadKey:
         case op::kReadKeyWithLock:
