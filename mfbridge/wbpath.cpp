@@ -7,6 +7,10 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 constexpr std::string_view kCheckFile = "CHECK.LBR";
@@ -15,6 +19,19 @@ constexpr char kSeparator = '\\';
 #else
 constexpr char kSeparator = '/';
 #endif
+
+// The process's own environment (on Windows not the C library's copy,
+// which misses what was set after start).
+std::string CobolDirectories() {
+#ifdef _WIN32
+    char value[32768];
+    const DWORD length = GetEnvironmentVariableA("COBDIR", value, sizeof value);
+    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+#else
+    const char* value = std::getenv("COBDIR");
+    return value == nullptr ? std::string() : std::string(value);
+#endif
+}
 
 std::string result;
 
@@ -38,8 +55,8 @@ std::string FindCheckFile() {
     if (!error && IsFile(JoinPath(current))) {
         return JoinPath(current);
     }
-    const char* cobdir = std::getenv("COBDIR");
-    std::string_view list = cobdir == nullptr ? "" : cobdir;
+    const std::string cobdir = CobolDirectories();
+    std::string_view list = cobdir;
     while (!list.empty()) {
         const std::size_t end = std::min(list.find(';'), list.size());
         if (end > 0) {
