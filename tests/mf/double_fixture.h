@@ -32,7 +32,9 @@ class DoubleHandlerTest : public ::testing::Test {
         double_.FindFunction<DoubleSetConflictsFn>("DoubleSetConflicts")(lock_calls, busy_calls);
     }
     DoubleCounters Counters() {
-        return double_.FindFunction<DoubleGetCountersFn>("DoubleGetCounters")();
+        DoubleCounters counters;
+        double_.FindFunction<DoubleGetCountersFn>("DoubleGetCounters")(&counters);
+        return counters;
     }
     std::string LocatedName() {
         return double_.FindFunction<DoubleLocatedNameFn>("DoubleLocatedName")();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct State {
     int lock_calls = 0;
     int busy_calls = 0;
     std::string located;
+    std::map<const OpenFile*, std::unique_ptr<OpenFile>> open_files;
 } state;
 
 Bytes Counter(std::uint32_t number) {
@@ -107,8 +109,9 @@ void Open(MFFCD3* raw, std::uint16_t code) {
         }
         found = state.files.insert_or_assign(name, std::move(file)).first;
     }
-    auto* open = new OpenFile{&found->second, {}, false};
-    fcd.set_handle(open);
+    auto open = std::make_unique<OpenFile>(OpenFile{&found->second, {}, false});
+    fcd.set_handle(open.get());
+    state.open_files.emplace(open.get(), std::move(open));
     fcd.set_openmode(static_cast<KSBYTE_T>(code - op::kOpenInput));
     fcd.set_status(created && code != op::kOpenOutput ? FileStatus::Of("05")
                                                       : FileStatus::Of("00"));
@@ -171,8 +174,8 @@ void OnFile(MFFCD3* raw, OpenFile& open, std::uint16_t code) {
     const KSBYTE_T* record = fcd.recordaddress();
     switch (code) {
         case op::kClose:
-            delete &open;
             fcd.set_handle(nullptr);
+            state.open_files.erase(&open);
             fcd.set_openmode(ks::mf::kOpenModeClosed);
             return;
         case op::kReadNext:
@@ -260,8 +263,8 @@ extern "C" KS_EXPORT void DoubleSetConflicts(int lock_calls, int busy_calls) {
     state.busy_calls = busy_calls;
 }
 
-extern "C" KS_EXPORT DoubleCounters DoubleGetCounters() {
-    return state.counters;
+extern "C" KS_EXPORT void DoubleGetCounters(DoubleCounters* counters) {
+    *counters = state.counters;
 }
 
 extern "C" KS_EXPORT const char* DoubleLocatedName() {

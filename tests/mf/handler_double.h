@@ -15,7 +15,7 @@ using DoubleResetFn = void (*)();
 // The next `lock_calls` reads and deletes answer 9/068, the next
 // `busy_calls` opens 9/070.
 using DoubleSetConflictsFn = void (*)(int lock_calls, int busy_calls);
-using DoubleGetCountersFn = DoubleCounters (*)();
+using DoubleGetCountersFn = void (*)(DoubleCounters* counters);
 // What KSLOCATEFILE was last given.
 using DoubleLocatedNameFn = const char* (*)();
 }

@@ -23,9 +23,10 @@ using ::testing::HasSubstr;
 constexpr const char* kIndexed =
     "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
     "{Unique=No;Components={{Offset=8;Length=4}}}}";
-constexpr const char* kRecordsFile = "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8}}";
+[[maybe_unused]] constexpr const char* kRecordsFile =
+    "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8}}";
 
-std::string RunProgram(const std::string& command) {
+[[maybe_unused]] std::string RunProgram(const std::string& command) {
     std::string output;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::array<char, 256> buffer;
