@@ -12,6 +12,7 @@
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/fh.h"
 #include "lib/files/mf_backend.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
@@ -111,6 +112,24 @@ TEST_F(GnuCobolBridge, IndexedFilesThroughEveryOperation) {
     EXPECT_EQ(be.delete_file(queue, name.c_str(), kIndexed), DBC_SUCCESS);
     EXPECT_EQ(be.open_file(queue, name.c_str(), "Mode=Input", kIndexed), nullptr);
     EXPECT_THAT(Messages(), HasSubstr("File does not exist"));
+}
+
+TEST_F(GnuCobolBridge, FileTypeOneOfTheFileHandlerLayerIsThisBackEnd) {
+    const std::string name = dir.File("layer.dat");
+    ASSERT_EQ(FHInitializeS(queue), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(FHCreateFileS(queue, 1, name.c_str(), "", kRecordsFile), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = FHOpenFileS(queue, 1, name.c_str(), "Mode=IO", kRecordsFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    std::string record = "00000001THROUGH THE LAYER     ";
+    ASSERT_EQ(FHWriteS(queue, file, 0, 30, record.data()), DBC_SUCCESS) << Messages();
+    std::string back(30, ' ');
+    std::uint32_t length = 0;
+    ASSERT_EQ(FHReadFirstS(queue, file, 1, 0, &length, back.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(back, record);
+    EXPECT_EQ(FHCloseFileS(queue, file), DBC_SUCCESS);
+    EXPECT_EQ(FHGetRecordCountS(queue, 1, name.c_str(), "", kRecordsFile), 1);
+    EXPECT_EQ(FHDeleteFileS(queue, 1, name.c_str(), "", kRecordsFile), DBC_SUCCESS) << Messages();
+    FHTerminateS(queue);
 }
 
 struct SequentialCase {
