@@ -3,6 +3,7 @@
 #include <array>
 
 #include "lib/files/isam_backend.h"
+#include "lib/files/mf_backend.h"
 #include "lib/files/tempindex.h"
 #include "lib/files/vsam.h"
 
@@ -55,7 +56,7 @@ constexpr int kTypes = FH_TEMP + 1;
 
 std::array<const BackEnd*, kTypes>& Register() {
     static std::array<const BackEnd*, kTypes> backends = {nullptr,
-                                                          UnavailableBackEnd(FH_MICRO_FOCUS),
+                                                          MicroFocusBackEnd(),
                                                           nullptr,
                                                           nullptr,
                                                           IsamBackEnd(FH_MBP1K),

@@ -58,9 +58,4 @@ const BackEnd* BackEndOf(FHFILETYPE Type);
 // synchronised with running file operations.
 const BackEnd* InstallBackEnd(FHFILETYPE Type, const BackEnd* backend);
 
-// The stand-in for a served type whose back end is not part of this build:
-// opening, creating and deleting fail with the back end's own texts and its
-// status for a missing library, counting gives 0, and no file is recognised.
-const BackEnd* UnavailableBackEnd(FHFILETYPE Type);
-
 }  // namespace ks::files

@@ -80,8 +80,34 @@ void Fcd::set_minreclength(std::uint16_t value) noexcept {
 std::uint16_t Fcd::keyid() const noexcept {
     return Get16(fcd_->keyid);
 }
+void Fcd::set_keyid(std::uint16_t value) noexcept {
+    MfSetBinaryValue(value, fcd_->keyid, 2);
+}
 std::uint16_t Fcd::keylength() const noexcept {
     return Get16(fcd_->keylength);
+}
+void Fcd::set_keylength(std::uint16_t value) noexcept {
+    MfSetBinaryValue(value, fcd_->keylength, 2);
+}
+std::uint32_t Fcd::currentreclen() const noexcept {
+    return static_cast<std::uint32_t>(MfGetBinaryValue(fcd_->currentreclen, 4));
+}
+void Fcd::set_currentreclen(std::uint32_t value) noexcept {
+    MfSetBinaryValue(static_cast<int>(value), fcd_->currentreclen, 4);
+}
+std::uint32_t Fcd::relativekey() const noexcept {
+    return static_cast<std::uint32_t>(MfGetBinaryValue(fcd_->relativekey + 4, 4));
+}
+void Fcd::set_relativekey(std::uint32_t value) noexcept {
+    MfSetBinaryValue(0, fcd_->relativekey, 4);
+    MfSetBinaryValue(static_cast<int>(value), fcd_->relativekey + 4, 4);
+}
+void Fcd::set_namelength(std::uint16_t value) noexcept {
+    MfSetBinaryValue(value, fcd_->namelength, 2);
+}
+void Fcd::set_header() noexcept {
+    MfSetBinaryValue(MF_FCD3_SIZE, fcd_->length, 2);
+    fcd_->version = 1;
 }
 void Fcd::set_reladdroffset(std::uint32_t value) noexcept {
     MfSetBinaryValue(0, fcd_->reladdroffset, 4);

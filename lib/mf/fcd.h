@@ -70,6 +70,14 @@ class Fcd {
     KSBYTE_T openmode() const noexcept { return fcd_->openmode; }
     void set_openmode(KSBYTE_T value) noexcept { fcd_->openmode = value; }
     KSBYTE_T lockmode() const noexcept { return fcd_->lockmode | extra_lockmode_; }
+    // The whole access byte (0x80 sequential, 0x84 random, 0x88 dynamic).
+    void set_accessmode(KSBYTE_T value) noexcept { fcd_->accessmode = value; }
+    void set_lockmode(KSBYTE_T value) noexcept { fcd_->lockmode = value; }
+    void set_otherflags(KSBYTE_T value) noexcept { fcd_->otherflags = value; }
+    void set_statustype(KSBYTE_T value) noexcept { fcd_->statustype = value; }
+    void set_configflags(KSBYTE_T value) noexcept { fcd_->configflags = value; }
+    // Length 216 and version 1 of the 64-bit layout.
+    void set_header() noexcept;
     KSBYTE_T otherflags() const noexcept { return fcd_->otherflags; }
     KSBYTE_T fsflags() const noexcept { return fcd_->fsflags; }
     KSBYTE_T configflags() const noexcept { return fcd_->configflags; }
@@ -88,13 +96,23 @@ class Fcd {
     void set_minreclength(std::uint16_t value) noexcept;
     // Key number of READ and START, from 0.
     std::uint16_t keyid() const noexcept;
+    void set_keyid(std::uint16_t value) noexcept;
     // Compared key length of START.
     std::uint16_t keylength() const noexcept;
+    void set_keylength(std::uint16_t value) noexcept;
+    std::uint32_t currentreclen() const noexcept;
+    void set_currentreclen(std::uint32_t value) noexcept;
+    // The relative record number (the low four bytes of the field).
+    std::uint32_t relativekey() const noexcept;
+    void set_relativekey(std::uint32_t value) noexcept;
+    void set_namelength(std::uint16_t value) noexcept;
     void set_reladdroffset(std::uint32_t value) noexcept;
 
     void* handle() const noexcept { return MfGetDataPointer(&fcd_->handle); }
     void set_handle(void* value) noexcept { MFPtrToMfDataPtr(value, &fcd_->handle); }
     KSBYTE_T* recordaddress() const noexcept;
+    void set_recordaddress(void* value) noexcept { MFPtrToMfDataPtr(value, &fcd_->recordaddress); }
+    void set_keydefaddress(void* value) noexcept { MFPtrToMfDataPtr(value, &fcd_->keydefaddress); }
     KSBYTE_T* keydefaddress() const noexcept;
     // The file name as the caller wrote it (namelength bytes at the file
     // name address); empty without an address.

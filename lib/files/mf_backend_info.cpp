@@ -1,0 +1,91 @@
+// The file query of the Micro Focus back end: the handler describes the file
+// and the answer is an attribute string the back end itself reads.
+
+#include <string>
+
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/mf_backend_file.h"
+#include "lib/mf/keyblock.h"
+#include "lib/mf/opcodes.h"
+
+namespace ks::files::mf {
+namespace {
+
+constexpr std::size_t kKeyBuffer = 4096;
+
+const char* OrganizationName(KSBYTE_T organization) {
+    constexpr const char* kNames[] = {"LineSequential", "Sequential", "Indexed", "Relative"};
+    return organization < std::size(kNames) ? kNames[organization] : "Undefined";
+}
+
+const char* FormatName(KSBYTE_T format) {
+    for (const NamedValue& named : kFormatNames) {
+        if (named.value == format) {
+            return named.name;
+        }
+    }
+    return "Default";
+}
+
+std::string GetKeys(MfFile& file) {
+    // The handler fills at most the buffer; its own length is not trusted
+    // beyond it.
+    const auto keys = ks::mf::ReadKeyBlock(file.view().keydefaddress(), kKeyBuffer);
+    std::string text = "Keys={";
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        text += k == 0 ? "{" : ",{";
+        text += "Unique=";
+        text += keys[k].unique ? "Yes" : "No";
+        text += ";Components={";
+        for (std::size_t c = 0; c < keys[k].components.size(); ++c) {
+            text += c == 0 ? "{" : ",{";
+            text += "Offset=" + std::to_string(keys[k].components[c].offset);
+            text += ";Length=" + std::to_string(keys[k].components[c].length) + "}";
+        }
+        text += "}}";
+    }
+    return text + "}";
+}
+
+std::string GetAttributes(MfFile& file) {
+    const ks::mf::Fcd fcd = file.view();
+    std::string text = "Organization=";
+    text += OrganizationName(fcd.organization());
+    text += ";RecordingMode=";
+    text += fcd.recordingmode() == 1 ? "Variable" : "Fixed";
+    text += ";MaxRecLen=" + std::to_string(fcd.maxreclength());
+    text += ";MinRecLen=" + std::to_string(fcd.minreclength());
+    text += ";Format=";
+    text += FormatName(fcd.fileformat());
+    if (fcd.organization() == ks::mf::kOrganizationIndexed) {
+        text += ";" + GetKeys(file);
+    }
+    return text;
+}
+
+}  // namespace
+
+DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
+                         int* cAttributesMax) {
+    auto file = PrepareFile(hMsgQueue, FileName, Attributes, kKeyBuffer);
+    if (!file) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    CallWhileBusy(*file, ks::mf::op::kQueryFile);
+    if (file->view().status() != ks::mf::FileStatus::Of("00")) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    try {
+        const std::string answer = GetAttributes(*file);
+        DBCStrCpyS(hMsgQueue, Attributes, *cAttributesMax, answer.c_str(),
+                   static_cast<DBCLEN>(answer.size()));
+        *cAttributesMax = static_cast<int>(answer.size());
+    } catch (const std::bad_alloc&) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Not enough memory");
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+}  // namespace ks::files::mf

@@ -1,0 +1,40 @@
+// The Micro Focus handler binding: one entry in the calling form of the
+// callable file handler, which carries out an operation on a local file
+// through the handler entry of mfbridge32, bound at run time.
+//
+// While a file is open through this layer, the first four bytes of the
+// handle field hold its slot number, big-endian; the handler's own handle is
+// put there only for the length of each handler call. Every handler call of
+// the process holds one mutex. Failures are statuses in the File Control
+// Description: 9/2 no slot, 9/4 no file name, 9/13 no handler entry, 9/27
+// the file lies on a file server this build cannot reach, 9/100 an unknown
+// code for an operation that needs no open file, 9/105 no memory.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/dbc/types.h"
+#include "lib/mf/fcd3.h"
+
+// Counts one use of the process record; 1 when it exists.
+int ks_mfinit();
+// Takes one use back and, at zero, closes every file, unbinds the handler
+// and frees the process record. 0 when there was none.
+int ks_mfterm();
+// Carries out the operation `Opcode` (2 bytes, big-endian) on `Fcd`.
+void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd);
+// The number of records of the file `Fcd` names (opened for input, read
+// through, closed); 0 with a '9' status on failure.
+std::int32_t ks_mfgetrecords(MFFCD3* Fcd);
+// Options of remote files; 0 for a local file (nothing to set).
+int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd);
+
+// Status numbers this layer sets after '9'.
+namespace ks::mf {
+inline constexpr KSBYTE_T kNoSlot = 2;
+inline constexpr KSBYTE_T kNoFileName = 4;
+inline constexpr KSBYTE_T kNoHandler = 13;
+inline constexpr KSBYTE_T kNoConnection = 27;
+inline constexpr KSBYTE_T kUnknownCode = 100;
+inline constexpr KSBYTE_T kNoMemory = 105;
+}  // namespace ks::mf

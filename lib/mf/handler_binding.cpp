@@ -1,0 +1,57 @@
+#include "lib/mf/handler_binding.h"
+
+#include "lib/mf/fcd.h"
+#include "lib/mf/handler.h"
+
+namespace ks::mf {
+
+namespace {
+
+constexpr const char* kHandlerNames[] = {"FHREDIR", "MFFH", "mFFH"};
+constexpr std::int16_t kTerminatedName = -3;
+
+}  // namespace
+
+bool HandlerBinding::Bind() {
+    if (bound()) {
+        return true;
+    }
+    if (!library_.Load(os::LibraryFileName(kBridgeLibrary))) {
+        return false;
+    }
+    for (const char* name : kHandlerNames) {
+        if ((handler_ = library_.FindFunction<Handler>(name)) != nullptr) {
+            break;
+        }
+    }
+    if (handler_ == nullptr) {
+        Unbind();
+        return false;
+    }
+    locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
+    return true;
+}
+
+void HandlerBinding::Unbind() noexcept {
+    handler_ = nullptr;
+    locator_ = nullptr;
+    library_.Unload();
+}
+
+void HandlerBinding::Call(KSBYTE_T* opcode, MFFCD3* fcd) {
+    if (handler_ == nullptr) {
+        Fcd(fcd).set_status(FileStatus::Nine(kNoHandler));
+        return;
+    }
+    std::lock_guard lock(handler_mutex_);
+    handler_(opcode, fcd);
+}
+
+void HandlerBinding::Locate(KSCHAR_T* name) {
+    if (locator_ != nullptr) {
+        std::lock_guard lock(handler_mutex_);
+        locator_(name, &kTerminatedName);
+    }
+}
+
+}  // namespace ks::mf

@@ -1,0 +1,40 @@
+// The handler entries of mfbridge32, bound on first use and kept until the
+// last use of the handler layer ends.
+#pragma once
+
+#include <mutex>
+
+#include "lib/base/dynlib.h"
+#include "lib/dbc/types.h"
+#include "lib/mf/fcd3.h"
+
+namespace ks::mf {
+
+class HandlerBinding {
+  public:
+    using Handler = void (*)(KSBYTE_T* opcode, MFFCD3* fcd);
+    // The bridge's locate entry: a name buffer and a 2-byte marker.
+    using Locator = int (*)(KSCHAR_T* name, const std::int16_t* marker);
+
+    // Binds the library when no entry is bound yet; true when bound.
+    bool Bind();
+    void Unbind() noexcept;
+    bool bound() const noexcept { return handler_ != nullptr; }
+
+    // Calls the handler under the handler mutex; 9/13 without an entry.
+    void Call(KSBYTE_T* opcode, MFFCD3* fcd);
+    // Has the bridge expand `name` (a buffer of 512 characters) under the
+    // handler mutex; nothing without a locate entry.
+    void Locate(KSCHAR_T* name);
+
+  private:
+    os::DynamicLibrary library_;
+    Handler handler_ = nullptr;
+    Locator locator_ = nullptr;
+    std::mutex handler_mutex_;
+};
+
+// The library name the binding loads.
+inline constexpr const char* kBridgeLibrary = "mfbridge32.DLL";
+
+}  // namespace ks::mf

@@ -1,0 +1,254 @@
+// The Micro Focus back end over the test-double handler: the mode and
+// attribute strings, lock waits, the file query and the statuses GnuCOBOL's
+// handler never gives.
+
+#include "lib/files/mf_backend.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "lib/files/mf_backend_file.h"
+#include "tests/mf/double_fixture.h"
+#include "tests/support/queue_records.h"
+
+namespace {
+
+using ks::files::mf::MfFile;
+using ::testing::HasSubstr;
+
+constexpr const char* kIndexed =
+    "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
+    "{Unique=No;Components={{Offset=8;Length=4},{Offset=20;Length=2}}}}";
+constexpr const char* kSequential = "Organization=Sequential;MaxRecLen=10";
+
+class MicroFocusBackEnd : public ks::test::DoubleHandlerTest {
+  protected:
+    const ks::files::BackEnd& be = *ks::files::MicroFocusBackEnd();
+    ks::test::ScopedQueue queue;
+
+    DBCHANDLE Open(const char* name, const char* mode, const char* attributes) {
+        return be.open_file(queue, name, mode, attributes);
+    }
+    static MfFile& File(DBCHANDLE handle) { return *static_cast<MfFile*>(handle); }
+    // The queue's messages, after which it is empty and its code 0.
+    std::string Messages() {
+        std::string texts;
+        for (const auto& record : ks::test::DrainQueue(queue)) {
+            texts += record.state + ":" + record.text + "\n";
+        }
+        DBCFreeMsgsS(queue);
+        for (DBCRETURN code : {DBC_ERROR, DBC_NO_DATA, DBC_STILL_EXECUTING}) {
+            DBCResetMsgCodeS(queue, code);
+        }
+        return texts;
+    }
+    DBCHANDLE CreateAndOpen(const char* name, const char* mode, const char* attributes) {
+        EXPECT_EQ(be.create_file(queue, name, attributes), DBC_SUCCESS) << Messages();
+        return Open(name, mode, attributes);
+    }
+    DBCRETURN Write(DBCHANDLE file, std::string record) {
+        return be.write(queue, file, 0, static_cast<std::uint32_t>(record.size()), record.data());
+    }
+};
+
+struct LockCase {
+    const char* mode;
+    KSBYTE_T lockmode;
+    KSBYTE_T otherflags;
+};
+
+TEST_F(MicroFocusBackEnd, ModeStringsSetTheLockFields) {
+    const LockCase cases[] = {
+        {"Mode=Input;Lock=Exclusive", 0x04, 0x20},
+        {"Lock=Exclusive;Autocommit=On;Mode=IO", 0x02, 0x20},
+        {"Mode=IO;Lock=Manual", 0x14, 0x20},
+        {"Mode=IO;Autocommit=Off;Lock=Automatic", 0x12, 0x20},
+        {"Mode=IO;Autocommit=Off", 0x84, 0x20},
+        // The flag is set, not added up.
+        {"Mode=IO;IsolationLevel=ReadUncommitted;IsolationLevel=ReadUncommitted", 0x04, 0x24},
+    };
+    DBCHANDLE created = Open("locks.dat", "Mode=Output", kSequential);
+    ASSERT_NE(created, nullptr) << Messages();
+    be.close_file(queue, created);
+    for (const LockCase& c : cases) {
+        DBCHANDLE file = Open("locks.dat", c.mode, kSequential);
+        ASSERT_NE(file, nullptr) << c.mode << Messages();
+        EXPECT_EQ(File(file).fcd()->lockmode, c.lockmode) << c.mode;
+        EXPECT_EQ(File(file).fcd()->otherflags, c.otherflags) << c.mode;
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS);
+    }
+}
+
+TEST_F(MicroFocusBackEnd, IndexedFileWithoutKeysIsNotHandedToTheHandler) {
+    EXPECT_EQ(Open("nokeys.dat", "Mode=Output", "Organization=Indexed;MaxRecLen=10"), nullptr);
+    EXPECT_EQ(Counters().calls, 0);
+    EXPECT_THAT(Messages(), HasSubstr("Error opening file nokeys.dat, File Status: 9/043"));
+}
+
+TEST_F(MicroFocusBackEnd, AMissingFileAndANameWithABlank) {
+    EXPECT_EQ(Open("no such.dat", "Mode=Input", kSequential), nullptr);
+    EXPECT_THAT(Messages(), HasSubstr("File does not exist no such.dat, File Status: 35"));
+    EXPECT_EQ(LocatedName(), "\"no such.dat\"");
+}
+
+TEST_F(MicroFocusBackEnd, ABusyHandlerIsAskedAgainASecondLater) {
+    SetConflicts(0, 1);
+    DBCHANDLE file = Open("busy.dat", "Mode=Output", kSequential);
+    ASSERT_NE(file, nullptr) << Messages();
+    EXPECT_EQ(Counters().calls, 2);
+    be.close_file(queue, file);
+}
+
+TEST_F(MicroFocusBackEnd, ALockHeldPastTheTimeoutGivesHyt00AndTheBudgetComesBack) {
+    DBCHANDLE file = CreateAndOpen("locked.dat", "Mode=IO;Timeout=2", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    ASSERT_EQ(Write(file, std::string(30, 'a')), DBC_SUCCESS);
+    SetConflicts(10, 0);
+    const int before = Counters().calls;
+    char record[30] = {};
+    std::uint32_t length = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(be.read_random(queue, file, 1, 1, &length, record), DBC_ERROR);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_EQ(Counters().calls - before, 3);
+    EXPECT_THAT(Messages(), HasSubstr("HYT00:"));
+    EXPECT_EQ(File(file).remaining_time, 2);
+    SetConflicts(0, 0);
+    be.close_file(queue, file);
+}
+
+TEST_F(MicroFocusBackEnd, TheRetryCountEndsALockWaitWithCodeTwoAndNoMessage) {
+    DBCHANDLE file = CreateAndOpen("retry.dat", "Mode=IO;RetryTimeout=1", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    ASSERT_EQ(Write(file, std::string(30, 'b')), DBC_SUCCESS);
+    SetConflicts(10, 0);
+    const int before = Counters().calls;
+    char record[30] = {};
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_next(queue, file, 1, &length, record), DBC_STILL_EXECUTING);
+    EXPECT_EQ(Counters().calls - before, 2);
+    EXPECT_EQ(Messages(), "");
+    SetConflicts(0, 0);
+    be.close_file(queue, file);
+}
+
+TEST_F(MicroFocusBackEnd, ReadFirstOpensASequentialInputFileAgain) {
+    DBCHANDLE out = Open("seq.dat", "Mode=Output", kSequential);
+    ASSERT_NE(out, nullptr);
+    for (const char* record : {"first.....", "second....", "third....."}) {
+        ASSERT_EQ(Write(out, record), DBC_SUCCESS);
+    }
+    // Reading first from a file opened for output would empty it: refused.
+    char record[11] = {};
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_first(queue, out, 0, 0, &length, record), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("Error reading a record from file seq.dat"));
+    be.close_file(queue, out);
+    EXPECT_EQ(be.get_record_count(queue, "seq.dat", kSequential), 3);
+
+    DBCHANDLE in = Open("seq.dat", "Mode=Input", kSequential);
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(be.read_next(queue, in, 0, &length, record), DBC_SUCCESS);
+    ASSERT_EQ(be.read_next(queue, in, 0, &length, record), DBC_SUCCESS);
+    EXPECT_STREQ(record, "second....");
+    ASSERT_EQ(be.read_first(queue, in, 0, 0, &length, record), DBC_SUCCESS) << Messages();
+    EXPECT_STREQ(record, "first.....");
+    EXPECT_EQ(length, 10u);
+    be.close_file(queue, in);
+}
+
+TEST_F(MicroFocusBackEnd, MissingKeysAndEndsGiveNoData) {
+    DBCHANDLE file = CreateAndOpen("keys.dat", "Mode=IO", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    std::string record(30, ' ');
+    record.replace(0, 8, "KEY00001");
+    ASSERT_EQ(Write(file, record), DBC_SUCCESS);
+    std::string buffer(30, ' ');
+    buffer.replace(0, 8, "KEY00009");
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, buffer.data()), DBC_NO_DATA);
+    EXPECT_EQ(be.start(queue, file, 1, 0, 7, buffer.data()), DBC_NO_DATA);
+    EXPECT_EQ(be.start(queue, file, 1, 0, 3, buffer.data()), DBC_NO_DATA);
+    EXPECT_EQ(Messages(), "");
+    EXPECT_EQ(Write(file, record), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("Error writing a record to file keys.dat, File Status: 22"));
+    be.close_file(queue, file);
+}
+
+TEST_F(MicroFocusBackEnd, RelativeFilesAreWrittenAndReadByNumber) {
+    DBCHANDLE file = Open("rel.dat", "Mode=IO", "Organization=Relative;MaxRecLen=4");
+    ASSERT_EQ(file, nullptr);
+    Messages();
+    ASSERT_EQ(be.create_file(queue, "rel.dat", "Organization=Relative;MaxRecLen=4"), DBC_SUCCESS)
+        << Messages();
+    file = Open("rel.dat", "Mode=IO", "Organization=Relative;MaxRecLen=4");
+    ASSERT_NE(file, nullptr) << Messages();
+    be.set_relative_key(queue, file, 7);
+    ASSERT_EQ(Write(file, "sven"), DBC_SUCCESS);
+    be.set_relative_key(queue, file, 3);
+    ASSERT_EQ(Write(file, "drei"), DBC_SUCCESS);
+    char record[5] = {};
+    std::uint32_t length = 0;
+    be.set_relative_key(queue, file, 7);
+    ASSERT_EQ(be.read_random(queue, file, 0, 0, &length, record), DBC_SUCCESS);
+    EXPECT_STREQ(record, "sven");
+    ASSERT_EQ(be.read_first(queue, file, 0, 0, &length, record), DBC_SUCCESS) << Messages();
+    EXPECT_STREQ(record, "drei");
+    EXPECT_EQ(be.get_relative_key(queue, file), 3);
+    be.close_file(queue, file);
+    EXPECT_EQ(be.create_file(queue, "rel.dat", "Organization=Relative;MaxRecLen=4"), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File already exists rel.dat"));
+}
+
+TEST_F(MicroFocusBackEnd, TheFileQueryDescribesTheFileAsAnAttributeString) {
+    ASSERT_EQ(be.create_file(queue, "info.dat", kIndexed), DBC_SUCCESS) << Messages();
+    char attributes[512] = "";
+    int size = sizeof attributes;
+    ASSERT_EQ(be.get_file_info(queue, "info.dat", attributes, &size), DBC_SUCCESS);
+    const std::string expected =
+        "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+        "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},"
+        "{Unique=No;Components={{Offset=8;Length=4},{Offset=20;Length=2}}}}";
+    EXPECT_EQ(attributes, expected);
+    EXPECT_EQ(size, static_cast<int>(expected.size()));
+
+    char small[20] = "";
+    size = sizeof small;
+    EXPECT_EQ(be.get_file_info(queue, "info.dat", small, &size), DBC_SUCCESS_WITH_INFO);
+    EXPECT_EQ(size, static_cast<int>(expected.size()));
+    Messages();
+
+    Messages();
+    char untouched[32] = "Organization=Sequential";
+    size = sizeof untouched;
+    EXPECT_EQ(be.get_file_info(queue, "nothing.dat", untouched, &size), DBC_NO_DATA);
+    EXPECT_STREQ(untouched, "Organization=Sequential");
+    Messages();
+    EXPECT_EQ(be.delete_file(queue, "info.dat", kIndexed), DBC_SUCCESS);
+}
+
+TEST_F(MicroFocusBackEnd, NullHandlesAreNotOpenFiles) {
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_next(queue, nullptr, 0, &length, nullptr), DBC_ERROR);
+    EXPECT_EQ(be.get_relative_key(queue, nullptr), 0);
+    EXPECT_THAT(Messages(), HasSubstr("File is not open."));
+}
+
+TEST(MicroFocusBackEndWithoutBridge, OpeningReportsNineThirteen) {
+    ks::os::SetEnv(ks::test::kBridgeVariable, "/nonexistent/libmfbridge32.so");
+    ks::test::ScopedQueue queue;
+    const auto& be = *ks::files::MicroFocusBackEnd();
+    be.initialize(queue);
+    EXPECT_EQ(be.open_file(queue, "any.dat", "Mode=Input", kSequential), nullptr);
+    const auto records = ks::test::DrainQueue(queue);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013"));
+    be.terminate(queue);
+    ks::os::UnsetEnv(ks::test::kBridgeVariable);
+}
+
+}  // namespace

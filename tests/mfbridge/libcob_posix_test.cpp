@@ -1,0 +1,228 @@
+// The Micro Focus back end over GnuCOBOL's file handler through mfbridge32:
+// indexed, sequential and line-sequential files, shared with COBOL programs.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "lib/base/environment.h"
+#include "lib/base/tempfile.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/fh.h"
+#include "lib/files/mf_backend.h"
+#include "tests/support/queue_records.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr const char* kIndexed =
+    "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
+    "{Unique=No;Components={{Offset=8;Length=4}}}}";
+[[maybe_unused]] constexpr const char* kRecordsFile =
+    "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8}}";
+
+[[maybe_unused]] std::string RunProgram(const std::string& command) {
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
+        output += buffer.data();
+    }
+    return output;
+}
+
+class GnuCobolBridge : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ks::os::SetEnv("KESTRUM_LIBRARY_MFBRIDGE32", KS_BRIDGE); }
+    void SetUp() override { be.initialize(queue); }
+    void TearDown() override { be.terminate(queue); }
+
+    std::string Messages() {
+        std::string texts;
+        for (const auto& record : ks::test::DrainQueue(queue)) {
+            texts += record.state + ":" + record.text + "\n";
+        }
+        DBCFreeMsgsS(queue);
+        for (DBCRETURN code : {DBC_ERROR, DBC_NO_DATA, DBC_STILL_EXECUTING}) {
+            DBCResetMsgCodeS(queue, code);
+        }
+        return texts;
+    }
+    DBCRETURN Write(DBCHANDLE file, std::string record) {
+        return be.write(queue, file, 0, static_cast<std::uint32_t>(record.size()), record.data());
+    }
+
+    const ks::files::BackEnd& be = *ks::files::MicroFocusBackEnd();
+    ks::test::ScopedQueue queue;
+    ks::os::ScopedTempDirectory dir;
+};
+
+TEST_F(GnuCobolBridge, IndexedFilesThroughEveryOperation) {
+    const std::string name = dir.File("idx.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const char* record : {"00000003GRP1 third            ", "00000001GRP2 first            ",
+                               "00000002GRP1 second           "}) {
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+    }
+    EXPECT_EQ(Write(file, "00000002GRP9 duplicate        "), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+
+    std::string record(30, ' ');
+    std::uint32_t length = 0;
+    ASSERT_EQ(be.read_first(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(record.substr(0, 8), "00000001");
+    ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record.substr(0, 8), "00000002");
+    EXPECT_EQ(length, 30u);
+
+    // By the second key (duplicates, in the order written), from GRP1 on.
+    record.replace(8, 4, "GRP1");
+    ASSERT_EQ(be.start(queue, file, 2, 4, 4, record.data()), DBC_SUCCESS) << Messages();
+    for (const char* expected : {"00000003GRP1", "00000002GRP1", "00000001GRP2"}) {
+        ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS);
+        EXPECT_EQ(record.substr(0, 12), expected);
+    }
+
+    record.replace(0, 8, "00000003");
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record.substr(13, 5), "third");
+    record.replace(13, 5, "THIRD");
+    ASSERT_EQ(be.rewrite_current(queue, file, 30, record.data()), DBC_SUCCESS) << Messages();
+    record.replace(0, 8, "00000001");
+    ASSERT_EQ(be.delete_current(queue, file, 30, record.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_NO_DATA);
+    Messages();
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    EXPECT_EQ(be.get_record_count(queue, name.c_str(), kIndexed), 2);
+    file = be.open_file(queue, name.c_str(), "Mode=Input", kIndexed);
+    ASSERT_NE(file, nullptr);
+    record.replace(0, 8, "00000003");
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record.substr(13, 5), "THIRD");
+    be.close_file(queue, file);
+    EXPECT_EQ(be.delete_file(queue, name.c_str(), kIndexed), DBC_SUCCESS);
+    EXPECT_EQ(be.open_file(queue, name.c_str(), "Mode=Input", kIndexed), nullptr);
+    EXPECT_THAT(Messages(), HasSubstr("File does not exist"));
+}
+
+TEST_F(GnuCobolBridge, FileTypeOneOfTheFileHandlerLayerIsThisBackEnd) {
+    const std::string name = dir.File("layer.dat");
+    ASSERT_EQ(FHInitializeS(queue), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(FHCreateFileS(queue, 1, name.c_str(), "", kRecordsFile), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = FHOpenFileS(queue, 1, name.c_str(), "Mode=IO", kRecordsFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    std::string record = "00000001THROUGH THE LAYER     ";
+    ASSERT_EQ(FHWriteS(queue, file, 0, 30, record.data()), DBC_SUCCESS) << Messages();
+    std::string back(30, ' ');
+    std::uint32_t length = 0;
+    ASSERT_EQ(FHReadFirstS(queue, file, 1, 0, &length, back.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(back, record);
+    EXPECT_EQ(FHCloseFileS(queue, file), DBC_SUCCESS);
+    EXPECT_EQ(FHGetRecordCountS(queue, 1, name.c_str(), "", kRecordsFile), 1);
+    EXPECT_EQ(FHDeleteFileS(queue, 1, name.c_str(), "", kRecordsFile), DBC_SUCCESS) << Messages();
+    FHTerminateS(queue);
+}
+
+struct SequentialCase {
+    const char* attributes;
+    const char* expected_bytes;
+};
+
+TEST_F(GnuCobolBridge, SequentialAndLineSequentialFiles) {
+    const SequentialCase cases[] = {
+        {"Organization=Sequential;MaxRecLen=5", "aaaaabbbbbccccc"},
+        {"Organization=LineSequential;MaxRecLen=5", "aaaaa\nbbbbb\nccccc\n"},
+    };
+    for (const SequentialCase& c : cases) {
+        const std::string name = dir.File("seq.txt");
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=Output", c.attributes);
+        ASSERT_NE(file, nullptr) << c.attributes << Messages();
+        for (const char* record : {"aaaaa", "bbbbb"}) {
+            ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+        }
+        be.close_file(queue, file);
+        file = be.open_file(queue, name.c_str(), "Mode=Extend", c.attributes);
+        ASSERT_NE(file, nullptr) << Messages();
+        ASSERT_EQ(Write(file, "ccccc"), DBC_SUCCESS);
+        be.close_file(queue, file);
+        EXPECT_EQ(ks::test::ReadFileBytes(name), c.expected_bytes) << c.attributes;
+
+        file = be.open_file(queue, name.c_str(), "Mode=Input", c.attributes);
+        ASSERT_NE(file, nullptr);
+        char record[6] = {};
+        std::uint32_t length = 0;
+        ASSERT_EQ(be.read_next(queue, file, 0, &length, record), DBC_SUCCESS);
+        ASSERT_EQ(be.read_next(queue, file, 0, &length, record), DBC_SUCCESS);
+        ASSERT_EQ(be.read_first(queue, file, 0, 0, &length, record), DBC_SUCCESS) << Messages();
+        EXPECT_STREQ(record, "aaaaa");
+        be.close_file(queue, file);
+        EXPECT_EQ(be.get_record_count(queue, name.c_str(), c.attributes), 3);
+        EXPECT_EQ(be.delete_file(queue, name.c_str(), c.attributes), DBC_SUCCESS);
+    }
+}
+
+TEST_F(GnuCobolBridge, WhatGnuCobolCannotDoIsAClearError) {
+    const std::string name = dir.File("rel.dat");
+    EXPECT_EQ(be.open_file(queue, name.c_str(), "Mode=Output", "Organization=Relative;MaxRecLen=4"),
+              nullptr);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
+    ASSERT_EQ(be.create_file(queue, dir.File("q.dat").c_str(), kIndexed), DBC_SUCCESS);
+    char attributes[256] = "";
+    int size = sizeof attributes;
+    EXPECT_EQ(be.get_file_info(queue, dir.File("q.dat").c_str(), attributes, &size), DBC_NO_DATA);
+    Messages();
+    DBCHANDLE file = be.open_file(queue, dir.File("q.dat").c_str(), "Mode=IO", kIndexed);
+    ASSERT_NE(file, nullptr);
+    std::string record(30, '0');
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_random(queue, file, 1, 1, &length, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("Error reading a record from file"));
+    be.close_file(queue, file);
+}
+
+#ifdef KS_RECORDS_PROGRAM
+TEST_F(GnuCobolBridge, ACobolProgramReadsWhatTheBackEndWroteAndTheOtherWayRound) {
+    const std::string ours = dir.File("ours.dat");
+    DBCHANDLE file = be.open_file(queue, ours.c_str(), "Mode=Output", kRecordsFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    ASSERT_EQ(Write(file, "00000002WRITTEN BY KESTRUM    "), DBC_SUCCESS);
+    ASSERT_EQ(Write(file, "00000001WRITTEN BY KESTRUM    "), DBC_SUCCESS);
+    be.close_file(queue, file);
+    EXPECT_EQ(RunProgram(std::string(KS_RECORDS_PROGRAM) + " D " + ours + " 0"),
+              "00000001WRITTEN BY KESTRUM    \n00000002WRITTEN BY KESTRUM    \n");
+
+    const std::string theirs = dir.File("theirs.dat");
+    EXPECT_EQ(RunProgram(std::string(KS_RECORDS_PROGRAM) + " W " + theirs + " 5"), "");
+    EXPECT_EQ(be.get_record_count(queue, theirs.c_str(), kRecordsFile), 5);
+    file = be.open_file(queue, theirs.c_str(), "Mode=Input", kRecordsFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    std::string record = "00000004" + std::string(22, ' ');
+    std::uint32_t length = 0;
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record, "00000004WRITTEN BY COBOL      ");
+    be.close_file(queue, file);
+}
+#endif
+
+#ifdef KS_CALLENTRIES_PROGRAM
+TEST(BridgeEntriesFromCobol, ArgumentsByReferenceComeBack) {
+    ks::os::ScopedTempDirectory dir;
+    const std::string path = dir.File("patch.dat");
+    ASSERT_TRUE(ks::test::WriteFileBytes(path, std::string(40, '.')));
+    EXPECT_EQ(
+        RunProgram(std::string(KS_CALLENTRIES_PROGRAM) + " " + path),
+        "LOCATE [PLAIN       ]\nOPEN 0 +00001\nREAD 0 HELLO\nCLOSE 0\nPATCH 00 +0000000000\n");
+    EXPECT_EQ(ks::test::ReadFileBytes(path), std::string(39, '.') + "#");
+}
+#endif
+
+}  // namespace
