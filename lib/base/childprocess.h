@@ -51,7 +51,7 @@ class ChildProcess {
   private:
     bool running_ = false;
     std::int64_t id_ = 0;
-    std::intptr_t process_ = -1;  // Windows: process handle
+    [[maybe_unused]] std::intptr_t process_ = -1;  // Windows: process handle
     std::intptr_t input_ = -1;    // our end of its standard input
     std::intptr_t output_ = -1;   // our end of its standard output
 };

@@ -54,7 +54,7 @@ class LocalChannelListener {
   private:
     std::intptr_t handle_ = -1;
     std::string name_;
-    int backlog_ = 0;
+    [[maybe_unused]] int backlog_ = 0;  // Windows: instances of the pipe
 };
 
 }  // namespace ks::os
