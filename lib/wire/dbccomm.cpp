@@ -2,7 +2,6 @@
 // text, timestamps, run-time error numbers and quoted literals.
 #include "lib/wire/dbccomm.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -23,16 +22,6 @@ using ks::wire::SendTranslated;
 constexpr const char* kGreeting = "KESTRUM";
 // Room of the text form of a number.
 constexpr DBCLEN kNumberText = 100;
-
-// Local error numbers and their public codes, searched in this order.
-struct ErrnoPair {
-    int local;
-    std::int32_t code;
-};
-constexpr ErrnoPair kErrnoList[] = {
-    {0, 0},      {EACCES, 1}, {EBADF, 2},  {EEXIST, 3}, {EINVAL, 4}, {EMFILE, 5},
-    {ENFILE, 6}, {ENOENT, 7}, {ENOMEM, 8}, {ENOSPC, 9}, {EXDEV, 10}, {ENOENT, 11},
-};
 
 DBCRETURN SendFormatted(DBCHANDLE queue, DBCHANDLE connection, DBCHANDLE table, const char* format,
                         auto value) {
@@ -153,24 +142,11 @@ DBCRETURN DBCReceiveTimestampS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDL
 }
 
 DBCRETURN DBCSendErrnoS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, int Errno) {
-    std::int32_t code = -1;
-    for (const ErrnoPair& pair : kErrnoList) {
-        if (pair.local == Errno) {
-            code = pair.code;
-            break;
-        }
-    }
-    return DBCSendLongS(hMsgQueue, hConnect, nullptr, code);
+    return DBCSendLongS(hMsgQueue, hConnect, nullptr, ks::wire::PublicErrno(Errno));
 }
 
 int DBCReceiveErrnoS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
-    const std::int32_t code = DBCReceiveLongS(hMsgQueue, hConnect, nullptr);
-    for (const ErrnoPair& pair : kErrnoList) {
-        if (pair.code == code) {
-            return pair.local;
-        }
-    }
-    return EINVAL;
+    return ks::wire::LocalErrno(DBCReceiveLongS(hMsgQueue, hConnect, nullptr));
 }
 
 DBCRETURN DBCSendQuotedStringS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,

@@ -45,6 +45,8 @@ DBCRETURN DBCSendMsgQueueS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hC
 
 DBCRETURN DBCReceiveMsgQueueS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,
                               DBCHANDLE hQueue) {
+    // A fault already reported (by the reply's earlier fields) is not reported twice.
+    const bool reported = DBCGetMsgCodeS(hMsgQueue) == DBC_ERROR;
     DBCHANDLE transport = DBCCreateMsgQueueS(hMsgQueue);
     if (transport == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
@@ -72,7 +74,7 @@ DBCRETURN DBCReceiveMsgQueueS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE
         ks::wire::ReportProtocolError(transport, "a message list without its end");
     }
     DBCRegisterMsgCodeS(hQueue, static_cast<DBCRETURN>(overall));
-    if (DBCGetMsgCodeS(transport) == DBC_ERROR) {
+    if (DBCGetMsgCodeS(transport) == DBC_ERROR && !reported) {
         DBCMoveMessagesS(hMsgQueue, transport);
         DBCRegisterMsgCodeS(hMsgQueue, DBC_ERROR);
     }

@@ -2,12 +2,45 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "lib/comm/comm.h"
 #include "lib/dbc/codetable.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::wire {
+
+namespace {
+
+// Local error numbers and their public codes, searched in this order.
+struct ErrnoPair {
+    int local;
+    std::int32_t code;
+};
+constexpr ErrnoPair kErrnoList[] = {
+    {0, 0},      {EACCES, 1}, {EBADF, 2},  {EEXIST, 3}, {EINVAL, 4}, {EMFILE, 5},
+    {ENFILE, 6}, {ENOENT, 7}, {ENOMEM, 8}, {ENOSPC, 9}, {EXDEV, 10}, {ENOENT, 11},
+};
+
+}  // namespace
+
+std::int32_t PublicErrno(int local) {
+    for (const ErrnoPair& pair : kErrnoList) {
+        if (pair.local == local) {
+            return pair.code;
+        }
+    }
+    return -1;
+}
+
+int LocalErrno(std::int32_t code) {
+    for (const ErrnoPair& pair : kErrnoList) {
+        if (pair.code == code) {
+            return pair.local;
+        }
+    }
+    return EINVAL;
+}
 
 DBCRETURN SendBytes(DBCHANDLE queue, DBCHANDLE connection, const void* bytes, DBCLEN count) {
     if (count <= 0) {

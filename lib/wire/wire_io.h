@@ -35,4 +35,9 @@ DBCRETURN SendNumber(DBCHANDLE queue, DBCHANDLE connection, std::int32_t number)
 // 0 after a failure; a count above 4 is a protocol error.
 std::int32_t ReceiveNumber(DBCHANDLE queue, DBCHANDLE connection, bool& ok);
 
+// The public code of a local run-time error number; -1 when it has none.
+std::int32_t PublicErrno(int local);
+// The local error number of a public code; EINVAL for an unknown code.
+int LocalErrno(std::int32_t code);
+
 }  // namespace ks::wire
