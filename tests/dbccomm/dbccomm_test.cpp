@@ -17,11 +17,13 @@
 #include "lib/dbc/codetable.h"
 #include "lib/dbc/msgqueue.h"
 #include "tests/dbccomm/wire_pair.h"
+#include "tests/support/queue_state_list.h"
 
 namespace {
 
 using ks::test::DrainQueue;
 using ks::test::ScopedQueue;
+using ks::test::StateList;
 using ks::test::WirePair;
 using namespace std::string_literals;
 
@@ -50,14 +52,6 @@ DBCVALUE Characters(const char* text, DBCLEN length = DBC_NTS) {
 
 Sender SendsValue(DBCVALUE value) {
     return [value](DBCHANDLE q, DBCHANDLE c) { DBCSendValueS(q, c, nullptr, &value); };
-}
-
-std::vector<std::string> States(DBCHANDLE queue) {
-    std::vector<std::string> states;
-    for (const auto& record : DrainQueue(queue)) {
-        states.push_back(record.state);
-    }
-    return states;
 }
 
 TEST(WireEncoding, FieldsHaveTheirGoldenBytes) {
@@ -156,7 +150,7 @@ auto ReceivedFrom(const std::string& bytes, Receive receive, std::vector<std::st
     WirePair pair;
     pair.ServerSends(bytes, true);
     auto result = receive(pair.client_queue(), pair.client());
-    *states = States(pair.client_queue());
+    *states = StateList(pair.client_queue());
     return result;
 }
 
@@ -221,7 +215,7 @@ TEST(WireEncoding, LongStringsAreCutAndTerminatedByTheReceiver) {
     // The server has gone: the next field is a broken reply, reported once.
     EXPECT_EQ(DBCReceiveLongS(pair.client_queue(), pair.client(), nullptr), 0);
     EXPECT_EQ(DBCReceiveLongS(pair.client_queue(), pair.client(), nullptr), 0);
-    EXPECT_EQ(States(pair.client_queue()), std::vector<std::string>{"08S01"});
+    EXPECT_EQ(StateList(pair.client_queue()), std::vector<std::string>{"08S01"});
 }
 
 // Sends `value` from the client and receives it on the server.
@@ -238,7 +232,7 @@ Received RoundTrip(const DBCVALUE* value, void* buffer, DBCLEN capacity, KSHEAP 
     received.value.type = -5;
     received.result = DBCReceiveValueS(pair.server_queue(), pair.server(), nullptr, &received.value,
                                        heap, buffer, capacity);
-    received.states = States(pair.server_queue());
+    received.states = StateList(pair.server_queue());
     return received;
 }
 
@@ -309,7 +303,7 @@ TEST(WireEncoding, HostileValuesAreBounded) {
         const DBCLEN result = DBCReceiveValueS(pair.client_queue(), pair.client(), nullptr, &value,
                                                heap, buffer, sizeof buffer);
         ks_hpdestroy(heap);
-        const auto states = States(pair.client_queue());
+        const auto states = StateList(pair.client_queue());
         if (std::string(c.what).starts_with("unterminated")) {
             // The peer's byte in place of the 0 is replaced with ours.
             EXPECT_EQ(result, 4);

@@ -15,6 +15,7 @@
 #include "lib/files/locatefile.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
+#include "tests/support/queue_state_list.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using ks::reg::Hive;
 using ks::reg::Value;
 using ks::test::DrainQueue;
 using ks::test::ScopedQueue;
+using ks::test::StateList;
 
 using namespace std::string_literals;
 
@@ -57,14 +59,6 @@ class EnvironmentsTest : public ::testing::Test {
     std::shared_ptr<ks::reg::MemoryStore> store_ = std::make_shared<ks::reg::MemoryStore>();
     ks::reg::ScopedStore scope_{store_};
 };
-
-std::vector<std::string> States(DBCHANDLE queue) {
-    std::vector<std::string> states;
-    for (const auto& record : DrainQueue(queue)) {
-        states.push_back(record.state);
-    }
-    return states;
-}
 
 TEST_F(EnvironmentsTest, ArgumentCheck) {
     ScopedQueue queue;
@@ -104,7 +98,7 @@ TEST_F(EnvironmentsTest, ListsAndEntriesFromTheRegistry) {
     }
     EXPECT_TRUE(DrainQueue(queue).empty());
     EXPECT_EQ(Ask(queue, nullptr, "", "", 8), "Prod|T|");
-    EXPECT_EQ(States(queue), std::vector<std::string>{"01004"});
+    EXPECT_EQ(StateList(queue), std::vector<std::string>{"01004"});
 }
 
 TEST_F(EnvironmentsTest, EmptyRegistryGivesAnEmptyList) {
@@ -157,7 +151,7 @@ TEST_F(EnvironmentsTest, EnvironmentsOfAServer) {
     EXPECT_TRUE(DrainQueue(queue).empty());
     setup.SetFault(ks::peers::Fault::kCloseMidReply, "Base");
     Ask(queue, "SRV", "", "");
-    EXPECT_EQ(States(queue), std::vector<std::string>{"08S01"});
+    EXPECT_EQ(StateList(queue), std::vector<std::string>{"08S01"});
 }
 
 }  // namespace

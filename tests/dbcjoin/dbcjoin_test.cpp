@@ -10,6 +10,7 @@
 
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
+#include "tests/support/queue_state_list.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ Joined Join(const std::string& directory, const std::string& file, DBCLEN capaci
                                capacity);
     EXPECT_EQ(out.back(), 'Z');
     joined.path = out.data();
-    for (const auto& record : DrainQueue(queue)) {
-        joined.states.push_back(record.state);
-    }
+    joined.states = ks::test::StateList(queue);
     return joined;
 }
 
