@@ -61,8 +61,14 @@ std::FILE* ks_fopen_s(const char* FileName, const char* Mode) {
         errno = EINVAL;
         return nullptr;
     }
-    if (ks::stdio::IsRemotePath(FileName)) {
-        return ks::stdio::RemoteOpen(FileName, Mode);
+    switch (ks::stdio::WherePathLies(FileName)) {
+        case ks::stdio::PathPlace::kRemote:
+            return ks::stdio::RemoteOpen(FileName, Mode);
+        case ks::stdio::PathPlace::kUnknown:
+            errno = ENOMEM;
+            return nullptr;
+        case ks::stdio::PathPlace::kLocal:
+            break;
     }
     FILEDATA* record = ks::stdio::AddStream();
     if (record == nullptr) {

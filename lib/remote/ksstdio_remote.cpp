@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/wire/dbccomm.h"
@@ -105,8 +106,10 @@ void FreeRemote(FILEDATA* record) {
 
 }  // namespace
 
-bool IsRemotePath(const char* path) {
-    return CONFIsLocalFileS(path, DBC_NTS) == 0;
+PathPlace WherePathLies(const char* path) {
+    return GuardEntry(PathPlace::kUnknown, [path] {
+        return CONFIsLocalFileS(path, DBC_NTS) == 0 ? PathPlace::kRemote : PathPlace::kLocal;
+    });
 }
 
 FILEDATA* FindRemote(const std::FILE* value) {

@@ -13,8 +13,10 @@
 
 namespace ks::stdio {
 
-// True when `path` lies on a server whose section has a "Connect" value.
-bool IsRemotePath(const char* path);
+// Remote when `path` lies on a server whose section has a "Connect" value;
+// unknown when memory ran out while reading the profile.
+enum class PathPlace { kLocal, kRemote, kUnknown };
+PathPlace WherePathLies(const char* path);
 // Opens `path` on its server: the stream value, or null with errno.
 std::FILE* RemoteOpen(const char* path, const char* mode);
 // The remote record of a stream value; null for local and unknown ones.

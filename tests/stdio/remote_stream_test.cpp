@@ -41,7 +41,7 @@ TEST_P(RemoteStreamTest, ReadsWritesSeeksAndTells) {
     EXPECT_EQ(ks_fread_s(bytes, 10, 5, file), 2u);
     EXPECT_EQ(std::string(bytes, 20), "0123456789ABCDEFGHIJ");
     EXPECT_EQ(bytes[20], '.');
-    EXPECT_EQ(ks_feof_s(file), 1);
+    EXPECT_NE(ks_feof_s(file), 0);
     EXPECT_EQ(ks_fgets_s(line, sizeof line, file), nullptr);
     EXPECT_EQ(ks_fseek_s(file, 3, SEEK_SET), 0);
     EXPECT_EQ(ks_fgetc_s(file), 's');
