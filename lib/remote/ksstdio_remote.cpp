@@ -99,6 +99,23 @@ bool ElementsFit(const void* buffer, std::size_t size, std::size_t elements) {
     return true;
 }
 
+// Ends a read or write request and reads its element count, which may not
+// exceed the count asked for; a read's elements follow into `into`.
+std::size_t ElementReply(Exchange& exchange, std::size_t size, std::size_t elements, void* into) {
+    if (!exchange.Send()) {
+        return 0;
+    }
+    const std::int32_t count = exchange.ReceiveLong();
+    exchange.ReceiveErrno();
+    if (count < 0 || static_cast<std::size_t>(count) > elements) {
+        exchange.ProtocolError("an element count above the one asked for");
+    } else if (count > 0 && into != nullptr) {
+        ks::wire::ReceiveBytes(exchange.queue(), exchange.connection(), into,
+                               static_cast<DBCLEN>(static_cast<std::size_t>(count) * size));
+    }
+    return exchange.Received() ? static_cast<std::size_t>(count) : 0;
+}
+
 void FreeRemote(FILEDATA* record) {
     COMMDisconnectS(nullptr, record->remote.hconnect);
     DBCDestroyMsgQueueS(record->remote.hmsgqueue);
@@ -183,18 +200,7 @@ std::size_t RemoteRead(FILEDATA* record, void* buffer, std::size_t size, std::si
     exchange.Long(static_cast<std::int64_t>(size));
     exchange.Long(static_cast<std::int64_t>(elements));
     exchange.Handle();
-    if (!exchange.Send()) {
-        return 0;
-    }
-    const std::int32_t count = exchange.ReceiveLong();
-    exchange.ReceiveErrno();
-    if (count < 0 || static_cast<std::size_t>(count) > elements) {
-        exchange.ProtocolError("more elements than were asked for");
-    } else if (count > 0) {
-        ks::wire::ReceiveBytes(exchange.queue(), exchange.connection(), buffer,
-                               static_cast<DBCLEN>(static_cast<std::size_t>(count) * size));
-    }
-    return exchange.Received() ? static_cast<std::size_t>(count) : 0;
+    return ElementReply(exchange, size, elements, buffer);
 }
 
 std::size_t RemoteWrite(FILEDATA* record, const void* buffer, std::size_t size,
@@ -208,15 +214,7 @@ std::size_t RemoteWrite(FILEDATA* record, const void* buffer, std::size_t size,
     ks::wire::SendBytes(exchange.queue(), exchange.connection(), buffer,
                         static_cast<DBCLEN>(size * elements));
     exchange.Handle();
-    if (!exchange.Send()) {
-        return 0;
-    }
-    const std::int32_t count = exchange.ReceiveLong();
-    exchange.ReceiveErrno();
-    if (count < 0 || static_cast<std::size_t>(count) > elements) {
-        exchange.ProtocolError("more elements written than were sent");
-    }
-    return exchange.Received() ? static_cast<std::size_t>(count) : 0;
+    return ElementReply(exchange, size, elements, nullptr);
 }
 
 char* RemoteGets(FILEDATA* record, char* buffer, int size) {
