@@ -9,6 +9,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/profile.h"
 #include "lib/dbc/splitpath.h"
+#include "lib/wire/dbcenv.h"
 
 namespace ks::files {
 namespace {
@@ -24,7 +25,8 @@ constexpr char kPlatformSeparator = '\\';
 constexpr char kPlatformSeparator = '/';
 #endif
 
-EnvironmentReader environment_reader = nullptr;
+// Named environments are read from the registry unless a test installs another reader.
+EnvironmentReader environment_reader = ks::wire::NamedEnvironmentEntry;
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';

@@ -29,8 +29,8 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
 namespace ks::files {
 
 // Reads the variable `name` of the named environment `environment`; nullopt
-// when it has none. Named environments live in the registry, whose reader
-// installs itself here; until then no named environment holds variables.
+// when it has none. The registry's named environments are read unless a
+// test installs another reader.
 using EnvironmentReader = std::optional<std::string> (*)(std::string_view environment,
                                                          std::string_view name);
 void SetEnvironmentReader(EnvironmentReader reader);

@@ -9,6 +9,7 @@
 #include "lib/base/lineends.h"
 #include "lib/base/stdfile.h"
 #include "lib/dbc/codetable.h"
+#include "lib/remote/ksstdio_remote.h"
 #include "lib/remote/streamlist.h"
 
 using ks::stdio::FILEDATA;
@@ -60,13 +61,20 @@ std::FILE* ks_fopen_s(const char* FileName, const char* Mode) {
         errno = EINVAL;
         return nullptr;
     }
+    switch (ks::stdio::WherePathLies(FileName)) {
+        case ks::stdio::PathPlace::kRemote:
+            return ks::stdio::RemoteOpen(FileName, Mode);
+        case ks::stdio::PathPlace::kUnknown:
+            errno = ENOMEM;
+            return nullptr;
+        case ks::stdio::PathPlace::kLocal:
+            break;
+    }
     FILEDATA* record = ks::stdio::AddStream();
     if (record == nullptr) {
         errno = ENOMEM;
         return nullptr;
     }
-    // A path on a file server becomes a remote stream here, once remote
-    // streams exist; until then every path is opened on this machine.
     record->type = ks::stdio::kLocalFile;
     record->local.file = std::fopen(FileName, Mode);
     if (record->local.file == nullptr) {
@@ -83,6 +91,9 @@ int ks_fclose_s(std::FILE* File) {
     if (IsStandardStream(File)) {
         return std::fclose(File);
     }
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteClose(remote);
+    }
     std::unique_ptr<FILEDATA> record = ks::stdio::TakeStream(File, true);
     if (record == nullptr) {
         errno = EBADF;
@@ -93,6 +104,9 @@ int ks_fclose_s(std::FILE* File) {
 
 std::size_t ks_fread_s(void* Buffer, std::size_t ElementSize, std::size_t Elements,
                        std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteRead(remote, Buffer, ElementSize, Elements);
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return 0;
@@ -105,11 +119,17 @@ std::size_t ks_fread_s(void* Buffer, std::size_t ElementSize, std::size_t Elemen
 
 std::size_t ks_fwrite_s(const void* Buffer, std::size_t ElementSize, std::size_t Elements,
                         std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteWrite(remote, Buffer, ElementSize, Elements);
+    }
     std::optional<Target> target = Resolve(File);
     return target ? std::fwrite(Buffer, ElementSize, Elements, target->file) : 0;
 }
 
 char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteGets(remote, Buffer, Size);
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return nullptr;
@@ -132,6 +152,9 @@ char* ks_fgets_s(char* Buffer, int Size, std::FILE* File) {
 }
 
 int ks_fputs_s(const char* Buffer, std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemotePuts(remote, Buffer);
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return -1;
@@ -166,6 +189,9 @@ int ks_fputs_s(const char* Buffer, std::FILE* File) {
 }
 
 int ks_fgetc_s(std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return static_cast<int>(ks::stdio::RemoteHandleOnly(remote, ks::stdio::kStdIOGetc, -1));
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return -1;
@@ -174,26 +200,42 @@ int ks_fgetc_s(std::FILE* File) {
 }
 
 int ks_fputc_s(int Character, std::FILE* File) {
+    if (ks::stdio::FindRemote(File) != nullptr) {
+        errno = EBADF;  // not offered by file servers
+        return -1;
+    }
     std::optional<Target> target = Resolve(File);
     return target ? std::fputc(Character, target->file) : -1;
 }
 
 int ks_ungetc_s(int Character, std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteUngetc(remote, Character);
+    }
     std::optional<Target> target = Resolve(File);
     return target ? std::ungetc(Character, target->file) : -1;
 }
 
 std::int64_t ks_ftell_s(std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteHandleOnly(remote, ks::stdio::kStdIOTell, -1);
+    }
     std::optional<Target> target = Resolve(File);
     return target ? ks::os::TellFile(target->file) : -1;
 }
 
 int ks_fseek_s(std::FILE* File, std::int64_t Offset, int Where) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteSeek(remote, Offset, Where);
+    }
     std::optional<Target> target = Resolve(File);
     return target ? ks::os::SeekFile(target->file, Offset, Where) : -1;
 }
 
 int ks_fgetpos_s(std::FILE* File, ks_fpos_t* Pos) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteGetPos(remote, Pos);
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return 1;
@@ -213,16 +255,25 @@ int ks_fgetpos_s(std::FILE* File, ks_fpos_t* Pos) {
 }
 
 int ks_feof_s(std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return static_cast<int>(ks::stdio::RemoteHandleOnly(remote, ks::stdio::kStdIOEof, 0));
+    }
     return FileOnlyReturnsInt(
         File, [](std::FILE* file) { return std::feof(file); }, 0);
 }
 
 int ks_ferror_s(std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return static_cast<int>(ks::stdio::RemoteHandleOnly(remote, ks::stdio::kStdIOError, 0));
+    }
     return FileOnlyReturnsInt(
         File, [](std::FILE* file) { return std::ferror(file); }, 0);
 }
 
 int ks_fflush_s(std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return static_cast<int>(ks::stdio::RemoteHandleOnly(remote, ks::stdio::kStdIOFlush, -1));
+    }
     if (File == nullptr) {
         // As fflush(NULL): every output stream of the process.
         return std::fflush(nullptr);
@@ -232,6 +283,10 @@ int ks_fflush_s(std::FILE* File) {
 }
 
 void ks_clearerr_s(std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        ks::stdio::RemoteClearError(remote);
+        return;
+    }
     std::optional<Target> target = Resolve(File);
     if (target) {
         std::clearerr(target->file);
@@ -239,6 +294,9 @@ void ks_clearerr_s(std::FILE* File) {
 }
 
 int ks_fsetcp_s(const char* CodePageName, std::FILE* File) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteSetCodePage(remote, CodePageName);
+    }
     std::optional<Target> target = Resolve(File);
     if (!target || target->record == nullptr) {
         return 1;
@@ -254,13 +312,19 @@ int ks_fsetcp_s(const char* CodePageName, std::FILE* File) {
     return 0;
 }
 
-int ks_fldata_s(std::FILE* File, char* /*FileName*/, fldata_t* /*Info*/) {
+int ks_fldata_s(std::FILE* File, char* FileName, fldata_t* Info) {
+    if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
+        return ks::stdio::RemoteFileData(remote, FileName, Info);
+    }
     // Only a file server knows what to fill in.
     Resolve(File);
     return 1;
 }
 
 int ks_fileno_s(std::FILE* File) {
+    if (ks::stdio::FindRemote(File) != nullptr) {
+        return kModuleDescriptor;
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return -1;
@@ -281,6 +345,9 @@ int ks_flocate_s(std::FILE*, const void*, int, int) {
 }
 
 int ks_fprintf_s(std::FILE* File, const char* Format, ...) {
+    if (ks::stdio::FindRemote(File) != nullptr) {
+        return 0;  // nothing is written on a file server
+    }
     std::optional<Target> target = Resolve(File);
     if (!target) {
         return -1;

@@ -7,6 +7,7 @@
 
 #include "lib/base/entryguard.h"
 #include "lib/base/mutex.h"
+#include "lib/comm/comm.h"
 #include "lib/remote/ksstdio.h"
 
 namespace ks::stdio {
@@ -14,6 +15,11 @@ namespace {
 
 struct ProcessData {
     std::vector<std::unique_ptr<FILEDATA>> filelist;
+    DBCHANDLE henv = COMMAllocEnvS(nullptr, nullptr, 0);
+    ProcessData() = default;
+    ProcessData(const ProcessData&) = delete;
+    ProcessData& operator=(const ProcessData&) = delete;
+    ~ProcessData() { COMMFreeEnvS(nullptr, henv); }
 };
 
 // Made by the first caller and kept for the life of the process, so no
@@ -44,6 +50,13 @@ FILEDATA* AddStream() {
         auto record = std::make_unique<FILEDATA>();
         g_process->filelist.push_back(std::move(record));
         return g_process->filelist.back().get();
+    });
+}
+
+DBCHANDLE ProcessTransportEnv() {
+    return GuardEntry(nullptr, []() -> DBCHANDLE {
+        std::lock_guard guard(ListLock());
+        return g_process != nullptr ? g_process->henv : nullptr;
     });
 }
 

@@ -21,11 +21,22 @@ struct tagLOCALFILE {
 };
 using LOCALFILE = tagLOCALFILE;
 
-// A stream of this module. Remote streams add their own part next to
-// `local`, told apart by `type`.
+// A stream on a file server, reached through its "StdIO" service.
+struct tagREMOTEFILE {
+    DBCHANDLE hmsgqueue;   // the stream's own queue; transport messages stay here
+    DBCHANDLE hconnect;    // transport connection (pooled with equal ones)
+    DBCHANDLE hcodetable;  // code table of the server's section; null: none
+    char file[50];         // the server's handle of the open file
+    char dsname[128];      // the server's data-set name (ks_fldata_s)
+    bool broken;           // a reply broke the protocol: the connection is out of step
+};
+using REMOTEFILE = tagREMOTEFILE;
+
+// A stream of this module, local or remote as `type` says.
 struct tagFILEDATA {
     int type;
     LOCALFILE local;
+    REMOTEFILE remote;
 };
 using FILEDATA = tagFILEDATA;
 
@@ -36,6 +47,10 @@ inline std::FILE* StreamValue(FILEDATA* record) {
 // A new zeroed record appended to the list (the process data are made on
 // first use); null when memory runs out.
 FILEDATA* AddStream();
+// The transport environment of the process data (no attributes, so pooling
+// is on), made with them and freed when they are released; null when there
+// are none.
+DBCHANDLE ProcessTransportEnv();
 // The record whose value is `value`, or null.
 FILEDATA* FindStream(const std::FILE* value);
 // Takes the record whose value is `value` out of the list and hands it over;

@@ -1,0 +1,124 @@
+// Feeds arbitrary replies to the wire decoders over a loopback connection:
+// every decoder stays inside the buffers it was given, terminates what it
+// stores, and ends once the stream has ended.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "lib/base/heap.h"
+#include "lib/comm/comm.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/wire/dbccomm.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// The reply the next accepted client gets; the server closes after it.
+std::mutex reply_lock;
+std::string reply;
+
+void SendReply(DBCHANDLE connection, void*) {
+    const std::string bytes = [] {
+        std::lock_guard guard(reply_lock);
+        return reply;
+    }();
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    COMMSendS(queue, connection, bytes.data(), static_cast<DBCLEN>(bytes.size()));
+    COMMSendS(queue, connection, nullptr, 0);
+    DBCDestroyMsgQueueS(queue);
+}
+
+struct Server {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
+    DBCHANDLE listener =
+        COMMListenS(queue, env, "Protocol=TCP;Host=127.0.0.1;Port=0", DBC_NTS, SendReply, nullptr);
+    std::string connect = [this] {
+        int port = 0;
+        COMMGetListenPortS(queue, listener, &port);
+        return "Protocol=TCP;Host=127.0.0.1;Port=" + std::to_string(port);
+    }();
+};
+
+// One decoder, chosen by `which`, on the client's connection.
+void Decode(int which, DBCHANDLE queue, DBCHANDLE connection, KSHEAP heap) {
+    char buffer[40];
+    std::memset(buffer, 'Z', sizeof buffer);
+    constexpr DBCLEN kAnnounced = 32;  // the rest must stay untouched
+    switch (which % 6) {
+        case 0: {
+            DBCVALUE value{};
+            const DBCLEN result =
+                DBCReceiveValueS(queue, connection, nullptr, &value, heap, buffer, kAnnounced);
+            Require(result >= -1 && result <= kAnnounced);
+            if (value.type == DBC_VALUE_CHAR && value.data.string.data != nullptr) {
+                Require(std::strlen(value.data.string.data) <=
+                        static_cast<std::size_t>(value.data.string.length));
+            }
+            break;
+        }
+        case 1: {
+            DBCHANDLE target = DBCCreateMsgQueueS(nullptr);
+            DBCReceiveMsgQueueS(queue, connection, nullptr, target);
+            DBCDestroyMsgQueueS(target);
+            break;
+        }
+        case 2: {
+            DBCSTAMPEDRECORD_S record{};
+            DBCReceiveStampedRecordS(queue, connection, nullptr, &record, heap, buffer, kAnnounced);
+            break;
+        }
+        case 3:
+            DBCReceiveStringS(queue, connection, nullptr, buffer, kAnnounced);
+            Require(std::memchr(buffer, '\0', kAnnounced) != nullptr);
+            break;
+        case 4: {
+            DBCTIMESTAMP stamp{};
+            DBCReceiveTimestampS(queue, connection, nullptr, &stamp);
+            DBCReceiveDoubleS(queue, connection, nullptr);
+            break;
+        }
+        default:
+            DBCReceiveErrnoS(queue, connection);
+            DBCReceiveUnsignedLongS(queue, connection, nullptr);
+    }
+    for (std::size_t i = kAnnounced; i < sizeof buffer; ++i) {
+        Require(buffer[i] == 'Z');
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Server server;
+    if (size == 0) {
+        return 0;
+    }
+    {
+        std::lock_guard guard(reply_lock);
+        reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    }
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
+    DBCHANDLE connection = COMMConnectS(queue, env, server.connect.c_str(), DBC_NTS, nullptr);
+    KSHEAP heap = ks_hpcreate(4096);
+    // Decoders in turn, starting where the first byte says, until the reply
+    // is used up or broken; each round reads at least one byte.
+    for (int which = data[0]; connection != nullptr && DBCGetMsgCodeS(queue) == DBC_SUCCESS;
+         ++which) {
+        Decode(which, queue, connection, heap);
+    }
+    ks_hpdestroy(heap);
+    COMMDisconnectS(queue, connection);
+    COMMFreeEnvS(queue, env);
+    DBCDestroyMsgQueueS(queue);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#include "lib/wire/pathrules.h"
+
+namespace ks::wire {
+
+char JoinSeparator() {
+    return '/';
+}
+
+bool IsAbsoluteLocalPath(std::string_view path) {
+    return path.starts_with('/');
+}
+
+}  // namespace ks::wire

@@ -1,0 +1,16 @@
+#include <string>
+
+#include "lib/base/oswrap.h"
+#include "lib/wire/pathrules.h"
+
+namespace ks::wire {
+
+char JoinSeparator() {
+    return '\\';
+}
+
+bool IsAbsoluteLocalPath(std::string_view path) {
+    return ks_isabspath_s(std::string(path).c_str()) == 1;
+}
+
+}  // namespace ks::wire

@@ -1,0 +1,119 @@
+// The "Base" service: path rules of the server ("/" joins, both slashes
+// separate, a leading "/" makes a path absolute) and its named environments, the sections of
+// "environments.ini" in the server's root.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lib/dbc/profile.h"
+#include "tests/peers/service.h"
+
+namespace ks::peers {
+
+namespace {
+
+constexpr const char* kName = "Base";
+constexpr const char* kEnvironmentFile = "environments.ini";
+constexpr int kEnd = 0;
+constexpr int kJoin = 5;
+constexpr int kRemoveFileName = 6;
+constexpr int kIsAbsolute = 7;
+constexpr int kEnvironment = 8;
+
+constexpr const char* kSeparators = "/\\";
+// A file name the server refuses to join, to show its messages arriving.
+constexpr char kRefusedCharacter = '*';
+
+std::string Join(std::string directory, std::string_view file) {
+    directory.erase(directory.find_last_not_of(kSeparators) + 1);
+    file.remove_prefix(std::min(file.find_first_not_of(kSeparators), file.size()));
+    return directory + "/" + std::string(file);
+}
+
+std::vector<std::string> SplitList(const std::vector<char>& list, DBCLEN length) {
+    std::vector<std::string> names;
+    for (DBCLEN at = 0; at < length;) {
+        std::string name(&list[at]);
+        at += static_cast<DBCLEN>(name.size()) + 1;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+class BaseService : public Service {
+  public:
+    std::string_view name() const override { return kName; }
+
+    bool Serve(Session& session) override {
+        for (;;) {
+            const int code = session.ReceiveCode();
+            Reply reply;
+            switch (code) {
+                case kEnd:
+                    return true;
+                case kJoin: {
+                    const std::string directory = session.ReceiveString();
+                    const std::string file = session.ReceiveString();
+                    if (file.find(kRefusedCharacter) != std::string::npos) {
+                        reply.String("").Message(-1, "HY000", 17, "Invalid file name");
+                    } else {
+                        reply.String(Join(directory, file)).NoMessages();
+                    }
+                    break;
+                }
+                case kRemoveFileName: {
+                    std::string path = session.ReceiveString();
+                    std::error_code error;
+                    if (std::filesystem::is_regular_file(session.root() / path, error)) {
+                        path.erase(std::min(path.find_last_of('/'), path.size()));
+                    }
+                    reply.String(path).NoMessages();
+                    break;
+                }
+                case kIsAbsolute:
+                    reply.Long(session.ReceiveString().starts_with('/') ? 1 : 0).NoMessages();
+                    break;
+                case kEnvironment: {
+                    session.ReceiveString();  // the location at the server
+                    const std::string environment = session.ReceiveString();
+                    const std::string entry = session.ReceiveString();
+                    reply.Long(0);
+                    for (const std::string& text : Environment(session, environment, entry)) {
+                        reply.String(text);
+                    }
+                    reply.String("").NoMessages();
+                    break;
+                }
+                default:
+                    return false;
+            }
+            if (!session.ok() || !session.Send(reply, kName, code)) {
+                return false;
+            }
+        }
+    }
+
+  private:
+    static std::vector<std::string> Environment(const Session& session,
+                                                const std::string& environment,
+                                                const std::string& entry) {
+        const std::string file = (session.root() / kEnvironmentFile).string();
+        std::vector<char> text(8192);
+        const DBCLEN length =
+            DBCGetProfileStringS(environment.empty() ? nullptr : environment.c_str(),
+                                 entry.empty() ? nullptr : entry.c_str(), "", text.data(),
+                                 static_cast<DBCLEN>(text.size()), file.c_str());
+        if (!environment.empty() && !entry.empty()) {
+            return length > 0 ? std::vector<std::string>{text.data()} : std::vector<std::string>{};
+        }
+        return SplitList(text, length);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Service> MakeBaseService() {
+    return std::make_unique<BaseService>();
+}
+
+}  // namespace ks::peers

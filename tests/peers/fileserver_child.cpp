@@ -1,0 +1,44 @@
+// The test file server as a detached child: serves one client on its
+// standard input and output.
+//   fileserver_child ROOT [FAULT SERVICE CODE]
+// FAULT is close, oversized, slow, garbage or none; CODE -1 hits every
+// request of SERVICE.
+#include <cstdlib>
+#include <string>
+
+#include "lib/comm/comm.h"
+#include "lib/dbc/msgqueue.h"
+#include "tests/peers/fileserver.h"
+
+namespace {
+
+struct Setting {
+    std::filesystem::path root;
+    ks::peers::FaultPlan faults;
+};
+
+void Serve(DBCHANDLE connection, void* parm) {
+    const auto* setting = static_cast<const Setting*>(parm);
+    ks::peers::ServeConnection(connection, setting->root, setting->faults);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return 2;
+    }
+    Setting setting;
+    setting.root = argv[1];
+    if (argc >= 5) {
+        setting.faults.Set(ks::peers::FaultFromName(argv[2]), argv[3], std::atoi(argv[4]));
+    }
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    DBCHANDLE env = COMMAllocEnvS(queue, nullptr, 0);
+    DBCHANDLE listener =
+        COMMListenS(queue, env, "Protocol=DetachedServer", DBC_NTS, Serve, &setting);
+    COMMStopS(queue, listener);
+    COMMFreeEnvS(queue, env);
+    DBCDestroyMsgQueueS(queue);
+    return listener != nullptr ? 0 : 1;
+}

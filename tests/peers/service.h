@@ -1,0 +1,29 @@
+// A service of the test file server: one file per service, each made fresh
+// for every connection (a service may keep state, such as open files, for
+// the connection's life). Adding a service: a Make function here, its file,
+// and a line in fileserver.cpp's table.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "tests/peers/session.h"
+
+namespace ks::peers {
+
+class Service {
+  public:
+    virtual ~Service() = default;
+    virtual std::string_view name() const = 0;
+    // Serves the requests that follow the service name; true when the client
+    // ended the service (and may name another), false when the connection
+    // is to close.
+    virtual bool Serve(Session& session) = 0;
+};
+
+// "Base": 5 join, 6 remove file name, 7 is absolute, 8 environments, 0 end.
+std::unique_ptr<Service> MakeBaseService();
+// "StdIO": the remote stdio requests on files below the server's root.
+std::unique_ptr<Service> MakeStdIOService();
+
+}  // namespace ks::peers

@@ -1,0 +1,109 @@
+#include "tests/peers/session.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "lib/comm/comm.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/wire/dbccomm.h"
+
+namespace ks::peers {
+
+namespace {
+
+// Longest string field the server accepts.
+constexpr DBCLEN kFieldMax = 65536;
+
+}  // namespace
+
+Fault FaultFromName(std::string_view name) {
+    if (name == "close")
+        return Fault::kCloseMidReply;
+    if (name == "oversized")
+        return Fault::kOversizedCount;
+    if (name == "slow")
+        return Fault::kSlowReply;
+    if (name == "garbage")
+        return Fault::kGarbage;
+    return Fault::kNone;
+}
+
+Reply& Reply::String(std::string_view text) {
+    bytes_ += text;
+    bytes_ += '\0';
+    return *this;
+}
+
+Reply& Reply::Long(std::int64_t number) {
+    return String(std::to_string(number));
+}
+
+Reply& Reply::NoMessages() {
+    return Long(0).Long(100);
+}
+
+Reply& Reply::Message(std::int32_t code, std::string_view state, std::int32_t native,
+                      std::string_view text) {
+    return Long(code).Long(0).Long(code).String(state).Long(native).String(text).Long(100);
+}
+
+Reply& Reply::Raw(std::string_view bytes) {
+    bytes_ += bytes;
+    return *this;
+}
+
+Session::Session(DBCHANDLE connection, const std::filesystem::path& root, const FaultPlan& faults)
+    : queue_(DBCCreateMsgQueueS(nullptr)), connection_(connection), root_(root), faults_(faults) {}
+
+Session::~Session() {
+    DBCDestroyMsgQueueS(queue_);
+}
+
+bool Session::ok() const {
+    return DBCGetMsgCodeS(queue_) == DBC_SUCCESS;
+}
+
+int Session::ReceiveCode() {
+    unsigned char code = 0;
+    return COMMReceiveS(queue_, connection_, &code, 1) == DBC_SUCCESS ? code : -1;
+}
+
+std::string Session::ReceiveString() {
+    std::vector<char> text(kFieldMax);
+    DBCReceiveStringS(queue_, connection_, nullptr, text.data(), kFieldMax);
+    return text.data();
+}
+
+std::int32_t Session::ReceiveLong() {
+    return DBCReceiveLongS(queue_, connection_, nullptr);
+}
+
+std::string Session::ReceiveRaw(std::size_t count) {
+    std::string bytes(count, '\0');
+    COMMReceiveS(queue_, connection_, bytes.data(), static_cast<DBCLEN>(count));
+    return bytes;
+}
+
+Fault Session::FaultFor(std::string_view service, int code) const {
+    return faults_.For(service, code);
+}
+
+bool Session::Send(const Reply& reply, std::string_view service, int code) {
+    std::string bytes = reply.bytes();
+    const Fault fault = FaultFor(service, code);
+    if (fault == Fault::kSlowReply) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSlowReplyMs));
+    } else if (fault == Fault::kCloseMidReply) {
+        bytes.resize(bytes.size() / 2);
+    } else if (fault == Fault::kGarbage) {
+        for (char& c : bytes) {
+            c = c == '\0' ? c : '#';
+        }
+    }
+    COMMSendS(queue_, connection_, bytes.data(), static_cast<DBCLEN>(bytes.size()));
+    COMMSendS(queue_, connection_, nullptr, 0);
+    return fault != Fault::kCloseMidReply && ok();
+}
+
+}  // namespace ks::peers
