@@ -111,9 +111,21 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
             }
         }
         if (direction != 0) {
-            for (size_t i = 0; i < parts.size(); ++i) {
+            // Duplicates of a key come in the order of the row key, both ways.
+            std::vector<std::uint16_t> order;
+            for (const FHKEYPART& part : parts) {
+                order.push_back(part.field);
+            }
+            if (file.keys[static_cast<size_t>(cursor.key - 1)].non_unique) {
+                for (std::uint16_t column : file.row_key) {
+                    if (std::find(order.begin(), order.end(), column) == order.end()) {
+                        order.push_back(column);
+                    }
+                }
+            }
+            for (size_t i = 0; i < order.size(); ++i) {
                 text += i == 0 ? " ORDER BY " : ", ";
-                text += QuotedName(file, file.fields[parts[i].field].column);
+                text += QuotedName(file, file.fields[order[i]].column);
                 text += direction > 0 ? " ASC" : " DESC";
             }
         }
