@@ -8,6 +8,7 @@
 
 #include "runtime/filehandler/connection.h"
 #include "runtime/filehandler/convert.h"
+#include "runtime/filehandler/dialect.h"
 #include "runtime/filehandler/environment.h"
 #include "runtime/filehandler/errorlog.h"
 #include "runtime/filehandler/readengine.h"
@@ -39,12 +40,12 @@ SQLHDBC LockConnection(FHFILE& file) {
 
 bool WritesColumn(const FHFILE& file, size_t field) {
     const FHFIELD& f = file.fields[field];
-    // Only a type of the column's own name says it generates values: a type
-    // found by its SQL type alone may be another one (MariaDB lists
-    // "int auto_increment" beside "int").
+    // Only a type of the column's own name says it generates values; MySQL
+    // and MariaDB mark every integer type so, whether the column increments
+    // or not: there the record-definition file's AutoUnique decides alone.
     const FHTYPEINFO* type = file.type_infos[field];
-    bool generated =
-        type != nullptr && type->auto_unique != 0 && EqualNoCase(type->type_name, f.type_name);
+    bool generated = type != nullptr && type->auto_unique != 0 && file.dbms_kind != kDbmsMySql &&
+                     EqualNoCase(type->type_name, f.type_name);
     return file.c_types[field] != 0 && f.expression.empty() && !f.column.empty() &&
            !f.auto_unique && !generated;
 }

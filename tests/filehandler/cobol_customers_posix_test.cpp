@@ -28,6 +28,9 @@ TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
     }
     ks::test::OdbcSession db;
     ASSERT_TRUE(db.Connect(connection));
+    if (std::string(GetParam()) == "mariadb") {
+        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
+    }
     db.Exec("DROP TABLE \"CUSTOMER\"");
     std::string source = ks::test::ReadFileBytes(kSamples + "/customers/CUSTOMERS.cbl");
     Write("CUSTOMER.CRE", ks::test::ReadFileBytes(kSamples + "/customers/CUSTOMER.CRE"));
@@ -51,6 +54,7 @@ TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
     EXPECT_EQ(db.Count("CUSTOMER"), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, CobolCustomersTest, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Databases, CobolCustomersTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace

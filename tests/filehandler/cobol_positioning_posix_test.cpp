@@ -147,6 +147,9 @@ TEST_P(CobolPositioningTest, ReadsAndStartsPositionAsGnuCobolsOwnIndexedFile) {
     }
     ks::test::OdbcSession db;
     ASSERT_TRUE(db.Connect(connection));
+    if (std::string(GetParam()) == "mariadb") {
+        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
+    }
     db.Exec("DROP TABLE \"POSITIONS\"");
     ASSERT_TRUE(
         db.Exec("CREATE TABLE \"POSITIONS\" (\"REGION\" CHAR(2) NOT NULL, \"NUM\" INTEGER NOT "
@@ -172,6 +175,6 @@ TEST_P(CobolPositioningTest, ReadsAndStartsPositionAsGnuCobolsOwnIndexedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolPositioningTest,
-                         ::testing::Values("sqlite", "postgresql"));
+                         ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace
