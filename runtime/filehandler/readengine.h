@@ -64,6 +64,7 @@ struct FHCURSOR {
     int key = -1;
     bool reversed = false;
     int start_relation = 0;
+    long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
 };
 
 // The table's cursor, made on first use; null when the binding fails.

@@ -23,7 +23,7 @@ bool HasRowLocks(const FHFILE& file) {
     return file.dbms_kind == kDbmsPostgreSql || file.dbms_kind == kDbmsMySql;
 }
 
-std::string LockText(FHFILE& file, std::span<const FHVALUE> key, bool wait) {
+std::string LockText(FHFILE& file, std::span<const FHVALUE> key) {
     std::string text = "SELECT ";
     bool first = true;
     for (size_t i = 0; i < file.fields.size(); ++i) {
@@ -35,7 +35,7 @@ std::string LockText(FHFILE& file, std::span<const FHVALUE> key, bool wait) {
     }
     text += " FROM " + TableReference(file) + KeyConditions(file, key);
     if (HasRowLocks(file)) {
-        text += wait ? " FOR UPDATE" : " FOR UPDATE NOWAIT";
+        text += " FOR UPDATE";
     }
     return text;
 }
@@ -43,11 +43,21 @@ std::string LockText(FHFILE& file, std::span<const FHVALUE> key, bool wait) {
 }  // namespace
 
 void SetLockWait(FHFILE& file, SQLHSTMT statement, bool wait) {
-    if (file.dbms_kind == kDbmsMySql || file.dbms_kind == kDbmsPostgreSql) {
-        return;  // NOWAIT in the statement; changes wait for the lock holder
+    SQLULEN timeout = wait ? 0 : static_cast<SQLULEN>(file.env->settings.lock_timeout);
+    if (file.dbms_kind == kDbmsMySql) {
+        // The wait for row locks is the session's; set when it changes.
+        if (file.cursor && file.cursor->lock_wait != static_cast<long>(timeout)) {
+            std::string text = wait ? "SET innodb_lock_wait_timeout = DEFAULT"
+                                    : "SET innodb_lock_wait_timeout = " + std::to_string(timeout);
+            if (ExecuteSessionStatement(*file.connection, LockConnection(file), text)) {
+                file.cursor->lock_wait = static_cast<long>(timeout);
+            }
+        }
+        return;
     }
-    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
-                   Value(wait ? 0 : static_cast<SQLULEN>(file.env->settings.lock_timeout)), 0);
+    // Elsewhere a statement waiting longer than the time-out is cancelled
+    // (PostgreSQL: SQLSTATE 57014, taken as the lock time-out).
+    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, Value(timeout), 0);
 }
 
 FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
@@ -80,7 +90,7 @@ int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
         return kResultFailed;
     }
     // The text follows the NULL pattern of this row's key.
-    SQLHSTMT statement = lock.statements.Get(*file.env, lock.hdbc, LockText(file, key, wait));
+    SQLHSTMT statement = lock.statements.Get(*file.env, lock.hdbc, LockText(file, key));
     if (statement == SQL_NULL_HSTMT) {
         return kResultOdbcFailed;
     }
@@ -93,7 +103,7 @@ int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
             SQLFreeStmt(statement, SQL_CLOSE);
-            if (!lock.own_connection) {
+            if (!lock.own_connection && file.dbms_kind == kDbmsPostgreSql) {
                 // PostgreSQL refuses every further statement of a failed
                 // transaction; the program's other locks end with it.
                 SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_ROLLBACK);

@@ -1,10 +1,9 @@
 // Record locks: the row selected once more on the lock connection with a
 // statement that takes the DBMS's row lock (PostgreSQL and MySQL/MariaDB:
-// FOR UPDATE, NOWAIT unless the program waits) and leaves the transaction
-// open; ending that transaction releases it. The lock test runs the same
-// statement on a connection of its own in autocommit, so that it holds
-// nothing. SQLite has no row locks: its statements select only, and a
-// writer waits for the database instead.
+// FOR UPDATE, given up after TLM_LOCK_TIMEOUT seconds unless the program
+// waits) and leaves the transaction open; ending that transaction releases it. The lock test runs
+// the same statement on a connection of its own in autocommit, so that it holds nothing. SQLite has
+// no row locks: its statements select only, and a writer waits for the database instead.
 #pragma once
 
 #include <vector>

@@ -103,6 +103,11 @@ int RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement) {
     SQLRETURN rc = SQLExecute(statement);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
+            if (file.dbms_kind == kDbmsPostgreSql) {
+                // PostgreSQL refuses every further statement of the failed
+                // transaction.
+                EndTransaction(hdbc, SQL_ROLLBACK);
+            }
             return kResultLockConflict;
         }
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
