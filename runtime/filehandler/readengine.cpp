@@ -15,14 +15,16 @@
 namespace ks::fh {
 
 void FHROWCACHE::Append(const KSBYTE_T* record, std::size_t size) {
-    rows_.emplace_back(record, record + size);
+    size_ = size;
+    rows_.insert(rows_.end(), record, record + size);
 }
 
 bool FHROWCACHE::Forward(KSBYTE_T* record) {
-    if (current_ >= rows_.size()) {
+    std::size_t rows = size_ == 0 ? 0 : rows_.size() / size_;
+    if (current_ >= rows) {
         return false;
     }
-    if (++current_ >= rows_.size()) {
+    if (++current_ >= rows) {
         return false;
     }
     return Again(record);
@@ -37,10 +39,10 @@ bool FHROWCACHE::Backward(KSBYTE_T* record) {
 }
 
 bool FHROWCACHE::Again(KSBYTE_T* record) const {
-    if (current_ >= rows_.size()) {
+    if (size_ == 0 || (current_ + 1) * size_ > rows_.size()) {
         return false;
     }
-    std::memcpy(record, rows_[current_].data(), rows_[current_].size());
+    std::memcpy(record, rows_.data() + current_ * size_, size_);
     return true;
 }
 
@@ -80,7 +82,6 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
             parts.push_back({column, kRelUnused, {}});
         }
     }
-    cursor->saved.resize(file.row_key.size());
     if (file.dbms_kind == kDbmsSqlite) {
         // Readers then never keep the lock connection's commits waiting.
         ExecuteSessionStatement(*file.connection, file.connection->data, "PRAGMA journal_mode=WAL");
@@ -522,9 +523,9 @@ int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record
         default:
             break;
     }
-    // The row key of the row returned, not of the last one fetched.
-    if (result == kResultOk && !RowKeyValues(file, record, cursor->saved)) {
-        return kResultFailed;
+    // REWRITE and DELETE name the row returned, not the last one fetched.
+    if (result == kResultOk) {
+        cursor->last_row.assign(record, record + file.record_length);
     }
     return result;
 }

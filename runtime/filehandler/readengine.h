@@ -46,8 +46,9 @@ class FHROWCACHE {
     void Empty();
 
   private:
-    std::vector<std::vector<KSBYTE_T>> rows_;
-    std::size_t current_ = 0;
+    std::vector<KSBYTE_T> rows_;  // one after the other
+    std::size_t size_ = 0;        // of one row
+    std::size_t current_ = 0;     // row number
 };
 
 // What a table keeps for reads and changes; freed with the table.
@@ -56,7 +57,7 @@ struct FHCURSOR {
     SQLHSTMT open = SQL_NULL_HSTMT;            // the query being read
     StatementStore changes;                    // on the lock connection
     std::vector<std::vector<FHKEYPART>> keys;  // per key, its parts
-    std::vector<FHVALUE> saved;                // row-key values of the last row
+    std::vector<KSBYTE_T> last_row;            // the record area of the last row returned
     std::vector<std::uint16_t> selected;       // fields in result column order
     FHROWCACHE cache;
     bool positioned = false;

@@ -85,6 +85,9 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
 
 int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     FHFILE& file = *lock.file;
+    if (!lock.locking && !HasRowLocks(file)) {
+        return kResultOk;  // without row locks no other program holds the row
+    }
     std::vector<FHVALUE> key;
     if (!RowKeyValues(file, record, key)) {
         return kResultFailed;

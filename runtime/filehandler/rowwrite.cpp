@@ -236,8 +236,10 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
         return kResultFailed;
     }
     // Without a unique key the row is named by all its values as last read.
-    std::vector<FHVALUE>& key = change.cursor->saved;
-    if (file.row_identification == kRowByUniqueKey && !RowKeyValues(file, record, key)) {
+    const std::vector<KSBYTE_T>& last = change.cursor->last_row;
+    bool by_last = file.row_identification != kRowByUniqueKey && last.size() == file.record_length;
+    std::vector<FHVALUE> key;
+    if (!RowKeyValues(file, by_last ? last.data() : record, key)) {
         return kResultFailed;
     }
     std::string text = "UPDATE " + TableReference(file) + SetList(file) + KeyConditions(file, key);
