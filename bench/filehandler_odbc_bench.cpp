@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
                      sizeof amount, &amount_length);
     auto start = Clock::now();
     for (id = 1; id <= n; ++id) {
-        std::snprintf(amount, sizeof amount, "%d.%02d", id / 100, id % 100);
+        std::snprintf(amount, sizeof amount, "%d.%02d", static_cast<int>(id / 100),
+                      static_cast<int>(id % 100));
         if (!Check(SQLExecute(insert), SQL_HANDLE_STMT, insert, "insert")) {
             return 1;
         }
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
         key = static_cast<SQLINTEGER>(random() % static_cast<unsigned>(n)) + 1;
         SQLExecute(by_key);
         if (!SQL_SUCCEEDED(SQLFetch(by_key))) {
-            std::fprintf(stderr, "no row %d\n", key);
+            std::fprintf(stderr, "no row %d\n", static_cast<int>(key));
             return 1;
         }
         SQLFreeStmt(by_key, SQL_CLOSE);
