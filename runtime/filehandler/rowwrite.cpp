@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -139,6 +140,38 @@ Change Prepare(DBCHANDLE queue, FHFILE& file) {
     return {cursor, LockConnection(file)};
 }
 
+// The value the database generated for the first AutoUnique field, into
+// the record (MySQL and MariaDB: LAST_INSERT_ID(), SQLite:
+// last_insert_rowid(), both 64 bits wide); failures leave the record as is.
+void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* record) {
+    const char* text = file.dbms_kind == kDbmsMySql    ? "SELECT LAST_INSERT_ID()"
+                       : file.dbms_kind == kDbmsSqlite ? "SELECT last_insert_rowid()"
+                                                       : nullptr;
+    auto field = std::find_if(file.fields.begin(), file.fields.end(),
+                              [](const FHFIELD& f) { return f.auto_unique; });
+    if (text == nullptr || field == file.fields.end()) {
+        return;
+    }
+    SQLHSTMT statement = cursor.changes.Get(*file.env, hdbc, text);
+    std::int64_t value = 0;
+    if (statement == SQL_NULL_HSTMT || !SQL_SUCCEEDED(SQLExecute(statement)) ||
+        !SQL_SUCCEEDED(SQLFetch(statement)) ||
+        !SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_SBIGINT, &value, 0, nullptr))) {
+        if (statement != SQL_NULL_HSTMT) {
+            SQLFreeStmt(statement, SQL_CLOSE);
+        }
+        return;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    FHFIELD generated = *field;
+    generated.c_type = SQL_C_SBIGINT;
+    generated.value = FHVALUE{};
+    generated.value.c_type = SQL_C_SBIGINT;
+    generated.value.Set(value);
+    generated.value.indicator = sizeof value;
+    ColumnToField(file, generated, std::span<KSBYTE_T>(record, file.record_length));
+}
+
 }  // namespace
 
 int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
@@ -163,6 +196,7 @@ int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     }
     BindColumns(file, statement, values);
     if (SQL_SUCCEEDED(SQLExecute(statement))) {
+        ReadGeneratedValue(file, *change.cursor, change.hdbc, record);
         EndTransaction(change.hdbc, SQL_COMMIT);
         return kResultOk;
     }
