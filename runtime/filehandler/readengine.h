@@ -80,3 +80,9 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
 
 }  // namespace ks::fh
+
+extern "C" {
+// ReadTable as an entry of sqlrecio32; a failure to allocate gives 1.
+KS_EXPORT int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type,
+                      KSBYTE_T* Record);
+}
