@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ namespace ks::fh {
 struct FHENV;
 struct FHCONNECT;
 struct FHTYPEINFO;
+// Reads, changes and their statements (readengine.h).
+struct FHCURSOR;
 
 struct FHKEY {
     std::optional<std::string> index_name;  // none for a simulated key
@@ -52,6 +55,7 @@ struct FHFILE {
     bool mysql = false;
     // True when OPEN OUTPUT emptied the table instead of dropping it.
     bool emptied = false;
+    std::shared_ptr<FHCURSOR> cursor;
 };
 
 }  // namespace ks::fh

@@ -1,6 +1,6 @@
 // The built-in layer: tables of ODBC data sources, opened, created and
-// checked against the FCD here; reads, changes and locks are not served yet
-// (they fail as SQL failures).
+// checked against the FCD here, read through readengine.h, changed through
+// rowwrite.h and locked through recordlocks.h.
 #include "runtime/filehandler/tablelayer.h"
 
 #include <string>
@@ -9,6 +9,9 @@
 #include "runtime/filehandler/environment.h"
 #include "runtime/filehandler/keydefs.h"
 #include "runtime/filehandler/layoutcheck.h"
+#include "runtime/filehandler/readengine.h"
+#include "runtime/filehandler/recordlocks.h"
+#include "runtime/filehandler/rowwrite.h"
 #include "runtime/filehandler/tableopen.h"
 
 namespace ks::fh {
@@ -36,16 +39,35 @@ class OdbcTableLayer final : public TableLayer {
     mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {
         return QueryTableFile(*table, fcd);
     }
-    int Read(DBCHANDLE, FHFILE*, int, int, KSBYTE_T*) override { return DBC_ERROR; }
-    int Start(DBCHANDLE, FHFILE*, int, int, int, KSBYTE_T*) override { return DBC_ERROR; }
-    int InsertRow(DBCHANDLE, FHFILE*, KSBYTE_T*) override { return DBC_ERROR; }
-    int UpdateRow(DBCHANDLE, FHFILE*, FHLOCK*, bool, KSBYTE_T*) override { return DBC_ERROR; }
-    int DeleteRow(DBCHANDLE, FHFILE*, FHLOCK*, bool, KSBYTE_T*) override { return DBC_ERROR; }
-    FHLOCK* CreateLock(DBCHANDLE, FHFILE*, bool) override { return nullptr; }
-    int LockRow(DBCHANDLE, FHLOCK*, KSBYTE_T*, bool) override { return DBC_ERROR; }
-    void ReleaseLock(DBCHANDLE, FHLOCK*) override {}
-    void FreeLock(DBCHANDLE, FHLOCK*) override {}
-    bool LocksRecord(FHFILE*, FHLOCK*, const KSBYTE_T*) override { return false; }
+    int Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) override {
+        return ReadTable(queue, *table, key, type, record);
+    }
+    int Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
+              KSBYTE_T* record) override {
+        return StartTable(queue, *table, key, length, relation, record);
+    }
+    int InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) override {
+        return fh::InsertRow(queue, *table, record);
+    }
+    int UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                  KSBYTE_T* record) override {
+        return fh::UpdateRow(queue, *table, lock, wait, record);
+    }
+    int DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                  KSBYTE_T* record) override {
+        return fh::DeleteRow(queue, *table, lock, wait, record);
+    }
+    FHLOCK* CreateLock(DBCHANDLE queue, FHFILE* table, bool locking) override {
+        return fh::CreateLock(queue, *table, locking);
+    }
+    int LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
+        return lock == nullptr ? kResultOk : fh::LockRow(queue, *lock, record, wait);
+    }
+    void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { fh::ReleaseLock(lock); }
+    void FreeLock(DBCHANDLE, FHLOCK* lock) override { fh::FreeLock(lock); }
+    bool LocksRecord(FHFILE* table, FHLOCK* lock, const KSBYTE_T* record) override {
+        return lock != nullptr && fh::LocksRecord(*table, *lock, record);
+    }
 };
 
 OdbcTableLayer built_in;

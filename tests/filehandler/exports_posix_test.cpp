@@ -13,9 +13,9 @@ namespace ks::test {
 
 const std::vector<std::string>& SqlrecioExports() {
     static const std::vector<std::string> names = {
-        "FHCloseFileS",  "FHCreateFileS", "FHFreeEnvS",  "FHGetEnvS",      "FHOpenFileS",
-        "KSTLMMFISDBO",  "LibMain",       "SQLRECIO",    "SQLRECIO32",     "SQLRECIO32EXIT",
-        "_KSTLMMFISDBO", "_SQLRECIO",     "_SQLRECIO32", "_SQLRECIO32EXIT"};
+        "FHCloseFileS",   "FHCreateFileS", "FHFreeEnvS", "FHGetEnvS",   "FHOpenFileS",
+        "FHReadS",        "KSTLMMFISDBO",  "LibMain",    "SQLRECIO",    "SQLRECIO32",
+        "SQLRECIO32EXIT", "_KSTLMMFISDBO", "_SQLRECIO",  "_SQLRECIO32", "_SQLRECIO32EXIT"};
     return names;
 }
 

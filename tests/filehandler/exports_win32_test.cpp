@@ -9,9 +9,9 @@ namespace ks::test {
 
 const std::vector<std::string>& SqlrecioExports() {
     static const std::vector<std::string> names = {
-        "KSTLMMFISDBO",    "LibMain",          "SQLRECIO",      "SQLRECIO32",     "SQLRECIO32EXIT",
-        "_FHCloseFileS@8", "_FHCreateFileS@8", "_FHFreeEnvS@0", "_FHGetEnvS@16",  "_FHOpenFileS@20",
-        "_KSTLMMFISDBO",   "_SQLRECIO",        "_SQLRECIO32",   "_SQLRECIO32EXIT"};
+        "KSTLMMFISDBO",    "LibMain",          "SQLRECIO",      "SQLRECIO32",    "SQLRECIO32EXIT",
+        "_FHCloseFileS@8", "_FHCreateFileS@8", "_FHFreeEnvS@0", "_FHGetEnvS@16", "_FHOpenFileS@20",
+        "_FHReadS@20",     "_KSTLMMFISDBO",    "_SQLRECIO",     "_SQLRECIO32",   "_SQLRECIO32EXIT"};
     return names;
 }
 

@@ -1,0 +1,85 @@
+      * WRITE of n records, READ NEXT over them and n random READs by
+      * key, each timed; n from the command line.
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. BENCHFH.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT BENCH-FILE ASSIGN TO "BENCHFILE"
+               ORGANIZATION INDEXED ACCESS DYNAMIC
+               RECORD KEY BENCH-ID FILE STATUS FS.
+       DATA DIVISION.
+       FILE SECTION.
+       FD BENCH-FILE.
+       01 BENCH-REC.
+          05 BENCH-ID PIC S9(9) COMP-5.
+          05 BENCH-NAME PIC X(30).
+          05 BENCH-AMOUNT PIC S9(7)V99.
+       WORKING-STORAGE SECTION.
+       01 FS PIC XX.
+       01 N PIC 9(9).
+       01 I PIC 9(9).
+       01 COUNTED PIC 9(9).
+       01 ARG PIC X(20).
+       01 SEED PIC 9(9).
+       01 T0 PIC 9(9)V99.
+       01 T1 PIC 9(9)V99.
+       01 SHOWN PIC Z(6)9.99.
+       01 NOW.
+          05 FILLER PIC X(8).
+          05 HH PIC 99.
+          05 MI PIC 99.
+          05 SS PIC 99.
+          05 CC PIC 99.
+          05 FILLER PIC X(5).
+       PROCEDURE DIVISION.
+           ACCEPT ARG FROM COMMAND-LINE
+           MOVE FUNCTION NUMVAL(ARG) TO N
+           OPEN OUTPUT BENCH-FILE
+           PERFORM CLOCK MOVE T1 TO T0
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
+               MOVE I TO BENCH-ID
+               MOVE "Customer name" TO BENCH-NAME
+               COMPUTE BENCH-AMOUNT = I / 100
+               WRITE BENCH-REC
+               IF FS NOT = "00"
+                   DISPLAY "WRITE " FS
+                   STOP RUN
+               END-IF
+           END-PERFORM
+           PERFORM CLOCK
+           COMPUTE SHOWN = T1 - T0
+           DISPLAY "write " SHOWN
+           CLOSE BENCH-FILE
+           OPEN INPUT BENCH-FILE
+           MOVE 0 TO COUNTED
+           PERFORM CLOCK MOVE T1 TO T0
+           PERFORM UNTIL FS NOT = "00"
+               READ BENCH-FILE NEXT
+               IF FS = "00" ADD 1 TO COUNTED END-IF
+           END-PERFORM
+           PERFORM CLOCK
+           COMPUTE SHOWN = T1 - T0
+           IF COUNTED NOT = N
+               DISPLAY "READ NEXT " COUNTED
+               STOP RUN
+           END-IF
+           DISPLAY "next  " SHOWN
+           MOVE FUNCTION RANDOM(7) TO T0
+           PERFORM CLOCK MOVE T1 TO T0
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
+               COMPUTE BENCH-ID = FUNCTION RANDOM * N + 1
+               READ BENCH-FILE KEY IS BENCH-ID
+               IF FS NOT = "00"
+                   DISPLAY "READ " FS
+                   STOP RUN
+               END-IF
+           END-PERFORM
+           PERFORM CLOCK
+           COMPUTE SHOWN = T1 - T0
+           DISPLAY "key   " SHOWN
+           CLOSE BENCH-FILE
+           STOP RUN.
+       CLOCK.
+           MOVE FUNCTION CURRENT-DATE TO NOW
+           COMPUTE T1 = HH * 3600 + MI * 60 + SS + CC / 100.

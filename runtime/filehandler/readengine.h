@@ -1,0 +1,88 @@
+// Reads and START of an open table: SELECT statements with key conditions
+// and ORDER BY on the data connection, the fetched rows converted into the
+// record area and kept in a row cache, so that a program steps back and
+// forth without a new query. A key of several columns is positioned with a
+// relation per column, changed step by step when a query runs dry.
+// Results: kResultOk, 1 failure, 2 ODBC failure, kResultLockConflict,
+// kResultNoRow.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lib/dbc/types.h"
+#include "runtime/filehandler/sqltext.h"
+#include "runtime/filehandler/table.h"
+#include "runtime/filehandler/tablelayer.h"
+
+namespace ks::fh {
+
+inline constexpr int kResultFailed = 1;
+inline constexpr int kResultOdbcFailed = 2;
+
+// Relations of a key part (and of START).
+inline constexpr int kRelUnused = 0;
+inline constexpr int kRelEqual = 1;
+inline constexpr int kRelNotGreater = 2;
+inline constexpr int kRelLess = 3;
+inline constexpr int kRelNotLess = 4;
+inline constexpr int kRelGreater = 5;
+inline constexpr int kRelIsNull = 6;
+
+struct FHKEYPART {
+    std::uint16_t field = 0;
+    int relation = kRelUnused;
+    FHVALUE value;
+};
+
+// Converted record areas in the order they were fetched.
+class FHROWCACHE {
+  public:
+    void Append(const KSBYTE_T* record, std::size_t size);
+    // The next (previous) row into `record`; false when there is none.
+    bool Forward(KSBYTE_T* record);
+    bool Backward(KSBYTE_T* record);
+    bool Again(KSBYTE_T* record) const;
+    void Empty();
+
+  private:
+    std::vector<KSBYTE_T> rows_;  // one after the other
+    std::size_t size_ = 0;        // of one row
+    std::size_t current_ = 0;     // row number
+};
+
+// What a table keeps for reads and changes; freed with the table.
+struct FHCURSOR {
+    StatementStore selects;                    // on the data connection
+    SQLHSTMT open = SQL_NULL_HSTMT;            // the query being read
+    StatementStore changes;                    // on the lock connection
+    std::vector<std::vector<FHKEYPART>> keys;  // per key, its parts
+    std::vector<KSBYTE_T> last_row;            // the record area of the last row returned
+    std::vector<std::uint16_t> selected;       // fields in result column order
+    FHROWCACHE cache;
+    bool positioned = false;
+    int state = 0;  // last read type; 6: a START fetched a row
+    int key = -1;
+    bool reversed = false;
+    int start_relation = 0;
+    long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
+};
+
+// The table's cursor, made on first use; null when the binding fails.
+FHCURSOR* TableCursor(DBCHANDLE queue, FHFILE& file);
+// Empties the row cache and closes the open query.
+void ResetCursor(FHFILE& file);
+
+int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record);
+int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record);
+
+// Converts the row-key fields of `record` into `values`; false on failure.
+bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
+
+}  // namespace ks::fh
+
+extern "C" {
+// ReadTable as an entry of sqlrecio32; a failure to allocate gives 1.
+KS_EXPORT int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type,
+                      KSBYTE_T* Record);
+}

@@ -1,0 +1,307 @@
+#include "runtime/filehandler/rowwrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/filehandler/connection.h"
+#include "runtime/filehandler/convert.h"
+#include "runtime/filehandler/dialect.h"
+#include "runtime/filehandler/environment.h"
+#include "runtime/filehandler/errorlog.h"
+#include "runtime/filehandler/readengine.h"
+#include "runtime/filehandler/recordlocks.h"
+
+namespace ks::fh {
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+SQLHDBC LockConnection(FHFILE& file) {
+    FHCONNECT& connection = *file.connection;
+    if (connection.lock == SQL_NULL_HDBC) {
+        connection.lock = MakeLockConnection(connection);
+        if (connection.lock == SQL_NULL_HDBC) {
+            PassOdbcDiagnostics(*file.env, SQL_HANDLE_ENV, file.env->henv);
+        }
+    }
+    return connection.lock;
+}
+
+bool WritesColumn(const FHFILE& file, size_t field) {
+    const FHFIELD& f = file.fields[field];
+    // Only a type of the column's own name says it generates values; MySQL
+    // and MariaDB mark every integer type so, whether the column increments
+    // or not: there the record-definition file's AutoUnique decides alone.
+    const FHTYPEINFO* type = file.type_infos[field];
+    bool generated = type != nullptr && type->auto_unique != 0 && file.dbms_kind != kDbmsMySql &&
+                     EqualNoCase(type->type_name, f.type_name);
+    return file.c_types[field] != 0 && f.expression.empty() && !f.column.empty() &&
+           !f.auto_unique && !generated;
+}
+
+namespace {
+
+// The written columns' values converted from the record; false on failure.
+bool ConvertColumns(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
+                    std::vector<FHVALUE>& values) {
+    values.resize(file.fields.size());
+    std::span<const KSBYTE_T> area(record, file.record_length);
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        if (!WritesColumn(file, i)) {
+            continue;
+        }
+        FHFIELD field = file.fields[i];
+        field.c_type = file.c_types[i];
+        ConvertResult converted = FieldToValue(file, field, values[i], area, true);
+        if (!converted.ok()) {
+            ReportConversion(queue, converted);
+            return false;
+        }
+    }
+    return true;
+}
+
+SQLUSMALLINT BindColumns(FHFILE& file, SQLHSTMT statement, std::vector<FHVALUE>& values) {
+    SQLUSMALLINT number = 1;
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        if (WritesColumn(file, i)) {
+            BindValue(statement, number++, file.fields[i], values[i]);
+        }
+    }
+    return number;
+}
+
+std::string SetList(const FHFILE& file) {
+    std::string text;
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        if (WritesColumn(file, i)) {
+            text += text.empty() ? " SET " : ", ";
+            text += QuotedName(file, file.fields[i].column) + " = ?";
+        }
+    }
+    return text;
+}
+
+void EndTransaction(SQLHDBC hdbc, SQLSMALLINT completion) {
+    SQLEndTran(SQL_HANDLE_DBC, hdbc, completion);
+}
+
+// Runs a prepared UPDATE or DELETE: kResultOk, kResultNoRow for no row,
+// kResultLockConflict, kResultOdbcFailed.
+int RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement) {
+    SQLRETURN rc = SQLExecute(statement);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
+            if (file.dbms_kind == kDbmsPostgreSql) {
+                // PostgreSQL refuses every further statement of the failed
+                // transaction.
+                EndTransaction(hdbc, SQL_ROLLBACK);
+            }
+            return kResultLockConflict;
+        }
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        EndTransaction(hdbc, SQL_ROLLBACK);
+        return kResultOdbcFailed;
+    }
+    SQLLEN rows = 0;
+    if (!SQL_SUCCEEDED(SQLRowCount(statement, &rows))) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        return kResultOdbcFailed;
+    }
+    if (rows == 0) {
+        return kResultNoRow;
+    }
+    EndTransaction(hdbc, SQL_COMMIT);
+    return kResultOk;
+}
+
+struct Change {
+    FHCURSOR* cursor = nullptr;
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+};
+
+Change Prepare(DBCHANDLE queue, FHFILE& file) {
+    FHCURSOR* cursor = TableCursor(queue, file);
+    if (cursor == nullptr) {
+        return {};
+    }
+    return {cursor, LockConnection(file)};
+}
+
+// The value the database generated for the first AutoUnique field, into
+// the record (MySQL and MariaDB: LAST_INSERT_ID(), SQLite:
+// last_insert_rowid(), both 64 bits wide); failures leave the record as is.
+void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* record) {
+    const char* text = file.dbms_kind == kDbmsMySql    ? "SELECT LAST_INSERT_ID()"
+                       : file.dbms_kind == kDbmsSqlite ? "SELECT last_insert_rowid()"
+                                                       : nullptr;
+    auto field = std::find_if(file.fields.begin(), file.fields.end(),
+                              [](const FHFIELD& f) { return f.auto_unique; });
+    if (text == nullptr || field == file.fields.end()) {
+        return;
+    }
+    SQLHSTMT statement = cursor.changes.Get(*file.env, hdbc, text);
+    std::int64_t value = 0;
+    if (statement == SQL_NULL_HSTMT || !SQL_SUCCEEDED(SQLExecute(statement)) ||
+        !SQL_SUCCEEDED(SQLFetch(statement)) ||
+        !SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_SBIGINT, &value, 0, nullptr))) {
+        if (statement != SQL_NULL_HSTMT) {
+            SQLFreeStmt(statement, SQL_CLOSE);
+        }
+        return;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    FHFIELD generated = *field;
+    generated.c_type = SQL_C_SBIGINT;
+    generated.value = FHVALUE{};
+    generated.value.c_type = SQL_C_SBIGINT;
+    generated.value.Set(value);
+    generated.value.indicator = sizeof value;
+    ColumnToField(file, generated, std::span<KSBYTE_T>(record, file.record_length));
+}
+
+}  // namespace
+
+int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC) {
+        return kResultFailed;
+    }
+    std::string columns;
+    std::string markers;
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        if (WritesColumn(file, i)) {
+            columns += (columns.empty() ? "" : ", ") + QuotedName(file, file.fields[i].column);
+            markers += markers.empty() ? "?" : ", ?";
+        }
+    }
+    std::string text =
+        "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    std::vector<FHVALUE> values;
+    if (statement == SQL_NULL_HSTMT || !ConvertColumns(queue, file, record, values)) {
+        return kResultFailed;
+    }
+    BindColumns(file, statement, values);
+    if (SQL_SUCCEEDED(SQLExecute(statement))) {
+        ReadGeneratedValue(file, *change.cursor, change.hdbc, record);
+        EndTransaction(change.hdbc, SQL_COMMIT);
+        return kResultOk;
+    }
+    // A duplicate shows as an integrity failure of any class-23 SQLSTATE (or
+    // a driver's own code); the unique keys decide.
+    bool integrity = IsIntegrityFailure(statement);
+    if (!integrity) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+    }
+    EndTransaction(change.hdbc, SQL_ROLLBACK);
+    if (integrity) {
+        for (size_t k = 0; k < file.keys.size(); ++k) {
+            if (!file.keys[k].non_unique &&
+                KeyExists(queue, file, static_cast<int>(k + 1), record) == kResultOk) {
+                return kResultNoRow;
+            }
+        }
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+    }
+    return kResultOdbcFailed;
+}
+
+int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC || key <= 0 || key > static_cast<int>(file.keys.size())) {
+        return kResultFailed;
+    }
+    std::span<const KSBYTE_T> area(record, file.record_length);
+    const FHKEY& definition = file.keys[static_cast<size_t>(key - 1)];
+    std::vector<FHVALUE> values(definition.columns.size());
+    std::string text = "SELECT 1 FROM " + TableReference(file);
+    for (size_t i = 0; i < definition.columns.size(); ++i) {
+        const FHFIELD& field = file.fields[definition.columns[i]];
+        if (!FieldToValue(file, field, values[i], area, true).ok()) {
+            return kResultFailed;
+        }
+        text += i == 0 ? " WHERE " : " AND ";
+        text += ColumnReference(file, field) + (values[i].is_null() ? " IS NULL" : " = ?");
+    }
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultFailed;
+    }
+    SQLUSMALLINT number = 1;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].is_null()) {
+            BindValue(statement, number++, file.fields[definition.columns[i]], values[i]);
+        }
+    }
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    EndTransaction(change.hdbc, SQL_COMMIT);
+    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+}
+
+int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC) {
+        return kResultFailed;
+    }
+    std::vector<FHVALUE> values;
+    if (!ConvertColumns(queue, file, record, values)) {
+        return kResultFailed;
+    }
+    // Without a unique key the row is named by all its values as last read.
+    const std::vector<KSBYTE_T>& last = change.cursor->last_row;
+    bool by_last = file.row_identification != kRowByUniqueKey && last.size() == file.record_length;
+    std::vector<FHVALUE> key;
+    if (!RowKeyValues(file, by_last ? last.data() : record, key)) {
+        return kResultFailed;
+    }
+    std::string text = "UPDATE " + TableReference(file) + SetList(file) + KeyConditions(file, key);
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultFailed;
+    }
+    BindKeyValues(file, statement, BindColumns(file, statement, values), key);
+    SetLockWait(file, statement, wait);
+    (void)lock;
+    return RunChange(file, change.hdbc, statement);
+}
+
+int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    std::vector<FHVALUE> key;
+    if (change.hdbc == SQL_NULL_HDBC || !RowKeyValues(file, record, key)) {
+        return kResultFailed;
+    }
+    std::string text = "DELETE FROM " + TableReference(file) + KeyConditions(file, key);
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultFailed;
+    }
+    BindKeyValues(file, statement, 1, key);
+    SetLockWait(file, statement, wait);
+    (void)lock;
+    return RunChange(file, change.hdbc, statement);
+}
+
+}  // namespace ks::fh

@@ -1,0 +1,29 @@
+// WRITE, REWRITE and DELETE of an open table: INSERT, UPDATE and DELETE on
+// the connection's lock connection (so that an open read is not disturbed
+// and the program's own locks never block it), every value a bound
+// parameter, every statement prepared once per text and committed at once.
+// Results as for reads (readengine.h); kResultNoRow is a duplicate key for
+// InsertRow and no such row for UpdateRow and DeleteRow.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "runtime/filehandler/table.h"
+
+namespace ks::fh {
+
+struct FHLOCK;
+
+int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record);
+int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record);
+int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record);
+// kResultOk when a row with the record's values of key `key` (from 1)
+// exists, kResultNoRow when not, else a failure.
+int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record);
+
+// The lock connection of the table's connection, made when missing.
+SQLHDBC LockConnection(FHFILE& file);
+// True for the columns INSERT and UPDATE write: every named, fetched column
+// whose value the database does not generate.
+bool WritesColumn(const FHFILE& file, size_t field);
+
+}  // namespace ks::fh
