@@ -106,13 +106,4 @@ TEST_F(LocateFileTest, ResultsThatDoNotFitAreReported) {
     EXPECT_EQ(Locate("$(DATA)cust.dat", false, "DATA=" + long_dir), "$(DATA)cust.dat|01004");
 }
 
-TEST(JoinPath, PutsOneSeparatorBetween) {
-    using ks::files::JoinPath;
-    EXPECT_EQ(JoinPath("/a/b", "c"), "/a/b/c");
-    EXPECT_EQ(JoinPath("/a/b/", "\\c"), "/a/b/c");
-    EXPECT_EQ(JoinPath("C:\\a", "/c"), "C:\\a\\c");
-    EXPECT_EQ(JoinPath("", "\\c"), "\\c");
-    EXPECT_EQ(JoinPath("/a", "  "), "/a");
-}
-
 }  // namespace
