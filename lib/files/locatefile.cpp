@@ -7,8 +7,9 @@
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/dbc/profile.h"
 #include "lib/dbc/splitpath.h"
+#include "lib/wire/baseservice.h"
+#include "lib/wire/dbccomm.h"
 #include "lib/wire/dbcenv.h"
 #include "lib/wire/dbcjoin.h"
 
@@ -151,16 +152,20 @@ DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileN
 
 DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KSTCHAR_T* FileName,
                            DBCLEN cFileNameMax) {
-    (void)FileName;
-    (void)cFileNameMax;
-    std::array<KSTCHAR_T, 256> connect{};
-    DBCGetProfileStringS(ConnSection, "Connect", "", connect.data(),
-                         static_cast<DBCLEN>(connect.size()), "kestrum.ini");
-    if (connect[0] != '\0') {
-        // The "Base" service is reached through the transport, which this
-        // build does not hold yet: the path stays as it was sent.
-        DBCRegisterMsgS(hMsgQueue, "08001", -1, DBC_ERROR, "No transport to the file server ",
-                        ConnSection);
+    using ks::wire::BaseRequest;
+    ks::wire::BaseServiceCall call(hMsgQueue, ConnSection, BaseRequest::kLocate);
+    if (!call.connected()) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    DBCSendStringS(hMsgQueue, call.connection(), call.table(), FileName, DBC_NTS);
+    call.Flush();
+    std::array<KSTCHAR_T, ks::files::kNameMax> located{};
+    DBCReceiveStringS(hMsgQueue, call.connection(), call.table(), located.data(),
+                      static_cast<DBCLEN>(located.size()));
+    DBCReceiveMsgQueueS(hMsgQueue, call.connection(), call.table(), hMsgQueue);
+    const DBCRETURN code = DBCGetMsgCodeS(hMsgQueue);
+    if (code >= 0 && code != DBC_NO_DATA) {
+        DBCStrCpyS(hMsgQueue, FileName, cFileNameMax, located.data(), DBC_NTS);
     }
     return DBCGetMsgCodeS(hMsgQueue);
 }
