@@ -1,17 +1,22 @@
 // The file-handler layer: questions about files and file types, and the
 // comparison of key values.
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <string_view>
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/dbc/profile.h"
 #include "lib/dbc/splitpath.h"
 #include "lib/dbc/value.h"
 #include "lib/files/backend.h"
 #include "lib/files/fh.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"
+#include "lib/wire/baseservice.h"
+#include "lib/wire/dbccomm.h"
+#include "remote/conffile/confsections.h"
 
 using namespace ks::files;
 
@@ -21,28 +26,61 @@ namespace {
 constexpr std::array<FHFILETYPE, 6> kProbeOrder = {FH_CISAM, FH_DISAM,       FH_MBP1K,
                                                    FH_MBP4K, FH_MICRO_FOCUS, FH_VSAM};
 
-// The "Connect" string of the server that `location` names, empty for a
-// local location.
-std::string ServerConnect(const std::string& location) {
+// The server that `location` names; empty for a local location or a server
+// without a "Connect" value.
+std::string RemoteServer(const std::string& location) {
     std::array<KSTCHAR_T, 80> server{};
     DBCSplitPathS(location.c_str(), DBC_NTS, nullptr, 0, server.data(),
                   static_cast<DBCLEN>(server.size()));
     std::array<KSTCHAR_T, 256> connect{};
-    if (server[0] != '\0') {
-        DBCGetProfileStringS(server.data(), "Connect", "", connect.data(),
-                             static_cast<DBCLEN>(connect.size()), "kestrum.ini");
+    if (server[0] == '\0' || CONFGetLocationConnectS(server.data(), DBC_NTS, connect.data(),
+                                                     static_cast<DBCLEN>(connect.size())) != 1) {
+        return {};
     }
-    return connect.data();
+    return connect[0] != '\0' ? server.data() : std::string();
 }
 
-// Whether a file server answers for the type: the Micro Focus and ISAM
-// handlers may be served there, the others never are. The question travels
-// over the transport, which this build does not hold: such a server counts
-// as unreachable.
-int AskFileServer(int type) {
-    bool asked = type == FH_MICRO_FOCUS || type == FH_MBP1K || type == FH_MBP4K ||
-                 type == FH_CISAM || type == FH_DISAM;
-    return asked ? -1 : 0;
+// The file server's service for a file type and the request that asks
+// whether it serves that type.
+struct HandlerService {
+    FHFILETYPE type;
+    std::string_view name;
+    unsigned char request;
+};
+constexpr std::array<HandlerService, 5> kHandlerServices = {{
+    {FH_MICRO_FOCUS, "MicroFocus", 4},
+    {FH_MBP1K, "mbp-1K", 99},
+    {FH_MBP4K, "mbp-4K", 99},
+    {FH_CISAM, "C-ISAM", 99},
+    {FH_DISAM, "D-ISAM", 99},
+}};
+
+// Whether the file server answers for the type: 1 or 0, -1 when it cannot
+// be reached. The conversation keeps its messages in a queue of its own, so
+// the caller's messages stay as they were.
+int AskFileServer(const std::string& server, int type) {
+    const auto service =
+        std::find_if(kHandlerServices.begin(), kHandlerServices.end(),
+                     [type](const HandlerService& entry) { return entry.type == type; });
+    if (service == kHandlerServices.end()) {
+        return 0;
+    }
+    std::unique_ptr<void, void (*)(DBCHANDLE)> queue(DBCCreateMsgQueueS(nullptr),
+                                                     DBCDestroyMsgQueueS);
+    if (queue == nullptr) {
+        return -1;
+    }
+    ks::wire::ServiceCall call(queue.get(), server, service->name, service->request);
+    if (!call.connected()) {
+        return -1;
+    }
+    call.Flush();
+    DBCRETURN code = DBCGetMsgCodeS(queue.get());
+    if (code < 0 || code == DBC_NO_DATA) {
+        return 0;
+    }
+    const std::int32_t answer = DBCReceiveLongS(queue.get(), call.connection(), call.table());
+    return DBCGetMsgCodeS(queue.get()) == DBC_SUCCESS ? answer : 0;
 }
 
 }  // namespace
@@ -50,10 +88,11 @@ int AskFileServer(int type) {
 int FHGetFileHandlerInfoS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* Location,
                           const KSTCHAR_T* Mode) {
     std::string location = ExpandFileName(hMsgQueue, Location, Mode, false);
-    if (ServerConnect(location).empty()) {
+    const std::string server = RemoteServer(location);
+    if (server.empty()) {
         return BackEndOf(Type) != nullptr ? 1 : 0;
     }
-    return AskFileServer(Type);
+    return AskFileServer(server, Type);
 }
 
 DBCRETURN FHGetFileInfoS(DBCHANDLE hMsgQueue, int* Type, const KSTCHAR_T* FileName,

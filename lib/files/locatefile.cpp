@@ -7,9 +7,11 @@
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/dbc/profile.h"
 #include "lib/dbc/splitpath.h"
+#include "lib/wire/baseservice.h"
+#include "lib/wire/dbccomm.h"
 #include "lib/wire/dbcenv.h"
+#include "lib/wire/dbcjoin.h"
 
 namespace ks::files {
 namespace {
@@ -19,25 +21,8 @@ constexpr std::size_t kServerMax = 80;       // server name, NUL included
 constexpr std::ptrdiff_t kVariableEnd = 50;  // a name ending this far after "$" is not expanded
 constexpr std::string_view kNameSeparators = "\\/:$.";
 
-#ifdef _WIN32
-constexpr char kPlatformSeparator = '\\';
-#else
-constexpr char kPlatformSeparator = '/';
-#endif
-
 // Named environments are read from the registry unless a test installs another reader.
 EnvironmentReader environment_reader = ks::wire::NamedEnvironmentEntry;
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The name with its variable expanded, or nullopt when the name stays as the
 // caller wrote it (the "$$" and unclosed "(" cases).
@@ -82,13 +67,17 @@ std::optional<std::string> Expand(DBCHANDLE queue, std::string_view name,
         }
         std::string directory(name.substr(0, dollar));
         directory += alternative;
-        std::string joined = JoinPath(directory, name.substr(tail));
-        if (joined.size() >= kNameMax) {
+        const std::string_view file = name.substr(tail);
+        if (directory.size() + 1 + file.size() >= kNameMax) {
             // Too long for a name: keep what was built before, and say so.
             DBCRegisterMsgS(queue, "01004", 1, DBC_SUCCESS_WITH_INFO, "Data truncated ");
             continue;
         }
-        result = std::move(joined);
+        std::array<KSTCHAR_T, kNameMax> joined{};
+        DBCJoinPathS(queue, directory.c_str(), static_cast<DBCLEN>(directory.size()), file.data(),
+                     static_cast<DBCLEN>(file.size()), joined.data(),
+                     static_cast<DBCLEN>(joined.size()));
+        result = joined.data();
     }
     return result;
 }
@@ -130,22 +119,6 @@ std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
     return *found;
 }
 
-std::string JoinPath(std::string_view directory, std::string_view file) {
-    std::string joined(TrimRight(directory));
-    if (TrimRight(file).empty()) {
-        return std::string(directory);
-    }
-    if (joined.empty()) {
-        return joined.append(file);
-    }
-    if (!IsSeparator(joined.back())) {
-        std::size_t last = joined.find_last_of("\\/");
-        joined += last == std::string::npos ? kPlatformSeparator : joined[last];
-    }
-    std::size_t first = file.find_first_not_of("\\/");
-    return joined.append(file.substr(first == std::string_view::npos ? file.size() : first));
-}
-
 }  // namespace ks::files
 
 DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileName,
@@ -179,16 +152,20 @@ DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileN
 
 DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KSTCHAR_T* FileName,
                            DBCLEN cFileNameMax) {
-    (void)FileName;
-    (void)cFileNameMax;
-    std::array<KSTCHAR_T, 256> connect{};
-    DBCGetProfileStringS(ConnSection, "Connect", "", connect.data(),
-                         static_cast<DBCLEN>(connect.size()), "kestrum.ini");
-    if (connect[0] != '\0') {
-        // The "Base" service is reached through the transport, which this
-        // build does not hold yet: the path stays as it was sent.
-        DBCRegisterMsgS(hMsgQueue, "08001", -1, DBC_ERROR, "No transport to the file server ",
-                        ConnSection);
+    using ks::wire::BaseRequest;
+    ks::wire::BaseServiceCall call(hMsgQueue, ConnSection, BaseRequest::kLocate);
+    if (!call.connected()) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    DBCSendStringS(hMsgQueue, call.connection(), call.table(), FileName, DBC_NTS);
+    call.Flush();
+    std::array<KSTCHAR_T, ks::files::kNameMax> located{};
+    DBCReceiveStringS(hMsgQueue, call.connection(), call.table(), located.data(),
+                      static_cast<DBCLEN>(located.size()));
+    DBCReceiveMsgQueueS(hMsgQueue, call.connection(), call.table(), hMsgQueue);
+    const DBCRETURN code = DBCGetMsgCodeS(hMsgQueue);
+    if (code >= 0 && code != DBC_NO_DATA) {
+        DBCStrCpyS(hMsgQueue, FileName, cFileNameMax, located.data(), DBC_NTS);
     }
     return DBCGetMsgCodeS(hMsgQueue);
 }

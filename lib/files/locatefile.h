@@ -40,9 +40,4 @@ void SetEnvironmentReader(EnvironmentReader reader);
 std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
                           const KSTCHAR_T* environment, std::size_t max_length);
 
-// `directory` joined with `file`: a separator goes between them unless the
-// directory ends in one, and the file's leading separators are dropped. The
-// separator is the one the directory already uses, else the platform's.
-std::string JoinPath(std::string_view directory, std::string_view file);
-
 }  // namespace ks::files

@@ -11,14 +11,10 @@ namespace {
 
 constexpr DBCLEN kConnectMax = 255;
 
-void SendCode(DBCHANDLE queue, DBCHANDLE connection, BaseRequest code) {
-    const auto byte = static_cast<unsigned char>(code);
-    SendBytes(queue, connection, &byte, 1);
-}
-
 }  // namespace
 
-BaseServiceCall::BaseServiceCall(DBCHANDLE queue, const std::string& server, BaseRequest code)
+ServiceCall::ServiceCall(DBCHANDLE queue, const std::string& server, std::string_view service,
+                         unsigned char code)
     : queue_(queue) {
     KSTCHAR_T connect[kConnectMax] = {};
     if (CONFGetLocationConnectS(server.c_str(), DBC_NTS, connect, kConnectMax) != 1 ||
@@ -32,15 +28,14 @@ BaseServiceCall::BaseServiceCall(DBCHANDLE queue, const std::string& server, Bas
     }
     connection_ = DBCConnectS(queue_, env_, table_, connect, DBC_NTS);
     if (connection_ != nullptr) {
-        DBCSendStringS(queue_, connection_, table_, "Base", DBC_NTS);
-        SendCode(queue_, connection_, code);
+        DBCSendStringS(queue_, connection_, table_, service.data(),
+                       static_cast<DBCLEN>(service.size()));
+        SendCode(code);
     }
 }
 
-BaseServiceCall::~BaseServiceCall() {
+ServiceCall::~ServiceCall() {
     if (connection_ != nullptr) {
-        SendCode(queue_, connection_, BaseRequest::kEnd);
-        Flush();
         COMMDisconnectS(queue_, connection_);
     }
     if (env_ != nullptr) {
@@ -48,8 +43,19 @@ BaseServiceCall::~BaseServiceCall() {
     }
 }
 
-void BaseServiceCall::Flush() {
+void ServiceCall::Flush() {
     COMMSendS(queue_, connection_, nullptr, 0);
+}
+
+void ServiceCall::SendCode(unsigned char code) {
+    SendBytes(queue_, connection_, &code, 1);
+}
+
+BaseServiceCall::~BaseServiceCall() {
+    if (connected()) {
+        SendCode(static_cast<unsigned char>(BaseRequest::kEnd));
+        Flush();
+    }
 }
 
 }  // namespace ks::wire

@@ -1,6 +1,7 @@
 // The "Base" service: path rules of the server ("/" joins, both slashes
-// separate, a leading "/" makes a path absolute) and its named environments, the sections of
-// "environments.ini" in the server's root.
+// separate, a leading "/" makes a path absolute), the location of files (a
+// leading "$NAME" takes its value from the section "Variables"), and its
+// named environments, the sections of "environments.ini" in the server's root.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@ namespace {
 constexpr const char* kName = "Base";
 constexpr const char* kEnvironmentFile = "environments.ini";
 constexpr int kEnd = 0;
+constexpr int kLocate = 1;
 constexpr int kJoin = 5;
 constexpr int kRemoveFileName = 6;
 constexpr int kIsAbsolute = 7;
 constexpr int kEnvironment = 8;
 
 constexpr const char* kSeparators = "/\\";
+// The section of "environments.ini" whose keys a located path's leading
+// "$NAME" names.
+constexpr const char* kVariables = "Variables";
 // A file name the server refuses to join, to show its messages arriving.
 constexpr char kRefusedCharacter = '*';
 
@@ -51,6 +56,16 @@ class BaseService : public Service {
             switch (code) {
                 case kEnd:
                     return true;
+                case kLocate: {
+                    const std::string path = Locate(session, session.ReceiveString());
+                    std::error_code error;
+                    if (std::filesystem::exists(session.root() / path, error)) {
+                        reply.String(path).NoMessages();
+                    } else {
+                        reply.String("").Message(100, "02000", 0, "File not found");
+                    }
+                    break;
+                }
                 case kJoin: {
                     const std::string directory = session.ReceiveString();
                     const std::string file = session.ReceiveString();
@@ -94,6 +109,17 @@ class BaseService : public Service {
     }
 
   private:
+    // The path with a leading "$NAME" replaced by that variable's value.
+    static std::string Locate(const Session& session, const std::string& path) {
+        if (!path.starts_with('$')) {
+            return path;
+        }
+        const std::size_t end = std::min(path.find_first_of(kSeparators), path.size());
+        const std::vector<std::string> value =
+            Environment(session, kVariables, path.substr(1, end - 1));
+        return value.empty() ? path : Join(value.front(), std::string_view(path).substr(end));
+    }
+
     static std::vector<std::string> Environment(const Session& session,
                                                 const std::string& environment,
                                                 const std::string& entry) {

@@ -17,7 +17,15 @@ namespace {
 constexpr const char* kGreeting = "KESTRUM";
 
 using ServiceMaker = std::unique_ptr<Service> (*)();
-constexpr ServiceMaker kServices[] = {MakeBaseService, MakeStdIOService};
+constexpr ServiceMaker kServices[] = {
+    MakeBaseService,
+    MakeStdIOService,
+    [] { return MakeHandlerService("MicroFocus"); },
+    [] { return MakeHandlerService("mbp-1K"); },
+    [] { return MakeHandlerService("mbp-4K"); },
+    [] { return MakeHandlerService("C-ISAM"); },
+    [] { return MakeHandlerService("D-ISAM"); },
+};
 
 std::string ChildProgram() {
     std::string program = ks::os::ProgramFileName();

@@ -21,9 +21,12 @@ class Service {
     virtual bool Serve(Session& session) = 0;
 };
 
-// "Base": 5 join, 6 remove file name, 7 is absolute, 8 environments, 0 end.
+// "Base": 1 locate, 5 join, 6 remove file name, 7 is absolute, 8 environments, 0 end.
 std::unique_ptr<Service> MakeBaseService();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
+// The file handlers' services ("MicroFocus", "mbp-1K", "mbp-4K", "C-ISAM",
+// "D-ISAM"): whether the server serves that file type.
+std::unique_ptr<Service> MakeHandlerService(std::string_view name);
 
 }  // namespace ks::peers

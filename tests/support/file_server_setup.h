@@ -15,6 +15,10 @@
 
 namespace ks::test {
 
+// A server section "DOWN" whose server does not listen, for `ini_extra`.
+inline constexpr const char* kUnreachableServer =
+    "[DOWN]\nConnect='Protocol=TCP;Host=127.0.0.1;Port=1'\n";
+
 class FileServerSetup {
   public:
     explicit FileServerSetup(ks::peers::Transport transport = ks::peers::Transport::kTcp,

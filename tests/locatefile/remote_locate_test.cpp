@@ -1,0 +1,83 @@
+#include "lib/files/locatefile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_server_setup.h"
+#include "tests/support/queue_records.h"
+#include "tests/support/queue_state_list.h"
+
+namespace {
+
+using ks::peers::Fault;
+using ks::peers::Transport;
+using ks::test::FileServerSetup;
+using ks::test::ScopedQueue;
+
+struct Located {
+    std::string name;
+    DBCRETURN code;
+    std::vector<std::string> states;
+};
+
+Located LocateExisting(const std::string& name) {
+    ScopedQueue queue;
+    std::vector<KSTCHAR_T> buffer(512, '\0');
+    std::copy(name.begin(), name.end(), buffer.begin());
+    const DBCRETURN code = DBCLocateFileS(queue, buffer.data(), DBC_NTS,
+                                          static_cast<DBCLEN>(buffer.size()), 1, "", "");
+    return {buffer.data(), code, ks::test::StateList(queue)};
+}
+
+// A server root holding data/cust.dat, with the server's variable
+// KS_REMOTE_DATA naming the directory data.
+void FillRoot(const FileServerSetup& setup) {
+    std::filesystem::create_directories(setup.root() / "data");
+    ks::test::WriteFileBytes((setup.root() / "data" / "cust.dat").string(), "x");
+    ks::test::WriteFileBytes((setup.root() / "environments.ini").string(),
+                             "[Variables]\nKS_REMOTE_DATA=data\n");
+}
+
+TEST(RemoteLocateFile, TheServerLocatesAndExpandsItsOwnVariables) {
+    for (Transport transport : {Transport::kTcp, Transport::kLocal, Transport::kDetached}) {
+        FileServerSetup setup(transport);
+        FillRoot(setup);
+        for (const std::string name :
+             {"//SRV/$KS_REMOTE_DATA/cust.dat", "\\\\SRV\\$KS_REMOTE_DATA\\cust.dat",
+              "//SRV/data/cust.dat"}) {
+            const Located located = LocateExisting(name);
+            EXPECT_EQ(located.name, "//SRV/data/cust.dat") << name;
+            EXPECT_EQ(located.code, DBC_SUCCESS) << name;
+            EXPECT_TRUE(located.states.empty()) << name;
+        }
+    }
+}
+
+TEST(RemoteLocateFile, AFileTheServerDoesNotFindKeepsThePathAsSent) {
+    FileServerSetup setup;
+    FillRoot(setup);
+    const Located located = LocateExisting("//SRV/data/none.dat");
+    EXPECT_EQ(located.name, "//SRV/data/none.dat");
+    EXPECT_EQ(located.code, DBC_NO_DATA);
+}
+
+TEST(RemoteLocateFile, UnreachableOrMisbehavingServersGiveAnError) {
+    FileServerSetup setup(Transport::kTcp, ks::test::kUnreachableServer);
+    FillRoot(setup);
+    const Located down = LocateExisting("//DOWN/$KS_REMOTE_DATA/cust.dat");
+    EXPECT_EQ(down.name, "//DOWN/$KS_REMOTE_DATA/cust.dat");
+    EXPECT_EQ(down.code, DBC_ERROR);
+    EXPECT_FALSE(down.states.empty());
+    for (Fault fault : {Fault::kCloseMidReply, Fault::kGarbage}) {
+        setup.SetFault(fault, "Base", 1);
+        const Located broken = LocateExisting("//SRV/$KS_REMOTE_DATA/cust.dat");
+        EXPECT_EQ(broken.name, "//SRV/$KS_REMOTE_DATA/cust.dat") << static_cast<int>(fault);
+        EXPECT_EQ(broken.code, DBC_ERROR) << static_cast<int>(fault);
+        EXPECT_FALSE(broken.states.empty()) << static_cast<int>(fault);
+    }
+}
+
+}  // namespace
