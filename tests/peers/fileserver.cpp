@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kGreeting = "KESTRUM";
 
 using ServiceMaker = std::unique_ptr<Service> (*)();
-constexpr ServiceMaker kServices[] = {MakeBaseService, MakeStdIOService};
+constexpr ServiceMaker kServices[] = {MakeBaseService, MakeStdIOService, MakeDatabaseService};
 
 std::string ChildProgram() {
     std::string program = ks::os::ProgramFileName();

@@ -25,5 +25,7 @@ class Service {
 std::unique_ptr<Service> MakeBaseService();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
+// "DatabaseService": 1 connect, 2 disconnect, 3 connection information.
+std::unique_ptr<Service> MakeDatabaseService();
 
 }  // namespace ks::peers
