@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "generator/client/dbsremote.h"
+#include "generator/client/dbsremote_request.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
@@ -21,23 +22,6 @@ constexpr unsigned char kConnectInfo = 3;
 constexpr DBCLEN kServerMax = 128;
 constexpr DBCLEN kConnectMax = 512;
 constexpr DBCLEN kInfoTextMax = 256;
-
-DBCRETURN Code(DBCHANDLE queue) {
-    return DBCGetMsgCodeS(queue);
-}
-
-// A reply is read only while the request left neither an error nor no data.
-bool ReplyExpected(DBCHANDLE queue) {
-    const DBCRETURN code = Code(queue);
-    return code >= 0 && code != DBC_NO_DATA;
-}
-
-// The opcode and the session identifier, then the end of the request.
-void SendSessionRequest(DBCHANDLE queue, PDBSCONNECTION_S conn, unsigned char opcode) {
-    ks::wire::SendBytes(queue, conn->transportconn, &opcode, 1);
-    DBCSendStringS(queue, conn->transportconn, conn->codetable, conn->session, DBC_NTS);
-    COMMSendS(queue, conn->transportconn, nullptr, 0);
-}
 
 // One string of the information record: a heap copy without trailing blanks,
 // null when blank.
@@ -73,6 +57,23 @@ PDBSINFO_S ReceiveInfo(DBCHANDLE queue, PDBSCONNECTION_S conn) {
 
 }  // namespace
 
+void SendIdentifierRequest(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, unsigned char opcode,
+                           const KSCHAR_T* identifier) {
+    ks::wire::SendBytes(hMsgQueue, Connection->transportconn, &opcode, 1);
+    DBCSendStringS(hMsgQueue, Connection->transportconn, Connection->codetable, identifier,
+                   DBC_NTS);
+    COMMSendS(hMsgQueue, Connection->transportconn, nullptr, 0);
+}
+
+bool ReplyExpected(DBCHANDLE hMsgQueue) {
+    const DBCRETURN code = DBCGetMsgCodeS(hMsgQueue);
+    return code >= 0 && code != DBC_NO_DATA;
+}
+
+void ReceiveQueueImage(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection) {
+    DBCReceiveMsgQueueS(hMsgQueue, Connection->transportconn, Connection->codetable, hMsgQueue);
+}
+
 bool RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHAR_T* Server,
                    DBCLEN cServer, const KSCHAR_T* ConnStr, DBCLEN cConnStr, KSCHAR_T* ConnStrOut,
                    DBCLEN cConnStrOutMax) {
@@ -95,7 +96,7 @@ bool RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHA
     ks::wire::SendBytes(hMsgQueue, link, &kConnect, 1);
     DBCSendStringS(hMsgQueue, link, Connection->codetable, ConnStr, cConnStr);
     COMMSendS(hMsgQueue, link, nullptr, 0);
-    if (Code(hMsgQueue) < 0) {
+    if (DBCGetMsgCodeS(hMsgQueue) < 0) {
         return false;
     }
     DBCReceiveStringS(hMsgQueue, link, Connection->codetable, Connection->session,
@@ -103,21 +104,21 @@ bool RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHA
     // Without room for it the completed string is read and dropped.
     DBCReceiveStringS(hMsgQueue, link, Connection->codetable,
                       cConnStrOutMax > 0 ? ConnStrOut : nullptr, cConnStrOutMax);
-    DBCReceiveMsgQueueS(hMsgQueue, link, Connection->codetable, hMsgQueue);
+    ReceiveQueueImage(hMsgQueue, Connection);
     if (!ReplyExpected(hMsgQueue) || std::strcmp(Connection->session, "0") == 0 ||
         Connection->session[0] == '\0') {
         return false;
     }
-    SendSessionRequest(hMsgQueue, Connection, kConnectInfo);
+    SendIdentifierRequest(hMsgQueue, Connection, kConnectInfo, Connection->session);
     Connection->info = ReceiveInfo(hMsgQueue, Connection);
-    DBCReceiveMsgQueueS(hMsgQueue, link, Connection->codetable, hMsgQueue);
+    ReceiveQueueImage(hMsgQueue, Connection);
     return ReplyExpected(hMsgQueue);
 }
 
 void RemoteDisconnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection) {
     if (Connection->transportconn != nullptr) {
         if (Connection->session[0] != '\0') {
-            SendSessionRequest(hMsgQueue, Connection, kDisconnect);
+            SendIdentifierRequest(hMsgQueue, Connection, kDisconnect, Connection->session);
         }
         COMMDisconnectS(hMsgQueue, Connection->transportconn);
         Connection->transportconn = nullptr;

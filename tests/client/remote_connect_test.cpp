@@ -70,14 +70,27 @@ TEST(RemoteConnect, CompletedStringIsCutToTheCallersBuffer) {
     DBSDisconnectS(queue, conn);
 }
 
-TEST(RemoteConnect, ServiceWithoutStatementsSaysSo) {
+TEST(RemoteConnect, StatementsAreAllocatedClosedAndFreedUntilTheServiceRefuses) {
     FileServerSetup setup;
     ScopedQueue queue;
     PDBSCONNECTION_S conn = Connect(queue, "SRV", "Data=x");
     ASSERT_NE(conn, nullptr) << StatesAndCodes(queue);
+    PDBSSTATEMENT_S first = DBSAllocStatementS(queue, conn);
+    PDBSSTATEMENT_S second = DBSAllocStatementS(queue, conn);
+    ASSERT_NE(first, nullptr) << StatesAndCodes(queue);
+    ASSERT_NE(second, nullptr) << StatesAndCodes(queue);
+    EXPECT_STREQ(second->statement, "2");
+    // The service's third statement is "0": refused, without a message.
     EXPECT_EQ(DBSAllocStatementS(queue, conn), nullptr);
-    EXPECT_EQ(StatesAndCodes(queue), "HYC00:-1");
-    DBSDisconnectS(queue, conn);
+    EXPECT_EQ(StatesAndCodes(queue), "");
+    EXPECT_EQ(DBSCloseCursorS(queue, first), 0);
+    // Requests with SQL, bindings or values are not served yet.
+    ScopedQueue unserved;
+    EXPECT_LT(DBSPrepareS(unserved, first, "SELECT 1", DBC_NTS), 0);
+    EXPECT_EQ(StatesAndCodes(unserved), "HYC00:-1");
+    EXPECT_EQ(DBSFreeStatementS(queue, first), 0) << StatesAndCodes(queue);
+    EXPECT_EQ(DBSFreeStatementS(queue, second), 0) << StatesAndCodes(queue);
+    EXPECT_EQ(DBSDisconnectS(queue, conn), 0) << StatesAndCodes(queue);
 }
 
 struct RefusalCase {

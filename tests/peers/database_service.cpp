@@ -4,6 +4,7 @@
 // session "1", completed with ";Served=1". Request 3 answers a fixed
 // information record whose DECIMAL name is blank. The oversized fault makes
 // the session identifier and every name of the record kOversizedText long.
+// Request 4 gives the statements "1" and "2", then "0"; 13 and 14 succeed.
 #include <string>
 
 #include "tests/peers/service.h"
@@ -16,6 +17,11 @@ constexpr const char* kName = "DatabaseService";
 constexpr int kConnect = 1;
 constexpr int kDisconnect = 2;
 constexpr int kConnectInfo = 3;
+constexpr int kAllocStatement = 4;
+constexpr int kCloseCursor = 13;
+constexpr int kFreeStatement = 14;
+// Statements a session gives before it refuses with "0".
+constexpr int kStatementsMax = 2;
 
 constexpr const char* kInfoNames[] = {"\"",   "BLOB",  "CHAR",   "TINYINT", "SMALLINT", "INTEGER",
                                       "REAL", "FLOAT", "DOUBLE", "NUMERIC", "   "};
@@ -62,6 +68,16 @@ class DatabaseService : public Service {
                     session.ReceiveString();
                     ConnectInfo(oversized, reply);
                     break;
+                case kAllocStatement:
+                    session.ReceiveString();
+                    reply.String(statements_ < kStatementsMax ? std::to_string(++statements_) : "0")
+                        .NoMessages();
+                    break;
+                case kCloseCursor:
+                case kFreeStatement:
+                    session.ReceiveString();
+                    reply.NoMessages();
+                    break;
                 default:
                     return false;
             }
@@ -70,6 +86,9 @@ class DatabaseService : public Service {
             }
         }
     }
+
+  private:
+    int statements_ = 0;
 };
 
 }  // namespace

@@ -25,7 +25,8 @@ class Service {
 std::unique_ptr<Service> MakeBaseService();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
-// "DatabaseService": 1 connect, 2 disconnect, 3 connection information.
+// "DatabaseService": 1 connect, 2 disconnect, 3 connection information,
+// 4 allocate statement, 13 close cursor, 14 free statement.
 std::unique_ptr<Service> MakeDatabaseService();
 
 }  // namespace ks::peers
