@@ -77,14 +77,16 @@ PDBSCONNECTION_S DBSConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* Server, DBCLEN
     std::memset(conn, 0, sizeof *conn);
     conn->heap = heap;
     DBCLEN serverLength = DBCStrLenS(Server, cServer);
+    bool made = false;
     if (serverLength == 0) {
         conn->local = DBSLocalConnectS(hMsgQueue, ConnStr, cConnStr, ConnStrOut, cConnStrOutMax);
+        made = conn->local != nullptr;
     } else {
         conn->remote = 1;
-        ks::client::RemoteConnect(hMsgQueue, conn, Server, serverLength, ConnStr, cConnStr,
-                                  ConnStrOut, cConnStrOutMax);
+        made = ks::client::RemoteConnect(hMsgQueue, conn, Server, serverLength, ConnStr, cConnStr,
+                                         ConnStrOut, cConnStrOutMax);
     }
-    if (Failed(Code(hMsgQueue)) || (!conn->remote && conn->local == nullptr)) {
+    if (Failed(Code(hMsgQueue)) || !made) {
         // The half-made connection goes without adding to the caller's report.
         DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
         Close(scratch != nullptr ? scratch : hMsgQueue, conn);

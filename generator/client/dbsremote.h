@@ -1,7 +1,7 @@
 // The remote back end of the database client: connections served by a
-// database service over the system's transport. This build has no transport
-// yet, so a connect names the missing service and fails; the operations on
-// statements exist for the day a connection can be made.
+// database service over the system's transport. Connections are made, closed
+// and described by the service; the requests on statements are not served
+// yet and report that.
 #pragma once
 
 #include "generator/client/dbsclient.h"
@@ -9,10 +9,13 @@
 namespace ks::client {
 
 // Fills the remote part of `Connection` (step 3 of the connect); failures go
-// to the queue. `Server` is the name without trailing blanks.
-void RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHAR_T* Server,
+// to the queue. `Server` is the name without trailing blanks. False when the
+// connection was not made (also when the service refused it without a
+// message); what was opened stays in `Connection` for RemoteDisconnect.
+bool RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHAR_T* Server,
                    DBCLEN cServer, const KSCHAR_T* ConnStr, DBCLEN cConnStr, KSCHAR_T* ConnStrOut,
                    DBCLEN cConnStrOutMax);
+// Ends the session, when there is one, and closes the transport.
 void RemoteDisconnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
 // False when the service gave no statement.
 bool RemoteAllocStatement(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);

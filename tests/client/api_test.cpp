@@ -70,17 +70,6 @@ TEST(ClientApi, ABlankServerNameConnectsLocally) {
     DBSDisconnectS(queue, conn);
 }
 
-TEST(ClientApi, ANamedServerIsRefusedUntilTheServiceExists) {
-    ScopedQueue queue;
-    EXPECT_EQ(DBSConnectS(queue, "DBHOST  ", DBC_NTS, "DSN=x", DBC_NTS, nullptr, 0), nullptr);
-    auto records = DrainQueue(queue);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].state, "08001");
-    EXPECT_EQ(records[0].code, DBC_ERROR);
-    EXPECT_NE(records[0].text.find("DBHOST"), std::string::npos) << records[0].text;
-    EXPECT_EQ(records[0].text.find("DBHOST "), std::string::npos) << records[0].text;
-}
-
 TEST(ClientApi, AConnectIntoAQueueHoldingAnErrorFails) {
     ks::os::ScopedTempDirectory dir("ksclient");
     std::string connection = SqliteConnection(dir);

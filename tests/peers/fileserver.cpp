@@ -25,6 +25,7 @@ constexpr ServiceMaker kServices[] = {
     [] { return MakeHandlerService("mbp-4K"); },
     [] { return MakeHandlerService("C-ISAM"); },
     [] { return MakeHandlerService("D-ISAM"); },
+    MakeDatabaseService,
 };
 
 std::string ChildProgram() {

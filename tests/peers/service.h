@@ -28,5 +28,8 @@ std::unique_ptr<Service> MakeStdIOService();
 // The file handlers' services ("MicroFocus", "mbp-1K", "mbp-4K", "C-ISAM",
 // "D-ISAM"): whether the server serves that file type.
 std::unique_ptr<Service> MakeHandlerService(std::string_view name);
+// "DatabaseService": 1 connect, 2 disconnect, 3 connection information,
+// 4 allocate statement, 13 close cursor, 14 free statement.
+std::unique_ptr<Service> MakeDatabaseService();
 
 }  // namespace ks::peers
