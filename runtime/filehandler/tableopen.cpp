@@ -113,7 +113,7 @@ void CopyFields(FHFILE& table, const std::vector<FHFIELD>& fields) {
             table.auto_unique = true;
         }
         table.type_infos.push_back(type);
-        table.c_types.push_back(CTypeOf(field.sql_type));
+        table.c_types.push_back(CTypeOfSqlType(field.sql_type));
     }
 }
 
@@ -199,52 +199,6 @@ std::optional<std::string> ScriptText(const std::string& path) {
 }
 
 }  // namespace
-
-std::int16_t CTypeOf(std::int16_t sql_type) {
-    switch (sql_type) {
-        case SQL_CHAR:
-        case SQL_VARCHAR:
-        case SQL_LONGVARCHAR:
-        case SQL_DECIMAL:
-        case SQL_NUMERIC:
-        case SQL_WCHAR:
-        case SQL_WVARCHAR:
-        case SQL_WLONGVARCHAR:
-            return SQL_C_CHAR;
-        case SQL_SMALLINT:
-            return SQL_C_SSHORT;
-        case SQL_INTEGER:
-            return SQL_C_SLONG;
-        case SQL_REAL:
-            return SQL_C_FLOAT;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            return SQL_C_DOUBLE;
-        case SQL_BIT:
-            return SQL_C_BIT;
-        case SQL_BIGINT:
-            return SQL_C_SBIGINT;
-        case SQL_TINYINT:
-            return SQL_C_STINYINT;
-        case SQL_BINARY:
-        case SQL_VARBINARY:
-        case SQL_LONGVARBINARY:
-            return SQL_C_BINARY;
-        case SQL_DATE:
-        case SQL_TYPE_DATE:
-            return SQL_C_TYPE_DATE;
-        case SQL_TIME:
-        case SQL_TYPE_TIME:
-            return SQL_C_TYPE_TIME;
-        case SQL_TIMESTAMP:
-        case SQL_TYPE_TIMESTAMP:
-            return SQL_C_TYPE_TIMESTAMP;
-        case SQL_GUID:
-            return SQL_C_GUID;
-        default:
-            return 0;
-    }
-}
 
 bool RecreatesTables(const FHSETTINGS&) {
     std::string value;

@@ -20,9 +20,6 @@
 
 namespace ks::fh {
 
-// The C type a field of an SQL type is exchanged in (0: none).
-std::int16_t CTypeOf(std::int16_t sql_type);
-
 // Runs a script "<name>.CRE" or "<name>.DEL" of the file `name` stands for;
 // true when it was found and every statement ran. A failure leaves its
 // reason in `queue`.
