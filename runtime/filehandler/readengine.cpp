@@ -226,9 +226,12 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     return kResultOk;
 }
 
-// Changes the relations so that the next query continues past the rows of
-// the last one, in key order; kResultNoRow when nothing can follow.
-int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
+// Changes the relations of the cursor's key so that the next query continues
+// past the rows of the last one: `onward` is the relation that leads on (">"
+// in key order, "<" backwards), `behind` its opposite and `inclusive` the
+// relation that becomes `onward` like "=" does ("<=" in key order, ">="
+// backwards). kResultNoRow when nothing can follow.
+int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive) {
     if (cursor.key <= 0) {
         return kResultNoRow;
     }
@@ -241,33 +244,40 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
         return kResultNoRow;
     }
     size_t i = last - 1;
-    switch (parts[i].relation) {
-        case kRelEqual:
-        case kRelNotGreater:
-            parts[i].relation = kRelGreater;
-            break;
-        case kRelLess:
-            parts[i].relation = kRelEqual;
-            if (i + 1 < parts.size()) {
-                parts[i + 1].relation = kRelLess;
+    const int relation = parts[i].relation;
+    if (relation == kRelEqual || relation == inclusive) {
+        parts[i].relation = onward;
+    } else if (relation == behind) {
+        parts[i].relation = kRelEqual;
+        if (i + 1 < parts.size()) {
+            parts[i + 1].relation = behind;
+        }
+    } else {
+        // Past this part (or IS NULL): the previous part moves on. A NULL
+        // value there cannot be passed by a comparison, so its own previous
+        // one moves.
+        for (;;) {
+            parts[i].relation = kRelUnused;
+            if (i == 0) {
+                return kResultNoRow;
             }
-            break;
-        default:
-            // Past this part: the previous part moves on. A NULL value there
-            // cannot be passed by a comparison, so its own previous one moves.
-            for (;;) {
-                parts[i].relation = kRelUnused;
-                if (i == 0) {
-                    return kResultNoRow;
-                }
-                --i;
-                if (!parts[i].value.is_null()) {
-                    parts[i].relation = kRelGreater;
-                    break;
-                }
+            --i;
+            if (!parts[i].value.is_null()) {
+                parts[i].relation = onward;
+                break;
             }
-            break;
+        }
     }
+    return kResultOk;
+}
+
+// The step in key order; the first part's next value is looked up when the
+// step leaves it at ">".
+int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
+    if (StepRelations(cursor, kRelGreater, kRelLess, kRelNotGreater) != kResultOk) {
+        return kResultNoRow;
+    }
+    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
     if (parts[0].relation == kRelGreater) {
         int result = NextFirstValue(file, cursor, parts[0]);
         if (result != kResultOk) {
@@ -282,45 +292,7 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
 }
 
 int BackwardStep(FHCURSOR& cursor) {
-    if (cursor.key <= 0) {
-        return kResultNoRow;
-    }
-    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
-    size_t last = parts.size();
-    while (last > 0 && parts[last - 1].relation == kRelUnused) {
-        --last;
-    }
-    if (last == 0) {
-        return kResultNoRow;
-    }
-    size_t i = last - 1;
-    switch (parts[i].relation) {
-        case kRelEqual:
-        case kRelNotLess:
-            parts[i].relation = kRelLess;
-            break;
-        case kRelGreater:
-            parts[i].relation = kRelEqual;
-            if (i + 1 < parts.size()) {
-                parts[i + 1].relation = kRelGreater;
-            }
-            break;
-        default:
-            // "<", "<=" and IS NULL: nothing of this part comes before.
-            for (;;) {
-                parts[i].relation = kRelUnused;
-                if (i == 0) {
-                    return kResultNoRow;
-                }
-                --i;
-                if (!parts[i].value.is_null()) {
-                    parts[i].relation = kRelLess;
-                    break;
-                }
-            }
-            break;
-    }
-    return kResultOk;
+    return StepRelations(cursor, kRelLess, kRelGreater, kRelNotLess);
 }
 
 int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
