@@ -22,7 +22,7 @@ void Require(bool condition) {
     }
 }
 
-void Specification(std::string_view text) {
+void FileSpecificationText(std::string_view text) {
     ks::fh::FileSpecification spec = ks::fh::ParseFileSpecification(text);
     Require(spec.share_mode >= 0 && spec.share_mode <= 2);
     if (spec.table) {
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
         case 0:
-            Specification(text);
+            FileSpecificationText(text);
             break;
         case 1:
             ks::fh::ParseFieldDefinition(text, 1);
