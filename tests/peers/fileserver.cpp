@@ -20,7 +20,7 @@ using ServiceMaker = std::unique_ptr<Service> (*)();
 constexpr ServiceMaker kServices[] = {
     MakeBaseService,
     MakeStdIOService,
-    [] { return MakeHandlerService("MicroFocus"); },
+    MakeMicroFocusService,
     [] { return MakeHandlerService("mbp-1K"); },
     [] { return MakeHandlerService("mbp-4K"); },
     [] { return MakeHandlerService("C-ISAM"); },

@@ -13,7 +13,7 @@
 #include "lib/mf/fcd.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
-#include "tests/mf/handler_double.h"
+#include "tests/peers/mf_double.h"
 
 namespace {
 
