@@ -79,7 +79,7 @@ Process* GetProcessData() {
         if (!process) {
             return nullptr;
         }
-        if (process->henv.get() == nullptr) {
+        if (process->henv.get() == nullptr || !process->binding.has_mutex()) {
             process.reset();
             return nullptr;
         }
