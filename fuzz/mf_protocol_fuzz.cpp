@@ -29,19 +29,20 @@ constexpr std::uint16_t kRecordLength = 16;
 std::mutex reply_lock;
 std::string reply;
 
-// Sends the reply, then reads what the client sends until it hangs up.
+// Takes the client's first request (so that closing with it unread does not
+// reset the connection before the reply is read), sends the reply and
+// closes: the client's later requests find the connection ended.
 void SendReply(DBCHANDLE connection, void*) {
     const std::string bytes = [] {
         std::lock_guard guard(reply_lock);
         return reply;
     }();
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    std::vector<char> request(1 << 16);
+    DBCLEN got = 0;
+    COMMRawReceiveS(queue, connection, request.data(), static_cast<DBCLEN>(request.size()), &got);
     COMMSendS(queue, connection, bytes.data(), static_cast<DBCLEN>(bytes.size()));
     COMMSendS(queue, connection, nullptr, 0);
-    char sink[512];
-    DBCLEN got = 0;
-    while (COMMRawReceiveS(queue, connection, sink, sizeof sink, &got) == DBC_SUCCESS && got > 0) {
-    }
     DBCDestroyMsgQueueS(queue);
 }
 
