@@ -364,6 +364,17 @@ TEST_F(RemoteHandler, SlotsAndStatusesOfTheLayer) {
     EXPECT_EQ(outside.Call(op::kOpenOutput), FileStatus::Of("37"));
 }
 
+TEST_F(RemoteHandler, TheLastTermClosesTheConnectionsOfOpenFiles) {
+    Fill("//SRV/ended.dat", 1);
+    MfTestFile file("//SRV/ended.dat", kIndexedFile);
+    ASSERT_EQ(file.Call(op::kOpenInput), FileStatus::Of("00"));
+    EXPECT_EQ(ks_mfterm(), 1);
+    ASSERT_EQ(ks_mfinit(), 1);
+    EXPECT_EQ(file.Call(op::kReadNext), FileStatus::Nine(ks::mf::kNoSlot));
+    ASSERT_EQ(file.Call(op::kOpenInput), FileStatus::Of("00"));
+    EXPECT_EQ(file.Slot(), 1);
+}
+
 // A server that misbehaves on one request: the caller gets an error and the
 // file, when it was open, loses its slot (the connection is gone).
 struct FaultCase {
