@@ -32,8 +32,8 @@ class IsamWire {
 
 // Opens the connection for a file on a file server (`path` with its server
 // part) and sends `handler_name` as the greeting's first string; null when
-// no connection can be made. The transport installs the real one; without
-// it, files on a server cannot be opened.
+// no connection can be made. The transport's connector
+// (isam_transport.h) is installed from the start; tests may put another.
 using IsamConnector = std::unique_ptr<IsamWire> (*)(const char* path, const char* handler_name);
 IsamConnector SetIsamConnector(IsamConnector connector);
 IsamConnector CurrentIsamConnector();
