@@ -86,7 +86,11 @@ void SendRecord(IsamWire& wire, const char* record, int length) {
 
 bool ReceiveRecord(IsamWire& wire, char* record, int capacity) {
     std::int32_t length = wire.ReceiveLong();
-    if (!wire.ok() || length < 0 || length > capacity) {
+    if (!wire.ok()) {
+        return false;
+    }
+    if (length < 0 || length > capacity) {
+        wire.Break("a record longer than the file's");
         return false;
     }
     wire.ReceiveRaw(record, static_cast<std::size_t>(length));

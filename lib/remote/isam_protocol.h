@@ -47,7 +47,8 @@ void ReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key);
 void SendDictInfo(IsamWire& wire, const cisam::dictinfo& info);
 void ReceiveDictInfo(IsamWire& wire, cisam::dictinfo& info);
 void SendRecord(IsamWire& wire, const char* record, int length);
-// False for a length below 0 or above `capacity` (nothing is stored).
+// False for a length below 0 or above `capacity`: nothing is stored and
+// the wire is broken.
 bool ReceiveRecord(IsamWire& wire, char* record, int capacity);
 void ReceiveStatus(IsamWire& wire, IsamStatusRefs& status);
 

@@ -26,6 +26,9 @@ class IsamWire {
     // 0 when the receive failed.
     virtual std::int32_t ReceiveLong() = 0;
     virtual void ReceiveRaw(char* bytes, std::size_t size) = 0;
+    // Marks a reply that breaks the protocol: the rest of it cannot be
+    // trusted, so every later exchange fails too.
+    virtual void Break(const char* what) = 0;
     // False once a send or receive failed (the queue's error code).
     virtual bool ok() const = 0;
 };
