@@ -218,42 +218,42 @@ class IsamService : public Service {
         reply.String(std::to_string(out.result));
     }
 
-    bool Answer(Session& session, int code, Reply& reply) {
-        const bool oversized = session.FaultFor(name_, code) == Fault::kOversizedCount;
-        if (code == kOpen || code == kBuild || code == kErase) {
-            std::string path = session.ReceiveString();
-            const bool inside = InsideRoot(path);
-            path = (session.root() / path).string();
-            Outcome refused;
-            refused.iserrno = cisam::kBadFileName;
-            if (code == kErase) {
-                Outcome out =
-                    !inside ? refused : Run([&](auto& isam) { return isam.iserase(path.data()); });
-                Status(reply, out).Long(out.result);
-            } else if (code == kOpen) {
-                const std::int32_t mode = session.ReceiveLong();
-                Opened(reply, !inside ? refused : Run([&](auto& isam) {
-                           return isam.isopen(path.data(), mode);
-                       }));
-            } else {
-                const std::int32_t reclen = session.ReceiveLong();
-                KeyDesc key{};
-                if (!ReceiveKeyDesc(session, key)) {
-                    return false;
-                }
-                const std::int32_t mode = session.ReceiveLong();
-                const std::int32_t minimum = session.ReceiveLong();
-                Opened(reply, !inside
-                                  ? refused
-                                  : Run(
-                                        [&](auto& isam) {
-                                            return isam.isbuild(path.data(), reclen, &key, mode);
-                                        },
-                                        minimum));
+    // The requests that name a path: open, build and erase.
+    bool AnswerPath(Session& session, int code, Reply& reply) {
+        std::string path = session.ReceiveString();
+        const bool inside = InsideRoot(path);
+        path = (session.root() / path).string();
+        Outcome refused;
+        refused.iserrno = cisam::kBadFileName;
+        if (code == kErase) {
+            Outcome out =
+                !inside ? refused : Run([&](auto& isam) { return isam.iserase(path.data()); });
+            Status(reply, out).Long(out.result);
+        } else if (code == kOpen) {
+            const std::int32_t mode = session.ReceiveLong();
+            auto open = [&](auto& isam) { return isam.isopen(path.data(), mode); };
+            Opened(reply, inside ? Run(open) : refused);
+        } else {
+            const std::int32_t reclen = session.ReceiveLong();
+            KeyDesc key{};
+            if (!ReceiveKeyDesc(session, key)) {
+                return false;
             }
-            return session.ok();
+            const std::int32_t mode = session.ReceiveLong();
+            const std::int32_t minimum = session.ReceiveLong();
+            auto build = [&](auto& isam) { return isam.isbuild(path.data(), reclen, &key, mode); };
+            Opened(reply, inside ? Run(build, minimum) : refused);
         }
+        return session.ok();
+    }
 
+    // The requests on an open file: its handle, the request's fields, and
+    // a reply of the status, the result and (after 0) the further fields.
+    bool Answer(Session& session, int code, Reply& reply) {
+        if (code == kOpen || code == kBuild || code == kErase) {
+            return AnswerPath(session, code, reply);
+        }
+        const bool oversized = session.FaultFor(name_, code) == Fault::kOversizedCount;
         const int fd = ReceiveFile(session);
         std::vector<char> record;
         KeyDesc key{};
