@@ -30,11 +30,13 @@ inline const InstanceCase kInstances[] = {
     {FH_MBP4K, "KESTRUM_LIBRARY_VCISX32", KS_ISAM_MBP4K_FILE}};
 inline const InstanceCase kCisamInstance = {FH_CISAM, nullptr, nullptr};
 
-// An instance and where its files lie.
+// An instance and where its files lie: locally, or on a server reached by
+// TCP or started as a detached child for every connection.
 struct PathCase {
     const char* label;
     const InstanceCase& instance;
     bool remote;
+    ks::peers::Transport transport = ks::peers::Transport::kTcp;
 };
 inline const PathCase kPaths[] = {
     {"D-ISAM", kInstances[0], false},
@@ -44,17 +46,19 @@ inline const PathCase kPaths[] = {
     {"D-ISAM on a server", kInstances[0], true},
     {"mbp-1K on a server", kInstances[1], true},
     {"mbp-4K on a server", kInstances[2], true},
+    {"C-ISAM on a detached server", kCisamInstance, true, ks::peers::Transport::kDetached},
 };
 
 // Where a test's files lie: a private directory, or the root of a test file
 // server that this process knows as "SRV".
 class FilePlace {
   public:
-    explicit FilePlace(bool remote) {
+    explicit FilePlace(bool remote, ks::peers::Transport transport = ks::peers::Transport::kTcp) {
         if (remote) {
-            server_.emplace();
+            server_.emplace(transport);
         }
     }
+    explicit FilePlace(const PathCase& path) : FilePlace(path.remote, path.transport) {}
     // The name of file `name` for the back end.
     std::string File(const std::string& name) const {
         return server_ ? "//SRV/" + name : dir_.File(name);

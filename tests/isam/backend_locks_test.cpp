@@ -64,7 +64,7 @@ class IsamBackEndLocks : public ::testing::TestWithParam<PathCase> {
     }
 
     BoundInstance be_{GetParam().instance};
-    FilePlace place_{GetParam().remote};
+    FilePlace place_{GetParam()};
     std::string name_ = place_.File("locks.dat");
     ks::files::IsamPause previous_ = nullptr;
 };

@@ -92,7 +92,7 @@ TEST(IsamBackEnd, EveryInstanceGivesTheSameResultsLocallyAndOnAServer) {
     std::vector<std::string> transcripts;
     for (const PathCase& c : kPaths) {
         BoundInstance be(c.instance);
-        FilePlace place(c.remote);
+        FilePlace place(c);
         std::string name = place.File("cust.dat");
         std::string text = Transcript(be, name, place.Dir());
         // The name in messages differs by directory only.
