@@ -92,6 +92,12 @@ void IsamInstance::FreeHandle(int file) noexcept {
 // dictionary request that gives its record length and format.
 int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key,
                              int mode) noexcept {
+    if (build && (key == nullptr || !(table_.flavour == IsamFlavour::kDisam
+                                          ? KeyTravels(*static_cast<cisam::disam_keydesc*>(key))
+                                          : KeyTravels(*static_cast<cisam::keydesc*>(key))))) {
+        Fail(cisam::kBadKey, 0);
+        return -1;
+    }
     int table = HandleTable();
     DBCHANDLE handle = DBCAllocProcessHandleS(nullptr, table, sizeof(FILEDATA));
     auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));

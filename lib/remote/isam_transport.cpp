@@ -71,7 +71,10 @@ class TransportWire final : public IsamWire {
     void ReceiveRaw(char* bytes, std::size_t size) override {
         ks::wire::ReceiveBytes(queue_, connection_, bytes, static_cast<DBCLEN>(size));
     }
-    void Break(const char* what) override { ks::wire::ReportProtocolError(queue_, what); }
+    void Break(const char* what) override {
+        ks::wire::ReportProtocolError(queue_, what);
+        broken_ = true;
+    }
     // An error, or the end of the stream, fails the exchange; so does every
     // later one, since the rest of a broken reply may still be on its way.
     bool ok() const override {

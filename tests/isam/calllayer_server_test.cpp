@@ -166,6 +166,38 @@ TEST_F(CallLayerServerTest, PathsOutsideTheRootAreRefused) {
     std::filesystem::remove(remote.Dir() + "/../outside.dat");
 }
 
+TEST_F(CallLayerServerTest, KeysOfMoreThanEightPartsServeLocalFilesOnly) {
+    ASSERT_EQ(init_, 1);
+    std::vector<std::pair<int, int>> ten;
+    for (int i = 0; i < 10; ++i) {
+        ten.push_back({i, 1});
+    }
+    auto wide = MakeKeyDesc<disam_keydesc>(ten);
+    FilePlace local(false);
+    std::string name = local.File("wide");
+    int file = ks_disam_isbuild(name.data(), 12, &wide, kInOut | kExclusiveLock);
+    EXPECT_GT(file, 0) << "a local file takes twenty parts";
+    ks_disam_isclose(file);
+
+    FilePlace remote(true);
+    name = remote.File("wide");
+    ks_disam_iserrno = 0;
+    EXPECT_EQ(ks_disam_isbuild(name.data(), 12, &wide, kInOut | kExclusiveLock), -1);
+    EXPECT_EQ(ks_disam_iserrno, kBadKey) << "the wire carries eight";
+    EXPECT_FALSE(std::filesystem::exists(remote.Dir() + "/wide.dat"));
+    auto one = MakeKeyDesc<disam_keydesc>({{0, 4}});
+    file = ks_disam_isbuild(name.data(), 12, &one, kInOut | kExclusiveLock);
+    ASSERT_GT(file, 0) << ks_disam_iserrno;
+    EXPECT_EQ(ks_disam_isaddindex(file, &wide), -1);
+    EXPECT_EQ(ks_disam_iserrno, kBadKey);
+    EXPECT_EQ(ks_disam_isstart(file, &wide, 0, Record("", 12).data(), kFirst), -1);
+    EXPECT_EQ(ks_disam_iserrno, kBadKey);
+    dictinfo info{};
+    ASSERT_EQ(ks_disam_isindexinfo(file, &info, 0), 0) << "the file still serves";
+    EXPECT_EQ(info.di_nkeys & 0x7fff, 1);
+    EXPECT_EQ(ks_disam_isclose(file), 0);
+}
+
 // A C-ISAM file of one record on a server that misbehaves on request `code`.
 struct Misbehaviour {
     Fault fault;
