@@ -1,5 +1,6 @@
-// The "MicroFocus" service's replies as a file server might send them: every
-// connection of the handler layer gets the fuzzer's bytes as its replies to
+// The "MicroFocus" service's replies as a file server might send them: the
+// server "SRV" of a private "kestrum.ini" answers every connection of the
+// handler layer with the fuzzer's bytes, as its replies to
 // an open, keyed, sequential and bulk reads, a write, a start and a close,
 // then a file query and a record count. The record area is exactly the
 // file's length and the key buffer exactly what a query may fill, so any
@@ -7,14 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "fuzz/loopback_reply.h"
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
-#include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/handler.h"
 #include "lib/mf/handler_remote.h"
@@ -26,39 +25,13 @@ namespace op = ks::mf::op;
 
 constexpr std::uint16_t kRecordLength = 16;
 
-std::mutex reply_lock;
-std::string reply;
-
-// Takes the client's first request (so that closing with it unread does not
-// reset the connection before the reply is read), sends the reply and
-// closes: the client's later requests find the connection ended.
-void SendReply(DBCHANDLE connection, void*) {
-    const std::string bytes = [] {
-        std::lock_guard guard(reply_lock);
-        return reply;
-    }();
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    std::vector<char> request(1 << 16);
-    DBCLEN got = 0;
-    COMMRawReceiveS(queue, connection, request.data(), static_cast<DBCLEN>(request.size()), &got);
-    COMMSendS(queue, connection, bytes.data(), static_cast<DBCLEN>(bytes.size()));
-    COMMSendS(queue, connection, nullptr, 0);
-    DBCDestroyMsgQueueS(queue);
-}
-
-// A loopback server known to the profile as "SRV".
-struct Server {
-    ks::os::ScopedTempDirectory windir{"ksfuzz"};
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE listener =
-        COMMListenS(queue, env, "Protocol=TCP;Host=127.0.0.1;Port=0", DBC_NTS, SendReply, nullptr);
-    Server() {
-        int port = 0;
-        COMMGetListenPortS(queue, listener, &port);
-        std::ofstream(windir.File("kestrum.ini"))
-            << "[SRV]\nConnect='Protocol=TCP;Host=127.0.0.1;Port=" << port << "'\n";
+struct Setup {
+    ks::fuzz::LoopbackReply server{true};
+    ks::os::ScopedTempDirectory windir{"ksmffuzz"};
+    Setup() {
         ks::os::SetEnv("KESTRUM_WINDIR", windir.path());
+        std::ofstream(windir.File("kestrum.ini"))
+            << "[SRV]\nConnect='" << server.connect() << "'\n";
     }
 };
 
@@ -90,11 +63,8 @@ struct File {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Server server;
-    {
-        std::lock_guard guard(reply_lock);
-        reply.assign(reinterpret_cast<const char*>(data), size);
-    }
+    static Setup setup;
+    setup.server.Set(std::string(reinterpret_cast<const char*>(data), size));
     ks_mfinit();
     File file;
     file.Call(op::kOpenInput);

@@ -25,12 +25,13 @@ class Service {
 std::unique_ptr<Service> MakeBaseService();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
-// The file handlers' services ("mbp-1K", "mbp-4K", "C-ISAM", "D-ISAM"):
-// whether the server serves that file type.
-std::unique_ptr<Service> MakeHandlerService(std::string_view name);
 // "MicroFocus": the Micro Focus handler's calls on files below the root,
 // and whether the server serves Micro Focus files.
 std::unique_ptr<Service> MakeMicroFocusService();
+// The ISAM services ("C-ISAM", "D-ISAM", "mbp-1K", "mbp-4K"): the remote
+// ISAM requests on files below the root, from the stand-in library, and
+// whether the server serves that file type (99).
+std::unique_ptr<Service> MakeIsamService(std::string_view name);
 // "DatabaseService": 1 connect, 2 disconnect, 3 connection information,
 // 4 allocate statement, 13 close cursor, 14 free statement.
 std::unique_ptr<Service> MakeDatabaseService();
