@@ -320,6 +320,32 @@ TEST_F(RemoteHandler, ABlockWhoseFirstStatusFailsHandsThatStatusOut) {
     EXPECT_EQ(file.Got(), PaddedRecord("0003rec"));
 }
 
+TEST_F(RemoteHandler, ALockInTheMiddleOfABlockEndsItAndIsNotHandedOut) {
+    Fill("//SRV/middle.dat", 6);
+    MfTestFile file("//SRV/middle.dat", kIndexedFile);
+    ASSERT_EQ(file.Call(op::kOpenInput), FileStatus::Of("00"));
+    const KSBYTE_T option = 1, on = 1;
+    ASSERT_EQ(ks_mfsetopt(&option, &on, &file.fcd), 1);
+    file.Call(op::kReadNext);
+    file.Call(op::kReadNext);
+    Requests();
+    // The server reads one record of the block, then meets a lock.
+    DoubleSetConflicts(1, 0);
+    DoubleSetLockAfter(1);
+    std::vector<std::string> got;
+    for (int i = 0; i < 5; ++i) {
+        got.push_back(file.Call(op::kReadNext) == FileStatus::Of("00")
+                          ? file.Got()
+                          : file.view().status().ToString());
+    }
+    EXPECT_EQ(got,
+              std::vector<std::string>({PaddedRecord("0003rec"), PaddedRecord("0004rec"),
+                                        PaddedRecord("0005rec"), PaddedRecord("0006rec"), "10"}));
+    // A block of one record and the lock, then one of three and the end,
+    // then the end alone.
+    EXPECT_EQ(Codes(), std::vector<int>({3, 3, 3}));
+}
+
 TEST_F(RemoteHandler, BulkReadsNeedARemoteFileOpenForInput) {
     Fill("//SRV/modes.dat", 1);
     const KSBYTE_T option = 1, on = 1, off = 0, other = 2;

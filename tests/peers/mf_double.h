@@ -28,3 +28,6 @@ using DoubleLocatedNameFn = const char* (*)();
 extern "C" KS_EXPORT void MFFH(KSBYTE_T* opcode, MFFCD3* raw);
 // The control entries, for a test that runs the double in its own process.
 extern "C" KS_EXPORT void DoubleSetConflicts(int lock_calls, int busy_calls);
+// The locks set by DoubleSetConflicts begin after `calls` more reads and
+// deletes.
+extern "C" KS_EXPORT void DoubleSetLockAfter(int calls);
