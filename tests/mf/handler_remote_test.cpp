@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/files/fh.h"
@@ -388,6 +389,33 @@ TEST_F(RemoteHandler, SlotsAndStatusesOfTheLayer) {
     // Names that would leave the server's root are refused there.
     MfTestFile outside("//SRV/../outside.dat", kIndexedFile);
     EXPECT_EQ(outside.Call(op::kOpenOutput), FileStatus::Of("37"));
+}
+
+TEST_F(RemoteHandler, ThreadsWorkOnFilesOfTheirOwnAtOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kRecords = 50;
+    std::vector<std::int32_t> counts(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &counts] {
+            MfTestFile file("//SRV/thread" + std::to_string(t) + ".dat", kIndexedFile);
+            if (file.Call(op::kOpenOutput) != FileStatus::Of("00")) {
+                return;
+            }
+            for (int i = 0; i < kRecords; ++i) {
+                char record[16];
+                std::snprintf(record, sizeof record, "%04dt%d", i, t);
+                file.Put(record);
+                file.Call(op::kWrite);
+            }
+            file.Call(op::kClose);
+            counts[static_cast<std::size_t>(t)] = ks_mfgetrecords(&file.fcd);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(counts, std::vector<std::int32_t>(kThreads, kRecords));
 }
 
 TEST_F(RemoteHandler, TheLastTermClosesTheConnectionsOfOpenFiles) {
