@@ -163,8 +163,20 @@ void MfLocal(Process& data, LocalFile* file, KSBYTE_T* opcode, MFFCD3* fcd) {
     }
 }
 
+// Connects `remote` to the server of `name` and makes `request`, which
+// answers false when the exchange failed; a failure's status is set.
+template <typename Request>
+void ConnectAndRequest(Process& data, RemoteFile& remote, MFFCD3* fcd, const char* name,
+                       Request request) {
+    if (const KSBYTE_T failure = remote.Connect(data.henv.get(), name); failure != 0) {
+        SetStatus(fcd, failure);
+    } else if (!request(remote)) {
+        SetStatus(fcd, kNoConnection);
+    }
+}
+
 // A remote file for one request: a slot and a connection of its own, both
-// gone after `request`, which answers false when the exchange failed.
+// gone afterwards.
 template <typename Request>
 void WithTemporaryRemote(Process& data, MFFCD3* fcd, const char* name, Request request) {
     const int slot = AllocFileData(data, true);
@@ -172,12 +184,7 @@ void WithTemporaryRemote(Process& data, MFFCD3* fcd, const char* name, Request r
         SetStatus(fcd, kNoMemory);
         return;
     }
-    RemoteFile& remote = *FindFileData(data, slot)->remote;
-    if (const KSBYTE_T failure = remote.Connect(data.henv.get(), name); failure != 0) {
-        SetStatus(fcd, failure);
-    } else if (!request(remote)) {
-        SetStatus(fcd, kNoConnection);
-    }
+    ConnectAndRequest(data, *FindFileData(data, slot)->remote, fcd, name, request);
     FreeFileHandle(data, slot);
 }
 
@@ -190,12 +197,9 @@ void Open(Process& data, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
     PutSlot(fcd, slot);
     FileData* file = FindFileData(data, slot);
     if (file->remote) {
-        if (const KSBYTE_T failure = file->remote->Connect(data.henv.get(), name.text.data());
-            failure != 0) {
-            SetStatus(fcd, failure);
-        } else if (!file->remote->Open(opcode, fcd, name.text.data())) {
-            SetStatus(fcd, kNoConnection);
-        }
+        ConnectAndRequest(data, *file->remote, fcd, name.text.data(), [&](RemoteFile& remote) {
+            return remote.Open(opcode, fcd, name.text.data());
+        });
     } else {
         data.binding.Locate(name.text.data());
         MfLocal(data, &file->local, opcode, fcd);

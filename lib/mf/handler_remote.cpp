@@ -10,6 +10,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/fcdwire.h"
+#include "lib/mf/handler.h"
 #include "lib/mf/opcodes.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
@@ -242,8 +243,6 @@ RemoteFile::~RemoteFile() {
 }
 
 KSBYTE_T RemoteFile::Connect(DBCHANDLE environment, const char* name) {
-    constexpr KSBYTE_T kNoMemory = 105;
-    constexpr KSBYTE_T kNoConnection = 27;
     hmsgqueue_ = DBCCreateMsgQueueS(nullptr);
     if (hmsgqueue_ == nullptr) {
         return kNoMemory;
@@ -369,7 +368,7 @@ bool RemoteFile::Operate(std::uint16_t code, const KSBYTE_T* opcode, MFFCD3* fcd
         case Operation::kAccepted:
             return true;
         case Operation::kUnknown:
-            view.set_status(FileStatus::Nine(100));
+            view.set_status(FileStatus::Nine(kUnknownCode));
             return true;
         case Operation::kClose:
             view.set_status(FileStatus::Of("00"));
