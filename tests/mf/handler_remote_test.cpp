@@ -47,8 +47,8 @@ std::string PaddedRecord(std::string text) {
 
 class RemoteHandler : public ks::test::DoubleHandlerTest {
   protected:
-    explicit RemoteHandler(std::string ini_extra = ks::test::kUnreachableServer)
-        : setup_(ks::peers::Transport::kTcp, std::move(ini_extra)) {}
+    explicit RemoteHandler(ks::peers::Transport transport = ks::peers::Transport::kTcp)
+        : setup_(transport, ks::test::kUnreachableServer) {}
     void SetUp() override {
         DoubleHandlerTest::SetUp();
         ks::peers::TakeMfRequests();
@@ -427,6 +427,32 @@ TEST_F(RemoteHandler, TheLastTermClosesTheConnectionsOfOpenFiles) {
     EXPECT_EQ(file.Call(op::kReadNext), FileStatus::Nine(ks::mf::kNoSlot));
     ASSERT_EQ(file.Call(op::kOpenInput), FileStatus::Of("00"));
     EXPECT_EQ(file.Slot(), 1);
+}
+
+class DetachedServer : public RemoteHandler {
+  protected:
+    DetachedServer() : RemoteHandler(ks::peers::Transport::kDetached) {}
+};
+
+TEST_F(DetachedServer, AFileLivesAsLongAsItsConnection) {
+    {
+        MfTestFile file("//SRV/detached.dat", kIndexedFile);
+        file.view().set_otherflags(ks::mf::kOtherOptional);
+        ASSERT_EQ(file.Call(op::kOpenInputOutput), FileStatus::Of("05"));
+        for (const char* record : {"0002b", "0001a"}) {
+            file.Put(record);
+            EXPECT_EQ(file.Call(op::kWrite), FileStatus::Of("00"));
+        }
+        file.Put("0001");
+        EXPECT_EQ(file.Call(op::kStartGreaterOrEqual), FileStatus::Of("00"));
+        EXPECT_EQ(file.Call(op::kReadNext), FileStatus::Of("00"));
+        EXPECT_EQ(file.Got(), PaddedRecord("0001a"));
+        EXPECT_EQ(file.Call(op::kReadNext), FileStatus::Of("00"));
+        EXPECT_EQ(file.Got(), PaddedRecord("0002b"));
+        EXPECT_EQ(file.Call(op::kClose), FileStatus::Of("00"));
+        // Each connection starts a server of its own, which holds no files.
+        EXPECT_EQ(file.Call(op::kOpenInput), FileStatus::Of("35"));
+    }
 }
 
 // A server that misbehaves on one request: the caller gets an error and the
