@@ -113,18 +113,7 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
             }
         }
         if (direction != 0) {
-            // Duplicates of a key come in the order of the row key, both ways.
-            std::vector<std::uint16_t> order;
-            for (const FHKEYPART& part : parts) {
-                order.push_back(part.field);
-            }
-            if (file.keys[static_cast<size_t>(cursor.key - 1)].non_unique) {
-                for (std::uint16_t column : file.row_key) {
-                    if (std::find(order.begin(), order.end(), column) == order.end()) {
-                        order.push_back(column);
-                    }
-                }
-            }
+            std::vector<std::uint16_t> order = OrderFields(file, cursor.key);
             for (size_t i = 0; i < order.size(); ++i) {
                 text += i == 0 ? " ORDER BY " : ", ";
                 text += QuotedName(file, file.fields[order[i]].column);
@@ -456,6 +445,20 @@ void ResetCursor(FHFILE& file) {
     }
     cursor.positioned = false;
     cursor.state = 0;
+}
+
+std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
+    const FHKEY& definition = file.keys[static_cast<size_t>(key - 1)];
+    std::vector<std::uint16_t> order = definition.columns;
+    // Duplicates of a key come in the order of the row key, both ways.
+    if (definition.non_unique) {
+        for (std::uint16_t column : file.row_key) {
+            if (std::find(order.begin(), order.end(), column) == order.end()) {
+                order.push_back(column);
+            }
+        }
+    }
+    return order;
 }
 
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {

@@ -76,6 +76,10 @@ void ResetCursor(FHFILE& file);
 int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record);
 int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record);
 
+// The fields the rows of key `key` (from 1) come in order of: the key's
+// columns, for a key with duplicates followed by the other row-key columns.
+std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key);
+
 // Converts the row-key fields of `record` into `values`; false on failure.
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
 

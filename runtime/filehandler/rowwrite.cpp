@@ -282,7 +282,7 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
         return kResultFailed;
     }
     BindKeyValues(file, statement, BindColumns(file, statement, values), key);
-    SetLockWait(file, statement, wait);
+    SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
     (void)lock;
     return RunChange(file, change.hdbc, statement);
 }
@@ -299,7 +299,7 @@ int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
         return kResultFailed;
     }
     BindKeyValues(file, statement, 1, key);
-    SetLockWait(file, statement, wait);
+    SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
     (void)lock;
     return RunChange(file, change.hdbc, statement);
 }

@@ -1,0 +1,49 @@
+// The lock test of records read in key order, answered a block of rows at a
+// time. One statement takes the row locks of the next rows in the read's
+// order, skipping those another program holds, and gives them back at once
+// (its connection commits every statement; PostgreSQL and MariaDB/MySQL:
+// FOR UPDATE SKIP LOCKED): a record among the rows it took was free. A
+// block is trusted for a short time only; a record outside it, one read by
+// key and one of a DBMS without the clause are tested alone.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+
+#include "lib/dbc/types.h"
+#include "runtime/filehandler/sqltext.h"
+#include "runtime/filehandler/table.h"
+
+namespace ks::fh {
+
+// The bytes of the record's row-key fields, one after the other: equal for
+// the records of one row.
+std::string RowIdentity(const FHFILE& file, const KSBYTE_T* record);
+
+class LockProbe {
+  public:
+    // How long the rows of a block count as free.
+    static constexpr std::chrono::milliseconds kLifetime{100};
+    // Rows of the first block of a read and the most of one block.
+    static constexpr std::size_t kFirstBlock = 16;
+    static constexpr std::size_t kLargestBlock = 1024;
+
+    // True when the record's row was free in a block of the last
+    // `kLifetime`; probes a new block from the record on when the file is
+    // read in key order. `hdbc` commits every statement; the probe's
+    // statements go into `statements`.
+    bool Free(FHFILE& file, SQLHDBC hdbc, StatementStore& statements, const KSBYTE_T* record);
+
+  private:
+    void Probe(FHFILE& file, SQLHDBC hdbc, StatementStore& statements, const KSBYTE_T* record,
+               bool forward);
+
+    std::unordered_set<std::string> free_;
+    std::chrono::steady_clock::time_point taken_{};
+    std::size_t block_ = kFirstBlock;
+    bool refused_ = false;  // the DBMS does not know the clause
+};
+
+}  // namespace ks::fh
