@@ -1,6 +1,7 @@
 #include "runtime/filehandler/lockprobe.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -24,7 +25,15 @@ bool LockProbe::Free(FHFILE& file, SQLHDBC hdbc, StatementStore& statements,
                      const KSBYTE_T* record) {
     auto now = std::chrono::steady_clock::now();
     bool fresh = now - taken_ < kLifetime;
-    if (fresh && free_.contains(RowIdentity(file, record))) {
+    if (fresh && (whole_table_ || free_.contains(RowIdentity(file, record)))) {
+        return true;
+    }
+    // A reader that used up its block while it was fresh gets a larger one.
+    block_ = fresh ? std::min(block_ * 2, kLargestBlock) : kFirstBlock;
+    free_.clear();
+    taken_ = now;
+    whole_table_ = TableUnlocked(file, hdbc, statements);
+    if (whole_table_) {
         return true;
     }
     const FHCURSOR* cursor = file.cursor.get();
@@ -32,12 +41,34 @@ bool LockProbe::Free(FHFILE& file, SQLHDBC hdbc, StatementStore& statements,
         (cursor->state != kReadNext && cursor->state != kReadPrevious)) {
         return false;
     }
-    // A reader that used up its block while it was fresh gets a larger one.
-    block_ = fresh ? std::min(block_ * 2, kLargestBlock) : kFirstBlock;
-    free_.clear();
-    taken_ = now;
     Probe(file, hdbc, statements, record, cursor->state == kReadNext);
     return free_.contains(RowIdentity(file, record));
+}
+
+bool LockProbe::TableUnlocked(FHFILE& file, SQLHDBC hdbc, StatementStore& statements) {
+    if (table_refused_ || file.dbms_kind != kDbmsPostgreSql) {
+        return false;
+    }
+    // A row lock or change holds one of these modes on its table until its
+    // transaction ends.
+    SQLHSTMT statement = statements.Get(
+        *file.env, hdbc,
+        "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'relation' AND relation = CAST(? AS "
+        "regclass) AND mode IN ('RowShareLock', 'RowExclusiveLock') AND pid <> pg_backend_pid()");
+    std::string table = TableReference(file);
+    SQLLEN length = static_cast<SQLLEN>(table.size());
+    std::int64_t holders = 0;
+    bool done =
+        statement != SQL_NULL_HSTMT &&
+        SQL_SUCCEEDED(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                       table.size(), 0, table.data(), length, &length)) &&
+        SQL_SUCCEEDED(SQLExecute(statement)) && SQL_SUCCEEDED(SQLFetch(statement)) &&
+        SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_SBIGINT, &holders, 0, nullptr));
+    if (statement != SQL_NULL_HSTMT) {
+        SQLFreeStmt(statement, SQL_CLOSE);
+    }
+    table_refused_ = !done;
+    return done && holders == 0;
 }
 
 void LockProbe::Probe(FHFILE& file, SQLHDBC hdbc, StatementStore& statements,

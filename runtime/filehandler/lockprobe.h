@@ -1,10 +1,12 @@
-// The lock test of records read in key order, answered a block of rows at a
-// time. One statement takes the row locks of the next rows in the read's
-// order, skipping those another program holds, and gives them back at once
-// (its connection commits every statement; PostgreSQL and MariaDB/MySQL:
-// FOR UPDATE SKIP LOCKED): a record among the rows it took was free. A
-// block is trusted for a short time only; a record outside it, one read by
-// key and one of a DBMS without the clause are tested alone.
+// The lock test answered for many records at once, each answer trusted for
+// a short time only. On PostgreSQL no row of a table is locked while no
+// other session holds a row-level lock mode on the table (pg_locks): then
+// every record is free. Else, for records read in key order, one statement
+// takes the row locks of the next rows in the read's order, skipping those
+// another program holds, and gives them back at once (its connection
+// commits every statement; PostgreSQL and MariaDB/MySQL: FOR UPDATE SKIP
+// LOCKED): a record among the rows it took was free. Any other record is
+// tested alone.
 #pragma once
 
 #include <chrono>
@@ -37,13 +39,17 @@ class LockProbe {
     bool Free(FHFILE& file, SQLHDBC hdbc, StatementStore& statements, const KSBYTE_T* record);
 
   private:
+    // True when no other session holds a row lock on the table (PostgreSQL).
+    bool TableUnlocked(FHFILE& file, SQLHDBC hdbc, StatementStore& statements);
     void Probe(FHFILE& file, SQLHDBC hdbc, StatementStore& statements, const KSBYTE_T* record,
                bool forward);
 
     std::unordered_set<std::string> free_;
     std::chrono::steady_clock::time_point taken_{};
     std::size_t block_ = kFirstBlock;
-    bool refused_ = false;  // the DBMS does not know the clause
+    bool whole_table_ = false;    // no row of the table was locked
+    bool refused_ = false;        // the DBMS does not know the clause
+    bool table_refused_ = false;  // nor the table's locks
 };
 
 }  // namespace ks::fh
