@@ -12,6 +12,7 @@
 #include "runtime/filehandler/dialect.h"
 #include "runtime/filehandler/environment.h"
 #include "runtime/filehandler/errorlog.h"
+#include "runtime/filehandler/lockprobe.h"
 #include "runtime/filehandler/readengine.h"
 #include "runtime/filehandler/recordlocks.h"
 
@@ -174,6 +175,96 @@ void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* 
 
 }  // namespace
 
+int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
+    if (key <= 0 || key > static_cast<int>(file.keys.size())) {
+        return kResultFailed;
+    }
+    return RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
+}
+
+int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
+               const KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC) {
+        return kResultFailed;
+    }
+    std::span<const KSBYTE_T> area(record, file.record_length);
+    std::vector<FHVALUE> values(fields.size());
+    std::string text = "SELECT 1 FROM " + TableReference(file);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FHFIELD& field = file.fields[fields[i]];
+        if (!FieldToValue(file, field, values[i], area, true).ok()) {
+            return kResultFailed;
+        }
+        text += i == 0 ? " WHERE " : " AND ";
+        text += ColumnReference(file, field) + (values[i].is_null() ? " IS NULL" : " = ?");
+    }
+    if (HasLimitClause(file.dbms_kind)) {
+        text += " LIMIT 1";  // a key with duplicates may have many
+    }
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultFailed;
+    }
+    SQLUSMALLINT number = 1;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].is_null()) {
+            BindValue(statement, number++, file.fields[fields[i]], values[i]);
+        }
+    }
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    EndTransaction(change.hdbc, SQL_COMMIT);
+    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+}
+
+namespace {
+
+// True when the record repeats, in another row, the value of a key the
+// program declares with duplicates. For REWRITE only a value it changes
+// counts: `stored` is the row as it is (null when unknown: then the
+// database tells whether the row keeps the value).
+bool RepeatsDuplicateKey(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
+                         const KSBYTE_T* stored, bool rewrite) {
+    for (const FHKEY& key : file.keys) {
+        if (!key.reports_duplicates) {
+            continue;
+        }
+        if (rewrite) {
+            if (stored != nullptr) {
+                bool same = std::all_of(key.columns.begin(), key.columns.end(), [&](auto column) {
+                    const FHFIELD& field = file.fields[column];
+                    return std::equal(record + field.offset, record + field.offset + field.length,
+                                      stored + field.offset);
+                });
+                if (same) {
+                    continue;
+                }
+            } else {
+                std::vector<std::uint16_t> own = file.row_key;
+                own.insert(own.end(), key.columns.begin(), key.columns.end());
+                if (RowMatches(queue, file, own, record) == kResultOk) {
+                    continue;
+                }
+            }
+        }
+        if (RowMatches(queue, file, key.columns, record) == kResultOk) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
@@ -194,11 +285,12 @@ int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     if (statement == SQL_NULL_HSTMT || !ConvertColumns(queue, file, record, values)) {
         return kResultFailed;
     }
+    bool repeats = RepeatsDuplicateKey(queue, file, record, nullptr, false);
     BindColumns(file, statement, values);
     if (SQL_SUCCEEDED(SQLExecute(statement))) {
         ReadGeneratedValue(file, *change.cursor, change.hdbc, record);
         EndTransaction(change.hdbc, SQL_COMMIT);
-        return kResultOk;
+        return repeats ? kResultDoneDuplicate : kResultOk;
     }
     // A duplicate shows as an integrity failure of any class-23 SQLSTATE (or
     // a driver's own code); the unique keys decide.
@@ -219,47 +311,6 @@ int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     return kResultOdbcFailed;
 }
 
-int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
-    Change change = Prepare(queue, file);
-    if (change.hdbc == SQL_NULL_HDBC || key <= 0 || key > static_cast<int>(file.keys.size())) {
-        return kResultFailed;
-    }
-    std::span<const KSBYTE_T> area(record, file.record_length);
-    const FHKEY& definition = file.keys[static_cast<size_t>(key - 1)];
-    std::vector<FHVALUE> values(definition.columns.size());
-    std::string text = "SELECT 1 FROM " + TableReference(file);
-    for (size_t i = 0; i < definition.columns.size(); ++i) {
-        const FHFIELD& field = file.fields[definition.columns[i]];
-        if (!FieldToValue(file, field, values[i], area, true).ok()) {
-            return kResultFailed;
-        }
-        text += i == 0 ? " WHERE " : " AND ";
-        text += ColumnReference(file, field) + (values[i].is_null() ? " IS NULL" : " = ?");
-    }
-    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
-    if (statement == SQL_NULL_HSTMT) {
-        return kResultFailed;
-    }
-    SQLUSMALLINT number = 1;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].is_null()) {
-            BindValue(statement, number++, file.fields[definition.columns[i]], values[i]);
-        }
-    }
-    SQLRETURN rc = SQLExecute(statement);
-    if (SQL_SUCCEEDED(rc)) {
-        rc = SQLFetch(statement);
-    }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
-        SQLFreeStmt(statement, SQL_CLOSE);
-        return kResultOdbcFailed;
-    }
-    SQLFreeStmt(statement, SQL_CLOSE);
-    EndTransaction(change.hdbc, SQL_COMMIT);
-    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
-}
-
 int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
@@ -276,6 +327,12 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
     if (!RowKeyValues(file, by_last ? last.data() : record, key)) {
         return kResultFailed;
     }
+    const KSBYTE_T* stored =
+        by_last || (last.size() == file.record_length &&
+                    RowIdentity(file, last.data()) == RowIdentity(file, record))
+            ? last.data()
+            : nullptr;
+    bool repeats = RepeatsDuplicateKey(queue, file, record, stored, true);
     std::string text = "UPDATE " + TableReference(file) + SetList(file) + KeyConditions(file, key);
     SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
     if (statement == SQL_NULL_HSTMT) {
@@ -284,7 +341,14 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
     BindKeyValues(file, statement, BindColumns(file, statement, values), key);
     SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
     (void)lock;
-    return RunChange(file, change.hdbc, statement);
+    int result = RunChange(file, change.hdbc, statement);
+    if (result == kResultNoRow && file.dbms_kind == kDbmsMySql &&
+        RowMatches(queue, file, file.row_key, by_last ? last.data() : record) == kResultOk) {
+        // MySQL and MariaDB count the rows an UPDATE changes, not those it
+        // finds: a record rewritten as it was is there all the same.
+        result = kResultOk;
+    }
+    return result == kResultOk && repeats ? kResultDoneDuplicate : result;
 }
 
 int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {

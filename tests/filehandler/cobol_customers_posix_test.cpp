@@ -43,13 +43,6 @@ TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
     std::vector<std::string> own = CompileAndRun("own", source, "");
     std::vector<std::string> sql = CompileAndRun("sql", source, "-fcallfh=SQLRECIO32");
     ASSERT_EQ(own.size(), 23u) << ::testing::PrintToString(own);
-    // GnuCOBOL's own file tells a WRITE that repeats an alternate key with
-    // "02"; the file handler answers "00" for every successful WRITE.
-    for (std::string& line : own) {
-        if (line.starts_with("WRITE ") && line.find(" 02 ") != std::string::npos) {
-            line.replace(line.find(" 02 "), 4, " 00 ");
-        }
-    }
     EXPECT_EQ(sql, own) << ::testing::PrintToString(LogMessages());
     EXPECT_EQ(db.Count("CUSTOMER"), 4);
 }
