@@ -54,7 +54,8 @@ void FHROWCACHE::Empty() {
 
 namespace {
 
-constexpr const char* kRelationText[] = {"", " = ?", " <= ?", " < ?", " >= ?", " > ?", " IS NULL"};
+constexpr const char* kRelationText[] = {"",      " = ?", " <= ?",    " < ?",
+                                         " >= ?", " > ?", " IS NULL", " IS NOT NULL"};
 
 std::span<KSBYTE_T> Record(FHFILE& file, KSBYTE_T* record) {
     return {record, file.record_length};
@@ -83,6 +84,16 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
             parts.push_back({column, kRelUnused, {}});
         }
     }
+    // SQLite and MySQL sort NULL below every value, whatever their drivers
+    // report; PostgreSQL above.
+    SQLUSMALLINT collation = SQL_NC_HIGH;
+    if (file.dbms_kind == kDbmsSqlite || file.dbms_kind == kDbmsMySql) {
+        cursor->null_collation = SQL_NC_LOW;
+    } else if (file.dbms_kind != kDbmsPostgreSql &&
+               SQL_SUCCEEDED(SQLGetInfo(file.connection->data, SQL_NULL_COLLATION, &collation,
+                                        sizeof collation, nullptr))) {
+        cursor->null_collation = collation;
+    }
     if (file.dbms_kind == kDbmsSqlite) {
         // Readers then never keep the lock connection's commits waiting.
         ExecuteSessionStatement(*file.connection, file.connection->data, "PRAGMA journal_mode=WAL");
@@ -105,10 +116,10 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
             text += i == 0 ? " WHERE " : " AND ";
             text += ColumnReference(file, file.fields[parts[i].field]);
             int relation = parts[i].relation;
-            if (relation >= kRelEqual && relation <= kRelIsNull) {
+            if (relation >= kRelEqual && relation <= kRelIsNotNull) {
                 text += kRelationText[relation];
             }
-            if (relation != kRelIsNull) {
+            if (relation != kRelIsNull && relation != kRelIsNotNull) {
                 bound.push_back(&parts[i]);
             }
         }
@@ -219,8 +230,10 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
 // past the rows of the last one: `onward` is the relation that leads on (">"
 // in key order, "<" backwards), `behind` its opposite and `inclusive` the
 // relation that becomes `onward` like "=" does ("<=" in key order, ">="
-// backwards). kResultNoRow when nothing can follow.
-int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive) {
+// backwards); `nulls_lead` says that NULL comes before the values in this
+// direction. kResultNoRow when nothing can follow. A step never returns to
+// rows already passed, so the steps end.
+int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive, bool nulls_lead) {
     if (cursor.key <= 0) {
         return kResultNoRow;
     }
@@ -241,10 +254,12 @@ int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive) {
         if (i + 1 < parts.size()) {
             parts[i + 1].relation = behind;
         }
+    } else if (relation == kRelIsNull && nulls_lead) {
+        parts[i].relation = kRelIsNotNull;  // the values follow the NULLs
     } else {
-        // Past this part (or IS NULL): the previous part moves on. A NULL
-        // value there cannot be passed by a comparison, so its own previous
-        // one moves.
+        // Past this part: the previous part moves on. A NULL value there
+        // cannot be passed by a comparison: past its NULLs come the values
+        // where NULL leads, else its own previous part moves.
         for (;;) {
             parts[i].relation = kRelUnused;
             if (i == 0) {
@@ -255,15 +270,35 @@ int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive) {
                 parts[i].relation = onward;
                 break;
             }
+            if (nulls_lead) {
+                parts[i].relation = kRelIsNotNull;
+                break;
+            }
         }
     }
     return kResultOk;
 }
 
+// True when NULL comes before the values in key order (`forward`) or
+// backwards.
+bool NullsLead(const FHCURSOR& cursor, bool forward) {
+    switch (cursor.null_collation) {
+        case SQL_NC_START:
+            return true;
+        case SQL_NC_END:
+            return false;
+        case SQL_NC_LOW:
+            return forward;
+        default:  // SQL_NC_HIGH
+            return !forward;
+    }
+}
+
 // The step in key order; the first part's next value is looked up when the
 // step leaves it at ">".
 int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
-    if (StepRelations(cursor, kRelGreater, kRelLess, kRelNotGreater) != kResultOk) {
+    if (StepRelations(cursor, kRelGreater, kRelLess, kRelNotGreater, NullsLead(cursor, true)) !=
+        kResultOk) {
         return kResultNoRow;
     }
     std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
@@ -281,7 +316,7 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
 }
 
 int BackwardStep(FHCURSOR& cursor) {
-    return StepRelations(cursor, kRelLess, kRelGreater, kRelNotLess);
+    return StepRelations(cursor, kRelLess, kRelGreater, kRelNotLess, NullsLead(cursor, false));
 }
 
 int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {

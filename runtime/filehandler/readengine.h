@@ -28,6 +28,8 @@ inline constexpr int kRelLess = 3;
 inline constexpr int kRelNotLess = 4;
 inline constexpr int kRelGreater = 5;
 inline constexpr int kRelIsNull = 6;
+// Past the NULLs of a part, where they come before the values.
+inline constexpr int kRelIsNotNull = 7;
 
 struct FHKEYPART {
     std::uint16_t field = 0;
@@ -66,6 +68,8 @@ struct FHCURSOR {
     bool reversed = false;
     int start_relation = 0;
     long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
+    // Where the data connection sorts NULL (SQL_NULL_COLLATION).
+    SQLUSMALLINT null_collation = SQL_NC_HIGH;
 };
 
 // The table's cursor, made on first use; null when the binding fails.
