@@ -15,43 +15,6 @@
 
 namespace ks::fh {
 
-void FHROWCACHE::Append(const KSBYTE_T* record, std::size_t size) {
-    size_ = size;
-    rows_.insert(rows_.end(), record, record + size);
-}
-
-bool FHROWCACHE::Forward(KSBYTE_T* record) {
-    std::size_t rows = size_ == 0 ? 0 : rows_.size() / size_;
-    if (current_ >= rows) {
-        return false;
-    }
-    if (++current_ >= rows) {
-        return false;
-    }
-    return Again(record);
-}
-
-bool FHROWCACHE::Backward(KSBYTE_T* record) {
-    if (current_ == 0) {
-        return false;
-    }
-    --current_;
-    return Again(record);
-}
-
-bool FHROWCACHE::Again(KSBYTE_T* record) const {
-    if (size_ == 0 || (current_ + 1) * size_ > rows_.size()) {
-        return false;
-    }
-    std::memcpy(record, rows_.data() + current_ * size_, size_);
-    return true;
-}
-
-void FHROWCACHE::Empty() {
-    rows_.clear();
-    current_ = 0;
-}
-
 namespace {
 
 constexpr const char* kRelationText[] = {"",      " = ?", " <= ?",    " < ?",
@@ -78,6 +41,7 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
         }
         cursor->selected.push_back(static_cast<std::uint16_t>(i));
     }
+    cursor->cache.Configure(file.env->settings.temporary_files, file.record_length);
     for (const FHKEY& key : file.keys) {
         std::vector<FHKEYPART>& parts = cursor->keys.emplace_back();
         for (std::uint16_t column : key.columns) {
@@ -187,7 +151,10 @@ int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
         ResetCursor(file);
         return kResultFailed;
     }
-    cursor.cache.Append(record, file.record_length);
+    if (!cursor.cache.Append(queue, record)) {
+        ResetCursor(file);
+        return kResultFailed;
+    }
     return kResultOk;
 }
 
@@ -365,10 +332,16 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
         return result;
     }
     bool down = forward == cursor.reversed;  // walks the cache backwards
-    if (cursor.positioned &&
-        (down ? cursor.cache.Backward(record) : cursor.cache.Forward(record))) {
-        cursor.state = type;
-        return kResultOk;
+    if (cursor.positioned) {
+        FHROWCACHE::Move move =
+            down ? cursor.cache.Backward(queue, record) : cursor.cache.Forward(queue, record);
+        if (move == FHROWCACHE::Move::kFailed) {
+            return kResultFailed;
+        }
+        if (move == FHROWCACHE::Move::kRow) {
+            cursor.state = type;
+            return kResultOk;
+        }
     }
     if (cursor.positioned && !down) {
         int result = FetchRow(file, cursor);
@@ -529,7 +502,8 @@ int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record
                 cursor->state = 0;
                 return kResultNoRow;
             }
-            result = cursor->cache.Again(record) ? kResultOk : kResultFailed;
+            result = cursor->cache.Again(queue, record) == FHROWCACHE::Move::kRow ? kResultOk
+                                                                                  : kResultFailed;
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/dbc/types.h"
+#include "runtime/filehandler/rowcache.h"
 #include "runtime/filehandler/sqltext.h"
 #include "runtime/filehandler/table.h"
 #include "runtime/filehandler/tablelayer.h"
@@ -35,22 +36,6 @@ struct FHKEYPART {
     std::uint16_t field = 0;
     int relation = kRelUnused;
     FHVALUE value;
-};
-
-// Converted record areas in the order they were fetched.
-class FHROWCACHE {
-  public:
-    void Append(const KSBYTE_T* record, std::size_t size);
-    // The next (previous) row into `record`; false when there is none.
-    bool Forward(KSBYTE_T* record);
-    bool Backward(KSBYTE_T* record);
-    bool Again(KSBYTE_T* record) const;
-    void Empty();
-
-  private:
-    std::vector<KSBYTE_T> rows_;  // one after the other
-    std::size_t size_ = 0;        // of one row
-    std::size_t current_ = 0;     // row number
 };
 
 // What a table keeps for reads and changes; freed with the table.

@@ -1,7 +1,8 @@
 // READ and START positioning through sqlrecio32, case by case, compared
 // with the same program on GnuCOBOL's own indexed file: every START
 // relation, a partial key, an alternate key with duplicates, READ PREVIOUS,
-// steps back and forth over rows already read, and the ends of the file.
+// steps back and forth over rows already read (kept in memory or in a
+// temporary file), and the ends of the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +173,9 @@ TEST_P(CobolPositioningTest, ReadsAndStartsPositionAsGnuCobolsOwnIndexedFile) {
     for (size_t i = 0; i < std::min(sql.size(), own.size()); ++i) {
         EXPECT_EQ(sql[i], own[i]) << "line " << i + 1;
     }
+    // The same with the row cache in a temporary file.
+    SetEnv("TLM_TEMPORARY_FILES", "FILE");
+    EXPECT_EQ(CompileAndRun("file", kPositioning, "-fcallfh=SQLRECIO32"), sql);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolPositioningTest,

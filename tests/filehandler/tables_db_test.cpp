@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -353,6 +354,42 @@ TEST_P(TablesDbTest, FilesOfOneDataSourceShareOneConnection) {
     FHCloseFileS(queue, one);
     EXPECT_EQ(env->connections.size(), 1u);  // shared ones stay until the end
     DBCDestroyMsgQueueS(queue);
+}
+
+TEST_P(TablesDbTest, TheRowCacheLiesWhereTheSettingSays) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 3);
+    Write("cust.rdf", kCustomerRdf);
+    const std::uint16_t reads[] = {op::kReadNext,     op::kReadNext,     op::kReadNext,
+                                   op::kReadPrevious, op::kReadPrevious, op::kReadNext,
+                                   op::kReadNext};
+    struct Case {
+        const char* setting;
+        std::vector<std::string> seen;  // the record's N, or the status
+    };
+    const Case cases[] = {
+        {"MEMORY", {"1", "2", "3", "2", "1", "2", "3"}},
+        {"FILE", {"1", "2", "3", "2", "1", "2", "3"}},
+        // Another kind makes every read that fetches a row fail; READ
+        // PREVIOUS then finds no position.
+        {"2", {"30", "46", "46", "10", "46", "30", "46"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetEnv("TLM_TEMPORARY_FILES", c.setting);
+        TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+        ASSERT_EQ(file.fcd.Call(op::kOpenInput), "00");
+        std::vector<std::string> seen;
+        for (std::uint16_t code : reads) {
+            std::string status = file.fcd.Call(code);
+            std::int32_t n = 0;
+            std::memcpy(&n, file.fcd.record.data(), sizeof n);
+            seen.push_back(status == "00" ? std::to_string(n) : status);
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+        SQLRECIO32EXIT();  // the next case reads the settings anew
+    }
 }
 
 TEST_P(TablesDbTest, TheLockConnectionReachesTheSameDataSource) {
