@@ -392,6 +392,53 @@ TEST_P(TablesDbTest, TheRowCacheLiesWhereTheSettingSays) {
     }
 }
 
+TEST_P(TablesDbTest, RowsOfMoreThan200ColumnsAreWrittenAndRewrittenWhole) {
+    // ID and C2 to C450: an INSERT of columns 1 to 200, then UPDATEs of 201
+    // to 400 and 401 to 450; a REWRITE in the same pieces.
+    constexpr int kColumns = 450;
+    constexpr std::uint16_t kLength = 4 + 2 * (kColumns - 1);
+    std::string columns = "\"ID\" INTEGER NOT NULL PRIMARY KEY";
+    std::string rdf = "[File]\nMaxRecLen=" + std::to_string(kLength) +
+                      "\n[Fields]\nID=\"Column=ID;Offset=0;Length=4;Type=9\"\n";
+    for (int c = 2; c <= kColumns; ++c) {
+        std::string name = "C" + std::to_string(c);
+        columns += ", " + Quoted(name) + " INTEGER";
+        rdf += name + "=\"Column=" + name + ";Offset=" + std::to_string(4 + 2 * (c - 2)) +
+               ";Length=2;Type=12\"\n";
+    }
+    std::string table = CreateTable(columns);
+    Write("wide.rdf", rdf);
+    TestFile file(Spec(table, "RDF=wide.rdf;"), kLength, {kPrimeN});
+    file.fcd.raw.accessmode = 8;  // dynamic
+    // Record `id` with column c holding (c + shift) % 100.
+    auto fill = [&](std::int32_t id, int shift) {
+        std::memcpy(file.fcd.record.data(), &id, sizeof id);
+        for (int c = 2; c <= kColumns; ++c) {
+            int value = (c + shift) % 100;
+            file.fcd.record[4 + 2 * (c - 2)] = static_cast<KSBYTE_T>('0' + value / 10);
+            file.fcd.record[5 + 2 * (c - 2)] = static_cast<KSBYTE_T>('0' + value % 10);
+        }
+    };
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    fill(1, 0);
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "00");
+    fill(2, 0);
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "00");
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "22");
+    fill(1, 50);
+    EXPECT_EQ(file.fcd.Call(op::kRewrite), "00");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(table), 2);
+    for (int c : {2, 200, 201, 250, 400, 401, 450}) {
+        auto value = [&](int id) {
+            return db_.Number("SELECT " + Quoted("C" + std::to_string(c)) + " FROM " +
+                              Quoted(table) + " WHERE \"ID\" = " + std::to_string(id));
+        };
+        EXPECT_EQ(value(1), (c + 50) % 100) << c;
+        EXPECT_EQ(value(2), c % 100) << c;
+    }
+}
+
 TEST_P(TablesDbTest, TheLockConnectionReachesTheSameDataSource) {
     std::string table = CreateCustomers();
     InsertCustomers(table, 1);
