@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -97,34 +95,22 @@ class CobolDuplicatesTest : public ks::test::CobolProgramTest,
                             public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolDuplicatesTest, WriteAndRewriteTellARepeatedAlternateKeyAsGnuCobolsOwnFile) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
-    std::string connection = database.connection;
-    if (std::string(GetParam()) == "sqlite") {
-        connection += ";Database=" + File("duplicates.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    if (std::string(GetParam()) == "mariadb") {
-        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-    }
-    db.Exec("DROP TABLE \"DUPS\"");
-    ASSERT_TRUE(db.Exec(
+    db_.Exec("DROP TABLE \"DUPS\"");
+    ASSERT_TRUE(db_.Exec(
         "CREATE TABLE \"DUPS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"CITY\" CHAR(8) NOT NULL, "
         "\"ZIP\" CHAR(4) NOT NULL)"));
-    ASSERT_TRUE(db.Exec("CREATE INDEX \"DUPS_CITY\" ON \"DUPS\" (\"CITY\")"));
-    ASSERT_TRUE(db.Exec("CREATE INDEX \"DUPS_ZIP\" ON \"DUPS\" (\"ZIP\")"));
+    ASSERT_TRUE(db_.Exec("CREATE INDEX \"DUPS_CITY\" ON \"DUPS\" (\"CITY\")"));
+    ASSERT_TRUE(db_.Exec("CREATE INDEX \"DUPS_ZIP\" ON \"DUPS\" (\"ZIP\")"));
     Write("dups.rdf",
           "[File]\nMaxRecLen=16\n[Fields]\n"
           "ID=\"Column=ID;Offset=0;Length=4;Type=12\"\n"
           "CITY=\"Column=CITY;Offset=4;Length=8;Type=1\"\n"
           "ZIP=\"Column=ZIP;Offset=12;Length=4;Type=1\"\n");
     Write("sqlrecio.cfg", "[Files]\nDUPFILE='TBL=DUPS;RDF=dups.rdf;" + connection + "'\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
 
     std::vector<std::string> own = CompileAndRun("own", kDuplicates, "");
     std::vector<std::string> sql = CompileAndRun("sql", kDuplicates, "-fcallfh=SQLRECIO32");

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -146,14 +144,9 @@ class CobolLocksTest : public ks::test::CobolProgramTest,
     // The table LOCKS with `rows` records 1, 2, ... and the file LOCKFILE on
     // it; false when the database is missing (the test is skipped then).
     bool MakeTable(int rows) {
-        ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-        if (database.connection.empty()) {
-            skipped_ = database.why;
+        connection_ = UseDatabase(GetParam());
+        if (connection_.empty()) {
             return false;
-        }
-        EXPECT_TRUE(db_.Connect(database.connection));
-        if (std::string(GetParam()) == "mariadb") {
-            EXPECT_TRUE(db_.Exec("SET sql_mode = 'ANSI_QUOTES'"));
         }
         db_.Exec("DROP TABLE \"LOCKS\"");
         EXPECT_TRUE(db_.Exec(
@@ -166,11 +159,7 @@ class CobolLocksTest : public ks::test::CobolProgramTest,
               "[File]\nMaxRecLen=14\n[Fields]\n"
               "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
               "TEXT=\"Column=TEXT;Offset=4;Length=10;Type=1\"\n");
-        Write("sqlrecio.cfg",
-              "[Files]\nLOCKFILE='TBL=LOCKS;RDF=locks.rdf;" + database.connection + "'\n");
-        SetEnv("TLM_DATA_DEFINITIONS", File(""));
-        SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-        SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
+        Write("sqlrecio.cfg", "[Files]\nLOCKFILE='TBL=LOCKS;RDF=locks.rdf;" + connection_ + "'\n");
         // Locks last until the program releases them, not to the statement's end.
         SetEnv("SQL_ATTR_AUTOCOMMIT", "SQL_AUTOCOMMIT_OFF");
         return true;
@@ -193,8 +182,7 @@ class CobolLocksTest : public ks::test::CobolProgramTest,
         return {holder, lines};
     }
 
-    ks::test::OdbcSession db_;
-    std::string skipped_;
+    std::string connection_;
 };
 
 TEST_P(CobolLocksTest, ALockedRecordIsRefusedToAnotherProcess) {

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -92,36 +90,24 @@ class CobolNullKeysTest : public ks::test::CobolProgramTest,
                           public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolNullKeysTest, StartsOnANullKeyPartWalkTheDatabasesOrderAndEnd) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
-    std::string connection = database.connection;
-    if (std::string(GetParam()) == "sqlite") {
-        connection += ";Database=" + File("nullkeys.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    if (std::string(GetParam()) == "mariadb") {
-        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-    }
-    db.Exec("DROP TABLE \"NULLKEYS\"");
+    db_.Exec("DROP TABLE \"NULLKEYS\"");
     ASSERT_TRUE(
-        db.Exec("CREATE TABLE \"NULLKEYS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"REGION\" "
-                "CHAR(2), \"NUM\" INTEGER NOT NULL)"));
-    ASSERT_TRUE(db.Exec("CREATE INDEX \"NULLKEYS_ALT\" ON \"NULLKEYS\" (\"REGION\", \"NUM\")"));
+        db_.Exec("CREATE TABLE \"NULLKEYS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"REGION\" "
+                 "CHAR(2), \"NUM\" INTEGER NOT NULL)"));
+    ASSERT_TRUE(db_.Exec("CREATE INDEX \"NULLKEYS_ALT\" ON \"NULLKEYS\" (\"REGION\", \"NUM\")"));
     ASSERT_TRUE(
-        db.Exec("INSERT INTO \"NULLKEYS\" VALUES (1, NULL, 10), (2, NULL, 20), (3, 'AS', 10), "
-                "(4, 'AS', 20), (5, 'EU', 10)"));
+        db_.Exec("INSERT INTO \"NULLKEYS\" VALUES (1, NULL, 10), (2, NULL, 20), (3, 'AS', 10), "
+                 "(4, 'AS', 20), (5, 'EU', 10)"));
     Write("nk.rdf",
           "[File]\nMaxRecLen=10\n[Fields]\n"
           "ID=\"Column=ID;Offset=0;Length=4;Type=12\"\n"
           "REGION=\"Column=REGION;Offset=4;Length=2;Type=1;NullMapping=1\"\n"
           "NUM=\"Column=NUM;Offset=6;Length=4;Type=12\"\n");
     Write("sqlrecio.cfg", "[Files]\nNKFILE='TBL=NULLKEYS;RDF=nk.rdf;" + connection + "'\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
 
     // The rows in key order (region, num, id) where NULL sorts low:
     // 1 (NULL 10), 2 (NULL 20), 3 (AS 10), 4 (AS 20), 5 (EU 10); where it

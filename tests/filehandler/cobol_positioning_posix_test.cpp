@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -138,33 +136,21 @@ class CobolPositioningTest : public ks::test::CobolProgramTest,
                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolPositioningTest, ReadsAndStartsPositionAsGnuCobolsOwnIndexedFile) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
-    std::string connection = database.connection;
-    if (std::string(GetParam()) == "sqlite") {
-        connection += ";Database=" + File("positions.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    if (std::string(GetParam()) == "mariadb") {
-        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-    }
-    db.Exec("DROP TABLE \"POSITIONS\"");
+    db_.Exec("DROP TABLE \"POSITIONS\"");
     ASSERT_TRUE(
-        db.Exec("CREATE TABLE \"POSITIONS\" (\"REGION\" CHAR(2) NOT NULL, \"NUM\" INTEGER NOT "
-                "NULL, \"CITY\" CHAR(8) NOT NULL, PRIMARY KEY (\"REGION\", \"NUM\"))"));
-    ASSERT_TRUE(db.Exec("CREATE INDEX \"POSITIONS_CITY\" ON \"POSITIONS\" (\"CITY\")"));
+        db_.Exec("CREATE TABLE \"POSITIONS\" (\"REGION\" CHAR(2) NOT NULL, \"NUM\" INTEGER NOT "
+                 "NULL, \"CITY\" CHAR(8) NOT NULL, PRIMARY KEY (\"REGION\", \"NUM\"))"));
+    ASSERT_TRUE(db_.Exec("CREATE INDEX \"POSITIONS_CITY\" ON \"POSITIONS\" (\"CITY\")"));
     Write("pos.rdf",
           "[File]\nMaxRecLen=14\n[Fields]\n"
           "REGION=\"Column=REGION;Offset=0;Length=2;Type=1\"\n"
           "NUM=\"Column=NUM;Offset=2;Length=4;Type=12\"\n"
           "CITY=\"Column=CITY;Offset=6;Length=8;Type=1\"\n");
     Write("sqlrecio.cfg", "[Files]\nPOSFILE='TBL=POSITIONS;RDF=pos.rdf;" + connection + "'\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
 
     std::vector<std::string> own = CompileAndRun("own", kPositioning, "");
     std::vector<std::string> sql = CompileAndRun("sql", kPositioning, "-fcallfh=SQLRECIO32");
