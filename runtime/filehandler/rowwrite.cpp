@@ -218,7 +218,11 @@ int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
     if (key <= 0 || key > static_cast<int>(file.keys.size())) {
         return kResultFailed;
     }
-    return RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
+    int result = RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
+    if (result == kResultOk || result == kResultNoRow) {
+        EndTransaction(LockConnection(file), SQL_COMMIT);
+    }
+    return result;
 }
 
 int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
@@ -261,7 +265,6 @@ int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fie
         return kResultOdbcFailed;
     }
     SQLFreeStmt(statement, SQL_CLOSE);
-    EndTransaction(change.hdbc, SQL_COMMIT);
     return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
 }
 

@@ -25,7 +25,9 @@ int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
 // exists, kResultNoRow when not, else a failure.
 int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record);
 // kResultOk when a row holds the record's values in all of `fields`,
-// kResultNoRow when none does, else a failure.
+// kResultNoRow when none does, else a failure. The lock connection's
+// transaction stays open, so that the locks it holds last up to the change
+// that follows (KeyExists ends it).
 int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
                const KSBYTE_T* record);
 
