@@ -200,7 +200,8 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
 // backwards); `nulls_lead` says that NULL comes before the values in this
 // direction. kResultNoRow when nothing can follow. A step never returns to
 // rows already passed, so the steps end.
-int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive, bool nulls_lead) {
+int StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind, int inclusive,
+                  bool nulls_lead) {
     if (cursor.key <= 0) {
         return kResultNoRow;
     }
@@ -216,34 +217,43 @@ int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive, bool 
     const int relation = parts[i].relation;
     if (relation == kRelEqual || relation == inclusive) {
         parts[i].relation = onward;
-    } else if (relation == behind) {
+        return kResultOk;
+    }
+    if (relation == behind) {
         parts[i].relation = kRelEqual;
         if (i + 1 < parts.size()) {
             parts[i + 1].relation = behind;
         }
-    } else if (relation == kRelIsNull && nulls_lead) {
-        parts[i].relation = kRelIsNotNull;  // the values follow the NULLs
-    } else {
-        // Past this part: the previous part moves on. A NULL value there
-        // cannot be passed by a comparison: past its NULLs come the values
-        // where NULL leads, else its own previous part moves.
-        for (;;) {
-            parts[i].relation = kRelUnused;
-            if (i == 0) {
-                return kResultNoRow;
-            }
-            --i;
-            if (!parts[i].value.is_null()) {
-                parts[i].relation = onward;
-                break;
-            }
-            if (nulls_lead) {
-                parts[i].relation = kRelIsNotNull;
-                break;
-            }
+        return kResultOk;
+    }
+    // Past the part's NULLs come its values where NULL leads; past its
+    // values its NULLs where they trail (a column that holds NULL). Else the
+    // part is passed and the previous one moves on: past its value, or, for
+    // a NULL there, the same way.
+    if (relation == kRelIsNull) {
+        if (nulls_lead) {
+            parts[i].relation = kRelIsNotNull;
+            return kResultOk;
+        }
+    } else if (!nulls_lead && file.fields[parts[i].field].nullable != SQL_NO_NULLS) {
+        parts[i].relation = kRelIsNull;
+        return kResultOk;
+    }
+    for (;;) {
+        parts[i].relation = kRelUnused;
+        if (i == 0) {
+            return kResultNoRow;
+        }
+        --i;
+        if (!parts[i].value.is_null()) {
+            parts[i].relation = onward;
+            return kResultOk;
+        }
+        if (nulls_lead) {
+            parts[i].relation = kRelIsNotNull;
+            return kResultOk;
         }
     }
-    return kResultOk;
 }
 
 // True when NULL comes before the values in key order (`forward`) or
@@ -264,26 +274,33 @@ bool NullsLead(const FHCURSOR& cursor, bool forward) {
 // The step in key order; the first part's next value is looked up when the
 // step leaves it at ">".
 int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
-    if (StepRelations(cursor, kRelGreater, kRelLess, kRelNotGreater, NullsLead(cursor, true)) !=
+    bool nulls_lead = NullsLead(cursor, true);
+    if (StepRelations(file, cursor, kRelGreater, kRelLess, kRelNotGreater, nulls_lead) !=
         kResultOk) {
         return kResultNoRow;
     }
     std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
     if (parts[0].relation == kRelGreater) {
         int result = NextFirstValue(file, cursor, parts[0]);
+        for (size_t k = 1; k < parts.size(); ++k) {
+            parts[k].relation = kRelUnused;
+        }
+        if (result == kResultNoRow && !nulls_lead &&
+            file.fields[parts[0].field].nullable != SQL_NO_NULLS) {
+            parts[0].relation = kRelIsNull;  // the NULLs after the last value
+            return kResultOk;
+        }
         if (result != kResultOk) {
             return result;
         }
         parts[0].relation = kRelEqual;
-        for (size_t k = 1; k < parts.size(); ++k) {
-            parts[k].relation = kRelUnused;
-        }
     }
     return kResultOk;
 }
 
-int BackwardStep(FHCURSOR& cursor) {
-    return StepRelations(cursor, kRelLess, kRelGreater, kRelNotLess, NullsLead(cursor, false));
+int BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
+    return StepRelations(file, cursor, kRelLess, kRelGreater, kRelNotLess,
+                         NullsLead(cursor, false));
 }
 
 int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
@@ -364,7 +381,7 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
     cursor.cache.Empty();
     for (;;) {
         if (cursor.positioned) {
-            int step = forward ? ForwardStep(file, cursor) : BackwardStep(cursor);
+            int step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
             if (step != kResultOk) {
                 ResetCursor(file);
                 cursor.state = type;
@@ -581,7 +598,7 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
             return kResultNoRow;
         }
         cursor->positioned = true;  // the steps move on from these relations
-        result = backward ? BackwardStep(*cursor) : ForwardStep(file, *cursor);
+        result = backward ? BackwardStep(file, *cursor) : ForwardStep(file, *cursor);
         if (result != kResultOk) {
             ResetCursor(file);
             return result;
