@@ -26,16 +26,17 @@ std::string RowIdentity(const FHFILE& file, const KSBYTE_T* record);
 
 class LockProbe {
   public:
-    // How long the rows of a block count as free.
+    // How long an answer counts: the table's, or a block's.
     static constexpr std::chrono::milliseconds kLifetime{100};
     // Rows of the first block of a read and the most of one block.
     static constexpr std::size_t kFirstBlock = 16;
     static constexpr std::size_t kLargestBlock = 1024;
 
-    // True when the record's row was free in a block of the last
-    // `kLifetime`; probes a new block from the record on when the file is
-    // read in key order. `hdbc` commits every statement; the probe's
-    // statements go into `statements`.
+    // True when the record's row was free within the last `kLifetime`: the
+    // table held no row locks, or the row was in a block. Else asks anew:
+    // the table, then, when the file is read in key order, a block from the
+    // record on. `hdbc` commits every statement; the statements go into
+    // `statements`.
     bool Free(FHFILE& file, SQLHDBC hdbc, StatementStore& statements, const KSBYTE_T* record);
 
   private:
