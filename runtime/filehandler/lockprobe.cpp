@@ -76,13 +76,10 @@ void LockProbe::Probe(FHFILE& file, SQLHDBC hdbc, StatementStore& statements,
     // From the record on in the read's order: the first column by itself,
     // which an index serves, then all of them as a row value.
     std::vector<std::uint16_t> order = OrderFields(file, file.cursor->key);
-    std::span<const KSBYTE_T> area(record, file.record_length);
-    std::vector<FHVALUE> values(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (!FieldToValue(file, file.fields[order[i]], values[i], area, true).ok() ||
-            values[i].is_null()) {
-            return;  // a NULL is in no order a comparison finds
-        }
+    std::vector<FHVALUE> values;
+    if (!FieldValues(file, order, record, values) ||
+        std::any_of(values.begin(), values.end(), [](const FHVALUE& v) { return v.is_null(); })) {
+        return;  // a NULL is in no order a comparison finds
     }
     const char* from_here = forward ? " >= " : " <= ";
     std::string columns;

@@ -486,15 +486,20 @@ std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
     return order;
 }
 
-bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {
-    values.resize(file.row_key.size());
+bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
+                 std::vector<FHVALUE>& values) {
+    values.resize(fields.size());
     std::span<const KSBYTE_T> area(record, file.record_length);
-    for (size_t i = 0; i < file.row_key.size(); ++i) {
-        if (!FieldToValue(file, file.fields[file.row_key[i]], values[i], area, true).ok()) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!FieldToValue(file, file.fields[fields[i]], values[i], area, true).ok()) {
             return false;
         }
     }
     return true;
+}
+
+bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {
+    return FieldValues(file, file.row_key, record, values);
 }
 
 int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lib/dbc/types.h"
@@ -69,6 +70,10 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
 // columns, for a key with duplicates followed by the other row-key columns.
 std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key);
 
+// Converts the fields of `fields` (NULL content gives NULL) into `values`;
+// false on failure.
+bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
+                 std::vector<FHVALUE>& values);
 // Converts the row-key fields of `record` into `values`; false on failure.
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
 

@@ -118,19 +118,6 @@ std::string SetList(const FHFILE& file, Piece piece) {
     return text;
 }
 
-// The values of `fields` converted from the record; false on failure.
-bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
-                 std::vector<FHVALUE>& values) {
-    values.resize(fields.size());
-    std::span<const KSBYTE_T> area(record, file.record_length);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (!FieldToValue(file, file.fields[fields[i]], values[i], area, true).ok()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void EndTransaction(SQLHDBC hdbc, SQLSMALLINT completion) {
     SQLEndTran(SQL_HANDLE_DBC, hdbc, completion);
 }
@@ -231,17 +218,12 @@ int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fie
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
-    std::span<const KSBYTE_T> area(record, file.record_length);
-    std::vector<FHVALUE> values(fields.size());
-    std::string text = "SELECT 1 FROM " + TableReference(file);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const FHFIELD& field = file.fields[fields[i]];
-        if (!FieldToValue(file, field, values[i], area, true).ok()) {
-            return kResultFailed;
-        }
-        text += i == 0 ? " WHERE " : " AND ";
-        text += ColumnReference(file, field) + (values[i].is_null() ? " IS NULL" : " = ?");
+    std::vector<FHVALUE> values;
+    if (!FieldValues(file, fields, record, values)) {
+        return kResultFailed;
     }
+    std::string text =
+        "SELECT 1 FROM " + TableReference(file) + KeyConditions(file, fields, values);
     if (HasLimitClause(file.dbms_kind)) {
         text += " LIMIT 1";  // a key with duplicates may have many
     }
@@ -249,12 +231,7 @@ int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fie
     if (statement == SQL_NULL_HSTMT) {
         return kResultFailed;
     }
-    SQLUSMALLINT number = 1;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].is_null()) {
-            BindValue(statement, number++, file.fields[fields[i]], values[i]);
-        }
-    }
+    BindKeyValues(file, fields, statement, 1, values);
     SQLRETURN rc = SQLExecute(statement);
     if (SQL_SUCCEEDED(rc)) {
         rc = SQLFetch(statement);
