@@ -7,7 +7,6 @@
 #include "generator/client/dbsdiag.h"
 #include "generator/client/dbsremote_codec.h"
 #include "generator/client/dbsremote_request.h"
-#include "lib/dbc/dbcstring.h"
 #include "lib/wire/dbccomm.h"
 
 namespace ks::client {
@@ -19,15 +18,6 @@ constexpr unsigned char kAllocStatement = 4;
 void SendText(const WireLink& link, const RemoteText& text) {
     DBCSendStringS(link.queue, link.connection, link.table, text.text,
                    text.text != nullptr ? text.length : 0);
-}
-
-// A catalog name of request 15: absent (1) or present (0), its length, the name.
-void SendName(const WireLink& link, const RemoteText& name) {
-    const DBCLEN length = name.text != nullptr ? DBCStrLenS(name.text, name.length) : 0;
-    DBCSendLongS(link.queue, link.connection, link.table, name.text == nullptr);
-    DBCSendLongS(link.queue, link.connection, link.table, static_cast<std::int32_t>(length));
-    DBCSendStringS(link.queue, link.connection, link.table, name.text != nullptr ? name.text : "",
-                   length);
 }
 
 // The array whose values or shapes the request carries, if any.
@@ -69,7 +59,7 @@ void SendOperands(const WireLink& link, PDBSSTATEMENT_S stmt, RemoteRequest requ
             break;
         case RemoteRequest::kTables:
             for (const RemoteText& name : operands.names) {
-                SendName(link, name);
+                SendCatalogName(link, name.text, name.length);
             }
             SendValues(link, stmt->params);
             break;

@@ -42,6 +42,10 @@ void SendBindings(const WireLink& link, const DBSBINDINGS_S* bindings);
 // the entries within the target's capacity, and the count, are replaced.
 void ReceiveBindings(const WireLink& link, PDBSBINDINGS_S target, bool store);
 
+// A catalog name of the tables request: 1 when it is null (else 0), its
+// length, the name.
+void SendCatalogName(const WireLink& link, const KSCHAR_T* name, DBCLEN length);
+
 // The values of the entries in use: indicator, presence and the value.
 void SendValues(const WireLink& link, const DBSBINDINGS_S* bindings);
 // Reads the values of the entries of `target` in use; with `store` the

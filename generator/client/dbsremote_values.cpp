@@ -7,6 +7,7 @@
 
 #include "generator/client/dbsdiag.h"
 #include "generator/client/dbsremote_codec.h"
+#include "lib/dbc/dbcstring.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 
@@ -294,6 +295,13 @@ bool AllEncodable(const DBSBINDINGS_S* bindings, std::int16_t& ctype) {
         }
     }
     return true;
+}
+
+void SendCatalogName(const WireLink& link, const KSCHAR_T* name, DBCLEN length) {
+    const DBCLEN held = name != nullptr ? DBCStrLenS(name, length) : 0;
+    DBCSendLongS(link.queue, link.connection, link.table, name == nullptr);
+    DBCSendLongS(link.queue, link.connection, link.table, static_cast<std::int32_t>(held));
+    DBCSendStringS(link.queue, link.connection, link.table, name != nullptr ? name : "", held);
 }
 
 void SendValues(const WireLink& link, const DBSBINDINGS_S* bindings) {
