@@ -49,8 +49,8 @@ struct Server {
 
 // Every C type with an encoding, and one without, each with a buffer of
 // its own of the size the entry gives.
-constexpr std::int16_t kTypes[] = {1,  -2, 2,  4,  -16, -18, 5,   -15, -17, 7,   8,  9,
-                                   91, 10, 92, 11, 93,  -11, -7,  -28, -6,  -26, -25};
+constexpr std::int16_t kTypes[] = {1,  -2, 2,  4,  -16, -18, 5,  -15, -17, 7,   8,  9,
+                                   91, 10, 92, 11, 93,  -11, -7, -28, -6,  -26, -25};
 
 struct Array {
     std::vector<std::vector<unsigned char>> data;
