@@ -26,7 +26,9 @@ constexpr const char* kDatabaseService = "DatabaseService";
 // A connection to a SQLite database of the test's own through the service.
 class Served {
   public:
-    explicit Served(Fault fault = Fault::kNone, int request = ks::peers::kAnyRequest) {
+    explicit Served(Fault fault = Fault::kNone, int request = ks::peers::kAnyRequest,
+                    ks::peers::Transport transport = ks::peers::Transport::kTcp)
+        : setup_(transport) {
         if (fault != Fault::kNone) {
             setup_.SetFault(fault, kDatabaseService, request);
         }
@@ -91,6 +93,38 @@ DBCRETURN RunRequest(int request, DBCHANDLE q, PDBSSTATEMENT_S stmt, Buffers& b)
         default:
             return DBC_SUCCESS;
     }
+}
+
+// The service as a program of its own, started by the connect.
+TEST(RemoteStatements, ADetachedServiceServesParametersAndRows) {
+    Served served(Fault::kNone, ks::peers::kAnyRequest, ks::peers::Transport::kDetached);
+    ASSERT_NE(served.conn(), nullptr);
+    DBCHANDLE q = served.queue();
+    PDBSSTATEMENT_S stmt = DBSAllocStatementS(q, served.conn());
+    ASSERT_EQ(DBSExecDirectS(q, stmt, "CREATE TABLE t (n integer, s varchar(10))", DBC_NTS), 0)
+        << StatesAndCodes(q);
+    std::int32_t n = 42;
+    char text[11] = "forty-two";
+    DBSBINDING_S params[2] = {{4, 0, 0, 0, nullptr, sizeof n, sizeof n, &n},
+                              {1, 0, 0, 0, nullptr, sizeof text, 9, text}};
+    DBSBINDINGS_S bound{2, 2, params};
+    ASSERT_EQ(DBSBindParamsS(q, stmt, &bound), DBC_SUCCESS);
+    ASSERT_EQ(DBSExecDirectS(q, stmt, "INSERT INTO t VALUES (?, ?)", DBC_NTS), DBC_SUCCESS)
+        << StatesAndCodes(q);
+    ASSERT_EQ(DBSBindParamsS(q, stmt, nullptr), DBC_SUCCESS);
+    ASSERT_EQ(DBSExecDirectS(q, stmt, "SELECT s, n FROM t", DBC_NTS), DBC_SUCCESS);
+    std::int32_t got = 0;
+    char gotText[11] = {};
+    DBSBINDING_S columns[2] = {{1, 0, 0, 0, nullptr, sizeof gotText, 0, gotText},
+                               {4, 0, 0, 0, nullptr, sizeof got, 0, &got}};
+    DBSBINDINGS_S out{2, 2, columns};
+    ASSERT_EQ(DBSBindColumnsS(q, stmt, &out), DBC_SUCCESS);
+    EXPECT_EQ(DBSFetchS(q, stmt), DBC_SUCCESS) << StatesAndCodes(q);
+    EXPECT_STREQ(gotText, "forty-two");
+    EXPECT_EQ(got, 42);
+    EXPECT_EQ(DBSFetchS(q, stmt), DBC_NO_DATA);
+    DBCResetMsgCodeS(q, DBC_NO_DATA);
+    EXPECT_EQ(DBSFreeStatementS(q, stmt), DBC_SUCCESS);
 }
 
 TEST(RemoteStatements, BrokenRepliesAreErrorsAndCloseTheConnection) {
