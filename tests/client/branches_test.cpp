@@ -1,7 +1,8 @@
 // One table of cases run twice, through a local connection and through the
 // test database service (which serves it from the same kind of database
 // with its own local connection): every result code, message (code, state,
-// native number) and value read back must be the same on both branches.
+// native number, text) and value read back must be the same on both
+// branches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,12 +61,12 @@ class Script {
     int db() const { return db_; }
     std::string text() const { return out_.str(); }
 
-    // Notes the code and the queue's records (code, state, native number),
-    // then empties the queue.
+    // Notes the code and the queue's records (code, state, native number,
+    // text), then empties the queue.
     DBCRETURN Note(const std::string& what, DBCRETURN code) {
         out_ << what << " -> " << code;
         for (const ks::test::QueueRecord& r : DrainQueue(queue_)) {
-            out_ << " [" << r.code << " " << r.state << " " << r.native << "]";
+            out_ << " [" << r.code << " " << r.state << " " << r.native << " " << r.text << "]";
         }
         out_ << "\n";
         DBCFreeMsgsS(queue_);
@@ -217,7 +218,7 @@ void CTypeRoundTrip(Script& s, const ks::test::Case& c) {
 
 // Errors and warnings of the driver, and the parameter count.
 void Diagnostics(Script& s) {
-    s.Exec("SELECT * FROM " + ks::test::UniqueTableName(), "missing table");
+    s.Exec("SELECT * FROM kst_no_such_table", "missing table");
     PDBSSTATEMENT_S stmt = s.Statement();
     s.Note("select", DBSExecDirectS(s.queue(), stmt, "SELECT 'abcdefgh'", DBC_NTS));
     char data[4] = {};
@@ -334,9 +335,9 @@ TEST_P(Branches, LocalAndRemoteGiveTheSameResults) {
         EXPECT_FALSE(local.empty());
         if (c.remoteRefuses) {
             // Refused before anything travels, never silently lost.
-            EXPECT_NE(remote.find("bind parameters -> -1 [-1 HYC00 0]"), std::string::npos)
+            EXPECT_NE(remote.find("bind parameters -> -1 [-1 HYC00 0 C type"), std::string::npos)
                 << remote;
-            EXPECT_NE(remote.find("fetch -> -1 [-1 HYC00 0]"), std::string::npos) << remote;
+            EXPECT_NE(remote.find("fetch -> -1 [-1 HYC00 0 C type"), std::string::npos) << remote;
         } else {
             EXPECT_EQ(local, remote);
         }
