@@ -1,7 +1,9 @@
 // The ISAM back end over the stand-in D-ISAM library beside GnuCOBOL's own
 // indexed file (a COBOL program compiled with cobc) doing the same work:
 // 100,000 records of 100 bytes written in a scattered key order, read back
-// in key order, and read 100,000 times by key.
+// in key order, and read 100,000 times by key. The same work on a C-ISAM
+// file of the test file server (loopback TCP, one request per call) shows
+// what the remote protocol costs.
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "lib/base/tempfile.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/isam_backend.h"
+#include "tests/peers/fileserver.h"
 
 namespace {
 
@@ -42,14 +45,10 @@ struct Figures {
     int read_count = 0, random_count = 0;
 };
 
-Figures RunBackEnd(const std::string& dir) {
-    std::string program = ks::os::ProgramFileName();
-    ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32",
-                   program.substr(0, program.find_last_of("\\/") + 1) + KS_ISAM_DISAM_FILE);
-    const ks::files::BackEnd* be = ks::files::IsamBackEnd(FH_DISAM);
+Figures RunBackEnd(FHFILETYPE type, const std::string& name) {
+    const ks::files::BackEnd* be = ks::files::IsamBackEnd(type);
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     be->initialize(queue);
-    std::string name = dir + "/bench.dat";
     const char* attrs = "MaxRecLen=100;Keys={{Offset=0;Length=8}}";
     Figures f;
     be->create_file(queue, name.c_str(), attrs);
@@ -117,15 +116,33 @@ bool RunCobol(const std::string& dir, Figures& f) {
 
 int main() {
     ks::os::ScopedTempDirectory dir("isambench");
-    Figures isam = RunBackEnd(dir.path());
+    std::string program = ks::os::ProgramFileName();
+    program.erase(program.find_last_of("\\/") + 1);
+    ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32", program + KS_ISAM_DISAM_FILE);
+    Figures isam = RunBackEnd(FH_DISAM, dir.path() + "/bench.dat");
+    // The server "SRV" of a private "kestrum.ini" serves a root of its own.
+    ks::os::ScopedTempDirectory windir("isambenchwin");
+    ks::os::ScopedTempDirectory root("isambenchroot");
+    ks::os::SetEnv("KESTRUM_WINDIR", windir.path());
+    ks::peers::TestFileServer server(root.path());
+    if (std::FILE* ini = std::fopen(windir.File("kestrum.ini").c_str(), "w")) {
+        std::fprintf(ini, "[SRV]\nConnect='%s'\n", server.ConnectString().c_str());
+        std::fclose(ini);
+    }
+    Figures remote = RunBackEnd(FH_CISAM, "//SRV/bench.dat");
     Figures cobol;
     bool with_cobol = RunCobol(dir.path(), cobol);
-    std::printf("%-32s %12s %12s\n", "100,000 records of 100 bytes", "ISAM back end",
-                with_cobol ? "GnuCOBOL" : "(no cobc)");
-    std::printf("%-32s %12.3f %12.3f\n", "write, scattered keys (s)", isam.write, cobol.write);
-    std::printf("%-32s %12.3f %12.3f\n", "read all in key order (s)", isam.read, cobol.read);
-    std::printf("%-32s %12.3f %12.3f\n", "100,000 random keyed reads (s)", isam.random,
-                cobol.random);
-    std::printf("records read: %d in order, %d at random\n", isam.read_count, isam.random_count);
-    return isam.read_count == kRecords && isam.random_count == kRecords ? 0 : 1;
+    std::printf("%-32s %12s %12s %12s\n", "100,000 records of 100 bytes", "ISAM back end",
+                "on a server", with_cobol ? "GnuCOBOL" : "(no cobc)");
+    std::printf("%-32s %12.3f %12.3f %12.3f\n", "write, scattered keys (s)", isam.write,
+                remote.write, cobol.write);
+    std::printf("%-32s %12.3f %12.3f %12.3f\n", "read all in key order (s)", isam.read, remote.read,
+                cobol.read);
+    std::printf("%-32s %12.3f %12.3f %12.3f\n", "100,000 random keyed reads (s)", isam.random,
+                remote.random, cobol.random);
+    std::printf("records read: %d in order, %d at random; on the server %d and %d\n",
+                isam.read_count, isam.random_count, remote.read_count, remote.random_count);
+    const bool all = isam.read_count == kRecords && isam.random_count == kRecords &&
+                     remote.read_count == kRecords && remote.random_count == kRecords;
+    return all ? 0 : 1;
 }

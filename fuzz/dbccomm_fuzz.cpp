@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
+#include "fuzz/loopback_reply.h"
 #include "lib/base/heap.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
@@ -20,33 +20,6 @@ void Require(bool condition) {
         std::abort();
     }
 }
-
-// The reply the next accepted client gets; the server closes after it.
-std::mutex reply_lock;
-std::string reply;
-
-void SendReply(DBCHANDLE connection, void*) {
-    const std::string bytes = [] {
-        std::lock_guard guard(reply_lock);
-        return reply;
-    }();
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    COMMSendS(queue, connection, bytes.data(), static_cast<DBCLEN>(bytes.size()));
-    COMMSendS(queue, connection, nullptr, 0);
-    DBCDestroyMsgQueueS(queue);
-}
-
-struct Server {
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE listener =
-        COMMListenS(queue, env, "Protocol=TCP;Host=127.0.0.1;Port=0", DBC_NTS, SendReply, nullptr);
-    std::string connect = [this] {
-        int port = 0;
-        COMMGetListenPortS(queue, listener, &port);
-        return "Protocol=TCP;Host=127.0.0.1;Port=" + std::to_string(port);
-    }();
-};
 
 // One decoder, chosen by `which`, on the client's connection.
 void Decode(int which, DBCHANDLE queue, DBCHANDLE connection, KSHEAP heap) {
@@ -98,17 +71,14 @@ void Decode(int which, DBCHANDLE queue, DBCHANDLE connection, KSHEAP heap) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Server server;
+    static ks::fuzz::LoopbackReply server(false);
     if (size == 0) {
         return 0;
     }
-    {
-        std::lock_guard guard(reply_lock);
-        reply.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
-    }
+    server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE connection = COMMConnectS(queue, env, server.connect.c_str(), DBC_NTS, nullptr);
+    DBCHANDLE connection = COMMConnectS(queue, env, server.connect().c_str(), DBC_NTS, nullptr);
     KSHEAP heap = ks_hpcreate(4096);
     // Decoders in turn, starting where the first byte says, until the reply
     // is used up or broken; each round reads at least one byte.

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "fuzz/loopback_reply.h"
 #include "generator/client/dbsremote_codec.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
@@ -20,32 +20,6 @@ void Require(bool condition) {
         std::abort();
     }
 }
-
-std::mutex reply_lock;
-std::string reply;
-
-void SendReply(DBCHANDLE connection, void*) {
-    const std::string bytes = [] {
-        std::lock_guard guard(reply_lock);
-        return reply;
-    }();
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    COMMSendS(queue, connection, bytes.data(), static_cast<DBCLEN>(bytes.size()));
-    COMMSendS(queue, connection, nullptr, 0);
-    DBCDestroyMsgQueueS(queue);
-}
-
-struct Server {
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE listener =
-        COMMListenS(queue, env, "Protocol=TCP;Host=127.0.0.1;Port=0", DBC_NTS, SendReply, nullptr);
-    std::string connect = [this] {
-        int port = 0;
-        COMMGetListenPortS(queue, listener, &port);
-        return "Protocol=TCP;Host=127.0.0.1;Port=" + std::to_string(port);
-    }();
-};
 
 // Every C type with an encoding, and one without, each with a buffer of
 // its own of the size the entry gives.
@@ -88,18 +62,15 @@ struct Array {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
-    static Server server;
+    static ks::fuzz::LoopbackReply server(false);
     if (size < 2) {
         return 0;
     }
-    {
-        std::lock_guard guard(reply_lock);
-        reply.assign(reinterpret_cast<const char*>(input) + 2, size - 2);
-    }
+    server.Set(std::string(reinterpret_cast<const char*>(input) + 2, size - 2));
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     DBCHANDLE caller = DBCCreateMsgQueueS(nullptr);
     DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE connection = COMMConnectS(queue, env, server.connect.c_str(), DBC_NTS, nullptr);
+    DBCHANDLE connection = COMMConnectS(queue, env, server.connect().c_str(), DBC_NTS, nullptr);
     const std::size_t capacity = input[0] % 6;
     Array array(capacity, input[1]);
     const ks::client::WireLink link{queue, connection, nullptr};

@@ -8,6 +8,7 @@
 #include "lib/base/cisam.h"
 #include "lib/dbc/handles.h"
 #include "lib/remote/isam_remote.h"
+#include "lib/remote/isam_transport.h"
 #include "remote/conffile/confsections.h"
 
 namespace ks::remote {
@@ -30,7 +31,7 @@ std::string ServerPath(const char* name) {
     return buffer;
 }
 
-IsamConnector connector_ = nullptr;
+IsamConnector connector_ = ConnectIsamServer;
 
 // The request of a call that carries the handle alone, or of one with a record.
 IsamRequest RequestOf(IsamEntry entry) {
@@ -91,6 +92,12 @@ void IsamInstance::FreeHandle(int file) noexcept {
 // dictionary request that gives its record length and format.
 int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key,
                              int mode) noexcept {
+    if (build && (key == nullptr || !(table_.flavour == IsamFlavour::kDisam
+                                          ? KeyTravels(*static_cast<cisam::disam_keydesc*>(key))
+                                          : KeyTravels(*static_cast<cisam::keydesc*>(key))))) {
+        Fail(cisam::kBadKey, 0);
+        return -1;
+    }
     int table = HandleTable();
     DBCHANDLE handle = DBCAllocProcessHandleS(nullptr, table, sizeof(FILEDATA));
     auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
@@ -213,10 +220,9 @@ int IsamInstance::Build(char* name, int reclen, void* key, int mode) noexcept {
 
 int IsamInstance::Close(int file) noexcept {
     if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        // The connection goes with the handle, also when the exchange
+        // failed: a broken connection would fail every later close.
         int result = remote->file().Simple(kIsamClose);
-        if (remote->file().failed()) {
-            return -1;  // the handle stays: a later close tries again
-        }
         delete remote;
         FreeHandle(file);
         return result;

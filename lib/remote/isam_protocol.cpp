@@ -86,7 +86,11 @@ void SendRecord(IsamWire& wire, const char* record, int length) {
 
 bool ReceiveRecord(IsamWire& wire, char* record, int capacity) {
     std::int32_t length = wire.ReceiveLong();
-    if (!wire.ok() || length < 0 || length > capacity) {
+    if (!wire.ok()) {
+        return false;
+    }
+    if (length < 0 || length > capacity) {
+        wire.Break("a record longer than the file's");
         return false;
     }
     wire.ReceiveRaw(record, static_cast<std::size_t>(length));
@@ -182,8 +186,18 @@ int IsamRemoteFile::Simple(IsamRequest request) {
     return Finish(result);
 }
 
+int IsamRemoteFile::RefuseKey() {
+    failed_ = false;
+    status_.iserrno = cisam::kBadKey;
+    status_.iserrio = 0;
+    return -1;
+}
+
 template <int Parts>
 int IsamRemoteFile::AddIndex(const cisam::basic_keydesc<Parts>& key) {
+    if (!KeyTravels(key)) {
+        return RefuseKey();
+    }
     Begin(kIsamAddIndex);
     SendKeyDesc(wire_, key);
     std::int32_t result = -1;
@@ -276,6 +290,9 @@ int IsamRemoteFile::WriteLike(IsamRequest request, char* record, std::int32_t re
 template <int Parts>
 int IsamRemoteFile::Start(const cisam::basic_keydesc<Parts>& key, int keylen, const char* record,
                           int mode) {
+    if (!KeyTravels(key)) {
+        return RefuseKey();
+    }
     Begin(kIsamStart);
     SendKeyDesc(wire_, key);
     wire_.SendLong(keylen);

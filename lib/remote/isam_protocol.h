@@ -37,6 +37,12 @@ enum IsamRequest : unsigned char {
     kIsamWrite,
 };
 
+// Whether a key description travels whole: a KEYDESC carries eight parts,
+// so a D-ISAM description of more serves local files only.
+template <int Parts>
+bool KeyTravels(const cisam::basic_keydesc<Parts>& key) {
+    return key.k_nparts >= 0 && key.k_nparts <= 8;
+}
 // KEYDESC: flags, part count, the count 8, eight parts, k_len.
 template <int Parts>
 void SendKeyDesc(IsamWire& wire, const cisam::basic_keydesc<Parts>& key);
@@ -47,7 +53,8 @@ void ReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key);
 void SendDictInfo(IsamWire& wire, const cisam::dictinfo& info);
 void ReceiveDictInfo(IsamWire& wire, cisam::dictinfo& info);
 void SendRecord(IsamWire& wire, const char* record, int length);
-// False for a length below 0 or above `capacity` (nothing is stored).
+// False for a length below 0 or above `capacity`: nothing is stored and
+// the wire is broken.
 bool ReceiveRecord(IsamWire& wire, char* record, int capacity);
 void ReceiveStatus(IsamWire& wire, IsamStatusRefs& status);
 
@@ -71,6 +78,7 @@ class IsamRemoteFile {
                              int reclen, const cisam::basic_keydesc<Parts>& key, int mode);
 
     int Simple(IsamRequest request);  // close, delcurr, flush, lock, release, unlock
+    // A key that does not travel whole is refused with iserrno 103.
     template <int Parts>
     int AddIndex(const cisam::basic_keydesc<Parts>& key);
     int Delete(const char* record);
@@ -95,6 +103,7 @@ class IsamRemoteFile {
     // Flushes, reads STATUS and the result; false when the exchange failed.
     bool Reply(std::int32_t& result);
     int Finish(std::int32_t result);
+    int RefuseKey();
 
     IsamWire& wire_;
     IsamStatusRefs status_;

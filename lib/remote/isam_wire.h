@@ -26,14 +26,17 @@ class IsamWire {
     // 0 when the receive failed.
     virtual std::int32_t ReceiveLong() = 0;
     virtual void ReceiveRaw(char* bytes, std::size_t size) = 0;
+    // Marks a reply that breaks the protocol: the rest of it cannot be
+    // trusted, so every later exchange fails too.
+    virtual void Break(const char* what) = 0;
     // False once a send or receive failed (the queue's error code).
     virtual bool ok() const = 0;
 };
 
 // Opens the connection for a file on a file server (`path` with its server
 // part) and sends `handler_name` as the greeting's first string; null when
-// no connection can be made. The transport installs the real one; without
-// it, files on a server cannot be opened.
+// no connection can be made. The transport's connector
+// (isam_transport.h) is installed from the start; tests may put another.
 using IsamConnector = std::unique_ptr<IsamWire> (*)(const char* path, const char* handler_name);
 IsamConnector SetIsamConnector(IsamConnector connector);
 IsamConnector CurrentIsamConnector();

@@ -1,9 +1,10 @@
 // The ISAM back end's checks on open, and its waits for locked records with
 // a counting clock: "Timeout" budgets, "RetryTimeout" counts, a waiting file
 // that lets other files of its instance run, and read locks under
-// ReadCommitted.
+// ReadCommitted; on local files and on a test file server's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 namespace {
 
 using ks::test::BoundInstance;
-using ks::test::kInstances;
+using ks::test::FilePlace;
+using ks::test::PathCase;
 
 constexpr const char* kAttrs =
     "MaxRecLen=20;Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Offset=4;"
@@ -32,7 +34,7 @@ struct CountingClock {
     }
 };
 
-class IsamBackEndLocks : public ::testing::Test {
+class IsamBackEndLocks : public ::testing::TestWithParam<PathCase> {
   protected:
     void SetUp() override {
         previous_ = ks::files::SetIsamPause(CountingClock::Pause);
@@ -61,13 +63,13 @@ class IsamBackEndLocks : public ::testing::Test {
         return be_->read_random(be_.queue(), file, 1, lock, &length, record.data());
     }
 
-    BoundInstance be_{kInstances[0]};
-    ks::os::ScopedTempDirectory dir_;
-    std::string name_ = dir_.File("locks.dat");
+    BoundInstance be_{GetParam().instance};
+    FilePlace place_{GetParam()};
+    std::string name_ = place_.File("locks.dat");
     ks::files::IsamPause previous_ = nullptr;
 };
 
-TEST_F(IsamBackEndLocks, KeyAndLengthChecksOnOpen) {
+TEST_P(IsamBackEndLocks, KeyAndLengthChecksOnOpen) {
     struct Case {
         const char* mode;
         const char* attrs;
@@ -98,7 +100,7 @@ TEST_F(IsamBackEndLocks, KeyAndLengthChecksOnOpen) {
     }
 }
 
-TEST_F(IsamBackEndLocks, RetryTimeoutEndsTheWaitWithCodeTwo) {
+TEST_P(IsamBackEndLocks, RetryTimeoutEndsTheWaitWithCodeTwo) {
     DBCHANDLE holder = Open("Mode=IO;Lock=Manual");
     DBCHANDLE waiter = Open("Mode=IO;Lock=Manual;Timeout=0;RetryTimeout=5");
     ASSERT_EQ(ReadLocked(holder, "0002"), DBC_SUCCESS);
@@ -122,7 +124,7 @@ TEST_F(IsamBackEndLocks, RetryTimeoutEndsTheWaitWithCodeTwo) {
     be_->close_file(be_.queue(), holder);
 }
 
-TEST_F(IsamBackEndLocks, TimeoutIsABudgetRefilledAfterAFailure) {
+TEST_P(IsamBackEndLocks, TimeoutIsABudgetRefilledAfterAFailure) {
     DBCHANDLE holder = Open("Mode=IO;Lock=Manual");
     DBCHANDLE waiter = Open("Mode=IO;Lock=Manual;Timeout=50");
     ASSERT_EQ(ReadLocked(holder, "0001"), DBC_SUCCESS);
@@ -140,7 +142,7 @@ TEST_F(IsamBackEndLocks, TimeoutIsABudgetRefilledAfterAFailure) {
     be_->close_file(be_.queue(), holder);
 }
 
-TEST_F(IsamBackEndLocks, AWaitingFileLetsTheHolderOfItsInstanceRelease) {
+TEST_P(IsamBackEndLocks, AWaitingFileLetsTheHolderOfItsInstanceRelease) {
     DBCHANDLE holder = Open("Mode=IO;Lock=Manual");
     DBCHANDLE waiter = Open("Mode=IO;Lock=Manual");
     ASSERT_EQ(ReadLocked(holder, "0003"), DBC_SUCCESS);
@@ -157,7 +159,7 @@ TEST_F(IsamBackEndLocks, AWaitingFileLetsTheHolderOfItsInstanceRelease) {
     be_->close_file(be_.queue(), holder);
 }
 
-TEST_F(IsamBackEndLocks, ALockedReadUnderReadCommittedKeepsItsLock) {
+TEST_P(IsamBackEndLocks, ALockedReadUnderReadCommittedKeepsItsLock) {
     DBCHANDLE holder = Open("Mode=IO;Lock=Manual;IsolationLevel=ReadCommitted");
     DBCHANDLE waiter = Open("Mode=IO;Lock=Manual;RetryTimeout=1");
     ASSERT_EQ(ReadLocked(holder, "0001", 1), DBC_SUCCESS);
@@ -169,8 +171,11 @@ TEST_F(IsamBackEndLocks, ALockedReadUnderReadCommittedKeepsItsLock) {
     be_->close_file(be_.queue(), holder);
 }
 
-TEST_F(IsamBackEndLocks, VariableLengthRecordsThroughTheBackEnd) {
-    std::string name = dir_.File("var.dat");
+TEST_P(IsamBackEndLocks, VariableLengthRecordsThroughTheBackEnd) {
+    if (!GetParam().remote && GetParam().instance.type != FH_DISAM) {
+        GTEST_SKIP() << "the local mbp libraries report no record length";
+    }
+    std::string name = place_.File("var.dat");
     const char* attrs =
         "RecordingMode=Variable;MaxRecLen=30;MinRecLen=8;Keys={{Offset=0;Length=4}}";
     ASSERT_EQ(be_.Outcome(be_->create_file(be_.queue(), name.c_str(), attrs)), "0");
@@ -190,5 +195,13 @@ TEST_F(IsamBackEndLocks, VariableLengthRecordsThroughTheBackEnd) {
               "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}}}");
     EXPECT_EQ(be_->get_record_count(be_.queue(), name.c_str(), attrs), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, IsamBackEndLocks, ::testing::ValuesIn(ks::test::kPaths),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 }  // namespace

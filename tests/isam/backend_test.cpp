@@ -1,6 +1,6 @@
 // The ISAM back end over the stand-in libraries: the same work gives the same
-// results through D-ISAM, mbp-1K and mbp-4K; key and length checks; lock waits
-// with a counting clock.
+// results through D-ISAM, mbp-1K and mbp-4K on local files, and through every
+// instance (C-ISAM too) on the files of a test file server.
 #include "lib/files/isam_backend.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,9 @@
 namespace {
 
 using ks::test::BoundInstance;
-using ks::test::InstanceCase;
-using ks::test::kInstances;
+using ks::test::FilePlace;
+using ks::test::kPaths;
+using ks::test::PathCase;
 
 constexpr const char* kKeys =
     "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Offset=4;Length=2}}";
@@ -87,13 +88,13 @@ std::string Transcript(BoundInstance& be, const std::string& name, const std::st
     return out;
 }
 
-TEST(IsamBackEnd, EveryLibraryGivesTheSameResults) {
+TEST(IsamBackEnd, EveryInstanceGivesTheSameResultsLocallyAndOnAServer) {
     std::vector<std::string> transcripts;
-    for (const InstanceCase& c : kInstances) {
-        BoundInstance be(c);
-        ks::os::ScopedTempDirectory dir;
-        std::string name = dir.File("cust.dat");
-        std::string text = Transcript(be, name, dir.path());
+    for (const PathCase& c : kPaths) {
+        BoundInstance be(c.instance);
+        FilePlace place(c);
+        std::string name = place.File("cust.dat");
+        std::string text = Transcript(be, name, place.Dir());
         // The name in messages differs by directory only.
         for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
             text.replace(at, name.size(), "NAME");
@@ -129,10 +130,12 @@ TEST(IsamBackEnd, EveryLibraryGivesTheSameResults) {
         "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=20;Keys={{Unique=Yes;Components={{"
         "Offset=0;Length=4}}},{Unique=No;Components={{Offset=4;Length=2}}}} (151)\n"
         "delete file: 0\n"
-        "open deleted: -1 HY000 Error opening file NAME, File Status: 2, 0|\n";
-    EXPECT_EQ(transcripts[0], expected);
-    EXPECT_EQ(transcripts[1], transcripts[0]);
-    EXPECT_EQ(transcripts[2], transcripts[0]);
+        "open deleted: -1 HY000 Error opening file NAME, File Status: ";
+    // A server's refusal of an open reaches the caller as 101, 16.
+    for (std::size_t i = 0; i < transcripts.size(); ++i) {
+        EXPECT_EQ(transcripts[i], expected + (kPaths[i].remote ? "101, 16|\n" : "2, 0|\n"))
+            << kPaths[i].label;
+    }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class BytesWire : public ks::remote::IsamWire {
         reply_.copy(bytes, size, at_);
         at_ += size;
     }
+    void Break(const char*) override { ok_ = false; }
     bool ok() const override { return ok_; }
     std::size_t unread() const { return reply_.size() - at_; }
 

@@ -1,7 +1,7 @@
 // The ISAM call layer on files of a file server, through a scripted
 // connection: open with its dictionary request, reads, and the failures that
-// must leave no handle (negative handle, failed dictionary request) or keep
-// one (a close whose exchange failed).
+// must leave no handle (negative handle, failed dictionary request, a close
+// whose exchange failed).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,7 +100,7 @@ TEST_F(CallLayerRemoteTest, FailedOpensLeaveNoHandle) {
     }
 }
 
-TEST_F(CallLayerRemoteTest, AFailedCloseKeepsTheHandleAndOversizeRecordsAreRefused) {
+TEST_F(CallLayerRemoteTest, AFailedCloseFreesTheHandleAndOversizeRecordsAreRefused) {
     Server::script = opened_ + kOkStatus + L({0, 5}) + "abcde" + L({5, 1});
     int file = ks_mbp4k_isopen(path_.data(), kInput);
     ASSERT_GT(file, 0);
@@ -111,7 +111,7 @@ TEST_F(CallLayerRemoteTest, AFailedCloseKeepsTheHandleAndOversizeRecordsAreRefus
     EXPECT_EQ(ks_mbp4k_isclose(file), -1) << "the reply is gone";
     EXPECT_EQ(ks_mbp4k_iserrno, kNotOpen);
     EXPECT_EQ(ks_mbp4k_isrelease(file), -1);
-    EXPECT_EQ(ks_mbp4k_iserrno, kNotOpen) << "the handle is still there";
+    EXPECT_EQ(ks_mbp4k_iserrno, kBadArgument) << "the handle went with its connection";
     ks_mbp4k_iserrno = 0;
     Server::script = kOkStatus + L({0});
     EXPECT_EQ(ks_mbp4k_iserase(path_.data()), 0);

@@ -21,10 +21,10 @@ constexpr ServiceMaker kServices[] = {
     MakeBaseService,
     MakeStdIOService,
     [] { return MakeHandlerService("MicroFocus"); },
-    [] { return MakeHandlerService("mbp-1K"); },
-    [] { return MakeHandlerService("mbp-4K"); },
-    [] { return MakeHandlerService("C-ISAM"); },
-    [] { return MakeHandlerService("D-ISAM"); },
+    [] { return MakeIsamService("mbp-1K"); },
+    [] { return MakeIsamService("mbp-4K"); },
+    [] { return MakeIsamService("C-ISAM"); },
+    [] { return MakeIsamService("D-ISAM"); },
     MakeDatabaseService,
 };
 

@@ -1,6 +1,5 @@
-// The file handlers' services: one request (4 for "MicroFocus", 99 for the
-// ISAM handlers) answered by a long, 1 when this server serves the type. The
-// server serves Micro Focus and C-ISAM files.
+// The file handler's service "MicroFocus": one request (4) answered by a
+// long, 1: this server serves Micro Focus files.
 #include <string>
 
 #include "tests/peers/service.h"
@@ -10,7 +9,6 @@ namespace ks::peers {
 namespace {
 
 constexpr int kMicroFocusRequest = 4;
-constexpr int kIsamRequest = 99;
 
 class HandlerService : public Service {
   public:
@@ -19,12 +17,11 @@ class HandlerService : public Service {
 
     bool Serve(Session& session) override {
         const int code = session.ReceiveCode();
-        const int expected = name_ == "MicroFocus" ? kMicroFocusRequest : kIsamRequest;
-        if (code != expected) {
+        if (code != kMicroFocusRequest) {
             return false;
         }
         Reply reply;
-        reply.Long(name_ == "MicroFocus" || name_ == "C-ISAM" ? 1 : 0);
+        reply.Long(1);
         return session.ok() && session.Send(reply, name_, code);
     }
 

@@ -25,9 +25,13 @@ class Service {
 std::unique_ptr<Service> MakeBaseService();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
-// The file handlers' services ("MicroFocus", "mbp-1K", "mbp-4K", "C-ISAM",
-// "D-ISAM"): whether the server serves that file type.
+// The file handler's service "MicroFocus": whether the server serves that
+// file type.
 std::unique_ptr<Service> MakeHandlerService(std::string_view name);
+// The ISAM services ("C-ISAM", "D-ISAM", "mbp-1K", "mbp-4K"): the remote
+// ISAM requests on files below the root, from the stand-in library, and
+// whether the server serves that file type (99).
+std::unique_ptr<Service> MakeIsamService(std::string_view name);
 // "DatabaseService": the requests 1 to 15 of the database service, served
 // from real databases through the database client layer's local connections.
 std::unique_ptr<Service> MakeDatabaseService();
