@@ -1,6 +1,8 @@
 // The client API: handles, the choice of back end, and dispatch.
 #include "generator/client/dbsclient.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "generator/client/dbslocal.h"
@@ -11,6 +13,7 @@
 
 namespace {
 
+using ks::client::RemoteOperands;
 using ks::client::RemoteRequest;
 
 constexpr KSSIZE_T kHeapSize = 1024;
@@ -39,15 +42,34 @@ void Close(DBCHANDLE hMsgQueue, PDBSCONNECTION_S conn) {
     DBCDestroyHeapS(conn->heap);
 }
 
+RemoteOperands WithSql(const KSCHAR_T* sql, DBCLEN length) {
+    RemoteOperands operands;
+    operands.sql = {sql, length};
+    return operands;
+}
+
+RemoteOperands WithBindings(PDBSBINDINGS_S bindings) {
+    RemoteOperands operands;
+    operands.bindings = bindings;
+    return operands;
+}
+
+RemoteOperands WithNames(const std::array<ks::client::RemoteText, 4>& names) {
+    RemoteOperands operands;
+    std::copy(names.begin(), names.end(), operands.names);
+    return operands;
+}
+
 // Runs a statement operation on the statement's back end: `local` for a
-// local statement, the request for a remote one.
+// local statement, the request with its operands for a remote one.
 template <typename Local>
-DBCRETURN Dispatch(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S stmt, RemoteRequest request, Local local) {
+DBCRETURN Dispatch(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S stmt, RemoteRequest request,
+                   const RemoteOperands& operands, Local local) {
     if (stmt == nullptr) {
         return Code(hMsgQueue);
     }
     if (stmt->remote) {
-        ks::client::RemoteStatementRequest(hMsgQueue, stmt, request);
+        ks::client::RemoteStatementRequest(hMsgQueue, stmt, request, operands);
         return Code(hMsgQueue);
     }
     return local(stmt->local);
@@ -135,35 +157,35 @@ PDBSSTATEMENT_S DBSAllocStatementS(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connect
 
 DBCRETURN DBSExecDirectS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Sql,
                          DBCLEN cSql) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kExecDirect,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kExecDirect, WithSql(Sql, cSql),
                     [&](auto* local) { return DBSLocalExecDirectS(hMsgQueue, local, Sql, cSql); });
 }
 
 DBCRETURN DBSPrepareS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Sql,
                       DBCLEN cSql) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kPrepare,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kPrepare, WithSql(Sql, cSql),
                     [&](auto* local) { return DBSLocalPrepareS(hMsgQueue, local, Sql, cSql); });
 }
 
 DBCRETURN DBSDescribeParamsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement,
                              PDBSBINDINGS_S Bindings) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kDescribeParams, [&](auto* local) {
-        return DBSLocalDescribeParamsS(hMsgQueue, local, Bindings);
-    });
+    return Dispatch(
+        hMsgQueue, Statement, RemoteRequest::kDescribeParams, WithBindings(Bindings),
+        [&](auto* local) { return DBSLocalDescribeParamsS(hMsgQueue, local, Bindings); });
 }
 
 DBCRETURN DBSDescribeColumnsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement,
                               PDBSBINDINGS_S Bindings) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kDescribeColumns, [&](auto* local) {
-        return DBSLocalDescribeColumnsS(hMsgQueue, local, Bindings);
-    });
+    return Dispatch(
+        hMsgQueue, Statement, RemoteRequest::kDescribeColumns, WithBindings(Bindings),
+        [&](auto* local) { return DBSLocalDescribeColumnsS(hMsgQueue, local, Bindings); });
 }
 
 DBCRETURN DBSBindParamsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, PDBSBINDINGS_S Bindings) {
     if (Statement != nullptr) {
         Statement->params = Bindings;
     }
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kBindParams,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kBindParams, WithBindings(Bindings),
                     [&](auto* local) { return DBSLocalBindParamsS(hMsgQueue, local, Bindings); });
 }
 
@@ -171,22 +193,26 @@ DBCRETURN DBSBindColumnsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, PDBSBI
     if (Statement != nullptr) {
         Statement->columns = Bindings;
     }
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kBindColumns,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kBindColumns, WithBindings(Bindings),
                     [&](auto* local) { return DBSLocalBindColumnsS(hMsgQueue, local, Bindings); });
 }
 
 DBCRETURN DBSExecuteS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kExecute,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kExecute, {},
                     [&](auto* local) { return DBSLocalExecuteS(hMsgQueue, local); });
 }
 
 DBCRETURN DBSTablesS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
                      DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema, const KSCHAR_T* Table,
                      DBCLEN cTable, const KSCHAR_T* TableType, DBCLEN cTableType) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kTables, [&](auto* local) {
-        return DBSLocalTablesS(hMsgQueue, local, Catalog, cCatalog, Schema, cSchema, Table, cTable,
-                               TableType, cTableType);
-    });
+    return Dispatch(
+        hMsgQueue, Statement, RemoteRequest::kTables,
+        WithNames(
+            {{{Catalog, cCatalog}, {Schema, cSchema}, {Table, cTable}, {TableType, cTableType}}}),
+        [&](auto* local) {
+            return DBSLocalTablesS(hMsgQueue, local, Catalog, cCatalog, Schema, cSchema, Table,
+                                   cTable, TableType, cTableType);
+        });
 }
 
 DBCRETURN DBSColumnsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
@@ -214,18 +240,18 @@ DBCRETURN DBSGetTypeInfoS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
 }
 
 DBCRETURN DBSFetchS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kFetch,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kFetch, {},
                     [&](auto* local) { return DBSLocalFetchS(hMsgQueue, local); });
 }
 
 DBCRETURN DBSCloseCursorS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
-    return Dispatch(hMsgQueue, Statement, RemoteRequest::kCloseCursor,
+    return Dispatch(hMsgQueue, Statement, RemoteRequest::kCloseCursor, {},
                     [&](auto* local) { return DBSLocalCloseCursorS(hMsgQueue, local); });
 }
 
 DBCRETURN DBSFreeStatementS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
     DBCRETURN code =
-        Dispatch(hMsgQueue, Statement, RemoteRequest::kFreeStatement,
+        Dispatch(hMsgQueue, Statement, RemoteRequest::kFreeStatement, {},
                  [&](auto* local) { return DBSLocalFreeStatementS(hMsgQueue, local); });
     DBCFreeS(Statement);
     return code;

@@ -101,7 +101,7 @@ struct tagDBSCONNECTION_S {
     KSHEAP heap;
     int remote;               // 1: database service, 0: local ODBC
     DBCHANDLE transportenv;   // remote only
-    DBCHANDLE transportconn;  // remote only
+    DBCHANDLE transportconn;  // remote only; null once a broken reply closed it
     DBCHANDLE codetable;      // remote only: the server section's code table
     tagDBSLOCALCONNECTION_S* local;
     KSCHAR_T session[DBS_IDENTIFIER_LENGTH + 1];  // remote only

@@ -1,44 +1,124 @@
-// The requests on statements of the database service. A statement is
-// allocated, its cursor closed and freed by the service; the requests that
-// carry SQL, bindings or values are not served yet and say so.
+// The requests on statements of the database service (4 to 15).
 #include "generator/client/dbsremote.h"
 
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 #include "generator/client/dbsdiag.h"
+#include "generator/client/dbsremote_codec.h"
 #include "generator/client/dbsremote_request.h"
 #include "lib/wire/dbccomm.h"
 
 namespace ks::client {
 
 namespace {
+
 constexpr unsigned char kAllocStatement = 4;
-constexpr const char* kNotServed = "This request is not available on a database service";
+
+void SendText(const WireLink& link, const RemoteText& text) {
+    DBCSendStringS(link.queue, link.connection, link.table, text.text,
+                   text.text != nullptr ? text.length : 0);
+}
+
+// The array whose values or shapes the request carries, if any.
+const DBSBINDINGS_S* ValuesOf(PDBSSTATEMENT_S stmt, RemoteRequest request,
+                              const RemoteOperands& operands) {
+    switch (request) {
+        case RemoteRequest::kExecDirect:
+        case RemoteRequest::kExecute:
+        case RemoteRequest::kTables:
+            return stmt->params;
+        case RemoteRequest::kFetch:
+            return stmt->columns;
+        case RemoteRequest::kBindParams:
+        case RemoteRequest::kBindColumns:
+            return operands.bindings;
+        default:
+            return nullptr;
+    }
+}
+
+void SendOperands(const WireLink& link, PDBSSTATEMENT_S stmt, RemoteRequest request,
+                  const RemoteOperands& operands) {
+    switch (request) {
+        case RemoteRequest::kExecDirect:
+            SendText(link, operands.sql);
+            SendValues(link, stmt->params);
+            break;
+        case RemoteRequest::kPrepare:
+            SendText(link, operands.sql);
+            break;
+        case RemoteRequest::kDescribeParams:
+        case RemoteRequest::kDescribeColumns:
+        case RemoteRequest::kBindParams:
+        case RemoteRequest::kBindColumns:
+            SendBindings(link, operands.bindings);
+            break;
+        case RemoteRequest::kExecute:
+            SendValues(link, stmt->params);
+            break;
+        case RemoteRequest::kTables:
+            for (const RemoteText& name : operands.names) {
+                SendCatalogName(link, name.text, name.length);
+            }
+            SendValues(link, stmt->params);
+            break;
+        default:
+            break;
+    }
+}
+
+void ReceiveReply(DBCHANDLE hMsgQueue, RemoteExchange& exchange, PDBSSTATEMENT_S stmt,
+                  RemoteRequest request, const RemoteOperands& operands) {
+    switch (request) {
+        case RemoteRequest::kDescribeParams:
+        case RemoteRequest::kDescribeColumns:
+            ReceiveBindings(exchange.link(), operands.bindings, exchange.forCaller());
+            break;
+        case RemoteRequest::kFetch:
+            ReceiveValues(hMsgQueue, exchange.link(), stmt->columns, exchange.forCaller());
+            break;
+        default:
+            break;
+    }
+    exchange.ReceiveQueueImage();
+}
+
 }  // namespace
 
 bool RemoteAllocStatement(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
     PDBSCONNECTION_S conn = Statement->connection;
-    SendIdentifierRequest(hMsgQueue, conn, kAllocStatement, conn->session);
-    if (!ReplyExpected(hMsgQueue)) {
+    RemoteExchange exchange(hMsgQueue, conn);
+    if (!exchange.Begin(kAllocStatement, conn->session) || !exchange.End()) {
         return false;
     }
-    DBCReceiveStringS(hMsgQueue, conn->transportconn, conn->codetable, Statement->statement,
+    const WireLink& link = exchange.link();
+    DBCReceiveStringS(link.queue, link.connection, link.table,
+                      exchange.forCaller() ? Statement->statement : nullptr,
                       sizeof Statement->statement);
-    ReceiveQueueImage(hMsgQueue, conn);
-    return ReplyExpected(hMsgQueue) && Statement->statement[0] != '\0' &&
-           std::strcmp(Statement->statement, "0") != 0;
+    exchange.ReceiveQueueImage();
+    // An identifier that reads as the number 0 refuses the statement.
+    return exchange.forCaller() && link.ok() && ReplyExpected(hMsgQueue) &&
+           std::strtol(Statement->statement, nullptr, 10) != 0;
 }
 
-void RemoteStatementRequest(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, RemoteRequest request) {
-    if (request != RemoteRequest::kCloseCursor && request != RemoteRequest::kFreeStatement) {
-        RegisterError(hMsgQueue, "HYC00", kNotServed);
+void RemoteStatementRequest(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, RemoteRequest request,
+                            const RemoteOperands& operands) {
+    std::int16_t ctype = 0;
+    if (!AllEncodable(ValuesOf(Statement, request, operands), ctype)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "C type %d has no encoding on a database service",
+                      static_cast<int>(ctype));
+        RegisterError(hMsgQueue, "HYC00", text);
         return;
     }
-    PDBSCONNECTION_S conn = Statement->connection;
-    SendIdentifierRequest(hMsgQueue, conn, static_cast<unsigned char>(request),
-                          Statement->statement);
-    if (ReplyExpected(hMsgQueue)) {
-        ReceiveQueueImage(hMsgQueue, conn);
+    RemoteExchange exchange(hMsgQueue, Statement->connection);
+    if (!exchange.Begin(static_cast<unsigned char>(request), Statement->statement)) {
+        return;
+    }
+    SendOperands(exchange.link(), Statement, request, operands);
+    if (exchange.End()) {
+        ReceiveReply(hMsgQueue, exchange, Statement, request, operands);
     }
 }
 

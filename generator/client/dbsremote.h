@@ -1,7 +1,5 @@
-// The remote back end of the database client: connections served by a
-// database service over the system's transport. Connections are made, closed
-// and described by the service; the requests on statements are not served
-// yet and report that.
+// The remote back end of the database client: connections and statements
+// served by a database service over the system's transport.
 #pragma once
 
 #include "generator/client/dbsclient.h"
@@ -19,8 +17,7 @@ bool RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHA
 void RemoteDisconnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
 // False when the service gave no statement.
 bool RemoteAllocStatement(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
-// Sends request `request` with the statement's identifier and operands and
-// reads the reply. The operands are those of the operation of that request.
+// The requests on a statement, by opcode.
 enum class RemoteRequest {
     kExecDirect = 5,
     kPrepare = 6,
@@ -34,6 +31,24 @@ enum class RemoteRequest {
     kFreeStatement = 14,
     kTables = 15,
 };
-void RemoteStatementRequest(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, RemoteRequest request);
+// A text operand with the caller's length (DBC_NTS: terminated).
+struct RemoteText {
+    const KSCHAR_T* text = nullptr;
+    DBCLEN length = 0;
+};
+// The operands of a request beside the statement's identifier and its bound
+// arrays: the SQL text (5, 6), the binding array (7 to 10), the catalog,
+// schema, table and table type names (15).
+struct RemoteOperands {
+    RemoteText sql;
+    PDBSBINDINGS_S bindings = nullptr;
+    RemoteText names[4];
+};
+// Sends `request` with the statement's identifier and its operands (request
+// 5, 11 and 15 also the values of the bound parameters) and reads the reply
+// (12: into the bound columns). A request whose values would carry a C type
+// without an encoding is refused with "HYC00" before anything is sent.
+void RemoteStatementRequest(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, RemoteRequest request,
+                            const RemoteOperands& operands);
 
 }  // namespace ks::client

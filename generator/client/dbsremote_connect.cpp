@@ -57,23 +57,6 @@ PDBSINFO_S ReceiveInfo(DBCHANDLE queue, PDBSCONNECTION_S conn) {
 
 }  // namespace
 
-void SendIdentifierRequest(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, unsigned char opcode,
-                           const KSCHAR_T* identifier) {
-    ks::wire::SendBytes(hMsgQueue, Connection->transportconn, &opcode, 1);
-    DBCSendStringS(hMsgQueue, Connection->transportconn, Connection->codetable, identifier,
-                   DBC_NTS);
-    COMMSendS(hMsgQueue, Connection->transportconn, nullptr, 0);
-}
-
-bool ReplyExpected(DBCHANDLE hMsgQueue) {
-    const DBCRETURN code = DBCGetMsgCodeS(hMsgQueue);
-    return code >= 0 && code != DBC_NO_DATA;
-}
-
-void ReceiveQueueImage(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection) {
-    DBCReceiveMsgQueueS(hMsgQueue, Connection->transportconn, Connection->codetable, hMsgQueue);
-}
-
 bool RemoteConnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, const KSCHAR_T* Server,
                    DBCLEN cServer, const KSCHAR_T* ConnStr, DBCLEN cConnStr, KSCHAR_T* ConnStrOut,
                    DBCLEN cConnStrOutMax) {

@@ -79,7 +79,7 @@ std::FILE* ks_fopen_s(const char* FileName, const char* Mode) {
     record->local.file = std::fopen(FileName, Mode);
     if (record->local.file == nullptr) {
         int error = errno;
-        ks::stdio::TakeStream(ks::stdio::StreamValue(record), false);
+        ks::stdio::TakeStream(ks::stdio::StreamValue(record));
         errno = error;
         return nullptr;
     }
@@ -94,7 +94,7 @@ int ks_fclose_s(std::FILE* File) {
     if (FILEDATA* remote = ks::stdio::FindRemote(File)) {
         return ks::stdio::RemoteClose(remote);
     }
-    std::unique_ptr<FILEDATA> record = ks::stdio::TakeStream(File, true);
+    std::unique_ptr<FILEDATA> record = ks::stdio::TakeStream(File);
     if (record == nullptr) {
         errno = EBADF;
         return 1;

@@ -144,7 +144,7 @@ std::FILE* RemoteOpen(const char* path, const char* mode) {
     REMOTEFILE& remote = record->remote;
     const auto fail = [&](int error) -> std::FILE* {
         FreeRemote(record);
-        TakeStream(StreamValue(record), true);
+        TakeStream(StreamValue(record));
         errno = error;
         return nullptr;
     };
@@ -187,7 +187,7 @@ int RemoteClose(FILEDATA* record) {
     const auto result = static_cast<int>(exchange.LongReply(1));
     const int error = errno;
     FreeRemote(record);
-    TakeStream(StreamValue(record), true);
+    TakeStream(StreamValue(record));
     errno = error;
     return result;
 }

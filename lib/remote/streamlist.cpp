@@ -71,7 +71,7 @@ FILEDATA* FindStream(const std::FILE* value) {
     });
 }
 
-std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value, bool release_when_empty) {
+std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value) {
     return GuardEntry(nullptr, [&]() -> std::unique_ptr<FILEDATA> {
         std::lock_guard guard(ListLock());
         if (g_process == nullptr || value == nullptr) {
@@ -83,7 +83,7 @@ std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value, bool release_when_e
         }
         std::unique_ptr<FILEDATA> record = std::move(*at);
         g_process->filelist.erase(at);
-        if (release_when_empty && g_process->filelist.empty()) {
+        if (g_process->filelist.empty()) {
             delete g_process;
             g_process = nullptr;
         }

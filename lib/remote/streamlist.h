@@ -54,8 +54,8 @@ DBCHANDLE ProcessTransportEnv();
 // The record whose value is `value`, or null.
 FILEDATA* FindStream(const std::FILE* value);
 // Takes the record whose value is `value` out of the list and hands it over;
-// null when there is none. With `release_when_empty` the process data go
-// when the list has become empty.
-std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value, bool release_when_empty);
+// null when there is none. The process data go when the list has become
+// empty.
+std::unique_ptr<FILEDATA> TakeStream(const std::FILE* value);
 
 }  // namespace ks::stdio

@@ -37,6 +37,14 @@ int DbmsKind(std::string_view dbms_name) {
     return has("SQLITE") ? kDbmsSqlite : kDbmsOther;
 }
 
+bool HasLimitClause(int kind) {
+    return kind == kDbmsPostgreSql || kind == kDbmsMySql || kind == kDbmsSqlite;
+}
+
+bool SkipsLockedRows(int kind) {
+    return kind == kDbmsPostgreSql || kind == kDbmsMySql;
+}
+
 std::span<const std::string_view> SessionStatements(int kind) {
     switch (kind) {
         case kDbmsOracle:

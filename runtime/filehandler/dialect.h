@@ -21,6 +21,13 @@ inline constexpr int kDbmsSqlite = 6;
 // The kind of a DBMS name (compared upper-cased, up to 256 characters).
 int DbmsKind(std::string_view dbms_name);
 
+// True when the kind ends a query with " LIMIT n" (PostgreSQL, MySQL,
+// SQLite).
+bool HasLimitClause(int kind);
+// True when the kind's locking reads can skip rows another holds
+// (FOR UPDATE SKIP LOCKED: PostgreSQL 9.5, MariaDB 10.6, MySQL 8).
+bool SkipsLockedRows(int kind);
+
 // The statements a new connection of the kind runs first, in order.
 std::span<const std::string_view> SessionStatements(int kind);
 

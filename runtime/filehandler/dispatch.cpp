@@ -21,6 +21,8 @@ using mf::Fcd;
 using mf::FileStatus;
 
 constexpr FileStatus kOk = FileStatus::Of("00");
+// Done, and the record repeats a key declared with duplicates.
+constexpr FileStatus kDuplicate = FileStatus::Of("02");
 constexpr FileStatus kNotOpen = FileStatus::Nine(2);
 constexpr FileStatus kOpenFailed = FileStatus::Nine(13);
 constexpr FileStatus kLocked = FileStatus::Nine(68);
@@ -365,11 +367,11 @@ void Write(FCDFILE& file, Fcd& fcd) {
         return;
     }
     int result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
-    if (result == kResultOk) {
+    if (result == kResultOk || result == kResultDoneDuplicate) {
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             ReleaseAllLocks(file);
         }
-        fcd.set_status(kOk);
+        fcd.set_status(result == kResultOk ? kOk : kDuplicate);
     } else {
         fcd.set_status(result == kResultNoRow ? FileStatus::Of("22") : kSqlFailed);
     }
@@ -399,14 +401,14 @@ void Change(bool rewrite, FCDFILE& file, Fcd& fcd) {
     TableLayer& layer = ActiveTableLayer();
     int result = rewrite ? layer.UpdateRow(file.queue, file.table, lock, wait, record)
                          : layer.DeleteRow(file.queue, file.table, lock, wait, record);
-    if (result == kResultOk) {
+    if (result == kResultOk || result == kResultDoneDuplicate) {
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             if (lock != nullptr) {
                 ReleaseLock(file, lock);
             }
             file.current = nullptr;
         }
-        fcd.set_status(kOk);
+        fcd.set_status(result == kResultOk ? kOk : kDuplicate);
     } else if (result == kResultLockConflict) {
         fcd.set_status(kLocked);
     } else if (result == kResultNoRow) {

@@ -116,7 +116,8 @@ bool CheckTableLayout(FHFILE& table, const mf::Fcd& fcd, std::string_view name,
             match = table.keys.size();
         }
         keys[i] = static_cast<std::uint16_t>(match);
-        const FHKEY& matched = table.keys[match - 1];
+        FHKEY& matched = table.keys[match - 1];
+        matched.reports_duplicates = (fcd_key.flags & kKeyDuplicates) != 0;
         if (i == 1 && table.row_identification == kRowByAllColumns && !matched.non_unique) {
             table.row_key = matched.columns;
             table.row_identification = kRowByUniqueKey;

@@ -15,46 +15,10 @@
 
 namespace ks::fh {
 
-void FHROWCACHE::Append(const KSBYTE_T* record, std::size_t size) {
-    size_ = size;
-    rows_.insert(rows_.end(), record, record + size);
-}
-
-bool FHROWCACHE::Forward(KSBYTE_T* record) {
-    std::size_t rows = size_ == 0 ? 0 : rows_.size() / size_;
-    if (current_ >= rows) {
-        return false;
-    }
-    if (++current_ >= rows) {
-        return false;
-    }
-    return Again(record);
-}
-
-bool FHROWCACHE::Backward(KSBYTE_T* record) {
-    if (current_ == 0) {
-        return false;
-    }
-    --current_;
-    return Again(record);
-}
-
-bool FHROWCACHE::Again(KSBYTE_T* record) const {
-    if (size_ == 0 || (current_ + 1) * size_ > rows_.size()) {
-        return false;
-    }
-    std::memcpy(record, rows_.data() + current_ * size_, size_);
-    return true;
-}
-
-void FHROWCACHE::Empty() {
-    rows_.clear();
-    current_ = 0;
-}
-
 namespace {
 
-constexpr const char* kRelationText[] = {"", " = ?", " <= ?", " < ?", " >= ?", " > ?", " IS NULL"};
+constexpr const char* kRelationText[] = {"",      " = ?", " <= ?",    " < ?",
+                                         " >= ?", " > ?", " IS NULL", " IS NOT NULL"};
 
 std::span<KSBYTE_T> Record(FHFILE& file, KSBYTE_T* record) {
     return {record, file.record_length};
@@ -77,11 +41,22 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
         }
         cursor->selected.push_back(static_cast<std::uint16_t>(i));
     }
+    cursor->cache.Configure(file.env->settings.temporary_files, file.record_length);
     for (const FHKEY& key : file.keys) {
         std::vector<FHKEYPART>& parts = cursor->keys.emplace_back();
         for (std::uint16_t column : key.columns) {
             parts.push_back({column, kRelUnused, {}});
         }
+    }
+    // SQLite and MySQL sort NULL below every value, whatever their drivers
+    // report; PostgreSQL above.
+    SQLUSMALLINT collation = SQL_NC_HIGH;
+    if (file.dbms_kind == kDbmsSqlite || file.dbms_kind == kDbmsMySql) {
+        cursor->null_collation = SQL_NC_LOW;
+    } else if (file.dbms_kind != kDbmsPostgreSql &&
+               SQL_SUCCEEDED(SQLGetInfo(file.connection->data, SQL_NULL_COLLATION, &collation,
+                                        sizeof collation, nullptr))) {
+        cursor->null_collation = collation;
     }
     if (file.dbms_kind == kDbmsSqlite) {
         // Readers then never keep the lock connection's commits waiting.
@@ -105,26 +80,15 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
             text += i == 0 ? " WHERE " : " AND ";
             text += ColumnReference(file, file.fields[parts[i].field]);
             int relation = parts[i].relation;
-            if (relation >= kRelEqual && relation <= kRelIsNull) {
+            if (relation >= kRelEqual && relation <= kRelIsNotNull) {
                 text += kRelationText[relation];
             }
-            if (relation != kRelIsNull) {
+            if (relation != kRelIsNull && relation != kRelIsNotNull) {
                 bound.push_back(&parts[i]);
             }
         }
         if (direction != 0) {
-            // Duplicates of a key come in the order of the row key, both ways.
-            std::vector<std::uint16_t> order;
-            for (const FHKEYPART& part : parts) {
-                order.push_back(part.field);
-            }
-            if (file.keys[static_cast<size_t>(cursor.key - 1)].non_unique) {
-                for (std::uint16_t column : file.row_key) {
-                    if (std::find(order.begin(), order.end(), column) == order.end()) {
-                        order.push_back(column);
-                    }
-                }
-            }
+            std::vector<std::uint16_t> order = OrderFields(file, cursor.key);
             for (size_t i = 0; i < order.size(); ++i) {
                 text += i == 0 ? " ORDER BY " : ", ";
                 text += QuotedName(file, file.fields[order[i]].column);
@@ -187,7 +151,10 @@ int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
         ResetCursor(file);
         return kResultFailed;
     }
-    cursor.cache.Append(record, file.record_length);
+    if (!cursor.cache.Append(queue, record)) {
+        ResetCursor(file);
+        return kResultFailed;
+    }
     return kResultOk;
 }
 
@@ -230,8 +197,11 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
 // past the rows of the last one: `onward` is the relation that leads on (">"
 // in key order, "<" backwards), `behind` its opposite and `inclusive` the
 // relation that becomes `onward` like "=" does ("<=" in key order, ">="
-// backwards). kResultNoRow when nothing can follow.
-int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive) {
+// backwards); `nulls_lead` says that NULL comes before the values in this
+// direction. kResultNoRow when nothing can follow. A step never returns to
+// rows already passed, so the steps end.
+int StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind, int inclusive,
+                  bool nulls_lead) {
     if (cursor.key <= 0) {
         return kResultNoRow;
     }
@@ -247,52 +217,90 @@ int StepRelations(FHCURSOR& cursor, int onward, int behind, int inclusive) {
     const int relation = parts[i].relation;
     if (relation == kRelEqual || relation == inclusive) {
         parts[i].relation = onward;
-    } else if (relation == behind) {
+        return kResultOk;
+    }
+    if (relation == behind) {
         parts[i].relation = kRelEqual;
         if (i + 1 < parts.size()) {
             parts[i + 1].relation = behind;
         }
-    } else {
-        // Past this part (or IS NULL): the previous part moves on. A NULL
-        // value there cannot be passed by a comparison, so its own previous
-        // one moves.
-        for (;;) {
-            parts[i].relation = kRelUnused;
-            if (i == 0) {
-                return kResultNoRow;
-            }
-            --i;
-            if (!parts[i].value.is_null()) {
-                parts[i].relation = onward;
-                break;
-            }
+        return kResultOk;
+    }
+    // Past the part's NULLs come its values where NULL leads; past its
+    // values its NULLs where they trail (a column that holds NULL). Else the
+    // part is passed and the previous one moves on: past its value, or, for
+    // a NULL there, the same way.
+    if (relation == kRelIsNull) {
+        if (nulls_lead) {
+            parts[i].relation = kRelIsNotNull;
+            return kResultOk;
+        }
+    } else if (!nulls_lead && file.fields[parts[i].field].nullable != SQL_NO_NULLS) {
+        parts[i].relation = kRelIsNull;
+        return kResultOk;
+    }
+    for (;;) {
+        parts[i].relation = kRelUnused;
+        if (i == 0) {
+            return kResultNoRow;
+        }
+        --i;
+        if (!parts[i].value.is_null()) {
+            parts[i].relation = onward;
+            return kResultOk;
+        }
+        if (nulls_lead) {
+            parts[i].relation = kRelIsNotNull;
+            return kResultOk;
         }
     }
-    return kResultOk;
+}
+
+// True when NULL comes before the values in key order (`forward`) or
+// backwards.
+bool NullsLead(const FHCURSOR& cursor, bool forward) {
+    switch (cursor.null_collation) {
+        case SQL_NC_START:
+            return true;
+        case SQL_NC_END:
+            return false;
+        case SQL_NC_LOW:
+            return forward;
+        default:  // SQL_NC_HIGH
+            return !forward;
+    }
 }
 
 // The step in key order; the first part's next value is looked up when the
 // step leaves it at ">".
 int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
-    if (StepRelations(cursor, kRelGreater, kRelLess, kRelNotGreater) != kResultOk) {
+    bool nulls_lead = NullsLead(cursor, true);
+    if (StepRelations(file, cursor, kRelGreater, kRelLess, kRelNotGreater, nulls_lead) !=
+        kResultOk) {
         return kResultNoRow;
     }
     std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
     if (parts[0].relation == kRelGreater) {
         int result = NextFirstValue(file, cursor, parts[0]);
+        for (size_t k = 1; k < parts.size(); ++k) {
+            parts[k].relation = kRelUnused;
+        }
+        if (result == kResultNoRow && !nulls_lead &&
+            file.fields[parts[0].field].nullable != SQL_NO_NULLS) {
+            parts[0].relation = kRelIsNull;  // the NULLs after the last value
+            return kResultOk;
+        }
         if (result != kResultOk) {
             return result;
         }
         parts[0].relation = kRelEqual;
-        for (size_t k = 1; k < parts.size(); ++k) {
-            parts[k].relation = kRelUnused;
-        }
     }
     return kResultOk;
 }
 
-int BackwardStep(FHCURSOR& cursor) {
-    return StepRelations(cursor, kRelLess, kRelGreater, kRelNotLess);
+int BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
+    return StepRelations(file, cursor, kRelLess, kRelGreater, kRelNotLess,
+                         NullsLead(cursor, false));
 }
 
 int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
@@ -341,10 +349,16 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
         return result;
     }
     bool down = forward == cursor.reversed;  // walks the cache backwards
-    if (cursor.positioned &&
-        (down ? cursor.cache.Backward(record) : cursor.cache.Forward(record))) {
-        cursor.state = type;
-        return kResultOk;
+    if (cursor.positioned) {
+        FHROWCACHE::Move move =
+            down ? cursor.cache.Backward(queue, record) : cursor.cache.Forward(queue, record);
+        if (move == FHROWCACHE::Move::kFailed) {
+            return kResultFailed;
+        }
+        if (move == FHROWCACHE::Move::kRow) {
+            cursor.state = type;
+            return kResultOk;
+        }
     }
     if (cursor.positioned && !down) {
         int result = FetchRow(file, cursor);
@@ -367,7 +381,7 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
     cursor.cache.Empty();
     for (;;) {
         if (cursor.positioned) {
-            int step = forward ? ForwardStep(file, cursor) : BackwardStep(cursor);
+            int step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
             if (step != kResultOk) {
                 ResetCursor(file);
                 cursor.state = type;
@@ -458,15 +472,34 @@ void ResetCursor(FHFILE& file) {
     cursor.state = 0;
 }
 
-bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {
-    values.resize(file.row_key.size());
+std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
+    const FHKEY& definition = file.keys[static_cast<size_t>(key - 1)];
+    std::vector<std::uint16_t> order = definition.columns;
+    // Duplicates of a key come in the order of the row key, both ways.
+    if (definition.non_unique) {
+        for (std::uint16_t column : file.row_key) {
+            if (std::find(order.begin(), order.end(), column) == order.end()) {
+                order.push_back(column);
+            }
+        }
+    }
+    return order;
+}
+
+bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
+                 std::vector<FHVALUE>& values) {
+    values.resize(fields.size());
     std::span<const KSBYTE_T> area(record, file.record_length);
-    for (size_t i = 0; i < file.row_key.size(); ++i) {
-        if (!FieldToValue(file, file.fields[file.row_key[i]], values[i], area, true).ok()) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!FieldToValue(file, file.fields[fields[i]], values[i], area, true).ok()) {
             return false;
         }
     }
     return true;
+}
+
+bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {
+    return FieldValues(file, file.row_key, record, values);
 }
 
 int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {
@@ -491,7 +524,8 @@ int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record
                 cursor->state = 0;
                 return kResultNoRow;
             }
-            result = cursor->cache.Again(record) ? kResultOk : kResultFailed;
+            result = cursor->cache.Again(queue, record) == FHROWCACHE::Move::kRow ? kResultOk
+                                                                                  : kResultFailed;
             break;
         default:
             break;
@@ -569,7 +603,7 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
             return kResultNoRow;
         }
         cursor->positioned = true;  // the steps move on from these relations
-        result = backward ? BackwardStep(*cursor) : ForwardStep(file, *cursor);
+        result = backward ? BackwardStep(file, *cursor) : ForwardStep(file, *cursor);
         if (result != kResultOk) {
             ResetCursor(file);
             return result;

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lib/dbc/types.h"
+#include "runtime/filehandler/rowcache.h"
 #include "runtime/filehandler/sqltext.h"
 #include "runtime/filehandler/table.h"
 #include "runtime/filehandler/tablelayer.h"
@@ -28,27 +30,13 @@ inline constexpr int kRelLess = 3;
 inline constexpr int kRelNotLess = 4;
 inline constexpr int kRelGreater = 5;
 inline constexpr int kRelIsNull = 6;
+// Past the NULLs of a part, where they come before the values.
+inline constexpr int kRelIsNotNull = 7;
 
 struct FHKEYPART {
     std::uint16_t field = 0;
     int relation = kRelUnused;
     FHVALUE value;
-};
-
-// Converted record areas in the order they were fetched.
-class FHROWCACHE {
-  public:
-    void Append(const KSBYTE_T* record, std::size_t size);
-    // The next (previous) row into `record`; false when there is none.
-    bool Forward(KSBYTE_T* record);
-    bool Backward(KSBYTE_T* record);
-    bool Again(KSBYTE_T* record) const;
-    void Empty();
-
-  private:
-    std::vector<KSBYTE_T> rows_;  // one after the other
-    std::size_t size_ = 0;        // of one row
-    std::size_t current_ = 0;     // row number
 };
 
 // What a table keeps for reads and changes; freed with the table.
@@ -66,6 +54,8 @@ struct FHCURSOR {
     bool reversed = false;
     int start_relation = 0;
     long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
+    // Where the data connection sorts NULL (SQL_NULL_COLLATION).
+    SQLUSMALLINT null_collation = SQL_NC_HIGH;
 };
 
 // The table's cursor, made on first use; null when the binding fails.
@@ -76,6 +66,14 @@ void ResetCursor(FHFILE& file);
 int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record);
 int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record);
 
+// The fields the rows of key `key` (from 1) come in order of: the key's
+// columns, for a key with duplicates followed by the other row-key columns.
+std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key);
+
+// Converts the fields of `fields` (NULL content gives NULL) into `values`;
+// false on failure.
+bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
+                 std::vector<FHVALUE>& values);
 // Converts the row-key fields of `record` into `values`; false on failure.
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
 

@@ -1,6 +1,5 @@
 #include "runtime/filehandler/recordlocks.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -42,15 +41,15 @@ std::string LockText(FHFILE& file, std::span<const FHVALUE> key) {
 
 }  // namespace
 
-void SetLockWait(FHFILE& file, SQLHSTMT statement, bool wait) {
+void SetLockWait(FHFILE& file, SQLHDBC hdbc, long& session_wait, SQLHSTMT statement, bool wait) {
     SQLULEN timeout = wait ? 0 : static_cast<SQLULEN>(file.env->settings.lock_timeout);
     if (file.dbms_kind == kDbmsMySql) {
         // The wait for row locks is the session's; set when it changes.
-        if (file.cursor && file.cursor->lock_wait != static_cast<long>(timeout)) {
+        if (session_wait != static_cast<long>(timeout)) {
             std::string text = wait ? "SET innodb_lock_wait_timeout = DEFAULT"
                                     : "SET innodb_lock_wait_timeout = " + std::to_string(timeout);
-            if (ExecuteSessionStatement(*file.connection, LockConnection(file), text)) {
-                file.cursor->lock_wait = static_cast<long>(timeout);
+            if (ExecuteSessionStatement(*file.connection, hdbc, text)) {
+                session_wait = static_cast<long>(timeout);
             }
         }
         return;
@@ -88,6 +87,9 @@ int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     if (!lock.locking && !HasRowLocks(file)) {
         return kResultOk;  // without row locks no other program holds the row
     }
+    if (!lock.locking && lock.probe.Free(file, lock.hdbc, lock.statements, record)) {
+        return kResultOk;
+    }
     std::vector<FHVALUE> key;
     if (!RowKeyValues(file, record, key)) {
         return kResultFailed;
@@ -98,7 +100,8 @@ int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
         return kResultOdbcFailed;
     }
     BindKeyValues(file, statement, 1, key);
-    SetLockWait(file, statement, wait);
+    SetLockWait(file, lock.hdbc, lock.own_connection ? lock.lock_wait : file.cursor->lock_wait,
+                statement, wait);
     SQLRETURN rc = SQLExecute(statement);
     if (SQL_SUCCEEDED(rc)) {
         rc = SQLFetch(statement);
@@ -152,16 +155,8 @@ void FreeLock(FHLOCK* lock) {
 }
 
 bool LocksRecord(FHFILE& file, const FHLOCK& lock, const KSBYTE_T* record) {
-    if (lock.row.size() != file.record_length) {
-        return false;
-    }
-    for (std::uint16_t column : file.row_key) {
-        const FHFIELD& field = file.fields[column];
-        if (std::memcmp(lock.row.data() + field.offset, record + field.offset, field.length) != 0) {
-            return false;
-        }
-    }
-    return true;
+    return lock.row.size() == file.record_length &&
+           RowIdentity(file, lock.row.data()) == RowIdentity(file, record);
 }
 
 }  // namespace ks::fh

@@ -37,10 +37,15 @@ std::string ColumnReference(const FHFILE& file, const FHFIELD& field) {
 }
 
 std::string KeyConditions(const FHFILE& file, std::span<const FHVALUE> values) {
+    return KeyConditions(file, file.row_key, values);
+}
+
+std::string KeyConditions(const FHFILE& file, std::span<const std::uint16_t> fields,
+                          std::span<const FHVALUE> values) {
     std::string text = " WHERE ";
-    for (size_t i = 0; i < file.row_key.size(); ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
         text += i == 0 ? "" : " AND ";
-        text += ColumnReference(file, file.fields[file.row_key[i]]);
+        text += ColumnReference(file, file.fields[fields[i]]);
         text += values[i].is_null() ? " IS NULL" : " = ?";
     }
     return text;
@@ -60,9 +65,14 @@ SQLRETURN BindValue(SQLHSTMT statement, SQLUSMALLINT number, const FHFIELD& fiel
 
 SQLUSMALLINT BindKeyValues(const FHFILE& file, SQLHSTMT statement, SQLUSMALLINT first,
                            std::span<FHVALUE> values) {
-    for (size_t i = 0; i < file.row_key.size(); ++i) {
+    return BindKeyValues(file, file.row_key, statement, first, values);
+}
+
+SQLUSMALLINT BindKeyValues(const FHFILE& file, std::span<const std::uint16_t> fields,
+                           SQLHSTMT statement, SQLUSMALLINT first, std::span<FHVALUE> values) {
+    for (size_t i = 0; i < fields.size(); ++i) {
         if (!values[i].is_null()) {
-            BindValue(statement, first++, file.fields[file.row_key[i]], values[i]);
+            BindValue(statement, first++, file.fields[fields[i]], values[i]);
         }
     }
     return first;

@@ -3,6 +3,7 @@
 // slots, and a per-file store of prepared statements keyed by their text.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -22,6 +23,9 @@ std::string QuotedName(const FHFILE& file, std::string_view name);
 // " WHERE " and per row-key column "<name> IS NULL" or "<name> = ?", joined
 // by " AND "; `values` holds one saved value per row-key column.
 std::string KeyConditions(const FHFILE& file, std::span<const FHVALUE> values);
+// The same for the columns of `fields`, one value each.
+std::string KeyConditions(const FHFILE& file, std::span<const std::uint16_t> fields,
+                          std::span<const FHVALUE> values);
 
 // Binds `value` as input parameter `number` with the field's SQL type.
 SQLRETURN BindValue(SQLHSTMT statement, SQLUSMALLINT number, const FHFIELD& field, FHVALUE& value);
@@ -29,6 +33,9 @@ SQLRETURN BindValue(SQLHSTMT statement, SQLUSMALLINT number, const FHFIELD& fiel
 // number.
 SQLUSMALLINT BindKeyValues(const FHFILE& file, SQLHSTMT statement, SQLUSMALLINT first,
                            std::span<FHVALUE> values);
+// The same for the columns of `fields`, one value each.
+SQLUSMALLINT BindKeyValues(const FHFILE& file, std::span<const std::uint16_t> fields,
+                           SQLHSTMT statement, SQLUSMALLINT first, std::span<FHVALUE> values);
 
 // True when the statement's diagnostics report a lock the DBMS could not
 // grant in time.

@@ -27,6 +27,9 @@ struct FHKEY {
     bool non_unique = false;
     std::vector<std::uint16_t> columns;  // field numbers, from 0
     bool primary = false;                // the table's primary key
+    // The program declares the key WITH DUPLICATES: WRITE and REWRITE tell
+    // when they repeat its value.
+    bool reports_duplicates = false;
 };
 
 // The row is identified by a unique key, or by all its columns.

@@ -24,6 +24,9 @@ using KeyMap = std::vector<std::uint16_t>;
 inline constexpr int kResultOk = 0;
 inline constexpr int kResultLockConflict = 3;
 inline constexpr int kResultNoRow = 100;
+// WRITE and REWRITE done; the record repeats, in another row, the value of a
+// key the program declares WITH DUPLICATES (status "02").
+inline constexpr int kResultDoneDuplicate = 102;
 
 // Read types.
 inline constexpr int kReadFirst = 1;

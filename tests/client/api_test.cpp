@@ -117,8 +117,8 @@ TEST(ClientApi, TheCompletedConnectionStringIsCutWithAWarning) {
 
 namespace {
 
-// A statement record of a database service connection; such connections
-// cannot be made yet, so the record is built by hand.
+// A statement record of a database service connection whose transport is
+// gone (as after a broken reply), built by hand.
 TEST(ClientApi, CatalogCallsOfARemoteStatementSendNothing) {
     ScopedQueue queue;
     DBSCONNECTION_S conn{};
@@ -134,7 +134,9 @@ TEST(ClientApi, CatalogCallsOfARemoteStatementSendNothing) {
     EXPECT_TRUE(DrainQueue(queue).empty());
     // Requests fail for want of a service, never succeed.
     EXPECT_EQ(DBSExecDirectS(queue, &stmt, "SELECT 1", DBC_NTS), DBC_ERROR);
-    EXPECT_EQ(DrainQueue(queue).size(), 1u);
+    auto records = DrainQueue(queue);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].state, "08003");
 }
 
 }  // namespace

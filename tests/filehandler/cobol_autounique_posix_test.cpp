@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -44,45 +42,33 @@ class CobolAutoUniqueTest : public ks::test::CobolProgramTest,
                             public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolAutoUniqueTest, WriteReturnsTheGeneratedKey) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
     bool sqlite = std::string(GetParam()) == "sqlite";
-    std::string connection = database.connection;
-    if (sqlite) {
-        connection += ";Database=" + File("numbers.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    if (!sqlite) {
-        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-    }
-    db.Exec("DROP TABLE NUMBERS");
+    db_.Exec("DROP TABLE NUMBERS");
     // Numbers beyond 32 bits start at 5000000000.
     if (sqlite) {
         ASSERT_TRUE(
-            db.Exec("CREATE TABLE NUMBERS (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                    "TEXT CHAR(10))"));
-        ASSERT_TRUE(db.Exec("INSERT INTO NUMBERS VALUES (4999999999, 'old')"));
+            db_.Exec("CREATE TABLE NUMBERS (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                     "TEXT CHAR(10))"));
+        ASSERT_TRUE(db_.Exec("INSERT INTO NUMBERS VALUES (4999999999, 'old')"));
     } else {
         ASSERT_TRUE(
-            db.Exec("CREATE TABLE NUMBERS (ID BIGINT NOT NULL AUTO_INCREMENT PRIMARY "
-                    "KEY, TEXT CHAR(10)) AUTO_INCREMENT = 5000000000"));
-        ASSERT_TRUE(db.Exec("INSERT INTO NUMBERS VALUES (4999999999, 'old')"));
+            db_.Exec("CREATE TABLE NUMBERS (ID BIGINT NOT NULL AUTO_INCREMENT PRIMARY "
+                     "KEY, TEXT CHAR(10)) AUTO_INCREMENT = 5000000000"));
+        ASSERT_TRUE(db_.Exec("INSERT INTO NUMBERS VALUES (4999999999, 'old')"));
     }
     Write("numbers.rdf",
           "[File]\nMaxRecLen=22\n[Fields]\n"
           "ID=\"Column=ID;Offset=0;Length=12;Type=12;AutoUnique=1\"\n"
           "TEXT=\"Column=TEXT;Offset=12;Length=10;Type=1\"\n");
     Write("sqlrecio.cfg", "[Files]\nNUMFILE='TBL=NUMBERS;RDF=numbers.rdf;" + connection + "'\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
     EXPECT_EQ(CompileAndRun("numbering", kNumbering, "-fcallfh=SQLRECIO32"),
               (std::vector<std::string>{"WRITE 00 005000000000", "WRITE 00 005000000001"}))
         << ::testing::PrintToString(LogMessages());
-    EXPECT_EQ(db.Count("NUMBERS"), 3);
+    EXPECT_EQ(db_.Count("NUMBERS"), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolAutoUniqueTest, ::testing::Values("sqlite", "mariadb"));

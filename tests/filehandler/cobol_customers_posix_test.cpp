@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -18,40 +16,21 @@ class CobolCustomersTest : public ks::test::CobolProgramTest,
                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
-    std::string connection = database.connection;
-    if (std::string(GetParam()) == "sqlite") {
-        connection += ";Database=" + File("customers.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    if (std::string(GetParam()) == "mariadb") {
-        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-    }
-    db.Exec("DROP TABLE \"CUSTOMER\"");
+    db_.Exec("DROP TABLE \"CUSTOMER\"");
     std::string source = ks::test::ReadFileBytes(kSamples + "/customers/CUSTOMERS.cbl");
     Write("CUSTOMER.CRE", ks::test::ReadFileBytes(kSamples + "/customers/CUSTOMER.CRE"));
     Write("customer.rdf", ks::test::ReadFileBytes(kSamples + "/customers/customer.rdf"));
     Write("sqlrecio.cfg", "[Files]\nCUSTOMER='TBL=CUSTOMER;RDF=customer.rdf;" + connection + "'\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
 
     std::vector<std::string> own = CompileAndRun("own", source, "");
     std::vector<std::string> sql = CompileAndRun("sql", source, "-fcallfh=SQLRECIO32");
     ASSERT_EQ(own.size(), 23u) << ::testing::PrintToString(own);
-    // GnuCOBOL's own file tells a WRITE that repeats an alternate key with
-    // "02"; the file handler answers "00" for every successful WRITE.
-    for (std::string& line : own) {
-        if (line.starts_with("WRITE ") && line.find(" 02 ") != std::string::npos) {
-            line.replace(line.find(" 02 "), 4, " 00 ");
-        }
-    }
     EXPECT_EQ(sql, own) << ::testing::PrintToString(LogMessages());
-    EXPECT_EQ(db.Count("CUSTOMER"), 4);
+    EXPECT_EQ(db_.Count("CUSTOMER"), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolCustomersTest,

@@ -9,8 +9,6 @@
 #include <thread>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -51,34 +49,25 @@ class CobolKillTest : public ks::test::CobolProgramTest,
                       public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolKillTest, AKilledWriterLeavesOnlyWholeRecords) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
-    std::string connection = database.connection;
-    if (std::string(GetParam()) == "sqlite") {
-        connection += ";Database=" + File("loop.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    db.Exec("DROP VIEW \"LOOP_BEYOND\"");
-    db.Exec("DROP VIEW \"LOOP_BROKEN\"");
-    db.Exec("DROP TABLE \"LOOP\"");
+    db_.Exec("DROP VIEW \"LOOP_BEYOND\"");
+    db_.Exec("DROP VIEW \"LOOP_BROKEN\"");
+    db_.Exec("DROP TABLE \"LOOP\"");
     ASSERT_TRUE(
-        db.Exec("CREATE TABLE \"LOOP\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, "
-                "\"COPY\" INTEGER NOT NULL, \"TEXT\" CHAR(200) NOT NULL)"));
+        db_.Exec("CREATE TABLE \"LOOP\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, "
+                 "\"COPY\" INTEGER NOT NULL, \"TEXT\" CHAR(200) NOT NULL)"));
     ASSERT_TRUE(
-        db.Exec("CREATE VIEW \"LOOP_BROKEN\" AS SELECT * FROM \"LOOP\" WHERE "
-                "\"COPY\" <> \"ID\" OR \"TEXT\" <> '" +
-                std::string(200, 'x') + "'"));
+        db_.Exec("CREATE VIEW \"LOOP_BROKEN\" AS SELECT * FROM \"LOOP\" WHERE "
+                 "\"COPY\" <> \"ID\" OR \"TEXT\" <> '" +
+                 std::string(200, 'x') + "'"));
     Write("loop.rdf",
           "[File]\nMaxRecLen=208\n[Fields]\n"
           "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
           "COPY=\"Column=COPY;Offset=4;Length=4;Type=9\"\n"
           "TEXT=\"Column=TEXT;Offset=8;Length=200;Type=1\"\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
 
     // Built by a run that stops at once (its file names no table), then
     // started for real in the background.
@@ -89,22 +78,22 @@ TEST_P(CobolKillTest, AKilledWriterLeavesOnlyWholeRecords) {
                         "' 2>&1 & echo $! > '" + File("writer.pid") + "'";
     ASSERT_EQ(std::system(start.c_str()), 0);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (db.Count("LOOP") < 300 && std::chrono::steady_clock::now() < until) {
+    while (db_.Count("LOOP") < 300 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     int pid = std::stoi(ks::test::ReadFileBytes(File("writer.pid")));
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    int rows = db.Count("LOOP");
+    int rows = db_.Count("LOOP");
     EXPECT_GE(rows, 300) << ks::test::ReadFileBytes(File("writer.bg"));
     // Every record whole, and records 1 to n without a gap.
-    EXPECT_EQ(db.Count("LOOP_BROKEN"), 0);
+    EXPECT_EQ(db_.Count("LOOP_BROKEN"), 0);
     ASSERT_TRUE(
-        db.Exec("CREATE VIEW \"LOOP_BEYOND\" AS SELECT * FROM \"LOOP\" WHERE \"ID\" < 1 "
-                "OR \"ID\" > " +
-                std::to_string(rows)));
-    EXPECT_EQ(db.Count("LOOP_BEYOND"), 0);
+        db_.Exec("CREATE VIEW \"LOOP_BEYOND\" AS SELECT * FROM \"LOOP\" WHERE \"ID\" < 1 "
+                 "OR \"ID\" > " +
+                 std::to_string(rows)));
+    EXPECT_EQ(db_.Count("LOOP_BEYOND"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolKillTest, ::testing::Values("sqlite", "postgresql"));

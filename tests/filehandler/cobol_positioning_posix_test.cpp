@@ -1,7 +1,8 @@
 // READ and START positioning through sqlrecio32, case by case, compared
 // with the same program on GnuCOBOL's own indexed file: every START
 // relation, a partial key, an alternate key with duplicates, READ PREVIOUS,
-// steps back and forth over rows already read, and the ends of the file.
+// steps back and forth over rows already read (kept in memory or in a
+// temporary file), and the ends of the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
-#include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
 
 namespace {
 
@@ -137,33 +136,21 @@ class CobolPositioningTest : public ks::test::CobolProgramTest,
                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CobolPositioningTest, ReadsAndStartsPositionAsGnuCobolsOwnIndexedFile) {
-    ks::test::TestDatabase database = ks::test::FindTestDatabase(GetParam());
-    if (database.connection.empty()) {
-        GTEST_SKIP() << database.why;
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
     }
-    std::string connection = database.connection;
-    if (std::string(GetParam()) == "sqlite") {
-        connection += ";Database=" + File("positions.db");
-    }
-    ks::test::OdbcSession db;
-    ASSERT_TRUE(db.Connect(connection));
-    if (std::string(GetParam()) == "mariadb") {
-        ASSERT_TRUE(db.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-    }
-    db.Exec("DROP TABLE \"POSITIONS\"");
+    db_.Exec("DROP TABLE \"POSITIONS\"");
     ASSERT_TRUE(
-        db.Exec("CREATE TABLE \"POSITIONS\" (\"REGION\" CHAR(2) NOT NULL, \"NUM\" INTEGER NOT "
-                "NULL, \"CITY\" CHAR(8) NOT NULL, PRIMARY KEY (\"REGION\", \"NUM\"))"));
-    ASSERT_TRUE(db.Exec("CREATE INDEX \"POSITIONS_CITY\" ON \"POSITIONS\" (\"CITY\")"));
+        db_.Exec("CREATE TABLE \"POSITIONS\" (\"REGION\" CHAR(2) NOT NULL, \"NUM\" INTEGER NOT "
+                 "NULL, \"CITY\" CHAR(8) NOT NULL, PRIMARY KEY (\"REGION\", \"NUM\"))"));
+    ASSERT_TRUE(db_.Exec("CREATE INDEX \"POSITIONS_CITY\" ON \"POSITIONS\" (\"CITY\")"));
     Write("pos.rdf",
           "[File]\nMaxRecLen=14\n[Fields]\n"
           "REGION=\"Column=REGION;Offset=0;Length=2;Type=1\"\n"
           "NUM=\"Column=NUM;Offset=2;Length=4;Type=12\"\n"
           "CITY=\"Column=CITY;Offset=6;Length=8;Type=1\"\n");
     Write("sqlrecio.cfg", "[Files]\nPOSFILE='TBL=POSITIONS;RDF=pos.rdf;" + connection + "'\n");
-    SetEnv("TLM_DATA_DEFINITIONS", File(""));
-    SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-    SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
 
     std::vector<std::string> own = CompileAndRun("own", kPositioning, "");
     std::vector<std::string> sql = CompileAndRun("sql", kPositioning, "-fcallfh=SQLRECIO32");
@@ -172,6 +159,9 @@ TEST_P(CobolPositioningTest, ReadsAndStartsPositionAsGnuCobolsOwnIndexedFile) {
     for (size_t i = 0; i < std::min(sql.size(), own.size()); ++i) {
         EXPECT_EQ(sql[i], own[i]) << "line " << i + 1;
     }
+    // The same with the row cache in a temporary file.
+    SetEnv("TLM_TEMPORARY_FILES", "FILE");
+    EXPECT_EQ(CompileAndRun("file", kPositioning, "-fcallfh=SQLRECIO32"), sql);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolPositioningTest,

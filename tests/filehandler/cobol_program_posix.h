@@ -10,6 +10,8 @@
 
 #include "tests/filehandler/exports.h"
 #include "tests/filehandler/fh_fixture.h"
+#include "tests/filehandler/odbc_session.h"
+#include "tests/support/databases/test_databases.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::test {
@@ -49,6 +51,31 @@ class CobolProgramTest : public FileHandlerTest {
         return ReadFileLines(File(name + ".out"));
     }
 
+    // Connects `db_` to the test database `name` (SQLite: a file of the
+    // test; MariaDB with ANSI quotes, as the file handler speaks to it) and
+    // lets the file handler find its definitions in the test directory and
+    // write its error log there. The connection string; empty when the
+    // database is missing, with the reason in `skipped_`.
+    std::string UseDatabase(const std::string& name) {
+        TestDatabase database = FindTestDatabase(name);
+        if (database.connection.empty()) {
+            skipped_ = database.why;
+            return "";
+        }
+        std::string connection = database.connection;
+        if (name == "sqlite") {
+            connection += ";Database=" + File("test.db");
+        }
+        EXPECT_TRUE(db_.Connect(connection)) << name;
+        if (name == "mariadb") {
+            EXPECT_TRUE(db_.Exec("SET sql_mode = 'ANSI_QUOTES'"));
+        }
+        SetEnv("TLM_DATA_DEFINITIONS", File(""));
+        SetEnv("TLM_WRITE_ERROR_LOG", "YES");
+        SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
+        return connection;
+    }
+
     // The log's lines without their time stamps.
     std::vector<std::string> LogMessages() {
         std::vector<std::string> messages;
@@ -57,6 +84,9 @@ class CobolProgramTest : public FileHandlerTest {
         }
         return messages;
     }
+
+    OdbcSession db_;
+    std::string skipped_;
 };
 
 }  // namespace ks::test

@@ -59,20 +59,23 @@ class OdbcSession {
     }
 
     // The rows of the table; -1 when it cannot be counted.
-    int Count(const std::string& table) {
+    int Count(const std::string& table) { return Number("SELECT COUNT(*) FROM " + Quoted(table)); }
+
+    // The first column of the first row of `query` as a number; -1 when
+    // there is none.
+    int Number(std::string query) {
         SQLHSTMT statement = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &statement))) {
             return -1;
         }
-        std::string text = "SELECT COUNT(*) FROM " + Quoted(table);
-        SQLINTEGER count = -1;
+        SQLINTEGER number = -1;
         if (SQL_SUCCEEDED(
-                SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)) &&
+                SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(query.data()), SQL_NTS)) &&
             SQL_SUCCEEDED(SQLFetch(statement))) {
-            SQLGetData(statement, 1, SQL_C_SLONG, &count, 0, nullptr);
+            SQLGetData(statement, 1, SQL_C_SLONG, &number, 0, nullptr);
         }
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        return count;
+        return number;
     }
 
   private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -353,6 +354,89 @@ TEST_P(TablesDbTest, FilesOfOneDataSourceShareOneConnection) {
     FHCloseFileS(queue, one);
     EXPECT_EQ(env->connections.size(), 1u);  // shared ones stay until the end
     DBCDestroyMsgQueueS(queue);
+}
+
+TEST_P(TablesDbTest, TheRowCacheLiesWhereTheSettingSays) {
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 3);
+    Write("cust.rdf", kCustomerRdf);
+    const std::uint16_t reads[] = {op::kReadNext,     op::kReadNext,     op::kReadNext,
+                                   op::kReadPrevious, op::kReadPrevious, op::kReadNext,
+                                   op::kReadNext};
+    struct Case {
+        const char* setting;
+        std::vector<std::string> seen;  // the record's N, or the status
+    };
+    const Case cases[] = {
+        {"MEMORY", {"1", "2", "3", "2", "1", "2", "3"}},
+        {"FILE", {"1", "2", "3", "2", "1", "2", "3"}},
+        // Another kind makes every read that fetches a row fail; READ
+        // PREVIOUS then finds no position.
+        {"2", {"30", "46", "46", "10", "46", "30", "46"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetEnv("TLM_TEMPORARY_FILES", c.setting);
+        TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+        ASSERT_EQ(file.fcd.Call(op::kOpenInput), "00");
+        std::vector<std::string> seen;
+        for (std::uint16_t code : reads) {
+            std::string status = file.fcd.Call(code);
+            std::int32_t n = 0;
+            std::memcpy(&n, file.fcd.record.data(), sizeof n);
+            seen.push_back(status == "00" ? std::to_string(n) : status);
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+        SQLRECIO32EXIT();  // the next case reads the settings anew
+    }
+}
+
+TEST_P(TablesDbTest, RowsOfMoreThan200ColumnsAreWrittenAndRewrittenWhole) {
+    // ID and C2 to C450: an INSERT of columns 1 to 200, then UPDATEs of 201
+    // to 400 and 401 to 450; a REWRITE in the same pieces.
+    constexpr int kColumns = 450;
+    constexpr std::uint16_t kLength = 4 + 2 * (kColumns - 1);
+    std::string columns = "\"ID\" INTEGER NOT NULL PRIMARY KEY";
+    std::string rdf = "[File]\nMaxRecLen=" + std::to_string(kLength) +
+                      "\n[Fields]\nID=\"Column=ID;Offset=0;Length=4;Type=9\"\n";
+    for (int c = 2; c <= kColumns; ++c) {
+        std::string name = "C" + std::to_string(c);
+        columns += ", " + Quoted(name) + " INTEGER";
+        rdf += name + "=\"Column=" + name + ";Offset=" + std::to_string(4 + 2 * (c - 2)) +
+               ";Length=2;Type=12\"\n";
+    }
+    std::string table = CreateTable(columns);
+    Write("wide.rdf", rdf);
+    TestFile file(Spec(table, "RDF=wide.rdf;"), kLength, {kPrimeN});
+    file.fcd.raw.accessmode = 8;  // dynamic
+    // Record `id` with column c holding (c + shift) % 100.
+    auto fill = [&](std::int32_t id, int shift) {
+        std::memcpy(file.fcd.record.data(), &id, sizeof id);
+        for (int c = 2; c <= kColumns; ++c) {
+            int value = (c + shift) % 100;
+            file.fcd.record[4 + 2 * (c - 2)] = static_cast<KSBYTE_T>('0' + value / 10);
+            file.fcd.record[5 + 2 * (c - 2)] = static_cast<KSBYTE_T>('0' + value % 10);
+        }
+    };
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    fill(1, 0);
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "00");
+    fill(2, 0);
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "00");
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "22");
+    fill(1, 50);
+    EXPECT_EQ(file.fcd.Call(op::kRewrite), "00");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(table), 2);
+    for (int c : {2, 200, 201, 250, 400, 401, 450}) {
+        auto value = [&](int id) {
+            return db_.Number("SELECT " + Quoted("C" + std::to_string(c)) + " FROM " +
+                              Quoted(table) + " WHERE \"ID\" = " + std::to_string(id));
+        };
+        EXPECT_EQ(value(1), (c + 50) % 100) << c;
+        EXPECT_EQ(value(2), c % 100) << c;
+    }
 }
 
 TEST_P(TablesDbTest, TheLockConnectionReachesTheSameDataSource) {

@@ -32,8 +32,8 @@ std::unique_ptr<Service> MakeMicroFocusService();
 // ISAM requests on files below the root, from the stand-in library, and
 // whether the server serves that file type (99).
 std::unique_ptr<Service> MakeIsamService(std::string_view name);
-// "DatabaseService": 1 connect, 2 disconnect, 3 connection information,
-// 4 allocate statement, 13 close cursor, 14 free statement.
+// "DatabaseService": the requests 1 to 15 of the database service, served
+// from real databases through the database client layer's local connections.
 std::unique_ptr<Service> MakeDatabaseService();
 
 }  // namespace ks::peers

@@ -386,10 +386,11 @@ TEST(Stdio, ProcessDataLiveFromTheFirstOpenToTheLastClose) {
     ScopedTempDirectory dir;
     ASSERT_FALSE(ks::stdio::ProcessDataActive());
 
-    // A failed open leaves no record behind: the list still empties below.
+    // A failed open leaves no record behind, not even the process data.
     errno = 0;
     EXPECT_EQ(ks_fopen_s(dir.File("missing.txt").c_str(), "r"), nullptr);
     EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(ks::stdio::ProcessDataActive());
 
     std::FILE* first = ks_fopen_s(dir.File("a.txt").c_str(), "w");
     std::FILE* second = ks_fopen_s(dir.File("b.txt").c_str(), "w");
