@@ -1,17 +1,24 @@
 // The Micro Focus back end over GnuCOBOL's file handler through mfbridge32,
 // beside a COBOL program doing the same work with its own file handler:
 // 100,000 writes of an indexed file, one full read, 100,000 random keyed
-// reads.
+// reads. Then the same work on a file of the test file server (loopback TCP,
+// its handler the test double, which keeps files in memory), with and
+// without bulk reads, beside the local back end.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/mf_backend.h"
+#include "lib/files/mf_backend_file.h"
+#include "lib/mf/handler.h"
+#include "tests/peers/fileserver.h"
+#include "tests/peers/mf_service.h"
 
 namespace {
 
@@ -38,7 +45,8 @@ struct Figures {
     double write = 0, scan = 0, random = 0;
 };
 
-Figures RunBackEnd(const std::string& name) {
+// `bulk`: the full read asks the server for blocks of records.
+Figures RunBackEnd(const std::string& name, bool bulk = false) {
     const ks::files::BackEnd& be = *ks::files::MicroFocusBackEnd();
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     be.initialize(queue);
@@ -57,8 +65,19 @@ Figures RunBackEnd(const std::string& name) {
     int read = 0;
     start = Clock::now();
     file = be.open_file(queue, name.c_str(), "Mode=Input", kAttributes);
-    for (DBCRETURN rc = be.read_first(queue, file, 1, 0, &length, record.data()); rc == DBC_SUCCESS;
-         rc = be.read_next(queue, file, 0, &length, record.data())) {
+    if (bulk) {
+        // The handler's own read next (the back end reads without locks,
+        // which bulk reads do not serve).
+        MFFCD3* fcd = static_cast<ks::files::mf::MfFile*>(file)->fcd();
+        const KSBYTE_T option = 1, on = 1, read_next[2] = {0xFA, 0xF5};
+        ks_mfsetopt(&option, &on, fcd);
+        for (ks_mfextfh(read_next, fcd); fcd->status[0] == '0'; ks_mfextfh(read_next, fcd)) {
+            ++read;
+        }
+    }
+    for (DBCRETURN rc = bulk ? DBC_NO_DATA
+                             : be.read_first(queue, file, 1, 0, &length, record.data());
+         rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
         ++read;
     }
     figures.scan = Seconds(start);
@@ -108,5 +127,22 @@ int main() {
     Print("writes", ours.write, peer.write);
     Print("full read", ours.scan, peer.scan);
     Print("random keyed reads", ours.random, peer.random);
+
+    // A file server in this process, known to the profile as "SRV".
+    ks::os::ScopedTempDirectory windir("ksbenchwin");
+    ks::os::ScopedTempDirectory root("ksbenchroot");
+    ks::peers::TestFileServer server(root.path());
+    std::ofstream(windir.File("kestrum.ini"))
+        << "[SRV]\nConnect='" << server.ConnectString() << "'\n";
+    ks::os::SetEnv("KESTRUM_WINDIR", windir.path());
+    const Figures remote = RunBackEnd("//SRV/remote.dat");
+    ks::peers::TakeMfRequests();
+    const Figures bulk = RunBackEnd("//SRV/bulk.dat", true);
+    ks::peers::TakeMfRequests();
+    std::printf("%-28s %10s  %10s  %6s\n", "100,000 records, indexed", "server", "local", "ratio");
+    Print("writes", remote.write, ours.write);
+    Print("full read", remote.scan, ours.scan);
+    Print("full read, handler, bulk", bulk.scan, ours.scan);
+    Print("random keyed reads", remote.random, ours.random);
     return 0;
 }

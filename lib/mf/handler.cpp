@@ -1,10 +1,12 @@
-// The process record of the handler layer: the binding, the slot table of
-// open files and the count of uses. Files on a file server (a path whose
-// server section has a "Connect" value) need the remote protocol, which this
-// build does not carry: they answer 9/27, as an unreachable server does.
+// The process record of the handler layer: the binding, the transport
+// environment of remote files, the slot table of open files and the count
+// of uses. A file whose path lies on a server with a "Connect" value goes to
+// that server's "MicroFocus" service (lib/mf/handler_remote.h); every other
+// file to the bound handler.
 
 #include "lib/mf/handler.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -12,24 +14,57 @@
 #include <new>
 #include <vector>
 
+#include "lib/comm/comm.h"
+#include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/handler_binding.h"
+#include "lib/mf/handler_internal.h"
+#include "lib/mf/handler_remote.h"
 #include "lib/mf/opcodes.h"
 #include "remote/conffile/confsections.h"
 
 namespace ks::mf {
 namespace {
 
-constexpr std::size_t kNameBuffer = 512;
 constexpr int kSlotBytes = 4;
+constexpr const char* kEnvironmentAttributes = "ConnectionPooling=No";
 
 struct LocalFile {
     MFDATAPTR handle{};
 };
 
+// A file of the slot table: local (the handler's handle) or on a server.
+struct FileData {
+    std::unique_ptr<RemoteFile> remote;  // null for a local file
+    LocalFile local;
+};
+
+// The transport environment of remote files: every file a connection of
+// its own.
+class TransportEnvironment {
+  public:
+    TransportEnvironment() {
+        DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+        env_ = COMMAllocEnvS(queue, kEnvironmentAttributes, DBC_NTS);
+        DBCDestroyMsgQueueS(queue);
+    }
+    ~TransportEnvironment() {
+        DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+        COMMFreeEnvS(queue, env_);
+        DBCDestroyMsgQueueS(queue);
+    }
+    TransportEnvironment(const TransportEnvironment&) = delete;
+    TransportEnvironment& operator=(const TransportEnvironment&) = delete;
+    DBCHANDLE get() const { return env_; }
+
+  private:
+    DBCHANDLE env_ = nullptr;
+};
+
 struct Process {
+    TransportEnvironment henv;  // outlives the files' connections
     HandlerBinding binding;
-    std::map<int, LocalFile> slots;
+    std::map<int, std::unique_ptr<FileData>> slots;
     int count = 0;
 };
 
@@ -42,6 +77,10 @@ Process* GetProcessData() {
     if (!process) {
         process.reset(new (std::nothrow) Process);
         if (!process) {
+            return nullptr;
+        }
+        if (process->henv.get() == nullptr || !process->binding.has_mutex()) {
+            process.reset();
             return nullptr;
         }
     }
@@ -66,34 +105,49 @@ void PutSlot(MFFCD3* fcd, int slot) {
     MfSetBinaryValue(slot, fcd->handle.bytes, kSlotBytes);
 }
 
-// The lowest free slot number from 1, taken for a new local file; 0 when
-// there is no memory for it.
-int AllocFileData(Process& data) {
+// The lowest free slot number from 1, holding a new file record (remote
+// when asked); 0 when there is no memory for it.
+int AllocFileData(Process& data, bool remote) {
+    auto file = std::unique_ptr<FileData>(new (std::nothrow) FileData);
+    if (!file) {
+        return 0;
+    }
+    if (remote) {
+        file->remote.reset(new (std::nothrow) RemoteFile);
+        if (!file->remote) {
+            return 0;
+        }
+    }
     std::lock_guard lock(state_mutex);
     int slot = 1;
-    for (const auto& [taken, file] : data.slots) {
-        if (taken != slot) {
+    for (const auto& entry : data.slots) {
+        if (entry.first != slot) {
             break;
         }
         ++slot;
     }
     try {
-        data.slots.emplace(slot, LocalFile{});
+        data.slots.emplace(slot, std::move(file));
     } catch (const std::bad_alloc&) {
         return 0;
     }
     return slot;
 }
 
+// Empties the slot; a remote file's connection and queue go with it.
 void FreeFileHandle(Process& data, int slot) {
+    std::unique_ptr<FileData> file;
     std::lock_guard lock(state_mutex);
-    data.slots.erase(slot);
+    if (const auto found = data.slots.find(slot); found != data.slots.end()) {
+        file = std::move(found->second);
+        data.slots.erase(found);
+    }
 }
 
-LocalFile* FindFileData(Process& data, int slot) {
+FileData* FindFileData(Process& data, int slot) {
     std::lock_guard lock(state_mutex);
     const auto found = data.slots.find(slot);
-    return found == data.slots.end() ? nullptr : &found->second;
+    return found == data.slots.end() ? nullptr : found->second.get();
 }
 
 // One handler call; with a file, the handler sees its own handle.
@@ -109,56 +163,65 @@ void MfLocal(Process& data, LocalFile* file, KSBYTE_T* opcode, MFFCD3* fcd) {
     }
 }
 
-// The file name of `fcd` in a terminated buffer, or false with 9/4.
-bool CopyFileName(MFFCD3* fcd, std::array<KSCHAR_T, kNameBuffer>& name) {
-    if (MfGetDataPointer(&fcd->filenameaddress) == nullptr) {
-        SetStatus(fcd, kNoFileName);
-        return false;
-    }
-    const std::string_view given = Fcd(fcd).filename();
-    name.fill('\0');
-    given.copy(name.data(), std::min(given.size(), name.size() - 1));
-    return true;
-}
-
-// True for a local file; a file on a server gets 9/27.
-bool LocalName(MFFCD3* fcd, std::array<KSCHAR_T, kNameBuffer>& name) {
-    if (!CopyFileName(fcd, name)) {
-        return false;
-    }
-    if (CONFIsLocalFileS(name.data(), DBC_NTS) == 0) {
+// Connects `remote` to the server of `name` and makes `request`, which
+// answers false when the exchange failed; a failure's status is set.
+template <typename Request>
+void ConnectAndRequest(Process& data, RemoteFile& remote, MFFCD3* fcd, const char* name,
+                       Request request) {
+    if (const KSBYTE_T failure = remote.Connect(data.henv.get(), name); failure != 0) {
+        SetStatus(fcd, failure);
+    } else if (!request(remote)) {
         SetStatus(fcd, kNoConnection);
-        return false;
     }
-    return true;
 }
 
-void Open(Process& data, KSBYTE_T* opcode, MFFCD3* fcd) {
-    std::array<KSCHAR_T, kNameBuffer> name;
-    if (!LocalName(fcd, name)) {
+// A remote file for one request: a slot and a connection of its own, both
+// gone afterwards.
+template <typename Request>
+void WithTemporaryRemote(Process& data, MFFCD3* fcd, const char* name, Request request) {
+    const int slot = AllocFileData(data, true);
+    if (slot == 0) {
+        SetStatus(fcd, kNoMemory);
         return;
     }
-    const int slot = AllocFileData(data);
+    ConnectAndRequest(data, *FindFileData(data, slot)->remote, fcd, name, request);
+    FreeFileHandle(data, slot);
+}
+
+void Open(Process& data, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+    const int slot = AllocFileData(data, name.remote);
     if (slot == 0) {
         SetStatus(fcd, kNoMemory);
         return;
     }
     PutSlot(fcd, slot);
-    data.binding.Locate(name.data());
-    MfLocal(data, FindFileData(data, slot), opcode, fcd);
+    FileData* file = FindFileData(data, slot);
+    if (file->remote) {
+        ConnectAndRequest(data, *file->remote, fcd, name.text.data(), [&](RemoteFile& remote) {
+            return remote.Open(opcode, fcd, name.text.data());
+        });
+    } else {
+        data.binding.Locate(name.text.data());
+        MfLocal(data, &file->local, opcode, fcd);
+    }
     if (!Succeeded(fcd)) {
         FreeFileHandle(data, slot);
     }
 }
 
-// Delete file and file query: the handler without a file record.
-void WithoutFile(Process& data, KSBYTE_T* opcode, MFFCD3* fcd, bool locate) {
-    std::array<KSCHAR_T, kNameBuffer> name;
-    if (!LocalName(fcd, name)) {
+// Delete file and file query: the handler without a file record, or one
+// request to the file's server.
+void WithoutFile(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+    const bool query = code == op::kQueryFile;
+    if (name.remote) {
+        WithTemporaryRemote(data, fcd, name.text.data(), [&](RemoteFile& remote) {
+            return query ? remote.Query(opcode, fcd, name.text.data())
+                         : remote.DeleteFile(opcode, fcd, name.text.data());
+        });
         return;
     }
-    if (locate) {
-        data.binding.Locate(name.data());
+    if (query) {
+        data.binding.Locate(name.text.data());
     }
     MfLocal(data, nullptr, opcode, fcd);
 }
@@ -173,6 +236,32 @@ bool IsClose(std::uint16_t code) {
 }
 
 }  // namespace
+
+bool TakeFileName(MFFCD3* fcd, FileName& name) {
+    if (MfGetDataPointer(&fcd->filenameaddress) == nullptr) {
+        SetStatus(fcd, kNoFileName);
+        return false;
+    }
+    const std::string_view given = Fcd(fcd).filename();
+    name.text.fill('\0');
+    given.copy(name.text.data(), std::min(given.size(), name.text.size() - 1));
+    name.remote = CONFIsLocalFileS(name.text.data(), DBC_NTS) == 0;
+    return true;
+}
+
+std::int32_t RemoteRecordCount(MFFCD3* fcd, const FileName& name) {
+    Process* data = GetProcessData();
+    if (data == nullptr) {
+        SetStatus(fcd, kNoMemory);
+        return 0;
+    }
+    std::int32_t count = 0;
+    WithTemporaryRemote(*data, fcd, name.text.data(), [&](RemoteFile& remote) {
+        return remote.CountRecords(fcd, name.text.data(), count);
+    });
+    return Succeeded(fcd) ? count : 0;
+}
+
 }  // namespace ks::mf
 
 using namespace ks::mf;
@@ -188,6 +277,7 @@ int ks_mfinit() {
 }
 
 int ks_mfterm() {
+    std::unique_ptr<Process> ended;
     std::lock_guard lock(state_mutex);
     if (!process) {
         return 0;
@@ -196,7 +286,7 @@ int ks_mfterm() {
         --process->count;
     }
     if (process->count == 0) {
-        process.reset();
+        ended = std::move(process);
     }
     return 1;
 }
@@ -209,26 +299,51 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
     }
     std::array<KSBYTE_T, 2> opcode = {Opcode[0], Opcode[1]};
     const auto code = static_cast<std::uint16_t>(MfGetBinaryValue(opcode.data(), 2));
-    if (IsOpen(code)) {
-        Open(*data, opcode.data(), Fcd);
-        return;
-    }
-    if (code == op::kDeleteFile || code == op::kQueryFile) {
-        WithoutFile(*data, opcode.data(), Fcd, code == op::kQueryFile);
+    if (IsOpen(code) || code == op::kDeleteFile || code == op::kQueryFile) {
+        FileName name;
+        if (!TakeFileName(Fcd, name)) {
+            return;
+        }
+        if (IsOpen(code)) {
+            Open(*data, opcode.data(), Fcd, name);
+        } else {
+            WithoutFile(*data, code, opcode.data(), Fcd, name);
+        }
         return;
     }
     const int slot = SlotOf(Fcd);
-    LocalFile* file = FindFileData(*data, slot);
+    FileData* file = FindFileData(*data, slot);
     if (file == nullptr) {
         SetStatus(Fcd, kNoSlot);
         return;
     }
-    MfLocal(*data, file, opcode.data(), Fcd);
+    if (file->remote) {
+        if (!file->remote->Operate(code, opcode.data(), Fcd)) {
+            FreeFileHandle(*data, slot);
+            SetStatus(Fcd, kNoConnection);
+        } else if (IsClose(code)) {
+            FreeFileHandle(*data, slot);
+        }
+        return;
+    }
+    MfLocal(*data, &file->local, opcode.data(), Fcd);
     if (IsClose(code)) {
         FreeFileHandle(*data, slot);
     }
 }
 
-int ks_mfsetopt(const KSBYTE_T*, const KSBYTE_T*, MFFCD3*) {
-    return 0;
+int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd) {
+    constexpr KSBYTE_T kBulkOption = 1;
+    if (Option == nullptr || Value == nullptr || Fcd == nullptr || *Option != kBulkOption) {
+        return 0;
+    }
+    Process* data = GetProcessData();
+    if (data == nullptr) {
+        return 0;
+    }
+    FileData* file = FindFileData(*data, SlotOf(Fcd));
+    if (file == nullptr || !file->remote) {
+        return 0;
+    }
+    return file->remote->SetBulk(*Value, Fcd) ? 1 : 0;
 }

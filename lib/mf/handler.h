@@ -1,14 +1,16 @@
 // The Micro Focus handler binding: one entry in the calling form of the
 // callable file handler, which carries out an operation on a local file
-// through the handler entry of mfbridge32, bound at run time.
+// through the handler entry of mfbridge32, bound at run time, and on a file
+// of a file server through that server's "MicroFocus" service.
 //
 // While a file is open through this layer, the first four bytes of the
 // handle field hold its slot number, big-endian; the handler's own handle is
 // put there only for the length of each handler call. Every handler call of
 // the process holds one mutex. Failures are statuses in the File Control
 // Description: 9/2 no slot, 9/4 no file name, 9/13 no handler entry, 9/27
-// the file lies on a file server this build cannot reach, 9/100 an unknown
-// code for an operation that needs no open file, 9/105 no memory.
+// the file server cannot be reached or a request or reply failed on the
+// connection (the file then loses its slot), 9/100 an unknown code for a
+// remote file, 9/105 no memory.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,9 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd);
 // The number of records of the file `Fcd` names (opened for input, read
 // through, closed); 0 with a '9' status on failure.
 std::int32_t ks_mfgetrecords(MFFCD3* Fcd);
-// Options of remote files; 0 for a local file (nothing to set).
+// Options of remote files: option 1 with value 1 turns bulk reads on for a
+// file opened for input, with 0 off. 1 when the option took effect; 0 for a
+// local file or a file without a slot.
 int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd);
 
 // Status numbers this layer sets after '9'.

@@ -1,5 +1,7 @@
 #include "lib/mf/handler_binding.h"
 
+#include <mutex>
+
 #include "lib/mf/fcd.h"
 #include "lib/mf/handler.h"
 

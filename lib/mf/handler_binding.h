@@ -2,11 +2,10 @@
 // last use of the handler layer ends.
 #pragma once
 
-#include <mutex>
-
 #include "lib/base/dynlib.h"
 #include "lib/dbc/types.h"
 #include "lib/mf/fcd3.h"
+#include "lib/mf/handler_mutex.h"
 
 namespace ks::mf {
 
@@ -20,6 +19,8 @@ class HandlerBinding {
     bool Bind();
     void Unbind() noexcept;
     bool bound() const noexcept { return handler_ != nullptr; }
+    // False when the handler mutex could not be made.
+    bool has_mutex() const noexcept { return handler_mutex_.valid(); }
 
     // Calls the handler under the handler mutex; 9/13 without an entry.
     void Call(KSBYTE_T* opcode, MFFCD3* fcd);
@@ -31,7 +32,7 @@ class HandlerBinding {
     os::DynamicLibrary library_;
     Handler handler_ = nullptr;
     Locator locator_ = nullptr;
-    std::mutex handler_mutex_;
+    HandlerMutex handler_mutex_;
 };
 
 // The library name the binding loads.

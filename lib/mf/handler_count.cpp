@@ -1,10 +1,12 @@
-// ks_mfgetrecords: a local file is opened for input, read through and closed.
+// ks_mfgetrecords: a local file is opened for input, read through and
+// closed; a remote file's server counts.
 
 #include <new>
 #include <vector>
 
 #include "lib/mf/fcd.h"
 #include "lib/mf/handler.h"
+#include "lib/mf/handler_internal.h"
 #include "lib/mf/opcodes.h"
 
 namespace {
@@ -18,6 +20,13 @@ void Call(std::uint16_t code, MFFCD3* fcd) {
 }  // namespace
 
 std::int32_t ks_mfgetrecords(MFFCD3* Fcd) {
+    ks::mf::FileName name;
+    if (!ks::mf::TakeFileName(Fcd, name)) {
+        return 0;
+    }
+    if (name.remote) {
+        return ks::mf::RemoteRecordCount(Fcd, name);
+    }
     std::vector<KSBYTE_T> record;
     try {
         record.resize(ks::mf::Fcd(Fcd).maxreclength() + 4u);

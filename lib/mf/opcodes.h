@@ -20,6 +20,7 @@ inline constexpr std::uint16_t kCloseNoRewind = 0xFA82;
 inline constexpr std::uint16_t kReadPreviousNoLock = 0xFA8C;
 inline constexpr std::uint16_t kReadNextNoLock = 0xFA8D;
 inline constexpr std::uint16_t kReadKeyNoLock = 0xFA8E;
+inline constexpr std::uint16_t kReadDirect = 0xFAC9;
 inline constexpr std::uint16_t kStepNext = 0xFACA;
 inline constexpr std::uint16_t kStepFirst = 0xFACC;
 inline constexpr std::uint16_t kReadNextWithLock = 0xFAD8;

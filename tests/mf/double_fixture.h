@@ -9,7 +9,7 @@
 #include "lib/base/dynlib.h"
 #include "lib/base/environment.h"
 #include "lib/mf/handler.h"
-#include "tests/mf/handler_double.h"
+#include "tests/peers/mf_double.h"
 
 namespace ks::test {
 

@@ -11,6 +11,7 @@
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
 #include "tests/mf/double_fixture.h"
+#include "tests/mf/mf_test_file.h"
 
 namespace {
 
@@ -18,30 +19,7 @@ using ks::mf::Fcd;
 using ks::mf::FileStatus;
 namespace op = ks::mf::op;
 
-struct TestFile {
-    explicit TestFile(std::string file_name) : name(std::move(file_name)) {
-        Fcd view(&fcd);
-        view.set_header();
-        view.set_organization(ks::mf::kOrganizationSequential);
-        view.set_maxreclength(sizeof record);
-        view.set_minreclength(sizeof record);
-        view.set_openmode(ks::mf::kOpenModeClosed);
-        MFPtrToMfDataPtr(name.data(), &fcd.filenameaddress);
-        view.set_namelength(static_cast<std::uint16_t>(name.size()));
-        view.set_recordaddress(record);
-    }
-    FileStatus Call(std::uint16_t code) {
-        KSBYTE_T opcode[2];
-        MfSetBinaryValue(code, opcode, 2);
-        ks_mfextfh(opcode, &fcd);
-        return Fcd(&fcd).status();
-    }
-    int Slot() const { return MfGetBinaryValue(fcd.handle.bytes, 4); }
-
-    std::string name;
-    MFFCD3 fcd{};
-    KSBYTE_T record[10] = {};
-};
+using TestFile = ks::test::MfTestFile;
 
 using HandlerBinding = ks::test::DoubleHandlerTest;
 
@@ -62,8 +40,7 @@ TEST_F(HandlerBinding, TheHandlerKeepsItsOwnHandleBehindTheSlot) {
     TestFile file("kept.dat");
     ASSERT_EQ(file.Call(op::kOpenOutput), FileStatus::Of("00"));
     // The double answers 42 for a file whose handle it does not see.
-    file.record[0] = 'x';
-    Fcd(&file.fcd).set_currentreclen(10);
+    file.Put("x");
     EXPECT_EQ(file.Call(op::kWrite), FileStatus::Of("00"));
     EXPECT_EQ(file.Slot(), 1);
     EXPECT_EQ(file.Call(op::kClose), FileStatus::Of("00"));
@@ -87,13 +64,13 @@ TEST_F(HandlerBinding, NoFileNameGivesNineFour) {
 TEST_F(HandlerBinding, RecordsAreCountedByReadingThrough) {
     TestFile file("count.dat");
     ASSERT_EQ(file.Call(op::kOpenOutput), FileStatus::Of("00"));
-    Fcd(&file.fcd).set_currentreclen(10);
+    file.Put("r");
     for (int i = 0; i < 3; ++i) {
         file.Call(op::kWrite);
     }
     file.Call(op::kClose);
     EXPECT_EQ(ks_mfgetrecords(&file.fcd), 3);
-    EXPECT_EQ(Fcd(&file.fcd).recordaddress(), file.record);
+    EXPECT_EQ(Fcd(&file.fcd).recordaddress(), file.record.data());
     TestFile missing("none.dat");
     EXPECT_EQ(ks_mfgetrecords(&missing.fcd), 0);
     EXPECT_EQ(Fcd(&missing.fcd).status(), FileStatus::Of("35"));

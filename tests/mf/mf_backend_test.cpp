@@ -13,6 +13,7 @@
 
 #include "lib/files/mf_backend_file.h"
 #include "tests/mf/double_fixture.h"
+#include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
 
 namespace {
@@ -247,6 +248,43 @@ TEST(MicroFocusBackEndWithoutBridge, OpeningReportsNineThirteen) {
     const auto records = ks::test::DrainQueue(queue);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013"));
+    be.terminate(queue);
+    ks::os::UnsetEnv(ks::test::kBridgeVariable);
+}
+
+TEST(MicroFocusBackEndWithoutBridge, FilesOnAServerStillWork) {
+    ks::test::FileServerSetup setup;
+    ks::os::SetEnv(ks::test::kBridgeVariable, "/nonexistent/libmfbridge32.so");
+    ks::test::ScopedQueue queue;
+    const auto& be = *ks::files::MicroFocusBackEnd();
+    be.initialize(queue);
+    EXPECT_EQ(be.open_file(queue, "local.dat", "Mode=Input", kSequential), nullptr);
+    DBCFreeMsgsS(queue);
+    DBCResetMsgCodeS(queue, DBC_ERROR);
+
+    const char* name = "//SRV/remote.dat";
+    ASSERT_EQ(be.create_file(queue, name, kIndexed), DBC_SUCCESS);
+    DBCHANDLE file = be.open_file(queue, name, "Mode=IO", kIndexed);
+    ASSERT_NE(file, nullptr);
+    std::string record(30, ' ');
+    record.replace(0, 8, "KEY00001");
+    ASSERT_EQ(be.write(queue, file, 0, 30, record.data()), DBC_SUCCESS);
+    std::string read(30, '.');
+    std::uint32_t length = 0;
+    ASSERT_EQ(be.read_first(queue, file, 0, 0, &length, read.data()), DBC_SUCCESS);
+    EXPECT_EQ(read, record);
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS);
+    EXPECT_EQ(be.get_record_count(queue, name, kIndexed), 1);
+
+    char attributes[512] = "";
+    int size = sizeof attributes;
+    ASSERT_EQ(be.get_file_info(queue, name, attributes, &size), DBC_SUCCESS);
+    EXPECT_EQ(std::string(attributes),
+              "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+              "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},"
+              "{Unique=No;Components={{Offset=8;Length=4},{Offset=20;Length=2}}}}");
+    EXPECT_EQ(be.delete_file(queue, name, kIndexed), DBC_SUCCESS);
+    EXPECT_EQ(be.get_file_info(queue, name, attributes, &size), DBC_NO_DATA);
     be.terminate(queue);
     ks::os::UnsetEnv(ks::test::kBridgeVariable);
 }

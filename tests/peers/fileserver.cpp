@@ -20,7 +20,7 @@ using ServiceMaker = std::unique_ptr<Service> (*)();
 constexpr ServiceMaker kServices[] = {
     MakeBaseService,
     MakeStdIOService,
-    [] { return MakeHandlerService("MicroFocus"); },
+    MakeMicroFocusService,
     [] { return MakeIsamService("mbp-1K"); },
     [] { return MakeIsamService("mbp-4K"); },
     [] { return MakeIsamService("C-ISAM"); },

@@ -25,9 +25,9 @@ class Service {
 std::unique_ptr<Service> MakeBaseService();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
-// The file handler's service "MicroFocus": whether the server serves that
-// file type.
-std::unique_ptr<Service> MakeHandlerService(std::string_view name);
+// "MicroFocus": the Micro Focus handler's calls on files below the root,
+// and whether the server serves Micro Focus files.
+std::unique_ptr<Service> MakeMicroFocusService();
 // The ISAM services ("C-ISAM", "D-ISAM", "mbp-1K", "mbp-4K"): the remote
 // ISAM requests on files below the root, from the stand-in library, and
 // whether the server serves that file type (99).

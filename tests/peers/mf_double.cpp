@@ -13,7 +13,7 @@
 #include "lib/mf/fcd.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
-#include "tests/mf/handler_double.h"
+#include "tests/peers/mf_double.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ struct State {
     std::map<std::string, File> files;
     DoubleCounters counters;
     int lock_calls = 0;
+    int lock_after = 0;  // reads and deletes that pass before the locks
     int busy_calls = 0;
     std::string located;
     std::map<const OpenFile*, std::unique_ptr<OpenFile>> open_files;
@@ -241,7 +242,7 @@ extern "C" KS_EXPORT void MFFH(KSBYTE_T* opcode, MFFCD3* raw) {
         state.files.erase(std::string(fcd.filename()));
     } else if (auto* file = static_cast<OpenFile*>(fcd.handle()); file == nullptr) {
         fcd.set_status(FileStatus::Of("42"));
-    } else if (LockSensitive(code) && state.lock_calls > 0) {
+    } else if (LockSensitive(code) && state.lock_calls > 0 && state.lock_after-- <= 0) {
         --state.lock_calls;
         fcd.set_status(FileStatus::Nine(68));
     } else {
@@ -260,7 +261,12 @@ extern "C" KS_EXPORT void DoubleReset() {
 
 extern "C" KS_EXPORT void DoubleSetConflicts(int lock_calls, int busy_calls) {
     state.lock_calls = lock_calls;
+    state.lock_after = 0;
     state.busy_calls = busy_calls;
+}
+
+extern "C" KS_EXPORT void DoubleSetLockAfter(int calls) {
+    state.lock_after = calls;
 }
 
 extern "C" KS_EXPORT void DoubleGetCounters(DoubleCounters* counters) {
