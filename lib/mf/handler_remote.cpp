@@ -149,6 +149,18 @@ class RemoteFile::Exchange {
         Code(kPrefixRequest);
         Long(kProtocolVersion);
     }
+    // The whole image as a counted block, then the file's name.
+    void ImageAndName(const MFFCD3& fcd, const char* name) {
+        Long(static_cast<std::int32_t>(kWireFcdSize));
+        Image(ToWireFcd(fcd), 0, kWireFcdSize - 1);
+        String(RemoteFileName(name));
+    }
+    // The prefix, code byte 1 and the operation code: a call on a file by name.
+    void FileCall(const KSBYTE_T* opcode) {
+        Prefix();
+        Code(kCallRequest);
+        Raw(opcode, 2);
+    }
     // Code byte 1, the operation code and the server's handle.
     void OnFile(const KSBYTE_T* opcode) {
         Code(kCallRequest);
@@ -260,14 +272,9 @@ KSBYTE_T RemoteFile::Connect(DBCHANDLE environment, const char* name) {
 }
 
 bool RemoteFile::Open(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
-    const WireFcd image = ToWireFcd(*fcd);
     Exchange exchange(*this);
-    exchange.Prefix();
-    exchange.Code(kCallRequest);
-    exchange.Raw(opcode, 2);
-    exchange.Long(static_cast<std::int32_t>(kWireFcdSize));
-    exchange.Image(image, 0, kWireFcdSize - 1);
-    exchange.String(RemoteFileName(name));
+    exchange.FileCall(opcode);
+    exchange.ImageAndName(*fcd, name);
     if (fcd->organization == kOrganizationIndexed && !exchange.KeyBlock(fcd)) {
         return exchange.Refuse("an indexed file without a key-definition block");
     }
@@ -286,23 +293,16 @@ bool RemoteFile::Open(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
 }
 
 bool RemoteFile::DeleteFile(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
-    const WireFcd image = ToWireFcd(*fcd);
     Exchange exchange(*this);
-    exchange.Prefix();
-    exchange.Code(kCallRequest);
-    exchange.Raw(opcode, 2);
-    exchange.Long(static_cast<std::int32_t>(kWireFcdSize));
-    exchange.Image(image, 0, kWireFcdSize - 1);
-    exchange.String(RemoteFileName(name));
+    exchange.FileCall(opcode);
+    exchange.ImageAndName(*fcd, name);
     return exchange.Flush() && exchange.Status(fcd) && exchange.Done();
 }
 
 bool RemoteFile::Query(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
     const WireFcd image = ToWireFcd(*fcd);
     Exchange exchange(*this);
-    exchange.Prefix();
-    exchange.Code(kCallRequest);
-    exchange.Raw(opcode, 2);
+    exchange.FileCall(opcode);
     exchange.Image(image, kVersionAt, kVersionAt);
     exchange.Image(image, kOrganizationAt, kOrganizationAt);
     exchange.String(RemoteFileName(name));
@@ -342,13 +342,10 @@ bool RemoteFile::Query(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
 }
 
 bool RemoteFile::CountRecords(MFFCD3* fcd, const char* name, std::int32_t& count) {
-    const WireFcd image = ToWireFcd(*fcd);
     Exchange exchange(*this);
     exchange.Prefix();
     exchange.Code(kCountRequest);
-    exchange.Long(static_cast<std::int32_t>(kWireFcdSize));
-    exchange.Image(image, 0, kWireFcdSize - 1);
-    exchange.String(RemoteFileName(name));
+    exchange.ImageAndName(*fcd, name);
     if (fcd->organization == kOrganizationIndexed && !exchange.KeyBlock(fcd)) {
         return exchange.Refuse("an indexed file without a key-definition block");
     }
