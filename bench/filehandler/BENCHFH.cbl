@@ -1,5 +1,6 @@
-      * WRITE of n records, READ NEXT over them and n random READs by
-      * key, each timed; n from the command line.
+      * WRITE of n records, p passes of START at the first key and
+      * READ NEXT to the end, and n random READs by key, each timed;
+      * n and p (default 1) from the command line.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. BENCHFH.
        ENVIRONMENT DIVISION.
@@ -20,7 +21,11 @@
        01 N PIC 9(9).
        01 I PIC 9(9).
        01 COUNTED PIC 9(9).
-       01 ARG PIC X(20).
+       01 ARGS PIC X(40).
+       01 ARG-N PIC X(20).
+       01 ARG-P PIC X(20).
+       01 PASSES PIC 9(4).
+       01 PASS PIC 9(4).
        01 SEED PIC 9(9).
        01 T0 PIC 9(9)V99.
        01 T1 PIC 9(9)V99.
@@ -33,8 +38,13 @@
           05 CC PIC 99.
           05 FILLER PIC X(5).
        PROCEDURE DIVISION.
-           ACCEPT ARG FROM COMMAND-LINE
-           MOVE FUNCTION NUMVAL(ARG) TO N
+           ACCEPT ARGS FROM COMMAND-LINE
+           UNSTRING ARGS DELIMITED BY ALL SPACE INTO ARG-N ARG-P
+           MOVE FUNCTION NUMVAL(ARG-N) TO N
+           MOVE 1 TO PASSES
+           IF ARG-P NOT = SPACES
+               MOVE FUNCTION NUMVAL(ARG-P) TO PASSES
+           END-IF
            OPEN OUTPUT BENCH-FILE
            PERFORM CLOCK MOVE T1 TO T0
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
@@ -52,18 +62,26 @@
            DISPLAY "write " SHOWN
            CLOSE BENCH-FILE
            OPEN INPUT BENCH-FILE
-           MOVE 0 TO COUNTED
            PERFORM CLOCK MOVE T1 TO T0
-           PERFORM UNTIL FS NOT = "00"
-               READ BENCH-FILE NEXT
-               IF FS = "00" ADD 1 TO COUNTED END-IF
+           PERFORM VARYING PASS FROM 1 BY 1 UNTIL PASS > PASSES
+               MOVE 0 TO COUNTED
+               MOVE 0 TO BENCH-ID
+               START BENCH-FILE KEY IS NOT LESS THAN BENCH-ID
+               IF FS NOT = "00"
+                   DISPLAY "START " FS
+                   STOP RUN
+               END-IF
+               PERFORM UNTIL FS NOT = "00"
+                   READ BENCH-FILE NEXT
+                   IF FS = "00" ADD 1 TO COUNTED END-IF
+               END-PERFORM
+               IF COUNTED NOT = N
+                   DISPLAY "READ NEXT " COUNTED
+                   STOP RUN
+               END-IF
            END-PERFORM
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
-           IF COUNTED NOT = N
-               DISPLAY "READ NEXT " COUNTED
-               STOP RUN
-           END-IF
            DISPLAY "next  " SHOWN
            MOVE FUNCTION RANDOM(7) TO T0
            PERFORM CLOCK MOVE T1 TO T0
