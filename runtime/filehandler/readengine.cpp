@@ -65,7 +65,7 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
     return cursor;
 }
 
-// The relations of the current key's parts up to the first unused one.
+// The parts of the current key up to the first unused one.
 std::span<FHKEYPART> UsedParts(FHCURSOR& cursor) {
     if (cursor.key <= 0) {
         return {};
