@@ -41,14 +41,8 @@ struct FHKEYPART {
 
 // What a table keeps for reads and changes; freed with the table.
 struct FHCURSOR {
-    StatementStore selects;          // on the data connection
-    SQLHSTMT open = SQL_NULL_HSTMT;  // the query being read
-    // The statement of the last query run, its columns bound, with the key,
-    // relations and direction it was made for: run again while they stay.
-    SQLHSTMT query = SQL_NULL_HSTMT;
-    int query_key = -1;
-    int query_direction = 0;
-    std::vector<int> query_relations;
+    StatementStore selects;                    // on the data connection
+    SQLHSTMT open = SQL_NULL_HSTMT;            // the query being read
     StatementStore changes;                    // on the lock connection
     std::vector<std::vector<FHKEYPART>> keys;  // per key, its parts
     std::vector<KSBYTE_T> last_row;            // the record area of the last row returned
@@ -62,6 +56,12 @@ struct FHCURSOR {
     long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
     // Where the data connection sorts NULL (SQL_NULL_COLLATION).
     SQLUSMALLINT null_collation = SQL_NC_HIGH;
+    // The statement of the last query run, its columns bound, with the key,
+    // relations and direction it was made for: run again while they stay.
+    SQLHSTMT query = SQL_NULL_HSTMT;
+    int query_key = -1;
+    int query_direction = 0;
+    std::vector<int> query_relations;
 };
 
 // The table's cursor, made on first use; null when the binding fails.
