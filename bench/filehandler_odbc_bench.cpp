@@ -1,6 +1,7 @@
 // The peer of bench/filehandler/run: the SQL the file handler runs for WRITE,
-// READ NEXT and READ by key, as a plain ODBC loop on the same table.
-//   filehandler_odbc_bench <connection string> <records>
+// passes of START and READ NEXT, and READ by key, as a plain ODBC loop on the
+// same table.
+//   filehandler_odbc_bench <connection string> <records> [<passes>]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +44,14 @@ SQLHSTMT Prepared(SQLHDBC hdbc, std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: filehandler_odbc_bench <connection string> <records>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: filehandler_odbc_bench <connection string> <records> [<passes>]\n");
         return 2;
     }
     std::string connection = argv[1];
     int n = std::atoi(argv[2]);
+    int passes = argc == 4 ? std::atoi(argv[3]) : 1;
     SQLHENV henv = SQL_NULL_HENV;
     SQLHDBC hdbc = SQL_NULL_HDBC;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv);
@@ -85,22 +88,30 @@ int main(int argc, char** argv) {
     std::printf("write %.2f\n", Seconds(start));
 
     SQLLEN id_length = 0;
-    SQLHSTMT scan =
-        Prepared(hdbc, "SELECT \"ID\",\"NAME\",\"AMOUNT\" FROM \"BENCH\" ORDER BY \"ID\" ASC");
+    SQLINTEGER first = 0;
+    SQLHSTMT scan = Prepared(hdbc,
+                             "SELECT \"ID\",\"NAME\",\"AMOUNT\" FROM \"BENCH\" WHERE \"ID\" >= ? "
+                             "ORDER BY \"ID\" ASC");
+    SQLBindParameter(scan, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &first, 0, nullptr);
     SQLBindCol(scan, 1, SQL_C_SLONG, &id, 0, &id_length);
     SQLBindCol(scan, 2, SQL_C_CHAR, name, sizeof name, &name_length);
     SQLBindCol(scan, 3, SQL_C_CHAR, amount, sizeof amount, &amount_length);
     start = Clock::now();
-    int rows = 0;
-    SQLExecute(scan);
-    while (SQL_SUCCEEDED(SQLFetch(scan))) {
-        ++rows;
+    for (int pass = 0; pass < passes; ++pass) {
+        int rows = 0;
+        if (!Check(SQLExecute(scan), SQL_HANDLE_STMT, scan, "scan")) {
+            return 1;
+        }
+        while (SQL_SUCCEEDED(SQLFetch(scan))) {
+            ++rows;
+        }
+        SQLFreeStmt(scan, SQL_CLOSE);
+        if (rows != n) {
+            std::fprintf(stderr, "read %d rows\n", rows);
+            return 1;
+        }
     }
     std::printf("next  %.2f\n", Seconds(start));
-    if (rows != n) {
-        std::fprintf(stderr, "read %d rows\n", rows);
-        return 1;
-    }
 
     SQLINTEGER key = 0;
     SQLHSTMT by_key =

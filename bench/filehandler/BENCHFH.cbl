@@ -1,5 +1,8 @@
-      * WRITE of n records, READ NEXT over them and n random READs by
-      * key, each timed; n from the command line.
+      * WRITE of n records, p passes of START at the first key and
+      * READ NEXT to the end, and n random READs by key, each timed;
+      * n (at most 1000000) and p (default 1) from the command line.
+      * The random keys are drawn before the clock runs, and the
+      * counters are binary, so that the times hold the file's work.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. BENCHFH.
        ENVIRONMENT DIVISION.
@@ -17,11 +20,16 @@
           05 BENCH-AMOUNT PIC S9(7)V99.
        WORKING-STORAGE SECTION.
        01 FS PIC XX.
-       01 N PIC 9(9).
-       01 I PIC 9(9).
-       01 COUNTED PIC 9(9).
-       01 ARG PIC X(20).
-       01 SEED PIC 9(9).
+       01 N PIC 9(9) COMP-5.
+       01 I PIC 9(9) COMP-5.
+       01 COUNTED PIC 9(9) COMP-5.
+       01 RANDOM-KEYS.
+          05 RANDOM-KEY PIC S9(9) COMP-5 OCCURS 1000000.
+       01 ARGS PIC X(40).
+       01 ARG-N PIC X(20).
+       01 ARG-P PIC X(20).
+       01 PASSES PIC 9(4).
+       01 PASS PIC 9(4).
        01 T0 PIC 9(9)V99.
        01 T1 PIC 9(9)V99.
        01 SHOWN PIC Z(6)9.99.
@@ -33,8 +41,17 @@
           05 CC PIC 99.
           05 FILLER PIC X(5).
        PROCEDURE DIVISION.
-           ACCEPT ARG FROM COMMAND-LINE
-           MOVE FUNCTION NUMVAL(ARG) TO N
+           ACCEPT ARGS FROM COMMAND-LINE
+           UNSTRING ARGS DELIMITED BY ALL SPACE INTO ARG-N ARG-P
+           MOVE FUNCTION NUMVAL(ARG-N) TO N
+           IF N > 1000000
+               DISPLAY "at most 1000000 records"
+               STOP RUN
+           END-IF
+           MOVE 1 TO PASSES
+           IF ARG-P NOT = SPACES
+               MOVE FUNCTION NUMVAL(ARG-P) TO PASSES
+           END-IF
            OPEN OUTPUT BENCH-FILE
            PERFORM CLOCK MOVE T1 TO T0
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
@@ -52,23 +69,34 @@
            DISPLAY "write " SHOWN
            CLOSE BENCH-FILE
            OPEN INPUT BENCH-FILE
-           MOVE 0 TO COUNTED
            PERFORM CLOCK MOVE T1 TO T0
-           PERFORM UNTIL FS NOT = "00"
-               READ BENCH-FILE NEXT
-               IF FS = "00" ADD 1 TO COUNTED END-IF
+           PERFORM VARYING PASS FROM 1 BY 1 UNTIL PASS > PASSES
+               MOVE 0 TO COUNTED
+               MOVE 0 TO BENCH-ID
+               START BENCH-FILE KEY IS NOT LESS THAN BENCH-ID
+               IF FS NOT = "00"
+                   DISPLAY "START " FS
+                   STOP RUN
+               END-IF
+               PERFORM UNTIL FS NOT = "00"
+                   READ BENCH-FILE NEXT
+                   IF FS = "00" ADD 1 TO COUNTED END-IF
+               END-PERFORM
+               IF COUNTED NOT = N
+                   DISPLAY "READ NEXT " COUNTED
+                   STOP RUN
+               END-IF
            END-PERFORM
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
-           IF COUNTED NOT = N
-               DISPLAY "READ NEXT " COUNTED
-               STOP RUN
-           END-IF
            DISPLAY "next  " SHOWN
            MOVE FUNCTION RANDOM(7) TO T0
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
+               COMPUTE RANDOM-KEY(I) = FUNCTION RANDOM * N + 1
+           END-PERFORM
            PERFORM CLOCK MOVE T1 TO T0
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
-               COMPUTE BENCH-ID = FUNCTION RANDOM * N + 1
+               MOVE RANDOM-KEY(I) TO BENCH-ID
                READ BENCH-FILE KEY IS BENCH-ID
                IF FS NOT = "00"
                    DISPLAY "READ " FS

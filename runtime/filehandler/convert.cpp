@@ -349,12 +349,17 @@ ConvertStatus DateTimeIntoField(const FHFIELD& field, const FHVALUE& slot, Mutab
 }
 
 ConvertStatus NumberIntoField(const FHFIELD& field, const FHVALUE& slot, MutableBytes bytes) {
+    FieldForm form = FormOf(field.type, bytes.size());
+    // An integer into a binary field of no scale goes without digits.
+    if (form == FieldForm::kBinary && field.scale == 0 && RangeOf(slot.c_type)) {
+        return WriteBinaryField(field.type, SlotInteger(slot), bytes);
+    }
     Decimal value;
     ConvertStatus status = SlotDecimal(field, slot, value);
     if (status != ConvertStatus::kOk) {
         return status;
     }
-    if (FormOf(field.type, bytes.size()) == FieldForm::kFloat) {
+    if (form == FieldForm::kFloat) {
         double number = 0;
         if (!ScaledDouble(value, 0, number)) {
             return ConvertStatus::kOutOfRange;

@@ -71,31 +71,36 @@ ConvertStatus ReadBinary(std::int32_t type, std::span<const KSBYTE_T> bytes, Dec
     return ConvertStatus::kOk;
 }
 
+ConvertStatus WriteBinary(std::int32_t type, std::uint64_t magnitude, bool negative,
+                          std::span<KSBYTE_T> bytes) {
+    size_t length = bytes.size();
+    size_t bits = std::min<size_t>(length, 8) * 8;
+    bool is_signed = IsSignedBinary(type);
+    if (negative && !is_signed) {
+        return ConvertStatus::kOutOfRange;
+    }
+    // The largest magnitude of each sign the field holds.
+    std::uint64_t all = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    std::uint64_t limit = !is_signed ? all : negative ? all / 2 + 1 : all / 2;
+    if (magnitude > limit) {
+        return ConvertStatus::kOutOfRange;
+    }
+    std::uint64_t value = negative ? 0 - magnitude : magnitude;
+    for (size_t rank = 0; rank < length; ++rank) {
+        KSBYTE_T byte = rank < 8   ? static_cast<KSBYTE_T>(value >> (rank * 8))
+                        : negative ? 0xFF
+                                   : 0x00;
+        bytes[BytePosition(type, length, rank)] = byte;
+    }
+    return ConvertStatus::kOk;
+}
+
 ConvertStatus WriteBinary(std::int32_t type, const Decimal& integer, std::span<KSBYTE_T> bytes) {
     std::uint64_t magnitude = 0;
     if (IntegerMagnitude(integer, magnitude) != ConvertStatus::kOk) {
         return ConvertStatus::kOutOfRange;
     }
-    size_t length = bytes.size();
-    size_t bits = std::min<size_t>(length, 8) * 8;
-    bool is_signed = IsSignedBinary(type);
-    if (integer.negative && !is_signed) {
-        return ConvertStatus::kOutOfRange;
-    }
-    // The largest magnitude of each sign the field holds.
-    std::uint64_t all = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-    std::uint64_t limit = !is_signed ? all : integer.negative ? all / 2 + 1 : all / 2;
-    if (magnitude > limit) {
-        return ConvertStatus::kOutOfRange;
-    }
-    std::uint64_t value = integer.negative ? 0 - magnitude : magnitude;
-    for (size_t rank = 0; rank < length; ++rank) {
-        KSBYTE_T byte = rank < 8           ? static_cast<KSBYTE_T>(value >> (rank * 8))
-                        : integer.negative ? 0xFF
-                                           : 0x00;
-        bytes[BytePosition(type, length, rank)] = byte;
-    }
-    return ConvertStatus::kOk;
+    return WriteBinary(type, magnitude, integer.negative, bytes);
 }
 
 // Where the digits and the sign of a display field lie.
@@ -320,6 +325,14 @@ ConvertStatus WriteNumericField(std::int32_t type, const Decimal& integer,
         default:
             return ConvertStatus::kInvalidCharacter;
     }
+}
+
+ConvertStatus WriteBinaryField(std::int32_t type, std::int64_t value, std::span<KSBYTE_T> bytes) {
+    if (bytes.empty()) {
+        return value == 0 ? ConvertStatus::kOk : ConvertStatus::kOutOfRange;
+    }
+    auto bits = static_cast<std::uint64_t>(value);
+    return WriteBinary(type, value < 0 ? 0 - bits : bits, value < 0, bytes);
 }
 
 double ReadFloatField(std::int32_t type, std::span<const KSBYTE_T> bytes) {

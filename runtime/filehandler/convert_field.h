@@ -23,6 +23,10 @@ ConvertStatus ReadNumericField(std::int32_t type, std::span<const KSBYTE_T> byte
 ConvertStatus WriteNumericField(std::int32_t type, const Decimal& integer,
                                 std::span<KSBYTE_T> bytes);
 
+// Stores an integer into a field of the binary form, as WriteNumericField
+// does with its decimal.
+ConvertStatus WriteBinaryField(std::int32_t type, std::int64_t value, std::span<KSBYTE_T> bytes);
+
 // The COMP-1 or COMP-2 value of a field of 4 or 8 bytes.
 double ReadFloatField(std::int32_t type, std::span<const KSBYTE_T> bytes);
 ConvertStatus WriteFloatField(std::int32_t type, double value, std::span<KSBYTE_T> bytes);

@@ -65,53 +65,93 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
     return cursor;
 }
 
-// Runs the query of the current key and relations; 0 or kResultOdbcFailed.
-int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
+// The parts of the current key up to the first unused one.
+std::span<FHKEYPART> UsedParts(FHCURSOR& cursor) {
+    if (cursor.key <= 0) {
+        return {};
+    }
+    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
+    size_t used = 0;
+    while (used < parts.size() && parts[used].relation != kRelUnused) {
+        ++used;
+    }
+    return std::span<FHKEYPART>(parts).first(used);
+}
+
+// True when the last query was made for the current key, relations and
+// direction.
+bool SameQuery(const FHCURSOR& cursor, std::span<const FHKEYPART> parts, int direction) {
+    return cursor.query != SQL_NULL_HSTMT && cursor.query_key == cursor.key &&
+           cursor.query_direction == direction && cursor.query_relations.size() == parts.size() &&
+           std::equal(
+               parts.begin(), parts.end(), cursor.query_relations.begin(),
+               [](const FHKEYPART& part, int relation) { return part.relation == relation; });
+}
+
+// The statement of the query of the current key, relations and direction,
+// its result columns bound to the fields' slots; SQL_NULL_HSTMT on failure.
+SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPART> parts,
+                        int direction) {
     std::string text = "SELECT ";
     for (size_t i = 0; i < cursor.selected.size(); ++i) {
         text += i == 0 ? "" : ",";
         text += ColumnReference(file, file.fields[cursor.selected[i]]);
     }
     text += " FROM " + TableReference(file);
-    std::vector<FHKEYPART*> bound;
-    if (cursor.key > 0) {
-        std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
-        for (size_t i = 0; i < parts.size() && parts[i].relation != kRelUnused; ++i) {
-            text += i == 0 ? " WHERE " : " AND ";
-            text += ColumnReference(file, file.fields[parts[i].field]);
-            int relation = parts[i].relation;
-            if (relation >= kRelEqual && relation <= kRelIsNotNull) {
-                text += kRelationText[relation];
-            }
-            if (relation != kRelIsNull && relation != kRelIsNotNull) {
-                bound.push_back(&parts[i]);
-            }
-        }
-        if (direction != 0) {
-            std::vector<std::uint16_t> order = OrderFields(file, cursor.key);
-            for (size_t i = 0; i < order.size(); ++i) {
-                text += i == 0 ? " ORDER BY " : ", ";
-                text += QuotedName(file, file.fields[order[i]].column);
-                text += direction > 0 ? " ASC" : " DESC";
-            }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += i == 0 ? " WHERE " : " AND ";
+        text += ColumnReference(file, file.fields[parts[i].field]);
+        int relation = parts[i].relation;
+        if (relation >= kRelEqual && relation <= kRelIsNotNull) {
+            text += kRelationText[relation];
         }
     }
-    if (cursor.open != SQL_NULL_HSTMT) {
-        SQLFreeStmt(cursor.open, SQL_CLOSE);
-        cursor.open = SQL_NULL_HSTMT;
+    if (cursor.key > 0 && direction != 0) {
+        std::vector<std::uint16_t> order = OrderFields(file, cursor.key);
+        for (size_t i = 0; i < order.size(); ++i) {
+            text += i == 0 ? " ORDER BY " : ", ";
+            text += QuotedName(file, file.fields[order[i]].column);
+            text += direction > 0 ? " ASC" : " DESC";
+        }
     }
+    cursor.query = SQL_NULL_HSTMT;
     SQLHSTMT statement = cursor.selects.Get(*file.env, file.connection->data, text);
     if (statement == SQL_NULL_HSTMT) {
-        return kResultOdbcFailed;
-    }
-    SQLUSMALLINT number = 1;
-    for (FHKEYPART* part : bound) {
-        BindValue(statement, number++, file.fields[part->field], part->value);
+        return statement;
     }
     for (size_t i = 0; i < cursor.selected.size(); ++i) {
         FHFIELD& field = file.fields[cursor.selected[i]];
         SQLBindCol(statement, static_cast<SQLUSMALLINT>(i + 1), field.c_type, field.value.data(),
                    field.value.buffer_length, &field.value.indicator);
+    }
+    cursor.query = statement;
+    cursor.query_key = cursor.key;
+    cursor.query_direction = direction;
+    cursor.query_relations.clear();
+    for (const FHKEYPART& part : parts) {
+        cursor.query_relations.push_back(part.relation);
+    }
+    return statement;
+}
+
+// Runs the query of the current key and relations; 0 or kResultOdbcFailed.
+int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
+    if (cursor.open != SQL_NULL_HSTMT) {
+        SQLFreeStmt(cursor.open, SQL_CLOSE);
+        cursor.open = SQL_NULL_HSTMT;
+    }
+    std::span<FHKEYPART> parts = UsedParts(cursor);
+    SQLHSTMT statement = SameQuery(cursor, parts, direction)
+                             ? cursor.query
+                             : QueryStatement(file, cursor, parts, direction);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultOdbcFailed;
+    }
+    SQLUSMALLINT number = 1;
+    for (FHKEYPART& part : parts) {
+        if (part.relation != kRelIsNull && part.relation != kRelIsNotNull) {
+            BindValue(statement, number++, file.fields[part.field], part.value);
+        }
     }
     if (!SQL_SUCCEEDED(SQLExecute(statement))) {
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);

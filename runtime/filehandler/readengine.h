@@ -56,6 +56,12 @@ struct FHCURSOR {
     long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
     // Where the data connection sorts NULL (SQL_NULL_COLLATION).
     SQLUSMALLINT null_collation = SQL_NC_HIGH;
+    // The statement of the last query run, its columns bound, with the key,
+    // relations and direction it was made for: run again while they stay.
+    SQLHSTMT query = SQL_NULL_HSTMT;
+    int query_key = -1;
+    int query_direction = 0;
+    std::vector<int> query_relations;
 };
 
 // The table's cursor, made on first use; null when the binding fails.

@@ -134,6 +134,7 @@ StatementStore::~StatementStore() {
 }
 
 SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& text) {
+    handed_out_ = true;
     if (auto found = statements_.find(text); found != statements_.end()) {
         SQLFreeStmt(found->second, SQL_CLOSE);
         SQLFreeStmt(found->second, SQL_RESET_PARAMS);
@@ -156,6 +157,10 @@ SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& 
 }
 
 void StatementStore::CloseAll() {
+    if (!handed_out_) {
+        return;
+    }
+    handed_out_ = false;
     for (auto& [text, statement] : statements_) {
         SQLFreeStmt(statement, SQL_CLOSE);
     }

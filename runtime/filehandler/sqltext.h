@@ -56,10 +56,12 @@ class StatementStore {
     // The statement prepared with `text` on `hdbc`; SQL_NULL_HSTMT on failure
     // (the diagnostics in the error log).
     SQLHSTMT Get(const FHENV& env, SQLHDBC hdbc, const std::string& text);
+    // Closes the statements handed out since the last call.
     void CloseAll();
 
   private:
     std::map<std::string, SQLHSTMT> statements_;
+    bool handed_out_ = false;
 };
 
 }  // namespace ks::fh

@@ -220,7 +220,8 @@ TEST_F(ConvertTest, RoundTripsOverEveryFieldTypeCode) {
     }
 }
 
-// Boundaries: the largest values of 18 and 31 digits, negative zero, halves.
+// Boundaries: the largest values of 18 and 31 digits, an integer scaled into
+// a binary field, negative zero, halves.
 TEST_F(ConvertTest, Boundaries) {
     const RoundTrip cases[] = {
         {12, 18, 0, SQL_C_CHAR, SQL_DECIMAL, "-999999999999999999",
@@ -232,6 +233,7 @@ TEST_F(ConvertTest, Boundaries) {
         {23, 31, 0, SQL_C_CHAR, SQL_DECIMAL, "1234567890123456789012345678901",
          "31323334353637383930313233343536373839303132333435363738393031"},
         {9, 8, 0, SQL_C_SBIGINT, SQL_BIGINT, "9223372036854775807", "FFFFFFFFFFFFFF7F"},
+        {9, 4, 2, SQL_C_SLONG, SQL_INTEGER, "-5", "0CFEFFFF"},
         {12, 3, 0, SQL_C_CHAR, SQL_DECIMAL, "-0", "303030", "0"},
         {7, 2, 0, SQL_C_CHAR, SQL_DECIMAL, "-0.0", "000C", "0"},
         {12, 3, 0, SQL_C_CHAR, SQL_DECIMAL, "12.5", "303133", "13"},
