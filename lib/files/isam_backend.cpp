@@ -218,11 +218,14 @@ const KeyDescription* KeyOf(DBCHANDLE queue, FileData& data, std::uint32_t key) 
     return &data.indexlist[key - 1];
 }
 
-// isstart on `desc` (one of the file's keys), remembering the key it chose.
+// isstart on `desc` (one of the file's keys), remembering the key it chose
+// on the whole key length: some libraries keep a partial length for later
+// keyed reads.
 int StartOn(const CallLayer& calls, FileData& data, const KeyDescription& desc, int keylen,
             char* record, int mode) {
     int result = calls.isstart(data.file, desc, keylen, record, mode);
-    data.started_key = result == 0 ? static_cast<int>(&desc - data.indexlist.data()) : -1;
+    data.started_key =
+        result == 0 && keylen == 0 ? static_cast<int>(&desc - data.indexlist.data()) : -1;
     return result;
 }
 
