@@ -218,6 +218,17 @@ const KeyDescription* KeyOf(DBCHANDLE queue, FileData& data, std::uint32_t key) 
     return &data.indexlist[key - 1];
 }
 
+// isstart on `desc` (one of the file's keys), remembering the key it chose
+// on the whole key length: some libraries keep a partial length for later
+// keyed reads.
+int StartOn(const CallLayer& calls, FileData& data, const KeyDescription& desc, int keylen,
+            char* record, int mode) {
+    int result = calls.isstart(data.file, desc, keylen, record, mode);
+    data.started_key =
+        result == 0 && keylen == 0 ? static_cast<int>(&desc - data.indexlist.data()) : -1;
+    return result;
+}
+
 int ReadMode(const FileData& data, int base, int lock) {
     // Lock flag and isolation are bits: both ask for the same lock.
     return base | (lock == 1 ? cisam::kLockRead : 0) | data.isolation_mode;
@@ -397,7 +408,7 @@ struct Operations {
         Lock lock(in.mutex);
         data->locked = 0;
         auto* bytes = static_cast<char*>(record);
-        if (in.calls.isstart(data->file, *desc, 0, bytes, cisam::kFirst) < 0) {
+        if (StartOn(in.calls, *data, *desc, 0, bytes, cisam::kFirst) < 0) {
             return AfterRead(queue, in.calls, *data, -1, lock_flag, length, false);
         }
         int result = OperateWithTimeout(queue, in, lock, *data, Operation::kRead,
@@ -442,8 +453,8 @@ struct Operations {
         Instance& in = In();
         Lock lock(in.mutex);
         data->locked = 0;
-        if (in.calls.isstart(data->file, *desc, static_cast<int>(key_length),
-                             static_cast<char*>(record), mode) < 0) {
+        if (StartOn(in.calls, *data, *desc, static_cast<int>(key_length),
+                    static_cast<char*>(record), mode) < 0) {
             if (EndOfData(*in.calls.iserrno)) {
                 DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
             } else {
@@ -466,10 +477,18 @@ struct Operations {
         Instance& in = In();
         Lock lock(in.mutex);
         auto* bytes = static_cast<char*>(record);
-        int result = in.calls.isstart(data->file, *desc, 0, bytes, cisam::kEqual);
+        // On the key of the last start an equal read finds the record by
+        // itself (on a server: one request instead of two); a key of no
+        // parts (record numbers) always starts.
+        int result = 0;
+        int base = cisam::kEqual;
+        if (data->started_key != static_cast<int>(key) - 1 || desc->parts.empty()) {
+            result = StartOn(in.calls, *data, *desc, 0, bytes, cisam::kEqual);
+            base = cisam::kNext;
+        }
         if (result == 0) {
             result = OperateWithTimeout(queue, in, lock, *data, Operation::kRead,
-                                        ReadMode(*data, cisam::kNext, lock_flag), bytes);
+                                        ReadMode(*data, base, lock_flag), bytes);
         }
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, false);
     }

@@ -65,6 +65,10 @@ struct FileData {
     int retry_timeout = 0;
     int remaining_time = 0;
     int locked = 0;
+    // The key (index into indexlist) the last successful isstart on a whole
+    // key chose, -1 when not known: a keyed read on that key needs no start
+    // of its own.
+    int started_key = -1;
 };
 
 constexpr int kVariableFormat = 0x10;

@@ -64,8 +64,20 @@ std::string Transcript(BoundInstance& be, const std::string& name, const std::st
     record = ks::test::Record("0004", 20);
     note("random 0004", be->read_random(be.queue(), file, 1, 0, &length, record.data()));
     out += "got " + std::string(record.data(), 10) + "\n";
+    // Random reads on the key of the last start, and after a change of key.
+    record = ks::test::Record("0009", 20);
+    note("random missing", be->read_random(be.queue(), file, 1, 0, &length, record.data()));
+    record = ks::test::Record("    BB", 20);
+    note("random group BB", be->read_random(be.queue(), file, 2, 0, &length, record.data()));
+    out += "got " + std::string(record.data(), 10) + "\n";
     record = ks::test::Record("0004BBdavid", 20);
     note("rewrite", be->rewrite_current(be.queue(), file, 20, record.data()));
+    for (const char* id : {"0001", "0003"}) {
+        record = ks::test::Record(id, 20);
+        note(std::string("random ") + id,
+             be->read_random(be.queue(), file, 1, 0, &length, record.data()));
+    }
+    out += "then: " + read_all(be->read_next(be.queue(), file, 0, &length, record.data())) + "\n";
     record = ks::test::Record("0002", 20);
     note("random 0002", be->read_random(be.queue(), file, 1, 0, &length, record.data()));
     note("delete current", be->delete_current(be.queue(), file, 20, record.data()));
@@ -117,7 +129,13 @@ TEST(IsamBackEnd, EveryInstanceGivesTheSameResultsLocallyAndOnAServer) {
         "start missing: 100\n"
         "random 0004: 0\n"
         "got 0004BBdave\n"
+        "random missing: 100\n"
+        "random group BB: 0\n"
+        "got 0004BBdave\n"
         "rewrite: 0\n"
+        "random 0001: 0\n"
+        "random 0003: 0\n"
+        "then: 0004/20 0005/20 100\n"
         "random 0002: 0\n"
         "delete current: 0\n"
         "delete again: 1 01000 Error deleteing a record from file NAME, File Status: 112, 0|\n"
