@@ -495,23 +495,18 @@ struct Operations {
 
     static DBCRETURN Write(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t, std::uint32_t length,
                            void* record) {
-        FileData* data = FileOf(handle);
-        if (data == nullptr) {
-            return NotOpen(queue);
-        }
-        Instance& in = In();
-        Lock lock(in.mutex);
-        if (data->format == isam::kVariableFormat) {
-            *in.calls.isreclen = static_cast<int>(length);
-        }
-        if (in.calls.iswrite(data->file, static_cast<char*>(record)) < 0) {
-            RegisterStatusError(queue, "Error writing a record of file ", *data, in.calls);
-        }
-        return DBCGetMsgCodeS(queue);
+        return Store(queue, handle, length, record, &CallLayer::iswrite, false);
     }
 
     static DBCRETURN Rewrite(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t length,
                              void* record) {
+        return Store(queue, handle, length, record, &CallLayer::isrewcurr, true);
+    }
+
+    // Writes the record with `store` (a variable-length file takes its
+    // length first); with `release` the record's lock goes afterwards.
+    static DBCRETURN Store(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t length, void* record,
+                           int (*CallLayer::*store)(int, char*), bool release) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -521,10 +516,12 @@ struct Operations {
         if (data->format == isam::kVariableFormat) {
             *in.calls.isreclen = static_cast<int>(length);
         }
-        if (in.calls.isrewcurr(data->file, static_cast<char*>(record)) < 0) {
+        if ((in.calls.*store)(data->file, static_cast<char*>(record)) < 0) {
             RegisterStatusError(queue, "Error writing a record of file ", *data, in.calls);
         }
-        in.calls.isrelease(data->file);
+        if (release) {
+            in.calls.isrelease(data->file);
+        }
         return DBCGetMsgCodeS(queue);
     }
 

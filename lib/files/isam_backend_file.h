@@ -22,7 +22,7 @@ struct KeyDescription {
     std::vector<KeyPart> parts;
 };
 
-// One call layer (Part of lib/remote): its calls with the key descriptions
+// One call layer of lib/remote: its calls with the key descriptions
 // in the instance's own layout, and its status variables.
 struct CallLayer {
     int max_parts;  // 8, or 20 for D-ISAM
