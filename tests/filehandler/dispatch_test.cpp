@@ -14,6 +14,7 @@
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/fcd/fcdfile.h"
+#include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/fcd/tablelayer.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/table.h"

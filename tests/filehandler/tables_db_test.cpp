@@ -17,6 +17,7 @@
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbc.h"
 #include "runtime/filehandler/fcd/entry.h"
+#include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/tableopen.h"
 #include "tests/filehandler/fh_fixture.h"

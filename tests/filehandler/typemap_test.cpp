@@ -2,6 +2,7 @@
 // kind's registry key and the [Type Mappings] section of "sqlrecio.ini";
 // the phrases that section accepts; the lookups of a catalog column.
 #include "runtime/filehandler/settings/typemap.h"
+#include "runtime/filehandler/fcd/processenv.h"
 
 #include <gtest/gtest.h>
 

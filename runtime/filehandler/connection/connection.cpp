@@ -11,7 +11,6 @@
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/settings/settings.h"
-#include "runtime/filehandler/tables/tableopen.h"
 
 namespace ks::fh {
 
@@ -228,30 +227,6 @@ SQLHDBC MakeLockConnection(FHCONNECT& connection) {
     SetTranslation(hdbc, env.settings);
     RunSessionStatements(connection, hdbc);
     return hdbc;
-}
-
-void CloseConnection(DBCHANDLE queue, FHCONNECT* connection) {
-    if (connection == nullptr) {
-        return;
-    }
-    while (!connection->tables.empty()) {
-        FHCloseFileS(queue, connection->tables.back());
-    }
-    for (SQLHDBC hdbc : {connection->lock, connection->data}) {
-        if (hdbc != SQL_NULL_HDBC) {
-            SQLDisconnect(hdbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
-        }
-    }
-    auto& list = connection->env->connections;
-    list.erase(std::remove(list.begin(), list.end(), connection), list.end());
-    delete connection;
-}
-
-void CloseConnections(FHENV& env) {
-    while (!env.connections.empty()) {
-        CloseConnection(nullptr, env.connections.back());
-    }
 }
 
 bool ExecuteSessionStatement(FHCONNECT& connection, SQLHDBC hdbc, std::string_view text) {

@@ -2,7 +2,8 @@
 // connection attributes when they may be shared, made from a file
 // specification otherwise, with the DBMS kind, the data source's type list
 // and identifier quote character, an optional shared lock connection, and
-// closed with the environment (shared ones) or with their one table.
+// closed with the environment (shared ones) or with their one table
+// (tableopen.h).
 #pragma once
 
 #include <cstdint>
@@ -59,12 +60,6 @@ FHCONNECT* GetConnection(DBCHANDLE queue, FHENV& env, std::string_view specifica
 // its DRIVER), through the string the data connection was made with.
 // SQL_NULL_HDBC on failure.
 SQLHDBC MakeLockConnection(FHCONNECT& connection);
-
-// Closes the connection's tables, disconnects and frees it.
-void CloseConnection(DBCHANDLE queue, FHCONNECT* connection);
-
-// Closes every connection of the environment.
-void CloseConnections(FHENV& env);
 
 // Runs `text` once on a statement of its own on `hdbc`; failures go to the
 // error log. True when it ran.

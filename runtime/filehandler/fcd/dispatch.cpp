@@ -8,6 +8,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/fcd/fcdfile.h"
+#include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/settings/filespec.h"

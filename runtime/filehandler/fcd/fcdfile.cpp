@@ -6,6 +6,7 @@
 
 #include "lib/base/registry.h"
 #include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {

@@ -200,6 +200,30 @@ std::optional<std::string> ScriptText(const std::string& path) {
 
 }  // namespace
 
+void CloseConnection(DBCHANDLE queue, FHCONNECT* connection) {
+    if (connection == nullptr) {
+        return;
+    }
+    while (!connection->tables.empty()) {
+        FHCloseFileS(queue, connection->tables.back());
+    }
+    for (SQLHDBC hdbc : {connection->lock, connection->data}) {
+        if (hdbc != SQL_NULL_HDBC) {
+            SQLDisconnect(hdbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        }
+    }
+    auto& list = connection->env->connections;
+    list.erase(std::remove(list.begin(), list.end(), connection), list.end());
+    delete connection;
+}
+
+void CloseConnections(FHENV& env) {
+    while (!env.connections.empty()) {
+        CloseConnection(nullptr, env.connections.back());
+    }
+}
+
 bool RecreatesTables(const FHSETTINGS&) {
     std::string value;
     if (auto env = os::GetEnv(kRecreateSetting); env && !env->empty()) {

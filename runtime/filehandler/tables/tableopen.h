@@ -34,6 +34,12 @@ bool DropOrEmptyTable(DBCHANDLE queue, FHFILE& table);
 // create tables instead of emptying them.
 bool RecreatesTables(const FHSETTINGS& settings);
 
+// Closes the connection's tables, disconnects and frees it.
+void CloseConnection(DBCHANDLE queue, FHCONNECT* connection);
+
+// Closes every connection of the environment.
+void CloseConnections(FHENV& env);
+
 // Forgets the cached definitions of the file's table (after its definition
 // may have changed).
 void ForgetTableDefinition(const FHFILE& table);

@@ -1,4 +1,4 @@
-#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/fcd/processenv.h"
 
 #include <array>
 #include <memory>
@@ -8,6 +8,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/messages/errorlog.h"
+#include "runtime/filehandler/tables/tableopen.h"
 
 namespace ks::fh {
 
