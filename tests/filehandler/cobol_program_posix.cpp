@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "lib/base/tempfile.h"
-#include "runtime/filehandler/scriptsplit.h"
+#include "runtime/filehandler/tables/scriptsplit.h"
 #include "tests/filehandler/exports.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/scratch_files.h"
