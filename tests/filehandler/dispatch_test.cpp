@@ -49,6 +49,7 @@ int Next(std::deque<int>& results) {
 class FakeLayer : public ks::fh::TableLayer {
   public:
     bool open_ok = true;
+    const char* open_state = "42S02";  // of a failed open: the table is not there
     bool layout_ok = true;
     std::deque<int> reads, starts, inserts, changes, lock_rows;
     std::vector<std::string> calls;
@@ -57,7 +58,7 @@ class FakeLayer : public ks::fh::TableLayer {
 
     FHFILE* OpenFile(DBCHANDLE queue, ks::fh::FHENV&, std::string_view) override {
         if (!open_ok) {
-            DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, "No such table");
+            DBCRegisterMsgS(queue, open_state, 0, DBC_ERROR, "No such table");
             return nullptr;
         }
         ++open_tables;
@@ -456,11 +457,47 @@ TEST_F(DispatchTest, OpenFailures) {
     EXPECT_EQ(refused.view().handle(), nullptr);
     layer.layout_ok = true;
     layer.open_ok = false;
+    // A table that is not there: GnuCOBOL's "35"; OPEN OUTPUT has no script
+    // to make it.
+    const std::pair<std::uint16_t, const char*> missing_cases[] = {{op::kOpenInput, "35"},
+                                                                   {op::kOpenInputOutput, "35"},
+                                                                   {op::kOpenExtend, "35"},
+                                                                   {op::kOpenOutput, "9/13"}};
+    for (const auto& [code, status] : missing_cases) {
+        TestFcd missing;
+        EXPECT_EQ(missing.Call(code), status) << std::hex << code;
+    }
+    // Any other failure, and every failure for another caller than GnuCOBOL.
     for (std::uint16_t code :
          {op::kOpenInput, op::kOpenInputOutput, op::kOpenExtend, op::kOpenOutput}) {
-        TestFcd missing;
-        EXPECT_EQ(missing.Call(code), "9/13") << std::hex << code;
+        TestFcd micro_focus;
+        micro_focus.raw.callerflags = 0;
+        EXPECT_EQ(micro_focus.Call(code), "9/13") << std::hex << code;
+        layer.open_state = "08001";
+        TestFcd unconnected;
+        EXPECT_EQ(unconnected.Call(code), "9/13") << std::hex << code;
+        layer.open_state = "42S02";
     }
+}
+
+TEST_F(DispatchTest, AFileWhoseOpenFailedIsNotOpenForGnuCobol) {
+    layer.open_ok = false;
+    TestFcd fcd;
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "35");
+    // GnuCOBOL leaves the open mode of a failed OPEN changed.
+    fcd.raw.openmode = ks::mf::kOpenModeInput;
+    const Step steps[] = {{op::kReadNext, "47"}, {op::kReadKey, "47"}, {op::kStartEqual, "47"},
+                          {op::kWrite, "48"},    {op::kRewrite, "49"}, {op::kDelete, "49"},
+                          {op::kUnlock, "9/2"},  {op::kClose, "42"}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(fcd.Call(step.code), step.status) << std::hex << step.code;
+    }
+    TestFcd micro_focus;
+    micro_focus.raw.callerflags = 0;
+    ASSERT_EQ(micro_focus.Call(op::kOpenInputOutput), "9/13");
+    micro_focus.raw.openmode = ks::mf::kOpenModeInput;
+    EXPECT_EQ(micro_focus.Call(op::kReadNext), "9/2");
+    EXPECT_EQ(micro_focus.Call(op::kClose), "00");
 }
 
 TEST_F(DispatchTest, OpenOutputRecreatesTheTable) {

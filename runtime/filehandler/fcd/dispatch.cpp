@@ -7,6 +7,7 @@
 #include "lib/base/process.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/opcodes.h"
+#include "runtime/filehandler/fcd/dispatch_gnucobol.h"
 #include "runtime/filehandler/fcd/fcdfile.h"
 #include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/messages/errorlog.h"
@@ -141,7 +142,10 @@ void Open(std::uint16_t code, Fcd& fcd) {
     }
     file->table = layer.OpenFile(file->queue, *file->env, name);
     if (file->table == nullptr && !IsOutput(code)) {
-        return fail(kOpenFailed, true);
+        // GnuCOBOL's file that is not there: "35".
+        bool missing =
+            fcd.from_gnucobol() && !IsOptional(fcd) && QueueHoldsState(file->queue, kStateNoTable);
+        return fail(missing ? kNotPresent : kOpenFailed, true);
     }
     auto queue_failed = [&] { return DBCGetMsgCodeS(file->queue) == DBC_ERROR; };
     if (IsOutput(code)) {
@@ -221,6 +225,10 @@ void Close(std::uint16_t code, Fcd& fcd) {
         fcd.set_status(FileStatus::Of("42"));
         return;
     }
+    if (auto status = StatusWhenNotOpened(code, fcd)) {
+        fcd.set_status(*status);
+        return;
+    }
     if (FCDFILE* file = FindFcdFile(fcd.handle())) {
         FreeFcdFile(file);
     }
@@ -234,13 +242,13 @@ void Close(std::uint16_t code, Fcd& fcd) {
 
 // ---- operations on an open file ----
 
-FCDFILE* OpenFile(Fcd& fcd) {
+FCDFILE* OpenFile(std::uint16_t code, Fcd& fcd) {
     FCDFILE* file = nullptr;
     if (fcd.openmode() != mf::kOpenModeClosed) {
         file = FindFcdFile(fcd.handle());
     }
     if (file == nullptr) {
-        fcd.set_status(kNotOpen);
+        fcd.set_status(StatusWhenNotOpened(code, fcd).value_or(kNotOpen));
     }
     return file;
 }
@@ -444,7 +452,7 @@ bool OnOpenFile(std::uint16_t code, Fcd& fcd) {
     if (read == nullptr && start == std::end(kStarts) && !other) {
         return false;
     }
-    FCDFILE* file = OpenFile(fcd);
+    FCDFILE* file = OpenFile(code, fcd);
     if (file == nullptr) {
         return true;
     }
