@@ -480,6 +480,26 @@ TEST_F(DispatchTest, OpenFailures) {
     }
 }
 
+TEST_F(DispatchTest, AnOptionalFileThatIsNotThereReadsAsEmpty) {
+    layer.open_ok = false;
+    TestFcd fcd;
+    fcd.raw.otherflags = ks::mf::kOtherOptional;
+    const Step steps[] = {{op::kOpenInput, "05"},  {op::kReadNext, "10"}, {op::kReadKey, "23"},
+                          {op::kStartEqual, "23"}, {op::kWrite, "48"},    {op::kDelete, "49"},
+                          {op::kClose, "00"},      {op::kOpenInput, "05"}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(fcd.Call(step.code), step.status) << std::hex << step.code;
+    }
+    fcd.Call(op::kClose);
+    EXPECT_TRUE(layer.calls.empty());
+    // I-O and extend make it by its script: without one the OPEN fails.
+    for (std::uint16_t code : {op::kOpenInputOutput, op::kOpenExtend}) {
+        TestFcd unmade;
+        unmade.raw.otherflags = ks::mf::kOtherOptional;
+        EXPECT_EQ(unmade.Call(code), "9/13") << std::hex << code;
+    }
+}
+
 TEST_F(DispatchTest, AFileWhoseOpenFailedIsNotOpenForGnuCobol) {
     layer.open_ok = false;
     TestFcd fcd;

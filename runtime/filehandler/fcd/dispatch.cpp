@@ -141,11 +141,27 @@ void Open(std::uint16_t code, Fcd& fcd) {
         return fail(kOpenFailed, false);
     }
     file->table = layer.OpenFile(file->queue, *file->env, name);
+    // GnuCOBOL's file that is not there: "35", or an OPTIONAL one that reads
+    // as empty for input and is made by its script for I-O and extend.
+    bool absent = false;
     if (file->table == nullptr && !IsOutput(code)) {
-        // GnuCOBOL's file that is not there: "35".
-        bool missing =
-            fcd.from_gnucobol() && !IsOptional(fcd) && QueueHoldsState(file->queue, kStateNoTable);
-        return fail(missing ? kNotPresent : kOpenFailed, true);
+        if (!fcd.from_gnucobol() || !QueueHoldsState(file->queue, kStateNoTable)) {
+            return fail(kOpenFailed, true);
+        }
+        if (!IsOptional(fcd)) {
+            return fail(kNotPresent, true);
+        }
+        absent = true;
+        if (code != op::kOpenInput && code != op::kOpenInputNoRewind) {
+            if (!layer.RunScript(file->queue, *file->env, name, nullptr, Script::kCreate)) {
+                return fail(kOpenFailed, true);
+            }
+            file->table = layer.OpenFile(file->queue, *file->env, name);
+            if (file->table == nullptr) {
+                return fail(kOpenFailed, true);
+            }
+        }
+        DBCFreeMsgsS(file->queue);
     }
     auto queue_failed = [&] { return DBCGetMsgCodeS(file->queue) == DBC_ERROR; };
     if (IsOutput(code)) {
@@ -180,8 +196,8 @@ void Open(std::uint16_t code, Fcd& fcd) {
             return fail(kOpenFailed, true);
         }
     }
-    if (!layer.CheckLayout(file->queue, *file->env, file->table, fcd, name, file->simulate_indexes,
-                           file->keys)) {
+    if (file->table != nullptr && !layer.CheckLayout(file->queue, *file->env, file->table, fcd,
+                                                     name, file->simulate_indexes, file->keys)) {
         return fail(FileStatus::Of("39"), false);
     }
     fcd.set_openmode(static_cast<KSBYTE_T>(code == op::kOpenInputNoRewind ? mf::kOpenModeInput
@@ -189,7 +205,7 @@ void Open(std::uint16_t code, Fcd& fcd) {
                                                                           : code - op::kOpenInput));
     fcd.set_handle(file);
     file->saved = kOk;
-    fcd.set_status(kOk);
+    fcd.set_status(absent ? kOptionalNotPresent : kOk);
 }
 
 void OpenInputReversed(Fcd& fcd) {
@@ -311,6 +327,12 @@ void Read(const ReadKind& read, FCDFILE& file, Fcd& fcd) {
         (read.key == K::kFcdKeyIfIndexed && fcd.organization() == mf::kOrganizationIndexed)) {
         key = TableKey(file, fcd);
     }
+    if (file.table == nullptr) {
+        // An OPTIONAL file that is not there reads as empty.
+        fcd.set_status(read.no_row);
+        file.saved = read.no_row;
+        return;
+    }
     int type = read.type;
     fcd.set_status(kOk);
     if ((fcd.configflags() & mf::kConfigNoLockDetection) == 0 && file.saved == kLocked) {
@@ -359,8 +381,10 @@ void Start(int relation, FCDFILE& file, Fcd& fcd) {
     if (!OpenForReading(fcd)) {
         return;
     }
-    int result = ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
-                                          fcd.keylength(), relation, fcd.recordaddress());
+    int result = file.table == nullptr
+                     ? kResultNoRow
+                     : ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
+                                                fcd.keylength(), relation, fcd.recordaddress());
     fcd.set_status(result == kResultOk ? kOk : result == kResultNoRow ? k23 : kSqlFailed);
     file.saved = fcd.status();
 }
