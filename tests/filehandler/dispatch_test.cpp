@@ -19,6 +19,7 @@
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/table.h"
 #include "tests/filehandler/fh_fixture.h"
+#include "tests/filehandler/keyblock_example.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::fh {
@@ -518,6 +519,42 @@ TEST_F(DispatchTest, AFileWhoseOpenFailedIsNotOpenForGnuCobol) {
     micro_focus.raw.openmode = ks::mf::kOpenModeInput;
     EXPECT_EQ(micro_focus.Call(op::kReadNext), "9/2");
     EXPECT_EQ(micro_focus.Call(op::kClose), "00");
+}
+
+TEST_F(DispatchTest, WriteInSequentialAccessKeepsToAscendingKeyOrder) {
+    // Prime key: the first ten bytes of the record.
+    std::vector<KSBYTE_T> block = ks::test::kKeyBlockExample;
+    struct Case {
+        std::uint16_t open;
+        KSBYTE_T access;
+        std::vector<std::pair<const char*, const char*>> writes;  // record, status
+        KSBYTE_T caller = ks::mf::kCallerGnuCobol;
+    };
+    const Case cases[] = {
+        {op::kOpenOutput,
+         0,
+         {{"K0020", "00"}, {"K0030", "00"}, {"K0030", "21"}, {"K0025", "21"}, {"K0040", "00"}}},
+        {op::kOpenExtend, 0, {{"K0010", "00"}, {"K0005", "21"}, {"K0011", "00"}}},
+        // Bytes, not numbers: 0xFF sorts above every digit.
+        {op::kOpenOutput, 0, {{"\xFF", "00"}, {"K0001", "21"}}},
+        {op::kOpenInputOutput, 0, {{"K0020", "00"}, {"K0010", "00"}}},
+        {op::kOpenOutput, 8, {{"K0020", "00"}, {"K0010", "00"}}},
+        {op::kOpenOutput, 0, {{"K0020", "00"}, {"K0010", "00"}}, 0},
+    };
+    for (const Case& c : cases) {
+        TestFcd fcd;
+        fcd.raw.accessmode = c.access;
+        fcd.raw.callerflags = c.caller;
+        MFPtrToMfDataPtr(block.data(), &fcd.raw.keydefaddress);
+        ASSERT_EQ(fcd.Call(c.open), "00");
+        for (const auto& [record, status] : c.writes) {
+            std::string text = record;
+            std::fill(fcd.record.begin(), fcd.record.end(), ' ');
+            std::copy(text.begin(), text.end(), fcd.record.begin());
+            EXPECT_EQ(fcd.Call(op::kWrite), status) << std::hex << c.open << " " << text;
+        }
+        fcd.Call(op::kClose);
+    }
 }
 
 TEST_F(DispatchTest, OpenOutputRecreatesTheTable) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "lib/base/process.h"
 #include "lib/dbc/msgqueue.h"
@@ -399,8 +401,16 @@ void Write(FCDFILE& file, Fcd& fcd) {
         fcd.set_status(FileStatus::Of("22"));
         return;
     }
+    auto key = KeyOrderKey(fcd);
+    if (key && !file.last_key.empty() && *key <= file.last_key) {
+        fcd.set_status(kOutOfKeyOrder);
+        return;
+    }
     int result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
     if (result == kResultOk || result == kResultDoneDuplicate) {
+        if (key) {
+            file.last_key = std::move(*key);
+        }
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             ReleaseAllLocks(file);
         }

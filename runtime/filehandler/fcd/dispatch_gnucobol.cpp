@@ -5,6 +5,7 @@
 
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/opcodes.h"
+#include "runtime/filehandler/layout/keydefs.h"
 
 namespace ks::fh {
 
@@ -49,6 +50,24 @@ bool QueueHoldsState(DBCHANDLE queue, std::string_view state) {
         holds = holds || state == found.data();
     }
     return holds;
+}
+
+std::optional<std::vector<KSBYTE_T>> KeyOrderKey(const mf::Fcd& fcd) {
+    if (!fcd.from_gnucobol() || fcd.organization() != mf::kOrganizationIndexed ||
+        !fcd.sequential_access() ||
+        (fcd.openmode() != mf::kOpenModeOutput && fcd.openmode() != mf::kOpenModeExtend)) {
+        return std::nullopt;
+    }
+    auto keys = ReadKeyDefinitions(fcd.keydefaddress());
+    const KSBYTE_T* record = fcd.recordaddress();
+    if (!keys || keys->empty() || record == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<KSBYTE_T> key;
+    for (const ByteRange& part : keys->front().components) {
+        key.insert(key.end(), record + part.offset, record + part.offset + part.length);
+    }
+    return key;
 }
 
 }  // namespace ks::fh

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "lib/dbc/types.h"
 #include "lib/mf/fcd.h"
@@ -16,6 +17,7 @@ namespace ks::fh {
 
 inline constexpr mf::FileStatus kNotPresent = mf::FileStatus::Of("35");
 inline constexpr mf::FileStatus kOptionalNotPresent = mf::FileStatus::Of("05");
+inline constexpr mf::FileStatus kOutOfKeyOrder = mf::FileStatus::Of("21");
 
 bool IsOptional(const mf::Fcd& fcd);
 
@@ -25,5 +27,10 @@ std::optional<mf::FileStatus> StatusWhenNotOpened(std::uint16_t code, const mf::
 
 // True when `queue` holds a message of `state`; the queue stays as it is.
 bool QueueHoldsState(DBCHANDLE queue, std::string_view state);
+
+// The prime key of the record, when a WRITE must keep to ascending key
+// order: GnuCOBOL's indexed file in sequential access, open for output or
+// extend. Keys compare byte for byte, as GnuCOBOL compares them.
+std::optional<std::vector<KSBYTE_T>> KeyOrderKey(const mf::Fcd& fcd);
 
 }  // namespace ks::fh
