@@ -555,6 +555,15 @@ TEST_F(DispatchTest, WriteInSequentialAccessKeepsToAscendingKeyOrder) {
         }
         fcd.Call(op::kClose);
     }
+    // A key block that reaches beyond the record is not read: no order.
+    TestFcd short_record;
+    short_record.raw.accessmode = 0;
+    MfSetBinaryValue(8, short_record.raw.maxreclength, 4);
+    MFPtrToMfDataPtr(block.data(), &short_record.raw.keydefaddress);
+    ASSERT_EQ(short_record.Call(op::kOpenOutput), "00");
+    EXPECT_EQ(short_record.Call(op::kWrite), "00");
+    EXPECT_EQ(short_record.Call(op::kWrite), "00");
+    short_record.Call(op::kClose);
 }
 
 TEST_F(DispatchTest, OpenOutputRecreatesTheTable) {

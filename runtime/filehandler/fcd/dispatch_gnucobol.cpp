@@ -65,6 +65,9 @@ std::optional<std::vector<KSBYTE_T>> KeyOrderKey(const mf::Fcd& fcd) {
     }
     std::vector<KSBYTE_T> key;
     for (const ByteRange& part : keys->front().components) {
+        if (part.offset + part.length > fcd.maxreclength()) {
+            return std::nullopt;
+        }
         key.insert(key.end(), record + part.offset, record + part.offset + part.length);
     }
     return key;
