@@ -81,9 +81,9 @@ int main() {
                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
             }
             sqlite3_stmt* statement = nullptr;
-            const bool sqlite_ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) ==
-                                       SQLITE_OK &&
-                                   statement != nullptr;
+            const bool sqlite_ok =
+                sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+                statement != nullptr;
             sqlite3_finalize(statement);
             if (sqlite_ok && OursAccepts(queue, sql)) {
                 both.push_back(sql);

@@ -73,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "{Unique=Yes;Components={{Offset=0;Length=1},{Offset=3;Length=3}}},"
                      "{Unique=No;Components={{Offset=0;Length=1}}},"
                      "{Unique=Yes;Components={{Offset=1;Length=2}}}}"},
-        FileInfoCase{"CREATE TABLE T (A INTEGER, DATA COMPRESSED (0), FILETYPE 'C-ISAM')", 1,
-                     false, "", 7, kSeq + "4"},
+        FileInfoCase{"CREATE TABLE T (A INTEGER, DATA COMPRESSED (0), FILETYPE 'C-ISAM')", 1, false,
+                     "", 7, kSeq + "4"},
         FileInfoCase{"CREATE TABLE T (A NUMERIC(7,2), B DECIMAL(7,2), C DATE, D TIME, E "
                      "TIMESTAMP, F DOUBLE, H REAL, I FLOAT, J BIT, L TINYINT, N "
                      "LONGVARBINARY(9))",
                      0, false, "", 0, kSeq + "70"}));
 
 TEST(ColumnStorageLength, ByType) {
-    EXPECT_EQ(ks::sql::ColumnStorageLength(2, 7), 4);   // NUMERIC
-    EXPECT_EQ(ks::sql::ColumnStorageLength(3, 7), 7);   // DECIMAL
+    EXPECT_EQ(ks::sql::ColumnStorageLength(2, 7), 4);    // NUMERIC
+    EXPECT_EQ(ks::sql::ColumnStorageLength(3, 7), 7);    // DECIMAL
     EXPECT_EQ(ks::sql::ColumnStorageLength(-5, 19), 0);  // BIGINT
     EXPECT_EQ(ks::sql::ColumnStorageLength(93, 0), 16);
 }

@@ -49,8 +49,8 @@ TEST(ParserScale, TenThousandAndOrTerms) {
 }
 
 TEST(ParserScale, TenThousandSelectItemsAndSums) {
-    Request request("SELECT " + Repeated("A", ", ", kItems) + " FROM T WHERE B = " +
-                    Repeated("1", " + ", kItems));
+    Request request("SELECT " + Repeated("A", ", ", kItems) +
+                    " FROM T WHERE B = " + Repeated("1", " + ", kItems));
     ASSERT_THAT(request.parsed().messages, ::testing::IsEmpty());
     EXPECT_EQ(request.trees().at(0)->data.select->query->selectlist->size(), kItems);
 }
@@ -94,10 +94,10 @@ TEST(ParserScale, NestingDeeperThanTheLimitIsAnError) {
         EXPECT_EQ(request.parsed().trees[1], "(delete T)");
     }
     const int allowed = 60;
-    EXPECT_THAT(Parse("SELECT " + std::string(allowed, '(') + "A" + std::string(allowed, ')') +
-                      " FROM T")
-                    .messages,
-                ::testing::IsEmpty());
+    EXPECT_THAT(
+        Parse("SELECT " + std::string(allowed, '(') + "A" + std::string(allowed, ')') + " FROM T")
+            .messages,
+        ::testing::IsEmpty());
 }
 
 }  // namespace

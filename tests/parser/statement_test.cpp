@@ -98,11 +98,16 @@ struct ValueCase {
 
 TEST(StatementAttributes, ValuesOfTheFlagsAndNumbers) {
     const ValueCase cases[] = {
-        {"Scrollable=yes", 0, 0, 0},           {"Scrollable=Yes  ", 0, -1, 0},
-        {"FileType=Undefined", 0, 0, 0},       {"FileType=Micro Focus", 1, 0, 0},
-        {"FileType=CA-Realia 16 Bit", 2, 0, 0}, {"FileType=mbp 4K", 5, 0, 0},
-        {"FileType=Temp;FileType=BKS", 10, 0, 0}, {"FileType=BKS;FileType=Undefined", 10, 0, 0},
-        {"MaxRows=250", 0, 0, 250},            {"MaxRows=x", 0, 0, 0},
+        {"Scrollable=yes", 0, 0, 0},
+        {"Scrollable=Yes  ", 0, -1, 0},
+        {"FileType=Undefined", 0, 0, 0},
+        {"FileType=Micro Focus", 1, 0, 0},
+        {"FileType=CA-Realia 16 Bit", 2, 0, 0},
+        {"FileType=mbp 4K", 5, 0, 0},
+        {"FileType=Temp;FileType=BKS", 10, 0, 0},
+        {"FileType=BKS;FileType=Undefined", 10, 0, 0},
+        {"MaxRows=250", 0, 0, 250},
+        {"MaxRows=x", 0, 0, 0},
         {"MaxRows=7;MaxRows=8", 0, 0, 8},
     };
     for (const ValueCase& c : cases) {

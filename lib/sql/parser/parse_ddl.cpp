@@ -19,9 +19,9 @@ struct FileTypeName {
 
 // Compared exactly, case included.
 constexpr std::array kFileTypes{
-    FileTypeName{"MF", 1},      FileTypeName{"CAR", 3},    FileTypeName{"MBP-1K", 4},
-    FileTypeName{"MBP-4K", 5},  FileTypeName{"BTRIEVE", 6}, FileTypeName{"C-ISAM", 7},
-    FileTypeName{"D-ISAM", 8},  FileTypeName{"VSAM", 9},   FileTypeName{"BKS", 10},
+    FileTypeName{"MF", 1},     FileTypeName{"CAR", 3},     FileTypeName{"MBP-1K", 4},
+    FileTypeName{"MBP-4K", 5}, FileTypeName{"BTRIEVE", 6}, FileTypeName{"C-ISAM", 7},
+    FileTypeName{"D-ISAM", 8}, FileTypeName{"VSAM", 9},    FileTypeName{"BKS", 10},
     FileTypeName{"TEMP", 11},
 };
 

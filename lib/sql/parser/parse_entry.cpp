@@ -47,8 +47,8 @@ DM_PARSE_CONTEXT_S* DMAllocParseContextS(DBCHANDLE hMsgQueue, KSHEAP Heap) {
     return ks::GuardEntry(
         static_cast<DM_PARSE_CONTEXT_S*>(nullptr),
         [&]() -> DM_PARSE_CONTEXT_S* {
-            auto* parse =
-                static_cast<DM_PARSE_CONTEXT_S*>(DBCAllocS(hMsgQueue, Heap, sizeof(DM_PARSE_CONTEXT_S)));
+            auto* parse = static_cast<DM_PARSE_CONTEXT_S*>(
+                DBCAllocS(hMsgQueue, Heap, sizeof(DM_PARSE_CONTEXT_S)));
             auto* text = static_cast<KSTCHAR_T*>(DBCAllocS(hMsgQueue, Heap, kTokenTextCapacity));
             auto* arena_memory = DBCAllocS(hMsgQueue, Heap, sizeof(ks::sql::TreeArena));
             auto* tokens_memory = DBCAllocS(hMsgQueue, Heap, sizeof(TokenBuffer));

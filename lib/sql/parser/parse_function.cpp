@@ -92,22 +92,32 @@ struct Named {
 };
 
 constexpr std::array kDataTypes{
-    Named{"SQL_BINARY", 1},         Named{"SQL_BIT", 2},
-    Named{"SQL_CHAR", 3},           Named{"SQL_DATE", 4},
-    Named{"SQL_DECIMAL", 5},        Named{"SQL_DOUBLE", 6},
-    Named{"SQL_FLOAT", 7},          Named{"SQL_INTEGER", 8},
-    Named{"SQL_NUMERIC", 9},        Named{"SQL_REAL", 10},
-    Named{"SQL_SMALLINT", 11},      Named{"SQL_TIME", 12},
-    Named{"SQL_TIMESTAMP", 13},     Named{"SQL_TINYINT", 14},
-    Named{"SQL_TYPE_DATE", 15},     Named{"SQL_TYPE_TIME", 16},
-    Named{"SQL_TYPE_TIMESTAMP", 17}, Named{"SQL_VARBINARY", 18},
-    Named{"SQL_VARCHAR", 19},       Named{"SQL_LONGVARBINARY", 20},
+    Named{"SQL_BINARY", 1},
+    Named{"SQL_BIT", 2},
+    Named{"SQL_CHAR", 3},
+    Named{"SQL_DATE", 4},
+    Named{"SQL_DECIMAL", 5},
+    Named{"SQL_DOUBLE", 6},
+    Named{"SQL_FLOAT", 7},
+    Named{"SQL_INTEGER", 8},
+    Named{"SQL_NUMERIC", 9},
+    Named{"SQL_REAL", 10},
+    Named{"SQL_SMALLINT", 11},
+    Named{"SQL_TIME", 12},
+    Named{"SQL_TIMESTAMP", 13},
+    Named{"SQL_TINYINT", 14},
+    Named{"SQL_TYPE_DATE", 15},
+    Named{"SQL_TYPE_TIME", 16},
+    Named{"SQL_TYPE_TIMESTAMP", 17},
+    Named{"SQL_VARBINARY", 18},
+    Named{"SQL_VARCHAR", 19},
+    Named{"SQL_LONGVARBINARY", 20},
     Named{"SQL_LONGVARCHAR", 21},
 };
 
 constexpr std::array kIntervals{
-    Named{"SQL_TSI_FRAC_SECOND", 1}, Named{"SQL_TSI_SECOND", 2}, Named{"SQL_TSI_MINUTE", 3},
-    Named{"SQL_TSI_HOUR", 4},        Named{"SQL_TSI_DAY", 5},    Named{"SQL_TSI_WEEK", 6},
+    Named{"SQL_TSI_FRAC_SECOND", 1}, Named{"SQL_TSI_SECOND", 2},  Named{"SQL_TSI_MINUTE", 3},
+    Named{"SQL_TSI_HOUR", 4},        Named{"SQL_TSI_DAY", 5},     Named{"SQL_TSI_WEEK", 6},
     Named{"SQL_TSI_MONTH", 7},       Named{"SQL_TSI_QUARTER", 8}, Named{"SQL_TSI_YEAR", 9},
 };
 

@@ -97,7 +97,8 @@ DMEXPRESSION_S* Parser::NumericLiteral() {
         double number = 0;
         const auto [end, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number)) {
+        if (error != std::errc() || end != digits.data() + digits.size() ||
+            !std::isfinite(number)) {
             Error(kOutOfRange, false);
             number = 0;
         }
@@ -107,7 +108,8 @@ DMEXPRESSION_S* Parser::NumericLiteral() {
     switch (token.type) {
         case DBC_TOKEN_UNSIGNED_INTEGER: {
             std::int32_t number = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), number);
             if (error == std::errc() && end == text.data() + text.size()) {
                 value->type = DBC_VALUE_INTEGER;
                 value->data.i = negative ? -number : number;
@@ -131,8 +133,8 @@ DMEXPRESSION_S* Parser::NumericLiteral() {
                 number = 0;
             }
             value->type = DBC_VALUE_INTEGER;
-            value->data.i = negative ? -static_cast<std::int32_t>(number)
-                                     : static_cast<std::int32_t>(number);
+            value->data.i =
+                negative ? -static_cast<std::int32_t>(number) : static_cast<std::int32_t>(number);
             break;
         }
         default:

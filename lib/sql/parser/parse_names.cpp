@@ -36,8 +36,8 @@ DMQUALIFIEDTABLENAME_S* Parser::TableName(bool /*category*/) {
     auto* table = New<DMQUALIFIEDTABLENAME_S>();
     const char* first = Name();
     table->name = first;
-    if (Is(DBC_TOKEN_PERIOD) && tokens_.At(queue_, context_, position_ + 1).type == DBC_TOKEN_PERIOD &&
-        !trial_failed_) {
+    if (Is(DBC_TOKEN_PERIOD) &&
+        tokens_.At(queue_, context_, position_ + 1).type == DBC_TOKEN_PERIOD && !trial_failed_) {
         Advance();
         Advance();
         table->catalog = first;

@@ -67,7 +67,7 @@ class Parser {
     const Token& Current();
     int Type() { return Current().type; }
     bool Is(int type) { return Type() == type; }
-    bool IsName();  // regular or delimited identifier
+    bool IsName();                        // regular or delimited identifier
     bool IsWord(std::string_view upper);  // regular identifier with this text
     void Advance();
     bool Consume(int type);     // DML wording: "<name>  expected before  <token>"
@@ -185,7 +185,7 @@ class Parser {
     DM_PARSE_CONTEXT_S& context_;
     TokenBuffer& tokens_;
     TreeArena scratch_{nullptr};
-    int position_;        // index of the current token
+    int position_;         // index of the current token
     int trial_depth_ = 0;  // > 0 inside a trial
     bool trial_failed_ = false;
     int nesting_ = 0;

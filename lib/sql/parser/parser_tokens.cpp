@@ -22,8 +22,9 @@ const Token& TokenBuffer::At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int i
         }
         DBCTOKEN_S& token = context.header.token;
         DBCGetSqlTokenS(queue, context.header.hscan, &token);
-        const std::string_view text(token.string, static_cast<std::size_t>(std::max(
-                                                      0, std::min(token.cstring, token.cstringmax - 1))));
+        const std::string_view text(
+            token.string,
+            static_cast<std::size_t>(std::max(0, std::min(token.cstring, token.cstringmax - 1))));
         tokens.Append(*arena, {token.type, static_cast<int>(token.pos),
                                static_cast<int>(text.size()), arena->Copy(text)});
     }

@@ -42,8 +42,7 @@ SQL_PARSE_TREE_S* DMParseDeleteS(DBCHANDLE hMsgQueue, KSHEAP Heap, DM_PARSE_CONT
 SQL_PARSE_TREE_S* DMParseInsertS(DBCHANDLE hMsgQueue, KSHEAP Heap, DM_PARSE_CONTEXT_S* Parse);
 SQL_PARSE_TREE_S* DMParseSelectS(DBCHANDLE hMsgQueue, KSHEAP Heap, DM_PARSE_CONTEXT_S* Parse);
 SQL_PARSE_TREE_S* DMParseUpdateS(DBCHANDLE hMsgQueue, KSHEAP Heap, DM_PARSE_CONTEXT_S* Parse);
-SQL_PARSE_TREE_S* DDParseCreateTableS(DBCHANDLE hMsgQueue, KSHEAP Heap,
-                                      DM_PARSE_CONTEXT_S* Parse);
+SQL_PARSE_TREE_S* DDParseCreateTableS(DBCHANDLE hMsgQueue, KSHEAP Heap, DM_PARSE_CONTEXT_S* Parse);
 SQL_PARSE_TREE_S* DDParseDropTableS(DBCHANDLE hMsgQueue, KSHEAP Heap, DM_PARSE_CONTEXT_S* Parse);
 
 // The process's lexer environment over the engine's keyword table, made on

@@ -91,7 +91,8 @@ DBCRETURN SQLDestroyStatementS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement) {
         DBC_ERROR,
         [&] {
             char line[64];
-            std::snprintf(line, sizeof line, "SQLDestroyStatement: Statement=%ld", Handle(Statement));
+            std::snprintf(line, sizeof line, "SQLDestroyStatement: Statement=%ld",
+                          Handle(Statement));
             DBCDebugLogS(kDebugFlag, line);
             if (Planner().free_base_table != nullptr) {
                 ForEach(Statement->tablelist, [&](void* table) {
@@ -118,14 +119,16 @@ SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSH
         [&] {
             std::string attributes;
             if (Attributes != nullptr) {
-                attributes = cAttributes == DBC_NTS
-                                 ? std::string(Attributes)
-                                 : std::string(Attributes, static_cast<std::size_t>(
-                                                               std::max<DBCLEN>(cAttributes, 0)));
+                attributes =
+                    cAttributes == DBC_NTS
+                        ? std::string(Attributes)
+                        : std::string(Attributes,
+                                      static_cast<std::size_t>(std::max<DBCLEN>(cAttributes, 0)));
             }
             const std::string logged = attributes.substr(0, kLoggedAttributes);
-            std::string line = "SQLCreateStatement: Statement=" +
-                               std::to_string(Handle(statement)) + ",Attributes='" + logged + "'";
+            std::string line =
+                "SQLCreateStatement: Statement=" + std::to_string(Handle(statement)) +
+                ",Attributes='" + logged + "'";
             DBCDebugLogS(kDebugFlag, line.c_str());
             SQLSetStatementAttrsS(hMsgQueue, statement, attributes.c_str(), DBC_NTS);
             KSLIST trees = SQLParseS(hMsgQueue, statement->heap, Stream, attributes.c_str());

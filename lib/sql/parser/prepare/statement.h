@@ -24,11 +24,11 @@ struct SQL_BASE_TABLE_S;
 struct SQLPARAM;
 
 struct SQLSTATEMENT_S {
-    KSHEAP heap;            // every string, list, tree and plan of the statement
-    KSLIST tablelist;       // SQL_BASE_TABLE_S* the plans open (filled by the compiler)
-    KSLIST temptablelist;   // SQL_BASE_TABLE_S* of the temporary tables once more
-    int filetype;           // "FileType", 0 when none was given
-    KSTCHAR_T* variables;   // the string attributes, null when not given
+    KSHEAP heap;           // every string, list, tree and plan of the statement
+    KSLIST tablelist;      // SQL_BASE_TABLE_S* the plans open (filled by the compiler)
+    KSLIST temptablelist;  // SQL_BASE_TABLE_S* of the temporary tables once more
+    int filetype;          // "FileType", 0 when none was given
+    KSTCHAR_T* variables;  // the string attributes, null when not given
     KSTCHAR_T* isolation_level;
     KSTCHAR_T* timeout;
     KSTCHAR_T* autocommit;
@@ -36,13 +36,13 @@ struct SQLSTATEMENT_S {
     KSTCHAR_T* environment;
     KSTCHAR_T* y2ksplit;
     KSTCHAR_T* cursor_name;
-    int scrollable;         // -1 when "Scrollable" is "Yes", else 0
-    long max_rows;          // "MaxRows", 0 = no limit
-    int compliant_sql;      // -1 when "CompliantSql" is "Yes", else 0
-    int params;             // number of dynamic parameters (set by the compiler)
-    KSTABLE paramtable;     // SQLPARAM* by number from 1
-    KSLIST planlist;        // SQL_ACCESS_PLAN_S*, one per statement, in text order
-    DBCHANDLE hexecobj;     // compiled code of the statement's expressions
+    int scrollable;      // -1 when "Scrollable" is "Yes", else 0
+    long max_rows;       // "MaxRows", 0 = no limit
+    int compliant_sql;   // -1 when "CompliantSql" is "Yes", else 0
+    int params;          // number of dynamic parameters (set by the compiler)
+    KSTABLE paramtable;  // SQLPARAM* by number from 1
+    KSLIST planlist;     // SQL_ACCESS_PLAN_S*, one per statement, in text order
+    DBCHANDLE hexecobj;  // compiled code of the statement's expressions
 };
 
 // What the layers above supply. Any member may be null.

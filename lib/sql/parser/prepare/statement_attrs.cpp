@@ -21,11 +21,16 @@ struct FileTypeName {
 };
 
 constexpr std::array kFileTypes{
-    FileTypeName{"Micro Focus", 1}, FileTypeName{"CA-Realia 16 Bit", 2},
-    FileTypeName{"CA-Realia 32 Bit", 3}, FileTypeName{"mbp 1K", 4},
-    FileTypeName{"mbp 4K", 5},      FileTypeName{"Btrieve", 6},
-    FileTypeName{"C-ISAM", 7},      FileTypeName{"D-ISAM", 8},
-    FileTypeName{"VSAM", 9},        FileTypeName{"BKS", 10},
+    FileTypeName{"Micro Focus", 1},
+    FileTypeName{"CA-Realia 16 Bit", 2},
+    FileTypeName{"CA-Realia 32 Bit", 3},
+    FileTypeName{"mbp 1K", 4},
+    FileTypeName{"mbp 4K", 5},
+    FileTypeName{"Btrieve", 6},
+    FileTypeName{"C-ISAM", 7},
+    FileTypeName{"D-ISAM", 8},
+    FileTypeName{"VSAM", 9},
+    FileTypeName{"BKS", 10},
     FileTypeName{"Temp", 11},
 };
 

@@ -147,8 +147,8 @@ constexpr int DM_FN_AS_CHAR = 100;
 constexpr int DM_FN_OCCURRENCES = 101;
 
 struct DMFUNCTION_S {
-    int type;                                    // DM_FN_*
-    int arguments;                               // elements of `argumentlist`
+    int type;                                          // DM_FN_*
+    int arguments;                                     // elements of `argumentlist`
     ks::sql::NodeList<DMEXPRESSION_S*>* argumentlist;  // null without arguments
 };
 

@@ -94,9 +94,9 @@ class Dumper {
                 break;
             case DBC_VALUE_TIMESTAMP: {
                 const DBCTIMESTAMP& ts = value->data.ts;
-                std::snprintf(buffer, sizeof buffer, "(timestamp %04d-%02u-%02u %02u:%02u:%02u.%09" PRIu32 ")",
-                              ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second,
-                              ts.fraction);
+                std::snprintf(buffer, sizeof buffer,
+                              "(timestamp %04d-%02u-%02u %02u:%02u:%02u.%09" PRIu32 ")", ts.year,
+                              ts.month, ts.day, ts.hour, ts.minute, ts.second, ts.fraction);
                 Put(buffer);
                 break;
             }
