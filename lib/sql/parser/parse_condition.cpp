@@ -166,16 +166,23 @@ DMPREDICATE_S* Parser::Comparison(bool category) {
     return predicate;
 }
 
+// [NOT] keyword: 1 with NOT, else 0.
+int Parser::NotThen(int keyword) {
+    int negated = 0;
+    if (Is(DBC_KW_NOT)) {
+        Advance();
+        negated = 1;
+    }
+    Consume(keyword);
+    return negated;
+}
+
 DMPREDICATE_S* Parser::Between(bool category) {
     auto* predicate = New<DMPREDICATE_S>();
     predicate->type = DM_PRED_BETWEEN;
     DMBETWEEN_S& between = predicate->data.between;
     between.expression1 = Expression();
-    if (Is(DBC_KW_NOT)) {
-        Advance();
-        between.not_ = 1;
-    }
-    Consume(DBC_KW_BETWEEN);
+    between.not_ = NotThen(DBC_KW_BETWEEN);
     if (category) {
         return predicate;
     }
@@ -190,11 +197,7 @@ DMPREDICATE_S* Parser::In(bool category) {
     predicate->type = DM_PRED_IN;
     DMIN_S& in = predicate->data.in;
     in.expression = Expression();
-    if (Is(DBC_KW_NOT)) {
-        Advance();
-        in.not_ = 1;
-    }
-    Consume(DBC_KW_IN);
+    in.not_ = NotThen(DBC_KW_IN);
     if (category) {
         return predicate;
     }
@@ -233,11 +236,7 @@ DMPREDICATE_S* Parser::Like(bool category) {
     predicate->type = DM_PRED_LIKE;
     DMLIKE_S& like = predicate->data.like;
     like.expression = Expression();
-    if (Is(DBC_KW_NOT)) {
-        Advance();
-        like.not_ = 1;
-    }
-    Consume(DBC_KW_LIKE);
+    like.not_ = NotThen(DBC_KW_LIKE);
     if (category) {
         return predicate;
     }

@@ -5,15 +5,6 @@
 
 namespace ks::sql::parser {
 
-namespace {
-
-bool IsNumberToken(int type) {
-    return type == DBC_TOKEN_UNSIGNED_INTEGER || type == DBC_TOKEN_EXACT_NUMERIC ||
-           type == DBC_TOKEN_APPROXIMATE_NUMERIC || type == DBC_TOKEN_BINARY_NUMBER;
-}
-
-}  // namespace
-
 DMEXPRESSION_S* Parser::SimpleExpression(int type) {
     auto* node = New<DMEXPRESSION_S>();
     node->type = type;
@@ -21,32 +12,32 @@ DMEXPRESSION_S* Parser::SimpleExpression(int type) {
     return node;
 }
 
-// term {("+" | "-") term}, grouped from the left.
-DMEXPRESSION_S* Parser::Expression() {
-    DMEXPRESSION_S* left = Term();
-    while (Is(DBC_TOKEN_PLUS) || Is(DBC_TOKEN_MINUS)) {
+// operand {operator operand}, grouped from the left: a - b - c is
+// (a - b) - c.
+DMEXPRESSION_S* Parser::LeftGrouped(Operand operand, int first_token, int first_type,
+                                    int second_token, int second_type) {
+    DMEXPRESSION_S* left = (this->*operand)();
+    while (Is(first_token) || Is(second_token)) {
         auto* node = New<DMEXPRESSION_S>();
-        node->type = Is(DBC_TOKEN_PLUS) ? DM_EXPR_ADD : DM_EXPR_SUBTRACT;
+        node->type = Is(first_token) ? first_type : second_type;
         Advance();
         node->data.operation.left = left;
-        node->data.operation.right = Term();
+        node->data.operation.right = (this->*operand)();
         left = node;
     }
     return left;
 }
 
-// factor {("*" | "/") factor}, grouped from the left.
+// term {("+" | "-") term}.
+DMEXPRESSION_S* Parser::Expression() {
+    return LeftGrouped(&Parser::Term, DBC_TOKEN_PLUS, DM_EXPR_ADD, DBC_TOKEN_MINUS,
+                       DM_EXPR_SUBTRACT);
+}
+
+// factor {("*" | "/") factor}.
 DMEXPRESSION_S* Parser::Term() {
-    DMEXPRESSION_S* left = Factor();
-    while (Is(DBC_TOKEN_ASTERISK) || Is(DBC_TOKEN_SOLIDUS)) {
-        auto* node = New<DMEXPRESSION_S>();
-        node->type = Is(DBC_TOKEN_ASTERISK) ? DM_EXPR_MULTIPLY : DM_EXPR_DIVIDE;
-        Advance();
-        node->data.operation.left = left;
-        node->data.operation.right = Factor();
-        left = node;
-    }
-    return left;
+    return LeftGrouped(&Parser::Factor, DBC_TOKEN_ASTERISK, DM_EXPR_MULTIPLY, DBC_TOKEN_SOLIDUS,
+                       DM_EXPR_DIVIDE);
 }
 
 // "+" primary | "-" number (a negative literal) | "-" primary (negation) |

@@ -17,14 +17,20 @@ constexpr const char* kOutOfRange = "Expression outside valid range";
 
 }  // namespace
 
+bool Parser::IsNumberToken(int type) {
+    return type == DBC_TOKEN_UNSIGNED_INTEGER || type == DBC_TOKEN_EXACT_NUMERIC ||
+           type == DBC_TOKEN_APPROXIMATE_NUMERIC || type == DBC_TOKEN_BINARY_NUMBER;
+}
+
+bool Parser::IsSignedNumberStart() {
+    return Is(DBC_TOKEN_PLUS) || Is(DBC_TOKEN_MINUS) || IsNumberToken(Type());
+}
+
 bool Parser::IsLiteralStart() {
+    if (IsSignedNumberStart()) {
+        return true;
+    }
     switch (Type()) {
-        case DBC_TOKEN_PLUS:
-        case DBC_TOKEN_MINUS:
-        case DBC_TOKEN_UNSIGNED_INTEGER:
-        case DBC_TOKEN_EXACT_NUMERIC:
-        case DBC_TOKEN_APPROXIMATE_NUMERIC:
-        case DBC_TOKEN_BINARY_NUMBER:
         case DBC_TOKEN_CHARACTER_LITERAL:
         case DBC_TOKEN_BIT_LITERAL:
         case DBC_TOKEN_HEX_LITERAL:
@@ -45,15 +51,11 @@ DMEXPRESSION_S* Parser::LiteralOf(DBCVALUE* value) {
 }
 
 DMEXPRESSION_S* Parser::Literal() {
+    if (IsSignedNumberStart()) {
+        return NumericLiteral();
+    }
     const Token& token = Current();
     switch (token.type) {
-        case DBC_TOKEN_PLUS:
-        case DBC_TOKEN_MINUS:
-        case DBC_TOKEN_UNSIGNED_INTEGER:
-        case DBC_TOKEN_EXACT_NUMERIC:
-        case DBC_TOKEN_APPROXIMATE_NUMERIC:
-        case DBC_TOKEN_BINARY_NUMBER:
-            return NumericLiteral();
         case DBC_TOKEN_CHARACTER_LITERAL:
             Advance();
             return LiteralOf(StringValue(token));

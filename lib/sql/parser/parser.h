@@ -122,6 +122,7 @@ class Parser {
     DMBOOLEXPR_S* BooleanPrimary();
     DMPREDICATE_S* Predicate();
     int ComparisonOperator();
+    int NotThen(int keyword);
     bool IsComparisonOperator();
     DMPREDICATE_S* Comparison(bool category = false);
     DMPREDICATE_S* Between(bool category = false);
@@ -135,6 +136,9 @@ class Parser {
 
     // ---- value expressions (parse_expression.cpp) ----
     DMEXPRESSION_S* Expression();
+    using Operand = DMEXPRESSION_S* (Parser::*)();
+    DMEXPRESSION_S* LeftGrouped(Operand operand, int first_token, int first_type, int second_token,
+                                int second_type);
     DMEXPRESSION_S* Term();
     DMEXPRESSION_S* Factor();
     DMEXPRESSION_S* Primary();
@@ -145,6 +149,8 @@ class Parser {
     DMEXPRESSION_S* PatternValue();
 
     // ---- literals (parse_literal.cpp) ----
+    static bool IsNumberToken(int type);  // a number without its sign
+    bool IsSignedNumberStart();
     bool IsLiteralStart();
     DMEXPRESSION_S* Literal();
     DMEXPRESSION_S* NumericLiteral();
