@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace ks::sql {
 
@@ -129,16 +130,9 @@ class Dumper {
             case DM_EXPR_ADD:
             case DM_EXPR_SUBTRACT:
             case DM_EXPR_MULTIPLY:
-            case DM_EXPR_DIVIDE: {
-                static constexpr std::string_view kOperators[] = {"+", "-", "*", "/"};
-                Open(kOperators[e->type - DM_EXPR_ADD]);
-                Space();
-                Expression(e->data.operation.left);
-                Space();
-                Expression(e->data.operation.right);
-                Close();
+            case DM_EXPR_DIVIDE:
+                Arithmetic(e);
                 break;
-            }
             case DM_EXPR_NEGATE:
                 Open("neg ");
                 Expression(e->data.operation.left);
@@ -200,6 +194,30 @@ class Dumper {
             default:
                 Put("<expression?>");
                 break;
+        }
+    }
+
+    static bool IsArithmetic(const DMEXPRESSION_S* e) {
+        return e != nullptr && e->type >= DM_EXPR_ADD && e->type <= DM_EXPR_DIVIDE;
+    }
+
+    // Chains group from the left and may be thousands long: the left spine
+    // is walked by a loop.
+    void Arithmetic(const DMEXPRESSION_S* top) {
+        static constexpr std::string_view kOperators[] = {"+", "-", "*", "/"};
+        std::vector<const DMEXPRESSION_S*> spine;
+        for (const DMEXPRESSION_S* e = top; IsArithmetic(e); e = e->data.operation.left) {
+            spine.push_back(e);
+        }
+        for (const DMEXPRESSION_S* e : spine) {
+            Open(kOperators[e->type - DM_EXPR_ADD]);
+            Space();
+        }
+        Expression(spine.back()->data.operation.left);
+        for (auto e = spine.rbegin(); e != spine.rend(); ++e) {
+            Space();
+            Expression((*e)->data.operation.right);
+            Close();
         }
     }
 
@@ -369,13 +387,27 @@ class Dumper {
                 Close();
                 break;
             case DM_BOOL_OR:
-            case DM_BOOL_AND:
-                Open(c->type == DM_BOOL_OR ? "or " : "and ");
-                Condition(c->data.or_.left);
-                Space();
-                Condition(c->data.or_.right);
-                Close();
+            case DM_BOOL_AND: {
+                // Chains are right-nested and may be thousands long: the
+                // right spine is walked by a loop.
+                int opened = 0;
+                for (; c->type == DM_BOOL_OR || c->type == DM_BOOL_AND; c = c->data.or_.right) {
+                    Open(c->type == DM_BOOL_OR ? "or " : "and ");
+                    Condition(c->data.or_.left);
+                    Space();
+                    ++opened;
+                    if (c->data.or_.right == nullptr) {
+                        break;
+                    }
+                }
+                if (c->type == DM_BOOL_OR || c->type == DM_BOOL_AND) {
+                    Put("<none>");
+                } else {
+                    Condition(c);
+                }
+                text.append(static_cast<std::size_t>(opened), ')');
                 break;
+            }
             case DM_BOOL_PREDICATE:
                 Predicate(c->data.predicate);
                 break;
