@@ -1,5 +1,8 @@
 // The recursive-descent parser behind the DML and DDL entries. One Parser
-// runs one statement over the tokens of its request's TokenBuffer.
+// runs one statement over the tokens of its request's TokenBuffer. Its
+// productions are grouped by concern: value expressions in expression/,
+// search conditions, queries and FROM entries in query/, the statements in
+// statement/; each file holds the productions of one thing.
 //
 // Where one token of look-ahead does not decide, a production is first tried
 // (IsCategory): it runs on a scratch tree without registering anything and
@@ -95,28 +98,28 @@ class Parser {
     }
     SQL_PARSE_TREE_S* NewTree(int type);
 
-    // ---- names (parse_names.cpp) ----
+    // ---- names (names.cpp) ----
     const char* Name();  // a regular or delimited identifier, consumed
     DMQUALIFIEDTABLENAME_S* TableName(bool category = false);
     DMCOLUMNNAME_S* ColumnReference();
     DMTABLECORR_S* TableCorrelation();
     bool DotName();  // trial: "." followed by a name
 
-    // ---- queries (parse_query.cpp) ----
+    // ---- queries (query/query.cpp) ----
     DMQUERY_S* QuerySpecification();
     DMSUBLIST_S* SelectItem();
     bool TableStar();  // trial
     NodeList<DMSORTSPEC_S*>* OrderBy();
     DMUNION_S* Union();
 
-    // ---- table references (parse_tableref.cpp) ----
+    // ---- table references (query/tableref.cpp) ----
     DMTABLEREF_S* TableReference();
     DMOUTERJOIN_S* JoinedTable(bool category = false);
     DMOUTERJOIN_S* OuterJoinEscape();
     bool VendorClause();
     int JoinType();
 
-    // ---- search conditions (parse_condition.cpp) ----
+    // ---- search conditions (query/condition.cpp) ----
     DMBOOLEXPR_S* SearchCondition();
     DMBOOLEXPR_S* BooleanFactor();
     DMBOOLEXPR_S* BooleanPrimary();
@@ -134,7 +137,7 @@ class Parser {
     DMQUERY_S* ParenthesizedSubquery();
     char EscapeClause();
 
-    // ---- value expressions (parse_expression.cpp) ----
+    // ---- value expressions (expression/expression.cpp) ----
     DMEXPRESSION_S* Expression();
     using Operand = DMEXPRESSION_S* (Parser::*)();
     DMEXPRESSION_S* LeftGrouped(Operand operand, int first_token, int first_type, int second_token,
@@ -148,7 +151,7 @@ class Parser {
     DMEXPRESSION_S* InValue();
     DMEXPRESSION_S* PatternValue();
 
-    // ---- literals (parse_literal.cpp) ----
+    // ---- literals (expression/literal.cpp) ----
     static bool IsNumberToken(int type);  // a number without its sign
     bool IsSignedNumberStart();
     bool IsLiteralStart();
@@ -161,23 +164,23 @@ class Parser {
     DBCVALUE* BinaryValue(const Token& token, int bits_per_digit);
     DBCVALUE* DateTimeValue(int value_type, const Token& token);
 
-    // ---- functions (parse_function.cpp) ----
+    // ---- functions (expression/function.cpp) ----
     bool IsFunctionName();
     DMEXPRESSION_S* ScalarFunction();
     DMEXPRESSION_S* FunctionEscape();
     DMEXPRESSION_S* SetFunction(bool category = false);
 
-    // ---- CASE, NULLIF, COALESCE (parse_case.cpp) ----
+    // ---- CASE, NULLIF, COALESCE (expression/case.cpp) ----
     DMEXPRESSION_S* CaseExpression();
     DMCASEABBR_S* CaseAbbreviation();
     DMCASESPEC_S* CaseSpecification(bool category = false);
     DMCASESPEC_S* SearchedCase(bool category = false);
     DMEXPRESSION_S* CaseResult();
 
-    // ---- DML statements (parse_dml.cpp) ----
+    // ---- DML statements (statement/dml.cpp) ----
     void PositionedOrSearched(const char*& cursorname, DMBOOLEXPR_S*& where);
 
-    // ---- DDL (parse_ddl.cpp) ----
+    // ---- DDL (statement/ddl.cpp) ----
     DDQUALIFIEDTABLENAME_S* DdlTableName();
     DDCOLELEMENT_S* ColumnElement();
     DDCOLDEFINITION_S* ColumnDefinition();
