@@ -10,7 +10,7 @@
 //   has no list at all (SELECT *, INSERT without column list, FOR UPDATE
 //   without OF); a field a form does not use is null or 0.
 // - Words that C++ reserves (not, or, and, delete) carry a trailing "_".
-// - Numbers are the codes named beside each field; `dump` in treedump.h
+// - Numbers are the codes named beside each field; DumpParseTree (treedump.h)
 //   prints a tree in a canonical text form that shows every field.
 #pragma once
 
