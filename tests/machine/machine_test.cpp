@@ -75,12 +75,12 @@ TEST_F(ExecTest, TheSixtyFifthPushGrowsTheStackAndKeepsWhatIsOnIt) {
     Program p(queue_);
     p.Stop();
     PRUNUNIT unit = p.unit();
-    EXPECT_EQ(unit->stacksize(), 64);
+    EXPECT_EQ(unit->stacksize, 64);
     for (std::intptr_t i = 0; i < 65; ++i) {
         DBCEXECINTPTR c = ks::sql::machine::IntCell(i);
         DBCExecPushS(queue_, unit, &c);
     }
-    EXPECT_EQ(unit->stacksize(), 128);
+    EXPECT_EQ(unit->stacksize, 128);
     EXPECT_EQ(unit->stackptr, 65);
     for (std::intptr_t i = 64; i >= 0; --i) {
         DBCEXECINTPTR c{};
@@ -175,11 +175,27 @@ TEST_F(ExecTest, AnOperatorThatFailsStopsTheBlock) {
     EXPECT_EQ(failing_calls, 1);
 }
 
-TEST_F(ExecTest, OperandsAndJumpsBeyondTheCodeAreFaults) {
+TEST_F(ExecTest, JumpsAndDataBeyondTheirAreasAreFaultsAndCodeEndsInStops) {
     {
+        // An instruction whose operand is missing at the end of the code
+        // reads a Stop cell behind it, and the run stops there.
         Program p(queue_);
-        p.Raw(kOpPush);  // its operand is missing
-        EXPECT_EQ(p.Run(0), DBC_ERROR);
+        p.Raw(kOpPushMemory);
+        EXPECT_EQ(p.Run(0), DBC_SUCCESS);
+        EXPECT_EQ(p.unit()->stackptr, 0);
+        Program q(queue_);
+        q.Raw(kOpPush);
+        EXPECT_EQ(q.Run(0), DBC_SUCCESS);
+        EXPECT_EQ(q.unit()->stackptr, 1);
+        // Code without a Stop of its own ends at the padding.
+        Program r(queue_);
+        r.PushInt(3);
+        EXPECT_EQ(r.RunForCell(0).i, 3);
+        // Pop never writes into the padding.
+        Program t(queue_);
+        t.PushInt(1);
+        t.Raw(kOpPop);
+        EXPECT_EQ(t.Run(0), DBC_ERROR);
         EXPECT_EQ(States(), "HY000");
     }
     {

@@ -14,7 +14,7 @@ DBCRETURN DBCExecConditionS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Positi
                    ks::sql::Accepts(static_cast<DBCBOOL>(truth));
     }
     if (Accepted != nullptr) {
-        *Accepted = accepted && DBCGetMsgCodeS(hMsgQueue) >= 0;
+        *Accepted = accepted && ks::dbc::MsgCode(hMsgQueue) >= 0;
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }

@@ -94,21 +94,26 @@ struct tagRUNUNIT {
     tagRUNUNIT& operator=(const tagRUNUNIT&) = delete;
     ~tagRUNUNIT();  // destroys the heap with everything in it
 
-    KSHEAP heap = nullptr;            // everything operators allocate for this execution
-    std::vector<DBCEXECINTPTR> code;  // this execution's copy, references resolved
-    std::byte* data = nullptr;        // the data area, from `heap`
-    DBCLEN datasize = 0;
+    KSHEAP heap = nullptr;  // everything operators allocate for this execution
+    // This execution's copy of the code, references resolved, followed by
+    // kCodePadding Stop cells: an instruction near the end reads its
+    // operands, and a run that leaves the code stops, inside the array.
+    std::vector<DBCEXECINTPTR> code;
+    std::byte* data = nullptr;  // the data area, from `heap`
     std::vector<DBCEXECINTPTR> stack;
-    DBCLEN stackptr = 0;  // cells on the stack; the top is at stackptr - 1
+    DBCLEN datasize = 0;
+    DBCLEN codesize = 0;   // cells of code, the padding not counted
+    DBCLEN stacksize = 0;  // cells of `stack`
+    DBCLEN stackptr = 0;   // cells on the stack; the top is at stackptr - 1
     const DBCEXECINTPTR* instrptr = nullptr;
     std::vector<const REFERENCE_DATA*> unresolvedlist;  // in name order
-
-    DBCLEN codesize() const { return static_cast<DBCLEN>(code.size()); }
-    DBCLEN stacksize() const { return static_cast<DBCLEN>(stack.size()); }
 };
 
 // Block size of a run unit's heap.
 constexpr KSSIZE_T kRunUnitHeapSize = 1024;
+// Stop cells behind a run unit's code: more than the operands of any
+// instruction.
+constexpr std::size_t kCodePadding = 3;
 // Cells of a new stack, and of each growth.
 constexpr DBCLEN kStackGrowth = 64;
 

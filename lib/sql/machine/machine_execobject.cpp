@@ -41,7 +41,7 @@ PEXECOBJECT DBCCreateExecObjectS(DBCHANDLE hMsgQueue) {
 
 DBCRETURN DBCDestroyExecObjectS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject) {
     delete ExecObject;
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCLEN DBCExecObjectAddCodeS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject,
@@ -102,7 +102,7 @@ DBCLEN DBCExecObjectAddInitializedDataS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObj
 DBCRETURN DBCExecObjectAddReferenceS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject,
                                      const KSTCHAR_T* Name, DBCLEN Position) {
     if (ExecObject == nullptr || Name == nullptr || *Name == '\0' || Position < 0) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     ks::GuardVoidEntry(
         [&] {
@@ -111,5 +111,5 @@ DBCRETURN DBCExecObjectAddReferenceS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject
             ref.positionlist.push_back(Position);
         },
         ks::dbc::ReportTo(hMsgQueue));
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }

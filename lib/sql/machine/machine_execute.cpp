@@ -35,7 +35,7 @@ bool PushMemory(DBCHANDLE q, RUNUNIT& unit, std::intptr_t offset, std::intptr_t 
         return true;
     }
     auto cells = static_cast<DBCLEN>((size + sizeof(DBCEXECINTPTR) - 1) / sizeof(DBCEXECINTPTR));
-    if (unit.stacksize() - unit.stackptr < cells && !ks::sql::machine::GrowStack(q, &unit, cells)) {
+    if (unit.stacksize - unit.stackptr < cells && !ks::sql::machine::GrowStack(q, &unit, cells)) {
         return false;
     }
     std::memcpy(&unit.stack[static_cast<std::size_t>(unit.stackptr)], unit.data + offset,
@@ -46,131 +46,121 @@ bool PushMemory(DBCHANDLE q, RUNUNIT& unit, std::intptr_t offset, std::intptr_t 
 
 DBCRETURN Run(DBCHANDLE q, RUNUNIT& unit, DBCLEN position);
 
-// Runs from the instruction pointer until Stop or an error; the loop's code.
+// The code position `target` as an instruction pointer, or null when it lies
+// outside the code.
+const DBCEXECINTPTR* JumpTarget(const RUNUNIT& unit, std::intptr_t target) {
+    if (target < 0 || target >= unit.codesize) {
+        return nullptr;
+    }
+    return unit.code.data() + target;
+}
+
+// Runs from the instruction pointer to a Stop cell (the padding behind the
+// code holds some) or an error; the queue's code. The instruction pointer
+// stays in a local, so that it lives in a register.
 DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
-    const DBCEXECINTPTR* code = unit.code.data();
-    const DBCEXECINTPTR* end = code + unit.code.size();
     const DBCEXECINTPTR* ip = unit.instrptr;
-    DBCRETURN rc = DBCGetMsgCodeS(q);
-    DBCEXECINTPTR a{};
-    DBCEXECINTPTR b{};
-    // An instruction reads its operands only inside the code.
-    auto operands = [&](std::ptrdiff_t n) { return end - ip > n; };
-    auto jump = [&](std::intptr_t target) {
-        if (target < 0 || target >= end - code) {
-            RegisterMachineError(q, DBCMSG_ILLEGAL_INSTRUCTION_POINTER_S);
-            return false;
-        }
-        ip = code + target;
-        return true;
-    };
-    while (rc >= 0 && ip < end && ip->i != kOpStop) {
+    DBCEXECINTPTR a;
+    DBCEXECINTPTR b;
+    for (;;) {
+        const std::intptr_t op = ip->i;
+        const DBCEXECINTPTR operand = ip[1];
+        const DBCEXECINTPTR* next = ip + 2;
         bool ok = true;
-        std::intptr_t op = ip->i;
         switch (op) {
+            case kOpStop:
+                return ks::dbc::MsgCode(q);
+            case kOpCallExternal: {
+                unit.instrptr = next;
+                if (operand.proc(q, &unit) < 0) {
+                    return ks::dbc::MsgCode(q);
+                }
+                break;
+            }
             case kOpPush:
-                ok = operands(1) && Push(q, &unit, ip[1]);
-                ip += 2;
+                ok = Push(q, &unit, operand);
                 break;
             case kOpPushAddress:
-                ok = operands(1) && InData(unit, ip[1].i, 0) &&
-                     Push(q, &unit, ks::sql::machine::PointerCell(unit.data + ip[1].i));
-                ip += 2;
+                ok = InData(unit, operand.i, 0) &&
+                     Push(q, &unit, ks::sql::machine::PointerCell(unit.data + operand.i));
                 break;
             case kOpPushData:
-                ok = operands(1) && InData(unit, ip[1].i, sizeof(DBCEXECINTPTR)) &&
-                     Push(q, &unit, DataCell(unit, ip[1].i));
-                ip += 2;
+                ok = InData(unit, operand.i, sizeof(DBCEXECINTPTR)) &&
+                     Push(q, &unit, DataCell(unit, operand.i));
                 break;
             case kOpPushMemory:
-                ok = operands(2) && InData(unit, ip[1].i, ip[2].i) &&
-                     PushMemory(q, unit, ip[1].i, ip[2].i);
-                ip += 3;
+                ok = InData(unit, operand.i, ip[2].i) && PushMemory(q, unit, operand.i, ip[2].i);
+                next = ip + 3;
                 break;
-            case kOpPop:
-                ok = operands(1) && Pop(q, &unit, &a);
+            case kOpPop: {
+                // The operand cell must be code, not the padding behind it.
+                auto cell = static_cast<std::size_t>(ip + 1 - unit.code.data());
+                ok = cell < static_cast<std::size_t>(unit.codesize) && Pop(q, &unit, &a);
                 if (ok) {
-                    unit.code[static_cast<std::size_t>(ip + 1 - code)] = a;
+                    unit.code[cell] = a;
                 }
-                ip += 2;
                 break;
+            }
             case kOpPopData:
-                ok = operands(1) && InData(unit, ip[1].i, sizeof(DBCEXECINTPTR)) &&
-                     Pop(q, &unit, &a);
+                ok = InData(unit, operand.i, sizeof(DBCEXECINTPTR)) && Pop(q, &unit, &a);
                 if (ok) {
-                    std::memcpy(unit.data + ip[1].i, &a, sizeof a);
+                    std::memcpy(unit.data + operand.i, &a, sizeof a);
                 }
-                ip += 2;
                 break;
             case kOpCall:
-                ok = operands(1);
-                if (ok) {
-                    std::intptr_t target = ip[1].i;
-                    ip += 2;
-                    unit.instrptr = ip;
-                    Run(q, unit, static_cast<DBCLEN>(target));
-                }
-                break;
-            case kOpCallExternal:
-                ok = operands(1);
-                if (ok) {
-                    DBCEXECPROC proc = ip[1].proc;
-                    ip += 2;
-                    unit.instrptr = ip;
-                    rc = proc(q, &unit);
-                    continue;
+                unit.instrptr = next;
+                if (Run(q, unit, static_cast<DBCLEN>(operand.i)) < 0) {
+                    return ks::dbc::MsgCode(q);
                 }
                 break;
             case kOpJump:
-                ok = operands(1) && jump(ip[1].i);
+                next = JumpTarget(unit, operand.i);
+                ok = next != nullptr;
                 break;
             case kOpJumpZero:
             case kOpJumpNotZero:
-                ok = operands(1) && Pop(q, &unit, &a);
+                ok = Pop(q, &unit, &a);
                 if (ok && ((a.i == 0) == (op == kOpJumpZero))) {
-                    ok = jump(ip[1].i);
-                } else {
-                    ip += 2;
+                    next = JumpTarget(unit, operand.i);
+                    ok = next != nullptr;
                 }
                 break;
             case kOpJumpEqual:
             case kOpJumpNotEqual:
-                ok = operands(1) && Pop(q, &unit, &a) && Pop(q, &unit, &b);
+                ok = Pop(q, &unit, &a) && Pop(q, &unit, &b);
                 if (ok && ((a.i == b.i) == (op == kOpJumpEqual))) {
-                    ok = jump(ip[1].i);
-                } else {
-                    ip += 2;
+                    next = JumpTarget(unit, operand.i);
+                    ok = next != nullptr;
                 }
                 break;
             default: {
                 std::string number = std::to_string(op);
                 RegisterMachineError(q, DBCMSG_ILLEGAL_INSTRUCTION_CODE_S, number.c_str());
-                ok = false;
-                break;
+                return ks::dbc::MsgCode(q);
             }
         }
         if (!ok) {
-            // An operand missing at the end of the code, or a reference into
-            // the data area beyond it, is an instruction pointer fault.
-            if (DBCGetMsgCodeS(q) >= 0) {
+            // A jump target or a data reference outside its area (or a stack
+            // that could not grow, which reported itself).
+            if (ks::dbc::MsgCode(q) >= 0) {
                 RegisterMachineError(q, DBCMSG_ILLEGAL_INSTRUCTION_POINTER_S);
             }
-            return DBCGetMsgCodeS(q);
+            return ks::dbc::MsgCode(q);
         }
+        ip = next;
     }
-    return DBCGetMsgCodeS(q);
 }
 
 DBCRETURN Run(DBCHANDLE q, RUNUNIT& unit, DBCLEN position) {
     for (const REFERENCE_DATA* ref : unit.unresolvedlist) {
         RegisterMachineError(q, DBCMSG_UNRESOLVED_REFERENCE_S, ref->name.c_str());
     }
-    if (DBCGetMsgCodeS(q) < 0) {
-        return DBCGetMsgCodeS(q);
+    if (ks::dbc::MsgCode(q) < 0) {
+        return ks::dbc::MsgCode(q);
     }
-    if (position < 0 || position >= unit.codesize()) {
+    if (position < 0 || position >= unit.codesize) {
         RegisterMachineError(q, DBCMSG_ILLEGAL_INSTRUCTION_POINTER_S);
-        return DBCGetMsgCodeS(q);
+        return ks::dbc::MsgCode(q);
     }
     const DBCEXECINTPTR* saved = unit.instrptr;
     unit.instrptr = unit.code.data() + position;
@@ -183,7 +173,7 @@ DBCRETURN Run(DBCHANDLE q, RUNUNIT& unit, DBCLEN position) {
 
 DBCRETURN DBCExecCallS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Position) {
     if (RunUnit == nullptr) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     return ks::GuardEntry(
         DBCRETURN{DBC_ERROR}, [&] { return Run(hMsgQueue, *RunUnit, Position); },

@@ -37,7 +37,12 @@ PRUNUNIT NewRunUnit(DBCHANDLE hMsgQueue, const EXECOBJECT& exec) {
         }
     }
     unit->code = exec.code;
+    unit->codesize = static_cast<DBCLEN>(exec.code.size());
+    DBCEXECINTPTR stop{};
+    stop.i = kOpStop;
+    unit->code.resize(exec.code.size() + kCodePadding, stop);
     unit->stack.resize(static_cast<std::size_t>(kStackGrowth));
+    unit->stacksize = kStackGrowth;
     for (const auto& [name, ref] : exec.references) {
         unit->unresolvedlist.push_back(&ref);
     }
@@ -57,13 +62,13 @@ PRUNUNIT DBCCreateRunUnitS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject) {
 
 DBCRETURN DBCDestroyRunUnitS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     delete RunUnit;
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DBCRunUnitResolveReferenceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, const KSTCHAR_T* Name,
                                       void* Value) {
     if (RunUnit == nullptr || Name == nullptr) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     auto& pending = RunUnit->unresolvedlist;
     for (auto it = pending.begin(); it != pending.end(); ++it) {
@@ -71,14 +76,14 @@ DBCRETURN DBCRunUnitResolveReferenceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, con
             continue;
         }
         for (DBCLEN position : (*it)->positionlist) {
-            if (position < RunUnit->codesize()) {
+            if (position < RunUnit->codesize) {
                 RunUnit->code[static_cast<std::size_t>(position)].p = Value;
             }
         }
         pending.erase(it);
         break;
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 void* DBCGetDataAddressS(DBCHANDLE /*hMsgQueue*/, PRUNUNIT RunUnit, DBCLEN Offset) {
@@ -100,12 +105,12 @@ DBCRETURN DBCExecPushS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, const DBCEXECINTPT
     if (RunUnit != nullptr) {
         if (Cell != nullptr) {
             ks::sql::machine::Push(hMsgQueue, RunUnit, *Cell);
-        } else if (RunUnit->stackptr < RunUnit->stacksize() ||
+        } else if (RunUnit->stackptr < RunUnit->stacksize ||
                    ks::sql::machine::GrowStack(hMsgQueue, RunUnit, kStackGrowth)) {
             ++RunUnit->stackptr;
         }
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DBCExecPopS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCEXECINTPTR* Cell) {
@@ -115,7 +120,7 @@ DBCRETURN DBCExecPopS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCEXECINTPTR* Cell
             *Cell = top;
         }
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 namespace ks::sql::machine {
@@ -126,8 +131,9 @@ void RegisterUnderflow(DBCHANDLE hMsgQueue) {
 
 bool GrowStack(DBCHANDLE hMsgQueue, PRUNUNIT unit, DBCLEN cells) {
     try {
-        unit->stack.resize(unit->stack.size() +
-                           static_cast<std::size_t>(std::max(cells, kStackGrowth)));
+        DBCLEN size = unit->stacksize + std::max(cells, kStackGrowth);
+        unit->stack.resize(static_cast<std::size_t>(size));
+        unit->stacksize = size;
         return true;
     } catch (const std::bad_alloc&) {
         ks::dbc::RegisterNoMemory(hMsgQueue);

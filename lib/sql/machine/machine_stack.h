@@ -13,7 +13,7 @@ void RegisterUnderflow(DBCHANDLE hMsgQueue);
 bool GrowStack(DBCHANDLE hMsgQueue, PRUNUNIT unit, DBCLEN cells);
 
 inline bool Push(DBCHANDLE hMsgQueue, PRUNUNIT unit, DBCEXECINTPTR cell) {
-    if (unit->stackptr == unit->stacksize() && !GrowStack(hMsgQueue, unit, kStackGrowth)) {
+    if (unit->stackptr == unit->stacksize && !GrowStack(hMsgQueue, unit, kStackGrowth)) {
         return false;
     }
     unit->stack[static_cast<std::size_t>(unit->stackptr++)] = cell;

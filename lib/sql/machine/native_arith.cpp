@@ -21,7 +21,7 @@ DBCRETURN Binary(DBCHANDLE q, PRUNUNIT unit, Arithmetic op) {
         }
         Push(q, unit, PointerCell(result));
     }
-    return DBCGetMsgCodeS(q);
+    return ks::dbc::MsgCode(q);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ DBCRETURN DMExecuteCompareS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     if (PopValue(hMsgQueue, RunUnit, &right) && PopValue(hMsgQueue, RunUnit, &left)) {
         Push(hMsgQueue, RunUnit, IntCell(DBCCompareS(hMsgQueue, left, right)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteNegSignS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -58,5 +58,5 @@ DBCRETURN DMExecuteNegSignS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         ks::sql::NegSign(operand, result);
         Push(hMsgQueue, RunUnit, PointerCell(result));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }

@@ -30,16 +30,16 @@ DBCRETURN DMExecuteFunctionS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     std::intptr_t count = 0;
     if (!PopInt(hMsgQueue, RunUnit, &code) || !Pop(hMsgQueue, RunUnit, &now) ||
         !PopResult(hMsgQueue, RunUnit, &result) || !PopInt(hMsgQueue, RunUnit, &count)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
-    std::array<const DBCVALUE*, kMaxArguments> values{};
+    std::array<const DBCVALUE*, kMaxArguments> values;  // the first n are set
     std::size_t n = 0;
     int selector = 0;
     std::intptr_t selector_index = SelectorIndex(code);
     for (std::intptr_t i = 0; i < count; ++i) {
         DBCEXECINTPTR cell{};
         if (!Pop(hMsgQueue, RunUnit, &cell)) {
-            return DBCGetMsgCodeS(hMsgQueue);
+            return ks::dbc::MsgCode(hMsgQueue);
         }
         if (i == selector_index) {
             selector = static_cast<int>(cell.i);
@@ -51,5 +51,5 @@ DBCRETURN DMExecuteFunctionS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
                       static_cast<const DBCTIMESTAMP*>(now.p), selector, {values.data(), n},
                       result);
     Push(hMsgQueue, RunUnit, PointerCell(result));
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }

@@ -12,21 +12,24 @@ DBCBOOL AsTruth(std::intptr_t cell) {
     return static_cast<DBCBOOL>(cell);
 }
 
-DBCRETURN Unary(DBCHANDLE q, PRUNUNIT unit, DBCBOOL (*op)(DBCBOOL)) {
+// The logic operators are templates on their operation, so that it is inlined.
+template <DBCBOOL (*op)(DBCBOOL)>
+DBCRETURN Unary(DBCHANDLE q, PRUNUNIT unit) {
     std::intptr_t a = 0;
     if (PopInt(q, unit, &a)) {
         Push(q, unit, IntCell(op(AsTruth(a))));
     }
-    return DBCGetMsgCodeS(q);
+    return ks::dbc::MsgCode(q);
 }
 
-DBCRETURN Binary(DBCHANDLE q, PRUNUNIT unit, DBCBOOL (*op)(DBCBOOL, DBCBOOL)) {
+template <DBCBOOL (*op)(DBCBOOL, DBCBOOL)>
+DBCRETURN Binary(DBCHANDLE q, PRUNUNIT unit) {
     std::intptr_t right = 0;
     std::intptr_t left = 0;
     if (PopInt(q, unit, &right) && PopInt(q, unit, &left)) {
         Push(q, unit, IntCell(op(AsTruth(left), AsTruth(right))));
     }
-    return DBCGetMsgCodeS(q);
+    return ks::dbc::MsgCode(q);
 }
 
 DBCBOOL IsTrue(DBCBOOL a) {
@@ -36,17 +39,17 @@ DBCBOOL IsTrue(DBCBOOL a) {
 }  // namespace
 
 DBCRETURN DMExecuteNotS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
-    return Unary(hMsgQueue, RunUnit, ks::sql::TruthNot);
+    return Unary<ks::sql::TruthNot>(hMsgQueue, RunUnit);
 }
 
 DBCRETURN DMExecuteIsTrueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
-    return Unary(hMsgQueue, RunUnit, IsTrue);
+    return Unary<IsTrue>(hMsgQueue, RunUnit);
 }
 
 DBCRETURN DMExecuteOrS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
-    return Binary(hMsgQueue, RunUnit, ks::sql::TruthOr);
+    return Binary<ks::sql::TruthOr>(hMsgQueue, RunUnit);
 }
 
 DBCRETURN DMExecuteAndS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
-    return Binary(hMsgQueue, RunUnit, ks::sql::TruthAnd);
+    return Binary<ks::sql::TruthAnd>(hMsgQueue, RunUnit);
 }

@@ -18,7 +18,7 @@ DBCRETURN DMExecuteComparisonS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         Push(hMsgQueue, RunUnit,
              IntCell(ks::sql::ComparisonPredicate(hMsgQueue, static_cast<int>(op), left, right)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteBetweenS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -29,7 +29,7 @@ DBCRETURN DMExecuteBetweenS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         PopValue(hMsgQueue, RunUnit, &value)) {
         Push(hMsgQueue, RunUnit, IntCell(ks::sql::BetweenPredicate(hMsgQueue, value, low, high)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteLikeS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -43,7 +43,7 @@ DBCRETURN DMExecuteLikeS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
              IntCell(ks::sql::LikePredicate(hMsgQueue, negate != 0, static_cast<char>(escape),
                                             pattern, value)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteNullPredicateS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -52,7 +52,7 @@ DBCRETURN DMExecuteNullPredicateS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     if (PopInt(hMsgQueue, RunUnit, &negate) && PopValue(hMsgQueue, RunUnit, &value)) {
         Push(hMsgQueue, RunUnit, IntCell(ks::sql::NullPredicate(negate != 0, value)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteInValuesS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -69,5 +69,5 @@ DBCRETURN DMExecuteInValuesS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         Push(hMsgQueue, RunUnit,
              IntCell(ks::sql::InValuesPredicate(hMsgQueue, negate != 0, value, values)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }

@@ -53,14 +53,14 @@ bool Prepared(DBCHANDLE q, PRUNUNIT unit, const Subquery& s) {
 
 DBCRETURN PushTruth(DBCHANDLE q, PRUNUNIT unit, DBCBOOL truth) {
     Push(q, unit, IntCell(truth));
-    return DBCGetMsgCodeS(q);
+    return ks::dbc::MsgCode(q);
 }
 
 DBCRETURN Extreme(DBCHANDLE q, PRUNUNIT unit, int wanted) {
     DBCVALUE* target = nullptr;
     Subquery s;
     if (!PopResult(q, unit, &target) || !PopSubquery(q, unit, &s) || target == nullptr) {
-        return DBCGetMsgCodeS(q);
+        return ks::dbc::MsgCode(q);
     }
     target->type = DBC_VALUE_NULL;
     bool any = false;
@@ -73,7 +73,7 @@ DBCRETURN Extreme(DBCHANDLE q, PRUNUNIT unit, int wanted) {
             return true;
         });
     }
-    return DBCGetMsgCodeS(q);
+    return ks::dbc::MsgCode(q);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ DBCRETURN DMExecuteSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     if (PopSubquery(hMsgQueue, RunUnit, &s)) {
         Prepared(hMsgQueue, RunUnit, s);
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteInSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -92,7 +92,7 @@ DBCRETURN DMExecuteInSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     const DBCVALUE* value = nullptr;
     if (!PopInt(hMsgQueue, RunUnit, &negate) || !PopSubquery(hMsgQueue, RunUnit, &s) ||
         !PopValue(hMsgQueue, RunUnit, &value)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     bool found = false;
     EachRow(hMsgQueue, RunUnit, s.plan, [&](const DBCVALUE* row) {
@@ -105,7 +105,7 @@ DBCRETURN DMExecuteInSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
 DBCRETURN DMExecuteSubQueryValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     Subquery s;
     if (!PopSubquery(hMsgQueue, RunUnit, &s)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     const DBCVALUE* answer = &ks::sql::UndefinedValue;
     if (Prepared(hMsgQueue, RunUnit, s)) {
@@ -117,7 +117,7 @@ DBCRETURN DMExecuteSubQueryValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         });
     }
     Push(hMsgQueue, RunUnit, PointerCell(answer));
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteSubQueryValueMaxS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -132,7 +132,7 @@ DBCRETURN DMExecuteSubQueryEqualS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     Subquery s;
     const DBCVALUE* value = nullptr;
     if (!PopSubquery(hMsgQueue, RunUnit, &s) || !PopValue(hMsgQueue, RunUnit, &value)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     ks::sql::Quantified all(ks::sql::kCompareEqual, true);
     if (Prepared(hMsgQueue, RunUnit, s)) {
@@ -147,7 +147,7 @@ DBCRETURN DMExecuteSubQueryEqualS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
 DBCRETURN DMExecuteSubQueryExistsS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     Subquery s;
     if (!PopSubquery(hMsgQueue, RunUnit, &s)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     bool exists = false;
     if (Prepared(hMsgQueue, RunUnit, s)) {
@@ -166,7 +166,7 @@ DBCRETURN DMExecuteSubQueryQuantifiedS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     const DBCVALUE* value = nullptr;
     if (!PopInt(hMsgQueue, RunUnit, &all) || !PopInt(hMsgQueue, RunUnit, &op) ||
         !PopSubquery(hMsgQueue, RunUnit, &s) || !PopValue(hMsgQueue, RunUnit, &value)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     ks::sql::Quantified quantified(static_cast<int>(op), all != 0);
     if (Prepared(hMsgQueue, RunUnit, s)) {

@@ -12,14 +12,14 @@ using namespace ks::sql::machine;
 
 DBCRETURN DMExecuteNullS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     Push(hMsgQueue, RunUnit, PointerCell(&ks::sql::NullValue));
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteUserS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     DBCVALUE* result = nullptr;
     DBCEXECINTPTR session{};
     if (!PopResult(hMsgQueue, RunUnit, &result) || !Pop(hMsgQueue, RunUnit, &session)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     if (result != nullptr) {
         const auto* user = static_cast<const SessionUser*>(session.p);
@@ -38,7 +38,7 @@ DBCRETURN DMExecuteUserS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         }
     }
     Push(hMsgQueue, RunUnit, PointerCell(result));
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteParamS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -47,7 +47,7 @@ DBCRETURN DMExecuteParamS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         const void* value = slot.p != nullptr ? *static_cast<void* const*>(slot.p) : nullptr;
         Push(hMsgQueue, RunUnit, PointerCell(value));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteConvertValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -59,7 +59,7 @@ DBCRETURN DMExecuteConvertValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         ks::sql::ConvertValue(static_cast<int>(sql_type), value, result);
         Push(hMsgQueue, RunUnit, PointerCell(result));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteNullIfS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
@@ -68,20 +68,20 @@ DBCRETURN DMExecuteNullIfS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     if (PopValue(hMsgQueue, RunUnit, &second) && PopValue(hMsgQueue, RunUnit, &first)) {
         Push(hMsgQueue, RunUnit, PointerCell(ks::sql::NullIf(hMsgQueue, first, second)));
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DMExecuteCoalesceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     std::intptr_t count = 0;
     if (!PopInt(hMsgQueue, RunUnit, &count)) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return ks::dbc::MsgCode(hMsgQueue);
     }
     const DBCVALUE* answer = &ks::sql::NullValue;
     bool found = false;
     for (std::intptr_t i = 0; i < count; ++i) {
         std::intptr_t position = 0;
         if (!PopInt(hMsgQueue, RunUnit, &position)) {
-            return DBCGetMsgCodeS(hMsgQueue);
+            return ks::dbc::MsgCode(hMsgQueue);
         }
         if (found) {
             continue;  // popped unused
@@ -90,7 +90,7 @@ DBCRETURN DMExecuteCoalesceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         // below its result.
         DBCLEN below = RunUnit->stackptr;
         if (DBCExecCallS(hMsgQueue, RunUnit, static_cast<DBCLEN>(position)) < 0) {
-            return DBCGetMsgCodeS(hMsgQueue);
+            return ks::dbc::MsgCode(hMsgQueue);
         }
         const DBCVALUE* value = nullptr;
         if (RunUnit->stackptr <= below || !PopValue(hMsgQueue, RunUnit, &value)) {
@@ -102,5 +102,5 @@ DBCRETURN DMExecuteCoalesceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         }
     }
     Push(hMsgQueue, RunUnit, PointerCell(answer));
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }

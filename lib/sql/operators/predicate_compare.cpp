@@ -21,7 +21,12 @@ DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
     if (Undefined(left) || Undefined(right)) {
         return DBC_BOOL_UNKNOWN;
     }
-    int c = DBCCompareS(hMsgQueue, left, right);
+    int c = 0;
+    if (left->type == DBC_VALUE_INTEGER && right->type == DBC_VALUE_INTEGER) {
+        c = left->data.i < right->data.i ? -1 : (right->data.i < left->data.i ? 1 : 0);
+    } else {
+        c = DBCCompareS(hMsgQueue, left, right);
+    }
     if (c == -1) {
         return Truth(op == kCompareNotEqual || op == kCompareLess || op == kCompareLessOrEqual);
     }

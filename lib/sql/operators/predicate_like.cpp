@@ -6,12 +6,16 @@ namespace ks::sql {
 
 DBCBOOL LikePredicate(DBCHANDLE hMsgQueue, bool negate, char escape, const DBCVALUE* pattern,
                       const DBCVALUE* expression) {
-    DBCVALUE escape_value{};
-    escape_value.type = DBC_VALUE_CHAR;
-    escape_value.data.string.length = 1;
-    escape_value.data.string.data = &escape;
-    DBCBOOL answer =
-        DBCLikeS(hMsgQueue, expression, pattern, escape != 0 ? &escape_value : nullptr);
+    DBCBOOL answer = DBC_BOOL_UNKNOWN;
+    if (escape == 0) {
+        answer = DBCLikeS(hMsgQueue, expression, pattern, nullptr);
+    } else {
+        DBCVALUE escape_value{};
+        escape_value.type = DBC_VALUE_CHAR;
+        escape_value.data.string.length = 1;
+        escape_value.data.string.data = &escape;
+        answer = DBCLikeS(hMsgQueue, expression, pattern, &escape_value);
+    }
     if (!negate) {
         return answer;
     }
