@@ -64,12 +64,15 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
     DBCEXECINTPTR b;
     for (;;) {
         const std::intptr_t op = ip->i;
+        if (op == kOpStop) {
+            return ks::dbc::MsgCode(q);
+        }
+        // Only the code holds other cells than Stop, so the operands of an
+        // instruction lie inside the code or its padding.
         const DBCEXECINTPTR operand = ip[1];
         const DBCEXECINTPTR* next = ip + 2;
         bool ok = true;
         switch (op) {
-            case kOpStop:
-                return ks::dbc::MsgCode(q);
             case kOpCallExternal: {
                 unit.instrptr = next;
                 if (operand.proc(q, &unit) < 0) {
