@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/sql/machine/native.h"
+#include "lib/sql/machine/setfunction.h"
 #include "lib/sql/machine/subquery.h"
 #include "lib/sql/operators/scalarfn.h"
 #include "tests/machine/fake_subquery.h"
@@ -368,6 +369,27 @@ TEST_F(NativeTest, FunctionsTakeTheirArgumentsInOrder) {
     EXPECT_EQ(Describe(p.RunForValue(convert)), "int 12");
     EXPECT_EQ(p.Run(mod), DBC_ERROR);
     EXPECT_EQ(States(), "22012");
+}
+
+// An aggregate whose value is a fixed count.
+class CountOfThree : public ks::sql::machine::SetFunction {
+  public:
+    DBCRETURN Fill(DBCHANDLE queue, PRUNUNIT, DBCVALUE* result) override {
+        result->type = DBC_VALUE_INTEGER;
+        result->data.i = 3;
+        return DBCGetMsgCodeS(queue);
+    }
+};
+
+TEST_F(NativeTest, ASetFunctionFillsItsResult) {
+    CountOfThree count;
+    Program p(queue_);
+    p.PushAddress(p.Result());
+    p.PushPointer(&count);
+    p.Call(DMExecuteSetFunctionS);
+    p.Stop();
+    EXPECT_EQ(Describe(p.RunForValue()), "int 3");
+    EXPECT_EQ(p.unit()->stackptr, 0);
 }
 
 class SubqueryTest : public NativeTest {};
