@@ -32,6 +32,7 @@
 #include "lib/sql/machine/filter.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/native.h"
+#include "lib/sql/machine/references.h"
 #include "lib/sql/operators/predicate.h"
 #include "lib/sql/operators/scalarfn.h"
 
@@ -81,7 +82,8 @@ class Filter {
     explicit Filter(DBCHANDLE queue) : queue_(queue), exec_(DBCCreateExecObjectS(queue)) {
         Compile();
         unit_ = DBCCreateRunUnitS(queue_, exec_);
-        DBCRunUnitResolveReferenceS(queue_, unit_, kTimeReference, &now_);
+        DBCRunUnitResolveReferenceS(queue_, unit_, ks::sql::machine::kExecutionTimeReference,
+                                    &now_);
         for (DBCLEN column : {a_, b_, c_, s_}) {
             columns_.push_back(static_cast<DBCVALUE*>(DBCGetDataAddressS(queue_, unit_, column)));
         }
@@ -108,8 +110,6 @@ class Filter {
     }
 
   private:
-    static constexpr const char* kTimeReference = "/KS/SQL/Statement/ExecutionTime";
-
     DBCLEN Value(const DBCVALUE& v) {
         return DBCExecObjectAddInitializedDataS(queue_, exec_, sizeof v, alignof(DBCVALUE), &v);
     }
@@ -158,7 +158,8 @@ class Filter {
         PushInt(1);
         Push(Result());
         DBCLEN time = PushInt(0);
-        DBCExecObjectAddReferenceS(queue_, exec_, kTimeReference, time + 1);
+        DBCExecObjectAddReferenceS(queue_, exec_, ks::sql::machine::kExecutionTimeReference,
+                                   time + 1);
         PushInt(ks::sql::kFnAbs);
         Call(DMExecuteFunctionS);
         Push(Value(k5000));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/sql/machine/native.h"
+#include "lib/sql/machine/references.h"
 #include "tests/machine/program.h"
 
 namespace {
@@ -49,14 +50,17 @@ TEST_F(ExecTest, UnresolvedReferencesAreNamedOnceEachAndNothingRuns) {
     DBCLEN first = p.PushInt(0);
     DBCLEN second = p.PushInt(0);
     p.Stop();
-    DBCExecObjectAddReferenceS(queue_, p.exec(), "/KS/SQL/Statement/ExecutionTime", first + 1);
-    DBCExecObjectAddReferenceS(queue_, p.exec(), "/KS/SQL/Session/Context", second + 1);
+    DBCExecObjectAddReferenceS(queue_, p.exec(), ks::sql::machine::kExecutionTimeReference,
+                               first + 1);
+    DBCExecObjectAddReferenceS(queue_, p.exec(), ks::sql::machine::kSessionContextReference,
+                               second + 1);
     EXPECT_EQ(p.Run(0), DBC_ERROR);
     std::vector<QueueRecord> records = Records();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_THAT(records[0].text, EndsWith("Unresolved reference:  /KS/SQL/Session/Context"));
-    EXPECT_THAT(records[1].text,
-                EndsWith("Unresolved reference:  /KS/SQL/Statement/ExecutionTime"));
+    EXPECT_THAT(records[0].text, EndsWith(std::string("Unresolved reference:  ") +
+                                          ks::sql::machine::kSessionContextReference));
+    EXPECT_THAT(records[1].text, EndsWith(std::string("Unresolved reference:  ") +
+                                          ks::sql::machine::kExecutionTimeReference));
     EXPECT_EQ(p.unit()->stackptr, 0);
 }
 
@@ -255,7 +259,7 @@ TEST_F(ExecTest, TwoLiveExecutionsKeepTheirOwnReferences) {
     Program p(queue_);
     DBCLEN push = p.PushInt(0);
     p.Stop();
-    const char* name = "/KS/SQL/Statement/ExecutionTime";
+    const char* name = ks::sql::machine::kExecutionTimeReference;
     DBCExecObjectAddReferenceS(queue_, p.exec(), name, push + 1);
     PRUNUNIT first = DBCCreateRunUnitS(queue_, p.exec());
     PRUNUNIT second = DBCCreateRunUnitS(queue_, p.exec());
@@ -278,7 +282,7 @@ TEST_F(ExecTest, TwoLiveExecutionsKeepTheirOwnReferences) {
     EXPECT_EQ(DBCExecCallS(queue_, third, 0), DBC_ERROR);
     Records();
     // Resolving a name the code does not use changes nothing.
-    DBCRunUnitResolveReferenceS(queue_, first, "/KS/SQL/Statement/ExecutionHeap", &b);
+    DBCRunUnitResolveReferenceS(queue_, first, ks::sql::machine::kExecutionHeapReference, &b);
     EXPECT_EQ(DBCExecCallS(queue_, first, 0), DBC_SUCCESS);
     DBCExecPopS(queue_, first, &c);
     EXPECT_EQ(c.p, &a);

@@ -16,7 +16,7 @@
 
 namespace ks::sql::machine {
 
-// What USER needs of the session: "/SQL/Session/Context" resolves to an
+// What USER needs of the session: kSessionContextReference resolves to an
 // object of this kind.
 class SessionUser {
   public:
