@@ -25,7 +25,9 @@ void ForEachArea(TABLEDATA& t, KSBYTE_T* record, Apply apply) {
 void TranslateAreas(TABLEDATA& t, KSBYTE_T* record, Translate translate) {
     ForEachArea(t, record, [&](KSBYTE_T* bytes, DBCLEN length) {
         auto* text = reinterpret_cast<KSTCHAR_T*>(bytes);
-        translate(t.hcodetable, text, length, text, length);
+        // The room one beyond the area: the translation keeps a byte for a
+        // NUL that it writes only behind a NUL-terminated input.
+        translate(t.hcodetable, text, length, text, length + 1);
     });
 }
 

@@ -197,22 +197,22 @@ void BuildCharAreas(TABLEDATA& t) {
             areas.push_back({start, end - start});
             continue;
         }
-        DBCLEN merged_start = std::min(touching->offset, start);
-        DBCLEN merged_end = std::max(touching->offset + touching->length, end);
-        touching->offset = merged_start;
-        touching->length = merged_end - merged_start;
-        // Later areas that the widened one now overlaps give up the shared bytes.
+        DBCLEN widened_start = std::min(touching->offset, start);
+        DBCLEN widened_end = std::max(touching->offset + touching->length, end);
+        touching->offset = widened_start;
+        touching->length = widened_end - widened_start;
+        // Later areas give up the bytes of the column's range.
         for (auto a = touching + 1; a != areas.end();) {
             DBCLEN a_end = a->offset + a->length;
-            if (a->offset >= merged_start && a_end <= merged_end) {
+            if (a->offset > start && a_end <= end) {
                 a = areas.erase(a);
                 continue;
             }
-            if (a->offset <= merged_start && a_end > merged_start) {
-                a->length = merged_start - a->offset;
-            } else if (merged_end > a->offset && merged_end < a_end) {
-                a->length = a_end - merged_end;
-                a->offset = merged_end;
+            if (a->offset <= start && a_end > start) {
+                a->length = start - a->offset;
+            } else if (end > a->offset && end < a_end) {
+                a->length = a_end - end;
+                a->offset = end;
             }
             if (a->length <= 0) {
                 a = areas.erase(a);

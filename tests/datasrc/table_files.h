@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +64,7 @@ class TableFile {
         static std::atomic<int> counter{0};
         std::string file =
             kind.type == 11 ? "tmp" + std::to_string(counter++) + ".t" : dir_.File("table.dat");
-        def_.emplace(queue, columns, attributes, name, kind.type, file);
+        def_ = std::make_unique<TableDef>(queue, columns, attributes, name, kind.type, file);
         created_ = FHCreateFileS(queue, kind.type, file.c_str(), "", attributes.c_str()) >= 0;
     }
     ~TableFile() {
@@ -90,7 +90,7 @@ class TableFile {
     DBCHANDLE queue_;
     FileKind kind_;
     os::ScopedTempDirectory dir_;
-    std::optional<TableDef> def_;
+    std::unique_ptr<TableDef> def_;
     DBCHANDLE handle_ = nullptr;
     bool created_ = false;
 };
