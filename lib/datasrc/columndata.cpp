@@ -29,19 +29,31 @@ void SetType(DBCVALUE* value, int type) {
     value->type = type;
 }
 
+// The column of the current row, or null with `value` set to "no data"
+// (and the invalid handle reported).
+COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
+    if (handle == nullptr) {
+        SetType(value, DBC_VALUE_NO_DATA);
+        InvalidTableHandle(queue);
+        return nullptr;
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
+    COLUMNDATA* data = t.Column(icolumn);
+    if (data == nullptr || NoCurrentRow(t)) {
+        SetType(value, DBC_VALUE_NO_DATA);
+        return nullptr;
+    }
+    return data;
+}
+
 }  // namespace
 
 DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVALUE Value) {
-    if (hTable == nullptr) {
-        SetType(Value, DBC_VALUE_NO_DATA);
-        return InvalidTableHandle(hMsgQueue);
-    }
-    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    COLUMNDATA* data = t.Column(iColumn);
-    if (data == nullptr || NoCurrentRow(t)) {
-        SetType(Value, DBC_VALUE_NO_DATA);
+    COLUMNDATA* data = CurrentColumn(hMsgQueue, hTable, iColumn, Value);
+    if (data == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     const DSCOLUMN_S& column = *data->column;
     if (column.offset == DS_RELATIVE_KEY_OFFSET) {
         SetType(Value, DBC_VALUE_INTEGER);
@@ -154,15 +166,12 @@ std::uint32_t DSGetLargeDataLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int i
 
 DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, std::uint32_t Offset,
                           std::uint32_t Length, PDBCVALUE Value) {
-    if (hTable == nullptr) {
-        SetType(Value, DBC_VALUE_NO_DATA);
-        return InvalidTableHandle(hMsgQueue);
+    COLUMNDATA* data = CurrentColumn(hMsgQueue, hTable, iColumn, Value);
+    if (data == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    COLUMNDATA* data = t.Column(iColumn);
-    if (data == nullptr || NoCurrentRow(t)) {
-        SetType(Value, DBC_VALUE_NO_DATA);
-    } else if (data->data == nullptr) {
+    if (data->data == nullptr) {
         GetEmptyData(*data, Value);
     } else if ((data->indicator != nullptr && *data->indicator == 0) ||
                data->column->nativetype != DS_NATIVE_LARGE_OBJECT) {

@@ -1,10 +1,9 @@
 // One column of a record buffer as a typed SQL value and back: decoding by
 // the column's native type (and date subtype), encoding by the value's type.
 // Decoding never reports: content that does not fit the format reads as
-// NULL. Encoding refuses what the field cannot hold exactly ("22003"
-// "Value out of range ", "HY000" "Data type mismatch", the text parsers'
-// "22018") and then leaves the field cleared or, for a text that does not
-// parse, unchanged.
+// NULL. Encoding refuses what the field cannot hold ("22003" "Value out of
+// range ", "22001" for text longer than its field, "HY000" "Data type
+// mismatch", the text parsers' "22018") and leaves the field as it was.
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"

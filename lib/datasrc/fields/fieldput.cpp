@@ -36,11 +36,11 @@ bool IsTextType(int native) {
 
 // A number's text left-aligned in a blank text field; refused when it does not fit.
 void PutNumberText(DBCHANDLE queue, const COLUMNDATA& c, const char* text, std::size_t count) {
-    std::memset(c.data, ' ', Length(c));
     if (count > Length(c)) {
         OutOfRange(queue);
         return;
     }
+    std::memset(c.data, ' ', Length(c));
     std::memcpy(c.data, text, count);
 }
 
@@ -49,7 +49,6 @@ void PutLittleEndian(DBCHANDLE queue, const COLUMNDATA& c, std::int64_t number, 
                                   : std::numeric_limits<std::int32_t>::min();
     std::int64_t high = bytes == 2 ? std::numeric_limits<std::int16_t>::max()
                                    : std::numeric_limits<std::int32_t>::max();
-    std::memset(c.data, 0, static_cast<std::size_t>(bytes));
     if (Length(c) < static_cast<std::size_t>(bytes) || number < low || number > high) {
         OutOfRange(queue);
         return;
@@ -67,7 +66,6 @@ void PutFloat(DBCHANDLE queue, const COLUMNDATA& c, double number, std::size_t b
     }
     if (bytes == 4) {
         if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) {
-            std::memset(c.data, 0, bytes);
             OutOfRange(queue);
             return;
         }
@@ -170,7 +168,6 @@ void PutDouble(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMND
             int bytes = native == DS_NATIVE_LONG || native == DS_NATIVE_RECID ? 4 : 2;
             double whole = std::trunc(Double);
             if (!std::isfinite(whole) || std::fabs(whole) > 4e9) {
-                std::memset(Column.data, 0, static_cast<std::size_t>(bytes));
                 OutOfRange(hMsgQueue);
                 return;
             }
