@@ -38,6 +38,7 @@ double Seconds(Clock::time_point start) {
 }
 
 using ks::test::ColumnSpec;
+using ks::test::Texts;
 
 // KEY X(8), NAME X(20), S9(7) trailing sign, S9(9)V99 COMP-3, S9(9) COMP,
 // S9(9) COMP-5, 9(5) COMP-3, S9(5) SIGN LEADING SEPARATE, 9(8) date, COMP-2.
@@ -211,7 +212,9 @@ void Measure(const char* label, int filetype, const std::string& file) {
     ks::test::TableDef definition(queue, kTable, kAttributes, "BENCH", filetype, file);
     PDSTABLE_S table = definition.get();
     if (FHCreateFileS(queue, filetype, file.c_str(), "", kAttributes) < 0 || !Fill(queue, table)) {
-        std::printf("%-12s could not be written\n", label);
+        Texts messages = ks::test::Messages(queue);
+        std::printf("%-12s could not be written: %s\n", label,
+                    messages.empty() ? "" : messages[0].c_str());
         return;
     }
     std::vector<unsigned char> records = LoadRecords(queue, filetype, file);
@@ -265,14 +268,22 @@ std::string BesideProgram(const char* file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument names the one file type to measure (GnuCOBOL, D-ISAM, Temp).
+    auto wanted = [&](const char* label) { return argc < 2 || std::string(argv[1]) == label; };
     ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32", BesideProgram(KS_ISAM_DISAM_FILE));
     ks::os::ScopedTempDirectory dir;
 #if defined(KS_BRIDGE)
     ks::os::SetEnv("KESTRUM_LIBRARY_MFBRIDGE32", KS_BRIDGE);
-    Measure("GnuCOBOL", 1, dir.File("bench.dat"));
+    if (wanted("GnuCOBOL")) {
+        Measure("GnuCOBOL", 1, dir.File("bench.dat"));
+    }
 #endif
-    Measure("D-ISAM", 8, dir.File("bench"));
-    Measure("Temp", 11, "bench.tmp");
+    if (wanted("D-ISAM")) {
+        Measure("D-ISAM", 8, dir.File("bench"));
+    }
+    if (wanted("Temp")) {
+        Measure("Temp", 11, "bench.tmp");
+    }
     return 0;
 }
