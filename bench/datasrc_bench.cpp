@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     }
 #endif
     if (wanted("D-ISAM")) {
-        Measure("D-ISAM", 8, dir.File("bench"));
+        Measure("D-ISAM", 8, dir.File("isambench"));
     }
     if (wanted("Temp")) {
         Measure("Temp", 11, "bench.tmp");

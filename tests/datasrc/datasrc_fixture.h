@@ -1,8 +1,6 @@
 // Table definitions built in a line, and the queue's messages as texts.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

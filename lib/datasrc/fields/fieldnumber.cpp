@@ -229,6 +229,21 @@ bool DigitsInteger(std::span<const KSBYTE_T> digits, FieldInteger& integer) {
     return cobol::ReadNumericField(cobol::kDisplay, digits, integer.large) == ConvertStatus::kOk;
 }
 
+// Digits copied with plain zones (the sign byte `zoned` and the last digit
+// may carry one) and read as an integer.
+bool ZonedDigitsInteger(const COLUMNDATA& c, std::size_t first, std::size_t count,
+                        std::size_t zoned, int native, FieldInteger& integer) {
+    std::array<KSBYTE_T, kMaxDigitBytes> digits;
+    std::memcpy(digits.data(), c.data + first, count);
+    for (std::size_t at : {zoned, count - 1}) {
+        if ((digits[at] & 0x0F) > 9 || !SignZoneAllowed(native, digits[at])) {
+            return false;
+        }
+        digits[at] = static_cast<KSBYTE_T>(0x30 | (digits[at] & 0x0F));
+    }
+    return DigitsInteger(std::span<const KSBYTE_T>(digits.data(), count), integer);
+}
+
 // DISPLAY digits: every byte a digit, the sign bytes with any zone over a
 // digit nibble. The digits are copied with plain zones for the codec.
 bool ReadDisplay(const COLUMNDATA& c, FieldInteger& integer, bool& negative) {
@@ -242,22 +257,21 @@ bool ReadDisplay(const COLUMNDATA& c, FieldInteger& integer, bool& negative) {
     if (length == 0 || count == 0 || count > kMaxDigitBytes) {
         return false;
     }
-    std::array<KSBYTE_T, kMaxDigitBytes> digits;
-    std::memcpy(digits.data(), c.data + first, count);
     // The last digit, and the byte of an embedded sign, may carry a zone.
     std::size_t zoned = format.sign == SignAt::kFirstZone ? 0 : count - 1;
-    KSBYTE_T zone_byte = digits[zoned];
+    KSBYTE_T zone_byte = c.data[first + zoned];
     if ((zone_byte & 0x0F) > 9 || !SignZoneAllowed(native, zone_byte)) {
         return false;
     }
-    digits[zoned] = static_cast<KSBYTE_T>(0x30 | (zone_byte & 0x0F));
-    if (format.sign == SignAt::kFirstZone && count > 1) {
-        if ((digits[count - 1] & 0x0F) > 9 || !SignZoneAllowed(native, digits[count - 1])) {
+    if (format.sign != SignAt::kFirstZone && count <= cobol::kIntegerFieldDigits) {
+        // Plain digits, then the zoned one: no copy.
+        integer.small = true;
+        if (!cobol::DigitsValue(std::span<const KSBYTE_T>(c.data + first, count - 1),
+                                integer.value)) {
             return false;
         }
-        digits[count - 1] = static_cast<KSBYTE_T>(0x30 | (digits[count - 1] & 0x0F));
-    }
-    if (!DigitsInteger(std::span<const KSBYTE_T>(digits.data(), count), integer)) {
+        integer.value = integer.value * 10 + (zone_byte & 0x0F);
+    } else if (!ZonedDigitsInteger(c, first, count, zoned, native, integer)) {
         return false;
     }
     switch (format.sign) {
