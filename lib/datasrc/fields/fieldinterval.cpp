@@ -85,7 +85,7 @@ bool Subfields(const COLUMNDATA& c, const IntervalShape& shape, std::vector<Subf
     if (shape.seconds && DSGetNativeLength(column.nativetype, column.scale, 0) > 0) {
         add(column.scale);
     }
-    if (offset > column.length) {
+    if (offset > column.length || c.data == nullptr) {
         return false;
     }
     KSBYTE_T* at = c.data;

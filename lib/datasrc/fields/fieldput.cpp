@@ -331,6 +331,9 @@ void PutBinary(DBCHANDLE hMsgQueue, const COLUMNDATA& Column, const KSBYTE_T* By
 
 void PutValue(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
               const DBCVALUE& Value) {
+    if (Column.data == nullptr) {
+        return;  // a column outside the record takes nothing
+    }
     switch (Value.type) {
         case DBC_VALUE_NULL:
             PutNull(hMsgQueue, Settings, Column);
