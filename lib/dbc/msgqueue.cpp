@@ -145,6 +145,7 @@ void DBCDestroyMsgQueueS(DBCHANDLE hMsgQueue) {
 
 DBCRETURN DBCGetMsgCodeS(DBCHANDLE hMsgQueue) {
     PMSGQUEUE queue = Queue(hMsgQueue);
+    // Most calls find no code at all.
     if (queue == nullptr || queue->codes == 0) {
         return DBC_SUCCESS;
     }
