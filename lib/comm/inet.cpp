@@ -1,7 +1,9 @@
 #include "lib/comm/inet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,12 +19,16 @@ namespace {
 using ks::os::Ipv4Endpoint;
 using ks::os::kNoSocket;
 using ks::os::SocketHandle;
+using Clock = std::chrono::steady_clock;
 
 // `channel` is the socket.
 struct InetData : ChannelEntry {
     std::int32_t receive_timeout = 0;
     std::int32_t packet_size = 0;
     Ipv4Endpoint addr;
+    // With a receive time-out, when the reply now awaited must be complete:
+    // set by the first receive after a send, cleared by the next send.
+    std::optional<Clock::time_point> reply_deadline;
 };
 
 const ChannelOps kSocketOps = {ks::os::ShutdownSocket, ks::os::CloseSocket};
@@ -132,25 +138,34 @@ DBCRETURN Code(DBCHANDLE hMsgQueue) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-// Waits until the socket is readable, for at most the receive time-out:
-// 1, 0 when the time ran out, -1 on an error or when the connection is
-// being closed. The wait is cut into slices that look at the closing flag,
-// since not every platform ends a wait when another thread shuts the
-// socket down.
-int WaitForData(const InetData& data) {
-    constexpr std::int64_t kSliceMs = 200;
-    std::int64_t left = data.receive_timeout > 0 ? std::int64_t{data.receive_timeout} * 1000 : -1;
+// Waits until the socket is readable: 1, 0 when the reply's time ran out,
+// -1 on an error or when the connection is being closed. The receive
+// time-out bounds the whole reply, not the pause between two pieces, so a
+// server that trickles bytes cannot hold the caller longer. The wait is cut
+// into slices that look at the closing flag, since not every platform ends
+// a wait when another thread shuts the socket down.
+int WaitForData(InetData& data) {
+    using std::chrono::milliseconds;
+    constexpr milliseconds kSlice(200);
+    if (data.receive_timeout > 0 && !data.reply_deadline) {
+        data.reply_deadline = Clock::now() + std::chrono::seconds(data.receive_timeout);
+    }
     for (;;) {
-        const std::int64_t slice = left < 0 ? kSliceMs : std::min(left, kSliceMs);
-        const int ready = ks::os::WaitReadable(data.channel, static_cast<int>(slice));
+        milliseconds slice = kSlice;
+        if (data.reply_deadline) {
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(*data.reply_deadline - Clock::now());
+            if (left <= milliseconds::zero()) {
+                return 0;
+            }
+            slice = std::min(left, kSlice);
+        }
+        const int ready = ks::os::WaitReadable(data.channel, static_cast<int>(slice.count()));
         if (ready != 0) {
             return ready;
         }
         if (data.fterminate.set()) {
             return -1;
-        }
-        if (left >= 0 && (left -= slice) <= 0) {
-            return 0;
         }
     }
 }
@@ -237,6 +252,7 @@ DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
     }
     ks::os::SetSocketLinger(socket, kLingerSeconds);
     ks::os::SetSocketUnbuffered(socket);
+    ks::os::SetSocketKeepAlive(socket, kDeadServerProbing);
     if (!ks::os::ConnectSocket(socket, conn.addr)) {
         FailStep(hMsgQueue, "(connect): ", socket);
         space.Free(hMsgQueue, number);
@@ -333,6 +349,7 @@ DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer
     if (data == nullptr || data->fterminate.set() || pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
     }
+    data->reply_deadline.reset();  // what comes next answers this request
     const auto* next = static_cast<const char*>(pBuffer);
     DBCLEN left = cbBuffer;
     const DBCLEN piece = data->packet_size > 0 ? data->packet_size : cbBuffer;
