@@ -128,6 +128,14 @@ SocketHandle Resolve(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnS
     return socket;
 }
 
+// The entry of a connected or listening socket.
+void Keep(InetData& data, SocketHandle socket, const ConnData& conn) {
+    data.channel = socket;
+    data.receive_timeout = conn.receive_timeout;
+    data.packet_size = conn.packet_size;
+    data.addr = conn.addr;
+}
+
 // Registers the error of a failed step and closes the socket.
 void FailStep(DBCHANDLE hMsgQueue, const char* step, SocketHandle socket) {
     RegisterTcpError(hMsgQueue, step, ks::os::LastSocketError());
@@ -236,16 +244,12 @@ DBCRETURN INETFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                        DBCLEN cConnStr) {
     HandleSpace<InetData>& space = Space();
-    const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
-        return nullptr;
-    }
     ConnData conn;
-    const SocketHandle socket = Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
-    if (socket == kNoSocket) {
-        return nullptr;
-    }
-    const int number = AllocChild(space, hMsgQueue, kConnection, env);
+    SocketHandle socket = kNoSocket;
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection, [&] {
+        socket = Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
+        return socket != kNoSocket;
+    });
     if (number == 0) {
         ks::os::CloseSocket(socket);
         return nullptr;
@@ -258,11 +262,7 @@ DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
         space.Free(hMsgQueue, number);
         return nullptr;
     }
-    InetData* data = space.Pointer(hMsgQueue, number);
-    data->channel = socket;
-    data->receive_timeout = conn.receive_timeout;
-    data->packet_size = conn.packet_size;
-    data->addr = conn.addr;
+    Keep(*space.Pointer(hMsgQueue, number), socket, conn);
     return ToHandle(number);
 }
 
@@ -280,37 +280,32 @@ DBCRETURN INETDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
 DBCHANDLE INETListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
                       COMMCLIENTPROC ClientProc, void* Parm) {
     HandleSpace<InetData>& space = Space();
-    const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
-        return nullptr;
-    }
     ConnData conn;
-    const SocketHandle socket = Resolve(hMsgQueue, ConnStr, cConnStr, true, conn);
-    if (socket == kNoSocket) {
-        return nullptr;
-    }
-    ks::os::SetSocketReuseAddress(socket);
-    if (!ks::os::BindSocket(socket, conn.addr)) {
-        FailStep(hMsgQueue, "(bind): ", socket);
-        return nullptr;
-    }
-    if (!ks::os::ListenSocket(socket, 2147483647)) {
-        FailStep(hMsgQueue, "(listen): ", socket);
-        return nullptr;
-    }
-    ks::os::LocalEndpoint(socket, conn.addr);
-    const int number = AllocChild(space, hMsgQueue, kListener, env);
+    SocketHandle socket = kNoSocket;
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kListener, [&] {
+        socket = Resolve(hMsgQueue, ConnStr, cConnStr, true, conn);
+        if (socket == kNoSocket) {
+            return false;
+        }
+        ks::os::SetSocketReuseAddress(socket);
+        const char* failed = !ks::os::BindSocket(socket, conn.addr)      ? "(bind): "
+                             : !ks::os::ListenSocket(socket, 2147483647) ? "(listen): "
+                                                                         : nullptr;
+        if (failed != nullptr) {
+            FailStep(hMsgQueue, failed, std::exchange(socket, kNoSocket));
+            return false;
+        }
+        ks::os::LocalEndpoint(socket, conn.addr);
+        return true;
+    });
     if (number == 0) {
         ks::os::CloseSocket(socket);
         return nullptr;
     }
     InetData* data = space.Pointer(hMsgQueue, number);
-    data->channel = socket;
-    data->receive_timeout = conn.receive_timeout;
-    data->packet_size = conn.packet_size;
+    Keep(*data, socket, conn);
     data->proc = ClientProc;
     data->parm = Parm;
-    data->addr = conn.addr;
     data->listener = std::make_shared<Listener>();
     InetData settings = *data;
     settings.listener.reset();  // the listener must not own itself
