@@ -1,0 +1,29 @@
+// A private Windows directory whose "kestrum.ini" names the server "SRV",
+// reached through the fuzz target's reply server: paths "//SRV/..." and the
+// location "SRV" then lie on a server that answers every request with the
+// fuzzer's bytes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "fuzz/reply_server.h"
+#include "lib/base/environment.h"
+#include "lib/base/tempfile.h"
+
+namespace ks::fuzz {
+
+struct ServedProfile {
+    ReplyServer server;
+    ks::os::ScopedTempDirectory windir{"ksfuzz"};
+
+    explicit ServedProfile(bool client_sends_first) : server(client_sends_first) {
+        ks::os::SetEnv("KESTRUM_WINDIR", windir.path());
+        if (std::FILE* ini = std::fopen(windir.File("kestrum.ini").c_str(), "w")) {
+            std::fprintf(ini, "[SRV]\nConnect='%s'\n", server.connect().c_str());
+            std::fclose(ini);
+        }
+    }
+};
+
+}  // namespace ks::fuzz
