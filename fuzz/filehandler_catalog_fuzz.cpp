@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/filehandler/cataloglayout.h"
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/recorddef.h"
-#include "runtime/filehandler/synonym.h"
-#include "runtime/filehandler/typemap.h"
+#include "runtime/filehandler/layout/cataloglayout.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/tables/recorddef.h"
+#include "runtime/filehandler/tables/synonym.h"
+#include "runtime/filehandler/settings/typemap.h"
 
 namespace {
 

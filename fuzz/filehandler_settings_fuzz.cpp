@@ -19,8 +19,8 @@
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
 #include "lib/base/tempfile.h"
-#include "runtime/filehandler/settings.h"
-#include "runtime/filehandler/typemap.h"
+#include "runtime/filehandler/settings/settings.h"
+#include "runtime/filehandler/settings/typemap.h"
 
 namespace {
 
