@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/locatefile.h"
@@ -17,30 +18,7 @@
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-constexpr char kGuard = 'Z';
-
-// A buffer of `size` bytes starting with `text`, and a guard after it.
-struct Guarded {
-    Guarded(std::size_t size, const char* text) : bytes(size + 8, kGuard), size(size) {
-        std::strcpy(bytes.data(), text);
-    }
-    char* data() { return bytes.data(); }
-    DBCLEN length() const { return static_cast<DBCLEN>(size); }
-    void Check() const {
-        Require(std::memchr(bytes.data(), '\0', size) != nullptr);
-        for (std::size_t i = size; i < bytes.size(); ++i) {
-            Require(bytes[i] == kGuard);
-        }
-    }
-    std::string bytes;
-    std::size_t size;
-};
+using ks::fuzz::Guarded;
 
 void Ask(int which, DBCHANDLE queue) {
     switch (which % 6) {
@@ -51,13 +29,13 @@ void Ask(int which, DBCHANDLE queue) {
             break;
         }
         case 1: {
-            Guarded out(20, "");
+            Guarded out(20);
             DBCJoinPathS(queue, "//SRV/dir", DBC_NTS, "file", DBC_NTS, out.data(), out.length());
             out.Check();
             break;
         }
         case 2: {
-            Guarded out(16, "");
+            Guarded out(16);
             DBCRemoveFileNameS(queue, "//SRV/dir/file", DBC_NTS, out.data(), out.length());
             out.Check();
             break;
@@ -66,14 +44,14 @@ void Ask(int which, DBCHANDLE queue) {
             DBCIsAbsolutePathS(queue, "//SRV/dir", DBC_NTS);
             break;
         case 4: {
-            Guarded names(18, "");
+            Guarded names(18);
             DBCGetEnvironmentStringS(queue, "SRV", DBC_NTS, nullptr, 0, nullptr, 0, names.data(),
                                      names.length());
             names.Check();
             break;
         }
         default: {
-            Guarded text(18, "");
+            Guarded text(18);
             DBCGetEnvironmentStringS(queue, "SRV", DBC_NTS, "ENV", DBC_NTS,
                                      which % 2 == 0 ? "ENTRY" : nullptr, DBC_NTS, text.data(),
                                      text.length());
@@ -86,10 +64,9 @@ void Ask(int which, DBCHANDLE queue) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ks::fuzz::ServedProfile setup(true);
-    if (size == 0) {
+    if (!setup.ServeRest(data, size)) {
         return 0;
     }
-    setup.server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     Ask(data[0], queue);
     DBCDestroyMsgQueueS(queue);

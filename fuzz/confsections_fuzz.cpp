@@ -12,33 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/guarded_buffer.h"
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "remote/conffile/confsections.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-constexpr char kGuard = 'Z';
-
-struct Guarded {
-    explicit Guarded(std::size_t size) : bytes(size + 8, kGuard), size(size) { bytes[0] = '\0'; }
-    char* data() { return bytes.data(); }
-    DBCLEN length() const { return static_cast<DBCLEN>(size); }
-    void Check() const {
-        Require(std::memchr(bytes.data(), '\0', size) != nullptr);
-        for (std::size_t i = size; i < bytes.size(); ++i) {
-            Require(bytes[i] == kGuard);
-        }
-    }
-    std::string bytes;
-    std::size_t size;
-};
+using ks::fuzz::Guarded;
+using ks::fuzz::Require;
 
 struct Windir {
     ks::os::ScopedTempDirectory dir{"ksconffuzz"};

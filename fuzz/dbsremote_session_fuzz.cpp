@@ -10,17 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
 #include "generator/client/dbsclient.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using ks::fuzz::Require;
 
 constexpr std::size_t kOutMax = 24;
 
@@ -36,19 +33,16 @@ void CheckInfo(const DBSINFO_S& info) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ks::fuzz::ServedProfile setup(true);
-    if (size == 0) {
+    if (!setup.ServeRest(data, size)) {
         return 0;
     }
-    setup.server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    std::string out(kOutMax + 8, 'Z');
-    PDBSCONNECTION_S conn = DBSConnectS(queue, "SRV", DBC_NTS, "DSN=fuzz", DBC_NTS, out.data(),
-                                        static_cast<DBCLEN>(kOutMax));
-    for (std::size_t i = kOutMax; i < out.size(); ++i) {
-        Require(out[i] == 'Z');
-    }
+    ks::fuzz::Guarded out(kOutMax);
+    PDBSCONNECTION_S conn =
+        DBSConnectS(queue, "SRV", DBC_NTS, "DSN=fuzz", DBC_NTS, out.data(), out.length());
+    out.Check(false);
     if (conn != nullptr) {
-        Require(std::memchr(out.data(), '\0', kOutMax) != nullptr);
+        out.Check();
         Require(std::memchr(conn->session, '\0', sizeof conn->session) != nullptr);
         if (PDBSINFO_S info = DBSGetConnectInfoS(queue, conn)) {
             CheckInfo(*info);

@@ -15,19 +15,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/guarded_buffer.h"
 #include "runtime/filehandler/layout/cataloglayout.h"
 #include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/settings/typemap.h"
 #include "runtime/filehandler/tables/recorddef.h"
 #include "runtime/filehandler/tables/synonym.h"
-#include "runtime/filehandler/settings/typemap.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using ks::fuzz::Require;
 
 class Reader {
   public:
@@ -86,14 +83,7 @@ void CatalogRecord(const std::vector<ks::fh::CatalogColumn>& columns, int kind) 
     ks::fh::LoadTypeMap(kind, env.type_map);
     std::vector<ks::fh::FHFIELD> fields;
     for (const ks::fh::CatalogColumn& column : columns) {
-        ks::fh::FHFIELD field;
-        field.column = column.name;
-        field.sql_type = column.sql_type;
-        field.type_name = column.type_name;
-        field.column_size = column.column_size.value_or(0);
-        field.decimal_digits = column.decimal_digits.value_or(0);
-        field.nullable = column.nullable;
-        fields.push_back(std::move(field));
+        fields.push_back(ks::fh::CatalogField(column, 0));
     }
     if (const auto length = ks::fh::ComputeCatalogLayout(env, fields)) {
         for (const ks::fh::FHFIELD& field : fields) {

@@ -4,6 +4,8 @@
 // fuzzer's bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +25,15 @@ struct ServedProfile {
             std::fprintf(ini, "[SRV]\nConnect='%s'\n", server.connect().c_str());
             std::fclose(ini);
         }
+    }
+    // Every reply is the input without its first byte, which the target
+    // reads itself; false for an empty input.
+    bool ServeRest(const std::uint8_t* data, std::size_t size) {
+        if (size == 0) {
+            return false;
+        }
+        server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+        return true;
     }
 };
 

@@ -10,31 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
 #include "lib/remote/ksstdio.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-constexpr char kGuard = 'Z';
-
-// A buffer of `size` bytes and a guard after it.
-struct Guarded {
-    explicit Guarded(std::size_t size) : bytes(size + 8, kGuard), size(size) {}
-    char* data() { return bytes.data(); }
-    void Check() const {
-        for (std::size_t i = size; i < bytes.size(); ++i) {
-            Require(bytes[i] == kGuard);
-        }
-    }
-    std::string bytes;
-    std::size_t size;
-};
+using ks::fuzz::Guarded;
+using ks::fuzz::Require;
 
 // One call on the stream, chosen by `which`.
 void Call(int which, std::FILE* file) {
@@ -42,15 +25,13 @@ void Call(int which, std::FILE* file) {
         case 0: {
             Guarded buffer(12);
             Require(ks_fread_s(buffer.data(), 3, 4, file) <= 4);
-            buffer.Check();
+            buffer.Check(false);
             break;
         }
         case 1: {
             Guarded line(9);
-            if (ks_fgets_s(line.data(), 9, file) != nullptr) {
-                Require(std::memchr(line.data(), '\0', 9) != nullptr);
-            }
-            line.Check();
+            const bool read = ks_fgets_s(line.data(), 9, file) != nullptr;
+            line.Check(read);
             break;
         }
         case 2: {
@@ -82,7 +63,7 @@ void Call(int which, std::FILE* file) {
             Guarded name(512);
             fldata_t info{};
             ks_fldata_s(file, name.data(), &info);
-            name.Check();
+            name.Check(false);
             break;
         }
         case 8:
@@ -98,10 +79,9 @@ void Call(int which, std::FILE* file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ks::fuzz::ServedProfile setup(true);
-    if (size == 0) {
+    if (!setup.ServeRest(data, size)) {
         return 0;
     }
-    setup.server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::FILE* file = ks_fopen_s("//SRV/f", data[0] % 2 == 0 ? "rb" : "r+");
     if (file == nullptr) {
         return 0;
