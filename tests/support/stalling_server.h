@@ -10,9 +10,9 @@
 
 namespace ks::test {
 
-inline constexpr int kStallTimeoutSeconds = 2;
+inline constexpr int kStallTimeoutSeconds = 5;
 // Far above the time-out, and short of forever.
-inline constexpr std::chrono::seconds kStallBound{30};
+inline constexpr std::chrono::seconds kStallBound{40};
 inline constexpr ks::peers::Fault kStallFaults[] = {ks::peers::Fault::kSilent,
                                                     ks::peers::Fault::kTrickle};
 
