@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/filehandler/read/readengine.h"
 #include "tests/filehandler/cobol_program_posix.h"
 
 namespace {
+
+// Each region of the program holds 1300 rows: more than one query brings.
+static_assert(ks::fh::kQueryRowLimit < 1300 && ks::fh::kQueryRowLimit > 400);
 
 const char* const kLongRanges = R"(       IDENTIFICATION DIVISION.
        PROGRAM-ID. LONGRANGES.
