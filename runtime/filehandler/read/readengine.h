@@ -39,6 +39,8 @@ inline constexpr int kRelIsNotNull = 7;
 // that neither the driver nor the row cache holds more than this many rows.
 // Only for keys whose columns are unique together and never NULL, on
 // databases that take LIMIT; other keys read their range in one query.
+// (tests/filehandler/programs/longranges.cbl crosses pieces in ranges of
+// 1,300 rows.)
 inline constexpr std::size_t kQueryRowLimit = 1024;
 
 struct FHKEYPART {
