@@ -2,6 +2,7 @@
 // passes of START and READ NEXT, and READ by key, as a plain ODBC loop on the
 // same table.
 //   filehandler_odbc_bench <connection string> <records> [<passes>]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,16 @@ bool Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
     return false;
 }
 
+// `text` with its double quotes turned into the database's quote for names
+// (MariaDB and MySQL quote with backticks).
 SQLHSTMT Prepared(SQLHDBC hdbc, std::string text) {
+    SQLCHAR quote[4] = {};
+    SQLSMALLINT quote_length = 0;
+    if (SQL_SUCCEEDED(
+            SQLGetInfo(hdbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &quote_length)) &&
+        quote_length == 1) {
+        std::replace(text.begin(), text.end(), '"', static_cast<char>(quote[0]));
+    }
     SQLHSTMT statement = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement);
     if (!Check(SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS),

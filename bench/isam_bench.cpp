@@ -3,7 +3,8 @@
 // 100,000 records of 100 bytes written in a scattered key order, read back
 // in key order, and read 100,000 times by key. The same work on a C-ISAM
 // file of the test file server (loopback TCP, one request per call) shows
-// what the remote protocol costs.
+// what the remote protocol costs. Beside the wall times each side's user
+// and system time: the calls' own work, and what they ask of the kernel.
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,10 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/isam_backend.h"
 #include "tests/peers/fileserver.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -42,8 +47,34 @@ std::vector<char> Record(int i, int factor) {
 
 struct Figures {
     double write = 0, read = 0, random = 0;
+    double user = 0, system = 0;
     int read_count = 0, random_count = 0;
 };
+
+// User and system seconds of this process (`children` false) or of its
+// waited-for children; zero where the system does not tell.
+struct CpuTimes {
+    double user = 0, system = 0;
+};
+CpuTimes CpuNow(bool children) {
+    CpuTimes times;
+#ifndef _WIN32
+    rusage usage{};
+    if (getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage) == 0) {
+        times.user = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+        times.system = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+    }
+#else
+    (void)children;
+#endif
+    return times;
+}
+
+void AddCpuSince(const CpuTimes& before, bool children, Figures& f) {
+    CpuTimes after = CpuNow(children);
+    f.user += after.user - before.user;
+    f.system += after.system - before.system;
+}
 
 Figures RunBackEnd(FHFILETYPE type, const std::string& name) {
     const ks::files::BackEnd* be = ks::files::IsamBackEnd(type);
@@ -51,6 +82,7 @@ Figures RunBackEnd(FHFILETYPE type, const std::string& name) {
     be->initialize(queue);
     const char* attrs = "MaxRecLen=100;Keys={{Offset=0;Length=8}}";
     Figures f;
+    CpuTimes cpu = CpuNow(false);
     be->create_file(queue, name.c_str(), attrs);
     DBCHANDLE file = be->open_file(queue, name.c_str(), "Mode=IO;Lock=Exclusive", attrs);
     if (file == nullptr) {
@@ -83,6 +115,7 @@ Figures RunBackEnd(FHFILETYPE type, const std::string& name) {
     be->close_file(queue, file);
     be->terminate(queue);
     DBCDestroyMsgQueueS(queue);
+    AddCpuSince(cpu, false, f);
     return f;
 }
 
@@ -100,6 +133,7 @@ bool RunCobol(const std::string& dir, Figures& f) {
     }
     double* times[] = {&f.write, &f.read, &f.random};
     const char* phases[] = {"write", "read", "random"};
+    CpuTimes cpu = CpuNow(true);
     for (int i = 0; i < 3; ++i) {
         std::string run = "'" + program + "' " + phases[i] + " '" + dir + "/cobol.dat' >/dev/null";
         Timer timer;
@@ -108,6 +142,7 @@ bool RunCobol(const std::string& dir, Figures& f) {
         }
         *times[i] = timer.Seconds();
     }
+    AddCpuSince(cpu, true, f);
     return true;
 #endif
 }
@@ -140,6 +175,8 @@ int main() {
                 cobol.read);
     std::printf("%-32s %12.3f %12.3f %12.3f\n", "100,000 random keyed reads (s)", isam.random,
                 remote.random, cobol.random);
+    std::printf("%-32s %5.2f / %4.2f %5.2f / %4.2f %5.2f / %4.2f\n", "user / system time (s)",
+                isam.user, isam.system, remote.user, remote.system, cobol.user, cobol.system);
     std::printf("records read: %d in order, %d at random; on the server %d and %d\n",
                 isam.read_count, isam.random_count, remote.read_count, remote.random_count);
     const bool all = isam.read_count == kRecords && isam.random_count == kRecords &&

@@ -6,6 +6,7 @@
 #include "lib/base/heap_areas.h"
 #include "lib/base/heap_block.h"
 #include "lib/base/heap_freeindex.h"
+#include "lib/base/largepages.h"
 
 using ks::heap::FreeIndex;
 using ks::heap::kBlockFree;
@@ -42,6 +43,9 @@ tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, FreeIndex* index) {
     if (memory == nullptr) {
         return nullptr;
     }
+    // A heap of one large area is walked all over: large pages save most of
+    // its first-touch faults and address-cache misses.
+    ks::os::AdviseLargePages(memory, sizeof(tagHEAP) + usable);
     auto* area = static_cast<tagHEAP*>(memory);
     area->next = nullptr;
     area->size = usable;

@@ -2,12 +2,35 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace ks::os {
 
+namespace {
+
+// getpid is a system call each time, and handle look-ups ask for the id on
+// every call: the id is kept, and a child made by fork forgets its parent's.
+std::atomic<uint32_t> known_id{0};
+
+void ForgetId() noexcept {
+    known_id.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 uint32_t ProcessId() noexcept {
-    return static_cast<uint32_t>(getpid());
+    static const bool forks_forget = pthread_atfork(nullptr, nullptr, ForgetId) == 0;
+    uint32_t id = known_id.load(std::memory_order_relaxed);
+    if (id == 0) {
+        id = static_cast<uint32_t>(getpid());
+        if (forks_forget) {
+            known_id.store(id, std::memory_order_relaxed);
+        }
+    }
+    return id;
 }
 
 std::string ProgramFileName() {

@@ -142,7 +142,15 @@ int IsamFile::Erase(const std::string& name) {
     return had_index || had_data ? 0 : ENOENT;
 }
 
+// An exclusive open file is the only one: once loaded, nobody else changes it.
+bool IsamFile::Alone() const {
+    return (mode_ & kExclusiveLock) != 0;
+}
+
 int IsamFile::Sync() {
+    if (loaded_ && Alone()) {
+        return 0;
+    }
     std::uint64_t counter = 0;
     std::string header(kDataHeaderSize, '\0');
     if (!data_.ReadAt(0, header.data(), header.size()) || !IsDataHeader(header)) {
@@ -199,6 +207,9 @@ int IsamFile::BeginChange() {
     if (!Writable()) {
         return kNotOpen;
     }
+    if (Alone()) {
+        return Sync();
+    }
     if (!data_.Lock(kWriterLock, true, true)) {
         return kBadFile;
     }
@@ -209,7 +220,12 @@ int IsamFile::BeginChange() {
     return 0;
 }
 
+// Others learn of a change by the counter; an exclusive file has no others,
+// and whoever opens it next loads it whole.
 int IsamFile::EndChange(int error) {
+    if (Alone()) {
+        return error;
+    }
     if (error == 0) {
         ++counter_;
         char bytes[8];

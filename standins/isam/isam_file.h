@@ -59,6 +59,7 @@ class IsamFile {
 
     IsamFile() = default;
     int Attach(const std::string& name, int mode);
+    bool Alone() const;
     int Sync();
     int Reload(std::uint64_t counter);
     int BeginChange();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +10,20 @@ namespace {
 
 TEST(ProcessPosix, IdIsGetpid) {
     EXPECT_EQ(ks::os::ProcessId(), static_cast<uint32_t>(getpid()));
+}
+
+TEST(ProcessPosix, ForkedChildHasItsOwnId) {
+    const uint32_t parent = ks::os::ProcessId();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uint32_t id = ks::os::ProcessId();
+        _exit(id == static_cast<uint32_t>(getpid()) && id != parent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ks::os::ProcessId(), parent);
 }
 
 TEST(ProcessPosix, ProgramFileNameIsAbsolute) {

@@ -198,6 +198,24 @@ TEST_F(StandinTest, WritesRewritesAndDeletesKeepEveryIndex) {
     isam_->isclose(fd);
 }
 
+TEST_F(StandinTest, ChangesOfAnExclusiveFileReachTheOpenFilesAfterIt) {
+    int exclusive = Open(kInOut | kExclusiveLock);
+    std::vector<char> record = Record("0006ABfrank", kReclen);
+    ASSERT_EQ(isam_->iswrite(exclusive, record.data()), 0);
+    record = Record("0002", kReclen);
+    ASSERT_EQ(isam_->isdelete(exclusive, record.data()), 0);
+    isam_->isclose(exclusive);
+
+    int reader = Open(kInput | kManualLock);
+    int writer = Open();
+    EXPECT_EQ(ReadIds(reader, kNext), "0001 0003 0004 0005 0006");
+    record = Record("0000AAzoe", kReclen);
+    ASSERT_EQ(isam_->iswrite(writer, record.data()), 0);
+    EXPECT_EQ(ReadOne(reader, kFirst), "0000") << "a shared open file sees another's change";
+    isam_->isclose(writer);
+    isam_->isclose(reader);
+}
+
 TEST_F(StandinTest, IndexInformationAddIndexAndErase) {
     int fd = Open();
     dictinfo info{};

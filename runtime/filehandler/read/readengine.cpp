@@ -5,6 +5,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
@@ -88,6 +89,26 @@ bool SameQuery(const FHCURSOR& cursor, std::span<const FHKEYPART> parts, int dir
                [](const FHKEYPART& part, int relation) { return part.relation == relation; });
 }
 
+// True when the queries of the current key in `direction` read in pieces of
+// kQueryRowLimit rows (see there).
+bool ReadsInPieces(const FHFILE& file, const FHCURSOR& cursor, int direction) {
+    if (direction == 0 || cursor.key <= 0 ||
+        (file.dbms_kind != kDbmsSqlite && file.dbms_kind != kDbmsPostgreSql &&
+         file.dbms_kind != kDbmsMySql)) {
+        return false;
+    }
+    if (file.keys[static_cast<size_t>(cursor.key - 1)].non_unique) {
+        return false;
+    }
+    return std::all_of(cursor.keys[static_cast<size_t>(cursor.key - 1)].begin(),
+                       cursor.keys[static_cast<size_t>(cursor.key - 1)].end(),
+                       [&file](const FHKEYPART& part) {
+                           const FHFIELD& field = file.fields[part.field];
+                           return field.nullable == SQL_NO_NULLS && field.c_type != 0 &&
+                                  !field.column.empty() && field.expression.empty();
+                       });
+}
+
 // The statement of the query of the current key, relations and direction,
 // its result columns bound to the fields' slots; SQL_NULL_HSTMT on failure.
 SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPART> parts,
@@ -114,6 +135,10 @@ SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPAR
             text += direction > 0 ? " ASC" : " DESC";
         }
     }
+    const bool limited = ReadsInPieces(file, cursor, direction);
+    if (limited) {
+        text += " LIMIT " + std::to_string(kQueryRowLimit);
+    }
     cursor.query = SQL_NULL_HSTMT;
     SQLHSTMT statement = cursor.selects.Get(*file.env, file.connection->data, text);
     if (statement == SQL_NULL_HSTMT) {
@@ -127,6 +152,7 @@ SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPAR
     cursor.query = statement;
     cursor.query_key = cursor.key;
     cursor.query_direction = direction;
+    cursor.query_limited = limited;
     cursor.query_relations.clear();
     for (const FHKEYPART& part : parts) {
         cursor.query_relations.push_back(part.relation);
@@ -158,6 +184,8 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
         return kResultOdbcFailed;
     }
     cursor.open = statement;
+    cursor.fetched = 0;
+    cursor.limited = cursor.query_limited;
     return kResultOk;
 }
 
@@ -172,6 +200,13 @@ int FetchRow(FHFILE& file, FHCURSOR& cursor) {
         return kResultNoRow;
     }
     if (SQL_SUCCEEDED(rc)) {
+        if (cursor.limited && ++cursor.fetched == kQueryRowLimit) {
+            // Where the next piece goes on, should this one be read to its end.
+            cursor.limit_key.clear();
+            for (const FHKEYPART& part : cursor.keys[static_cast<size_t>(cursor.key - 1)]) {
+                cursor.limit_key.push_back(file.fields[part.field].value);
+            }
+        }
         return kResultOk;
     }
     int result =
@@ -343,6 +378,23 @@ int BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
                          NullsLead(cursor, false));
 }
 
+// True when the open query stopped at the row limit rather than at the end
+// of its range.
+bool PieceFull(const FHCURSOR& cursor) {
+    return cursor.limited && cursor.fetched == kQueryRowLimit;
+}
+
+// The relations of the piece after a full one: the key past its last row
+// (equal on every column but the last, beyond on the last), as the steps
+// would go on from a row found by key.
+void ContinuePastPiece(FHCURSOR& cursor, bool forward) {
+    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i].value = cursor.limit_key[i];
+        parts[i].relation = i + 1 < parts.size() ? kRelEqual : (forward ? kRelGreater : kRelLess);
+    }
+}
+
 int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     ResetCursor(file);
     cursor.key = key;
@@ -418,9 +470,15 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
         cursor.state = type;
         return kResultNoRow;
     }
+    // A full piece read to its end goes on past its last row; the steps
+    // take over from there when the next piece is empty.
+    bool next_piece = cursor.positioned && !down && PieceFull(cursor);
+    if (next_piece) {
+        ContinuePastPiece(cursor, forward);
+    }
     cursor.cache.Empty();
     for (;;) {
-        if (cursor.positioned) {
+        if (cursor.positioned && !std::exchange(next_piece, false)) {
             int step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
             if (step != kResultOk) {
                 ResetCursor(file);

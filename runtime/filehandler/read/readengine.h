@@ -7,6 +7,7 @@
 // kResultNoRow.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +33,15 @@ inline constexpr int kRelGreater = 5;
 inline constexpr int kRelIsNull = 6;
 // Past the NULLs of a part, where they come before the values.
 inline constexpr int kRelIsNotNull = 7;
+
+// Rows a query in key order brings at most: a longer range is read in
+// pieces, each query going on from the key of the last row before it, so
+// that neither the driver nor the row cache holds more than this many rows.
+// Only for keys whose columns are unique together and never NULL, on
+// databases that take LIMIT; other keys read their range in one query.
+// (tests/filehandler/programs/longranges.cbl crosses pieces in ranges of
+// 1,300 rows.)
+inline constexpr std::size_t kQueryRowLimit = 1024;
 
 struct FHKEYPART {
     std::uint16_t field = 0;
@@ -62,6 +72,12 @@ struct FHCURSOR {
     int query_key = -1;
     int query_direction = 0;
     std::vector<int> query_relations;
+    bool query_limited = false;  // the query carries the row limit
+    // The open query's rows fetched, whether it carries the row limit, and
+    // the key of its last row when it brought the limit's number.
+    std::size_t fetched = 0;
+    bool limited = false;
+    std::vector<FHVALUE> limit_key;
 };
 
 // The table's cursor, made on first use; null when the binding fails.
