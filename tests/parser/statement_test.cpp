@@ -153,6 +153,10 @@ TEST(StatementCreation, AnErrorLeftInTheQueueFailsCreation) {
     EXPECT_EQ(SQLCreateStatementS(queue, nullptr, stream, "", DBC_NTS), nullptr);
     ks_stclose_s(stream);
     ks_hpdestroy(heap);
+    // The failure stays with that call: the next statement, on a clean
+    // queue, is made (also when the failed call was the process's first).
+    Prepared next("SELECT A FROM T", "");
+    EXPECT_NE(next.get(), nullptr);
 }
 
 // Planner hooks that hand out a plan per tree, answering 3 columns.

@@ -1,5 +1,6 @@
 // The parse entry: a request text into one parse tree per statement.
 #include <cstring>
+#include <mutex>
 
 #include "lib/base/entryguard.h"
 #include "lib/dbc/attr.h"
@@ -71,8 +72,14 @@ DM_PARSE_CONTEXT_S* SQLGetParseContextS(DBCHANDLE hMsgQueue, KSHEAP Heap) {
 }
 
 DBCHANDLE SQLGetScanEnvS(DBCHANDLE hMsgQueue) {
-    static const DBCHANDLE env =
-        DBCScanCreateEnvironmentS(hMsgQueue, ks::dbc::kSqlKeywords, nullptr);
+    // Made once for the process; a failed attempt (a queue that already held
+    // an error, no memory) is not kept, so the next call tries again.
+    static std::mutex making;
+    static DBCHANDLE env = nullptr;
+    std::lock_guard hold(making);
+    if (env == nullptr) {
+        env = DBCScanCreateEnvironmentS(hMsgQueue, ks::dbc::kSqlKeywords, nullptr);
+    }
     return env;
 }
 
