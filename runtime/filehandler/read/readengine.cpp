@@ -51,14 +51,14 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
     // SQLite and MySQL sort NULL below every value, whatever their drivers
     // report; PostgreSQL above.
     SQLUSMALLINT collation = SQL_NC_HIGH;
-    if (file.dbms_kind == kDbmsSqlite || file.dbms_kind == kDbmsMySql) {
+    if (file.dbms_kind == DbmsKind::kSqlite || file.dbms_kind == DbmsKind::kMySql) {
         cursor->null_collation = SQL_NC_LOW;
-    } else if (file.dbms_kind != kDbmsPostgreSql &&
+    } else if (file.dbms_kind != DbmsKind::kPostgreSql &&
                SQL_SUCCEEDED(SQLGetInfo(file.connection->data, SQL_NULL_COLLATION, &collation,
                                         sizeof collation, nullptr))) {
         cursor->null_collation = collation;
     }
-    if (file.dbms_kind == kDbmsSqlite) {
+    if (file.dbms_kind == DbmsKind::kSqlite) {
         // Readers then never keep the lock connection's commits waiting.
         ExecuteSessionStatement(*file.connection, file.connection->data, "PRAGMA journal_mode=WAL");
     }

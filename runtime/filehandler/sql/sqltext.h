@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/tables/table.h"
 
 namespace ks::fh {

@@ -335,7 +335,6 @@ FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileNa
     table->env = pEnv;
     table->connection = connection;
     table->dbms_kind = connection->kind;
-    table->mysql = connection->kind == kDbmsMySql;
     connection->tables.push_back(table);
     table->name = SplitTableName(*spec.table);
     table->script_name = spec.script_name;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lib/dbc/types.h"
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/tables/recorddef.h"
 #include "runtime/filehandler/tables/table.h"

@@ -95,7 +95,7 @@ int RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commit = true
     SQLRETURN rc = SQLExecute(statement);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
-            if (file.dbms_kind == kDbmsPostgreSql) {
+            if (file.dbms_kind == DbmsKind::kPostgreSql) {
                 // PostgreSQL refuses every further statement of the failed
                 // transaction.
                 EndTransaction(hdbc, SQL_ROLLBACK);
@@ -137,9 +137,9 @@ Change Prepare(DBCHANDLE queue, FHFILE& file) {
 // the record (MySQL and MariaDB: LAST_INSERT_ID(), SQLite:
 // last_insert_rowid(), both 64 bits wide); failures leave the record as is.
 void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* record) {
-    const char* text = file.dbms_kind == kDbmsMySql    ? "SELECT LAST_INSERT_ID()"
-                       : file.dbms_kind == kDbmsSqlite ? "SELECT last_insert_rowid()"
-                                                       : nullptr;
+    const char* text = file.dbms_kind == DbmsKind::kMySql    ? "SELECT LAST_INSERT_ID()"
+                       : file.dbms_kind == DbmsKind::kSqlite ? "SELECT last_insert_rowid()"
+                                                             : nullptr;
     auto field = std::find_if(file.fields.begin(), file.fields.end(),
                               [](const FHFIELD& f) { return f.auto_unique; });
     if (text == nullptr || field == file.fields.end()) {
@@ -376,7 +376,7 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
         BindKeyValues(file, statement, BindColumns(file, statement, values, piece), key);
         SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
         result = RunChange(file, change.hdbc, statement, false);
-        if (result == kResultNoRow && file.dbms_kind == kDbmsMySql &&
+        if (result == kResultNoRow && file.dbms_kind == DbmsKind::kMySql &&
             RowMatches(queue, file, file.row_key, named.data()) == kResultOk) {
             // MySQL and MariaDB count the rows an UPDATE changes, not those
             // it finds: a piece written as it was is there all the same.
