@@ -522,7 +522,7 @@ void FreeProcess() {
     while (!OpenFiles().empty()) {
         FreeFcdFile(OpenFiles().back());
     }
-    FHFreeEnvS();
+    FreeEnvironment(os::ProcessId());
 }
 
 }  // namespace ks::fh

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "lib/base/process.h"
 #include "lib/base/registry.h"
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/fcd/processenv.h"
@@ -40,7 +41,7 @@ FCDFILE* CreateFcdFile() {
     if (file->queue == nullptr) {
         return nullptr;
     }
-    file->env = FHGetEnvS(file->queue, kHandlerKindMicroFocus);
+    file->env = GetEnvironment(os::ProcessId(), file->queue, kHandlerKindMicroFocus);
     if (file->env == nullptr) {
         DBCDestroyMsgQueueS(file->queue);
         return nullptr;

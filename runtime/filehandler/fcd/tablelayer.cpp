@@ -21,16 +21,16 @@ namespace {
 class OdbcTableLayer final : public TableLayer {
   public:
     FHFILE* OpenFile(DBCHANDLE queue, FHENV& env, std::string_view name) override {
-        return FHOpenFileS(queue, &env, name.data(), static_cast<int>(name.size()), nullptr);
+        return OpenTableFile(queue, &env, name.data(), static_cast<int>(name.size()));
     }
-    void CloseFile(DBCHANDLE queue, FHFILE* table) override { FHCloseFileS(queue, table); }
+    void CloseFile(DBCHANDLE queue, FHFILE* table) override { CloseTableFile(queue, table); }
     bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE*,
                    Script script) override {
         return RunTableScript(queue, env, name, script);
     }
     void DropTable(DBCHANDLE queue, FHFILE* table) override { DropOrEmptyTable(queue, *table); }
     bool CreateTable(DBCHANDLE queue, FHFILE* table) override {
-        return FHCreateFileS(queue, table) != 0;
+        return CreateTableFile(queue, table) != 0;
     }
     bool CheckLayout(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd, std::string_view name,
                      std::uint32_t simulate_indexes, KeyMap& keys) override {

@@ -652,14 +652,3 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
 }
 
 }  // namespace ks::fh
-
-int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type, KSBYTE_T* Record) {
-    if (pFile == nullptr || Record == nullptr) {
-        return ks::fh::kResultFailed;
-    }
-    try {
-        return ks::fh::ReadTable(hMsgQueue, *pFile, Key, Type, Record);
-    } catch (const std::bad_alloc&) {
-        return ks::fh::kResultFailed;
-    }
-}

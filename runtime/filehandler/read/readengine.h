@@ -84,9 +84,3 @@ bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, cons
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
 
 }  // namespace ks::fh
-
-extern "C" {
-// ReadTable as an entry of sqlrecio32; a failure to allocate gives 1.
-KS_EXPORT int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type,
-                      KSBYTE_T* Record);
-}

@@ -205,7 +205,7 @@ void CloseConnection(DBCHANDLE queue, FHCONNECT* connection) {
         return;
     }
     while (!connection->tables.empty()) {
-        FHCloseFileS(queue, connection->tables.back());
+        CloseTableFile(queue, connection->tables.back());
     }
     for (SQLHDBC hdbc : {connection->lock, connection->data}) {
         if (hdbc != SQL_NULL_HDBC) {
@@ -305,13 +305,7 @@ void ForgetTableDefinition(const FHFILE& table) {
     ForgetTableDefinitions(table.name);
 }
 
-}  // namespace ks::fh
-
-using ks::fh::FHFILE;
-
-FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileName, int cFileName,
-                    void*) {
-    using namespace ks::fh;
+FHFILE* OpenTableFile(DBCHANDLE hMsgQueue, FHENV* pEnv, const char* FileName, int cFileName) {
     if (pEnv == nullptr || FileName == nullptr || cFileName < 0) {
         return nullptr;
     }
@@ -342,14 +336,13 @@ FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileNa
     table->share_mode = spec.share_mode;
     if (!BuildTable(hMsgQueue, *table)) {
         Refuse(hMsgQueue, "The table cannot be opened: ", TrimFileName(name));
-        FHCloseFileS(hMsgQueue, table);
+        CloseTableFile(hMsgQueue, table);
         return nullptr;
     }
     return table;
 }
 
-void FHCloseFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
-    using namespace ks::fh;
+void CloseTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     if (pFile == nullptr) {
         return;
     }
@@ -363,8 +356,7 @@ void FHCloseFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     }
 }
 
-int FHCreateFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
-    using namespace ks::fh;
+int CreateTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     if (pFile == nullptr) {
         return 0;
     }
@@ -421,3 +413,5 @@ int FHCreateFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     }
     return 1;
 }
+
+}  // namespace ks::fh
