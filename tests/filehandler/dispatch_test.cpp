@@ -50,6 +50,7 @@ class FakeLayer : public ks::fh::TableLayer {
   public:
     bool open_ok = true;
     bool layout_ok = true;
+    bool lock_ok = true;
     std::deque<int> reads, starts, inserts, changes, lock_rows;
     std::vector<std::string> calls;
     int open_tables = 0;
@@ -100,6 +101,9 @@ class FakeLayer : public ks::fh::TableLayer {
         return Next(changes);
     }
     FHLOCK* CreateLock(DBCHANDLE, FHFILE*, bool) override {
+        if (!lock_ok) {
+            return nullptr;
+        }
         ++live_locks;
         return new FHLOCK;
     }
@@ -312,6 +316,32 @@ TEST_F(DispatchTest, StatusesOfScriptedSequences) {
          {{op::kOpenInputOutput, "00"},
           {op::kReadNextWithLock, "9/68"},
           {op::kReadNextWithLock, "00"}}},
+        {"a lock test that fails is an error, not a free record",
+         8,
+         {},
+         {},
+         {},
+         {},
+         {2},
+         {{op::kOpenInputOutput, "00"},
+          {op::kReadNextNoLock, "30"},
+          {op::kReadNextNoLock, "46"},
+          {op::kClose, "00"},
+          {op::kOpenInputOutput, "00"},
+          {op::kReadNextNoLock, "00"}}},
+        {"a lock that fails is an error and holds nothing",
+         8,
+         {},
+         {},
+         {},
+         {},
+         {1},
+         {{op::kOpenInputOutput, "00"},
+          {op::kReadNextWithLock, "30"},
+          {op::kClose, "00"},
+          {op::kOpenInputOutput, "00"},
+          {op::kReadNextWithLock, "00"},
+          {op::kRewrite, "00"}}},
         {"reversed, delete file, commit, rollback",
          8,
          {},
@@ -390,6 +420,22 @@ TEST_F(DispatchTest, AfterALockConflictTheRowIsTestedAndReadAgain) {
     layer.calls.clear();
     EXPECT_EQ(fcd.Call(op::kReadNextNoLock), "00");
     EXPECT_EQ(layer.calls.front(), "Read 0 2");
+}
+
+TEST_F(DispatchTest, ALockTestThatCannotBeMadeIsAnError) {
+    TestFcd fcd;
+    fcd.raw.lockmode = ks::mf::kLockManual;
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
+    layer.lock_ok = false;
+    EXPECT_EQ(fcd.Call(op::kReadNextNoLock), "30");
+    ASSERT_EQ(fcd.Call(op::kClose), "00");
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
+    EXPECT_EQ(fcd.Call(op::kReadNextWithLock), "30");
+    ASSERT_EQ(fcd.Call(op::kClose), "00");
+    layer.lock_ok = true;
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
+    EXPECT_EQ(fcd.Call(op::kReadNextNoLock), "00");
+    fcd.Call(op::kClose);
 }
 
 TEST_F(DispatchTest, LocksFollowTheLockModeAndTheOptions) {
