@@ -35,13 +35,13 @@ using ks::fh::FHFILE;
 using ks::fh::FHLOCK;
 using ks::test::TestFcd;
 
-int Next(std::deque<int>& results) {
+ks::fh::TableResult Next(std::deque<int>& results) {
     if (results.empty()) {
-        return 0;
+        return ks::fh::kResultOk;
     }
     int result = results.front();
     results.pop_front();
-    return result;
+    return static_cast<ks::fh::TableResult>(result);
 }
 
 // Answers with the scripted results (0 when none is left) and writes down
@@ -82,21 +82,22 @@ class FakeLayer : public ks::fh::TableLayer {
     ks::mf::FileStatus QueryFile(DBCHANDLE, ks::fh::FHENV&, FHFILE*, ks::mf::Fcd&) override {
         return ks::mf::FileStatus::Of("00");
     }
-    int Read(DBCHANDLE, FHFILE*, int key, int type, KSBYTE_T*) override {
+    ks::fh::TableResult Read(DBCHANDLE, FHFILE*, int key, int type, KSBYTE_T*) override {
         calls.push_back("Read " + std::to_string(key) + " " + std::to_string(type));
         return Next(reads);
     }
-    int Start(DBCHANDLE, FHFILE*, int key, int length, int relation, KSBYTE_T*) override {
+    ks::fh::TableResult Start(DBCHANDLE, FHFILE*, int key, int length, int relation,
+                              KSBYTE_T*) override {
         calls.push_back("Start " + std::to_string(key) + " " + std::to_string(length) + " " +
                         std::to_string(relation));
         return Next(starts);
     }
-    int InsertRow(DBCHANDLE, FHFILE*, KSBYTE_T*) override { return Next(inserts); }
-    int UpdateRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
+    ks::fh::TableResult InsertRow(DBCHANDLE, FHFILE*, KSBYTE_T*) override { return Next(inserts); }
+    ks::fh::TableResult UpdateRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
         calls.push_back(lock != nullptr ? "Update locked" : "Update");
         return Next(changes);
     }
-    int DeleteRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
+    ks::fh::TableResult DeleteRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
         calls.push_back(lock != nullptr ? "Delete locked" : "Delete");
         return Next(changes);
     }
@@ -107,10 +108,11 @@ class FakeLayer : public ks::fh::TableLayer {
         ++live_locks;
         return new FHLOCK;
     }
-    int LockRow(DBCHANDLE, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
+    ks::fh::TableResult LockRow(DBCHANDLE, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
         calls.push_back(wait ? "LockRow wait" : "LockRow");
-        int result = Next(lock_rows);
-        lock->row = result == 0 ? std::string(reinterpret_cast<char*>(record), 4) : "";
+        ks::fh::TableResult result = Next(lock_rows);
+        lock->row =
+            result == ks::fh::kResultOk ? std::string(reinterpret_cast<char*>(record), 4) : "";
         return result;
     }
     void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { lock->row.clear(); }
@@ -294,8 +296,8 @@ TEST_F(DispatchTest, StatusesOfScriptedSequences) {
          8,
          {},
          {},
-         {ks::fh::kResultDoneDuplicate},
-         {ks::fh::kResultDoneDuplicate},
+         {static_cast<int>(ks::fh::kResultDoneDuplicate)},
+         {static_cast<int>(ks::fh::kResultDoneDuplicate)},
          {},
          {{op::kOpenInputOutput, "00"}, {op::kWrite, "02"}, {op::kRewrite, "02"}}},
         {"row locked by another",

@@ -332,7 +332,7 @@ void Read(const ReadKind& read, FCDFILE& file, Fcd& fcd) {
         ReleaseAllLocks(file);
     }
     TableLayer& layer = ActiveTableLayer();
-    int result = layer.Read(file.queue, file.table, key, type, record);
+    TableResult result = layer.Read(file.queue, file.table, key, type, record);
     if (result == kResultOk) {
         fcd.set_status(AfterRead(file, read, fcd, record).value_or(kOk));
     } else if (result == kResultLockConflict) {
@@ -351,8 +351,8 @@ void Start(int relation, FCDFILE& file, Fcd& fcd) {
     if (!OpenForReading(fcd)) {
         return;
     }
-    int result = ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
-                                          fcd.keylength(), relation, fcd.recordaddress());
+    TableResult result = ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
+                                                  fcd.keylength(), relation, fcd.recordaddress());
     fcd.set_status(result == kResultOk ? kOk : result == kResultNoRow ? k23 : kSqlFailed);
     file.saved = fcd.status();
 }
@@ -367,7 +367,7 @@ void Write(FCDFILE& file, Fcd& fcd) {
         fcd.set_status(FileStatus::Of("22"));
         return;
     }
-    int result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
+    TableResult result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
     if (result == kResultOk || result == kResultDoneDuplicate) {
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             ReleaseAllLocks(file);
@@ -400,8 +400,8 @@ void Change(bool rewrite, FCDFILE& file, Fcd& fcd) {
     FHLOCK* lock = fcd.sequential_access() ? file.current : HeldLockOn(file, record);
     bool wait = (fcd.lockmode() & mf::kLockWait) != 0;
     TableLayer& layer = ActiveTableLayer();
-    int result = rewrite ? layer.UpdateRow(file.queue, file.table, lock, wait, record)
-                         : layer.DeleteRow(file.queue, file.table, lock, wait, record);
+    TableResult result = rewrite ? layer.UpdateRow(file.queue, file.table, lock, wait, record)
+                                 : layer.DeleteRow(file.queue, file.table, lock, wait, record);
     if (result == kResultOk || result == kResultDoneDuplicate) {
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             if (lock != nullptr) {

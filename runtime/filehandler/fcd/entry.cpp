@@ -102,12 +102,12 @@ int FHCreateFileS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile) {
 
 int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type, KSBYTE_T* Record) {
     return ks::GuardEntry(
-        ks::fh::kResultFailed,
+        static_cast<int>(ks::fh::kResultFailed),
         [&] {
             if (pFile == nullptr || Record == nullptr) {
-                return ks::fh::kResultFailed;
+                return static_cast<int>(ks::fh::kResultFailed);
             }
-            return ks::fh::ReadTable(hMsgQueue, *pFile, Key, Type, Record);
+            return static_cast<int>(ks::fh::ReadTable(hMsgQueue, *pFile, Key, Type, Record));
         },
         ks::dbc::ReportTo(hMsgQueue));
 }

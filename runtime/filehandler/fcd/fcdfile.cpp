@@ -127,7 +127,7 @@ std::optional<mf::FileStatus> LockTest(FCDFILE& file, const mf::Fcd& fcd, KSBYTE
             return mf::FileStatus::Of("30");
         }
     }
-    int result = layer.LockRow(file.queue, file.lock_test, record, false);
+    TableResult result = layer.LockRow(file.queue, file.lock_test, record, false);
     layer.ReleaseLock(file.queue, file.lock_test);
     if (result == kResultLockConflict) {
         return mf::FileStatus::Nine(68);
@@ -163,7 +163,7 @@ std::optional<mf::FileStatus> LockStep(FCDFILE& file, const mf::Fcd& fcd, KSBYTE
     }
     file.held.push_back(lock);
     bool wait = (fcd.lockmode() & mf::kLockWait) != 0;
-    int result = layer.LockRow(file.queue, lock, record, wait);
+    TableResult result = layer.LockRow(file.queue, lock, record, wait);
     if (result == kResultLockConflict) {
         // A lock that holds no row goes back for reuse.
         ReleaseLock(file, lock);

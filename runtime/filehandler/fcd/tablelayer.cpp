@@ -39,28 +39,28 @@ class OdbcTableLayer final : public TableLayer {
     mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {
         return QueryTableFile(*table, fcd);
     }
-    int Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) override {
+    TableResult Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) override {
         return ReadTable(queue, *table, key, type, record);
     }
-    int Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
-              KSBYTE_T* record) override {
+    TableResult Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
+                      KSBYTE_T* record) override {
         return StartTable(queue, *table, key, length, relation, record);
     }
-    int InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) override {
+    TableResult InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) override {
         return fh::InsertRow(queue, *table, record);
     }
-    int UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
-                  KSBYTE_T* record) override {
+    TableResult UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                          KSBYTE_T* record) override {
         return fh::UpdateRow(queue, *table, lock, wait, record);
     }
-    int DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
-                  KSBYTE_T* record) override {
+    TableResult DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                          KSBYTE_T* record) override {
         return fh::DeleteRow(queue, *table, lock, wait, record);
     }
     FHLOCK* CreateLock(DBCHANDLE queue, FHFILE* table, bool locking) override {
         return fh::CreateLock(queue, *table, locking);
     }
-    int LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
+    TableResult LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
         return lock == nullptr ? kResultOk : fh::LockRow(queue, *lock, record, wait);
     }
     void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { fh::ReleaseLock(lock); }

@@ -92,7 +92,7 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
     return lock.release();
 }
 
-int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
+TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     FHFILE& file = *lock.file;
     if (!lock.locking && !HasRowLocks(file)) {
         return kResultOk;  // without row locks no other program holds the row

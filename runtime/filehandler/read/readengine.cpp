@@ -135,7 +135,7 @@ SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPAR
 }
 
 // Runs the query of the current key and relations; 0 or kResultOdbcFailed.
-int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
+TableResult RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
     if (cursor.open != SQL_NULL_HSTMT) {
         SQLFreeStmt(cursor.open, SQL_CLOSE);
         cursor.open = SQL_NULL_HSTMT;
@@ -163,7 +163,7 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
 
 // Fetches the next row of the open query: kResultOk, kResultNoRow,
 // kResultLockConflict or kResultOdbcFailed (the cursor then reset).
-int FetchRow(FHFILE& file, FHCURSOR& cursor) {
+TableResult FetchRow(FHFILE& file, FHCURSOR& cursor) {
     if (cursor.open == SQL_NULL_HSTMT) {
         return kResultNoRow;
     }
@@ -174,7 +174,7 @@ int FetchRow(FHFILE& file, FHCURSOR& cursor) {
     if (SQL_SUCCEEDED(rc)) {
         return kResultOk;
     }
-    int result =
+    TableResult result =
         IsLockTimeout(file, SQL_HANDLE_STMT, cursor.open) ? kResultLockConflict : kResultOdbcFailed;
     if (result == kResultOdbcFailed) {
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, cursor.open);
@@ -184,7 +184,7 @@ int FetchRow(FHFILE& file, FHCURSOR& cursor) {
 }
 
 // Converts the fetched row into the record area and appends it to the cache.
-int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
+TableResult TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
     ConvertResult converted = RowToRecord(file, Record(file, record));
     if (!converted.ok()) {
         ReportConversion(queue, converted);
@@ -199,7 +199,7 @@ int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
 }
 
 // The value of a key column following `part`'s value, into it (relation =).
-int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
+TableResult NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     const FHFIELD& field = file.fields[part.field];
     std::string column = ColumnReference(file, field);
     std::string text =
@@ -240,8 +240,8 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
 // backwards); `nulls_lead` says that NULL comes before the values in this
 // direction. kResultNoRow when nothing can follow. A step never returns to
 // rows already passed, so the steps end.
-int StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind, int inclusive,
-                  bool nulls_lead) {
+TableResult StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind,
+                          int inclusive, bool nulls_lead) {
     if (cursor.key <= 0) {
         return kResultNoRow;
     }
@@ -313,7 +313,7 @@ bool NullsLead(const FHCURSOR& cursor, bool forward) {
 
 // The step in key order; the first part's next value is looked up when the
 // step leaves it at ">".
-int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
+TableResult ForwardStep(FHFILE& file, FHCURSOR& cursor) {
     bool nulls_lead = NullsLead(cursor, true);
     if (StepRelations(file, cursor, kRelGreater, kRelLess, kRelNotGreater, nulls_lead) !=
         kResultOk) {
@@ -321,7 +321,7 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
     }
     std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
     if (parts[0].relation == kRelGreater) {
-        int result = NextFirstValue(file, cursor, parts[0]);
+        TableResult result = NextFirstValue(file, cursor, parts[0]);
         for (size_t k = 1; k < parts.size(); ++k) {
             parts[k].relation = kRelUnused;
         }
@@ -338,15 +338,15 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
     return kResultOk;
 }
 
-int BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
+TableResult BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
     return StepRelations(file, cursor, kRelLess, kRelGreater, kRelNotLess,
                          NullsLead(cursor, false));
 }
 
-int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
+TableResult ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     ResetCursor(file);
     cursor.key = key;
-    int result = RunQuery(file, cursor, 1);
+    TableResult result = RunQuery(file, cursor, 1);
     if (result != kResultOk) {
         return result;
     }
@@ -365,8 +365,8 @@ int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T
 }
 
 // Read next (forward) or previous (backward).
-int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forward,
-             KSBYTE_T* record) {
+TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forward,
+                     KSBYTE_T* record) {
     int type = forward ? kReadNext : kReadPrevious;
     int opposite = forward ? kReadPrevious : kReadNext;
     if (!cursor.positioned && cursor.state != opposite) {
@@ -374,14 +374,14 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
             cursor.state = 0;
             return kResultNoRow;
         }
-        int result = ReadFirst(queue, file, cursor, key, record);
+        TableResult result = ReadFirst(queue, file, cursor, key, record);
         if (result == kResultOk) {
             cursor.state = kReadNext;
         }
         return result;
     }
     if (cursor.state == 6) {
-        int result = TakeRow(file, cursor, queue, record);
+        TableResult result = TakeRow(file, cursor, queue, record);
         if (result == kResultOk) {
             cursor.positioned = true;
             cursor.state = type;
@@ -401,7 +401,7 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
         }
     }
     if (cursor.positioned && !down) {
-        int result = FetchRow(file, cursor);
+        TableResult result = FetchRow(file, cursor);
         if (result == kResultOk) {
             result = TakeRow(file, cursor, queue, record);
             if (result == kResultOk) {
@@ -421,14 +421,14 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
     cursor.cache.Empty();
     for (;;) {
         if (cursor.positioned) {
-            int step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
+            TableResult step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
             if (step != kResultOk) {
                 ResetCursor(file);
                 cursor.state = type;
                 return step;
             }
         }
-        int result = RunQuery(file, cursor, forward ? 1 : -1);
+        TableResult result = RunQuery(file, cursor, forward ? 1 : -1);
         if (result != kResultOk) {
             return result;
         }
@@ -452,7 +452,7 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
     }
 }
 
-int ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
+TableResult ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     cursor.positioned = false;
     cursor.state = 0;
     if (key <= 0 || key > static_cast<int>(cursor.keys.size())) {
@@ -469,7 +469,7 @@ int ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T
         }
         part.relation = kRelEqual;
     }
-    int result = RunQuery(file, cursor, 0);
+    TableResult result = RunQuery(file, cursor, 0);
     if (result == kResultOk) {
         result = FetchRow(file, cursor);
     }
@@ -542,12 +542,12 @@ bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& va
     return FieldValues(file, file.row_key, record, values);
 }
 
-int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {
+TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return kResultFailed;
     }
-    int result = kResultFailed;
+    TableResult result = kResultFailed;
     switch (type) {
         case kReadFirst:
             result = ReadFirst(queue, file, *cursor, key, record);
@@ -577,7 +577,8 @@ int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record
     return result;
 }
 
-int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record) {
+TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
+                       KSBYTE_T* record) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return kResultFailed;
@@ -622,7 +623,7 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
     }
     bool backward = relation == kRelNotGreater || relation == kRelLess;
     for (;;) {
-        int result = RunQuery(file, *cursor, backward ? -1 : 1);
+        TableResult result = RunQuery(file, *cursor, backward ? -1 : 1);
         if (result != kResultOk) {
             ResetCursor(file);
             return result;
