@@ -82,8 +82,10 @@ class FakeLayer : public ks::fh::TableLayer {
     ks::mf::FileStatus QueryFile(DBCHANDLE, ks::fh::FHENV&, FHFILE*, ks::mf::Fcd&) override {
         return ks::mf::FileStatus::Of("00");
     }
-    ks::fh::TableResult Read(DBCHANDLE, FHFILE*, int key, int type, KSBYTE_T*) override {
-        calls.push_back("Read " + std::to_string(key) + " " + std::to_string(type));
+    ks::fh::TableResult Read(DBCHANDLE, FHFILE*, int key, ks::fh::ReadType type,
+                             KSBYTE_T*) override {
+        calls.push_back("Read " + std::to_string(key) + " " +
+                        std::to_string(static_cast<int>(type)));
         return Next(reads);
     }
     ks::fh::TableResult Start(DBCHANDLE, FHFILE*, int key, int length, int relation,

@@ -42,7 +42,7 @@ enum class Step { kLockTest, kNoLock, kLock, kLockIfManual, kByOpenMode };
 
 struct ReadKind {
     std::uint16_t code;
-    int type;
+    ReadType type;
     KeyChoice key;
     Step step;
     FileStatus no_row;
@@ -303,7 +303,7 @@ void Read(const ReadKind& read, FCDFILE& file, Fcd& fcd) {
         (read.key == K::kFcdKeyIfIndexed && fcd.organization() == mf::kOrganizationIndexed)) {
         key = TableKey(file, fcd);
     }
-    int type = read.type;
+    ReadType type = read.type;
     fcd.set_status(kOk);
     if ((fcd.configflags() & mf::kConfigNoLockDetection) == 0 && file.saved == kLocked) {
         switch (read.code) {

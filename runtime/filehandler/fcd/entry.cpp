@@ -107,7 +107,8 @@ int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type, KSBYT
             if (pFile == nullptr || Record == nullptr) {
                 return static_cast<int>(ks::fh::kResultFailed);
             }
-            return static_cast<int>(ks::fh::ReadTable(hMsgQueue, *pFile, Key, Type, Record));
+            return static_cast<int>(ks::fh::ReadTable(hMsgQueue, *pFile, Key,
+                                                      static_cast<ks::fh::ReadType>(Type), Record));
         },
         ks::dbc::ReportTo(hMsgQueue));
 }

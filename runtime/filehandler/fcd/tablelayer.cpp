@@ -39,7 +39,8 @@ class OdbcTableLayer final : public TableLayer {
     mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {
         return QueryTableFile(*table, fcd);
     }
-    TableResult Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) override {
+    TableResult Read(DBCHANDLE queue, FHFILE* table, int key, ReadType type,
+                     KSBYTE_T* record) override {
         return ReadTable(queue, *table, key, type, record);
     }
     TableResult Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,

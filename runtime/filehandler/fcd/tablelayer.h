@@ -38,7 +38,7 @@ class TableLayer {
     // Writes the key-definition block and record lengths of the table.
     virtual mf::FileStatus QueryFile(DBCHANDLE queue, FHENV& env, FHFILE* table, mf::Fcd& fcd) = 0;
 
-    virtual TableResult Read(DBCHANDLE queue, FHFILE* table, int key, int type,
+    virtual TableResult Read(DBCHANDLE queue, FHFILE* table, int key, ReadType type,
                              KSBYTE_T* record) = 0;
     virtual TableResult Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
                               KSBYTE_T* record) = 0;

@@ -367,11 +367,11 @@ TableResult ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, 
 // Read next (forward) or previous (backward).
 TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forward,
                      KSBYTE_T* record) {
-    int type = forward ? kReadNext : kReadPrevious;
-    int opposite = forward ? kReadPrevious : kReadNext;
+    ReadType type = forward ? kReadNext : kReadPrevious;
+    ReadType opposite = forward ? kReadPrevious : kReadNext;
     if (!cursor.positioned && cursor.state != opposite) {
         if (!forward) {
-            cursor.state = 0;
+            cursor.state = kReadNone;
             return kResultNoRow;
         }
         TableResult result = ReadFirst(queue, file, cursor, key, record);
@@ -380,7 +380,7 @@ TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, b
         }
         return result;
     }
-    if (cursor.state == 6) {
+    if (cursor.state == kReadStarted) {
         TableResult result = TakeRow(file, cursor, queue, record);
         if (result == kResultOk) {
             cursor.positioned = true;
@@ -454,7 +454,7 @@ TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, b
 
 TableResult ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     cursor.positioned = false;
-    cursor.state = 0;
+    cursor.state = kReadNone;
     if (key <= 0 || key > static_cast<int>(cursor.keys.size())) {
         return kResultFailed;
     }
@@ -509,7 +509,7 @@ void ResetCursor(FHFILE& file) {
         cursor.open = SQL_NULL_HSTMT;
     }
     cursor.positioned = false;
-    cursor.state = 0;
+    cursor.state = kReadNone;
 }
 
 std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
@@ -542,7 +542,7 @@ bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& va
     return FieldValues(file, file.row_key, record, values);
 }
 
-TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {
+TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, ReadType type, KSBYTE_T* record) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return kResultFailed;
@@ -561,7 +561,7 @@ TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T
             break;
         case kReadAgain:
             if (!cursor->positioned) {
-                cursor->state = 0;
+                cursor->state = kReadNone;
                 return kResultNoRow;
             }
             result = cursor->cache.Again(queue, record) == FHROWCACHE::Move::kRow ? kResultOk
@@ -584,7 +584,7 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
         return kResultFailed;
     }
     cursor->positioned = false;
-    cursor->state = 0;
+    cursor->state = kReadNone;
     if (key <= 0 || key > static_cast<int>(cursor->keys.size())) {
         return kResultNoRow;
     }
@@ -632,7 +632,7 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
         if (result == kResultOk) {
             cursor->positioned = true;
             cursor->reversed = backward;
-            cursor->state = 6;
+            cursor->state = kReadStarted;
             cursor->start_relation = relation;
             return kResultOk;
         }

@@ -46,7 +46,7 @@ struct FHCURSOR {
     std::vector<std::uint16_t> selected;       // fields in result column order
     FHROWCACHE cache;
     bool positioned = false;
-    int state = 0;  // last read type; 6: a START fetched a row
+    ReadType state = kReadNone;  // the last read
     int key = -1;
     bool reversed = false;
     int start_relation = 0;
@@ -66,7 +66,7 @@ FHCURSOR* TableCursor(DBCHANDLE queue, FHFILE& file);
 // Empties the row cache and closes the open query.
 void ResetCursor(FHFILE& file);
 
-TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record);
+TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, ReadType type, KSBYTE_T* record);
 TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
                        KSBYTE_T* record);
 

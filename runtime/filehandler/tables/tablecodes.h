@@ -23,12 +23,17 @@ enum class TableResult {
 };
 using enum TableResult;
 
-// Read types.
-inline constexpr int kReadFirst = 1;
-inline constexpr int kReadNext = 2;
-inline constexpr int kReadPrevious = 3;
-inline constexpr int kReadKey = 4;
-inline constexpr int kReadAgain = 5;
+// Read types, and what a table's cursor last did.
+enum class ReadType {
+    kReadNone = 0,
+    kReadFirst = 1,
+    kReadNext = 2,
+    kReadPrevious = 3,
+    kReadKey = 4,
+    kReadAgain = 5,
+    kReadStarted = 6,  // a START fetched a row
+};
+using enum ReadType;
 
 enum class Script { kCreate, kDelete };  // "<name>.CRE", "<name>.DEL"
 
