@@ -198,6 +198,25 @@ TableResult TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* r
     return kResultOk;
 }
 
+// Fetches the next row of the open query and takes it (FetchRow, TakeRow).
+TableResult FetchAndTakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
+    TableResult result = FetchRow(file, cursor);
+    return result == kResultOk ? TakeRow(file, cursor, queue, record) : result;
+}
+
+// Runs the query of the current key and relations and fetches its first row.
+TableResult QueryRow(FHFILE& file, FHCURSOR& cursor, int direction) {
+    TableResult result = RunQuery(file, cursor, direction);
+    return result == kResultOk ? FetchRow(file, cursor) : result;
+}
+
+// The same, and takes the row.
+TableResult QueryAndTakeRow(FHFILE& file, FHCURSOR& cursor, int direction, DBCHANDLE queue,
+                            KSBYTE_T* record) {
+    TableResult result = QueryRow(file, cursor, direction);
+    return result == kResultOk ? TakeRow(file, cursor, queue, record) : result;
+}
+
 // The value of a key column following `part`'s value, into it (relation =).
 TableResult NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     const FHFIELD& field = file.fields[part.field];
@@ -215,18 +234,12 @@ TableResult NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     }
     BindValue(statement, 1, field, part.value);
     SQLBindCol(statement, 1, next.c_type, next.data(), next.buffer_length, &next.indicator);
-    SQLRETURN rc = SQLExecute(statement);
-    if (SQL_SUCCEEDED(rc)) {
-        rc = SQLFetch(statement);
-    }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
-        SQLFreeStmt(statement, SQL_CLOSE);
-        return kResultOdbcFailed;
-    }
-    SQLFreeStmt(statement, SQL_CLOSE);
+    TableResult result = ExecuteForOneRow(file, statement);
     SQLFreeStmt(statement, SQL_UNBIND);
-    if (rc == SQL_NO_DATA || next.is_null()) {
+    if (result != kResultOk) {
+        return result;
+    }
+    if (next.is_null()) {
         return kResultNoRow;
     }
     part.value = std::move(next);
@@ -346,14 +359,7 @@ TableResult BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
 TableResult ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     ResetCursor(file);
     cursor.key = key;
-    TableResult result = RunQuery(file, cursor, 1);
-    if (result != kResultOk) {
-        return result;
-    }
-    result = FetchRow(file, cursor);
-    if (result == kResultOk) {
-        result = TakeRow(file, cursor, queue, record);
-    }
+    TableResult result = QueryAndTakeRow(file, cursor, 1, queue, record);
     if (result == kResultOk) {
         cursor.positioned = true;
         cursor.state = kReadFirst;
@@ -401,13 +407,9 @@ TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, b
         }
     }
     if (cursor.positioned && !down) {
-        TableResult result = FetchRow(file, cursor);
+        TableResult result = FetchAndTakeRow(file, cursor, queue, record);
         if (result == kResultOk) {
-            result = TakeRow(file, cursor, queue, record);
-            if (result == kResultOk) {
-                cursor.state = type;
-            }
-            return result;
+            cursor.state = type;
         }
         if (result != kResultNoRow) {
             return result;
@@ -428,19 +430,11 @@ TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, b
                 return step;
             }
         }
-        TableResult result = RunQuery(file, cursor, forward ? 1 : -1);
-        if (result != kResultOk) {
-            return result;
-        }
-        result = FetchRow(file, cursor);
+        TableResult result = QueryAndTakeRow(file, cursor, forward ? 1 : -1, queue, record);
         if (result == kResultOk) {
-            result = TakeRow(file, cursor, queue, record);
-            if (result == kResultOk) {
-                cursor.positioned = true;
-                cursor.state = type;
-                cursor.reversed = !forward;
-            }
-            return result;
+            cursor.positioned = true;
+            cursor.state = type;
+            cursor.reversed = !forward;
         }
         if (result != kResultNoRow) {
             return result;
@@ -469,13 +463,7 @@ TableResult ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, 
         }
         part.relation = kRelEqual;
     }
-    TableResult result = RunQuery(file, cursor, 0);
-    if (result == kResultOk) {
-        result = FetchRow(file, cursor);
-    }
-    if (result == kResultOk) {
-        result = TakeRow(file, cursor, queue, record);
-    }
+    TableResult result = QueryAndTakeRow(file, cursor, 0, queue, record);
     if (result == kResultOk) {
         cursor.positioned = true;
         cursor.state = kReadKey;
@@ -623,12 +611,7 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
     }
     bool backward = relation == kRelNotGreater || relation == kRelLess;
     for (;;) {
-        TableResult result = RunQuery(file, *cursor, backward ? -1 : 1);
-        if (result != kResultOk) {
-            ResetCursor(file);
-            return result;
-        }
-        result = FetchRow(file, *cursor);
+        TableResult result = QueryRow(file, *cursor, backward ? -1 : 1);
         if (result == kResultOk) {
             cursor->positioned = true;
             cursor->reversed = backward;
@@ -637,6 +620,7 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
             return kResultOk;
         }
         if (result != kResultNoRow) {
+            ResetCursor(file);
             return result;
         }
         if (relation == kRelEqual) {

@@ -111,6 +111,20 @@ SQLUSMALLINT BindKeyValues(const FHFILE& file, std::span<const std::uint16_t> fi
     return first;
 }
 
+TableResult ExecuteForOneRow(const FHFILE& file, SQLHSTMT statement) {
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+}
+
 bool IsLockTimeout(const FHFILE& file, SQLSMALLINT handle_type, SQLHANDLE handle) {
     bool timeout = false;
     odbc::ForEachDiagnostic(

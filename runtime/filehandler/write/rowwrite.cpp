@@ -199,17 +199,7 @@ TableResult RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint1
         return kResultFailed;
     }
     BindKeyValues(file, fields, statement, 1, values);
-    SQLRETURN rc = SQLExecute(statement);
-    if (SQL_SUCCEEDED(rc)) {
-        rc = SQLFetch(statement);
-    }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
-        SQLFreeStmt(statement, SQL_CLOSE);
-        return kResultOdbcFailed;
-    }
-    SQLFreeStmt(statement, SQL_CLOSE);
-    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+    return ExecuteForOneRow(file, statement);
 }
 
 namespace {
