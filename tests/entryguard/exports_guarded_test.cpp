@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,27 +44,61 @@ std::vector<std::string> ExportedNames(const fs::path& list) {
     return names;
 }
 
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The position of the "{" of the definition whose name stands at `at`, or
+// npos: the line starts with its return type (a letter), holds no ";", "{",
+// "}" or "(" before the name, and the parameter list is followed by "{".
+size_t DefinitionBody(const std::string& text, size_t at, const std::string& name) {
+    size_t line = text.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    char first = text[line];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) ||
+        text.find_first_of(";{}()", line) < at || (at > 0 && IsNameCharacter(text[at - 1])) ||
+        (at > 0 && text[at - 1] != ' ' && text[at - 1] != '*') ||
+        text.compare(at + name.size(), 1, "(") != 0) {
+        return std::string::npos;
+    }
+    int depth = 0;
+    size_t pos = at + name.size();
+    for (; pos < text.size(); ++pos) {
+        depth += text[pos] == '(' ? 1 : text[pos] == ')' ? -1 : 0;
+        if (text[pos] == ';' || text[pos] == '{') {
+            return std::string::npos;
+        }
+        if (depth == 0) {
+            break;
+        }
+    }
+    size_t open = text.find_first_not_of(" \t\r\n", pos + 1);
+    return open != std::string::npos && text[open] == '{' ? open : std::string::npos;
+}
+
 // The body (between its braces) of every definition of `name` that starts a
 // line, in the C++ sources below `folder`.
 std::vector<std::string> Definitions(const fs::path& folder, const std::string& name) {
     std::vector<std::string> bodies;
-    const std::regex head("(^|\\n)[A-Za-z][^\\n;{}()]*[ *]" + name + "\\([^;{}]*\\)\\s*\\{");
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".cpp") {
             continue;
         }
         std::string text = ReadAll(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), head), end; it != end; ++it) {
-            size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            size_t open = DefinitionBody(text, at, name);
+            if (open == std::string::npos) {
+                continue;
+            }
             int depth = 0;
-            size_t at = open;
-            for (; at < text.size(); ++at) {
-                depth += text[at] == '{' ? 1 : text[at] == '}' ? -1 : 0;
+            size_t end = open;
+            for (; end < text.size(); ++end) {
+                depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
                 if (depth == 0) {
                     break;
                 }
             }
-            bodies.push_back(text.substr(open + 1, at - open - 1));
+            bodies.push_back(text.substr(open + 1, end - open - 1));
         }
     }
     return bodies;
@@ -78,9 +111,18 @@ bool Guarded(const std::string& body) {
 
 // "return OTHER(...);" or "OTHER(...);" and nothing else.
 bool Forwards(const std::string& body, const std::set<std::string>& entries) {
-    static const std::regex call("^\\s*(return\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\([^;]*\\);\\s*$");
-    std::smatch match;
-    return std::regex_match(body, match, call) && entries.contains(match[2].str());
+    size_t start = body.find_first_not_of(" \t\r\n");
+    size_t last = body.find_last_not_of(" \t\r\n");
+    if (start == std::string::npos || body[last] != ';' || body.find(';') != last) {
+        return false;
+    }
+    std::string call = body.substr(start, last - start);
+    if (call.starts_with("return ")) {
+        call = call.substr(call.find_first_not_of(' ', 7));
+    }
+    size_t open = call.find('(');
+    return open != std::string::npos && call.back() == ')' &&
+           entries.contains(call.substr(0, open));
 }
 
 TEST(ExportsGuarded, EveryExportedEntryRunsInsideTheGuard) {
