@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace ks::fh {
@@ -36,5 +37,8 @@ enum class ReadType {
 using enum ReadType;
 
 enum class Script { kCreate, kDelete };  // "<name>.CRE", "<name>.DEL"
+
+// The state of the reason an open gives when the table is not there.
+inline constexpr std::string_view kStateNoTable = "42S02";
 
 }  // namespace ks::fh
