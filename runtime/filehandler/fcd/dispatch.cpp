@@ -383,10 +383,11 @@ void Start(int relation, FCDFILE& file, Fcd& fcd) {
     if (!OpenForReading(fcd)) {
         return;
     }
-    TableResult result = file.table == nullptr
-                     ? kResultNoRow
-                     : ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
-                                                fcd.keylength(), relation, fcd.recordaddress());
+    TableResult result =
+        file.table == nullptr
+            ? kResultNoRow
+            : ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd), fcd.keylength(),
+                                       relation, fcd.recordaddress());
     fcd.set_status(result == kResultOk ? kOk : result == kResultNoRow ? k23 : kSqlFailed);
     file.saved = fcd.status();
 }
