@@ -128,11 +128,18 @@ bool Forwards(const std::string& body, const std::set<std::string>& entries) {
 TEST(ExportsGuarded, EveryExportedEntryRunsInsideTheGuard) {
     const fs::path root(KS_SOURCE_DIR);
     int lists = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const fs::path& path = entry.path();
+    // The sources only: build trees change while the tests run.
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path& path = it->path();
         std::string relative = fs::relative(path, root).generic_string();
-        if (path.extension() != ".exports" || relative.starts_with("build") ||
-            relative.starts_with("out/") || relative.starts_with(".")) {
+        if (it->is_directory(error) &&
+            (relative.starts_with("build") || relative == "out" || relative.starts_with("."))) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (path.extension() != ".exports") {
             continue;
         }
         ++lists;
@@ -147,6 +154,7 @@ TEST(ExportsGuarded, EveryExportedEntryRunsInsideTheGuard) {
             }
         }
     }
+    EXPECT_FALSE(error) << error.message();
     EXPECT_GT(lists, 0);
 }
 
