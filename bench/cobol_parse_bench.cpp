@@ -70,7 +70,7 @@ double parse_seconds(const fs::path& path, size_t* nodes) {
     double best = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        ks::cobol::StreamPtr stream = ks::cobol::open_source_file(path.string());
+        ks::cobol::StreamPtr stream = ks::cobol::OpenSourceFile(path.string());
         CBLPARSER* parser = CblCreateParser(stream.get(), path.string());
         CblSetParserOption(parser, CBL_OPTION_FORMAT, CBL_FORMAT_FIXED80);
         CblParse(parser);

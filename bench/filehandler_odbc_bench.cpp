@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace {
 

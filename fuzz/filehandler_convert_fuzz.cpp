@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     field.c_type = c_type[0];
     field.sql_type = c_type[1];
     field.column_size = data[6] & 0x0F ? (data[6] & 0x0F) * 4 : 0;
-    table.file.dbms_kind = data[3] >> 6;
+    table.file.dbms_kind = static_cast<ks::odbc::DbmsKind>(data[3] >> 6);
     std::vector<KSBYTE_T> record(data + kHeader, data + size);
 
     FHVALUE first;

@@ -41,15 +41,20 @@ void SetStatus(char* status, int result) {
 }  // namespace
 
 extern "C" KS_EXPORT int KSPATCHFILE(const char* name, char* status, const unsigned char* byte) {
-    SetStatus(status, 0);
-    std::FILE* file = std::fopen(FileName(name).c_str(), "r+b");
-    if (file == nullptr) {
-        SetStatus(status, ks::mfbridge::SetReturnCode(kOpenFailed));
-        return ks::mfbridge::return_code;
-    }
-    if (const int result = WriteBytes(file, kPatchOffset, {byte, 1}); result != 0) {
-        SetStatus(status, ks::mfbridge::SetReturnCode(result));
-    }
-    ks::mfbridge::SetReturnCode(std::fclose(file) == 0 ? 0 : kWriteFailed);
-    return ks::mfbridge::return_code;
+    return ks::GuardEntry(
+        kOpenFailed,
+        [&] {
+            SetStatus(status, 0);
+            std::FILE* file = std::fopen(FileName(name).c_str(), "r+b");
+            if (file == nullptr) {
+                SetStatus(status, ks::mfbridge::SetReturnCode(kOpenFailed));
+                return ks::mfbridge::return_code;
+            }
+            if (const int result = WriteBytes(file, kPatchOffset, {byte, 1}); result != 0) {
+                SetStatus(status, ks::mfbridge::SetReturnCode(result));
+            }
+            ks::mfbridge::SetReturnCode(std::fclose(file) == 0 ? 0 : kWriteFailed);
+            return ks::mfbridge::return_code;
+        },
+        ks::mfbridge::FailWith{kOpenFailed});
 }

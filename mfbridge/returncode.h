@@ -2,6 +2,8 @@
 // called, returned by every entry. Shared and unguarded: callers serialise.
 #pragma once
 
+#include "lib/base/entryguard.h"
+
 namespace ks::mfbridge {
 
 inline int return_code = 0;
@@ -11,5 +13,11 @@ inline int SetReturnCode(int result) {
     return_code = result;
     return result;
 }
+
+// The entry guard's reporter: what it caught makes `failure` the RETURN-CODE.
+struct FailWith {
+    int failure;
+    void operator()(bool /*no_memory*/) const noexcept { return_code = failure; }
+};
 
 }  // namespace ks::mfbridge

@@ -83,33 +83,53 @@ void CopyStatus(char* status) {
 }  // namespace
 
 extern "C" KS_EXPORT int KSOPENVFILE(std::int16_t* handle, char* status) {
-    ks::mfbridge::SetReturnCode(OpenFile());
-    *handle = handle_item;
-    CopyStatus(status);
-    return ks::mfbridge::return_code;
+    return ks::GuardEntry(
+        kFailed,
+        [&] {
+            ks::mfbridge::SetReturnCode(OpenFile());
+            *handle = handle_item;
+            CopyStatus(status);
+            return ks::mfbridge::return_code;
+        },
+        ks::mfbridge::FailWith{kFailed});
 }
 
 extern "C" KS_EXPORT int KSCLOSEVFILE(const std::int16_t* handle, char* status) {
-    status_item[0] = '0';
-    ks::mfbridge::SetReturnCode(CloseFile(*handle));
-    CopyStatus(status);
-    return ks::mfbridge::return_code;
+    return ks::GuardEntry(
+        kFailed,
+        [&] {
+            status_item[0] = '0';
+            ks::mfbridge::SetReturnCode(CloseFile(*handle));
+            CopyStatus(status);
+            return ks::mfbridge::return_code;
+        },
+        ks::mfbridge::FailWith{kFailed});
 }
 
 extern "C" KS_EXPORT int KSREADVFILE(const std::int16_t* handle, char* status,
                                      const std::int32_t* offset, const std::int32_t* length,
                                      unsigned char* buffer) {
-    status_item[0] = '0';
-    ks::mfbridge::SetReturnCode(ReadFile(*handle, *offset, *length, buffer));
-    CopyStatus(status);
-    return ks::mfbridge::return_code;
+    return ks::GuardEntry(
+        kFailed,
+        [&] {
+            status_item[0] = '0';
+            ks::mfbridge::SetReturnCode(ReadFile(*handle, *offset, *length, buffer));
+            CopyStatus(status);
+            return ks::mfbridge::return_code;
+        },
+        ks::mfbridge::FailWith{kFailed});
 }
 
 extern "C" KS_EXPORT int KSWRITEVFILE(const std::int16_t* handle, char* status,
                                       const std::int32_t* offset, const std::int32_t* length,
                                       const unsigned char* buffer) {
-    status_item[0] = '0';
-    ks::mfbridge::SetReturnCode(WriteFile(*handle, *offset, *length, buffer));
-    CopyStatus(status);
-    return ks::mfbridge::return_code;
+    return ks::GuardEntry(
+        kFailed,
+        [&] {
+            status_item[0] = '0';
+            ks::mfbridge::SetReturnCode(WriteFile(*handle, *offset, *length, buffer));
+            CopyStatus(status);
+            return ks::mfbridge::return_code;
+        },
+        ks::mfbridge::FailWith{kFailed});
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "lib/base/entryguard.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -83,10 +85,8 @@ std::string GrandParent(const std::string& path) {
 }  // namespace
 
 extern "C" KS_EXPORT const char* GetMfWorkbenchPath() {
-    try {
+    return ks::GuardEntry("", [] {
         result = GrandParent(FindCheckFile());
-    } catch (...) {
-        result.clear();
-    }
-    return result.c_str();
+        return result.c_str();
+    });
 }

@@ -1,8 +1,15 @@
 #include "generator/client/dbsdiag.h"
 
 #include "lib/dbc/msgqueue.h"
+#include "lib/odbc/diagnostics.h"
 
 namespace ks::client {
+
+namespace {
+
+constexpr std::size_t kDiagnosticTextCapacity = 512;
+
+}  // namespace
 
 SQLRETURN CopyDiagnostics(DBCHANDLE hMsgQueue, SQLSMALLINT handleType, SQLHANDLE handle,
                           SQLRETURN result) {
@@ -14,19 +21,12 @@ SQLRETURN CopyDiagnostics(DBCHANDLE hMsgQueue, SQLSMALLINT handleType, SQLHANDLE
         return result;
     }
     DBCRETURN code = static_cast<DBCRETURN>(result);
-    for (SQLSMALLINT record = 1;; ++record) {
-        SQLCHAR state[6] = {};
-        SQLINTEGER native = 0;
-        SQLCHAR text[512] = {};
-        SQLSMALLINT length = 0;
-        SQLRETURN rc =
-            SQLGetDiagRec(handleType, handle, record, state, &native, text, sizeof text, &length);
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-            break;
-        }
-        DBCRegisterMsgNoPrefixS(hMsgQueue, reinterpret_cast<const char*>(state), native, code,
-                                reinterpret_cast<const char*>(text));
-    }
+    odbc::ForEachDiagnostic(
+        handleType, handle, kDiagnosticTextCapacity, [&](const odbc::Diagnostic& diagnostic) {
+            DBCRegisterMsgNoPrefixS(hMsgQueue, diagnostic.state.c_str(), diagnostic.native, code,
+                                    diagnostic.text.c_str());
+            return true;
+        });
     DBCRegisterMsgCodeS(hMsgQueue, code);
     return result;
 }

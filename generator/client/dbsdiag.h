@@ -1,8 +1,8 @@
 // Copies what an ODBC call reports into the caller's message queue.
 #pragma once
 
-#include "generator/client/odbcapi.h"
 #include "lib/dbc/types.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::client {
 

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "generator/client/dbsclient.h"
-#include "generator/client/odbcapi.h"
 #include "lib/base/list.h"
+#include "lib/odbc/dbmskind.h"
+#include "lib/odbc/odbcapi.h"
 
 // DBMS kinds that change what the back end does.
-constexpr int DBS_DBMS_OTHER = 0;
-constexpr int DBS_DBMS_SQLSERVER = 1;
-constexpr int DBS_DBMS_INFORMIX = 2;
-constexpr int DBS_DBMS_ORACLE = 3;
+constexpr int DBS_DBMS_OTHER = static_cast<int>(ks::odbc::DbmsKind::kOther);
+constexpr int DBS_DBMS_SQLSERVER = static_cast<int>(ks::odbc::DbmsKind::kSqlServer);
+constexpr int DBS_DBMS_INFORMIX = static_cast<int>(ks::odbc::DbmsKind::kInformix);
+constexpr int DBS_DBMS_ORACLE = static_cast<int>(ks::odbc::DbmsKind::kOracle);
 
 struct tagDBSLOCALCONNECTION_S {
     KSHEAP heap;

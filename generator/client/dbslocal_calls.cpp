@@ -9,7 +9,7 @@
 namespace {
 
 using ks::client::CopyDiagnostics;
-using ks::client::SqlText;
+using ks::odbc::SqlText;
 
 // A catalog name argument: null stays null, DBC_NTS stays SQL_NTS.
 SQLSMALLINT NameLength(const KSCHAR_T* text, DBCLEN length) {

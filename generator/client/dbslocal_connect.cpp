@@ -14,8 +14,8 @@
 namespace {
 
 using ks::client::CopyDiagnostics;
-using ks::client::Failed;
-using ks::client::SqlText;
+using ks::odbc::Failed;
+using ks::odbc::SqlText;
 
 constexpr KSSIZE_T kHeapSize = 1024;
 constexpr SQLSMALLINT kConnStrOutMax = 1024;

@@ -8,6 +8,9 @@
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::client {
+
+using odbc::Failed;
+
 namespace {
 
 // A heap copy without trailing blanks, null when blank.
@@ -143,19 +146,9 @@ void LoadTypeNames(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn) {
 }  // namespace
 
 int DbmsKindOf(const char* dbmsName) {
-    char upper[256] = {};
-    if (dbmsName != nullptr) {
-        std::strncpy(upper, dbmsName, sizeof upper - 1);
-    }
-    DBCStrToUpperS(upper, DBC_NTS);
-    auto has = [&](const char* word) { return std::strstr(upper, word) != nullptr; };
-    if (has("MICROSOFT")) {
-        return has("SQL") && has("SERVER") ? DBS_DBMS_SQLSERVER : DBS_DBMS_OTHER;
-    }
-    if (has("INFORMIX")) {
-        return DBS_DBMS_INFORMIX;
-    }
-    return has("ORACLE") ? DBS_DBMS_ORACLE : DBS_DBMS_OTHER;
+    // The back end tells the classic four kinds apart only.
+    odbc::DbmsKind kind = odbc::KindOfDbms(dbmsName != nullptr ? dbmsName : "");
+    return kind <= odbc::DbmsKind::kOracle ? static_cast<int>(kind) : DBS_DBMS_OTHER;
 }
 
 int OdbcMajorVersion(const char* odbcVersion) {

@@ -1,7 +1,7 @@
 // Where a driver may show its connect dialog.
 #pragma once
 
-#include "generator/client/odbcapi.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::client {
 

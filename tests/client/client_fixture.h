@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
-#include "generator/client/odbcapi.h"
 #include "lib/base/tempfile.h"
+#include "lib/odbc/odbcapi.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/queue_records.h"
 

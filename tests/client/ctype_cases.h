@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "generator/client/odbcapi.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::test {
 

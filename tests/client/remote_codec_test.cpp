@@ -6,7 +6,7 @@
 #include <string>
 
 #include "generator/client/dbsremote_codec.h"
-#include "generator/client/odbcapi.h"
+#include "lib/odbc/odbcapi.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/wire_loop.h"
 

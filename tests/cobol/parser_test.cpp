@@ -263,9 +263,9 @@ TEST(Parser, ReadsDecimalCommasAfterDecimalPointIsComma) {
     CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_PATHS, library.path().string().c_str());
     CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_EXTENSIONS, "cpy");
     std::vector<std::string> numbers;
-    for (CblNextParserToken(parser.get()); token_class(parser.get()) != CBL_TOKEN_END;
+    for (CblNextParserToken(parser.get()); TokenClass(parser.get()) != CBL_TOKEN_END;
          CblNextParserToken(parser.get())) {
-        if (token_class(parser.get()) == CBL_TOKEN_NUMBER) {
+        if (TokenClass(parser.get()) == CBL_TOKEN_NUMBER) {
             numbers.push_back(token(parser.get()).text);
         }
     }

@@ -89,17 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Keywords, Are102WithSynonymsSharingOneNumber) {
     size_t count = 0;
-    const Keyword* table = keyword_table(&count);
+    const Keyword* table = KeywordTable(&count);
     ASSERT_EQ(count, 102u);
     for (size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(keyword_number(table[i].text), table[i].number) << table[i].text;
+        EXPECT_EQ(KeywordNumber(table[i].text), table[i].number) << table[i].text;
     }
-    EXPECT_EQ(keyword_number("COMP"), keyword_number("COMPUTATIONAL"));
-    EXPECT_EQ(keyword_number("COMP-X"), keyword_number("COMPUTATIONAL-X"));
-    EXPECT_EQ(keyword_number("PIC"), keyword_number("PICTURE"));
-    EXPECT_EQ(keyword_number("THRU"), keyword_number("THROUGH"));
-    EXPECT_EQ(keyword_number("comp"), CBL_TOKEN_WORD);  // words are upper-cased first
-    EXPECT_EQ(keyword_number("SYNC"), CBL_TOKEN_WORD);
+    EXPECT_EQ(KeywordNumber("COMP"), KeywordNumber("COMPUTATIONAL"));
+    EXPECT_EQ(KeywordNumber("COMP-X"), KeywordNumber("COMPUTATIONAL-X"));
+    EXPECT_EQ(KeywordNumber("PIC"), KeywordNumber("PICTURE"));
+    EXPECT_EQ(KeywordNumber("THRU"), KeywordNumber("THROUGH"));
+    EXPECT_EQ(KeywordNumber("comp"), CBL_TOKEN_WORD);  // words are upper-cased first
+    EXPECT_EQ(KeywordNumber("SYNC"), CBL_TOKEN_WORD);
 }
 
 // Picture strings end at blanks or at the entry's period.
@@ -201,7 +201,7 @@ TEST_P(BrokenLiterals, EndAtTheirLineWithAMessage) {
     const Lexed lexed = lex(c.text, c.format);
     EXPECT_EQ(joined(lexed.tokens), c.tokens);
     ASSERT_EQ(lexed.messages.size(), 1u);
-    EXPECT_EQ(format_message(lexed.messages[0]),
+    EXPECT_EQ(FormatMessage(lexed.messages[0]),
               "lexed.cbl:" + std::to_string(c.line) + ": unterminated literal");
 }
 
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContinuationLines, OfALiteralWithoutAQuoteAreReported) {
     const Lexed lexed = lex("       01 A VALUE 'AB\n      -    CD'.\n", CBL_FORMAT_FIXED80);
     ASSERT_FALSE(lexed.messages.empty());
-    EXPECT_EQ(format_message(lexed.messages[0]),
+    EXPECT_EQ(FormatMessage(lexed.messages[0]),
               "lexed.cbl:2: continuation line of a literal does not begin with a quote");
 }
 

@@ -16,10 +16,10 @@ struct LineCase {
 };
 
 std::vector<std::string> lines_of(const std::string& path) {
-    StreamPtr stream = open_source_file(path);
+    StreamPtr stream = OpenSourceFile(path);
     std::vector<std::string> lines;
     EXPECT_NE(stream, nullptr) << path;
-    for (std::string line; stream && read_source_line(stream.get(), line);) {
+    for (std::string line; stream && ReadSourceLine(stream.get(), line);) {
         lines.push_back(line);
     }
     return lines;
@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SourceFiles, ThatAreMissingOrDirectoriesDoNotOpen) {
     TempDir dir;
-    EXPECT_EQ(open_source_file((dir.path() / "missing.cbl").string()), nullptr);
-    EXPECT_EQ(open_source_file(dir.path().string()), nullptr);
-    EXPECT_EQ(open_source_file(""), nullptr);
-    EXPECT_FALSE(is_readable_file(dir.path().string()));
-    EXPECT_TRUE(is_readable_file(dir.write("present.cbl", "")));
+    EXPECT_EQ(OpenSourceFile((dir.path() / "missing.cbl").string()), nullptr);
+    EXPECT_EQ(OpenSourceFile(dir.path().string()), nullptr);
+    EXPECT_EQ(OpenSourceFile(""), nullptr);
+    EXPECT_FALSE(IsReadableFile(dir.path().string()));
+    EXPECT_TRUE(IsReadableFile(dir.write("present.cbl", "")));
 }
 
 TEST(SourceFiles, ParseWithNulBytesAsBlanksAndLongLinesWhole) {

@@ -24,7 +24,7 @@ struct TestSource {
     // A missing file reads as an empty text.
     static TestSource file(const std::string& path) {
         TestSource source;
-        source.stream = open_source_file(path);
+        source.stream = OpenSourceFile(path);
         return source.stream ? std::move(source) : text("");
     }
 };

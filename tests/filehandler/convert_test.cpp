@@ -616,7 +616,7 @@ TEST_F(ConvertTest, BlankTexts) {
     EXPECT_EQ(ToValue(field, blank), "");
     field.sql_type = SQL_CHAR;
     EXPECT_EQ(ToValue(field, blank), "    ");
-    file.dbms_kind = kDbmsOracle;
+    file.dbms_kind = DbmsKind::kOracle;
     EXPECT_EQ(ToValue(field, blank), "    ");
     field.sql_type = SQL_VARCHAR;
     EXPECT_EQ(ToValue(field, blank), " ");

@@ -1,34 +1,16 @@
-// DBMS kinds from the names drivers report, and their session statements.
+// What the DBMS kinds change on the file handler's connections.
 #include "runtime/filehandler/connection/dialect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Dialect, KindsFollowTheDbmsName) {
+TEST(Dialect, SessionStatementsFollowTheKind) {
     using namespace ks::fh;
-    struct Case {
-        const char* name;
-        int kind;
-    } cases[] = {
-        {"Microsoft SQL Server", kDbmsSqlServer},
-        {"MICROSOFT ACCESS", kDbmsOther},
-        {"ACCESS", kDbmsOther},
-        {"Informix", kDbmsInformix},
-        {"Oracle", kDbmsOracle},
-        {"MySQL", kDbmsMySql},
-        {"MariaDB", kDbmsMySql},
-        {"PostgreSQL", kDbmsPostgreSql},
-        {"SQLite", kDbmsSqlite},
-        {"", kDbmsOther},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DbmsKind(c.name), c.kind) << c.name;
-    }
-    ASSERT_EQ(SessionStatements(kDbmsMySql).size(), 1u);
-    EXPECT_EQ(SessionStatements(kDbmsMySql)[0], "SET sql_mode = 'ANSI_QUOTES'");
-    EXPECT_EQ(SessionStatements(kDbmsOracle).size(), 2u);
-    EXPECT_TRUE(SessionStatements(kDbmsPostgreSql).empty());
+    ASSERT_EQ(SessionStatements(DbmsKind::kMySql).size(), 1u);
+    EXPECT_EQ(SessionStatements(DbmsKind::kMySql)[0], "SET sql_mode = 'ANSI_QUOTES'");
+    EXPECT_EQ(SessionStatements(DbmsKind::kOracle).size(), 2u);
+    EXPECT_TRUE(SessionStatements(DbmsKind::kPostgreSql).empty());
 }
 
 }  // namespace

@@ -36,13 +36,13 @@ using ks::fh::FHFILE;
 using ks::fh::FHLOCK;
 using ks::test::TestFcd;
 
-int Next(std::deque<int>& results) {
+ks::fh::TableResult Next(std::deque<int>& results) {
     if (results.empty()) {
-        return 0;
+        return ks::fh::kResultOk;
     }
     int result = results.front();
     results.pop_front();
-    return result;
+    return static_cast<ks::fh::TableResult>(result);
 }
 
 // Answers with the scripted results (0 when none is left) and writes down
@@ -52,6 +52,7 @@ class FakeLayer : public ks::fh::TableLayer {
     bool open_ok = true;
     const char* open_state = "42S02";  // of a failed open: the table is not there
     bool layout_ok = true;
+    bool lock_ok = true;
     std::deque<int> reads, starts, inserts, changes, lock_rows;
     std::vector<std::string> calls;
     int open_tables = 0;
@@ -83,32 +84,39 @@ class FakeLayer : public ks::fh::TableLayer {
     ks::mf::FileStatus QueryFile(DBCHANDLE, ks::fh::FHENV&, FHFILE*, ks::mf::Fcd&) override {
         return ks::mf::FileStatus::Of("00");
     }
-    int Read(DBCHANDLE, FHFILE*, int key, int type, KSBYTE_T*) override {
-        calls.push_back("Read " + std::to_string(key) + " " + std::to_string(type));
+    ks::fh::TableResult Read(DBCHANDLE, FHFILE*, int key, ks::fh::ReadType type,
+                             KSBYTE_T*) override {
+        calls.push_back("Read " + std::to_string(key) + " " +
+                        std::to_string(static_cast<int>(type)));
         return Next(reads);
     }
-    int Start(DBCHANDLE, FHFILE*, int key, int length, int relation, KSBYTE_T*) override {
+    ks::fh::TableResult Start(DBCHANDLE, FHFILE*, int key, int length, int relation,
+                              KSBYTE_T*) override {
         calls.push_back("Start " + std::to_string(key) + " " + std::to_string(length) + " " +
                         std::to_string(relation));
         return Next(starts);
     }
-    int InsertRow(DBCHANDLE, FHFILE*, KSBYTE_T*) override { return Next(inserts); }
-    int UpdateRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
+    ks::fh::TableResult InsertRow(DBCHANDLE, FHFILE*, KSBYTE_T*) override { return Next(inserts); }
+    ks::fh::TableResult UpdateRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
         calls.push_back(lock != nullptr ? "Update locked" : "Update");
         return Next(changes);
     }
-    int DeleteRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
+    ks::fh::TableResult DeleteRow(DBCHANDLE, FHFILE*, FHLOCK* lock, bool, KSBYTE_T*) override {
         calls.push_back(lock != nullptr ? "Delete locked" : "Delete");
         return Next(changes);
     }
     FHLOCK* CreateLock(DBCHANDLE, FHFILE*, bool) override {
+        if (!lock_ok) {
+            return nullptr;
+        }
         ++live_locks;
         return new FHLOCK;
     }
-    int LockRow(DBCHANDLE, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
+    ks::fh::TableResult LockRow(DBCHANDLE, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
         calls.push_back(wait ? "LockRow wait" : "LockRow");
-        int result = Next(lock_rows);
-        lock->row = result == 0 ? std::string(reinterpret_cast<char*>(record), 4) : "";
+        ks::fh::TableResult result = Next(lock_rows);
+        lock->row =
+            result == ks::fh::kResultOk ? std::string(reinterpret_cast<char*>(record), 4) : "";
         return result;
     }
     void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { lock->row.clear(); }
@@ -292,8 +300,8 @@ TEST_F(DispatchTest, StatusesOfScriptedSequences) {
          8,
          {},
          {},
-         {ks::fh::kResultDoneDuplicate},
-         {ks::fh::kResultDoneDuplicate},
+         {static_cast<int>(ks::fh::kResultDoneDuplicate)},
+         {static_cast<int>(ks::fh::kResultDoneDuplicate)},
          {},
          {{op::kOpenInputOutput, "00"}, {op::kWrite, "02"}, {op::kRewrite, "02"}}},
         {"row locked by another",
@@ -314,6 +322,32 @@ TEST_F(DispatchTest, StatusesOfScriptedSequences) {
          {{op::kOpenInputOutput, "00"},
           {op::kReadNextWithLock, "9/68"},
           {op::kReadNextWithLock, "00"}}},
+        {"a lock test that fails is an error, not a free record",
+         8,
+         {},
+         {},
+         {},
+         {},
+         {2},
+         {{op::kOpenInputOutput, "00"},
+          {op::kReadNextNoLock, "30"},
+          {op::kReadNextNoLock, "46"},
+          {op::kClose, "00"},
+          {op::kOpenInputOutput, "00"},
+          {op::kReadNextNoLock, "00"}}},
+        {"a lock that fails is an error and holds nothing",
+         8,
+         {},
+         {},
+         {},
+         {},
+         {1},
+         {{op::kOpenInputOutput, "00"},
+          {op::kReadNextWithLock, "30"},
+          {op::kClose, "00"},
+          {op::kOpenInputOutput, "00"},
+          {op::kReadNextWithLock, "00"},
+          {op::kRewrite, "00"}}},
         {"reversed, delete file, commit, rollback",
          8,
          {},
@@ -392,6 +426,22 @@ TEST_F(DispatchTest, AfterALockConflictTheRowIsTestedAndReadAgain) {
     layer.calls.clear();
     EXPECT_EQ(fcd.Call(op::kReadNextNoLock), "00");
     EXPECT_EQ(layer.calls.front(), "Read 0 2");
+}
+
+TEST_F(DispatchTest, ALockTestThatCannotBeMadeIsAnError) {
+    TestFcd fcd;
+    fcd.raw.lockmode = ks::mf::kLockManual;
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
+    layer.lock_ok = false;
+    EXPECT_EQ(fcd.Call(op::kReadNextNoLock), "30");
+    ASSERT_EQ(fcd.Call(op::kClose), "00");
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
+    EXPECT_EQ(fcd.Call(op::kReadNextWithLock), "30");
+    ASSERT_EQ(fcd.Call(op::kClose), "00");
+    layer.lock_ok = true;
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
+    EXPECT_EQ(fcd.Call(op::kReadNextNoLock), "00");
+    fcd.Call(op::kClose);
 }
 
 TEST_F(DispatchTest, LocksFollowTheLockModeAndTheOptions) {

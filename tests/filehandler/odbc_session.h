@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::test {
 

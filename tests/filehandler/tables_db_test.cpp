@@ -13,9 +13,9 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/dataptr.h"
 #include "lib/mf/opcodes.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
-#include "runtime/filehandler/connection/odbc.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/settings/environment.h"
@@ -471,11 +471,12 @@ TEST_P(TablesDbTest, TheDialectFollowsTheDriversName) {
     ks::fh::FHFILE* file =
         FHOpenFileS(queue, env, spec.data(), static_cast<int>(spec.size()), nullptr);
     ASSERT_NE(file, nullptr);
-    int expected = std::string(GetParam()) == "mariadb"      ? ks::fh::kDbmsMySql
-                   : std::string(GetParam()) == "postgresql" ? ks::fh::kDbmsPostgreSql
-                                                             : ks::fh::kDbmsSqlite;
+    ks::odbc::DbmsKind expected = std::string(GetParam()) == "mariadb" ? ks::odbc::DbmsKind::kMySql
+                                  : std::string(GetParam()) == "postgresql"
+                                      ? ks::odbc::DbmsKind::kPostgreSql
+                                      : ks::odbc::DbmsKind::kSqlite;
     EXPECT_EQ(file->connection->kind, expected) << file->connection->dbms_name;
-    EXPECT_EQ(file->mysql, expected == ks::fh::kDbmsMySql);
+    EXPECT_EQ(file->dbms_kind, expected);
     EXPECT_FALSE(file->connection->types.empty());
     FHCloseFileS(queue, file);
     DBCDestroyMsgQueueS(queue);

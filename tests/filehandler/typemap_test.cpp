@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"
 

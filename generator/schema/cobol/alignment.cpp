@@ -18,7 +18,7 @@ constexpr int64_t kIndexAlignment = 4;
 
 // The boundary of a SYNCHRONIZED elementary item; 1 for items that are not
 // aligned (DISPLAY, packed, and binary items of 3, 5, 6 or 7 bytes).
-int64_t alignment_of(const CBLNODE& item) {
+int64_t AlignmentOf(const CBLNODE& item) {
     switch (item.usage_form) {
         case CblUsageForm::kComp:
         case CblUsageForm::kComp5:
@@ -50,7 +50,7 @@ class RecordAligner {
         : p_(p), members_(members) {}
 
     // Lays out the members of `item` from its offset; sets its sizes.
-    void lay_out(CBLNODE* item) {
+    void LayOut(CBLNODE* item) {
         const auto found = members_.find(item);
         if (found == members_.end() || item->usage != CBL_USAGE_GROUP) {
             return;  // elementary: its size stays
@@ -63,22 +63,22 @@ class RecordAligner {
         for (CBLNODE* member : members) {
             if (member->redefines != nullptr) {
                 member->offset = member->redefines->offset;
-                lay_out(member);
-                end = std::max(end, extent_end(member));
+                LayOut(member);
+                end = std::max(end, ExtentEnd(member));
                 continue;
             }
             member->offset = clamp(end);
-            lay_out(member);
+            LayOut(member);
             if (member->synchronized && members_.count(member) == 0) {
-                const int64_t alignment = alignment_of(*member);
-                member->offset = clamp(round_up(member->offset, alignment));
+                const int64_t alignment = AlignmentOf(*member);
+                member->offset = clamp(RoundUp(member->offset, alignment));
                 occurrence_alignment_ = std::max(occurrence_alignment_, alignment);
             }
-            end = extent_end(member);
+            end = ExtentEnd(member);
         }
         int64_t size = end - item->offset;
         if (item->occurs > 1 && occurrence_alignment_ > 1) {
-            const int64_t padded = round_up(size, occurrence_alignment_);
+            const int64_t padded = RoundUp(size, occurrence_alignment_);
             CBLNODE* last = members.back();
             for (auto next = members_.find(last); next != members_.end() && !next->second.empty();
                  next = members_.find(last)) {
@@ -92,13 +92,13 @@ class RecordAligner {
     }
 
   private:
-    static int64_t round_up(int64_t value, int64_t multiple) {
+    static int64_t RoundUp(int64_t value, int64_t multiple) {
         return (value + multiple - 1) / multiple * multiple;
     }
 
-    int32_t clamp(int64_t value) { return clamp_size(p_, value, p_->source.token); }
+    int32_t clamp(int64_t value) { return ClampSize(p_, value, p_->source.token); }
 
-    static int64_t extent_end(const CBLNODE* item) {
+    static int64_t ExtentEnd(const CBLNODE* item) {
         return int64_t{item->offset} + int64_t{item->size_one} * item->occurs;
     }
 
@@ -107,14 +107,14 @@ class RecordAligner {
     int64_t occurrence_alignment_ = 1;
 };
 
-bool is_record(const CBLNODE& n) {
+bool IsRecord(const CBLNODE& n) {
     return n.kind == CBL_NODE_DATA_ITEM &&
            (n.parent == nullptr || n.parent->kind != CBL_NODE_DATA_ITEM);
 }
 
 }  // namespace
 
-void align_synchronized_items(CBLPARSER* p) {
+void AlignSynchronizedItems(CBLPARSER* p) {
     std::unordered_map<const CBLNODE*, std::vector<CBLNODE*>> members;
     // Only records that hold SYNCHRONIZED items are laid out again.
     std::vector<CBLNODE*> records;
@@ -122,11 +122,11 @@ void align_synchronized_items(CBLPARSER* p) {
         if (node->kind != CBL_NODE_DATA_ITEM) {
             continue;
         }
-        if (!is_record(*node)) {
+        if (!IsRecord(*node)) {
             members[node->parent].push_back(node.get());
         }
         if (node->synchronized) {
-            CBLNODE* record = outermost_item(node.get());
+            CBLNODE* record = OutermostItem(node.get());
             if (records.empty() || records.back() != record) {
                 records.push_back(record);
             }
@@ -134,7 +134,7 @@ void align_synchronized_items(CBLPARSER* p) {
     }
     RecordAligner aligner(p, members);
     for (CBLNODE* record : records) {
-        aligner.lay_out(record);
+        aligner.LayOut(record);
     }
 }
 

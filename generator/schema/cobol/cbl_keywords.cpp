@@ -112,14 +112,14 @@ constexpr Keyword kKeywords[] = {
 
 }  // namespace
 
-const Keyword* keyword_table(size_t* count) {
+const Keyword* KeywordTable(size_t* count) {
     if (count != nullptr) {
         *count = std::size(kKeywords);
     }
     return kKeywords;
 }
 
-int32_t keyword_number(std::string_view word) {
+int32_t KeywordNumber(std::string_view word) {
     // Every word of the source is looked up: by hash, not through the table.
     static const std::unordered_map<std::string_view, int32_t> numbers = [] {
         std::unordered_map<std::string_view, int32_t> map;

@@ -13,7 +13,7 @@ void append(CBLTOKEN* t, int c) {
     }
 }
 
-void begin_token(CBLREADER* r, CBLTOKEN* t) {
+void BeginToken(CBLREADER* r, CBLTOKEN* t) {
     t->line = r->char_line;
     t->first_on_line = t->line != r->last_token_line;
     r->last_token_line = t->line;
@@ -32,19 +32,19 @@ void clear(CBLREADER* r, CBLTOKEN* t) {
 }
 
 // Letters, digits and hyphens, starting with `c` already appended.
-void scan_word_rest(CBLREADER* r, CBLTOKEN* t) {
+void ScanWordRest(CBLREADER* r, CBLTOKEN* t) {
     int c;
-    while ((c = CblNextChar(r)) != 0 && (is_letter(c) || is_digit(c) || c == '-')) {
+    while ((c = CblNextChar(r)) != 0 && (IsLetter(c) || IsDigit(c) || c == '-')) {
         append(t, c);
     }
     CblPushBack(r, c);
-    t->text = upper_case(std::move(t->text));
-    t->cls = keyword_number(t->text);
+    t->text = UpperCase(std::move(t->text));
+    t->cls = KeywordNumber(t->text);
 }
 
 // Gives back the characters in `text` after `keep`, and `last` after them, so
 // that they are read again in their order.
-void give_back_tail(CBLREADER* r, CBLTOKEN* t, size_t keep, int last) {
+void GiveBackTail(CBLREADER* r, CBLTOKEN* t, size_t keep, int last) {
     CblPushBack(r, last);
     for (size_t i = t->text.size(); i > keep; --i) {
         CblPushBack(r, static_cast<unsigned char>(t->text[i - 1]));
@@ -54,9 +54,9 @@ void give_back_tail(CBLREADER* r, CBLTOKEN* t, size_t keep, int last) {
 
 // The decimal point just read, and the digits after it when a digit follows;
 // false (with nothing read) when none does.
-bool scan_fraction(CBLREADER* r, CBLTOKEN* t) {
+bool ScanFraction(CBLREADER* r, CBLTOKEN* t) {
     const int after = CblNextChar(r);
-    if (!is_digit(after)) {
+    if (!IsDigit(after)) {
         CblPushBack(r, after);
         return false;
     }
@@ -64,42 +64,42 @@ bool scan_fraction(CBLREADER* r, CBLTOKEN* t) {
     t->text.push_back(r->decimal_point);
     append(t, after);
     int c;
-    while ((c = CblNextChar(r)) != 0 && is_digit(c)) {
+    while ((c = CblNextChar(r)) != 0 && IsDigit(c)) {
         append(t, c);
     }
     CblPushBack(r, c);
     return true;
 }
 
-void scan_number(CBLREADER* r, CBLTOKEN* t) {
+void ScanNumber(CBLREADER* r, CBLTOKEN* t) {
     int c;
-    while ((c = CblNextChar(r)) != 0 && is_digit(c)) {
+    while ((c = CblNextChar(r)) != 0 && IsDigit(c)) {
         append(t, c);
     }
     t->cls = CBL_TOKEN_NUMBER;
     if (c == 0) {
         return;
     }
-    if (is_letter(c)) {  // 1ST-FIELD, 05A
+    if (IsLetter(c)) {  // 1ST-FIELD, 05A
         append(t, c);
-        scan_word_rest(r, t);
+        ScanWordRest(r, t);
         return;
     }
     if (c == '-') {  // 05-AMOUNT is a word; 05-12 is 05, "-" and 12
         const size_t digits = t->text.size();
         append(t, c);
-        while ((c = CblNextChar(r)) != 0 && (is_digit(c) || c == '-')) {
+        while ((c = CblNextChar(r)) != 0 && (IsDigit(c) || c == '-')) {
             append(t, c);
         }
-        if (is_letter(c)) {
+        if (IsLetter(c)) {
             append(t, c);
-            scan_word_rest(r, t);
+            ScanWordRest(r, t);
             return;
         }
-        give_back_tail(r, t, digits, c);
+        GiveBackTail(r, t, digits, c);
         return;
     }
-    if (c == r->decimal_point && scan_fraction(r, t)) {
+    if (c == r->decimal_point && ScanFraction(r, t)) {
         return;
     }
     CblPushBack(r, c);
@@ -108,7 +108,7 @@ void scan_number(CBLREADER* r, CBLTOKEN* t) {
 // Literal prefixes that change how the literal after them is read.
 enum class LiteralPrefix { kNone, kHex, kHexNumber, kOther };
 
-LiteralPrefix literal_prefix(const std::string& word) {
+LiteralPrefix PrefixOf(const std::string& word) {
     if (word == "X") {
         return LiteralPrefix::kHex;
     }
@@ -121,21 +121,21 @@ LiteralPrefix literal_prefix(const std::string& word) {
     return LiteralPrefix::kNone;
 }
 
-int hex_digit(char c) {
-    if (is_digit(static_cast<unsigned char>(c))) {
+int HexDigit(char c) {
+    if (IsDigit(static_cast<unsigned char>(c))) {
         return c - '0';
     }
-    const int upper = to_upper(static_cast<unsigned char>(c));
+    const int upper = ToUpper(static_cast<unsigned char>(c));
     return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
 }
 
 // X"41" is the byte 41 hex; H"80" the number 128. Text that is no hexadecimal
 // number leaves the literal as written.
-void decode_hex(CBLTOKEN* t, LiteralPrefix prefix) {
+void DecodeHex(CBLTOKEN* t, LiteralPrefix prefix) {
     std::string bytes;
     uint64_t number = 0;
     for (size_t i = 0; i < t->text.size(); ++i) {
-        const int digit = hex_digit(t->text[i]);
+        const int digit = HexDigit(t->text[i]);
         if (digit < 0 || number > (UINT64_MAX >> 4)) {
             return;
         }
@@ -154,8 +154,8 @@ void decode_hex(CBLTOKEN* t, LiteralPrefix prefix) {
 
 // A word that prefixes a literal written right after it (X"0D", H"80",
 // N"..."): the literal, read in place of the word.
-void scan_prefixed_literal(CBLREADER* r, CBLTOKEN* t) {
-    const LiteralPrefix prefix = literal_prefix(t->text);
+void ScanPrefixedLiteral(CBLREADER* r, CBLTOKEN* t) {
+    const LiteralPrefix prefix = PrefixOf(t->text);
     if (prefix == LiteralPrefix::kNone) {
         return;
     }
@@ -165,9 +165,9 @@ void scan_prefixed_literal(CBLREADER* r, CBLTOKEN* t) {
         return;
     }
     t->text.clear();
-    scan_literal(r, t, c);
+    ScanLiteral(r, t, c);
     if (prefix != LiteralPrefix::kOther) {
-        decode_hex(t, prefix);
+        DecodeHex(t, prefix);
     }
 }
 
@@ -175,7 +175,7 @@ void scan_prefixed_literal(CBLREADER* r, CBLTOKEN* t) {
 
 namespace ks::cobol {
 
-void scan_literal(CBLREADER* r, CBLTOKEN* t, int delimiter) {
+void ScanLiteral(CBLREADER* r, CBLTOKEN* t, int delimiter) {
     t->cls = CBL_TOKEN_LITERAL;
     const int32_t start_line = t->line;
     r->literal_quote = static_cast<char>(delimiter);
@@ -186,12 +186,12 @@ void scan_literal(CBLREADER* r, CBLTOKEN* t, int delimiter) {
             r->literal_broken = false;
             r->literal_quote = 0;
             CblPushBack(r, c);
-            reader_message(r, start_line, "unterminated literal");
+            ReaderMessage(r, start_line, "unterminated literal");
             return;
         }
         if (c == 0) {
             r->literal_quote = 0;
-            reader_message(r, start_line, "unterminated literal");
+            ReaderMessage(r, start_line, "unterminated literal");
             return;
         }
         if (c == r->literal_quote) {
@@ -213,7 +213,7 @@ void scan_literal(CBLREADER* r, CBLTOKEN* t, int delimiter) {
 
 namespace {
 
-void scan_symbol(CBLREADER* r, CBLTOKEN* t, int c) {
+void ScanSymbol(CBLREADER* r, CBLTOKEN* t, int c) {
     append(t, c);
     auto with_equal = [&](int32_t alone, int32_t with) {
         const int next = CblNextChar(r);
@@ -268,31 +268,31 @@ void CblNextToken(CBLREADER* r, CBLTOKEN* t) {
             // DECIMAL-POINT IS COMMA).
             const int after = CblNextChar(r);
             CblPushBack(r, after);
-            if (is_digit(after)) {
-                begin_token(r, t);
-                scan_fraction(r, t);
+            if (IsDigit(after)) {
+                BeginToken(r, t);
+                ScanFraction(r, t);
                 return;
             }
         }
-        if (c == 0 || !(is_space(c) || c == ',' || c == ';')) {
+        if (c == 0 || !(IsSpace(c) || c == ',' || c == ';')) {
             break;
         }
     }
     if (c == 0) {
         return;
     }
-    begin_token(r, t);
-    if (is_letter(c)) {
+    BeginToken(r, t);
+    if (IsLetter(c)) {
         append(t, c);
-        scan_word_rest(r, t);
-        scan_prefixed_literal(r, t);
-    } else if (is_digit(c)) {
+        ScanWordRest(r, t);
+        ScanPrefixedLiteral(r, t);
+    } else if (IsDigit(c)) {
         append(t, c);
-        scan_number(r, t);
+        ScanNumber(r, t);
     } else if (c == '"' || c == '\'') {
-        scan_literal(r, t, c);
+        ScanLiteral(r, t, c);
     } else {
-        scan_symbol(r, t, c);
+        ScanSymbol(r, t, c);
     }
 }
 
@@ -301,17 +301,17 @@ void CblNextPicture(CBLREADER* r, CBLTOKEN* t) {
     int c;
     do {
         c = CblNextChar(r);
-    } while (c != 0 && is_space(c));
+    } while (c != 0 && IsSpace(c));
     if (c == 0) {
         return;
     }
-    begin_token(r, t);
+    BeginToken(r, t);
     t->cls = CBL_TOKEN_PICTURE;
-    while (c != 0 && !is_space(c)) {
+    while (c != 0 && !IsSpace(c)) {
         if (c == '.') {
             // A period followed by a blank or the end ends the entry.
             const int next = CblNextChar(r);
-            if (next == 0 || is_space(next)) {
+            if (next == 0 || IsSpace(next)) {
                 CblPushBack(r, next);
                 CblPushBack(r, c);
                 break;
@@ -323,8 +323,8 @@ void CblNextPicture(CBLREADER* r, CBLTOKEN* t) {
         append(t, c);
         c = CblNextChar(r);
     }
-    if (c != 0 && is_space(c)) {
+    if (c != 0 && IsSpace(c)) {
         CblPushBack(r, c);
     }
-    t->text = upper_case(std::move(t->text));
+    t->text = UpperCase(std::move(t->text));
 }

@@ -11,67 +11,67 @@ namespace {
 
 // Entries of level 2 and more without a record before them (a copybook that
 // starts at level 05) become members of a record named RECORD.
-void parse_implicit_record(CBLPARSER* p) {
-    CBLNODE* record = append_node(p, CBL_NODE_DATA_ITEM, token(p));
+void ParseImplicitRecord(CBLPARSER* p) {
+    CBLNODE* record = AppendNode(p, CBL_NODE_DATA_ITEM, token(p));
     record->level = 1;
     record->name = "RECORD";
     record->usage = CBL_USAGE_GROUP;
     int64_t end = 0;
-    for (skip_stray_periods(p); token_class(p) == CBL_TOKEN_NUMBER; skip_stray_periods(p)) {
-        const std::optional<int32_t> level = integer_value(token(p));
+    for (SkipStrayPeriods(p); TokenClass(p) == CBL_TOKEN_NUMBER; SkipStrayPeriods(p)) {
+        const std::optional<int32_t> level = IntegerValue(token(p));
         if (!level || *level < 2 || *level == 77) {
             break;
         }
-        end = std::max(end, parse_entry(p, record, end));
+        end = std::max(end, ParseEntry(p, record, end));
     }
-    record->size_one = clamp_size(p, end, token(p));
+    record->size_one = ClampSize(p, end, token(p));
     record->size = record->size_one;
 }
 
-void parse_top_level(CBLPARSER* p) {
+void ParseTopLevel(CBLPARSER* p) {
     CblNextParserToken(p);
-    while (token_class(p) != CBL_TOKEN_END) {
-        switch (token_class(p)) {
+    while (TokenClass(p) != CBL_TOKEN_END) {
+        switch (TokenClass(p)) {
             case CBL_KW_FD:
-                parse_file_description(p);
+                ParseFileDescription(p);
                 break;
             case CBL_KW_SELECT:
-                parse_select(p);
+                ParseSelect(p);
                 break;
             case CBL_TOKEN_NUMBER: {
-                const std::optional<int32_t> level = integer_value(token(p));
+                const std::optional<int32_t> level = IntegerValue(token(p));
                 if (level == 1 || level == 77 || level == 78 || level == 88) {
-                    parse_entry(p, nullptr, 0);
+                    ParseEntry(p, nullptr, 0);
                 } else if (level == 66) {
-                    parse_renames(p, nullptr);
+                    ParseRenames(p, nullptr);
                 } else if (level && *level >= 2 && *level <= 49) {
-                    parse_implicit_record(p);
+                    ParseImplicitRecord(p);
                 } else {
                     message(p, token(p), "invalid level number " + token(p).text);
-                    skip_sentence(p);
+                    SkipSentence(p);
                 }
                 break;
             }
             default:
-                skip_sentence(p);
+                SkipSentence(p);
                 break;
         }
     }
     if (p->align_synchronized) {
-        align_synchronized_items(p);
+        AlignSynchronizedItems(p);
     }
-    resolve_keys(p);
+    ResolveKeys(p);
 }
 
 }  // namespace
 
-std::optional<int32_t> integer_value(const CBLTOKEN& t) {
+std::optional<int32_t> IntegerValue(const CBLTOKEN& t) {
     if (t.cls != CBL_TOKEN_NUMBER || t.text.empty()) {
         return std::nullopt;
     }
     int64_t n = 0;
     for (char c : t.text) {
-        if (!is_digit(static_cast<unsigned char>(c))) {
+        if (!IsDigit(static_cast<unsigned char>(c))) {
             return std::nullopt;
         }
         n = n * 10 + (c - '0');
@@ -82,35 +82,35 @@ std::optional<int32_t> integer_value(const CBLTOKEN& t) {
     return static_cast<int32_t>(n);
 }
 
-bool is_level_number(int32_t level) {
+bool IsLevelNumber(int32_t level) {
     return (level >= 1 && level <= 49) || level == 66 || level == 77 || level == 78 || level == 88;
 }
 
-bool starts_entry(CBLPARSER* p) {
+bool StartsEntry(CBLPARSER* p) {
     const CBLTOKEN& t = token(p);
     if (t.cls != CBL_TOKEN_NUMBER || !t.first_on_line) {
         return false;
     }
-    const std::optional<int32_t> level = integer_value(t);
-    if (!level || !is_level_number(*level)) {
+    const std::optional<int32_t> level = IntegerValue(t);
+    if (!level || !IsLevelNumber(*level)) {
         return false;
     }
-    const int32_t next = peek_token(p).cls;
+    const int32_t next = PeekToken(p).cls;
     return next == CBL_TOKEN_WORD || next == CBL_KW_FILLER || next == CBL_KW_PIC;
 }
 
-void skip_sentence(CBLPARSER* p, bool consume_first) {
+void SkipSentence(CBLPARSER* p, bool consume_first) {
     bool first = consume_first;
-    while (token_class(p) != CBL_TOKEN_END) {
-        if (token_class(p) == CBL_TOKEN_PERIOD) {
+    while (TokenClass(p) != CBL_TOKEN_END) {
+        if (TokenClass(p) == CBL_TOKEN_PERIOD) {
             CblNextParserToken(p);
             return;
         }
         if (!first) {
-            if (token_class(p) == CBL_KW_FD || token_class(p) == CBL_KW_SELECT) {
+            if (TokenClass(p) == CBL_KW_FD || TokenClass(p) == CBL_KW_SELECT) {
                 return;
             }
-            if (starts_entry(p)) {
+            if (StartsEntry(p)) {
                 message(p, token(p), "period missing before level number " + token(p).text);
                 return;
             }
@@ -120,13 +120,13 @@ void skip_sentence(CBLPARSER* p, bool consume_first) {
     }
 }
 
-void skip_stray_periods(CBLPARSER* p) {
-    while (token_class(p) == CBL_TOKEN_PERIOD) {
+void SkipStrayPeriods(CBLPARSER* p) {
+    while (TokenClass(p) == CBL_TOKEN_PERIOD) {
         CblNextParserToken(p);
     }
 }
 
-CBLNODE* append_node(CBLPARSER* p, int32_t kind, const CBLTOKEN& at) {
+CBLNODE* AppendNode(CBLPARSER* p, int32_t kind, const CBLTOKEN& at) {
     auto node = std::make_unique<CBLNODE>();
     node->kind = kind;
     node->id = p->next_id++;
@@ -136,7 +136,7 @@ CBLNODE* append_node(CBLPARSER* p, int32_t kind, const CBLTOKEN& at) {
     return p->nodes.back().get();
 }
 
-int32_t clamp_size(CBLPARSER* p, int64_t value, const CBLTOKEN& at) {
+int32_t ClampSize(CBLPARSER* p, int64_t value, const CBLTOKEN& at) {
     if (value < 0) {
         return 0;
     }
@@ -169,7 +169,7 @@ CBLPARSER* CblCreateParser(KSHANDLE stream, std::string_view file_name) {
     }
     parser->source.main_reader->diagnostics = &parser->diagnostics;
     if (!file_name.empty()) {
-        parser->source.main_identity = file_identity(std::string(file_name));
+        parser->source.main_identity = FileIdentity(std::string(file_name));
     }
     return parser;
 }
@@ -205,9 +205,9 @@ void CblParse(CBLPARSER* parser) {
         return;
     }
     try {
-        parse_top_level(parser);
+        ParseTopLevel(parser);
     } catch (const std::bad_alloc&) {
-        parser->diagnostics.report_out_of_memory();
+        parser->diagnostics.ReportOutOfMemory();
     }
     parser->current = parser->nodes.size();
 }
@@ -290,7 +290,7 @@ void CblDestroyParser(CBLPARSER* parser) {
 
 void CblSetParserMsgQueue(CBLPARSER* parser, DBCHANDLE hMsgQueue) {
     if (parser != nullptr) {
-        parser->diagnostics.set_queue(hMsgQueue);
+        parser->diagnostics.SetQueue(hMsgQueue);
     }
 }
 

@@ -15,7 +15,7 @@ struct FormatColumns {
     size_t last_text;   // index of the last column of the text area
 };
 
-FormatColumns columns_of(int32_t format) {
+FormatColumns ColumnsOf(int32_t format) {
     switch (format) {
         case CBL_FORMAT_FIXED74:
             return {0, 1, 65};
@@ -26,11 +26,11 @@ FormatColumns columns_of(int32_t format) {
     }
 }
 
-bool is_fixed(int32_t format) {
+bool IsFixed(int32_t format) {
     return format != CBL_FORMAT_FREE;
 }
 
-void expand_tabs(const std::string& raw, int32_t tab_width, std::string& out) {
+void ExpandTabs(const std::string& raw, int32_t tab_width, std::string& out) {
     out.clear();
     const size_t width = static_cast<size_t>(tab_width);
     for (char c : raw) {
@@ -45,16 +45,16 @@ void expand_tabs(const std::string& raw, int32_t tab_width, std::string& out) {
 
 // The next blank-delimited word of `text` from `pos`, upper-cased, with
 // quotes, parentheses and "=" taken as blanks.
-std::string next_directive_word(std::string_view text, size_t& pos) {
+std::string NextDirectiveWord(std::string_view text, size_t& pos) {
     auto is_gap = [](char c) {
-        return is_space(c) || c == '"' || c == '\'' || c == '(' || c == ')' || c == '=';
+        return IsSpace(c) || c == '"' || c == '\'' || c == '(' || c == ')' || c == '=';
     };
     while (pos < text.size() && is_gap(text[pos])) {
         ++pos;
     }
     std::string word;
     while (pos < text.size() && !is_gap(text[pos])) {
-        word.push_back(static_cast<char>(to_upper(static_cast<unsigned char>(text[pos]))));
+        word.push_back(static_cast<char>(ToUpper(static_cast<unsigned char>(text[pos]))));
         ++pos;
     }
     return word;
@@ -62,14 +62,14 @@ std::string next_directive_word(std::string_view text, size_t& pos) {
 
 // ">>SOURCE [FORMAT] [IS] FREE|FIXED" and "$SET SOURCEFORMAT"FREE"" switch
 // the format of the rest of the file; other directives are only dropped.
-void apply_directive(CBLREADER* r, std::string_view text) {
+void ApplyDirective(CBLREADER* r, std::string_view text) {
     size_t pos = 0;
-    std::string word = next_directive_word(text, pos);
+    std::string word = NextDirectiveWord(text, pos);
     bool source_format = false;
     if (word == ">>SOURCE") {
         source_format = true;
     } else if (word == "$SET") {
-        while (!(word = next_directive_word(text, pos)).empty()) {
+        while (!(word = NextDirectiveWord(text, pos)).empty()) {
             if (word == "SOURCEFORMAT") {
                 source_format = true;
                 break;
@@ -79,7 +79,7 @@ void apply_directive(CBLREADER* r, std::string_view text) {
     if (!source_format) {
         return;
     }
-    while (!(word = next_directive_word(text, pos)).empty()) {
+    while (!(word = NextDirectiveWord(text, pos)).empty()) {
         if (word == "FORMAT" || word == "IS") {
             continue;
         }
@@ -92,7 +92,7 @@ void apply_directive(CBLREADER* r, std::string_view text) {
     }
 }
 
-size_t first_non_blank(const std::string& line, size_t from, size_t last) {
+size_t FirstNonBlank(const std::string& line, size_t from, size_t last) {
     for (size_t i = from; i <= last; ++i) {
         if (line[i] != ' ') {
             return i;
@@ -102,16 +102,16 @@ size_t first_non_blank(const std::string& line, size_t from, size_t last) {
 }
 
 // Reads lines until one brings text; false at the end of the stream.
-bool read_text_line(CBLREADER* r) {
+bool ReadTextLine(CBLREADER* r) {
     std::string raw;
     for (;;) {
-        if (!read_source_line(r->stream, raw)) {
+        if (!ReadSourceLine(r->stream, raw)) {
             r->at_end = true;
             return false;
         }
         ++r->line_number;
-        expand_tabs(raw, r->tab_width, r->line);
-        const FormatColumns cols = columns_of(r->format);
+        ExpandTabs(raw, r->tab_width, r->line);
+        const FormatColumns cols = ColumnsOf(r->format);
         if (r->line.size() <= cols.first_text) {
             continue;  // an empty line, or sequence numbers only
         }
@@ -122,10 +122,10 @@ bool read_text_line(CBLREADER* r) {
             continue;
         }
         bool continuation = false;
-        if (is_fixed(r->format)) {
+        if (IsFixed(r->format)) {
             const char indicator = r->line[cols.indicator];
             if (indicator == '$' || r->line.compare(cols.indicator, 2, ">>") == 0) {
-                apply_directive(r, std::string_view(r->line).substr(cols.indicator));
+                ApplyDirective(r, std::string_view(r->line).substr(cols.indicator));
                 continue;
             }
             if (indicator == '-') {
@@ -135,16 +135,16 @@ bool read_text_line(CBLREADER* r) {
             }
         } else if (r->line[0] == '*' || r->line[0] == '$') {
             if (r->line[0] == '$') {
-                apply_directive(r, r->line);
+                ApplyDirective(r, r->line);
             }
             continue;
         }
-        const size_t text_start = first_non_blank(r->line, cols.first_text, last);
+        const size_t text_start = FirstNonBlank(r->line, cols.first_text, last);
         if (text_start == std::string::npos) {
             continue;  // nothing in the text area
         }
         if (r->line.compare(text_start, 2, ">>") == 0) {
-            apply_directive(r, std::string_view(r->line).substr(text_start, last + 1 - text_start));
+            ApplyDirective(r, std::string_view(r->line).substr(text_start, last + 1 - text_start));
             continue;
         }
         r->pending_blanks = 0;
@@ -160,8 +160,8 @@ bool read_text_line(CBLREADER* r) {
                     r->literal_quote = c;
                     ++r->pos;
                 } else {
-                    reader_message(r, r->line_number,
-                                   "continuation line of a literal does not begin with a quote");
+                    ReaderMessage(r, r->line_number,
+                                  "continuation line of a literal does not begin with a quote");
                 }
                 if (cols.last_text != std::string::npos &&
                     r->previous_last_index < cols.last_text) {
@@ -183,22 +183,22 @@ bool read_text_line(CBLREADER* r) {
 
 }  // namespace
 
-std::string upper_case(std::string text) {
+std::string UpperCase(std::string text) {
     for (char& c : text) {
-        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
+        c = static_cast<char>(ToUpper(static_cast<unsigned char>(c)));
     }
     return text;
 }
 
-void reader_message(const CBLREADER* reader, int32_t line, std::string text) {
+void ReaderMessage(const CBLREADER* reader, int32_t line, std::string text) {
     if (reader != nullptr && reader->diagnostics != nullptr) {
         reader->diagnostics->report(reader->name ? *reader->name : std::string(), line,
                                     std::move(text));
     }
 }
 
-ReaderPtr create_prepared_reader(std::string text, std::vector<int32_t> lines,
-                                 std::shared_ptr<const std::string> name) {
+ReaderPtr CreatePreparedReader(std::string text, std::vector<int32_t> lines,
+                               std::shared_ptr<const std::string> name) {
     ReaderPtr reader(new (std::nothrow) CBLREADER);
     if (reader) {
         reader->name = std::move(name);
@@ -283,7 +283,7 @@ int CblNextChar(CBLREADER* r) {
     }
     for (;;) {
         if (!r->in_line) {
-            if (!read_text_line(r)) {
+            if (!ReadTextLine(r)) {
                 return 0;
             }
             r->in_line = true;

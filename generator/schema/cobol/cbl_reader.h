@@ -79,25 +79,25 @@ using ReaderPtr = std::unique_ptr<CBLREADER, ReaderDeleter>;
 
 // A reader that delivers `text` as it stands (no formats, no comments);
 // `lines` gives the source line of every character of `text`.
-ReaderPtr create_prepared_reader(std::string text, std::vector<int32_t> lines,
-                                 std::shared_ptr<const std::string> name);
+ReaderPtr CreatePreparedReader(std::string text, std::vector<int32_t> lines,
+                               std::shared_ptr<const std::string> name);
 
 // Plain ASCII classes, whatever the locale.
-inline bool is_space(int c) {
+inline bool IsSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-inline bool is_letter(int c) {
+inline bool IsLetter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-inline bool is_digit(int c) {
+inline bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
-inline int to_upper(int c) {
+inline int ToUpper(int c) {
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
-std::string upper_case(std::string text);
+std::string UpperCase(std::string text);
 
 // Reports through the reader's diagnostics, when it has any.
-void reader_message(const CBLREADER* reader, int32_t line, std::string text);
+void ReaderMessage(const CBLREADER* reader, int32_t line, std::string text);
 
 }  // namespace ks::cobol

@@ -146,14 +146,14 @@ struct Keyword {
 };
 
 // The keyword table in its order (102 entries).
-const Keyword* keyword_table(size_t* count);
+const Keyword* KeywordTable(size_t* count);
 // The keyword number of an upper-cased word, or CBL_TOKEN_WORD.
-int32_t keyword_number(std::string_view word);
+int32_t KeywordNumber(std::string_view word);
 
 // Reads a nonnumeric literal whose opening `delimiter` was just read: its
 // text without delimiters, a doubled delimiter standing for one. A literal
 // that its line ends without a continuation line, or the end of the input,
 // ends with a message.
-void scan_literal(CBLREADER* reader, CBLTOKEN* token, int delimiter);
+void ScanLiteral(CBLREADER* reader, CBLTOKEN* token, int delimiter);
 
 }  // namespace ks::cobol

@@ -14,7 +14,7 @@ struct Value {
     std::string string;
 };
 
-Value number_value(int64_t n) {
+Value NumberValue(int64_t n) {
     if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
         return Value{};  // the arithmetic is 32-bit
     }
@@ -43,7 +43,7 @@ class Expression {
     Value chain(std::initializer_list<int32_t> operators, Value (Expression::*next)()) {
         Value left = (this->*next)();
         for (;;) {
-            const int32_t op = token_class(p_);
+            const int32_t op = TokenClass(p_);
             if (std::find(operators.begin(), operators.end(), op) == operators.end()) {
                 return left;
             }
@@ -59,33 +59,33 @@ class Expression {
         }
         switch (op) {
             case CBL_TOKEN_PLUS:
-                return number_value(a.number + b.number);
+                return NumberValue(a.number + b.number);
             case CBL_TOKEN_MINUS:
-                return number_value(a.number - b.number);
+                return NumberValue(a.number - b.number);
             case CBL_TOKEN_STAR:
-                return number_value(a.number * b.number);
+                return NumberValue(a.number * b.number);
             case CBL_TOKEN_SLASH:
-                return b.number == 0 ? Value{} : number_value(a.number / b.number);
+                return b.number == 0 ? Value{} : NumberValue(a.number / b.number);
             case CBL_KW_AND:
-                return number_value(a.number & b.number);
+                return NumberValue(a.number & b.number);
             default:
-                return number_value(a.number | b.number);
+                return NumberValue(a.number | b.number);
         }
     }
 
     // LENGTH OF and START OF an item: the size of one occurrence, the offset.
-    Value item_value(bool length) {
+    Value ItemValue(bool length) {
         CblNextParserToken(p_);
-        if (token_class(p_) == CBL_KW_OF) {
+        if (TokenClass(p_) == CBL_KW_OF) {
             CblNextParserToken(p_);
         }
         bool valid = true;
-        const std::vector<std::string> name = read_qualified_name(p_, &valid);
-        const CBLNODE* item = valid ? resolve_name(p_, name, nullptr) : nullptr;
+        const std::vector<std::string> name = ReadQualifiedName(p_, &valid);
+        const CBLNODE* item = valid ? ResolveName(p_, name, nullptr) : nullptr;
         if (item == nullptr) {
             return Value{};
         }
-        return number_value(length ? item->size_one : item->offset);
+        return NumberValue(length ? item->size_one : item->offset);
     }
 
     Value operand() {
@@ -96,8 +96,8 @@ class Expression {
         Value v;
         switch (t.cls) {
             case CBL_TOKEN_NUMBER:
-                if (std::optional<int32_t> n = integer_value(t)) {
-                    v = number_value(*n);
+                if (std::optional<int32_t> n = IntegerValue(t)) {
+                    v = NumberValue(*n);
                 }
                 CblNextParserToken(p_);
                 break;
@@ -106,17 +106,17 @@ class Expression {
                 CblNextParserToken(p_);
                 break;
             case CBL_TOKEN_WORD:
-                if (const CBLNODE* constant = find_constant(p_, t.text)) {
+                if (const CBLNODE* constant = FindConstant(p_, t.text)) {
                     v = Value{constant->value_type, constant->number, constant->string};
                 }
                 CblNextParserToken(p_);
                 break;
             case CBL_KW_LENGTH:
             case CBL_KW_START:
-                v = item_value(t.cls == CBL_KW_LENGTH);
+                v = ItemValue(t.cls == CBL_KW_LENGTH);
                 break;
             case CBL_KW_NEXT:
-                v = number_value(next_offset_);
+                v = NumberValue(next_offset_);
                 CblNextParserToken(p_);
                 break;
             case CBL_TOKEN_MINUS:
@@ -124,14 +124,14 @@ class Expression {
                 CblNextParserToken(p_);
                 v = operand();
                 if (t.cls == CBL_TOKEN_MINUS) {
-                    v = v.type == CBL_VALUE_NUMBER ? number_value(-v.number) : Value{};
+                    v = v.type == CBL_VALUE_NUMBER ? NumberValue(-v.number) : Value{};
                 }
                 break;
             case CBL_TOKEN_OTHER:
                 if (t.text == "(") {
                     CblNextParserToken(p_);
                     v = sum();
-                    if (token_class(p_) == CBL_TOKEN_OTHER && token(p_).text == ")") {
+                    if (TokenClass(p_) == CBL_TOKEN_OTHER && token(p_).text == ")") {
                         CblNextParserToken(p_);
                     } else {
                         v = Value{};
@@ -152,50 +152,50 @@ class Expression {
 
 // Passes over what is left of an entry: to and including its period, or up
 // to the entry that begins where its period is missing.
-void finish_entry(CBLPARSER* p) {
-    if (token_class(p) == CBL_TOKEN_PERIOD) {
+void FinishEntry(CBLPARSER* p) {
+    if (TokenClass(p) == CBL_TOKEN_PERIOD) {
         CblNextParserToken(p);
     } else {
-        skip_sentence(p, false);
+        SkipSentence(p, false);
     }
 }
 
 // Consumes the level number and the name after it, if there is one.
-std::string read_level_and_name(CBLPARSER* p) {
+std::string ReadLevelAndName(CBLPARSER* p) {
     CblNextParserToken(p);
     std::string name;
-    if (is_data_name(token(p))) {
+    if (IsDataName(token(p))) {
         name = token(p).text;
         CblNextParserToken(p);
     }
     return name;
 }
 
-bool is_as(const CBLTOKEN& t) {
+bool IsAs(const CBLTOKEN& t) {
     return t.cls == CBL_TOKEN_WORD && t.text == "AS";
 }
 
 // Reads the value after VALUE or AS, passes over the rest of the entry and
 // stores the constant.
-void define_constant(CBLPARSER* p, const CBLTOKEN& at, const std::string& name, int64_t offset) {
+void DefineConstant(CBLPARSER* p, const CBLTOKEN& at, const std::string& name, int64_t offset) {
     Value value;
-    if (token_class(p) == CBL_KW_VALUE || is_as(token(p))) {
+    if (TokenClass(p) == CBL_KW_VALUE || IsAs(token(p))) {
         CblNextParserToken(p);
-        if (token_class(p) == CBL_KW_IS) {
+        if (TokenClass(p) == CBL_KW_IS) {
             CblNextParserToken(p);
         }
         value = Expression(p, offset).sum();
     }
-    finish_entry(p);
+    FinishEntry(p);
     if (name.empty() || value.type == CBL_VALUE_INVALID) {
         message(p, at,
                 "constant " + (name.empty() ? std::string("without a name") : name) +
                     " has no valid value");
         return;
     }
-    CBLNODE* constant = find_constant(p, name);
+    CBLNODE* constant = FindConstant(p, name);
     if (constant == nullptr) {
-        constant = append_node(p, CBL_NODE_CONSTANT, at);
+        constant = AppendNode(p, CBL_NODE_CONSTANT, at);
         constant->name = name;
         p->constants[name] = constant;
     }
@@ -206,53 +206,52 @@ void define_constant(CBLPARSER* p, const CBLTOKEN& at, const std::string& name, 
 
 }  // namespace
 
-void parse_constant(CBLPARSER* p, int64_t offset) {
+void ParseConstant(CBLPARSER* p, int64_t offset) {
     const CBLTOKEN at = token(p);
-    const std::string name = read_level_and_name(p);
-    define_constant(p, at, name, offset);
+    const std::string name = ReadLevelAndName(p);
+    DefineConstant(p, at, name, offset);
 }
 
-void parse_constant_entry(CBLPARSER* p, const CBLTOKEN& at, const std::string& name,
-                          int64_t offset) {
+void ParseConstantEntry(CBLPARSER* p, const CBLTOKEN& at, const std::string& name, int64_t offset) {
     CblNextParserToken(p);  // CONSTANT
-    while (token_class(p) == CBL_KW_IS ||
-           (token_class(p) == CBL_TOKEN_WORD &&
+    while (TokenClass(p) == CBL_KW_IS ||
+           (TokenClass(p) == CBL_TOKEN_WORD &&
             (token(p).text == "GLOBAL" || token(p).text == "EXTERNAL"))) {
         CblNextParserToken(p);
     }
-    define_constant(p, at, name, offset);
+    DefineConstant(p, at, name, offset);
 }
 
-void parse_renames(CBLPARSER* p, CBLNODE* parent) {
+void ParseRenames(CBLPARSER* p, CBLNODE* parent) {
     const CBLTOKEN at = token(p);
-    std::string name = read_level_and_name(p);
+    std::string name = ReadLevelAndName(p);
     CBLNODE* record = nullptr;
     if (parent != nullptr && parent->kind == CBL_NODE_DATA_ITEM) {
-        record = outermost_item(parent);
+        record = OutermostItem(parent);
     }
     CBLNODE* from = nullptr;
     CBLNODE* thru = nullptr;
     auto resolve = [&]() -> CBLNODE* {
         const CBLTOKEN named = token(p);
         bool valid = true;
-        const std::vector<std::string> q = read_qualified_name(p, &valid);
-        CBLNODE* item = valid ? resolve_name(p, q, record) : nullptr;
+        const std::vector<std::string> q = ReadQualifiedName(p, &valid);
+        CBLNODE* item = valid ? ResolveName(p, q, record) : nullptr;
         if (item == nullptr) {
             message(p, named, "RENAMES names an unknown item " + named.text);
         }
         return item;
     };
-    if (token_class(p) == CBL_KW_RENAMES) {
+    if (TokenClass(p) == CBL_KW_RENAMES) {
         CblNextParserToken(p);
         from = resolve();
-        if (token_class(p) == CBL_KW_THROUGH) {
+        if (TokenClass(p) == CBL_KW_THROUGH) {
             CblNextParserToken(p);
             thru = resolve();
         }
     }
-    finish_entry(p);
+    FinishEntry(p);
     if (record != nullptr && record->level == 1) {
-        CBLNODE* node = append_node(p, CBL_NODE_RENAMES, at);
+        CBLNODE* node = AppendNode(p, CBL_NODE_RENAMES, at);
         node->record = record;
         node->name = std::move(name);
         node->renames_from = from;

@@ -6,8 +6,8 @@
 namespace ks::cobol {
 namespace {
 
-bool is_word(const TextWord& w, const char* upper) {
-    return w.kind == TextWord::kWord && upper_case(w.text) == upper;
+bool IsWord(const TextWord& w, const char* upper) {
+    return w.kind == TextWord::kWord && UpperCase(w.text) == upper;
 }
 
 // Reads the words of the statement and remembers whether the last one was
@@ -17,13 +17,13 @@ struct StatementWords {
     bool period_read = false;
 
     bool next(TextWord& w) {
-        const bool got = next_text_word(reader, w, true);
+        const bool got = NextTextWord(reader, w, true);
         period_read = got && w.kind == TextWord::kPeriod;
         return got;
     }
 
     // Words up to the closing "==", which is consumed.
-    bool pseudo_text(std::vector<TextWord>& words) {
+    bool PseudoText(std::vector<TextWord>& words) {
         TextWord w;
         while (next(w)) {
             if (w.kind == TextWord::kPseudoTextDelimiter) {
@@ -36,17 +36,17 @@ struct StatementWords {
 
     // Operand 1 and the BY after it: pseudo-text, or words up to BY (an
     // identifier may be qualified: A OF B).
-    bool replaced_text(const TextWord& first, std::vector<TextWord>& words) {
+    bool ReplacedText(const TextWord& first, std::vector<TextWord>& words) {
         TextWord w;
         if (first.kind == TextWord::kPseudoTextDelimiter) {
-            return pseudo_text(words) && next(w) && is_word(w, "BY");
+            return PseudoText(words) && next(w) && IsWord(w, "BY");
         }
         if (first.kind == TextWord::kPeriod) {
             return false;
         }
         words.push_back(first);
         while (next(w) && w.kind != TextWord::kPeriod) {
-            if (is_word(w, "BY")) {
+            if (IsWord(w, "BY")) {
                 return true;
             }
             words.push_back(w);
@@ -57,7 +57,7 @@ struct StatementWords {
     // Operand 2: pseudo-text, or one word or literal.
     bool replacement(const TextWord& first, std::vector<TextWord>& words) {
         if (first.kind == TextWord::kPseudoTextDelimiter) {
-            return pseudo_text(words);
+            return PseudoText(words);
         }
         if (first.kind == TextWord::kPeriod) {
             return false;
@@ -67,19 +67,19 @@ struct StatementWords {
     }
 
     // Passes over the rest of a faulty statement, up to its period.
-    void skip_rest() {
+    void SkipRest() {
         TextWord w;
         while (!period_read && next(w)) {
         }
     }
 };
 
-bool matches_at(const std::vector<TextWord>& text, size_t at, const std::vector<TextWord>& from) {
+bool MatchesAt(const std::vector<TextWord>& text, size_t at, const std::vector<TextWord>& from) {
     if (from.empty() || at + from.size() > text.size()) {
         return false;
     }
     for (size_t i = 0; i < from.size(); ++i) {
-        if (!same_text_word(text[at + i], from[i])) {
+        if (!SameTextWord(text[at + i], from[i])) {
             return false;
         }
     }
@@ -87,12 +87,12 @@ bool matches_at(const std::vector<TextWord>& text, size_t at, const std::vector<
 }
 
 // LEADING and TRAILING replace part of one word.
-bool replace_part(const ReplacingPhrase& phrase, TextWord& word) {
+bool ReplacePart(const ReplacingPhrase& phrase, TextWord& word) {
     if (word.kind != TextWord::kWord || phrase.from.size() != 1 || phrase.to.size() > 1) {
         return false;
     }
-    const std::string part = upper_case(phrase.from[0].text);
-    const std::string upper = upper_case(word.text);
+    const std::string part = UpperCase(phrase.from[0].text);
+    const std::string upper = UpperCase(word.text);
     if (part.empty() || upper.size() < part.size()) {
         return false;
     }
@@ -109,13 +109,13 @@ bool replace_part(const ReplacingPhrase& phrase, TextWord& word) {
     return false;
 }
 
-std::vector<TextWord> replaced_words(const std::vector<TextWord>& text,
-                                     const std::vector<ReplacingPhrase>& phrases,
-                                     bool until_replace) {
+std::vector<TextWord> ReplacedWords(const std::vector<TextWord>& text,
+                                    const std::vector<ReplacingPhrase>& phrases,
+                                    bool until_replace) {
     std::vector<TextWord> out;
     size_t at = 0;
     while (at < text.size()) {
-        if (until_replace && is_word(text[at], "REPLACE")) {
+        if (until_replace && IsWord(text[at], "REPLACE")) {
             out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(at), text.end());
             break;
         }
@@ -123,7 +123,7 @@ std::vector<TextWord> replaced_words(const std::vector<TextWord>& text,
         for (const ReplacingPhrase& phrase : phrases) {
             if (phrase.mode != ReplacingPhrase::kWhole) {
                 TextWord word = text[at];
-                if (replace_part(phrase, word)) {
+                if (ReplacePart(phrase, word)) {
                     if (!word.text.empty()) {
                         out.push_back(word);
                     }
@@ -133,7 +133,7 @@ std::vector<TextWord> replaced_words(const std::vector<TextWord>& text,
                 }
                 continue;
             }
-            if (matches_at(text, at, phrase.from)) {
+            if (MatchesAt(text, at, phrase.from)) {
                 for (size_t i = 0; i < phrase.to.size(); ++i) {
                     TextWord word = phrase.to[i];
                     word.line = text[at].line;
@@ -156,13 +156,13 @@ std::vector<TextWord> replaced_words(const std::vector<TextWord>& text,
 
 }  // namespace
 
-ReplacingClause read_replacing_clause(CBLREADER* r, const std::string& statement) {
+ReplacingClause ReadReplacingClause(CBLREADER* r, const std::string& statement) {
     ReplacingClause clause;
     const int32_t statement_line = r->char_line;
     StatementWords words{r};
     auto fail = [&](const std::string& text) {
-        reader_message(r, statement_line, statement + " " + text);
-        words.skip_rest();
+        ReaderMessage(r, statement_line, statement + " " + text);
+        words.SkipRest();
         clause.period_read = words.period_read;
         return clause;
     };
@@ -173,41 +173,41 @@ ReplacingClause read_replacing_clause(CBLREADER* r, const std::string& statement
             return clause;
         }
         ReplacingPhrase phrase;
-        if (is_word(w, "LEADING") || is_word(w, "TRAILING")) {
+        if (IsWord(w, "LEADING") || IsWord(w, "TRAILING")) {
             phrase.mode =
-                is_word(w, "LEADING") ? ReplacingPhrase::kLeading : ReplacingPhrase::kTrailing;
+                IsWord(w, "LEADING") ? ReplacingPhrase::kLeading : ReplacingPhrase::kTrailing;
             if (!words.next(w)) {
                 break;
             }
         }
-        if (!words.replaced_text(w, phrase.from)) {
+        if (!words.ReplacedText(w, phrase.from)) {
             return fail("phrase without BY");
         }
         if (!words.next(w) || !words.replacement(w, phrase.to)) {
             return fail("phrase without replacement text");
         }
         if (phrase.from.empty()) {
-            reader_message(r, statement_line, statement + " with empty text to replace");
+            ReaderMessage(r, statement_line, statement + " with empty text to replace");
             continue;
         }
         clause.phrases.push_back(std::move(phrase));
     }
-    reader_message(r, statement_line,
-                   statement.substr(0, statement.find(' ')) + " statement without a period");
+    ReaderMessage(r, statement_line,
+                  statement.substr(0, statement.find(' ')) + " statement without a period");
     return clause;
 }
 
-ReaderPtr apply_replacing(CBLREADER* source, const std::vector<ReplacingPhrase>& phrases,
-                          bool until_replace) {
+ReaderPtr ApplyReplacing(CBLREADER* source, const std::vector<ReplacingPhrase>& phrases,
+                         bool until_replace) {
     std::vector<TextWord> words;
     TextWord w;
-    while (next_text_word(source, w, false)) {
+    while (NextTextWord(source, w, false)) {
         words.push_back(w);
     }
     std::string text;
     std::vector<int32_t> lines;
     int32_t line = words.empty() ? 0 : words.front().line;
-    for (const TextWord& word : replaced_words(words, phrases, until_replace)) {
+    for (const TextWord& word : ReplacedWords(words, phrases, until_replace)) {
         if (!text.empty() && word.spaced) {
             // Lines are kept apart so that a line-based reading of the text,
             // and the line numbers of messages, stay as in the copybook.
@@ -218,7 +218,7 @@ ReaderPtr apply_replacing(CBLREADER* source, const std::vector<ReplacingPhrase>&
         text += word.text;
         lines.insert(lines.end(), word.text.size(), word.line);
     }
-    return create_prepared_reader(std::move(text), std::move(lines), source->name);
+    return CreatePreparedReader(std::move(text), std::move(lines), source->name);
 }
 
 }  // namespace ks::cobol

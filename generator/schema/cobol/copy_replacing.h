@@ -25,15 +25,15 @@ struct ReplacingClause {
 // Reads the phrases that follow REPLACING, up to and including the period
 // that ends the COPY statement; `statement` ("COPY REPLACING", "REPLACE")
 // names it in messages.
-ReplacingClause read_replacing_clause(CBLREADER* reader,
-                                      const std::string& statement = "COPY REPLACING");
+ReplacingClause ReadReplacingClause(CBLREADER* reader,
+                                    const std::string& statement = "COPY REPLACING");
 
 // Reads the rest of the text of `source` and returns a reader over that text
 // with the phrases applied: each phrase is tried in order at each text word,
 // the first that matches replaces the words it matched, and replaced text is
 // not examined again. With `until_replace`, replacing ends at the next
 // REPLACE statement, which and the text after it stay as written.
-ReaderPtr apply_replacing(CBLREADER* source, const std::vector<ReplacingPhrase>& phrases,
-                          bool until_replace = false);
+ReaderPtr ApplyReplacing(CBLREADER* source, const std::vector<ReplacingPhrase>& phrases,
+                         bool until_replace = false);
 
 }  // namespace ks::cobol

@@ -29,7 +29,7 @@ constexpr std::string_view kIgnoredClauseWords[] = {
     "TYPE",     "GROUP-USAGE", "RIGHT",     "LEFT",       "SIGNED",   "UNSIGNED", "CHARACTER",
 };
 
-bool is_ignored_clause(const CBLTOKEN& t) {
+bool IsIgnoredClause(const CBLTOKEN& t) {
     switch (t.cls) {
         case CBL_KW_VALUE:
         case CBL_KW_IS:
@@ -49,36 +49,36 @@ bool is_ignored_clause(const CBLTOKEN& t) {
     }
 }
 
-bool is_word(const CBLTOKEN& t, std::string_view text) {
+bool IsWord(const CBLTOKEN& t, std::string_view text) {
     return t.cls == CBL_TOKEN_WORD && t.text == text;
 }
 
 // Words that begin a clause where a data name may stand: an entry that
 // starts with one has no name (05 SYNC PIC S9(4) COMP.).
-bool starts_clause(const CBLTOKEN& t) {
+bool StartsClause(const CBLTOKEN& t) {
     static constexpr std::string_view kClauseWords[] = {
         "SYNC",  "SYNCHRONIZED", "JUST",   "JUSTIFIED", "VOLATILE",
         "BLANK", "EXTERNAL",     "GLOBAL", "BASED",
     };
-    return usage_form_of(t).has_value() ||
+    return UsageFormOf(t).has_value() ||
            (t.cls == CBL_TOKEN_WORD && std::find(std::begin(kClauseWords), std::end(kClauseWords),
                                                  t.text) != std::end(kClauseWords));
 }
 
-bool is_data_level(int32_t level) {
+bool IsDataLevel(int32_t level) {
     return level >= 1 && level <= 49;
 }
 
 // The count of an OCCURS clause: a number or the name of a constant.
-std::optional<int64_t> occurs_count(const CBLPARSER* p, const CBLTOKEN& t) {
+std::optional<int64_t> OccursCount(const CBLPARSER* p, const CBLTOKEN& t) {
     if (t.cls == CBL_TOKEN_NUMBER) {
-        if (std::optional<int32_t> n = integer_value(t)) {
+        if (std::optional<int32_t> n = IntegerValue(t)) {
             return *n;
         }
         return std::nullopt;
     }
     if (t.cls == CBL_TOKEN_WORD) {
-        const CBLNODE* constant = find_constant(p, t.text);
+        const CBLNODE* constant = FindConstant(p, t.text);
         if (constant != nullptr && constant->value_type == CBL_VALUE_NUMBER) {
             return std::max<int64_t>(0, constant->number);
         }
@@ -86,32 +86,32 @@ std::optional<int64_t> occurs_count(const CBLPARSER* p, const CBLTOKEN& t) {
     return std::nullopt;
 }
 
-void read_occurs(CBLPARSER* p, EntryClauses& c) {
+void ReadOccurs(CBLPARSER* p, EntryClauses& c) {
     CblNextParserToken(p);
-    if (std::optional<int64_t> n = occurs_count(p, token(p))) {
+    if (std::optional<int64_t> n = OccursCount(p, token(p))) {
         c.occurs = *n;
         CblNextParserToken(p);
     } else {
         message(p, token(p), "OCCURS without a number of occurrences");
         return;
     }
-    if (token_class(p) == CBL_KW_TO) {
+    if (TokenClass(p) == CBL_KW_TO) {
         CblNextParserToken(p);
-        if (std::optional<int64_t> m = occurs_count(p, token(p))) {
+        if (std::optional<int64_t> m = OccursCount(p, token(p))) {
             c.occurs = *m;  // the most a variable table can hold
             CblNextParserToken(p);
         }
     }
 }
 
-void read_sign(CBLPARSER* p, EntryClauses& c) {
-    if (token_class(p) == CBL_KW_SIGN) {
+void ReadSign(CBLPARSER* p, EntryClauses& c) {
+    if (TokenClass(p) == CBL_KW_SIGN) {
         CblNextParserToken(p);
-        if (token_class(p) == CBL_KW_IS) {
+        if (TokenClass(p) == CBL_KW_IS) {
             CblNextParserToken(p);
         }
     }
-    const int32_t side = token_class(p);
+    const int32_t side = TokenClass(p);
     if (side != CBL_KW_LEADING && side != CBL_KW_TRAILING) {
         if (c.sign == CBL_SIGN_NONE) {
             c.sign = CBL_SIGN_TRAILING;
@@ -120,10 +120,10 @@ void read_sign(CBLPARSER* p, EntryClauses& c) {
     }
     CblNextParserToken(p);
     bool separate = false;
-    if (token_class(p) == CBL_KW_SEPARATE) {
+    if (TokenClass(p) == CBL_KW_SEPARATE) {
         separate = true;
         CblNextParserToken(p);
-        if (is_word(token(p), "CHARACTER")) {
+        if (IsWord(token(p), "CHARACTER")) {
             CblNextParserToken(p);
         }
     }
@@ -136,7 +136,7 @@ void read_sign(CBLPARSER* p, EntryClauses& c) {
 
 // The item that REDEFINES names: a preceding item of the same parent, else
 // the most recent item of that name.
-CBLNODE* find_redefined(const CBLPARSER* p, const CBLNODE* parent, const std::string& name) {
+CBLNODE* FindRedefined(const CBLPARSER* p, const CBLNODE* parent, const std::string& name) {
     CBLNODE* by_name = nullptr;
     for (auto it = p->nodes.rbegin(); it != p->nodes.rend(); ++it) {
         CBLNODE* n = it->get();
@@ -153,18 +153,18 @@ CBLNODE* find_redefined(const CBLPARSER* p, const CBLNODE* parent, const std::st
     return by_name;
 }
 
-void read_picture(CBLPARSER* p, EntryClauses& c) {
-    next_picture(p);
-    if (token_class(p) == CBL_TOKEN_PICTURE && token(p).text == "IS") {
-        next_picture(p);
+void ReadPicture(CBLPARSER* p, EntryClauses& c) {
+    NextPicture(p);
+    if (TokenClass(p) == CBL_TOKEN_PICTURE && token(p).text == "IS") {
+        NextPicture(p);
     }
-    if (token_class(p) != CBL_TOKEN_PICTURE) {
+    if (TokenClass(p) != CBL_TOKEN_PICTURE) {
         message(p, token(p), "PICTURE without a character-string");
         return;
     }
     c.has_picture = true;
-    c.picture = analyse_picture(token(p).text, [p](const std::string& name) {
-        const CBLNODE* constant = find_constant(p, name);
+    c.picture = AnalysePicture(token(p).text, [p](const std::string& name) {
+        const CBLNODE* constant = FindConstant(p, name);
         return constant != nullptr && constant->value_type == CBL_VALUE_NUMBER
                    ? std::optional<int64_t>(constant->number)
                    : std::nullopt;
@@ -173,55 +173,55 @@ void read_picture(CBLPARSER* p, EntryClauses& c) {
 }
 
 // Reads the clauses of an entry up to and including its period.
-EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& entry) {
+EntryClauses ReadClauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& entry) {
     EntryClauses c;
     bool passing_over = false;  // inside a clause that is not kept
     bool unknown_reported = false;
-    while (token_class(p) != CBL_TOKEN_PERIOD && token_class(p) != CBL_TOKEN_END) {
-        if (starts_entry(p)) {
+    while (TokenClass(p) != CBL_TOKEN_PERIOD && TokenClass(p) != CBL_TOKEN_END) {
+        if (StartsEntry(p)) {
             message(p, token(p), "period missing before level number " + token(p).text);
             return c;
         }
         const CBLTOKEN& t = token(p);
         if (t.cls == CBL_KW_PIC) {
-            read_picture(p, c);
+            ReadPicture(p, c);
             passing_over = false;
         } else if (t.cls == CBL_KW_USAGE) {
             CblNextParserToken(p);
-            if (token_class(p) == CBL_KW_IS) {
+            if (TokenClass(p) == CBL_KW_IS) {
                 CblNextParserToken(p);
             }
             passing_over = false;
-        } else if (std::optional<CblUsageForm> form = usage_form_of(t)) {
+        } else if (std::optional<CblUsageForm> form = UsageFormOf(t)) {
             c.usage = *form;
             CblNextParserToken(p);
-            if (is_word(token(p), "UNSIGNED") || is_word(token(p), "SIGNED")) {
-                c.is_unsigned = is_word(token(p), "UNSIGNED");
+            if (IsWord(token(p), "UNSIGNED") || IsWord(token(p), "SIGNED")) {
+                c.is_unsigned = IsWord(token(p), "UNSIGNED");
                 CblNextParserToken(p);
             }
             passing_over = false;
         } else if (t.cls == CBL_KW_SIGN || t.cls == CBL_KW_LEADING || t.cls == CBL_KW_TRAILING) {
-            read_sign(p, c);
+            ReadSign(p, c);
             passing_over = false;
         } else if (t.cls == CBL_KW_OCCURS) {
-            read_occurs(p, c);
+            ReadOccurs(p, c);
             passing_over = true;  // DEPENDING ON, KEY IS, INDEXED BY follow
         } else if (t.cls == CBL_KW_REDEFINES) {
             CblNextParserToken(p);
-            if (is_data_name(token(p))) {
-                c.redefines = find_redefined(p, parent, token(p).text);
+            if (IsDataName(token(p))) {
+                c.redefines = FindRedefined(p, parent, token(p).text);
                 if (c.redefines == nullptr) {
                     message(p, token(p), "REDEFINES names an unknown item " + token(p).text);
                 }
                 CblNextParserToken(p);
             }
             passing_over = false;
-        } else if (is_word(t, "SYNCHRONIZED") || is_word(t, "SYNC")) {
+        } else if (IsWord(t, "SYNCHRONIZED") || IsWord(t, "SYNC")) {
             c.synchronized = true;
             passing_over = true;  // LEFT or RIGHT may follow
             CblNextParserToken(p);
         } else {
-            if (is_ignored_clause(t)) {
+            if (IsIgnoredClause(t)) {
                 passing_over = true;
             } else if (!passing_over && !unknown_reported) {
                 message(p, t, "unknown clause " + t.text + " ignored");
@@ -231,7 +231,7 @@ EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& e
             CblNextParserToken(p);
         }
     }
-    if (token_class(p) == CBL_TOKEN_PERIOD) {
+    if (TokenClass(p) == CBL_TOKEN_PERIOD) {
         CblNextParserToken(p);
     } else {
         message(p, entry, "data description entry without a period");
@@ -240,7 +240,7 @@ EntryClauses read_clauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& e
 }
 
 // The nearest enclosing group that gives its members a usage.
-const CBLNODE* usage_group(const CBLNODE* item) {
+const CBLNODE* UsageGroup(const CBLNODE* item) {
     for (const CBLNODE* n = item->parent; n != nullptr && n->kind == CBL_NODE_DATA_ITEM;
          n = n->parent) {
         if (n->group_usage != CBL_USAGE_NONE) {
@@ -251,7 +251,7 @@ const CBLNODE* usage_group(const CBLNODE* item) {
 }
 
 // The nearest enclosing group with a SIGN clause.
-int32_t group_sign(const CBLNODE* item) {
+int32_t GroupSign(const CBLNODE* item) {
     for (const CBLNODE* n = item->parent; n != nullptr && n->kind == CBL_NODE_DATA_ITEM;
          n = n->parent) {
         if (n->usage == CBL_USAGE_GROUP && n->sign != CBL_SIGN_NONE) {
@@ -261,10 +261,10 @@ int32_t group_sign(const CBLNODE* item) {
     return CBL_SIGN_NONE;
 }
 
-void lay_out_elementary(CBLPARSER* p, CBLNODE* node, const EntryClauses& c, const CBLTOKEN& at) {
+void LayOutElementary(CBLPARSER* p, CBLNODE* node, const EntryClauses& c, const CBLTOKEN& at) {
     CblUsageForm form = c.usage.value_or(CblUsageForm::kNone);
     if (!c.usage) {
-        const CBLNODE* group = usage_group(node);
+        const CBLNODE* group = UsageGroup(node);
         if (group != nullptr && !c.picture.alphanumeric) {
             form = group->usage_form;
         }
@@ -272,22 +272,22 @@ void lay_out_elementary(CBLPARSER* p, CBLNODE* node, const EntryClauses& c, cons
     if (c.sign != CBL_SIGN_NONE && !c.usage) {
         form = CblUsageForm::kDisplay;  // a SIGN clause describes a DISPLAY item
     }
-    if (!c.has_picture && !needs_no_picture(form)) {
+    if (!c.has_picture && !NeedsNoPicture(form)) {
         message(p, at,
                 "PICTURE clause missing for " + (node->name.empty() ? "an item" : node->name));
     }
     int32_t sign = c.sign;
     if (sign == CBL_SIGN_NONE && c.picture.is_signed) {
-        sign = group_sign(node);
+        sign = GroupSign(node);
     }
     const ElementaryLayout layout =
-        elementary_layout(form, c.has_picture, c.picture, sign, c.is_unsigned);
+        LayoutOfElementary(form, c.has_picture, c.picture, sign, c.is_unsigned);
     node->usage = layout.usage;
     node->usage_form = layout.form;
-    node->digits = clamp_size(p, layout.digits, at);
+    node->digits = ClampSize(p, layout.digits, at);
     node->scale = static_cast<int32_t>(std::clamp<int64_t>(layout.scale, INT32_MIN, INT32_MAX));
     node->sign = layout.sign;
-    node->size_one = clamp_size(p, layout.size, at);
+    node->size_one = ClampSize(p, layout.size, at);
 }
 
 struct Members {
@@ -296,67 +296,67 @@ struct Members {
 };
 
 // Reads the entries subordinate to `item`, the first at `start`.
-Members read_members(CBLPARSER* p, CBLNODE* item, int64_t start) {
+Members ReadMembers(CBLPARSER* p, CBLNODE* item, int64_t start) {
     Members m{start, false};
-    for (skip_stray_periods(p); token_class(p) == CBL_TOKEN_NUMBER; skip_stray_periods(p)) {
-        const std::optional<int32_t> level = integer_value(token(p));
+    for (SkipStrayPeriods(p); TokenClass(p) == CBL_TOKEN_NUMBER; SkipStrayPeriods(p)) {
+        const std::optional<int32_t> level = IntegerValue(token(p));
         if (!level || *level <= item->level || *level == 77 || item->level == 77) {
             break;
         }
-        m.any_data_item = m.any_data_item || is_data_level(*level);
-        m.end = std::max(m.end, parse_entry(p, item, m.end));
+        m.any_data_item = m.any_data_item || IsDataLevel(*level);
+        m.end = std::max(m.end, ParseEntry(p, item, m.end));
     }
     return m;
 }
 
 }  // namespace
 
-int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
+int64_t ParseEntry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
     const CBLTOKEN at = token(p);
-    const std::optional<int32_t> level = integer_value(at);
+    const std::optional<int32_t> level = IntegerValue(at);
     if (level == 66) {
-        parse_renames(p, parent);
+        ParseRenames(p, parent);
         return offset;
     }
     if (level == 78) {
-        parse_constant(p, offset);
+        ParseConstant(p, offset);
         return offset;
     }
     if (level == 88) {
-        skip_sentence(p);
+        SkipSentence(p);
         return offset;
     }
-    if (!level || !is_level_number(*level)) {
+    if (!level || !IsLevelNumber(*level)) {
         message(p, at, "invalid level number " + at.text);
-        skip_sentence(p);
+        SkipSentence(p);
         return offset;
     }
     CblNextParserToken(p);
     std::string name;
-    if (is_data_name(token(p)) && !starts_clause(token(p))) {
+    if (IsDataName(token(p)) && !StartsClause(token(p))) {
         name = token(p).text;
         CblNextParserToken(p);
-    } else if (token_class(p) == CBL_KW_FILLER) {
+    } else if (TokenClass(p) == CBL_KW_FILLER) {
         name = "FILLER";
         CblNextParserToken(p);
     }
-    if (is_word(token(p), "CONSTANT") && *level == 1) {
-        parse_constant_entry(p, at, name, offset);
+    if (IsWord(token(p), "CONSTANT") && *level == 1) {
+        ParseConstantEntry(p, at, name, offset);
         return offset;
     }
-    const EntryClauses c = read_clauses(p, parent, at);
+    const EntryClauses c = ReadClauses(p, parent, at);
 
-    CBLNODE* node = append_node(p, CBL_NODE_DATA_ITEM, at);
+    CBLNODE* node = AppendNode(p, CBL_NODE_DATA_ITEM, at);
     node->parent = parent;
     node->level = *level;
     node->name = std::move(name);
     node->redefines = c.redefines;
     node->synchronized = c.synchronized;
-    node->occurs = clamp_size(p, c.occurs, at);
-    node->offset = clamp_size(p, c.redefines != nullptr ? c.redefines->offset : offset, at);
+    node->occurs = ClampSize(p, c.occurs, at);
+    node->offset = ClampSize(p, c.redefines != nullptr ? c.redefines->offset : offset, at);
     if (c.has_picture) {
-        lay_out_elementary(p, node, c, at);
-        const Members m = read_members(p, node, int64_t{node->offset} + node->size_one);
+        LayOutElementary(p, node, c, at);
+        const Members m = ReadMembers(p, node, int64_t{node->offset} + node->size_one);
         if (m.any_data_item) {
             message(p, at,
                     "entries subordinate to the elementary item " + node->name +
@@ -368,17 +368,17 @@ int64_t parse_entry(CBLPARSER* p, CBLNODE* parent, int64_t offset) {
         node->usage = CBL_USAGE_GROUP;
         node->usage_form = c.usage.value_or(c.sign != CBL_SIGN_NONE ? CblUsageForm::kDisplay
                                                                     : CblUsageForm::kNone);
-        node->group_usage = group_usage_code(node->usage_form);
+        node->group_usage = GroupUsageCode(node->usage_form);
         node->sign = c.sign;
-        const Members m = read_members(p, node, node->offset);
+        const Members m = ReadMembers(p, node, node->offset);
         if (m.any_data_item) {
-            node->size_one = clamp_size(p, m.end - node->offset, at);
-        } else if (c.usage || usage_group(node) != nullptr) {
+            node->size_one = ClampSize(p, m.end - node->offset, at);
+        } else if (c.usage || UsageGroup(node) != nullptr) {
             node->group_usage = CBL_USAGE_NONE;
-            lay_out_elementary(p, node, c, at);
+            LayOutElementary(p, node, c, at);
         }
     }
-    node->size = clamp_size(p, int64_t{node->size_one} * node->occurs, at);
+    node->size = ClampSize(p, int64_t{node->size_one} * node->occurs, at);
     return int64_t{node->offset} + node->size;
 }
 

@@ -23,15 +23,15 @@ void Diagnostics::report(const std::string& file, int32_t line, std::string text
         if (shown.file.size() > kMaxFileNameInMessage) {
             shown.file = std::filesystem::path(shown.file).filename().string();
         }
-        DBCRegisterMsgS(queue_, "01000", 0, DBC_SUCCESS_WITH_INFO, format_message(shown).c_str());
+        DBCRegisterMsgS(queue_, "01000", 0, DBC_SUCCESS_WITH_INFO, FormatMessage(shown).c_str());
     }
 }
 
-void Diagnostics::report_out_of_memory() {
+void Diagnostics::ReportOutOfMemory() {
     DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, nullptr);
 }
 
-std::string format_message(const CblMessage& message) {
+std::string FormatMessage(const CblMessage& message) {
     return message.file + ":" + std::to_string(message.line) + ": " + message.text;
 }
 

@@ -19,10 +19,10 @@ class Diagnostics {
     // counted but not kept.
     static constexpr size_t kMaxKept = 500;
 
-    void set_queue(DBCHANDLE queue) { queue_ = queue; }
+    void SetQueue(DBCHANDLE queue) { queue_ = queue; }
     void report(const std::string& file, int32_t line, std::string text);
     // Registers "HY001" in the queue.
-    void report_out_of_memory();
+    void ReportOutOfMemory();
     const std::vector<CblMessage>& messages() const { return messages_; }
     size_t dropped() const { return dropped_; }
 
@@ -33,6 +33,6 @@ class Diagnostics {
 };
 
 // "file:line: text", the form in which the messages are shown.
-std::string format_message(const CblMessage& message);
+std::string FormatMessage(const CblMessage& message);
 
 }  // namespace ks::cobol

@@ -11,15 +11,15 @@ namespace {
 // overflow the size arithmetic.
 constexpr int64_t kMaxRepeat = int64_t{1} << 31;
 
-int64_t repeat_count(const std::string& inner, const ConstantLookup& constant) {
-    if (!inner.empty() && std::all_of(inner.begin(), inner.end(), is_digit)) {
+int64_t RepeatCount(const std::string& inner, const ConstantLookup& constant) {
+    if (!inner.empty() && std::all_of(inner.begin(), inner.end(), IsDigit)) {
         int64_t n = 0;
         for (char c : inner) {
             n = std::min(kMaxRepeat, n * 10 + (c - '0'));
         }
         return n;
     }
-    const std::optional<int64_t> value = constant ? constant(upper_case(inner)) : std::nullopt;
+    const std::optional<int64_t> value = constant ? constant(UpperCase(inner)) : std::nullopt;
     return value ? std::clamp<int64_t>(*value, 0, kMaxRepeat) : 0;
 }
 
@@ -28,12 +28,12 @@ struct Analysis {
     bool after_point = false;  // digits now count as scale
     bool digit_seen = false;
 
-    void mark_numeric() {
+    void MarkNumeric() {
         if (!info.alphanumeric) {
             info.numeric = true;
         }
     }
-    void mark_alphanumeric() {
+    void MarkAlphanumeric() {
         info.alphanumeric = true;
         info.numeric = false;
     }
@@ -42,7 +42,7 @@ struct Analysis {
     void add(char symbol, int64_t count) {
         switch (symbol) {
             case '9':
-                mark_numeric();
+                MarkNumeric();
                 info.positions += count;
                 if (after_point) {
                     info.scale += count;
@@ -50,18 +50,18 @@ struct Analysis {
                 digit_seen = digit_seen || count > 0;
                 break;
             case 'S':
-                mark_numeric();
+                MarkNumeric();
                 info.is_signed = true;
                 break;
             case 'V':
-                mark_numeric();
+                MarkNumeric();
                 after_point = true;
                 break;
             case 'P':
                 // Decimal scaling positions hold no storage. Before the digits
                 // they stand after an assumed decimal point (PPP99 is
                 // .000dd); after them they multiply by ten (99PPP).
-                mark_numeric();
+                MarkNumeric();
                 if (!digit_seen || after_point) {
                     after_point = true;
                     info.scale += count;
@@ -71,12 +71,12 @@ struct Analysis {
                 break;
             case 'N':
             case 'G':
-                mark_alphanumeric();
+                MarkAlphanumeric();
                 info.positions += count;
                 info.national += count;
                 break;
             default:
-                mark_alphanumeric();
+                MarkAlphanumeric();
                 info.positions += count;
                 break;
         }
@@ -88,12 +88,12 @@ struct Analysis {
 
 }  // namespace
 
-PictureInfo analyse_picture(const std::string& picture, const ConstantLookup& constant) {
+PictureInfo AnalysePicture(const std::string& picture, const ConstantLookup& constant) {
     Analysis a;
     a.info.only_x = !picture.empty();
     char previous = 0;
     for (size_t i = 0; i < picture.size(); ++i) {
-        const char c = static_cast<char>(to_upper(static_cast<unsigned char>(picture[i])));
+        const char c = static_cast<char>(ToUpper(static_cast<unsigned char>(picture[i])));
         if (c == '(' && previous != 0) {
             const size_t close = picture.find(')', i + 1);
             if (close == std::string::npos) {
@@ -101,7 +101,7 @@ PictureInfo analyse_picture(const std::string& picture, const ConstantLookup& co
                 break;
             }
             // "(n)" counts n of the preceding symbol in place of one.
-            const int64_t n = repeat_count(picture.substr(i + 1, close - i - 1), constant);
+            const int64_t n = RepeatCount(picture.substr(i + 1, close - i - 1), constant);
             if (n == 0) {
                 a.add(previous, -1);
             } else {

@@ -21,6 +21,6 @@ struct PictureInfo {
 // The value of a level-78 constant named in "(name)", if it is a number.
 using ConstantLookup = std::function<std::optional<int64_t>(const std::string&)>;
 
-PictureInfo analyse_picture(const std::string& picture, const ConstantLookup& constant);
+PictureInfo AnalysePicture(const std::string& picture, const ConstantLookup& constant);
 
 }  // namespace ks::cobol

@@ -16,7 +16,7 @@ constexpr int kPieceSize = 512;
 // ends what was read even when the line holds NUL bytes itself.
 constexpr char kUnread = '\x7f';
 
-size_t piece_length(const char* piece) {
+size_t PieceLength(const char* piece) {
     size_t end = kPieceSize;
     while (end > 0 && piece[end - 1] != '\0') {
         --end;
@@ -33,7 +33,7 @@ size_t piece_length(const char* piece) {
 
 }  // namespace
 
-StreamPtr open_source_file(const std::string& path) {
+StreamPtr OpenSourceFile(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
         return nullptr;
@@ -41,11 +41,11 @@ StreamPtr open_source_file(const std::string& path) {
     return StreamPtr(ks_stfile_s(nullptr, path.c_str(), "r"));
 }
 
-bool is_readable_file(const std::string& path) {
-    return open_source_file(path) != nullptr;
+bool IsReadableFile(const std::string& path) {
+    return OpenSourceFile(path) != nullptr;
 }
 
-bool read_source_line(KSHANDLE stream, std::string& line) {
+bool ReadSourceLine(KSHANDLE stream, std::string& line) {
     line.clear();
     char piece[kPieceSize];
     for (;;) {
@@ -57,7 +57,7 @@ bool read_source_line(KSHANDLE stream, std::string& line) {
         const auto* feed = static_cast<const char*>(std::memchr(piece, '\n', kPieceSize - 1));
         const size_t length = feed != nullptr && feed[1] == '\0'
                                   ? static_cast<size_t>(feed - piece) + 1
-                                  : piece_length(piece);
+                                  : PieceLength(piece);
         if (length == 0) {
             return !line.empty();
         }

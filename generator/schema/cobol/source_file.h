@@ -17,15 +17,15 @@ using StreamPtr = std::unique_ptr<void, StreamCloser>;
 
 // The file opened for reading as text; null when it is no regular file or
 // cannot be opened.
-StreamPtr open_source_file(const std::string& path);
+StreamPtr OpenSourceFile(const std::string& path);
 
 // True when `path` names a regular file that can be opened for reading.
-bool is_readable_file(const std::string& path);
+bool IsReadableFile(const std::string& path);
 
 // Reads the next physical line of `stream` whole, however long, without its
 // line feed and without a carriage return in front of that. NUL bytes are
 // kept. A last line without a line feed is still delivered. False at the
 // end of the stream or on a read error.
-bool read_source_line(KSHANDLE stream, std::string& line);
+bool ReadSourceLine(KSHANDLE stream, std::string& line);
 
 }  // namespace ks::cobol

@@ -38,7 +38,7 @@ struct FixedBinary {
     int32_t unsigned_digits;
 };
 
-FixedBinary fixed_binary(CblUsageForm form) {
+FixedBinary FixedBinaryOf(CblUsageForm form) {
     switch (form) {
         case CblUsageForm::kBinaryChar:
             return {1, 2, 3};
@@ -52,7 +52,7 @@ FixedBinary fixed_binary(CblUsageForm form) {
     }
 }
 
-int32_t usage_code(CblUsageForm form, const PictureInfo& picture, bool has_picture) {
+int32_t UsageCode(CblUsageForm form, const PictureInfo& picture, bool has_picture) {
     switch (form) {
         case CblUsageForm::kNone:
         case CblUsageForm::kDisplay:
@@ -91,13 +91,13 @@ int32_t usage_code(CblUsageForm form, const PictureInfo& picture, bool has_pictu
 }
 
 // Decimal digits of the largest unsigned value of `bytes` bytes.
-int64_t digits_of_bytes(int64_t bytes) {
+int64_t DigitsOfBytes(int64_t bytes) {
     return bytes * 240824 / 100000 + 1;  // bytes * 8 * log10(2), rounded down, plus one
 }
 
 }  // namespace
 
-std::optional<CblUsageForm> usage_form_of(const CBLTOKEN& token) {
+std::optional<CblUsageForm> UsageFormOf(const CBLTOKEN& token) {
     switch (token.cls) {
         case CBL_KW_BINARY:
         case CBL_KW_COMP:
@@ -134,16 +134,16 @@ std::optional<CblUsageForm> usage_form_of(const CBLTOKEN& token) {
     }
 }
 
-int32_t group_usage_code(CblUsageForm form) {
+int32_t GroupUsageCode(CblUsageForm form) {
     if (form == CblUsageForm::kNone) {
         return CBL_USAGE_NONE;
     }
     PictureInfo numeric;
     numeric.numeric = true;
-    return usage_code(form, numeric, true);
+    return UsageCode(form, numeric, true);
 }
 
-bool needs_no_picture(CblUsageForm form) {
+bool NeedsNoPicture(CblUsageForm form) {
     switch (form) {
         case CblUsageForm::kComp1:
         case CblUsageForm::kComp2:
@@ -161,7 +161,7 @@ bool needs_no_picture(CblUsageForm form) {
     }
 }
 
-int32_t binary_size(int64_t digits, bool is_signed) {
+int32_t BinarySize(int64_t digits, bool is_signed) {
     if (digits <= 0) {
         return 0;
     }
@@ -182,11 +182,11 @@ int32_t binary_size(int64_t digits, bool is_signed) {
     return 8;
 }
 
-ElementaryLayout elementary_layout(CblUsageForm form, bool has_picture, const PictureInfo& picture,
-                                   int32_t sign, bool is_unsigned) {
+ElementaryLayout LayoutOfElementary(CblUsageForm form, bool has_picture, const PictureInfo& picture,
+                                    int32_t sign, bool is_unsigned) {
     ElementaryLayout out;
     out.form = form;
-    out.usage = usage_code(form, picture, has_picture);
+    out.usage = UsageCode(form, picture, has_picture);
     out.digits = picture.positions;
     out.scale = picture.scale;
     const int64_t d = out.digits;
@@ -202,7 +202,7 @@ ElementaryLayout elementary_layout(CblUsageForm form, bool has_picture, const Pi
         case CblUsageForm::kBinaryLong:
         case CblUsageForm::kBinaryDouble:
         case CblUsageForm::kIndex: {
-            const FixedBinary fixed = fixed_binary(form);
+            const FixedBinary fixed = FixedBinaryOf(form);
             const bool is_signed = !is_unsigned;
             out.size = fixed.size;
             out.digits = is_signed ? fixed.signed_digits : fixed.unsigned_digits;
@@ -233,9 +233,9 @@ ElementaryLayout elementary_layout(CblUsageForm form, bool has_picture, const Pi
             if (form == CblUsageForm::kCompX && picture.only_x) {
                 // PIC X(n) COMP-X is an unsigned binary number of n bytes.
                 out.size = d;
-                out.digits = digits_of_bytes(d);
+                out.digits = DigitsOfBytes(d);
             } else {
-                out.size = binary_size(d, out.sign != CBL_SIGN_NONE);
+                out.size = BinarySize(d, out.sign != CBL_SIGN_NONE);
             }
             break;
         case CBL_USAGE_COMP6:

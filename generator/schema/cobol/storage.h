@@ -10,16 +10,16 @@
 namespace ks::cobol {
 
 // The usage that a token names in a data description entry, if any.
-std::optional<CblUsageForm> usage_form_of(const CBLTOKEN& token);
+std::optional<CblUsageForm> UsageFormOf(const CBLTOKEN& token);
 // True for usages whose items need no PICTURE clause.
-bool needs_no_picture(CblUsageForm form);
+bool NeedsNoPicture(CblUsageForm form);
 
 // The usage code that a group with this usage passes to its members.
-int32_t group_usage_code(CblUsageForm form);
+int32_t GroupUsageCode(CblUsageForm form);
 
 // Bytes of a binary item of `digits` decimal digits: the fewest bytes that
 // hold every value, 8 beyond 18 digits.
-int32_t binary_size(int64_t digits, bool is_signed);
+int32_t BinarySize(int64_t digits, bool is_signed);
 
 struct ElementaryLayout {
     int32_t usage = CBL_USAGE_NONE;
@@ -34,7 +34,7 @@ struct ElementaryLayout {
 // item. `sign` is the sign kind that the SIGN clauses gave (the item's own or
 // its group's), CBL_SIGN_NONE without one; `is_unsigned` marks BINARY-CHAR
 // and its kin written UNSIGNED.
-ElementaryLayout elementary_layout(CblUsageForm form, bool has_picture, const PictureInfo& picture,
-                                   int32_t sign, bool is_unsigned);
+ElementaryLayout LayoutOfElementary(CblUsageForm form, bool has_picture, const PictureInfo& picture,
+                                    int32_t sign, bool is_unsigned);
 
 }  // namespace ks::cobol

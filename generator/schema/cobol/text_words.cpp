@@ -5,21 +5,21 @@
 namespace ks::cobol {
 namespace {
 
-bool ends_run(int c) {
-    return c == 0 || is_space(c) || c == '"' || c == '\'' || c == '(' || c == ')' || c == ':';
+bool EndsRun(int c) {
+    return c == 0 || IsSpace(c) || c == '"' || c == '\'' || c == '(' || c == ')' || c == ':';
 }
 
 // A "," ";" or "." followed by a blank or the end is a separator.
-bool separator_follows(CBLREADER* r, int c) {
+bool SeparatorFollows(CBLREADER* r, int c) {
     if (c != ',' && c != ';' && c != '.') {
         return false;
     }
     const int next = CblNextChar(r);
     CblPushBack(r, next);
-    return next == 0 || is_space(next);
+    return next == 0 || IsSpace(next);
 }
 
-bool pseudo_delimiter_follows(CBLREADER* r, int c) {
+bool PseudoDelimiterFollows(CBLREADER* r, int c) {
     if (c != '=') {
         return false;
     }
@@ -29,9 +29,9 @@ bool pseudo_delimiter_follows(CBLREADER* r, int c) {
 }
 
 // "==" comes next.
-bool pseudo_delimiter_follows(CBLREADER* r) {
+bool PseudoDelimiterFollows(CBLREADER* r) {
     const int next = CblNextChar(r);
-    const bool found = pseudo_delimiter_follows(r, next);
+    const bool found = PseudoDelimiterFollows(r, next);
     CblPushBack(r, next);
     return found;
 }
@@ -50,14 +50,14 @@ std::string quoted(const std::string& content, char quote) {
 
 }  // namespace
 
-bool next_text_word(CBLREADER* r, TextWord& word, bool pseudo_text) {
+bool NextTextWord(CBLREADER* r, TextWord& word, bool pseudo_text) {
     word = TextWord{};
     int c = CblNextChar(r);
     for (;;) {
         if (c == 0) {
             return false;
         }
-        if (is_space(c) || ((c == ',' || c == ';') && separator_follows(r, c))) {
+        if (IsSpace(c) || ((c == ',' || c == ';') && SeparatorFollows(r, c))) {
             word.spaced = true;
             c = CblNextChar(r);
             continue;
@@ -68,7 +68,7 @@ bool next_text_word(CBLREADER* r, TextWord& word, bool pseudo_text) {
     if (c == '"' || c == '\'') {
         CBLTOKEN literal;
         literal.line = word.line;
-        scan_literal(r, &literal, c);
+        ScanLiteral(r, &literal, c);
         word.kind = TextWord::kLiteral;
         word.text = quoted(literal.text, static_cast<char>(c));
         return true;
@@ -78,12 +78,12 @@ bool next_text_word(CBLREADER* r, TextWord& word, bool pseudo_text) {
         word.text.assign(1, static_cast<char>(c));
         return true;
     }
-    if (c == '.' && (separator_follows(r, c) || (pseudo_text && pseudo_delimiter_follows(r)))) {
+    if (c == '.' && (SeparatorFollows(r, c) || (pseudo_text && PseudoDelimiterFollows(r)))) {
         word.kind = TextWord::kPeriod;
         word.text = ".";
         return true;
     }
-    if (pseudo_text && pseudo_delimiter_follows(r, c)) {
+    if (pseudo_text && PseudoDelimiterFollows(r, c)) {
         CblNextChar(r);
         word.kind = TextWord::kPseudoTextDelimiter;
         word.text = "==";
@@ -95,22 +95,21 @@ bool next_text_word(CBLREADER* r, TextWord& word, bool pseudo_text) {
             word.text.push_back(static_cast<char>(c));
         }
         c = CblNextChar(r);
-        if (ends_run(c) || separator_follows(r, c) ||
-            (pseudo_text && pseudo_delimiter_follows(r, c))) {
+        if (EndsRun(c) || SeparatorFollows(r, c) || (pseudo_text && PseudoDelimiterFollows(r, c))) {
             CblPushBack(r, c);
             return true;
         }
     }
 }
 
-bool same_text_word(const TextWord& a, const TextWord& b) {
+bool SameTextWord(const TextWord& a, const TextWord& b) {
     if (a.kind != b.kind) {
         return false;
     }
     if (a.kind == TextWord::kLiteral) {
         return a.text == b.text;
     }
-    return upper_case(a.text) == upper_case(b.text);
+    return UpperCase(a.text) == UpperCase(b.text);
 }
 
 }  // namespace ks::cobol

@@ -21,9 +21,9 @@ struct TextWord {
 
 // The next text word of the reader's text; false at the end. "==" is a
 // pseudo-text delimiter only when `pseudo_text` is set.
-bool next_text_word(CBLREADER* reader, TextWord& word, bool pseudo_text);
+bool NextTextWord(CBLREADER* reader, TextWord& word, bool pseudo_text);
 
 // Words compare without regard to case, literals exactly.
-bool same_text_word(const TextWord& a, const TextWord& b);
+bool SameTextWord(const TextWord& a, const TextWord& b);
 
 }  // namespace ks::cobol

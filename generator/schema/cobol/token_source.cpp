@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lower_case(std::string text) {
+std::string LowerCase(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
@@ -24,7 +24,7 @@ std::string lower_case(std::string text) {
 }
 
 // Pieces of a list, trimmed of blanks and quotes, empty ones dropped.
-std::vector<std::string> split_list(const std::string& list, const char* separators) {
+std::vector<std::string> SplitList(const std::string& list, const char* separators) {
     std::vector<std::string> pieces;
     size_t start = 0;
     while (start <= list.size()) {
@@ -44,19 +44,19 @@ std::vector<std::string> split_list(const std::string& list, const char* separat
     return pieces;
 }
 
-bool is_absolute(const std::string& name) {
+bool IsAbsolute(const std::string& name) {
     return (!name.empty() && (name[0] == '\\' || name[0] == '/')) ||
            (name.size() > 1 && name[1] == ':');
 }
 
 // The file as named, or, where file names are case-sensitive, a file of the
 // same directory whose name differs only in case.
-std::string readable_variant(const std::string& candidate) {
-    if (is_readable_file(candidate)) {
+std::string ReadableVariant(const std::string& candidate) {
+    if (IsReadableFile(candidate)) {
         return candidate;
     }
     const fs::path path(candidate);
-    const std::string wanted = lower_case(path.filename().string());
+    const std::string wanted = LowerCase(path.filename().string());
     if (wanted.empty()) {
         return {};
     }
@@ -68,26 +68,26 @@ std::string readable_variant(const std::string& candidate) {
     fs::directory_iterator it(dir, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path entry = it->path();
-        if (lower_case(entry.filename().string()) == wanted && is_readable_file(entry.string())) {
+        if (LowerCase(entry.filename().string()) == wanted && IsReadableFile(entry.string())) {
             return path.parent_path().empty() ? entry.filename().string() : entry.string();
         }
     }
     return {};
 }
 
-const std::vector<ReplacingPhrase>& current_replace_set(const CBLPARSER* p) {
+const std::vector<ReplacingPhrase>& CurrentReplaceSet(const CBLPARSER* p) {
     static const std::vector<ReplacingPhrase> none;
     return p->source.replace_sets.empty() ? none : p->source.replace_sets.back();
 }
 
 // Puts a reader over the rest of `reader`'s text, with the phrases applied, in
 // its place; false when memory is short.
-bool replace_text(CBLPARSER* p, ReaderPtr& reader, const std::vector<ReplacingPhrase>& phrases,
-                  bool until_replace) {
+bool ReplaceText(CBLPARSER* p, ReaderPtr& reader, const std::vector<ReplacingPhrase>& phrases,
+                 bool until_replace) {
     if (phrases.empty()) {
         return true;
     }
-    ReaderPtr replaced = apply_replacing(reader.get(), phrases, until_replace);
+    ReaderPtr replaced = ApplyReplacing(reader.get(), phrases, until_replace);
     if (!replaced) {
         return false;
     }
@@ -97,16 +97,16 @@ bool replace_text(CBLPARSER* p, ReaderPtr& reader, const std::vector<ReplacingPh
     return true;
 }
 
-ReaderPtr& innermost_reader_slot(CBLPARSER* p) {
+ReaderPtr& InnermostReaderSlot(CBLPARSER* p) {
     return p->source.copybooks.empty() ? p->source.main_reader : p->source.copybooks.back().reader;
 }
 
-bool is_word(const CBLTOKEN& t, const char* text) {
+bool IsWord(const CBLTOKEN& t, const char* text) {
     return t.cls == CBL_TOKEN_WORD && t.text == text;
 }
 
 // Passes over the tokens of the innermost source up to and including a period.
-void skip_to_period(CBLREADER* r, CBLTOKEN& t) {
+void SkipToPeriod(CBLREADER* r, CBLTOKEN& t) {
     while (t.cls != CBL_TOKEN_PERIOD && t.cls != CBL_TOKEN_END) {
         CblNextToken(r, &t);
     }
@@ -115,33 +115,33 @@ void skip_to_period(CBLREADER* r, CBLTOKEN& t) {
 // REPLACE ==text== BY ==text== ... ., REPLACE ALSO ..., REPLACE OFF. and
 // REPLACE LAST OFF.: the set of phrases in effect changes, and the rest of
 // the innermost source, up to the next REPLACE statement, is read with it.
-void read_replace_statement(CBLPARSER* p, const CBLTOKEN& replace) {
-    CBLREADER* r = innermost_reader(p);
+void ReadReplaceStatement(CBLPARSER* p, const CBLTOKEN& replace) {
+    CBLREADER* r = InnermostReader(p);
     auto& sets = p->source.replace_sets;
     CBLTOKEN t;
     CblNextToken(r, &t);
-    if (is_word(t, "LAST") || is_word(t, "OFF")) {
-        const bool last = is_word(t, "LAST");
+    if (IsWord(t, "LAST") || IsWord(t, "OFF")) {
+        const bool last = IsWord(t, "LAST");
         CblNextToken(r, &t);
-        if (last && is_word(t, "OFF") && !sets.empty()) {
+        if (last && IsWord(t, "OFF") && !sets.empty()) {
             sets.pop_back();
         } else {
             sets.clear();
         }
-        skip_to_period(r, t);
+        SkipToPeriod(r, t);
     } else {
-        const bool also = is_word(t, "ALSO");
+        const bool also = IsWord(t, "ALSO");
         if (also) {
             CblNextToken(r, &t);
         }
         if (t.cls != CBL_TOKEN_PSEUDO_TEXT) {
             message(p, replace, "REPLACE statement without pseudo-text; ignored");
-            skip_to_period(r, t);
+            SkipToPeriod(r, t);
             return;
         }
         CblPushBack(r, '=');
         CblPushBack(r, '=');
-        ReplacingClause clause = read_replacing_clause(r, "REPLACE");
+        ReplacingClause clause = ReadReplacingClause(r, "REPLACE");
         if (also && !sets.empty()) {
             clause.phrases.insert(clause.phrases.end(), sets.back().begin(), sets.back().end());
         }
@@ -150,23 +150,23 @@ void read_replace_statement(CBLPARSER* p, const CBLTOKEN& replace) {
         }
         sets.push_back(std::move(clause.phrases));
     }
-    if (!replace_text(p, innermost_reader_slot(p), current_replace_set(p), true)) {
+    if (!ReplaceText(p, InnermostReaderSlot(p), CurrentReplaceSet(p), true)) {
         message(p, replace, "source cannot be read after REPLACE");
     }
 }
 
 // DECIMAL-POINT IS COMMA: every reader, and every copybook opened later,
 // reads numbers with a decimal comma from here on.
-void watch_decimal_point(CBLPARSER* p, const CBLTOKEN& t) {
+void WatchDecimalPoint(CBLPARSER* p, const CBLTOKEN& t) {
     auto& source = p->source;
-    if (is_word(t, "DECIMAL-POINT")) {
+    if (IsWord(t, "DECIMAL-POINT")) {
         source.decimal_point_clause = true;
         return;
     }
     if (t.cls == CBL_KW_IS && source.decimal_point_clause) {
         return;
     }
-    if (source.decimal_point_clause && is_word(t, "COMMA")) {
+    if (source.decimal_point_clause && IsWord(t, "COMMA")) {
         source.decimal_point = ',';
         CblSetReaderOption(source.main_reader.get(), CBL_READER_DECIMAL_POINT, ',');
         for (CblCopybookEntry& entry : source.copybooks) {
@@ -176,7 +176,7 @@ void watch_decimal_point(CBLPARSER* p, const CBLTOKEN& t) {
     source.decimal_point_clause = false;
 }
 
-bool copies_itself(const CBLPARSER* p, const std::string& identity) {
+bool CopiesItself(const CBLPARSER* p, const std::string& identity) {
     if (identity == p->source.main_identity) {
         return true;
     }
@@ -186,10 +186,10 @@ bool copies_itself(const CBLPARSER* p, const std::string& identity) {
 
 // Opens the copybook of a COPY statement and makes it the innermost source;
 // false when the statement is ignored.
-bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
-                   const std::string& path, const std::vector<ReplacingPhrase>& phrases) {
-    const std::string identity = file_identity(path);
-    if (copies_itself(p, identity)) {
+bool OpenCopybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
+                  const std::string& path, const std::vector<ReplacingPhrase>& phrases) {
+    const std::string identity = FileIdentity(path);
+    if (CopiesItself(p, identity)) {
         message(p, copy, "copybook " + name + " copies itself; COPY ignored");
         return false;
     }
@@ -203,7 +203,7 @@ bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
     }
     CblCopybookEntry entry;
     entry.identity = identity;
-    entry.stream = open_source_file(path);
+    entry.stream = OpenSourceFile(path);
     if (entry.stream) {
         entry.reader.reset(CblCreateReader(entry.stream.get(), path));
     }
@@ -217,8 +217,8 @@ bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
     CblSetReaderOption(entry.reader.get(), CBL_READER_DECIMAL_POINT, p->source.decimal_point);
     // The copybook's own REPLACING phrases apply first, then the REPLACE
     // statement in effect.
-    if (!replace_text(p, entry.reader, phrases, false) ||
-        !replace_text(p, entry.reader, current_replace_set(p), true)) {
+    if (!ReplaceText(p, entry.reader, phrases, false) ||
+        !ReplaceText(p, entry.reader, CurrentReplaceSet(p), true)) {
         message(p, copy, "copybook " + path + " cannot be read; COPY ignored");
         return false;
     }
@@ -230,8 +230,8 @@ bool open_copybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
 // Reads a COPY statement from the innermost reader. Returns the token to
 // deliver in its place (its period, when the copybook is not copied), or
 // nothing when scanning goes on.
-std::optional<CBLTOKEN> expand_copy(CBLPARSER* p, const CBLTOKEN& copy) {
-    CBLREADER* r = innermost_reader(p);
+std::optional<CBLTOKEN> ExpandCopy(CBLPARSER* p, const CBLTOKEN& copy) {
+    CBLREADER* r = InnermostReader(p);
     const std::string including = r->name ? *r->name : std::string();
     CBLTOKEN t;
     CblNextToken(r, &t);
@@ -251,7 +251,7 @@ std::optional<CBLTOKEN> expand_copy(CBLPARSER* p, const CBLTOKEN& copy) {
     }
     ReplacingClause replacing;
     if (t.cls == CBL_KW_REPLACING) {
-        replacing = read_replacing_clause(r);
+        replacing = ReadReplacingClause(r);
         t.cls = replacing.period_read ? CBL_TOKEN_PERIOD : CBL_TOKEN_END;
         t.text.assign(replacing.period_read ? 1 : 0, '.');
     } else if (t.cls == CBL_TOKEN_END) {
@@ -267,68 +267,68 @@ std::optional<CBLTOKEN> expand_copy(CBLPARSER* p, const CBLTOKEN& copy) {
         message(p, copy, "copybook name too long; COPY ignored");
         return period;
     }
-    const std::string path = find_copybook(p, name, literal, including);
+    const std::string path = FindCopybook(p, name, literal, including);
     if (path.empty()) {
         message(p, copy, "copybook " + name + " not found; COPY ignored");
         return period;
     }
-    if (!open_copybook(p, copy, name, path, replacing.phrases)) {
+    if (!OpenCopybook(p, copy, name, path, replacing.phrases)) {
         return period;
     }
     return std::nullopt;
 }
 
 // The next token of the innermost source; a copybook's end closes it.
-CBLTOKEN next_source_token(CBLPARSER* p) {
+CBLTOKEN NextSourceToken(CBLPARSER* p) {
     CBLTOKEN t;
-    CblNextToken(innermost_reader(p), &t);
+    CblNextToken(InnermostReader(p), &t);
     while (t.cls == CBL_TOKEN_END && !p->source.copybooks.empty()) {
         p->source.copybooks.pop_back();
-        CblNextToken(innermost_reader(p), &t);
+        CblNextToken(InnermostReader(p), &t);
     }
     return t;
 }
 
 // EJECT, SKIP1 to SKIP3 and TITLE 'text' only shape the compiler's listing;
 // they may stand anywhere, even between the entries of a record.
-bool is_listing_directive(const CBLTOKEN& t) {
+bool IsListingDirective(const CBLTOKEN& t) {
     return t.cls == CBL_TOKEN_WORD && (t.text == "EJECT" || t.text == "SKIP1" ||
                                        t.text == "SKIP2" || t.text == "SKIP3" || t.text == "TITLE");
 }
 
-CBLTOKEN fetch_token(CBLPARSER* p) {
-    CBLTOKEN t = next_source_token(p);
+CBLTOKEN FetchToken(CBLPARSER* p) {
+    CBLTOKEN t = NextSourceToken(p);
     for (;;) {
-        if (is_listing_directive(t)) {
+        if (IsListingDirective(t)) {
             const bool title = t.text == "TITLE";
-            t = next_source_token(p);
+            t = NextSourceToken(p);
             if (title && t.cls == CBL_TOKEN_LITERAL) {
-                t = next_source_token(p);
+                t = NextSourceToken(p);
             }
             if (t.cls == CBL_TOKEN_PERIOD) {
-                t = next_source_token(p);
+                t = NextSourceToken(p);
             }
             continue;
         }
-        if (is_word(t, "REPLACE")) {
-            read_replace_statement(p, t);
-            t = next_source_token(p);
+        if (IsWord(t, "REPLACE")) {
+            ReadReplaceStatement(p, t);
+            t = NextSourceToken(p);
             continue;
         }
         if (t.cls != CBL_KW_COPY) {
-            watch_decimal_point(p, t);
+            WatchDecimalPoint(p, t);
             return t;
         }
-        if (std::optional<CBLTOKEN> delivered = expand_copy(p, t)) {
+        if (std::optional<CBLTOKEN> delivered = ExpandCopy(p, t)) {
             return *delivered;
         }
-        t = next_source_token(p);
+        t = NextSourceToken(p);
     }
 }
 
 }  // namespace
 
-CBLREADER* innermost_reader(CBLPARSER* p) {
+CBLREADER* InnermostReader(CBLPARSER* p) {
     if (!p->source.copybooks.empty()) {
         return p->source.copybooks.back().reader.get();
     }
@@ -339,18 +339,18 @@ const CBLTOKEN& token(const CBLPARSER* p) {
     return p->source.token;
 }
 
-int32_t token_class(const CBLPARSER* p) {
+int32_t TokenClass(const CBLPARSER* p) {
     return p->source.token.cls;
 }
 
-const CBLTOKEN& peek_token(CBLPARSER* p) {
+const CBLTOKEN& PeekToken(CBLPARSER* p) {
     if (p->source.lookahead.empty()) {
-        p->source.lookahead.push_back(fetch_token(p));
+        p->source.lookahead.push_back(FetchToken(p));
     }
     return p->source.lookahead.front();
 }
 
-void next_picture(CBLPARSER* p) {
+void NextPicture(CBLPARSER* p) {
     CBLTOKEN& t = p->source.token;
     if (!p->source.lookahead.empty()) {
         // The reader has moved on already: take the token read ahead.
@@ -358,18 +358,18 @@ void next_picture(CBLPARSER* p) {
         p->source.lookahead.pop_front();
         if (t.cls != CBL_TOKEN_END && t.cls != CBL_TOKEN_PERIOD) {
             t.cls = CBL_TOKEN_PICTURE;
-            t.text = upper_case(std::move(t.text));
+            t.text = UpperCase(std::move(t.text));
         }
         return;
     }
-    CblNextPicture(innermost_reader(p), &t);
+    CblNextPicture(InnermostReader(p), &t);
 }
 
-std::string find_copybook(const CBLPARSER* p, const std::string& name, bool literal,
-                          const std::string& including) {
+std::string FindCopybook(const CBLPARSER* p, const std::string& name, bool literal,
+                         const std::string& including) {
     std::vector<std::string> bases;
-    const std::vector<std::string> dirs = split_list(p->source.copybook_paths, ";");
-    if (is_absolute(name)) {
+    const std::vector<std::string> dirs = SplitList(p->source.copybook_paths, ";");
+    if (IsAbsolute(name)) {
         bases.push_back(name);
     } else if (!dirs.empty()) {
         for (const std::string& dir : dirs) {
@@ -387,12 +387,12 @@ std::string find_copybook(const CBLPARSER* p, const std::string& name, bool lite
     const bool has_extension = fs::path(name).filename().string().find('.') != std::string::npos;
     const std::vector<std::string> extensions =
         has_extension ? std::vector<std::string>{}
-                      : split_list(p->source.copybook_extensions, ";, \t");
+                      : SplitList(p->source.copybook_extensions, ";, \t");
     for (const std::string& base : bases) {
-        std::string found = readable_variant(base);
+        std::string found = ReadableVariant(base);
         for (size_t i = 0; found.empty() && i < extensions.size(); ++i) {
             const std::string& ext = extensions[i];
-            found = readable_variant(base + (ext[0] == '.' ? "" : ".") + ext);
+            found = ReadableVariant(base + (ext[0] == '.' ? "" : ".") + ext);
         }
         if (!found.empty()) {
             return found;
@@ -401,7 +401,7 @@ std::string find_copybook(const CBLPARSER* p, const std::string& name, bool lite
     return {};
 }
 
-std::string file_identity(const std::string& path) {
+std::string FileIdentity(const std::string& path) {
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(fs::path(path), ec);
     if (ec) {
@@ -424,7 +424,7 @@ void CblNextParserToken(CBLPARSER* p) {
         p->source.lookahead.pop_front();
         return;
     }
-    p->source.token = fetch_token(p);
+    p->source.token = FetchToken(p);
 }
 
 void CblFindCopybook(CBLPARSER* p, const char* name, int32_t name_was_literal, char* output,
@@ -436,9 +436,9 @@ void CblFindCopybook(CBLPARSER* p, const char* name, int32_t name_was_literal, c
     if (p == nullptr || name == nullptr || std::strlen(name) > kMaxCopybookName) {
         return;
     }
-    CBLREADER* r = innermost_reader(p);
-    const std::string path = find_copybook(p, name, name_was_literal != 0,
-                                           r != nullptr && r->name ? *r->name : std::string());
+    CBLREADER* r = InnermostReader(p);
+    const std::string path = FindCopybook(p, name, name_was_literal != 0,
+                                          r != nullptr && r->name ? *r->name : std::string());
     // A path that does not fit is no path: a cut one would name another file.
     if (path.size() < output_size) {
         std::memcpy(output, path.c_str(), path.size() + 1);

@@ -160,7 +160,7 @@ FHCONNECT* Connect(DBCHANDLE queue, FHENV& env, const std::string& connection_st
     connection->completed = reinterpret_cast<char*>(completed);
     SetTranslation(hdbc, env.settings);
     connection->dbms_name = InfoText(hdbc, SQL_DBMS_NAME);
-    connection->kind = DbmsKind(connection->dbms_name);
+    connection->kind = odbc::KindOfDbms(connection->dbms_name);
     auto activities = InfoNumber(hdbc, SQL_MAX_CONCURRENT_ACTIVITIES);
     auto commit = InfoNumber(hdbc, SQL_CURSOR_COMMIT_BEHAVIOR);
     auto rollback = InfoNumber(hdbc, SQL_CURSOR_ROLLBACK_BEHAVIOR);

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "lib/dbc/types.h"
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/dbmskind.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::fh {
 
@@ -38,7 +39,7 @@ struct FHCONNECT {
     FHENV* env = nullptr;
     std::string connection_string;  // as made from the file specification
     std::string completed;          // the driver's completed connection string
-    int kind = 0;                   // DBMS kind (dialect.h)
+    odbc::DbmsKind kind = odbc::DbmsKind::kOther;
     std::string dbms_name;
     ConnectionAttributes attributes;
     std::vector<FHFILE*> tables;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::fh {
 

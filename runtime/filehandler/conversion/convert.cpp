@@ -639,7 +639,7 @@ ConvertStatus CharFieldToValue(const FHFILE& file, const FHFIELD& field, Bytes b
             --length;
         }
         // Oracle takes an empty text for NULL: an all-blank field sends one blank.
-        if (length == 0 && file.dbms_kind == kDbmsOracle && !bytes.empty()) {
+        if (length == 0 && file.dbms_kind == DbmsKind::kOracle && !bytes.empty()) {
             out[length++] = ' ';
         }
     }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "lib/dbc/types.h"
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::fh {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 
 namespace ks::fh {
 

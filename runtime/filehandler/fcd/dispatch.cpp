@@ -45,7 +45,7 @@ enum class Step { kLockTest, kNoLock, kLock, kLockIfManual, kByOpenMode };
 
 struct ReadKind {
     std::uint16_t code;
-    int type;
+    ReadType type;
     KeyChoice key;
     Step step;
     FileStatus no_row;
@@ -335,7 +335,7 @@ void Read(const ReadKind& read, FCDFILE& file, Fcd& fcd) {
         file.saved = read.no_row;
         return;
     }
-    int type = read.type;
+    ReadType type = read.type;
     fcd.set_status(kOk);
     if ((fcd.configflags() & mf::kConfigNoLockDetection) == 0 && file.saved == kLocked) {
         switch (read.code) {
@@ -364,7 +364,7 @@ void Read(const ReadKind& read, FCDFILE& file, Fcd& fcd) {
         ReleaseAllLocks(file);
     }
     TableLayer& layer = ActiveTableLayer();
-    int result = layer.Read(file.queue, file.table, key, type, record);
+    TableResult result = layer.Read(file.queue, file.table, key, type, record);
     if (result == kResultOk) {
         fcd.set_status(AfterRead(file, read, fcd, record).value_or(kOk));
     } else if (result == kResultLockConflict) {
@@ -383,10 +383,11 @@ void Start(int relation, FCDFILE& file, Fcd& fcd) {
     if (!OpenForReading(fcd)) {
         return;
     }
-    int result = file.table == nullptr
-                     ? kResultNoRow
-                     : ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
-                                                fcd.keylength(), relation, fcd.recordaddress());
+    TableResult result =
+        file.table == nullptr
+            ? kResultNoRow
+            : ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd), fcd.keylength(),
+                                       relation, fcd.recordaddress());
     fcd.set_status(result == kResultOk ? kOk : result == kResultNoRow ? k23 : kSqlFailed);
     file.saved = fcd.status();
 }
@@ -406,7 +407,7 @@ void Write(FCDFILE& file, Fcd& fcd) {
         fcd.set_status(kOutOfKeyOrder);
         return;
     }
-    int result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
+    TableResult result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
     if (result == kResultOk || result == kResultDoneDuplicate) {
         if (key) {
             file.last_key = std::move(*key);
@@ -442,8 +443,8 @@ void Change(bool rewrite, FCDFILE& file, Fcd& fcd) {
     FHLOCK* lock = fcd.sequential_access() ? file.current : HeldLockOn(file, record);
     bool wait = (fcd.lockmode() & mf::kLockWait) != 0;
     TableLayer& layer = ActiveTableLayer();
-    int result = rewrite ? layer.UpdateRow(file.queue, file.table, lock, wait, record)
-                         : layer.DeleteRow(file.queue, file.table, lock, wait, record);
+    TableResult result = rewrite ? layer.UpdateRow(file.queue, file.table, lock, wait, record)
+                                 : layer.DeleteRow(file.queue, file.table, lock, wait, record);
     if (result == kResultOk || result == kResultDoneDuplicate) {
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             if (lock != nullptr) {
@@ -564,7 +565,7 @@ void FreeProcess() {
     while (!OpenFiles().empty()) {
         FreeFcdFile(OpenFiles().back());
     }
-    FHFreeEnvS();
+    FreeEnvironment(os::ProcessId());
 }
 
 }  // namespace ks::fh

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "lib/base/process.h"
 #include "lib/base/registry.h"
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/fcd/processenv.h"
@@ -40,7 +41,7 @@ FCDFILE* CreateFcdFile() {
     if (file->queue == nullptr) {
         return nullptr;
     }
-    file->env = FHGetEnvS(file->queue, kHandlerKindMicroFocus);
+    file->env = GetEnvironment(os::ProcessId(), file->queue, kHandlerKindMicroFocus);
     if (file->env == nullptr) {
         DBCDestroyMsgQueueS(file->queue);
         return nullptr;
@@ -119,16 +120,20 @@ std::optional<mf::FileStatus> LockTest(FCDFILE& file, const mf::Fcd& fcd, KSBYTE
         return std::nullopt;
     }
     TableLayer& layer = ActiveTableLayer();
+    // A test that cannot be made is an error, never a free record.
     if (file.lock_test == nullptr) {
         file.lock_test = layer.CreateLock(file.queue, file.table, false);
         if (file.lock_test == nullptr) {
-            return std::nullopt;
+            return mf::FileStatus::Of("30");
         }
     }
-    int result = layer.LockRow(file.queue, file.lock_test, record, false);
+    TableResult result = layer.LockRow(file.queue, file.lock_test, record, false);
     layer.ReleaseLock(file.queue, file.lock_test);
     if (result == kResultLockConflict) {
         return mf::FileStatus::Nine(68);
+    }
+    if (result != kResultOk && result != kResultNoRow) {
+        return mf::FileStatus::Of("30");
     }
     return std::nullopt;
 }
@@ -158,13 +163,19 @@ std::optional<mf::FileStatus> LockStep(FCDFILE& file, const mf::Fcd& fcd, KSBYTE
     }
     file.held.push_back(lock);
     bool wait = (fcd.lockmode() & mf::kLockWait) != 0;
-    if (layer.LockRow(file.queue, lock, record, wait) == kResultLockConflict) {
+    TableResult result = layer.LockRow(file.queue, lock, record, wait);
+    if (result == kResultLockConflict) {
         // A lock that holds no row goes back for reuse.
         ReleaseLock(file, lock);
         if (!LockDetectionOff(fcd)) {
             return mf::FileStatus::Nine(68);
         }
         return std::nullopt;
+    }
+    if (result != kResultOk && result != kResultNoRow) {
+        // A lock that failed holds nothing.
+        ReleaseLock(file, lock);
+        return mf::FileStatus::Of("30");
     }
     if (fcd.sequential_access()) {
         file.current = lock;

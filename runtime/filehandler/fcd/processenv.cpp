@@ -114,11 +114,3 @@ void FreeEnvironment(std::uint32_t process_id) {
 }
 
 }  // namespace ks::fh
-
-ks::fh::FHENV* FHGetEnvS(DBCHANDLE hMsgQueue, int HandlerKind) {
-    return ks::fh::GetEnvironment(ks::os::ProcessId(), hMsgQueue, HandlerKind);
-}
-
-void FHFreeEnvS() {
-    ks::fh::FreeEnvironment(ks::os::ProcessId());
-}

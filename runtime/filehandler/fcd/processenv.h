@@ -26,9 +26,3 @@ void FreeEnvironment(std::uint32_t process_id);
 bool EndTransactions(FHENV& env, bool commit);
 
 }  // namespace ks::fh
-
-// FHGetEnvS and FHFreeEnvS for the calling process.
-extern "C" {
-KS_EXPORT ks::fh::FHENV* FHGetEnvS(DBCHANDLE hMsgQueue, int HandlerKind);
-KS_EXPORT void FHFreeEnvS();
-}

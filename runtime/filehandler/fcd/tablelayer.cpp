@@ -21,16 +21,16 @@ namespace {
 class OdbcTableLayer final : public TableLayer {
   public:
     FHFILE* OpenFile(DBCHANDLE queue, FHENV& env, std::string_view name) override {
-        return FHOpenFileS(queue, &env, name.data(), static_cast<int>(name.size()), nullptr);
+        return OpenTableFile(queue, &env, name.data(), static_cast<int>(name.size()));
     }
-    void CloseFile(DBCHANDLE queue, FHFILE* table) override { FHCloseFileS(queue, table); }
+    void CloseFile(DBCHANDLE queue, FHFILE* table) override { CloseTableFile(queue, table); }
     bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE*,
                    Script script) override {
         return RunTableScript(queue, env, name, script);
     }
     void DropTable(DBCHANDLE queue, FHFILE* table) override { DropOrEmptyTable(queue, *table); }
     bool CreateTable(DBCHANDLE queue, FHFILE* table) override {
-        return FHCreateFileS(queue, table) != 0;
+        return CreateTableFile(queue, table) != 0;
     }
     bool CheckLayout(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd, std::string_view name,
                      std::uint32_t simulate_indexes, KeyMap& keys) override {
@@ -39,28 +39,29 @@ class OdbcTableLayer final : public TableLayer {
     mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {
         return QueryTableFile(*table, fcd);
     }
-    int Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) override {
+    TableResult Read(DBCHANDLE queue, FHFILE* table, int key, ReadType type,
+                     KSBYTE_T* record) override {
         return ReadTable(queue, *table, key, type, record);
     }
-    int Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
-              KSBYTE_T* record) override {
+    TableResult Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
+                      KSBYTE_T* record) override {
         return StartTable(queue, *table, key, length, relation, record);
     }
-    int InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) override {
+    TableResult InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) override {
         return fh::InsertRow(queue, *table, record);
     }
-    int UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
-                  KSBYTE_T* record) override {
+    TableResult UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                          KSBYTE_T* record) override {
         return fh::UpdateRow(queue, *table, lock, wait, record);
     }
-    int DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
-                  KSBYTE_T* record) override {
+    TableResult DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                          KSBYTE_T* record) override {
         return fh::DeleteRow(queue, *table, lock, wait, record);
     }
     FHLOCK* CreateLock(DBCHANDLE queue, FHFILE* table, bool locking) override {
         return fh::CreateLock(queue, *table, locking);
     }
-    int LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
+    TableResult LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
         return lock == nullptr ? kResultOk : fh::LockRow(queue, *lock, record, wait);
     }
     void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { fh::ReleaseLock(lock); }

@@ -38,18 +38,19 @@ class TableLayer {
     // Writes the key-definition block and record lengths of the table.
     virtual mf::FileStatus QueryFile(DBCHANDLE queue, FHENV& env, FHFILE* table, mf::Fcd& fcd) = 0;
 
-    virtual int Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) = 0;
-    virtual int Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
-                      KSBYTE_T* record) = 0;
-    virtual int InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) = 0;
-    virtual int UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
-                          KSBYTE_T* record) = 0;
-    virtual int DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
-                          KSBYTE_T* record) = 0;
+    virtual TableResult Read(DBCHANDLE queue, FHFILE* table, int key, ReadType type,
+                             KSBYTE_T* record) = 0;
+    virtual TableResult Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
+                              KSBYTE_T* record) = 0;
+    virtual TableResult InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) = 0;
+    virtual TableResult UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                                  KSBYTE_T* record) = 0;
+    virtual TableResult DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                                  KSBYTE_T* record) = 0;
 
     // A lock record; `locking` false makes the statement that only tests.
     virtual FHLOCK* CreateLock(DBCHANDLE queue, FHFILE* table, bool locking) = 0;
-    virtual int LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) = 0;
+    virtual TableResult LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) = 0;
     // Ends the lock's transaction.
     virtual void ReleaseLock(DBCHANDLE queue, FHLOCK* lock) = 0;
     virtual void FreeLock(DBCHANDLE queue, FHLOCK* lock) = 0;

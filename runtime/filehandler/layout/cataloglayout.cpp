@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {

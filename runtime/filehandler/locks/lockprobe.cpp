@@ -46,7 +46,7 @@ bool LockProbe::Free(FHFILE& file, SQLHDBC hdbc, StatementStore& statements,
 }
 
 bool LockProbe::TableUnlocked(FHFILE& file, SQLHDBC hdbc, StatementStore& statements) {
-    if (table_refused_ || file.dbms_kind != kDbmsPostgreSql) {
+    if (table_refused_ || file.dbms_kind != DbmsKind::kPostgreSql) {
         return false;
     }
     // A row lock or change holds one of these modes on its table until its

@@ -18,7 +18,7 @@ SQLPOINTER Value(SQLULEN value) {
 }
 
 bool HasRowLocks(const FHFILE& file) {
-    return file.dbms_kind == kDbmsPostgreSql || file.dbms_kind == kDbmsMySql;
+    return file.dbms_kind == DbmsKind::kPostgreSql || file.dbms_kind == DbmsKind::kMySql;
 }
 
 std::string LockText(FHFILE& file, std::span<const FHVALUE> key) {
@@ -53,7 +53,7 @@ SQLHDBC LockConnection(FHFILE& file) {
 
 void SetLockWait(FHFILE& file, SQLHDBC hdbc, long& session_wait, SQLHSTMT statement, bool wait) {
     SQLULEN timeout = wait ? 0 : static_cast<SQLULEN>(file.env->settings.lock_timeout);
-    if (file.dbms_kind == kDbmsMySql) {
+    if (file.dbms_kind == DbmsKind::kMySql) {
         // The wait for row locks is the session's; set when it changes.
         if (session_wait != static_cast<long>(timeout)) {
             std::string text = wait ? "SET innodb_lock_wait_timeout = DEFAULT"
@@ -92,7 +92,7 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
     return lock.release();
 }
 
-int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
+TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     FHFILE& file = *lock.file;
     if (!lock.locking && !HasRowLocks(file)) {
         return kResultOk;  // without row locks no other program holds the row
@@ -119,7 +119,7 @@ int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
             SQLFreeStmt(statement, SQL_CLOSE);
-            if (!lock.own_connection && file.dbms_kind == kDbmsPostgreSql) {
+            if (!lock.own_connection && file.dbms_kind == DbmsKind::kPostgreSql) {
                 // PostgreSQL refuses every further statement of a failed
                 // transaction; the program's other locks end with it.
                 SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_ROLLBACK);

@@ -13,6 +13,7 @@
 #include "runtime/filehandler/locks/lockprobe.h"
 #include "runtime/filehandler/sql/sqltext.h"
 #include "runtime/filehandler/tables/table.h"
+#include "runtime/filehandler/tables/tablecodes.h"
 
 namespace ks::fh {
 
@@ -32,7 +33,7 @@ struct FHLOCK {
 SQLHDBC LockConnection(FHFILE& file);
 
 FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking);
-int LockRow(DBCHANDLE queue, FHLOCK& lock, KSBYTE_T* record, bool wait);
+TableResult LockRow(DBCHANDLE queue, FHLOCK& lock, KSBYTE_T* record, bool wait);
 void ReleaseLock(FHLOCK* lock);
 void FreeLock(FHLOCK* lock);
 bool LocksRecord(FHFILE& file, const FHLOCK& lock, const KSBYTE_T* record);

@@ -9,6 +9,7 @@
 #include "lib/base/secretmask.h"
 #include "lib/dbc/debuglog.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/odbc/diagnostics.h"
 #include "runtime/filehandler/messages/resources.h"
 #include "runtime/filehandler/settings/environment.h"
 
@@ -85,26 +86,14 @@ std::string FormatDiagnostic(std::string_view state, long native, std::string_vi
 }
 
 void PassOdbcDiagnostics(const FHENV& env, SQLSMALLINT handle_type, SQLHANDLE handle) {
-    SQLINTEGER count = 0;
-    if (!SQL_SUCCEEDED(
-            SQLGetDiagField(handle_type, handle, 0, SQL_DIAG_NUMBER, &count, 0, nullptr))) {
-        return;
-    }
-    for (SQLSMALLINT record = 1; record <= count; ++record) {
-        SQLCHAR state[16] = {};
-        SQLINTEGER native = 0;
-        SQLCHAR text[kDiagnosticTextCapacity] = {};
-        SQLSMALLINT length = 0;
-        SQLRETURN rc = SQLGetDiagRec(handle_type, handle, record, state, &native, text,
-                                     static_cast<SQLSMALLINT>(sizeof text), &length);
-        if (!SQL_SUCCEEDED(rc)) {
-            continue;
-        }
-        std::string line = FormatDiagnostic(reinterpret_cast<const char*>(state), native,
-                                            reinterpret_cast<const char*>(text));
-        WriteLogLine(env.settings, line);
-        ShowVerbose(env.settings, kStringOdbcErrorCaption, line);
-    }
+    odbc::ForEachDiagnostic(
+        handle_type, handle, kDiagnosticTextCapacity, [&](const odbc::Diagnostic& diagnostic) {
+            std::string line =
+                FormatDiagnostic(diagnostic.state, diagnostic.native, diagnostic.text);
+            WriteLogLine(env.settings, line);
+            ShowVerbose(env.settings, kStringOdbcErrorCaption, line);
+            return true;
+        });
 }
 
 void PassQueueMessages(DBCHANDLE queue, const FHENV& env) {

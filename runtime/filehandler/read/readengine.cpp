@@ -52,14 +52,14 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
     // SQLite and MySQL sort NULL below every value, whatever their drivers
     // report; PostgreSQL above.
     SQLUSMALLINT collation = SQL_NC_HIGH;
-    if (file.dbms_kind == kDbmsSqlite || file.dbms_kind == kDbmsMySql) {
+    if (file.dbms_kind == DbmsKind::kSqlite || file.dbms_kind == DbmsKind::kMySql) {
         cursor->null_collation = SQL_NC_LOW;
-    } else if (file.dbms_kind != kDbmsPostgreSql &&
+    } else if (file.dbms_kind != DbmsKind::kPostgreSql &&
                SQL_SUCCEEDED(SQLGetInfo(file.connection->data, SQL_NULL_COLLATION, &collation,
                                         sizeof collation, nullptr))) {
         cursor->null_collation = collation;
     }
-    if (file.dbms_kind == kDbmsSqlite) {
+    if (file.dbms_kind == DbmsKind::kSqlite) {
         // Readers then never keep the lock connection's commits waiting.
         ExecuteSessionStatement(*file.connection, file.connection->data, "PRAGMA journal_mode=WAL");
     }
@@ -93,8 +93,8 @@ bool SameQuery(const FHCURSOR& cursor, std::span<const FHKEYPART> parts, int dir
 // kQueryRowLimit rows (see there).
 bool ReadsInPieces(const FHFILE& file, const FHCURSOR& cursor, int direction) {
     if (direction == 0 || cursor.key <= 0 ||
-        (file.dbms_kind != kDbmsSqlite && file.dbms_kind != kDbmsPostgreSql &&
-         file.dbms_kind != kDbmsMySql)) {
+        (file.dbms_kind != DbmsKind::kSqlite && file.dbms_kind != DbmsKind::kPostgreSql &&
+         file.dbms_kind != DbmsKind::kMySql)) {
         return false;
     }
     if (file.keys[static_cast<size_t>(cursor.key - 1)].non_unique) {
@@ -161,7 +161,7 @@ SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPAR
 }
 
 // Runs the query of the current key and relations; 0 or kResultOdbcFailed.
-int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
+TableResult RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
     if (cursor.open != SQL_NULL_HSTMT) {
         SQLFreeStmt(cursor.open, SQL_CLOSE);
         cursor.open = SQL_NULL_HSTMT;
@@ -191,7 +191,7 @@ int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
 
 // Fetches the next row of the open query: kResultOk, kResultNoRow,
 // kResultLockConflict or kResultOdbcFailed (the cursor then reset).
-int FetchRow(FHFILE& file, FHCURSOR& cursor) {
+TableResult FetchRow(FHFILE& file, FHCURSOR& cursor) {
     if (cursor.open == SQL_NULL_HSTMT) {
         return kResultNoRow;
     }
@@ -209,7 +209,7 @@ int FetchRow(FHFILE& file, FHCURSOR& cursor) {
         }
         return kResultOk;
     }
-    int result =
+    TableResult result =
         IsLockTimeout(file, SQL_HANDLE_STMT, cursor.open) ? kResultLockConflict : kResultOdbcFailed;
     if (result == kResultOdbcFailed) {
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, cursor.open);
@@ -219,7 +219,7 @@ int FetchRow(FHFILE& file, FHCURSOR& cursor) {
 }
 
 // Converts the fetched row into the record area and appends it to the cache.
-int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
+TableResult TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
     ConvertResult converted = RowToRecord(file, Record(file, record));
     if (!converted.ok()) {
         ReportConversion(queue, converted);
@@ -233,8 +233,27 @@ int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
     return kResultOk;
 }
 
+// Fetches the next row of the open query and takes it (FetchRow, TakeRow).
+TableResult FetchAndTakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
+    TableResult result = FetchRow(file, cursor);
+    return result == kResultOk ? TakeRow(file, cursor, queue, record) : result;
+}
+
+// Runs the query of the current key and relations and fetches its first row.
+TableResult QueryRow(FHFILE& file, FHCURSOR& cursor, int direction) {
+    TableResult result = RunQuery(file, cursor, direction);
+    return result == kResultOk ? FetchRow(file, cursor) : result;
+}
+
+// The same, and takes the row.
+TableResult QueryAndTakeRow(FHFILE& file, FHCURSOR& cursor, int direction, DBCHANDLE queue,
+                            KSBYTE_T* record) {
+    TableResult result = QueryRow(file, cursor, direction);
+    return result == kResultOk ? TakeRow(file, cursor, queue, record) : result;
+}
+
 // The value of a key column following `part`'s value, into it (relation =).
-int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
+TableResult NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     const FHFIELD& field = file.fields[part.field];
     std::string column = ColumnReference(file, field);
     std::string text =
@@ -250,18 +269,12 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     }
     BindValue(statement, 1, field, part.value);
     SQLBindCol(statement, 1, next.c_type, next.data(), next.buffer_length, &next.indicator);
-    SQLRETURN rc = SQLExecute(statement);
-    if (SQL_SUCCEEDED(rc)) {
-        rc = SQLFetch(statement);
-    }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
-        SQLFreeStmt(statement, SQL_CLOSE);
-        return kResultOdbcFailed;
-    }
-    SQLFreeStmt(statement, SQL_CLOSE);
+    TableResult result = ExecuteForOneRow(file, statement);
     SQLFreeStmt(statement, SQL_UNBIND);
-    if (rc == SQL_NO_DATA || next.is_null()) {
+    if (result != kResultOk) {
+        return result;
+    }
+    if (next.is_null()) {
         return kResultNoRow;
     }
     part.value = std::move(next);
@@ -275,8 +288,8 @@ int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
 // backwards); `nulls_lead` says that NULL comes before the values in this
 // direction. kResultNoRow when nothing can follow. A step never returns to
 // rows already passed, so the steps end.
-int StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind, int inclusive,
-                  bool nulls_lead) {
+TableResult StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind,
+                          int inclusive, bool nulls_lead) {
     if (cursor.key <= 0) {
         return kResultNoRow;
     }
@@ -348,7 +361,7 @@ bool NullsLead(const FHCURSOR& cursor, bool forward) {
 
 // The step in key order; the first part's next value is looked up when the
 // step leaves it at ">".
-int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
+TableResult ForwardStep(FHFILE& file, FHCURSOR& cursor) {
     bool nulls_lead = NullsLead(cursor, true);
     if (StepRelations(file, cursor, kRelGreater, kRelLess, kRelNotGreater, nulls_lead) !=
         kResultOk) {
@@ -356,7 +369,7 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
     }
     std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
     if (parts[0].relation == kRelGreater) {
-        int result = NextFirstValue(file, cursor, parts[0]);
+        TableResult result = NextFirstValue(file, cursor, parts[0]);
         for (size_t k = 1; k < parts.size(); ++k) {
             parts[k].relation = kRelUnused;
         }
@@ -373,7 +386,7 @@ int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
     return kResultOk;
 }
 
-int BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
+TableResult BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
     return StepRelations(file, cursor, kRelLess, kRelGreater, kRelNotLess,
                          NullsLead(cursor, false));
 }
@@ -395,17 +408,10 @@ void ContinuePastPiece(FHCURSOR& cursor, bool forward) {
     }
 }
 
-int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
+TableResult ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     ResetCursor(file);
     cursor.key = key;
-    int result = RunQuery(file, cursor, 1);
-    if (result != kResultOk) {
-        return result;
-    }
-    result = FetchRow(file, cursor);
-    if (result == kResultOk) {
-        result = TakeRow(file, cursor, queue, record);
-    }
+    TableResult result = QueryAndTakeRow(file, cursor, 1, queue, record);
     if (result == kResultOk) {
         cursor.positioned = true;
         cursor.state = kReadFirst;
@@ -417,23 +423,23 @@ int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T
 }
 
 // Read next (forward) or previous (backward).
-int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forward,
-             KSBYTE_T* record) {
-    int type = forward ? kReadNext : kReadPrevious;
-    int opposite = forward ? kReadPrevious : kReadNext;
+TableResult ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forward,
+                     KSBYTE_T* record) {
+    ReadType type = forward ? kReadNext : kReadPrevious;
+    ReadType opposite = forward ? kReadPrevious : kReadNext;
     if (!cursor.positioned && cursor.state != opposite) {
         if (!forward) {
-            cursor.state = 0;
+            cursor.state = kReadNone;
             return kResultNoRow;
         }
-        int result = ReadFirst(queue, file, cursor, key, record);
+        TableResult result = ReadFirst(queue, file, cursor, key, record);
         if (result == kResultOk) {
             cursor.state = kReadNext;
         }
         return result;
     }
-    if (cursor.state == 6) {
-        int result = TakeRow(file, cursor, queue, record);
+    if (cursor.state == kReadStarted) {
+        TableResult result = TakeRow(file, cursor, queue, record);
         if (result == kResultOk) {
             cursor.positioned = true;
             cursor.state = type;
@@ -453,13 +459,9 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
         }
     }
     if (cursor.positioned && !down) {
-        int result = FetchRow(file, cursor);
+        TableResult result = FetchAndTakeRow(file, cursor, queue, record);
         if (result == kResultOk) {
-            result = TakeRow(file, cursor, queue, record);
-            if (result == kResultOk) {
-                cursor.state = type;
-            }
-            return result;
+            cursor.state = type;
         }
         if (result != kResultNoRow) {
             return result;
@@ -479,26 +481,18 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
     cursor.cache.Empty();
     for (;;) {
         if (cursor.positioned && !std::exchange(next_piece, false)) {
-            int step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
+            TableResult step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
             if (step != kResultOk) {
                 ResetCursor(file);
                 cursor.state = type;
                 return step;
             }
         }
-        int result = RunQuery(file, cursor, forward ? 1 : -1);
-        if (result != kResultOk) {
-            return result;
-        }
-        result = FetchRow(file, cursor);
+        TableResult result = QueryAndTakeRow(file, cursor, forward ? 1 : -1, queue, record);
         if (result == kResultOk) {
-            result = TakeRow(file, cursor, queue, record);
-            if (result == kResultOk) {
-                cursor.positioned = true;
-                cursor.state = type;
-                cursor.reversed = !forward;
-            }
-            return result;
+            cursor.positioned = true;
+            cursor.state = type;
+            cursor.reversed = !forward;
         }
         if (result != kResultNoRow) {
             return result;
@@ -510,9 +504,9 @@ int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forw
     }
 }
 
-int ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
+TableResult ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     cursor.positioned = false;
-    cursor.state = 0;
+    cursor.state = kReadNone;
     if (key <= 0 || key > static_cast<int>(cursor.keys.size())) {
         return kResultFailed;
     }
@@ -527,13 +521,7 @@ int ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T
         }
         part.relation = kRelEqual;
     }
-    int result = RunQuery(file, cursor, 0);
-    if (result == kResultOk) {
-        result = FetchRow(file, cursor);
-    }
-    if (result == kResultOk) {
-        result = TakeRow(file, cursor, queue, record);
-    }
+    TableResult result = QueryAndTakeRow(file, cursor, 0, queue, record);
     if (result == kResultOk) {
         cursor.positioned = true;
         cursor.state = kReadKey;
@@ -567,7 +555,7 @@ void ResetCursor(FHFILE& file) {
         cursor.open = SQL_NULL_HSTMT;
     }
     cursor.positioned = false;
-    cursor.state = 0;
+    cursor.state = kReadNone;
 }
 
 std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
@@ -600,12 +588,12 @@ bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& va
     return FieldValues(file, file.row_key, record, values);
 }
 
-int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {
+TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, ReadType type, KSBYTE_T* record) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return kResultFailed;
     }
-    int result = kResultFailed;
+    TableResult result = kResultFailed;
     switch (type) {
         case kReadFirst:
             result = ReadFirst(queue, file, *cursor, key, record);
@@ -619,7 +607,7 @@ int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record
             break;
         case kReadAgain:
             if (!cursor->positioned) {
-                cursor->state = 0;
+                cursor->state = kReadNone;
                 return kResultNoRow;
             }
             result = cursor->cache.Again(queue, record) == FHROWCACHE::Move::kRow ? kResultOk
@@ -635,13 +623,14 @@ int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record
     return result;
 }
 
-int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record) {
+TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
+                       KSBYTE_T* record) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return kResultFailed;
     }
     cursor->positioned = false;
-    cursor->state = 0;
+    cursor->state = kReadNone;
     if (key <= 0 || key > static_cast<int>(cursor->keys.size())) {
         return kResultNoRow;
     }
@@ -680,20 +669,16 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
     }
     bool backward = relation == kRelNotGreater || relation == kRelLess;
     for (;;) {
-        int result = RunQuery(file, *cursor, backward ? -1 : 1);
-        if (result != kResultOk) {
-            ResetCursor(file);
-            return result;
-        }
-        result = FetchRow(file, *cursor);
+        TableResult result = QueryRow(file, *cursor, backward ? -1 : 1);
         if (result == kResultOk) {
             cursor->positioned = true;
             cursor->reversed = backward;
-            cursor->state = 6;
+            cursor->state = kReadStarted;
             cursor->start_relation = relation;
             return kResultOk;
         }
         if (result != kResultNoRow) {
+            ResetCursor(file);
             return result;
         }
         if (relation == kRelEqual) {
@@ -710,14 +695,3 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
 }
 
 }  // namespace ks::fh
-
-int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type, KSBYTE_T* Record) {
-    if (pFile == nullptr || Record == nullptr) {
-        return ks::fh::kResultFailed;
-    }
-    try {
-        return ks::fh::ReadTable(hMsgQueue, *pFile, Key, Type, Record);
-    } catch (const std::bad_alloc&) {
-        return ks::fh::kResultFailed;
-    }
-}

@@ -3,7 +3,7 @@
 // record area and kept in a row cache, so that a program steps back and
 // forth without a new query. A key of several columns is positioned with a
 // relation per column, changed step by step when a query runs dry.
-// Results: kResultOk, 1 failure, 2 ODBC failure, kResultLockConflict,
+// Results: kResultOk, kResultFailed, kResultOdbcFailed, kResultLockConflict,
 // kResultNoRow.
 #pragma once
 
@@ -19,9 +19,6 @@
 #include "runtime/filehandler/tables/tablecodes.h"
 
 namespace ks::fh {
-
-inline constexpr int kResultFailed = 1;
-inline constexpr int kResultOdbcFailed = 2;
 
 // Relations of a key part (and of START).
 inline constexpr int kRelUnused = 0;
@@ -59,7 +56,7 @@ struct FHCURSOR {
     std::vector<std::uint16_t> selected;       // fields in result column order
     FHROWCACHE cache;
     bool positioned = false;
-    int state = 0;  // last read type; 6: a START fetched a row
+    ReadType state = kReadNone;  // the last read
     int key = -1;
     bool reversed = false;
     int start_relation = 0;
@@ -85,8 +82,9 @@ FHCURSOR* TableCursor(DBCHANDLE queue, FHFILE& file);
 // Empties the row cache and closes the open query.
 void ResetCursor(FHFILE& file);
 
-int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record);
-int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record);
+TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, ReadType type, KSBYTE_T* record);
+TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
+                       KSBYTE_T* record);
 
 // The fields the rows of key `key` (from 1) come in order of: the key's
 // columns, for a key with duplicates followed by the other row-key columns.
@@ -100,9 +98,3 @@ bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, cons
 bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
 
 }  // namespace ks::fh
-
-extern "C" {
-// ReadTable as an entry of sqlrecio32; a failure to allocate gives 1.
-KS_EXPORT int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type,
-                      KSBYTE_T* Record);
-}

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/dbc/types.h"
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"
 #include "runtime/filehandler/settings/typemap.h"
 

@@ -5,7 +5,7 @@
 
 #include "lib/base/registry.h"
 #include "lib/dbc/profile.h"
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"
 
 namespace ks::fh {

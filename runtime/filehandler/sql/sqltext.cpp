@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "lib/odbc/diagnostics.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbcstatement.h"
@@ -11,6 +12,13 @@
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {
+
+namespace {
+
+// Enough of a diagnostic's text to tell its kind: only codes count here.
+constexpr std::size_t kShortDiagnostic = 8;
+
+}  // namespace
 
 std::string QuotedName(const FHFILE& file, std::string_view name) {
     std::string text;
@@ -54,7 +62,8 @@ bool WritesColumn(const FHFILE& file, size_t field) {
     // and MariaDB mark every integer type so, whether the column increments
     // or not: there the record-definition file's AutoUnique decides alone.
     const FHTYPEINFO* type = file.type_infos[field];
-    bool generated = type != nullptr && type->auto_unique != 0 && file.dbms_kind != kDbmsMySql &&
+    bool generated = type != nullptr && type->auto_unique != 0 &&
+                     file.dbms_kind != DbmsKind::kMySql &&
                      EqualNoCase(type->type_name, f.type_name);
     return file.c_types[field] != 0 && f.expression.empty() && !f.column.empty() &&
            !f.auto_unique && !generated;
@@ -102,53 +111,48 @@ SQLUSMALLINT BindKeyValues(const FHFILE& file, std::span<const std::uint16_t> fi
     return first;
 }
 
-bool IsLockTimeout(const FHFILE& file, SQLSMALLINT handle_type, SQLHANDLE handle) {
-    for (SQLSMALLINT record = 1;; ++record) {
-        SQLCHAR state[6] = {};
-        SQLINTEGER native = 0;
-        SQLCHAR text[8] = {};
-        SQLSMALLINT length = 0;
-        SQLRETURN rc =
-            SQLGetDiagRec(handle_type, handle, record, state, &native, text, sizeof text, &length);
-        if (!SQL_SUCCEEDED(rc)) {
-            return false;
-        }
-        std::string_view code(reinterpret_cast<const char*>(state));
-        switch (file.dbms_kind) {
-            case kDbmsMySql:
-                if (native == 1205 || native == 3572) {
-                    return true;
-                }
-                break;
-            case kDbmsPostgreSql:
-                if (code == "55P03" || code == "57014") {
-                    return true;
-                }
-                break;
-            case kDbmsSqlite:
-                if (native == 5 || native == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
-                    return true;
-                }
-                break;
-            default:
-                break;
-        }
-        if (code.starts_with("HYT")) {
-            return true;
-        }
+TableResult ExecuteForOneRow(const FHFILE& file, SQLHSTMT statement) {
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
     }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+}
+
+bool IsLockTimeout(const FHFILE& file, SQLSMALLINT handle_type, SQLHANDLE handle) {
+    bool timeout = false;
+    odbc::ForEachDiagnostic(
+        handle_type, handle, kShortDiagnostic, [&](const odbc::Diagnostic& diagnostic) {
+            std::string_view code = diagnostic.state;
+            SQLINTEGER native = diagnostic.native;
+            switch (file.dbms_kind) {
+                case DbmsKind::kMySql:
+                    timeout = native == 1205 || native == 3572;
+                    break;
+                case DbmsKind::kPostgreSql:
+                    timeout = code == "55P03" || code == "57014";
+                    break;
+                case DbmsKind::kSqlite:
+                    timeout = native == 5 || native == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+                    break;
+                default:
+                    break;
+            }
+            timeout = timeout || code.starts_with("HYT");
+            return !timeout;
+        });
+    return timeout;
 }
 
 bool IsIntegrityFailure(SQLHSTMT statement) {
-    SQLCHAR state[6] = {};
-    SQLINTEGER native = 0;
-    SQLCHAR text[8] = {};
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native, text,
-                                     sizeof text, &length))) {
-        return false;
-    }
-    return std::strncmp(reinterpret_cast<const char*>(state), "23", 2) == 0 || native == 19;
+    auto first = odbc::ReadDiagnostic(SQL_HANDLE_STMT, statement, 1, kShortDiagnostic);
+    return first && (first->state.starts_with("23") || first->native == 19);
 }
 
 StatementStore::~StatementStore() {

@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/tables/table.h"
+#include "runtime/filehandler/tables/tablecodes.h"
 
 namespace ks::fh {
 
@@ -39,6 +40,11 @@ SQLUSMALLINT BindKeyValues(const FHFILE& file, SQLHSTMT statement, SQLUSMALLINT 
 // The same for the columns of `fields`, one value each.
 SQLUSMALLINT BindKeyValues(const FHFILE& file, std::span<const std::uint16_t> fields,
                            SQLHSTMT statement, SQLUSMALLINT first, std::span<FHVALUE> values);
+
+// Executes the prepared and bound statement, fetches its first row and
+// closes it: kResultOk with a row, kResultNoRow without, kResultOdbcFailed
+// with the driver's diagnostics in the error log.
+TableResult ExecuteForOneRow(const FHFILE& file, SQLHSTMT statement);
 
 // True when the statement's diagnostics report a lock the DBMS could not
 // grant in time.

@@ -39,7 +39,7 @@ inline constexpr int kRowByAllColumns = -1;
 struct FHFILE {
     FHENV* env = nullptr;
     FHCONNECT* connection = nullptr;
-    int dbms_kind = kDbmsOther;  // of the connection (dialect.h)
+    DbmsKind dbms_kind = DbmsKind::kOther;  // of the connection
     TableName name;
     std::string table_type;
     std::optional<std::string> script_name;
@@ -55,7 +55,6 @@ struct FHFILE {
     std::vector<FHKEY> keys;
     std::vector<std::uint16_t> row_key;  // field numbers
     std::uint16_t record_length = 0;
-    bool mysql = false;
     // True when OPEN OUTPUT emptied the table instead of dropping it.
     bool emptied = false;
     std::shared_ptr<FHCURSOR> cursor;

@@ -208,7 +208,8 @@ const FHTABLEDEF* GetTableDefinition(DBCHANDLE queue, FHCONNECT& connection, con
         }
     }
     auto definition = Load(queue, connection, name, rdf_path);
-    if (!definition && connection.kind == kDbmsSqlServer && DBCGetMsgCodeS(queue) != DBC_ERROR) {
+    if (!definition && connection.kind == DbmsKind::kSqlServer &&
+        DBCGetMsgCodeS(queue) != DBC_ERROR) {
         // The entry carries the base object's names: the next open of the
         // synonym resolves it again.
         if (auto base = ResolveSynonym(connection, name)) {

@@ -206,7 +206,7 @@ void CloseConnection(DBCHANDLE queue, FHCONNECT* connection) {
         return;
     }
     while (!connection->tables.empty()) {
-        FHCloseFileS(queue, connection->tables.back());
+        CloseTableFile(queue, connection->tables.back());
     }
     for (SQLHDBC hdbc : {connection->lock, connection->data}) {
         if (hdbc != SQL_NULL_HDBC) {
@@ -306,13 +306,7 @@ void ForgetTableDefinition(const FHFILE& table) {
     ForgetTableDefinitions(table.name);
 }
 
-}  // namespace ks::fh
-
-using ks::fh::FHFILE;
-
-FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileName, int cFileName,
-                    void*) {
-    using namespace ks::fh;
+FHFILE* OpenTableFile(DBCHANDLE hMsgQueue, FHENV* pEnv, const char* FileName, int cFileName) {
     if (pEnv == nullptr || FileName == nullptr || cFileName < 0) {
         return nullptr;
     }
@@ -336,7 +330,6 @@ FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileNa
     table->env = pEnv;
     table->connection = connection;
     table->dbms_kind = connection->kind;
-    table->mysql = connection->kind == kDbmsMySql;
     connection->tables.push_back(table);
     table->name = SplitTableName(*spec.table);
     table->script_name = spec.script_name;
@@ -347,14 +340,13 @@ FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileNa
         bool absent = DBCGetMsgCodeS(hMsgQueue) != DBC_ERROR;
         Refuse(hMsgQueue, "The table cannot be opened: ", TrimFileName(name),
                absent ? kStateNoTable : "HY000");
-        FHCloseFileS(hMsgQueue, table);
+        CloseTableFile(hMsgQueue, table);
         return nullptr;
     }
     return table;
 }
 
-void FHCloseFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
-    using namespace ks::fh;
+void CloseTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     if (pFile == nullptr) {
         return;
     }
@@ -368,8 +360,7 @@ void FHCloseFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     }
 }
 
-int FHCreateFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
-    using namespace ks::fh;
+int CreateTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     if (pFile == nullptr) {
         return 0;
     }
@@ -426,3 +417,5 @@ int FHCreateFileS(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     }
     return 1;
 }
+
+}  // namespace ks::fh

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lib/dbc/types.h"
-#include "runtime/filehandler/connection/odbc.h"
+#include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/tables/recorddef.h"
 #include "runtime/filehandler/tables/table.h"
@@ -34,6 +34,17 @@ bool DropOrEmptyTable(DBCHANDLE queue, FHFILE& table);
 // create tables instead of emptying them.
 bool RecreatesTables(const FHSETTINGS& settings);
 
+// The table the file name (of `cFileName` bytes) stands for, on a
+// connection of `pEnv`; null on failure, the reasons in the queue
+// (FHOpenFileS).
+FHFILE* OpenTableFile(DBCHANDLE hMsgQueue, FHENV* pEnv, const char* FileName, int cFileName);
+// Closes the table, and its connection when it serves no other
+// (FHCloseFileS).
+void CloseTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile);
+// Creates the table with its primary key and indexes unless it exists or was
+// emptied; 1 done, 0 failed (FHCreateFileS).
+int CreateTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile);
+
 // Closes the connection's tables, disconnects and frees it.
 void CloseConnection(DBCHANDLE queue, FHCONNECT* connection);
 
@@ -45,10 +56,3 @@ void CloseConnections(FHENV& env);
 void ForgetTableDefinition(const FHFILE& table);
 
 }  // namespace ks::fh
-
-extern "C" {
-KS_EXPORT ks::fh::FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv,
-                                      const char* FileName, int cFileName, void* Reserved);
-KS_EXPORT void FHCloseFileS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile);
-KS_EXPORT int FHCreateFileS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile);
-}

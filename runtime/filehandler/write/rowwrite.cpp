@@ -91,11 +91,11 @@ void EndTransaction(SQLHDBC hdbc, SQLSMALLINT completion) {
 // Runs a prepared UPDATE or DELETE: kResultOk, kResultNoRow for no row,
 // kResultLockConflict, kResultOdbcFailed. A change of rows is committed when
 // `commit` says so; a failure is rolled back.
-int RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commit = true) {
+TableResult RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commit = true) {
     SQLRETURN rc = SQLExecute(statement);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
-            if (file.dbms_kind == kDbmsPostgreSql) {
+            if (file.dbms_kind == DbmsKind::kPostgreSql) {
                 // PostgreSQL refuses every further statement of the failed
                 // transaction.
                 EndTransaction(hdbc, SQL_ROLLBACK);
@@ -137,9 +137,9 @@ Change Prepare(DBCHANDLE queue, FHFILE& file) {
 // the record (MySQL and MariaDB: LAST_INSERT_ID(), SQLite:
 // last_insert_rowid(), both 64 bits wide); failures leave the record as is.
 void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* record) {
-    const char* text = file.dbms_kind == kDbmsMySql    ? "SELECT LAST_INSERT_ID()"
-                       : file.dbms_kind == kDbmsSqlite ? "SELECT last_insert_rowid()"
-                                                       : nullptr;
+    const char* text = file.dbms_kind == DbmsKind::kMySql    ? "SELECT LAST_INSERT_ID()"
+                       : file.dbms_kind == DbmsKind::kSqlite ? "SELECT last_insert_rowid()"
+                                                             : nullptr;
     auto field = std::find_if(file.fields.begin(), file.fields.end(),
                               [](const FHFIELD& f) { return f.auto_unique; });
     if (text == nullptr || field == file.fields.end()) {
@@ -167,19 +167,20 @@ void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* 
 
 }  // namespace
 
-int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
+TableResult KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
     if (key <= 0 || key > static_cast<int>(file.keys.size())) {
         return kResultFailed;
     }
-    int result = RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
+    TableResult result =
+        RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
     if (result == kResultOk || result == kResultNoRow) {
         EndTransaction(LockConnection(file), SQL_COMMIT);
     }
     return result;
 }
 
-int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
-               const KSBYTE_T* record) {
+TableResult RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
+                       const KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
@@ -198,17 +199,7 @@ int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fie
         return kResultFailed;
     }
     BindKeyValues(file, fields, statement, 1, values);
-    SQLRETURN rc = SQLExecute(statement);
-    if (SQL_SUCCEEDED(rc)) {
-        rc = SQLFetch(statement);
-    }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
-        SQLFreeStmt(statement, SQL_CLOSE);
-        return kResultOdbcFailed;
-    }
-    SQLFreeStmt(statement, SQL_CLOSE);
-    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+    return ExecuteForOneRow(file, statement);
 }
 
 namespace {
@@ -250,7 +241,7 @@ bool RepeatsDuplicateKey(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
 
 }  // namespace
 
-int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
+TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
@@ -321,7 +312,7 @@ int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
             return kResultFailed;
         }
         BindKeyValues(file, found, piece, BindColumns(file, piece, values, pieces[p]), key);
-        int result = RunChange(file, change.hdbc, piece, false);
+        TableResult result = RunChange(file, change.hdbc, piece, false);
         if (result != kResultOk) {
             EndTransaction(change.hdbc, SQL_ROLLBACK);
             return result == kResultNoRow ? kResultOdbcFailed : result;
@@ -331,7 +322,7 @@ int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     return repeats ? kResultDoneDuplicate : kResultOk;
 }
 
-int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
+TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
@@ -354,7 +345,7 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
     if (by_last) {
         named = last;
     }
-    int result = kResultOk;
+    TableResult result = kResultOk;
     bool changed = false;
     for (const Piece& piece : Pieces(file)) {
         std::string set = SetList(file, piece);
@@ -376,7 +367,7 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
         BindKeyValues(file, statement, BindColumns(file, statement, values, piece), key);
         SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
         result = RunChange(file, change.hdbc, statement, false);
-        if (result == kResultNoRow && file.dbms_kind == kDbmsMySql &&
+        if (result == kResultNoRow && file.dbms_kind == DbmsKind::kMySql &&
             RowMatches(queue, file, file.row_key, named.data()) == kResultOk) {
             // MySQL and MariaDB count the rows an UPDATE changes, not those
             // it finds: a piece written as it was is there all the same.
@@ -402,7 +393,7 @@ int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* 
     return repeats ? kResultDoneDuplicate : kResultOk;
 }
 
-int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
+TableResult DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     std::vector<FHVALUE> key;
     if (change.hdbc == SQL_NULL_HDBC || !RowKeyValues(file, record, key)) {

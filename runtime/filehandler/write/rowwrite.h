@@ -13,22 +13,23 @@
 
 #include "lib/dbc/types.h"
 #include "runtime/filehandler/tables/table.h"
+#include "runtime/filehandler/tables/tablecodes.h"
 
 namespace ks::fh {
 
 struct FHLOCK;
 
-int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record);
-int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record);
-int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record);
+TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record);
+TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record);
+TableResult DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record);
 // kResultOk when a row with the record's values of key `key` (from 1)
 // exists, kResultNoRow when not, else a failure.
-int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record);
+TableResult KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record);
 // kResultOk when a row holds the record's values in all of `fields`,
 // kResultNoRow when none does, else a failure. The lock connection's
 // transaction stays open, so that the locks it holds last up to the change
 // that follows (KeyExists ends it).
-int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
-               const KSBYTE_T* record);
+TableResult RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
+                       const KSBYTE_T* record);
 
 }  // namespace ks::fh
