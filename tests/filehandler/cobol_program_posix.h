@@ -51,6 +51,21 @@ class CobolProgramTest : public FileHandlerTest {
         return ReadFileLines(File(name + ".out"));
     }
 
+    // Compiles and runs the program `stem`.cbl of tests/filehandler/programs.
+    std::vector<std::string> RunProgramFile(const std::string& stem, const std::string& options) {
+        return CompileAndRun(stem, ReadFileBytes(ProgramFile(stem + ".cbl")), options);
+    }
+
+    // The lines `stem`.expected of tests/filehandler/programs: what the
+    // program shows with GnuCOBOL's own indexed file.
+    static std::vector<std::string> ExpectedOutput(const std::string& stem) {
+        return ReadFileLines(ProgramFile(stem + ".expected"));
+    }
+
+    static std::string ProgramFile(const std::string& name) {
+        return std::string(KS_FH_PROGRAMS_DIR) + "/" + name;
+    }
+
     // Connects `db_` to the test database `name` (SQLite: a file of the
     // test; MariaDB with ANSI quotes, as the file handler speaks to it) and
     // lets the file handler find its definitions in the test directory and
