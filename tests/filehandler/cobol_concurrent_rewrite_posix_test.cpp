@@ -1,0 +1,52 @@
+// Two programs that READ and REWRITE the same record of a file without a
+// LOCK MODE clause lose none of each other's updates, as with GnuCOBOL's own
+// indexed file: each adds 1 to a counter 300 times, retrying what another
+// program's lock refused, and the counter ends 600 higher.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/filehandler/cobol_program_posix.h"
+
+namespace {
+
+class CobolConcurrentRewriteTest : public ks::test::CobolProgramTest,
+                                   public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CobolConcurrentRewriteTest, NoUpdateOfTwoProgramsIsLost) {
+    std::string connection = UseDatabase(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << skipped_;
+    }
+    db_.Exec("DROP TABLE \"COUNTERS\"");
+    ASSERT_TRUE(
+        db_.Exec("CREATE TABLE \"COUNTERS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" INTEGER)"));
+    ASSERT_TRUE(db_.Exec("INSERT INTO \"COUNTERS\" VALUES (1, 0)"));
+    Write("counters.rdf",
+          "[File]\nMaxRecLen=8\n[Fields]\n"
+          "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
+          "N=\"Column=N;Offset=4;Length=4;Type=9\"\n");
+    Write("sqlrecio.cfg", "[Files]\nCOUNTERS='TBL=COUNTERS;RDF=counters.rdf;" + connection + "'\n");
+    // Compiled and run alone once, then twice side by side.
+    ASSERT_EQ(RunProgramFile("COUNTER", "-fcallfh=SQLRECIO32"), ExpectedOutput("COUNTER"))
+        << ::testing::PrintToString(LogMessages());
+    auto run = [&](const std::string& out) {
+        std::string command =
+            ks::test::kRunPrefix + "'" + File("COUNTER") + "' > '" + File(out) + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    };
+    std::thread first(run, "first.out");
+    run("second.out");
+    first.join();
+    EXPECT_EQ(ks::test::ReadFileLines(File("first.out")), ExpectedOutput("COUNTER"));
+    EXPECT_EQ(ks::test::ReadFileLines(File("second.out")), ExpectedOutput("COUNTER"));
+    EXPECT_EQ(db_.Number("SELECT \"N\" FROM \"COUNTERS\" WHERE \"ID\" = 1"), 900)
+        << ::testing::PrintToString(LogMessages());
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, CobolConcurrentRewriteTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+}  // namespace
