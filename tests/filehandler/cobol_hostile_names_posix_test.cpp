@@ -63,8 +63,8 @@ TEST_P(CobolHostileNamesTest, EveryStatementReachesTheNamedTableOnly) {
     Write("hostile.rdf",
           "[File]\nMaxRecLen=14\n[Fields]\n"
           "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
-          "NAME=\"Column={" +
-              column + "};Offset=4;Length=10;Type=1\"\n");
+          "NAME='Column={" +
+              column + "};Offset=4;Length=10;Type=1'\n");
     Write("sqlrecio.cfg",
           "[Files]\nHFILE='TBL={" + table + "};RDF=hostile.rdf;" + connection + "'\n");
     EXPECT_EQ(RunProgramFile("HOSTILE", "-fcallfh=SQLRECIO32"), ExpectedOutput("HOSTILE"))
