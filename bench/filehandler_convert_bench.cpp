@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filehandler/convert.h"
-#include "runtime/filehandler/convert_text.h"
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/typemap.h"
+#include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/conversion/convert_text.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/settings/typemap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/filehandler/odbc.h"
+#include "runtime/filehandler/connection/odbc.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "lib/base/tempfile.h"
-#include "runtime/filehandler/filespec.h"
-#include "runtime/filehandler/recorddef.h"
+#include "runtime/filehandler/settings/filespec.h"
+#include "runtime/filehandler/tables/recorddef.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/filehandler/keydefs.h"
-#include "runtime/filehandler/scriptsplit.h"
-#include "runtime/filehandler/sqlquote.h"
+#include "runtime/filehandler/layout/keydefs.h"
+#include "runtime/filehandler/sql/sqlquote.h"
+#include "runtime/filehandler/tables/scriptsplit.h"
 
 namespace {
 

@@ -17,7 +17,9 @@ bool IsDigit(char c) {
 
 class Reader {
   public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, ScanSpacing spacing) : text_(text), spacing_(spacing) {}
+
+    std::size_t pos() const { return pos_; }
 
     void SkipSpace() {
         while (pos_ < text_.size() && ks::text::IsWhiteSpace(text_[pos_])) {
@@ -35,7 +37,9 @@ class Reader {
 
     // One number of the given kind, at most `width` characters (0: any).
     bool Number(char kind, std::size_t width, std::int64_t* value, ScanResult* result) {
-        SkipSpace();
+        if (spacing_ == ScanSpacing::kLoose) {
+            SkipSpace();
+        }
         std::size_t limit = width == 0 ? text_.size() : std::min(text_.size(), pos_ + width);
         std::size_t p = pos_;
         bool negative = false;
@@ -77,19 +81,24 @@ class Reader {
 
   private:
     std::string_view text_;
+    ScanSpacing spacing_;
     std::size_t pos_ = 0;
 };
 
 }  // namespace
 
 ScanResult ScanPattern(std::string_view text, std::string_view pattern,
-                       std::span<std::int64_t> fields) {
+                       std::span<std::int64_t> fields, ScanSpacing spacing) {
     ScanResult result;
-    Reader reader(text);
+    Reader reader(text, spacing);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         char c = pattern[i];
         if (c == ' ') {
-            reader.SkipSpace();
+            if (spacing == ScanSpacing::kLoose) {
+                reader.SkipSpace();
+            } else if (!reader.Literal(' ')) {
+                break;
+            }
             continue;
         }
         if (c != '%') {
@@ -115,6 +124,7 @@ ScanResult ScanPattern(std::string_view text, std::string_view pattern,
         if (!reader.Number(kind, width, &value, &result)) {
             break;
         }
+        result.end = reader.pos();
         if (store) {
             if (static_cast<std::size_t>(result.count) >= fields.size()) {
                 break;

@@ -13,8 +13,11 @@
 //        Every number first skips white space and needs at least one digit.
 //   else the character itself.
 // Reading stops at the first part of the pattern that does not match.
+// Spacing kExact reads text written by a machine: ' ' is one blank and
+// numbers skip no white space.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -25,9 +28,12 @@ struct ScanResult {
     int count = 0;                  // numbers stored
     bool too_large = false;         // a number had more than 15 digits
     bool fraction_nonzero = false;  // an 'f' number had a digit other than 0
+    std::size_t end = 0;            // the position after the last number read
 };
 
+enum class ScanSpacing { kLoose, kExact };
+
 ScanResult ScanPattern(std::string_view text, std::string_view pattern,
-                       std::span<std::int64_t> fields);
+                       std::span<std::int64_t> fields, ScanSpacing spacing = ScanSpacing::kLoose);
 
 }  // namespace ks::dbc

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filehandler/typemap.h"
+#include "runtime/filehandler/settings/typemap.h"
 #include "tests/filehandler/convert_fixture.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"

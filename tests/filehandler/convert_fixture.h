@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/filehandler/convert.h"
-#include "runtime/filehandler/environment.h"
+#include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/settings/environment.h"
 
 namespace ks::test {
 

@@ -1,7 +1,7 @@
 // Record and row conversion: SQL values through COBOL fields of every field
 // type code and back, NULL contents of every null mapping, the date formats,
 // the text conversions, and the values that do not fit their targets.
-#include "runtime/filehandler/convert.h"
+#include "runtime/filehandler/conversion/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filehandler/convert_text.h"
-#include "runtime/filehandler/typemap.h"
+#include "runtime/filehandler/conversion/convert_text.h"
+#include "runtime/filehandler/settings/typemap.h"
 #include "tests/filehandler/convert_fixture.h"
 #include "tests/support/queue_records.h"
 
@@ -675,6 +675,32 @@ TEST_F(ConvertTest, SavedValuesAreCopies) {
 
 TEST_F(ConvertTest, EmptyFieldIsNull) {
     EXPECT_EQ(ToValue(MakeField(12, 0, 0, SQL_C_SLONG, SQL_INTEGER), Record{}), "<null>");
+}
+
+// Date texts as the database writes them, and nothing else: no blanks
+// around or inside, no signs, a fraction only with digits.
+TEST(DateTexts, OnlyTheWrittenFormsRead) {
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    ASSERT_TRUE(ParseTimestamp("2024-02-29 01:02:03.1234567891", timestamp));
+    EXPECT_EQ(timestamp.second, 3);
+    EXPECT_EQ(timestamp.fraction, 123456789u);
+    ASSERT_TRUE(ParseTimestamp("2024-02-29", timestamp));
+    EXPECT_EQ(timestamp.day, 29);
+    EXPECT_EQ(timestamp.hour, 0);
+    for (const char* text :
+         {" 2024-02-29", "2024-02-29 ", "+2024-02-29", "2024-02-29  01:02:03",
+          "2024-02-29 01:02:03.", "2024-02-29 01:02", "20245-02-29", "2024-02-29T01:02:03"}) {
+        EXPECT_FALSE(ParseTimestamp(text, timestamp)) << text;
+    }
+    SQL_DATE_STRUCT date{};
+    for (const char* text : {"2024-02-29 01:02:03", "2024-2-9x", " 2024-02-29", "2024- 02-29"}) {
+        EXPECT_FALSE(ParseDate(text, date)) << text;
+    }
+    EXPECT_TRUE(ParseDate("2024-2-9", date));
+    SQL_TIME_STRUCT time{};
+    for (const char* text : {"01:02:03 ", "01:02", "-1:02:03", "01:02:03.5"}) {
+        EXPECT_FALSE(ParseTime(text, time)) << text;
+    }
 }
 
 TEST(ReportConversion, NamesStateAndColumn) {

@@ -1,5 +1,5 @@
 // DBMS kinds from the names drivers report, and their session statements.
-#include "runtime/filehandler/dialect.h"
+#include "runtime/filehandler/connection/dialect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The statuses of the dispatch, from scripted sequences of operation codes
 // against a table layer that answers as told.
-#include "runtime/filehandler/dispatch.h"
+#include "runtime/filehandler/fcd/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,12 @@
 #include "lib/base/process.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/opcodes.h"
-#include "runtime/filehandler/entry.h"
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/fcdfile.h"
-#include "runtime/filehandler/table.h"
-#include "runtime/filehandler/tablelayer.h"
+#include "runtime/filehandler/fcd/entry.h"
+#include "runtime/filehandler/fcd/fcdfile.h"
+#include "runtime/filehandler/fcd/processenv.h"
+#include "runtime/filehandler/fcd/tablelayer.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/tables/table.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"
 

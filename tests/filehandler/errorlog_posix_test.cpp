@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "lib/base/environment.h"
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/errorlog.h"
+#include "runtime/filehandler/messages/errorlog.h"
+#include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"
 

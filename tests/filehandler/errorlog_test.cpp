@@ -1,11 +1,11 @@
 // Error-log lines and the diagnostics passed to them.
-#include "runtime/filehandler/errorlog.h"
+#include "runtime/filehandler/messages/errorlog.h"
 
 #include <gtest/gtest.h>
 
 #include "lib/dbc/msgqueue.h"
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/resources.h"
+#include "runtime/filehandler/messages/resources.h"
+#include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/support/scratch_files.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "lib/base/registry_memory.h"
-#include "runtime/filehandler/dispatch.h"
-#include "runtime/filehandler/entry.h"
-#include "runtime/filehandler/settings.h"
+#include "runtime/filehandler/fcd/dispatch.h"
+#include "runtime/filehandler/fcd/entry.h"
+#include "runtime/filehandler/settings/settings.h"
 
 namespace ks::test {
 

@@ -1,10 +1,10 @@
 // File specifications, their lookup in "sqlrecio.cfg" and table names.
-#include "runtime/filehandler/filespec.h"
+#include "runtime/filehandler/settings/filespec.h"
 
 #include <gtest/gtest.h>
 
 #include "lib/mf/dataptr.h"
-#include "runtime/filehandler/entry.h"
+#include "runtime/filehandler/fcd/entry.h"
 #include "tests/filehandler/fh_fixture.h"
 
 namespace {

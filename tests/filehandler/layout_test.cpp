@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "lib/mf/dataptr.h"
-#include "runtime/filehandler/cataloglayout.h"
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/keydefs.h"
-#include "runtime/filehandler/layoutcheck.h"
-#include "runtime/filehandler/tableopen.h"
+#include "runtime/filehandler/layout/cataloglayout.h"
+#include "runtime/filehandler/layout/keydefs.h"
+#include "runtime/filehandler/layout/layoutcheck.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/tables/tableopen.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/filehandler/keyblock_example.h"
 #include "tests/support/scratch_files.h"
@@ -91,7 +91,6 @@ struct HandMadeTable {
         table.record_length = 15;
     }
 };
-
 
 TEST(KeyDefinitions, QueryFileWritesTheBlockAndTheRecordDescription) {
     HandMadeTable hand;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/filehandler/odbc.h"
+#include "runtime/filehandler/connection/odbc.h"
 
 namespace ks::test {
 

@@ -1,6 +1,6 @@
 // Record-definition files: their fields, record length, location and the
 // catalog's column descriptions.
-#include "runtime/filehandler/recorddef.h"
+#include "runtime/filehandler/tables/recorddef.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Scripts cut into statements at the ";" tokens of the SQL lexer.
-#include "runtime/filehandler/scriptsplit.h"
+#include "runtime/filehandler/tables/scriptsplit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Settings: defaults, then the registry, "sqlrecio.ini" of the working
 // directory and the environment, each overriding the one before.
-#include "runtime/filehandler/settings.h"
+#include "runtime/filehandler/settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Names from outside in SQL text and in script paths.
-#include "runtime/filehandler/sqlquote.h"
+#include "runtime/filehandler/sql/sqlquote.h"
 
 #include <gtest/gtest.h>
 

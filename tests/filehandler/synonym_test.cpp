@@ -1,5 +1,5 @@
 // Base object names of SQL Server synonyms, split with the SQL lexer.
-#include "runtime/filehandler/synonym.h"
+#include "runtime/filehandler/tables/synonym.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
 // The type mapping: built-in defaults per handler kind, overridden by the
 // kind's registry key and the [Type Mappings] section of "sqlrecio.ini";
 // the phrases that section accepts; the lookups of a catalog column.
-#include "runtime/filehandler/typemap.h"
+#include "runtime/filehandler/settings/typemap.h"
+#include "runtime/filehandler/fcd/processenv.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "runtime/filehandler/environment.h"
-#include "runtime/filehandler/odbc.h"
+#include "runtime/filehandler/connection/odbc.h"
+#include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"
 
 namespace {

@@ -1,0 +1,88 @@
+// The built-in layer: tables of ODBC data sources, opened, created and
+// checked against the FCD here, read through readengine.h, changed through
+// rowwrite.h and locked through recordlocks.h.
+#include "runtime/filehandler/fcd/tablelayer.h"
+
+#include <string>
+
+#include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/layout/keydefs.h"
+#include "runtime/filehandler/layout/layoutcheck.h"
+#include "runtime/filehandler/locks/recordlocks.h"
+#include "runtime/filehandler/read/readengine.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/tables/tableopen.h"
+#include "runtime/filehandler/write/rowwrite.h"
+
+namespace ks::fh {
+
+namespace {
+
+class OdbcTableLayer final : public TableLayer {
+  public:
+    FHFILE* OpenFile(DBCHANDLE queue, FHENV& env, std::string_view name) override {
+        return FHOpenFileS(queue, &env, name.data(), static_cast<int>(name.size()), nullptr);
+    }
+    void CloseFile(DBCHANDLE queue, FHFILE* table) override { FHCloseFileS(queue, table); }
+    bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE*,
+                   Script script) override {
+        return RunTableScript(queue, env, name, script);
+    }
+    void DropTable(DBCHANDLE queue, FHFILE* table) override { DropOrEmptyTable(queue, *table); }
+    bool CreateTable(DBCHANDLE queue, FHFILE* table) override {
+        return FHCreateFileS(queue, table) != 0;
+    }
+    bool CheckLayout(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd, std::string_view name,
+                     std::uint32_t simulate_indexes, KeyMap& keys) override {
+        return CheckTableLayout(*table, fcd, name, simulate_indexes, keys);
+    }
+    mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {
+        return QueryTableFile(*table, fcd);
+    }
+    int Read(DBCHANDLE queue, FHFILE* table, int key, int type, KSBYTE_T* record) override {
+        return ReadTable(queue, *table, key, type, record);
+    }
+    int Start(DBCHANDLE queue, FHFILE* table, int key, int length, int relation,
+              KSBYTE_T* record) override {
+        return StartTable(queue, *table, key, length, relation, record);
+    }
+    int InsertRow(DBCHANDLE queue, FHFILE* table, KSBYTE_T* record) override {
+        return fh::InsertRow(queue, *table, record);
+    }
+    int UpdateRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                  KSBYTE_T* record) override {
+        return fh::UpdateRow(queue, *table, lock, wait, record);
+    }
+    int DeleteRow(DBCHANDLE queue, FHFILE* table, FHLOCK* lock, bool wait,
+                  KSBYTE_T* record) override {
+        return fh::DeleteRow(queue, *table, lock, wait, record);
+    }
+    FHLOCK* CreateLock(DBCHANDLE queue, FHFILE* table, bool locking) override {
+        return fh::CreateLock(queue, *table, locking);
+    }
+    int LockRow(DBCHANDLE queue, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
+        return lock == nullptr ? kResultOk : fh::LockRow(queue, *lock, record, wait);
+    }
+    void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { fh::ReleaseLock(lock); }
+    void FreeLock(DBCHANDLE, FHLOCK* lock) override { fh::FreeLock(lock); }
+    bool LocksRecord(FHFILE* table, FHLOCK* lock, const KSBYTE_T* record) override {
+        return lock != nullptr && fh::LocksRecord(*table, *lock, record);
+    }
+};
+
+OdbcTableLayer built_in;
+TableLayer* installed = nullptr;
+
+}  // namespace
+
+TableLayer& ActiveTableLayer() {
+    return installed != nullptr ? *installed : built_in;
+}
+
+TableLayer* InstallTableLayer(TableLayer* layer) {
+    TableLayer* previous = installed;
+    installed = layer;
+    return previous;
+}
+
+}  // namespace ks::fh

@@ -1,0 +1,174 @@
+#include "runtime/filehandler/layout/cataloglayout.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/filehandler/connection/odbc.h"
+#include "runtime/filehandler/settings/environment.h"
+
+namespace ks::fh {
+
+namespace {
+
+std::int16_t MappedType(std::int16_t sql_type) {
+    switch (sql_type) {
+        case SQL_WCHAR:
+            return SQL_CHAR;
+        case SQL_WVARCHAR:
+            return SQL_VARCHAR;
+        case SQL_WLONGVARCHAR:
+            return SQL_LONGVARCHAR;
+        case SQL_DATE:
+            return SQL_TYPE_DATE;
+        case SQL_TIME:
+            return SQL_TYPE_TIME;
+        case SQL_TIMESTAMP:
+            return SQL_TYPE_TIMESTAMP;
+        default:
+            return sql_type;
+    }
+}
+
+bool IsBinaryCode(std::int32_t code) {
+    constexpr std::int32_t kBinary[] = {2, 3, 8, 9, 11, 17, 18, 20, 21, 22};
+    return std::find(std::begin(kBinary), std::end(kBinary), code) != std::end(kBinary);
+}
+
+struct Size {
+    std::int32_t display;
+    std::int32_t digits;
+    std::int32_t scale;
+};
+
+Size SizeOf(const FHENV& env, const FHFIELD& field) {
+    bool binary = IsBinaryCode(field.type);
+    std::int32_t size = field.column_size;
+    switch (MappedType(field.sql_type)) {
+        case SQL_LONGVARCHAR:
+        case SQL_LONGVARBINARY: {
+            std::int32_t length = LongColumnLength(env, MappedType(field.sql_type));
+            return {length, length, 0};
+        }
+        case SQL_BIT:
+            return {1, 1, 0};
+        case SQL_TINYINT:
+            return {4, binary ? 2 : 3, 0};
+        case SQL_SMALLINT:
+            return {6, binary ? 4 : 5, 0};
+        case SQL_INTEGER:
+            return {11, binary ? 9 : 10, 0};
+        case SQL_BIGINT:
+            return {20, 18, 0};
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            return {size + (field.decimal_digits != 0 ? 2 : 1), std::min(size, 18),
+                    field.decimal_digits};
+        case SQL_REAL:
+            return {14, 13, 0};
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return {24, 18, 0};
+        case SQL_TYPE_DATE:
+            return {10, 8, 0};
+        case SQL_TYPE_TIME:
+            return {8, 6, 0};
+        case SQL_TYPE_TIMESTAMP:
+            return {19, 14, 0};
+        case SQL_GUID:
+            return {36, 16, 0};
+        default:
+            return {size, size, 0};
+    }
+}
+
+constexpr std::array<std::uint8_t, 19> kSignedBinary = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4,
+                                                        5, 5, 6, 6, 6, 7, 7, 8, 8};
+constexpr std::array<std::uint8_t, 19> kUnsignedBinary = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4,
+                                                          5, 5, 5, 6, 6, 7, 7, 8, 8};
+constexpr std::array<std::uint8_t, 19> kComp0 = {0,  2,  2,  2,  2,  2,  6,  7,  8, 9,
+                                                 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+std::optional<std::int32_t> ByteLength(std::int32_t code, Size size) {
+    size_t digits = static_cast<size_t>(std::clamp(size.digits, 0, 18));
+    switch (code) {
+        case 1:
+            return size.display;
+        case 2:
+        case 3:
+        case 8:
+        case 9:
+        case 11:
+            return kSignedBinary[digits];
+        case 17:
+        case 18:
+        case 20:
+        case 21:
+        case 22:
+            return kUnsignedBinary[digits];
+        case 4:
+            return kComp0[digits];
+        case 5:
+        case 200:
+            return 4;
+        case 6:
+            return 8;
+        case 10:
+            // COMP-6 has no sign nibble: the digits alone, as compilers allocate.
+            return (size.digits + 1) / 2;
+        case 7:
+        case 16:
+        case 19:
+        case 24:
+            return (size.digits + 2) / 2;
+        case 12:
+        case 13:
+        case 23:
+            return size.digits;
+        case 14:
+        case 15:
+            return size.digits + 1;
+        case 100:
+        case 101:
+            return 6;
+        case 102:
+        case 103:
+            return 16;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ColumnMapping MapCatalogType(const FHENV& env, std::int16_t sql_type) {
+    return MapColumnType(env.type_map, sql_type);
+}
+
+std::int32_t LongColumnLength(const FHENV& env, std::int16_t sql_type) {
+    return MappedType(sql_type) == SQL_LONGVARBINARY ? LongVarbinaryLength(env.type_map)
+                                                     : LongVarcharLength(env.type_map);
+}
+
+std::optional<std::uint16_t> ComputeCatalogLayout(const FHENV& env, std::vector<FHFIELD>& fields) {
+    std::int32_t record_length = 0;
+    for (FHFIELD& field : fields) {
+        ColumnMapping mapping = MapCatalogType(env, field.sql_type);
+        field.type = mapping.type;
+        field.null_mapping = mapping.null_mapping;
+        field.offset = static_cast<std::uint16_t>(record_length);
+        Size size = SizeOf(env, field);
+        field.scale = static_cast<std::uint16_t>(size.scale);
+        if (field.nullable == SQL_NULLABLE && field.null_mapping == kNullIndicator) {
+            ++record_length;
+        }
+        auto length = ByteLength(field.type, size);
+        if (!length || *length < 0 || record_length + *length > 0xFFFF) {
+            return std::nullopt;
+        }
+        field.length = static_cast<std::uint16_t>(*length);
+        record_length += *length;
+    }
+    return static_cast<std::uint16_t>(record_length);
+}
+
+}  // namespace ks::fh

@@ -1,0 +1,172 @@
+#include "runtime/filehandler/locks/recordlocks.h"
+
+#include <memory>
+#include <string>
+
+#include "runtime/filehandler/connection/connection.h"
+#include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/messages/errorlog.h"
+#include "runtime/filehandler/read/readengine.h"
+#include "runtime/filehandler/settings/environment.h"
+
+namespace ks::fh {
+
+namespace {
+
+SQLPOINTER Value(SQLULEN value) {
+    return reinterpret_cast<SQLPOINTER>(value);
+}
+
+bool HasRowLocks(const FHFILE& file) {
+    return file.dbms_kind == kDbmsPostgreSql || file.dbms_kind == kDbmsMySql;
+}
+
+std::string LockText(FHFILE& file, std::span<const FHVALUE> key) {
+    std::string text = "SELECT ";
+    bool first = true;
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        if (WritesColumn(file, i)) {
+            text += first ? "" : ", ";
+            text += ColumnReference(file, file.fields[i]);
+            first = false;
+        }
+    }
+    text += " FROM " + TableReference(file) + KeyConditions(file, key);
+    if (HasRowLocks(file)) {
+        text += " FOR UPDATE";
+    }
+    return text;
+}
+
+}  // namespace
+
+SQLHDBC LockConnection(FHFILE& file) {
+    FHCONNECT& connection = *file.connection;
+    if (connection.lock == SQL_NULL_HDBC) {
+        connection.lock = MakeLockConnection(connection);
+        if (connection.lock == SQL_NULL_HDBC) {
+            PassOdbcDiagnostics(*file.env, SQL_HANDLE_ENV, file.env->henv);
+        }
+    }
+    return connection.lock;
+}
+
+void SetLockWait(FHFILE& file, SQLHDBC hdbc, long& session_wait, SQLHSTMT statement, bool wait) {
+    SQLULEN timeout = wait ? 0 : static_cast<SQLULEN>(file.env->settings.lock_timeout);
+    if (file.dbms_kind == kDbmsMySql) {
+        // The wait for row locks is the session's; set when it changes.
+        if (session_wait != static_cast<long>(timeout)) {
+            std::string text = wait ? "SET innodb_lock_wait_timeout = DEFAULT"
+                                    : "SET innodb_lock_wait_timeout = " + std::to_string(timeout);
+            if (ExecuteSessionStatement(*file.connection, hdbc, text)) {
+                session_wait = static_cast<long>(timeout);
+            }
+        }
+        return;
+    }
+    // Elsewhere a statement waiting longer than the time-out is cancelled
+    // (PostgreSQL: SQLSTATE 57014, taken as the lock time-out).
+    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, Value(timeout), 0);
+}
+
+FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
+    if (TableCursor(queue, file) == nullptr) {
+        return nullptr;
+    }
+    auto lock = std::make_unique<FHLOCK>();
+    lock->file = &file;
+    lock->locking = locking;
+    if (locking) {
+        lock->hdbc = LockConnection(file);
+    } else {
+        lock->hdbc = MakeLockConnection(*file.connection);
+        lock->own_connection = true;
+        if (lock->hdbc != SQL_NULL_HDBC) {
+            SQLSetConnectAttr(lock->hdbc, SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_ON), 0);
+        }
+    }
+    if (lock->hdbc == SQL_NULL_HDBC) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_ENV, file.env->henv);
+        return nullptr;
+    }
+    return lock.release();
+}
+
+int LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
+    FHFILE& file = *lock.file;
+    if (!lock.locking && !HasRowLocks(file)) {
+        return kResultOk;  // without row locks no other program holds the row
+    }
+    if (!lock.locking && lock.probe.Free(file, lock.hdbc, lock.statements, record)) {
+        return kResultOk;
+    }
+    std::vector<FHVALUE> key;
+    if (!RowKeyValues(file, record, key)) {
+        return kResultFailed;
+    }
+    // The text follows the NULL pattern of this row's key.
+    SQLHSTMT statement = lock.statements.Get(*file.env, lock.hdbc, LockText(file, key));
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultOdbcFailed;
+    }
+    BindKeyValues(file, statement, 1, key);
+    SetLockWait(file, lock.hdbc, lock.own_connection ? lock.lock_wait : file.cursor->lock_wait,
+                statement, wait);
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
+            SQLFreeStmt(statement, SQL_CLOSE);
+            if (!lock.own_connection && file.dbms_kind == kDbmsPostgreSql) {
+                // PostgreSQL refuses every further statement of a failed
+                // transaction; the program's other locks end with it.
+                SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_ROLLBACK);
+            }
+            return kResultLockConflict;
+        }
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    if (rc == SQL_NO_DATA) {
+        return kResultNoRow;
+    }
+    lock.row.assign(record, record + file.record_length);
+    lock.holds = lock.locking;
+    return kResultOk;
+}
+
+void ReleaseLock(FHLOCK* lock) {
+    if (lock == nullptr) {
+        return;
+    }
+    lock->statements.CloseAll();
+    if (lock->holds) {
+        SQLEndTran(SQL_HANDLE_DBC, lock->hdbc, SQL_COMMIT);
+    }
+    lock->holds = false;
+}
+
+void FreeLock(FHLOCK* lock) {
+    if (lock == nullptr) {
+        return;
+    }
+    ReleaseLock(lock);
+    SQLHDBC own = lock->own_connection ? lock->hdbc : SQL_NULL_HDBC;
+    delete lock;  // its statements first
+    if (own != SQL_NULL_HDBC) {
+        SQLEndTran(SQL_HANDLE_DBC, own, SQL_COMMIT);
+        SQLDisconnect(own);
+        SQLFreeHandle(SQL_HANDLE_DBC, own);
+    }
+}
+
+bool LocksRecord(FHFILE& file, const FHLOCK& lock, const KSBYTE_T* record) {
+    return lock.row.size() == file.record_length &&
+           RowIdentity(file, lock.row.data()) == RowIdentity(file, record);
+}
+
+}  // namespace ks::fh

@@ -1,0 +1,120 @@
+#include "runtime/filehandler/messages/errorlog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "lib/base/printformat.h"
+#include "lib/base/secretmask.h"
+#include "lib/dbc/debuglog.h"
+#include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/messages/resources.h"
+#include "runtime/filehandler/settings/environment.h"
+
+namespace ks::fh {
+
+namespace {
+
+constexpr size_t kTimeCapacity = 49;
+constexpr size_t kDiagnosticCapacity = 512;
+constexpr size_t kDiagnosticTextCapacity = 255;
+constexpr size_t kStateLength = 5;
+
+std::string LocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[kTimeCapacity];
+    size_t length = std::strftime(text, sizeof text, "%c", &local);
+    return {text, length};
+}
+
+// What a message box would show, for the debug log.
+void ShowVerbose(const FHSETTINGS& settings, int caption, std::string_view text) {
+    if (settings.verbose == 0) {
+        return;
+    }
+    std::string line = ResourceString(caption) + ": " + std::string(text);
+    DBCDebugLogS(kVerboseFlag, line.c_str());
+}
+
+std::string Format(const char* format, ...) {
+    char out[kDiagnosticCapacity];
+    va_list args;
+    va_start(args, format);
+    ks::text::FormatInto(out, sizeof out, format, args);
+    va_end(args);
+    return out;
+}
+
+}  // namespace
+
+std::string FormatLogLine(std::string_view time, std::string_view message,
+                          std::optional<std::string_view> name) {
+    std::string line = "[" + std::string(time) + "] " + text::MaskSecrets(message);
+    if (name) {
+        line += "\"" + text::MaskSecrets(*name) + "\"";
+    }
+    return line + "\n";
+}
+
+void WriteLogLine(const FHSETTINGS& settings, std::string_view message,
+                  std::optional<std::string_view> name) {
+    if (settings.write_error_log == 0 || settings.error_log_file.empty()) {
+        return;
+    }
+    std::string line = FormatLogLine(LocalTime(), message, name);
+    std::FILE* file = std::fopen(settings.error_log_file.c_str(), "a");
+    if (file == nullptr) {
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+}
+
+std::string FormatDiagnostic(std::string_view state, long native, std::string_view text) {
+    std::string cut_state(state.substr(0, kStateLength));
+    std::string cut_text(text.substr(0, kDiagnosticTextCapacity - 1));
+    std::string format = ResourceString(kStringOdbcDiagnostic);
+    return Format(format.c_str(), cut_state.c_str(), native, cut_text.c_str());
+}
+
+void PassOdbcDiagnostics(const FHENV& env, SQLSMALLINT handle_type, SQLHANDLE handle) {
+    SQLINTEGER count = 0;
+    if (!SQL_SUCCEEDED(
+            SQLGetDiagField(handle_type, handle, 0, SQL_DIAG_NUMBER, &count, 0, nullptr))) {
+        return;
+    }
+    for (SQLSMALLINT record = 1; record <= count; ++record) {
+        SQLCHAR state[16] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR text[kDiagnosticTextCapacity] = {};
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRec(handle_type, handle, record, state, &native, text,
+                                     static_cast<SQLSMALLINT>(sizeof text), &length);
+        if (!SQL_SUCCEEDED(rc)) {
+            continue;
+        }
+        std::string line = FormatDiagnostic(reinterpret_cast<const char*>(state), native,
+                                            reinterpret_cast<const char*>(text));
+        WriteLogLine(env.settings, line);
+        ShowVerbose(env.settings, kStringOdbcErrorCaption, line);
+    }
+}
+
+void PassQueueMessages(DBCHANDLE queue, const FHENV& env) {
+    char text[DBC_MAX_MESSAGE_LENGTH + 1];
+    while (DBCQueryMsgS(queue, nullptr, nullptr, nullptr, text, static_cast<DBCLEN>(sizeof text),
+                        nullptr) == DBC_SUCCESS) {
+        WriteLogLine(env.settings, text);
+        ShowVerbose(env.settings, kStringErrorCaption, text);
+    }
+    DBCFreeMsgsS(queue);
+}
+
+}  // namespace ks::fh

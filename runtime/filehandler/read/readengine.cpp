@@ -1,0 +1,665 @@
+#include "runtime/filehandler/read/readengine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string>
+
+#include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/connection/connection.h"
+#include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/messages/errorlog.h"
+#include "runtime/filehandler/settings/environment.h"
+
+namespace ks::fh {
+
+namespace {
+
+constexpr const char* kRelationText[] = {"",      " = ?", " <= ?",    " < ?",
+                                         " >= ?", " > ?", " IS NULL", " IS NOT NULL"};
+
+std::span<KSBYTE_T> Record(FHFILE& file, KSBYTE_T* record) {
+    return {record, file.record_length};
+}
+
+std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
+    auto cursor = std::make_unique<FHCURSOR>();
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        FHFIELD& field = file.fields[i];
+        field.c_type = file.c_types[i];
+        field.value.c_type = field.c_type;
+        // Room for a number's sign and point where a catalog reports a
+        // decimal's scale as its size.
+        field.column_size = std::max<std::int32_t>(field.column_size, field.length + 2);
+        if (field.c_type == 0 || (field.column.empty() && field.expression.empty())) {
+            continue;
+        }
+        if (!AllocateValueBuffer(file, field, field.value)) {
+            return nullptr;
+        }
+        cursor->selected.push_back(static_cast<std::uint16_t>(i));
+    }
+    cursor->cache.Configure(file.env->settings.temporary_files, file.record_length);
+    for (const FHKEY& key : file.keys) {
+        std::vector<FHKEYPART>& parts = cursor->keys.emplace_back();
+        for (std::uint16_t column : key.columns) {
+            parts.push_back({column, kRelUnused, {}});
+        }
+    }
+    // SQLite and MySQL sort NULL below every value, whatever their drivers
+    // report; PostgreSQL above.
+    SQLUSMALLINT collation = SQL_NC_HIGH;
+    if (file.dbms_kind == kDbmsSqlite || file.dbms_kind == kDbmsMySql) {
+        cursor->null_collation = SQL_NC_LOW;
+    } else if (file.dbms_kind != kDbmsPostgreSql &&
+               SQL_SUCCEEDED(SQLGetInfo(file.connection->data, SQL_NULL_COLLATION, &collation,
+                                        sizeof collation, nullptr))) {
+        cursor->null_collation = collation;
+    }
+    if (file.dbms_kind == kDbmsSqlite) {
+        // Readers then never keep the lock connection's commits waiting.
+        ExecuteSessionStatement(*file.connection, file.connection->data, "PRAGMA journal_mode=WAL");
+    }
+    return cursor;
+}
+
+// The parts of the current key up to the first unused one.
+std::span<FHKEYPART> UsedParts(FHCURSOR& cursor) {
+    if (cursor.key <= 0) {
+        return {};
+    }
+    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
+    size_t used = 0;
+    while (used < parts.size() && parts[used].relation != kRelUnused) {
+        ++used;
+    }
+    return std::span<FHKEYPART>(parts).first(used);
+}
+
+// True when the last query was made for the current key, relations and
+// direction.
+bool SameQuery(const FHCURSOR& cursor, std::span<const FHKEYPART> parts, int direction) {
+    return cursor.query != SQL_NULL_HSTMT && cursor.query_key == cursor.key &&
+           cursor.query_direction == direction && cursor.query_relations.size() == parts.size() &&
+           std::equal(
+               parts.begin(), parts.end(), cursor.query_relations.begin(),
+               [](const FHKEYPART& part, int relation) { return part.relation == relation; });
+}
+
+// The statement of the query of the current key, relations and direction,
+// its result columns bound to the fields' slots; SQL_NULL_HSTMT on failure.
+SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPART> parts,
+                        int direction) {
+    std::string text = "SELECT ";
+    for (size_t i = 0; i < cursor.selected.size(); ++i) {
+        text += i == 0 ? "" : ",";
+        text += ColumnReference(file, file.fields[cursor.selected[i]]);
+    }
+    text += " FROM " + TableReference(file);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += i == 0 ? " WHERE " : " AND ";
+        text += ColumnReference(file, file.fields[parts[i].field]);
+        int relation = parts[i].relation;
+        if (relation >= kRelEqual && relation <= kRelIsNotNull) {
+            text += kRelationText[relation];
+        }
+    }
+    if (cursor.key > 0 && direction != 0) {
+        std::vector<std::uint16_t> order = OrderFields(file, cursor.key);
+        for (size_t i = 0; i < order.size(); ++i) {
+            text += i == 0 ? " ORDER BY " : ", ";
+            text += QuotedName(file, file.fields[order[i]].column);
+            text += direction > 0 ? " ASC" : " DESC";
+        }
+    }
+    cursor.query = SQL_NULL_HSTMT;
+    SQLHSTMT statement = cursor.selects.Get(*file.env, file.connection->data, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return statement;
+    }
+    for (size_t i = 0; i < cursor.selected.size(); ++i) {
+        FHFIELD& field = file.fields[cursor.selected[i]];
+        SQLBindCol(statement, static_cast<SQLUSMALLINT>(i + 1), field.c_type, field.value.data(),
+                   field.value.buffer_length, &field.value.indicator);
+    }
+    cursor.query = statement;
+    cursor.query_key = cursor.key;
+    cursor.query_direction = direction;
+    cursor.query_relations.clear();
+    for (const FHKEYPART& part : parts) {
+        cursor.query_relations.push_back(part.relation);
+    }
+    return statement;
+}
+
+// Runs the query of the current key and relations; 0 or kResultOdbcFailed.
+int RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
+    if (cursor.open != SQL_NULL_HSTMT) {
+        SQLFreeStmt(cursor.open, SQL_CLOSE);
+        cursor.open = SQL_NULL_HSTMT;
+    }
+    std::span<FHKEYPART> parts = UsedParts(cursor);
+    SQLHSTMT statement = SameQuery(cursor, parts, direction)
+                             ? cursor.query
+                             : QueryStatement(file, cursor, parts, direction);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultOdbcFailed;
+    }
+    SQLUSMALLINT number = 1;
+    for (FHKEYPART& part : parts) {
+        if (part.relation != kRelIsNull && part.relation != kRelIsNotNull) {
+            BindValue(statement, number++, file.fields[part.field], part.value);
+        }
+    }
+    if (!SQL_SUCCEEDED(SQLExecute(statement))) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        return kResultOdbcFailed;
+    }
+    cursor.open = statement;
+    return kResultOk;
+}
+
+// Fetches the next row of the open query: kResultOk, kResultNoRow,
+// kResultLockConflict or kResultOdbcFailed (the cursor then reset).
+int FetchRow(FHFILE& file, FHCURSOR& cursor) {
+    if (cursor.open == SQL_NULL_HSTMT) {
+        return kResultNoRow;
+    }
+    SQLRETURN rc = SQLFetch(cursor.open);
+    if (rc == SQL_NO_DATA) {
+        return kResultNoRow;
+    }
+    if (SQL_SUCCEEDED(rc)) {
+        return kResultOk;
+    }
+    int result =
+        IsLockTimeout(file, SQL_HANDLE_STMT, cursor.open) ? kResultLockConflict : kResultOdbcFailed;
+    if (result == kResultOdbcFailed) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, cursor.open);
+    }
+    ResetCursor(file);
+    return result;
+}
+
+// Converts the fetched row into the record area and appends it to the cache.
+int TakeRow(FHFILE& file, FHCURSOR& cursor, DBCHANDLE queue, KSBYTE_T* record) {
+    ConvertResult converted = RowToRecord(file, Record(file, record));
+    if (!converted.ok()) {
+        ReportConversion(queue, converted);
+        ResetCursor(file);
+        return kResultFailed;
+    }
+    if (!cursor.cache.Append(queue, record)) {
+        ResetCursor(file);
+        return kResultFailed;
+    }
+    return kResultOk;
+}
+
+// The value of a key column following `part`'s value, into it (relation =).
+int NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
+    const FHFIELD& field = file.fields[part.field];
+    std::string column = ColumnReference(file, field);
+    std::string text =
+        "SELECT MIN(" + column + ") FROM " + TableReference(file) + " WHERE " + column + " > ?";
+    SQLHSTMT statement = cursor.selects.Get(*file.env, file.connection->data, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultOdbcFailed;
+    }
+    FHVALUE next;
+    next.c_type = part.value.c_type;
+    if (!AllocateValueBuffer(file, field, next)) {
+        return kResultFailed;
+    }
+    BindValue(statement, 1, field, part.value);
+    SQLBindCol(statement, 1, next.c_type, next.data(), next.buffer_length, &next.indicator);
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    SQLFreeStmt(statement, SQL_UNBIND);
+    if (rc == SQL_NO_DATA || next.is_null()) {
+        return kResultNoRow;
+    }
+    part.value = std::move(next);
+    return kResultOk;
+}
+
+// Changes the relations of the cursor's key so that the next query continues
+// past the rows of the last one: `onward` is the relation that leads on (">"
+// in key order, "<" backwards), `behind` its opposite and `inclusive` the
+// relation that becomes `onward` like "=" does ("<=" in key order, ">="
+// backwards); `nulls_lead` says that NULL comes before the values in this
+// direction. kResultNoRow when nothing can follow. A step never returns to
+// rows already passed, so the steps end.
+int StepRelations(const FHFILE& file, FHCURSOR& cursor, int onward, int behind, int inclusive,
+                  bool nulls_lead) {
+    if (cursor.key <= 0) {
+        return kResultNoRow;
+    }
+    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
+    size_t last = parts.size();
+    while (last > 0 && parts[last - 1].relation == kRelUnused) {
+        --last;
+    }
+    if (last == 0) {
+        return kResultNoRow;
+    }
+    size_t i = last - 1;
+    const int relation = parts[i].relation;
+    if (relation == kRelEqual || relation == inclusive) {
+        parts[i].relation = onward;
+        return kResultOk;
+    }
+    if (relation == behind) {
+        parts[i].relation = kRelEqual;
+        if (i + 1 < parts.size()) {
+            parts[i + 1].relation = behind;
+        }
+        return kResultOk;
+    }
+    // Past the part's NULLs come its values where NULL leads; past its
+    // values its NULLs where they trail (a column that holds NULL). Else the
+    // part is passed and the previous one moves on: past its value, or, for
+    // a NULL there, the same way.
+    if (relation == kRelIsNull) {
+        if (nulls_lead) {
+            parts[i].relation = kRelIsNotNull;
+            return kResultOk;
+        }
+    } else if (!nulls_lead && file.fields[parts[i].field].nullable != SQL_NO_NULLS) {
+        parts[i].relation = kRelIsNull;
+        return kResultOk;
+    }
+    for (;;) {
+        parts[i].relation = kRelUnused;
+        if (i == 0) {
+            return kResultNoRow;
+        }
+        --i;
+        if (!parts[i].value.is_null()) {
+            parts[i].relation = onward;
+            return kResultOk;
+        }
+        if (nulls_lead) {
+            parts[i].relation = kRelIsNotNull;
+            return kResultOk;
+        }
+    }
+}
+
+// True when NULL comes before the values in key order (`forward`) or
+// backwards.
+bool NullsLead(const FHCURSOR& cursor, bool forward) {
+    switch (cursor.null_collation) {
+        case SQL_NC_START:
+            return true;
+        case SQL_NC_END:
+            return false;
+        case SQL_NC_LOW:
+            return forward;
+        default:  // SQL_NC_HIGH
+            return !forward;
+    }
+}
+
+// The step in key order; the first part's next value is looked up when the
+// step leaves it at ">".
+int ForwardStep(FHFILE& file, FHCURSOR& cursor) {
+    bool nulls_lead = NullsLead(cursor, true);
+    if (StepRelations(file, cursor, kRelGreater, kRelLess, kRelNotGreater, nulls_lead) !=
+        kResultOk) {
+        return kResultNoRow;
+    }
+    std::vector<FHKEYPART>& parts = cursor.keys[static_cast<size_t>(cursor.key - 1)];
+    if (parts[0].relation == kRelGreater) {
+        int result = NextFirstValue(file, cursor, parts[0]);
+        for (size_t k = 1; k < parts.size(); ++k) {
+            parts[k].relation = kRelUnused;
+        }
+        if (result == kResultNoRow && !nulls_lead &&
+            file.fields[parts[0].field].nullable != SQL_NO_NULLS) {
+            parts[0].relation = kRelIsNull;  // the NULLs after the last value
+            return kResultOk;
+        }
+        if (result != kResultOk) {
+            return result;
+        }
+        parts[0].relation = kRelEqual;
+    }
+    return kResultOk;
+}
+
+int BackwardStep(const FHFILE& file, FHCURSOR& cursor) {
+    return StepRelations(file, cursor, kRelLess, kRelGreater, kRelNotLess,
+                         NullsLead(cursor, false));
+}
+
+int ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
+    ResetCursor(file);
+    cursor.key = key;
+    int result = RunQuery(file, cursor, 1);
+    if (result != kResultOk) {
+        return result;
+    }
+    result = FetchRow(file, cursor);
+    if (result == kResultOk) {
+        result = TakeRow(file, cursor, queue, record);
+    }
+    if (result == kResultOk) {
+        cursor.positioned = true;
+        cursor.state = kReadFirst;
+        cursor.reversed = false;
+    } else if (result == kResultNoRow) {
+        ResetCursor(file);
+    }
+    return result;
+}
+
+// Read next (forward) or previous (backward).
+int ReadStep(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, bool forward,
+             KSBYTE_T* record) {
+    int type = forward ? kReadNext : kReadPrevious;
+    int opposite = forward ? kReadPrevious : kReadNext;
+    if (!cursor.positioned && cursor.state != opposite) {
+        if (!forward) {
+            cursor.state = 0;
+            return kResultNoRow;
+        }
+        int result = ReadFirst(queue, file, cursor, key, record);
+        if (result == kResultOk) {
+            cursor.state = kReadNext;
+        }
+        return result;
+    }
+    if (cursor.state == 6) {
+        int result = TakeRow(file, cursor, queue, record);
+        if (result == kResultOk) {
+            cursor.positioned = true;
+            cursor.state = type;
+        }
+        return result;
+    }
+    bool down = forward == cursor.reversed;  // walks the cache backwards
+    if (cursor.positioned) {
+        FHROWCACHE::Move move =
+            down ? cursor.cache.Backward(queue, record) : cursor.cache.Forward(queue, record);
+        if (move == FHROWCACHE::Move::kFailed) {
+            return kResultFailed;
+        }
+        if (move == FHROWCACHE::Move::kRow) {
+            cursor.state = type;
+            return kResultOk;
+        }
+    }
+    if (cursor.positioned && !down) {
+        int result = FetchRow(file, cursor);
+        if (result == kResultOk) {
+            result = TakeRow(file, cursor, queue, record);
+            if (result == kResultOk) {
+                cursor.state = type;
+            }
+            return result;
+        }
+        if (result != kResultNoRow) {
+            return result;
+        }
+    }
+    if (cursor.key <= 0) {
+        ResetCursor(file);
+        cursor.state = type;
+        return kResultNoRow;
+    }
+    cursor.cache.Empty();
+    for (;;) {
+        if (cursor.positioned) {
+            int step = forward ? ForwardStep(file, cursor) : BackwardStep(file, cursor);
+            if (step != kResultOk) {
+                ResetCursor(file);
+                cursor.state = type;
+                return step;
+            }
+        }
+        int result = RunQuery(file, cursor, forward ? 1 : -1);
+        if (result != kResultOk) {
+            return result;
+        }
+        result = FetchRow(file, cursor);
+        if (result == kResultOk) {
+            result = TakeRow(file, cursor, queue, record);
+            if (result == kResultOk) {
+                cursor.positioned = true;
+                cursor.state = type;
+                cursor.reversed = !forward;
+            }
+            return result;
+        }
+        if (result != kResultNoRow) {
+            return result;
+        }
+        if (!cursor.positioned) {
+            cursor.state = type;
+            return kResultNoRow;
+        }
+    }
+}
+
+int ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
+    cursor.positioned = false;
+    cursor.state = 0;
+    if (key <= 0 || key > static_cast<int>(cursor.keys.size())) {
+        return kResultFailed;
+    }
+    ResetCursor(file);
+    cursor.key = key;
+    for (FHKEYPART& part : cursor.keys[static_cast<size_t>(key - 1)]) {
+        ConvertResult converted =
+            FieldToValue(file, file.fields[part.field], part.value, Record(file, record), false);
+        if (!converted.ok()) {
+            ReportConversion(queue, converted);
+            return kResultFailed;
+        }
+        part.relation = kRelEqual;
+    }
+    int result = RunQuery(file, cursor, 0);
+    if (result == kResultOk) {
+        result = FetchRow(file, cursor);
+    }
+    if (result == kResultOk) {
+        result = TakeRow(file, cursor, queue, record);
+    }
+    if (result == kResultOk) {
+        cursor.positioned = true;
+        cursor.state = kReadKey;
+        cursor.reversed = false;
+    }
+    return result;
+}
+
+}  // namespace
+
+FHCURSOR* TableCursor(DBCHANDLE queue, FHFILE& file) {
+    if (!file.cursor) {
+        std::unique_ptr<FHCURSOR> made = MakeCursor(file);
+        if (!made) {
+            DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, "Not enough memory", "");
+            return nullptr;
+        }
+        file.cursor = std::move(made);
+    }
+    return file.cursor.get();
+}
+
+void ResetCursor(FHFILE& file) {
+    if (!file.cursor) {
+        return;
+    }
+    FHCURSOR& cursor = *file.cursor;
+    cursor.cache.Empty();
+    if (cursor.open != SQL_NULL_HSTMT) {
+        SQLFreeStmt(cursor.open, SQL_CLOSE);
+        cursor.open = SQL_NULL_HSTMT;
+    }
+    cursor.positioned = false;
+    cursor.state = 0;
+}
+
+std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
+    const FHKEY& definition = file.keys[static_cast<size_t>(key - 1)];
+    std::vector<std::uint16_t> order = definition.columns;
+    // Duplicates of a key come in the order of the row key, both ways.
+    if (definition.non_unique) {
+        for (std::uint16_t column : file.row_key) {
+            if (std::find(order.begin(), order.end(), column) == order.end()) {
+                order.push_back(column);
+            }
+        }
+    }
+    return order;
+}
+
+bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
+                 std::vector<FHVALUE>& values) {
+    values.resize(fields.size());
+    std::span<const KSBYTE_T> area(record, file.record_length);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!FieldToValue(file, file.fields[fields[i]], values[i], area, true).ok()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {
+    return FieldValues(file, file.row_key, record, values);
+}
+
+int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record) {
+    FHCURSOR* cursor = TableCursor(queue, file);
+    if (cursor == nullptr) {
+        return kResultFailed;
+    }
+    int result = kResultFailed;
+    switch (type) {
+        case kReadFirst:
+            result = ReadFirst(queue, file, *cursor, key, record);
+            break;
+        case kReadNext:
+        case kReadPrevious:
+            result = ReadStep(queue, file, *cursor, key, type == kReadNext, record);
+            break;
+        case kReadKey:
+            result = ReadByKey(queue, file, *cursor, key, record);
+            break;
+        case kReadAgain:
+            if (!cursor->positioned) {
+                cursor->state = 0;
+                return kResultNoRow;
+            }
+            result = cursor->cache.Again(queue, record) == FHROWCACHE::Move::kRow ? kResultOk
+                                                                                  : kResultFailed;
+            break;
+        default:
+            break;
+    }
+    // REWRITE and DELETE name the row returned, not the last one fetched.
+    if (result == kResultOk) {
+        cursor->last_row.assign(record, record + file.record_length);
+    }
+    return result;
+}
+
+int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record) {
+    FHCURSOR* cursor = TableCursor(queue, file);
+    if (cursor == nullptr) {
+        return kResultFailed;
+    }
+    cursor->positioned = false;
+    cursor->state = 0;
+    if (key <= 0 || key > static_cast<int>(cursor->keys.size())) {
+        return kResultNoRow;
+    }
+    ResetCursor(file);
+    cursor->key = key;
+    int sum = 0;
+    std::vector<FHKEYPART>& parts = cursor->keys[static_cast<size_t>(key - 1)];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        FHKEYPART& part = parts[i];
+        const FHFIELD& field = file.fields[part.field];
+        sum += field.length;
+        ConvertResult converted =
+            FieldToValue(file, field, part.value, Record(file, record), false);
+        if (!converted.ok()) {
+            ReportConversion(queue, converted);
+            return kResultFailed;
+        }
+        bool null = IsNullContent(
+            field, std::span<const KSBYTE_T>(record, file.record_length).subspan(field.offset));
+        if (null) {
+            part.value.indicator = SQL_NULL_DATA;
+        }
+        if (length > 0 && length < sum) {
+            part.relation = kRelUnused;
+        } else if ((length > 0 && length == sum) || i + 1 == parts.size()) {
+            part.relation = null ? kRelIsNull : relation;
+        } else {
+            part.relation = null ? kRelIsNull : kRelEqual;
+        }
+        if (length > 0 && length <= sum) {
+            for (size_t k = i + 1; k < parts.size(); ++k) {
+                parts[k].relation = kRelUnused;
+            }
+            break;
+        }
+    }
+    bool backward = relation == kRelNotGreater || relation == kRelLess;
+    for (;;) {
+        int result = RunQuery(file, *cursor, backward ? -1 : 1);
+        if (result != kResultOk) {
+            ResetCursor(file);
+            return result;
+        }
+        result = FetchRow(file, *cursor);
+        if (result == kResultOk) {
+            cursor->positioned = true;
+            cursor->reversed = backward;
+            cursor->state = 6;
+            cursor->start_relation = relation;
+            return kResultOk;
+        }
+        if (result != kResultNoRow) {
+            return result;
+        }
+        if (relation == kRelEqual) {
+            ResetCursor(file);
+            return kResultNoRow;
+        }
+        cursor->positioned = true;  // the steps move on from these relations
+        result = backward ? BackwardStep(file, *cursor) : ForwardStep(file, *cursor);
+        if (result != kResultOk) {
+            ResetCursor(file);
+            return result;
+        }
+    }
+}
+
+}  // namespace ks::fh
+
+int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type, KSBYTE_T* Record) {
+    if (pFile == nullptr || Record == nullptr) {
+        return ks::fh::kResultFailed;
+    }
+    try {
+        return ks::fh::ReadTable(hMsgQueue, *pFile, Key, Type, Record);
+    } catch (const std::bad_alloc&) {
+        return ks::fh::kResultFailed;
+    }
+}

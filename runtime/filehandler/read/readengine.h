@@ -1,0 +1,92 @@
+// Reads and START of an open table: SELECT statements with key conditions
+// and ORDER BY on the data connection, the fetched rows converted into the
+// record area and kept in a row cache, so that a program steps back and
+// forth without a new query. A key of several columns is positioned with a
+// relation per column, changed step by step when a query runs dry.
+// Results: kResultOk, 1 failure, 2 ODBC failure, kResultLockConflict,
+// kResultNoRow.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "lib/dbc/types.h"
+#include "runtime/filehandler/read/rowcache.h"
+#include "runtime/filehandler/sql/sqltext.h"
+#include "runtime/filehandler/tables/table.h"
+#include "runtime/filehandler/tables/tablecodes.h"
+
+namespace ks::fh {
+
+inline constexpr int kResultFailed = 1;
+inline constexpr int kResultOdbcFailed = 2;
+
+// Relations of a key part (and of START).
+inline constexpr int kRelUnused = 0;
+inline constexpr int kRelEqual = 1;
+inline constexpr int kRelNotGreater = 2;
+inline constexpr int kRelLess = 3;
+inline constexpr int kRelNotLess = 4;
+inline constexpr int kRelGreater = 5;
+inline constexpr int kRelIsNull = 6;
+// Past the NULLs of a part, where they come before the values.
+inline constexpr int kRelIsNotNull = 7;
+
+struct FHKEYPART {
+    std::uint16_t field = 0;
+    int relation = kRelUnused;
+    FHVALUE value;
+};
+
+// What a table keeps for reads and changes; freed with the table.
+struct FHCURSOR {
+    StatementStore selects;                    // on the data connection
+    SQLHSTMT open = SQL_NULL_HSTMT;            // the query being read
+    StatementStore changes;                    // on the lock connection
+    std::vector<std::vector<FHKEYPART>> keys;  // per key, its parts
+    std::vector<KSBYTE_T> last_row;            // the record area of the last row returned
+    std::vector<std::uint16_t> selected;       // fields in result column order
+    FHROWCACHE cache;
+    bool positioned = false;
+    int state = 0;  // last read type; 6: a START fetched a row
+    int key = -1;
+    bool reversed = false;
+    int start_relation = 0;
+    long lock_wait = -1;  // MySQL: the session's lock wait in seconds, -1 unknown
+    // Where the data connection sorts NULL (SQL_NULL_COLLATION).
+    SQLUSMALLINT null_collation = SQL_NC_HIGH;
+    // The statement of the last query run, its columns bound, with the key,
+    // relations and direction it was made for: run again while they stay.
+    SQLHSTMT query = SQL_NULL_HSTMT;
+    int query_key = -1;
+    int query_direction = 0;
+    std::vector<int> query_relations;
+};
+
+// The table's cursor, made on first use; null when the binding fails.
+FHCURSOR* TableCursor(DBCHANDLE queue, FHFILE& file);
+// Empties the row cache and closes the open query.
+void ResetCursor(FHFILE& file);
+
+int ReadTable(DBCHANDLE queue, FHFILE& file, int key, int type, KSBYTE_T* record);
+int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation, KSBYTE_T* record);
+
+// The fields the rows of key `key` (from 1) come in order of: the key's
+// columns, for a key with duplicates followed by the other row-key columns.
+std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key);
+
+// Converts the fields of `fields` (NULL content gives NULL) into `values`;
+// false on failure.
+bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
+                 std::vector<FHVALUE>& values);
+// Converts the row-key fields of `record` into `values`; false on failure.
+bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values);
+
+}  // namespace ks::fh
+
+extern "C" {
+// ReadTable as an entry of sqlrecio32; a failure to allocate gives 1.
+KS_EXPORT int FHReadS(DBCHANDLE hMsgQueue, ks::fh::FHFILE* pFile, int Key, int Type,
+                      KSBYTE_T* Record);
+}

@@ -1,0 +1,26 @@
+// The process environment of the file handler (FHENV): the ODBC environment
+// handle, the settings and the type mapping of the calling process, and its
+// connections. fcd/processenv.h keeps one per process.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lib/dbc/types.h"
+#include "runtime/filehandler/connection/odbc.h"
+#include "runtime/filehandler/settings/settings.h"
+#include "runtime/filehandler/settings/typemap.h"
+
+namespace ks::fh {
+
+struct FHCONNECT;
+
+struct FHENV {
+    SQLHENV henv = SQL_NULL_HENV;
+    FHSETTINGS settings;
+    int handler_kind = kHandlerKindNone;
+    FHTYPEMAP type_map;
+    std::vector<FHCONNECT*> connections;  // connection.h
+};
+
+}  // namespace ks::fh

@@ -1,0 +1,249 @@
+#include "runtime/filehandler/tables/tabledef.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "lib/dbc/msgqueue.h"
+#include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/connection/odbcstatement.h"
+#include "runtime/filehandler/messages/errorlog.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/tables/synonym.h"
+
+namespace ks::fh {
+
+namespace {
+
+std::vector<std::unique_ptr<FHTABLEDEF>>& Cache() {
+    static std::vector<std::unique_ptr<FHTABLEDEF>> cache;
+    return cache;
+}
+
+// A catalog argument: null for an empty name, which then is no filter.
+struct Argument {
+    std::string text;
+    SQLCHAR* pointer() { return text.empty() ? nullptr : OdbcText(text); }
+    SQLSMALLINT length() const { return text.empty() ? 0 : static_cast<SQLSMALLINT>(text.size()); }
+};
+
+struct CatalogArguments {
+    Argument catalog, schema, table;
+    explicit CatalogArguments(const TableName& name)
+        : catalog{name.catalog}, schema{name.schema}, table{name.table} {}
+};
+
+// Catalog functions take search patterns: rows are kept only when their
+// names equal the ones asked for ("_" and "%" in a name match more).
+bool SameTable(Statement& statement, const TableName& name) {
+    std::string schema = statement.Text(2).value_or("");
+    std::string table = statement.Text(3).value_or("");
+    return table == name.table && (name.schema.empty() || schema == name.schema);
+}
+
+bool Failed(FHCONNECT& connection, Statement& statement) {
+    if (statement.ok()) {
+        PassOdbcDiagnostics(*connection.env, SQL_HANDLE_STMT, statement.handle());
+    } else {
+        PassOdbcDiagnostics(*connection.env, SQL_HANDLE_DBC, connection.data);
+    }
+    return false;
+}
+
+// The TABLE_TYPE of the table; nothing when the catalog has no such table.
+std::optional<std::string> ReadTableType(FHCONNECT& connection, const TableName& name,
+                                         bool& failed) {
+    Statement statement(connection.data);
+    CatalogArguments args(name);
+    failed =
+        !statement.ok() ||
+        !SQL_SUCCEEDED(SQLTables(statement.handle(), args.catalog.pointer(), args.catalog.length(),
+                                 args.schema.pointer(), args.schema.length(), args.table.pointer(),
+                                 args.table.length(), nullptr, 0));
+    if (failed) {
+        return Failed(connection, statement), std::nullopt;
+    }
+    while (statement.Fetch()) {
+        if (SameTable(statement, name)) {
+            return statement.Text(4).value_or("").substr(0, 79);
+        }
+    }
+    return std::nullopt;
+}
+
+bool ReadColumns(FHCONNECT& connection, const TableName& name, std::vector<CatalogColumn>& out) {
+    Statement statement(connection.data);
+    CatalogArguments args(name);
+    if (!statement.ok() ||
+        !SQL_SUCCEEDED(SQLColumns(statement.handle(), args.catalog.pointer(), args.catalog.length(),
+                                  args.schema.pointer(), args.schema.length(), args.table.pointer(),
+                                  args.table.length(), nullptr, 0))) {
+        return Failed(connection, statement);
+    }
+    while (statement.Fetch()) {
+        if (!SameTable(statement, name)) {
+            continue;
+        }
+        CatalogColumn column;
+        column.name = statement.Text(4).value_or("");
+        column.sql_type = static_cast<std::int16_t>(statement.Number(5).value_or(0));
+        column.type_name = statement.Text(6).value_or("");
+        column.column_size = statement.Number(7);
+        if (auto digits = statement.Number(9)) {
+            column.decimal_digits = static_cast<std::int16_t>(*digits);
+        }
+        column.nullable =
+            static_cast<std::int16_t>(statement.Number(11).value_or(kNullableUnknown));
+        out.push_back(std::move(column));
+    }
+    return true;
+}
+
+bool Supports(FHCONNECT& connection, SQLUSMALLINT function) {
+    SQLUSMALLINT supported = SQL_FALSE;
+    return SQL_SUCCEEDED(SQLGetFunctions(connection.data, function, &supported)) &&
+           supported == SQL_TRUE;
+}
+
+bool ReadPrimaryKey(FHCONNECT& connection, const TableName& name, FHTABLEDEF& definition) {
+    if (!Supports(connection, SQL_API_SQLPRIMARYKEYS)) {
+        return true;
+    }
+    Statement statement(connection.data);
+    CatalogArguments args(name);
+    if (!statement.ok() || !SQL_SUCCEEDED(SQLPrimaryKeys(
+                               statement.handle(), args.catalog.pointer(), args.catalog.length(),
+                               args.schema.pointer(), args.schema.length(), args.table.pointer(),
+                               args.table.length()))) {
+        return Failed(connection, statement);
+    }
+    std::int32_t position = 0;
+    while (statement.Fetch()) {
+        definition.key_columns.push_back({true, false, statement.Text(6).value_or(""), ++position,
+                                          statement.Text(4).value_or("")});
+    }
+    return true;
+}
+
+bool ReadIndexes(FHCONNECT& connection, const TableName& name, FHTABLEDEF& definition) {
+    if (!Supports(connection, SQL_API_SQLSTATISTICS)) {
+        return true;
+    }
+    Statement statement(connection.data);
+    CatalogArguments args(name);
+    if (!statement.ok() || !SQL_SUCCEEDED(SQLStatistics(
+                               statement.handle(), args.catalog.pointer(), args.catalog.length(),
+                               args.schema.pointer(), args.schema.length(), args.table.pointer(),
+                               args.table.length(), SQL_INDEX_ALL, SQL_ENSURE))) {
+        return Failed(connection, statement);
+    }
+    while (statement.Fetch()) {
+        std::string index = statement.Text(6).value_or("");
+        if (index.empty()) {
+            continue;
+        }
+        definition.key_columns.push_back({false, statement.Number(4).value_or(0) != 0, index,
+                                          statement.Number(8).value_or(0),
+                                          statement.Text(9).value_or("")});
+    }
+    return true;
+}
+
+FHFIELD CatalogField(const CatalogColumn& column, std::int32_t text_conversion) {
+    FHFIELD field;
+    field.column = column.name;
+    field.sql_type = column.sql_type;
+    field.type_name = column.type_name;
+    field.column_size = column.column_size.value_or(0);
+    field.decimal_digits = column.decimal_digits.value_or(0);
+    field.nullable = column.nullable;
+    field.text_conversion = text_conversion;
+    return field;
+}
+
+std::unique_ptr<FHTABLEDEF> Load(DBCHANDLE queue, FHCONNECT& connection, const TableName& name,
+                                 const std::string& rdf_path) {
+    auto definition = std::make_unique<FHTABLEDEF>();
+    definition->attributes = connection.attributes;
+    definition->name = name;
+    definition->record_definitions = rdf_path;
+    bool failed = false;
+    auto type = ReadTableType(connection, name, failed);
+    if (!type) {
+        if (failed) {
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The catalog cannot be read");
+        }
+        return nullptr;
+    }
+    definition->table_type = *type;
+    std::vector<CatalogColumn> columns;
+    if (!ReadColumns(connection, name, columns)) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The columns cannot be read");
+        return nullptr;
+    }
+    std::int32_t conversion = connection.env->settings.text_conversion;
+    if (rdf_path.empty()) {
+        definition->from_catalog = true;
+        for (const CatalogColumn& column : columns) {
+            definition->fields.push_back(CatalogField(column, conversion));
+        }
+    } else {
+        auto fields = ReadRecordFields(rdf_path, conversion);
+        if (!fields) {
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                            "The record-definition file cannot be read: ", rdf_path.c_str());
+            return nullptr;
+        }
+        MergeCatalogColumns(*fields, columns);
+        definition->fields = std::move(*fields);
+    }
+    if (!ReadPrimaryKey(connection, name, *definition) ||
+        !ReadIndexes(connection, name, *definition)) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The keys cannot be read");
+        return nullptr;
+    }
+    return definition;
+}
+
+}  // namespace
+
+const FHTABLEDEF* GetTableDefinition(DBCHANDLE queue, FHCONNECT& connection, const TableName& name,
+                                     const std::optional<std::string>& record_definitions) {
+    std::string rdf_path;
+    if (record_definitions) {
+        rdf_path = LocateRecordDefinitionFile(*record_definitions,
+                                              connection.env->settings.data_definitions);
+    }
+    for (const auto& entry : Cache()) {
+        if (entry->attributes == connection.attributes && entry->name == name &&
+            entry->record_definitions == rdf_path) {
+            return entry.get();
+        }
+    }
+    auto definition = Load(queue, connection, name, rdf_path);
+    if (!definition && connection.kind == kDbmsSqlServer && DBCGetMsgCodeS(queue) != DBC_ERROR) {
+        // The entry carries the base object's names: the next open of the
+        // synonym resolves it again.
+        if (auto base = ResolveSynonym(connection, name)) {
+            definition = Load(queue, connection, *base, rdf_path);
+        }
+    }
+    if (!definition) {
+        return nullptr;
+    }
+    Cache().push_back(std::move(definition));
+    return Cache().back().get();
+}
+
+void ForgetTableDefinitions(const TableName& name) {
+    auto& cache = Cache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(),
+                               [&](const auto& entry) { return entry->name == name; }),
+                cache.end());
+}
+
+bool TableExists(FHCONNECT& connection, const TableName& name) {
+    bool failed = false;
+    return ReadTableType(connection, name, failed).has_value();
+}
+
+}  // namespace ks::fh

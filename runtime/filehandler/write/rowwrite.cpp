@@ -1,0 +1,422 @@
+#include "runtime/filehandler/write/rowwrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/filehandler/connection/connection.h"
+#include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/locks/lockprobe.h"
+#include "runtime/filehandler/locks/recordlocks.h"
+#include "runtime/filehandler/messages/errorlog.h"
+#include "runtime/filehandler/read/readengine.h"
+#include "runtime/filehandler/settings/environment.h"
+
+namespace ks::fh {
+
+namespace {
+
+// The written columns' values converted from the record; false on failure.
+bool ConvertColumns(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
+                    std::vector<FHVALUE>& values) {
+    values.resize(file.fields.size());
+    std::span<const KSBYTE_T> area(record, file.record_length);
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        if (!WritesColumn(file, i)) {
+            continue;
+        }
+        FHFIELD field = file.fields[i];
+        field.c_type = file.c_types[i];
+        ConvertResult converted = FieldToValue(file, field, values[i], area, true);
+        if (!converted.ok()) {
+            ReportConversion(queue, converted);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Statements name at most this many columns of the table: a wider row is
+// written in pieces, the first with the columns up to it, every further
+// piece of the next columns an UPDATE of the row.
+constexpr size_t kPieceColumns = 200;
+
+// Field numbers [first, end) of a piece.
+struct Piece {
+    size_t first = 0;
+    size_t end = 0;
+};
+
+std::vector<Piece> Pieces(const FHFILE& file) {
+    std::vector<Piece> pieces;
+    for (size_t first = 0; first == 0 || first < file.fields.size(); first += kPieceColumns) {
+        pieces.push_back({first, std::min(first + kPieceColumns, file.fields.size())});
+    }
+    return pieces;
+}
+
+// Binds the values of the piece's written columns from parameter 1 on; the
+// next free number.
+SQLUSMALLINT BindColumns(FHFILE& file, SQLHSTMT statement, std::vector<FHVALUE>& values,
+                         Piece piece) {
+    SQLUSMALLINT number = 1;
+    for (size_t i = piece.first; i < piece.end; ++i) {
+        if (WritesColumn(file, i)) {
+            BindValue(statement, number++, file.fields[i], values[i]);
+        }
+    }
+    return number;
+}
+
+// " SET <column> = ?, ..." of the piece's written columns; empty for none.
+std::string SetList(const FHFILE& file, Piece piece) {
+    std::string text;
+    for (size_t i = piece.first; i < piece.end; ++i) {
+        if (WritesColumn(file, i)) {
+            text += text.empty() ? " SET " : ", ";
+            text += QuotedName(file, file.fields[i].column) + " = ?";
+        }
+    }
+    return text;
+}
+
+void EndTransaction(SQLHDBC hdbc, SQLSMALLINT completion) {
+    SQLEndTran(SQL_HANDLE_DBC, hdbc, completion);
+}
+
+// Runs a prepared UPDATE or DELETE: kResultOk, kResultNoRow for no row,
+// kResultLockConflict, kResultOdbcFailed. A change of rows is committed when
+// `commit` says so; a failure is rolled back.
+int RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commit = true) {
+    SQLRETURN rc = SQLExecute(statement);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
+            if (file.dbms_kind == kDbmsPostgreSql) {
+                // PostgreSQL refuses every further statement of the failed
+                // transaction.
+                EndTransaction(hdbc, SQL_ROLLBACK);
+            }
+            return kResultLockConflict;
+        }
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        EndTransaction(hdbc, SQL_ROLLBACK);
+        return kResultOdbcFailed;
+    }
+    SQLLEN rows = 0;
+    if (!SQL_SUCCEEDED(SQLRowCount(statement, &rows))) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        return kResultOdbcFailed;
+    }
+    if (rows == 0) {
+        return kResultNoRow;
+    }
+    if (commit) {
+        EndTransaction(hdbc, SQL_COMMIT);
+    }
+    return kResultOk;
+}
+
+struct Change {
+    FHCURSOR* cursor = nullptr;
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+};
+
+Change Prepare(DBCHANDLE queue, FHFILE& file) {
+    FHCURSOR* cursor = TableCursor(queue, file);
+    if (cursor == nullptr) {
+        return {};
+    }
+    return {cursor, LockConnection(file)};
+}
+
+// The value the database generated for the first AutoUnique field, into
+// the record (MySQL and MariaDB: LAST_INSERT_ID(), SQLite:
+// last_insert_rowid(), both 64 bits wide); failures leave the record as is.
+void ReadGeneratedValue(FHFILE& file, FHCURSOR& cursor, SQLHDBC hdbc, KSBYTE_T* record) {
+    const char* text = file.dbms_kind == kDbmsMySql    ? "SELECT LAST_INSERT_ID()"
+                       : file.dbms_kind == kDbmsSqlite ? "SELECT last_insert_rowid()"
+                                                       : nullptr;
+    auto field = std::find_if(file.fields.begin(), file.fields.end(),
+                              [](const FHFIELD& f) { return f.auto_unique; });
+    if (text == nullptr || field == file.fields.end()) {
+        return;
+    }
+    SQLHSTMT statement = cursor.changes.Get(*file.env, hdbc, text);
+    std::int64_t value = 0;
+    if (statement == SQL_NULL_HSTMT || !SQL_SUCCEEDED(SQLExecute(statement)) ||
+        !SQL_SUCCEEDED(SQLFetch(statement)) ||
+        !SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_SBIGINT, &value, 0, nullptr))) {
+        if (statement != SQL_NULL_HSTMT) {
+            SQLFreeStmt(statement, SQL_CLOSE);
+        }
+        return;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    FHFIELD generated = *field;
+    generated.c_type = SQL_C_SBIGINT;
+    generated.value = FHVALUE{};
+    generated.value.c_type = SQL_C_SBIGINT;
+    generated.value.Set(value);
+    generated.value.indicator = sizeof value;
+    ColumnToField(file, generated, std::span<KSBYTE_T>(record, file.record_length));
+}
+
+}  // namespace
+
+int KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* record) {
+    if (key <= 0 || key > static_cast<int>(file.keys.size())) {
+        return kResultFailed;
+    }
+    int result = RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
+    if (result == kResultOk || result == kResultNoRow) {
+        EndTransaction(LockConnection(file), SQL_COMMIT);
+    }
+    return result;
+}
+
+int RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
+               const KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC) {
+        return kResultFailed;
+    }
+    std::vector<FHVALUE> values;
+    if (!FieldValues(file, fields, record, values)) {
+        return kResultFailed;
+    }
+    std::string text =
+        "SELECT 1 FROM " + TableReference(file) + KeyConditions(file, fields, values);
+    if (HasLimitClause(file.dbms_kind)) {
+        text += " LIMIT 1";  // a key with duplicates may have many
+    }
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultFailed;
+    }
+    BindKeyValues(file, fields, statement, 1, values);
+    SQLRETURN rc = SQLExecute(statement);
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLFetch(statement);
+    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        SQLFreeStmt(statement, SQL_CLOSE);
+        return kResultOdbcFailed;
+    }
+    SQLFreeStmt(statement, SQL_CLOSE);
+    return rc == SQL_NO_DATA ? kResultNoRow : kResultOk;
+}
+
+namespace {
+
+// True when the record repeats, in another row, the value of a key the
+// program declares with duplicates. For REWRITE only a value it changes
+// counts: `stored` is the row as it is (null when unknown: then the
+// database tells whether the row keeps the value).
+bool RepeatsDuplicateKey(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
+                         const KSBYTE_T* stored, bool rewrite) {
+    for (const FHKEY& key : file.keys) {
+        if (!key.reports_duplicates) {
+            continue;
+        }
+        if (rewrite) {
+            if (stored != nullptr) {
+                bool same = std::all_of(key.columns.begin(), key.columns.end(), [&](auto column) {
+                    const FHFIELD& field = file.fields[column];
+                    return std::equal(record + field.offset, record + field.offset + field.length,
+                                      stored + field.offset);
+                });
+                if (same) {
+                    continue;
+                }
+            } else {
+                std::vector<std::uint16_t> own = file.row_key;
+                own.insert(own.end(), key.columns.begin(), key.columns.end());
+                if (RowMatches(queue, file, own, record) == kResultOk) {
+                    continue;
+                }
+            }
+        }
+        if (RowMatches(queue, file, key.columns, record) == kResultOk) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC) {
+        return kResultFailed;
+    }
+    std::vector<Piece> pieces = Pieces(file);
+    std::string columns;
+    std::string markers;
+    for (size_t i = pieces[0].first; i < pieces[0].end; ++i) {
+        if (WritesColumn(file, i)) {
+            columns += (columns.empty() ? "" : ", ") + QuotedName(file, file.fields[i].column);
+            markers += markers.empty() ? "?" : ", ?";
+        }
+    }
+    std::string text =
+        "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    std::vector<FHVALUE> values;
+    if (statement == SQL_NULL_HSTMT || !ConvertColumns(queue, file, record, values)) {
+        return kResultFailed;
+    }
+    bool repeats = RepeatsDuplicateKey(queue, file, record, nullptr, false);
+    BindColumns(file, statement, values, pieces[0]);
+    if (!SQL_SUCCEEDED(SQLExecute(statement))) {
+        // A duplicate shows as an integrity failure of any class-23 SQLSTATE
+        // (or a driver's own code); the unique keys decide.
+        bool integrity = IsIntegrityFailure(statement);
+        if (!integrity) {
+            PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        }
+        EndTransaction(change.hdbc, SQL_ROLLBACK);
+        if (integrity) {
+            for (size_t k = 0; k < file.keys.size(); ++k) {
+                if (!file.keys[k].non_unique &&
+                    KeyExists(queue, file, static_cast<int>(k + 1), record) == kResultOk) {
+                    return kResultNoRow;
+                }
+            }
+            PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
+        }
+        return kResultOdbcFailed;
+    }
+    ReadGeneratedValue(file, *change.cursor, change.hdbc, record);
+    for (size_t p = 1; p < pieces.size(); ++p) {
+        std::string set = SetList(file, pieces[p]);
+        if (set.empty()) {
+            continue;
+        }
+        // The row is found by its row-key columns written so far.
+        std::vector<std::uint16_t> found;
+        for (std::uint16_t column : file.row_key) {
+            if (column < pieces[p].first) {
+                found.push_back(column);
+            }
+        }
+        if (found.empty()) {
+            found = file.row_key;
+        }
+        std::vector<FHVALUE> key;
+        if (!FieldValues(file, found, record, key)) {
+            EndTransaction(change.hdbc, SQL_ROLLBACK);
+            return kResultFailed;
+        }
+        SQLHSTMT piece = change.cursor->changes.Get(
+            *file.env, change.hdbc,
+            "UPDATE " + TableReference(file) + set + KeyConditions(file, found, key));
+        if (piece == SQL_NULL_HSTMT) {
+            EndTransaction(change.hdbc, SQL_ROLLBACK);
+            return kResultFailed;
+        }
+        BindKeyValues(file, found, piece, BindColumns(file, piece, values, pieces[p]), key);
+        int result = RunChange(file, change.hdbc, piece, false);
+        if (result != kResultOk) {
+            EndTransaction(change.hdbc, SQL_ROLLBACK);
+            return result == kResultNoRow ? kResultOdbcFailed : result;
+        }
+    }
+    EndTransaction(change.hdbc, SQL_COMMIT);
+    return repeats ? kResultDoneDuplicate : kResultOk;
+}
+
+int UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    if (change.hdbc == SQL_NULL_HDBC) {
+        return kResultFailed;
+    }
+    std::vector<FHVALUE> values;
+    if (!ConvertColumns(queue, file, record, values)) {
+        return kResultFailed;
+    }
+    // Without a unique key the row is named by all its values as last read,
+    // those of the columns earlier pieces wrote as written.
+    const std::vector<KSBYTE_T>& last = change.cursor->last_row;
+    bool by_last = file.row_identification != kRowByUniqueKey && last.size() == file.record_length;
+    const KSBYTE_T* stored =
+        by_last || (last.size() == file.record_length &&
+                    RowIdentity(file, last.data()) == RowIdentity(file, record))
+            ? last.data()
+            : nullptr;
+    bool repeats = RepeatsDuplicateKey(queue, file, record, stored, true);
+    std::vector<KSBYTE_T> named(record, record + file.record_length);
+    if (by_last) {
+        named = last;
+    }
+    int result = kResultOk;
+    bool changed = false;
+    for (const Piece& piece : Pieces(file)) {
+        std::string set = SetList(file, piece);
+        if (set.empty()) {
+            continue;
+        }
+        std::vector<FHVALUE> key;
+        if (!RowKeyValues(file, named.data(), key)) {
+            result = kResultFailed;
+            break;
+        }
+        SQLHSTMT statement = change.cursor->changes.Get(
+            *file.env, change.hdbc,
+            "UPDATE " + TableReference(file) + set + KeyConditions(file, key));
+        if (statement == SQL_NULL_HSTMT) {
+            result = kResultFailed;
+            break;
+        }
+        BindKeyValues(file, statement, BindColumns(file, statement, values, piece), key);
+        SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
+        result = RunChange(file, change.hdbc, statement, false);
+        if (result == kResultNoRow && file.dbms_kind == kDbmsMySql &&
+            RowMatches(queue, file, file.row_key, named.data()) == kResultOk) {
+            // MySQL and MariaDB count the rows an UPDATE changes, not those
+            // it finds: a piece written as it was is there all the same.
+            result = kResultOk;
+        }
+        if (result != kResultOk) {
+            break;
+        }
+        changed = true;
+        for (size_t i = piece.first; i < piece.end; ++i) {
+            const FHFIELD& field = file.fields[i];
+            std::copy_n(record + field.offset, field.length, named.data() + field.offset);
+        }
+    }
+    (void)lock;
+    if (result != kResultOk) {
+        if (changed) {
+            EndTransaction(change.hdbc, SQL_ROLLBACK);  // the earlier pieces go too
+        }
+        return result;
+    }
+    EndTransaction(change.hdbc, SQL_COMMIT);
+    return repeats ? kResultDoneDuplicate : kResultOk;
+}
+
+int DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
+    Change change = Prepare(queue, file);
+    std::vector<FHVALUE> key;
+    if (change.hdbc == SQL_NULL_HDBC || !RowKeyValues(file, record, key)) {
+        return kResultFailed;
+    }
+    std::string text = "DELETE FROM " + TableReference(file) + KeyConditions(file, key);
+    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    if (statement == SQL_NULL_HSTMT) {
+        return kResultFailed;
+    }
+    BindKeyValues(file, statement, 1, key);
+    SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
+    (void)lock;
+    return RunChange(file, change.hdbc, statement);
+}
+
+}  // namespace ks::fh
