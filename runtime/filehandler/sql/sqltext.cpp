@@ -9,20 +9,13 @@
 #include "runtime/filehandler/connection/odbcstatement.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/sql/sqlquote.h"
 
 namespace ks::fh {
 
 std::string QuotedName(const FHFILE& file, std::string_view name) {
-    std::string text;
-    char quote = file.connection->quote;
-    if (quote != '\0') {
-        text += quote;
-    }
-    text += name;
-    if (quote != '\0') {
-        text += quote;
-    }
-    return text;
+    // OPEN refused every name that cannot be quoted.
+    return QuoteIdentifier(name, file.connection->quote).value_or("");
 }
 
 std::string TableReference(const FHFILE& file) {

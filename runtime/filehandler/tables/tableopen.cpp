@@ -117,6 +117,21 @@ void CopyFields(FHFILE& table, const std::vector<FHFIELD>& fields) {
     }
 }
 
+// True when every name the statements use can be written in SQL; a name
+// that cannot registers the refusal.
+bool NamesCanBeQuoted(DBCHANDLE queue, const FHFILE& table) {
+    if (!StatementName(queue, table)) {
+        return false;
+    }
+    for (const FHFIELD& field : table.fields) {
+        if (!field.column.empty() && !QuoteIdentifier(field.column, table.connection->quote)) {
+            Refuse(queue, "The column name cannot be written in SQL: ", field.column);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BuildTable(DBCHANDLE queue, FHFILE& table) {
     const FHTABLEDEF* definition =
         GetTableDefinition(queue, *table.connection, table.name, table.record_definitions);
@@ -125,6 +140,9 @@ bool BuildTable(DBCHANDLE queue, FHFILE& table) {
     }
     table.table_type = definition->table_type;
     CopyFields(table, definition->fields);
+    if (!NamesCanBeQuoted(queue, table)) {
+        return false;
+    }
     if (definition->from_catalog) {
         auto length = ComputeCatalogLayout(*table.env, table.fields);
         if (!length) {
