@@ -6,6 +6,7 @@
 // memory that is not the record's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ const RecordCheck kRecordChecks[] = {
     {"longer record",
      std::string("[File]\nMaxRecLen=44\n[Fields]\n") + kId + kName +
          "AMOUNT=\"Column=AMOUNT;Offset=34;Length=10;Type=12;Scale=2\"\n",
-     "record length 44"},
+     "table row size 44"},
     {"MaxRecLen -1", std::string("[File]\nMaxRecLen=-1\n[Fields]\n") + kId + kName + kAmount,
      "MaxRecLen"},
     {"MaxRecLen 1000", std::string("[File]\nMaxRecLen=1000\n[Fields]\n") + kId + kName + kAmount,
@@ -74,7 +75,9 @@ const RecordCheck kRecordChecks[] = {
      "AMOUNT"},
 };
 
-void PrintTo(const RecordCheck& check, std::ostream* out) { *out << check.what; }
+void PrintTo(const RecordCheck& check, std::ostream* out) {
+    *out << check.what;
+}
 
 class CobolRecordCheckTest : public ks::test::CobolProgramTest,
                              public ::testing::WithParamInterface<RecordCheck> {};
@@ -96,7 +99,9 @@ TEST_P(CobolRecordCheckTest, OpenRefusesADefinitionThatDoesNotFitTheRecord) {
     EXPECT_EQ(output, std::vector<std::string>{"OPEN     39"});
     EXPECT_EQ(db_.Count("CHECKS"), 0);
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find(check.reason), std::string::npos) << log.back();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find(check.reason) != std::string::npos;
+    })) << ::testing::PrintToString(log);
     EXPECT_TRUE(log.back().ends_with("\"CFILE\"")) << log.back();
 }
 

@@ -55,6 +55,8 @@ struct FHFILE {
     std::vector<FHKEY> keys;
     std::vector<std::uint16_t> row_key;  // field numbers
     std::uint16_t record_length = 0;
+    // False when the record-definition file's MaxRecLen is no record length.
+    bool record_length_valid = true;
     bool mysql = false;
     // True when OPEN OUTPUT emptied the table instead of dropping it.
     bool emptied = false;

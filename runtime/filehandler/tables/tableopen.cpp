@@ -151,7 +151,9 @@ bool BuildTable(DBCHANDLE queue, FHFILE& table) {
         }
         table.record_length = *length;
     } else {
-        table.record_length = ReadRecordLength(definition->record_definitions, table.fields);
+        auto length = ReadRecordLength(definition->record_definitions, table.fields);
+        table.record_length = length.value_or(0);
+        table.record_length_valid = length.has_value();
     }
     CopyKeys(table, definition->key_columns);
     SetRowKey(table);
