@@ -591,7 +591,11 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
     cursor->key = key;
     int sum = 0;
     std::vector<FHKEYPART>& parts = cursor->keys[static_cast<size_t>(key - 1)];
-    for (size_t i = 0; i < parts.size(); ++i) {
+    bool at_end = relation == kStartFirst || relation == kStartLast;
+    for (size_t i = 0; at_end && i < parts.size(); ++i) {
+        parts[i].relation = kRelUnused;
+    }
+    for (size_t i = 0; !at_end && i < parts.size(); ++i) {
         FHKEYPART& part = parts[i];
         const FHFIELD& field = file.fields[part.field];
         sum += field.length;
@@ -620,7 +624,7 @@ int StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int relation,
             break;
         }
     }
-    bool backward = relation == kRelNotGreater || relation == kRelLess;
+    bool backward = relation == kRelNotGreater || relation == kRelLess || relation == kStartLast;
     for (;;) {
         int result = RunQuery(file, *cursor, backward ? -1 : 1);
         if (result != kResultOk) {
