@@ -11,7 +11,7 @@
 namespace {
 
 // Opens an inline specification, a name of "sqlrecio.cfg" and a name of
-// nothing; reads the file whose OPEN failed; calls the entry itself for
+// nothing (GnuCOBOL's own file then); reads the file whose OPEN failed; calls the entry itself for
 // COMMIT and DELETE FILE, which GnuCOBOL never sends.
 const char* const kProbe = R"(       IDENTIFICATION DIVISION.
        PROGRAM-ID. FHPROBE.
@@ -61,6 +61,7 @@ const char* const kProbe = R"(       IDENTIFICATION DIVISION.
            MOVE "OPEN MAPPED" TO WHAT PERFORM SHOW-STATUS
            OPEN OUTPUT PLAIN-FILE
            MOVE "OPEN PLAIN" TO WHAT PERFORM SHOW-STATUS
+           CLOSE PLAIN-FILE
            MOVE X"FADC" TO OP-CODE
            MOVE "77" TO DUMMY-STATUS
            CALL "SQLRECIO32" USING OP-CODE DUMMY-FCD
@@ -121,7 +122,7 @@ TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
     EXPECT_EQ(
         CompileAndRun("probe", kProbe, "-fcallfh=SQLRECIO32"),
         (std::vector<std::string>{"OPEN INLINE  9/013", "READ INLINE  9/002", "OPEN MAPPED  9/013",
-                                  "OPEN PLAIN   9/013", "COMMIT       00", "DELETE FILE  9/100"}));
+                                  "OPEN PLAIN   00", "COMMIT       00", "DELETE FILE  9/100"}));
     const std::string prefix = "[KESTRUM][SQLRECIO]";
     // The driver manager's diagnostics come first; the reasons name the files.
     std::vector<std::string> reasons;
@@ -132,10 +133,13 @@ TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
         }
     }
     const std::string unconnected = "The data source cannot be connected: ";
-    EXPECT_EQ(reasons, (std::vector<std::string>{
-                           prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
-                           prefix + unconnected + "CUSTFILE",
-                           prefix + "The file name stands for no file specification: NOFILE"}));
+    EXPECT_EQ(reasons,
+              (std::vector<std::string>{prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
+                                        prefix + unconnected + "CUSTFILE"}));
+    EXPECT_EQ(LogMessages().back(),
+              "The file name stands for no file specification (no entry in section [Files] of " +
+                  File("sqlrecio.cfg") +
+                  "); the COBOL run time's own file handler takes the file: \"NOFILE\"");
 }
 
 TEST_F(CobolCallfhTest, DirectiveBindsTheShortName) {

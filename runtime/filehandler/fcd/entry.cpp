@@ -1,9 +1,11 @@
 #include "runtime/filehandler/fcd/entry.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "lib/mf/fcd.h"
 #include "runtime/filehandler/fcd/dispatch.h"
+#include "runtime/filehandler/fcd/runtimefiles.h"
 #include "runtime/filehandler/messages/resources.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/settings/settings.h"
@@ -20,7 +22,10 @@ int SQLRECIO32(KSBYTE_T* OpCode, MFFCD3* Fcd) {
     }
     try {
         ks::mf::Fcd fcd(Fcd);
-        ks::fh::Dispatch(fcd.OperationCode(OpCode), fcd);
+        std::uint16_t code = fcd.OperationCode(OpCode);
+        if (!ks::fh::PassedToRunTime(code, OpCode, Fcd)) {
+            ks::fh::Dispatch(code, fcd);
+        }
     } catch (...) {
         ks::mf::Fcd(Fcd).set_status(ks::mf::FileStatus::Of("30"));
     }

@@ -338,7 +338,11 @@ FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileNa
     std::string_view name(FileName, static_cast<size_t>(cFileName));
     auto specification = ResolveFileName(name, pEnv->settings);
     if (!specification) {
-        Refuse(hMsgQueue, "The file name stands for no file specification: ", TrimFileName(name));
+        Refuse(hMsgQueue,
+               ("The file name stands for no file specification (" +
+                WhyNoSpecification(pEnv->settings) + "): ")
+                   .c_str(),
+               TrimFileName(name));
         return nullptr;
     }
     FileSpecification spec = ParseFileSpecification(*specification);
