@@ -75,11 +75,20 @@ bool PassedToRunTime(std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd) {
         files.fcds.insert(fcd);
     } else if (!files.fcds.contains(fcd)) {
         return false;
-    } else if (IsClose(code)) {
-        files.fcds.erase(fcd);
     }
     lock.unlock();
     entry(opcode, fcd);
+    mf::Fcd view(fcd);
+    bool done = view.status().first == '0';
+    if (IsOpen(code) && !done) {
+        // GnuCOBOL leaves the open mode of a failed OPEN in the FCD, and its
+        // handler would then take the file for open (and crash on a WRITE).
+        view.set_openmode(mf::kOpenModeClosed);
+    }
+    if (IsClose(code) && done) {
+        lock.lock();
+        files.fcds.erase(fcd);
+    }
     return true;
 }
 
