@@ -60,6 +60,11 @@ struct FHFILE {
     bool mysql = false;
     // True when OPEN OUTPUT emptied the table instead of dropping it.
     bool emptied = false;
+    // The program set no lock mode: a REWRITE or DELETE of the record read
+    // last finds its row only while the row holds what was read, so that
+    // two programs changing one record lose neither change (the second gets
+    // a lock conflict and reads again).
+    bool guards_changes = false;
     std::shared_ptr<FHCURSOR> cursor;
 };
 
