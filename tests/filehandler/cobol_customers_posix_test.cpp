@@ -29,6 +29,8 @@ TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
     std::vector<std::string> own = CompileAndRun("own", source, "");
     std::vector<std::string> sql = CompileAndRun("sql", source, "-fcallfh=SQLRECIO32");
     ASSERT_EQ(own.size(), 23u) << ::testing::PrintToString(own);
+    // What the main job (samples/customers/run) holds the program's lines to.
+    EXPECT_EQ(own, ks::test::ReadFileLines(kSamples + "/customers/CUSTOMERS.expected"));
     EXPECT_EQ(sql, own) << ::testing::PrintToString(LogMessages());
     EXPECT_EQ(db_.Count("CUSTOMER"), 4);
 }
