@@ -4,11 +4,12 @@
 // program's lock refused, and the counter ends 600 higher.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -29,19 +30,16 @@ TEST_P(CobolConcurrentRewriteTest, NoUpdateOfTwoProgramsIsLost) {
           "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
           "N=\"Column=N;Offset=4;Length=4;Type=9\"\n");
     Write("sqlrecio.cfg", "[Files]\nCOUNTERS='TBL=COUNTERS;RDF=counters.rdf;" + connection + "'\n");
-    // Compiled and run alone once, then twice side by side.
-    ASSERT_EQ(RunProgramFile("COUNTER", "-fcallfh=SQLRECIO32"), ExpectedOutput("COUNTER"))
+    // Run alone once, then twice side by side.
+    std::string counter = Build(ks::test::ProgramSource("COUNTER"), true);
+    ASSERT_EQ(Run(counter, "alone"), Expected("COUNTER"))
         << ::testing::PrintToString(LogMessages());
-    auto run = [&](const std::string& out) {
-        std::string command =
-            ks::test::kRunPrefix + "'" + File("COUNTER") + "' > '" + File(out) + "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    };
-    std::thread first(run, "first.out");
-    run("second.out");
+    std::vector<std::string> first_lines;
+    std::thread first([&] { first_lines = Run(counter, "first"); });
+    std::vector<std::string> second_lines = Run(counter, "second");
     first.join();
-    EXPECT_EQ(ks::test::ReadFileLines(File("first.out")), ExpectedOutput("COUNTER"));
-    EXPECT_EQ(ks::test::ReadFileLines(File("second.out")), ExpectedOutput("COUNTER"));
+    EXPECT_EQ(first_lines, Expected("COUNTER"));
+    EXPECT_EQ(second_lines, Expected("COUNTER"));
     EXPECT_EQ(db_.Number("SELECT \"N\" FROM \"COUNTERS\" WHERE \"ID\" = 1"), 900)
         << ::testing::PrintToString(LogMessages());
 }

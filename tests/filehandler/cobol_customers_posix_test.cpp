@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "tests/filehandler/cobol_program_posix.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
-const std::string kSamples = KS_SAMPLES_DIR;
+const std::string kSample = std::string(KS_SAMPLES_DIR) + "/customers/";
 
 class CobolCustomersTest : public ks::test::CobolProgramTest,
                            public ::testing::WithParamInterface<const char*> {};
@@ -21,17 +22,16 @@ TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
         GTEST_SKIP() << skipped_;
     }
     db_.Exec("DROP TABLE \"CUSTOMER\"");
-    std::string source = ks::test::ReadFileBytes(kSamples + "/customers/CUSTOMERS.cbl");
-    Write("CUSTOMER.CRE", ks::test::ReadFileBytes(kSamples + "/customers/CUSTOMER.CRE"));
-    Write("customer.rdf", ks::test::ReadFileBytes(kSamples + "/customers/customer.rdf"));
+    Write("CUSTOMER.CRE", ks::test::ReadFileBytes(kSample + "CUSTOMER.CRE"));
+    Write("customer.rdf", ks::test::ReadFileBytes(kSample + "customer.rdf"));
     Write("sqlrecio.cfg", "[Files]\nCUSTOMER='TBL=CUSTOMER;RDF=customer.rdf;" + connection + "'\n");
 
-    std::vector<std::string> own = CompileAndRun("own", source, "");
-    std::vector<std::string> sql = CompileAndRun("sql", source, "-fcallfh=SQLRECIO32");
-    ASSERT_EQ(own.size(), 23u) << ::testing::PrintToString(own);
-    // What the main job (samples/customers/run) holds the program's lines to.
-    EXPECT_EQ(own, ks::test::ReadFileLines(kSamples + "/customers/CUSTOMERS.expected"));
-    EXPECT_EQ(sql, own) << ::testing::PrintToString(LogMessages());
+    std::string source = kSample + "CUSTOMERS.cbl";
+    // What the main job (samples/customers/run) holds the program to.
+    std::vector<std::string> expected = ks::test::ReadFileLines(kSample + "CUSTOMERS.expected");
+    ASSERT_EQ(expected.size(), 23u);
+    EXPECT_EQ(Run(Build(source, false), "own"), expected);
+    EXPECT_EQ(Run(Build(source, true), "sql"), expected) << ::testing::PrintToString(LogMessages());
     EXPECT_EQ(db_.Count("CUSTOMER"), 4);
 }
 

@@ -67,7 +67,7 @@ TEST_P(CobolHostileNamesTest, EveryStatementReachesTheNamedTableOnly) {
               column + "};Offset=4;Length=10;Type=1'\n");
     Write("sqlrecio.cfg",
           "[Files]\nHFILE='TBL={" + table + "};RDF=hostile.rdf;" + connection + "'\n");
-    EXPECT_EQ(RunProgramFile("HOSTILE", "-fcallfh=SQLRECIO32"), ExpectedOutput("HOSTILE"))
+    EXPECT_EQ(Run(Build(ks::test::ProgramSource("HOSTILE"), true), "HOSTILE"), Expected("HOSTILE"))
         << ::testing::PrintToString(LogMessages());
     EXPECT_EQ(db_.Count("DECOY"), 2);
     EXPECT_EQ(db_.Count(table), 2);

@@ -1,18 +1,17 @@
-// GnuCOBOL programs compiled against the built sqlrecio32 and run, for the
-// tests that drive the file handler the way a COBOL run time does.
+// GnuCOBOL programs of tests/filehandler/programs, compiled against the built
+// sqlrecio32 and run one way or another: on GnuCOBOL's own file handler, or
+// through sqlrecio32 on a test database. Their output is compared with the
+// expected file beside them (see programs/README.md).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tests/filehandler/exports.h"
 #include "tests/filehandler/fh_fixture.h"
 #include "tests/filehandler/odbc_session.h"
-#include "tests/support/databases/test_databases.h"
-#include "tests/support/scratch_files.h"
 
 namespace ks::test {
 
@@ -25,82 +24,65 @@ inline const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:det
 inline const std::string kRunPrefix;
 #endif
 
+// The way that keeps a program's files on GnuCOBOL's own file handler; every
+// other way is a test database's name ("sqlite", "postgresql", "mariadb"),
+// reached through sqlrecio32.
+inline constexpr std::string_view kGnuCobol = "gnucobol";
+
+// A name the program ASSIGNs and the table that holds the file through
+// sqlrecio32.
+struct ProgramFile {
+    std::string assign;
+    std::string table;
+};
+
+// What a program says of itself in comment lines before its first division:
+//   * Runs: gnucobol sqlite postgresql mariadb
+//   * Files: DUPFILE=DUPS
+struct ProgramHeader {
+    std::vector<std::string> runs;
+    std::vector<ProgramFile> files;
+};
+
+// The path of programs/<name>.cbl.
+std::string ProgramSource(std::string_view name);
+ProgramHeader ReadProgramHeader(std::string_view name);
+// "<program>/<way>" for every way every program of the folder names in its
+// "Runs:" line.
+std::vector<std::string> ListedProgramRuns();
+
 class CobolProgramTest : public FileHandlerTest {
   protected:
-    void SetUp() override {
-        if (std::system("cobc --version > /dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-        }
-    }
+    void SetUp() override;
 
-    // Compiles `source` with `options` against the built shared object and
-    // runs it; its output lines.
-    std::vector<std::string> CompileAndRun(const std::string& name, const std::string& source,
-                                           const std::string& options) {
-        Write(name + ".cbl", source);
-        std::string library = SqlrecioPath();
-        std::string directory = library.substr(0, library.find_last_of('/'));
-        std::string compile = "cobc -x -std=mf " + options + " -o '" + File(name) + "' '" +
-                              File(name + ".cbl") + "' -L'" + directory +
-                              "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
-                              directory + "' > '" + File(name + ".cobc") + "' 2>&1";
-        EXPECT_EQ(std::system(compile.c_str()), 0) << ReadFileBytes(File(name + ".cobc"));
-        std::string run =
-            kRunPrefix + ("'" + File(name) + "' > '" + File(name + ".out") + "' 2>&1");
-        EXPECT_EQ(std::system(run.c_str()), 0) << ReadFileBytes(File(name + ".out"));
-        return ReadFileLines(File(name + ".out"));
-    }
-
-    // Compiles and runs the program `stem`.cbl of tests/filehandler/programs.
-    std::vector<std::string> RunProgramFile(const std::string& stem, const std::string& options) {
-        return CompileAndRun(stem, ReadFileBytes(ProgramFile(stem + ".cbl")), options);
-    }
-
-    // The lines `stem`.expected of tests/filehandler/programs: what the
-    // program shows with GnuCOBOL's own indexed file.
-    static std::vector<std::string> ExpectedOutput(const std::string& stem) {
-        return ReadFileLines(ProgramFile(stem + ".expected"));
-    }
-
-    static std::string ProgramFile(const std::string& name) {
-        return std::string(KS_FH_PROGRAMS_DIR) + "/" + name;
-    }
+    // Makes `way` ready for a program with `files`: for a database, connects
+    // `db_` to it (unless `connection_` says it is), drops each table and runs its setup script,
+    // and maps each file to its table in "sqlrecio.cfg" (see programs/README.md). False when the
+    // database is missing, with the reason in `skipped_`.
+    bool UseWay(std::string_view way, const std::vector<ProgramFile>& files);
+    // The executable of `source` (a .cbl file), compiled once per process,
+    // with sqlrecio32 as its file handler or with GnuCOBOL's own.
+    std::string Build(const std::string& source, bool through_handler);
+    // Runs `executable` in the test directory; its output lines (the
+    // output is kept in <name>.out).
+    std::vector<std::string> Run(const std::string& executable, const std::string& name);
+    // Builds and runs programs/<name>.cbl the way `UseWay` made ready.
+    std::vector<std::string> RunProgram(std::string_view name, std::string_view way);
+    // The expected output of programs/<name>.cbl run `way`:
+    // <name>.<way>.expected where there is one, else <name>.expected.
+    std::vector<std::string> Expected(std::string_view name, std::string_view way = {});
 
     // Connects `db_` to the test database `name` (SQLite: a file of the
     // test; MariaDB with ANSI quotes, as the file handler speaks to it) and
     // lets the file handler find its definitions in the test directory and
     // write its error log there. The connection string; empty when the
     // database is missing, with the reason in `skipped_`.
-    std::string UseDatabase(const std::string& name) {
-        TestDatabase database = FindTestDatabase(name);
-        if (database.connection.empty()) {
-            skipped_ = database.why;
-            return "";
-        }
-        std::string connection = database.connection;
-        if (name == "sqlite") {
-            connection += ";Database=" + File("test.db");
-        }
-        EXPECT_TRUE(db_.Connect(connection)) << name;
-        if (name == "mariadb") {
-            EXPECT_TRUE(db_.Exec("SET sql_mode = 'ANSI_QUOTES'"));
-        }
-        SetEnv("TLM_DATA_DEFINITIONS", File(""));
-        SetEnv("TLM_WRITE_ERROR_LOG", "YES");
-        SetEnv("TLM_ERROR_LOG_FILE", File("error.log"));
-        return connection;
-    }
-
+    std::string UseDatabase(const std::string& name);
     // The log's lines without their time stamps.
-    std::vector<std::string> LogMessages() {
-        std::vector<std::string> messages;
-        for (const std::string& line : ReadFileLines(File("error.log"))) {
-            messages.push_back(line.substr(line.find("] ") + 2));
-        }
-        return messages;
-    }
+    std::vector<std::string> LogMessages();
 
     OdbcSession db_;
+    std::string connection_;  // of `db_`
     std::string skipped_;
 };
 

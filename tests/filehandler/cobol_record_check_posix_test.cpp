@@ -15,9 +15,10 @@
 
 namespace {
 
-constexpr const char* kId = "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n";
-constexpr const char* kName = "NAME=\"Column=NAME;Offset=4;Length=30;Type=1\"\n";
-constexpr const char* kAmount = "AMOUNT=\"Column=AMOUNT;Offset=34;Length=8;Type=12;Scale=2\"\n";
+constexpr const char* kCheckedId = "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n";
+constexpr const char* kCheckedName = "NAME=\"Column=NAME;Offset=4;Length=30;Type=1\"\n";
+constexpr const char* kCheckedAmount =
+    "AMOUNT=\"Column=AMOUNT;Offset=34;Length=8;Type=12;Scale=2\"\n";
 
 struct RecordCheck {
     const char* what;
@@ -26,51 +27,56 @@ struct RecordCheck {
 };
 
 const RecordCheck kRecordChecks[] = {
-    {"fits", std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId + kName + kAmount, ""},
-    {"fits without MaxRecLen", std::string("[Fields]\n") + kId + kName + kAmount, ""},
+    {"fits",
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId + kCheckedName + kCheckedAmount,
+     ""},
+    {"fits without MaxRecLen",
+     std::string("[Fields]\n") + kCheckedId + kCheckedName + kCheckedAmount, ""},
     {"shorter record",
-     std::string("[File]\nMaxRecLen=40\n[Fields]\n") + kId +
+     std::string("[File]\nMaxRecLen=40\n[Fields]\n") + kCheckedId +
          "NAME=\"Column=NAME;Offset=4;Length=28;Type=1\"\n"
          "AMOUNT=\"Column=AMOUNT;Offset=32;Length=8;Type=12;Scale=2\"\n",
      "record length 40"},
     {"longer record",
-     std::string("[File]\nMaxRecLen=44\n[Fields]\n") + kId + kName +
+     std::string("[File]\nMaxRecLen=44\n[Fields]\n") + kCheckedId + kCheckedName +
          "AMOUNT=\"Column=AMOUNT;Offset=34;Length=10;Type=12;Scale=2\"\n",
      "table row size 44"},
-    {"MaxRecLen -1", std::string("[File]\nMaxRecLen=-1\n[Fields]\n") + kId + kName + kAmount,
+    {"MaxRecLen -1",
+     std::string("[File]\nMaxRecLen=-1\n[Fields]\n") + kCheckedId + kCheckedName + kCheckedAmount,
      "MaxRecLen"},
-    {"MaxRecLen 1000", std::string("[File]\nMaxRecLen=1000\n[Fields]\n") + kId + kName + kAmount,
+    {"MaxRecLen 1000",
+     std::string("[File]\nMaxRecLen=1000\n[Fields]\n") + kCheckedId + kCheckedName + kCheckedAmount,
      "record length 1000"},
     {"field far outside",
-     std::string("[Fields]\n") + kId + kName + kAmount +
+     std::string("[Fields]\n") + kCheckedId + kCheckedName + kCheckedAmount +
          "FAR=\"Column=FAR;Offset=30000;Length=4;Type=1\"\n",
      "FAR"},
     {"negative offset",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId +
-         "NAME=\"Column=NAME;Offset=-4;Length=30;Type=1\"\n" + kAmount,
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId +
+         "NAME=\"Column=NAME;Offset=-4;Length=30;Type=1\"\n" + kCheckedAmount,
      "NAME"},
     {"offset beyond 32 bits",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId + kName +
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId + kCheckedName +
          "AMOUNT=\"Column=AMOUNT;Offset=4294967330;Length=8;Type=12;Scale=2\"\n",
      "AMOUNT"},
     {"negative length",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId +
-         "NAME=\"Column=NAME;Offset=4;Length=-1;Type=1\"\n" + kAmount,
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId +
+         "NAME=\"Column=NAME;Offset=4;Length=-1;Type=1\"\n" + kCheckedAmount,
      "NAME"},
     {"huge length",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId +
-         "NAME=\"Column=NAME;Offset=4;Length=99999999;Type=1\"\n" + kAmount,
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId +
+         "NAME=\"Column=NAME;Offset=4;Length=99999999;Type=1\"\n" + kCheckedAmount,
      "NAME"},
     {"zero length",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId +
-         "NAME=\"Column=NAME;Offset=4;Length=0;Type=1\"\n" + kAmount,
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId +
+         "NAME=\"Column=NAME;Offset=4;Length=0;Type=1\"\n" + kCheckedAmount,
      "NAME"},
     {"unknown type code",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId +
-         "NAME=\"Column=NAME;Offset=4;Length=30;Type=99\"\n" + kAmount,
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId +
+         "NAME=\"Column=NAME;Offset=4;Length=30;Type=99\"\n" + kCheckedAmount,
      "NAME"},
     {"overlapping fields",
-     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kId + kName +
+     std::string("[File]\nMaxRecLen=42\n[Fields]\n") + kCheckedId + kCheckedName +
          "AMOUNT=\"Column=AMOUNT;Offset=30;Length=8;Type=12;Scale=2\"\n",
      "AMOUNT"},
 };
@@ -90,10 +96,11 @@ TEST_P(CobolRecordCheckTest, OpenRefusesADefinitionThatDoesNotFitTheRecord) {
                  "\"NAME\" CHAR(30), \"AMOUNT\" DECIMAL(8,2), \"FAR\" CHAR(4))"));
     Write("checks.rdf", check.definitions);
     Write("sqlrecio.cfg", "[Files]\nCFILE='TBL=CHECKS;RDF=checks.rdf;" + connection + "'\n");
-    std::vector<std::string> output = RunProgramFile("RECCHECK", "-fcallfh=SQLRECIO32");
+    std::vector<std::string> output =
+        Run(Build(ks::test::ProgramSource("RECCHECK"), true), "RECCHECK");
     std::vector<std::string> log = LogMessages();
     if (std::string(check.reason).empty()) {
-        EXPECT_EQ(output, ExpectedOutput("RECCHECK")) << ::testing::PrintToString(log);
+        EXPECT_EQ(output, Expected("RECCHECK")) << ::testing::PrintToString(log);
         return;
     }
     EXPECT_EQ(output, std::vector<std::string>{"OPEN     39"});

@@ -51,7 +51,8 @@ TEST_P(CobolRoundTripTest, EveryValueComesBackAsWritten) {
     ASSERT_TRUE(db_.Exec(create));
     Write("roundtrip.rdf", "[File]\nMaxRecLen=66\n[Fields]\n" + fields);
     Write("sqlrecio.cfg", "[Files]\nRTFILE='TBL=ROUNDTRIP;RDF=roundtrip.rdf;" + connection + "'\n");
-    EXPECT_EQ(RunProgramFile("ROUNDTRIP", "-fcallfh=SQLRECIO32"), ExpectedOutput("ROUNDTRIP"))
+    EXPECT_EQ(Run(Build(ks::test::ProgramSource("ROUNDTRIP"), true), "ROUNDTRIP"),
+              Expected("ROUNDTRIP"))
         << ::testing::PrintToString(LogMessages());
 }
 

@@ -26,7 +26,8 @@ TEST_P(CobolStartEndsTest, StartFirstAndLastPositionByTheKey) {
           "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
           "CITY=\"Column=CITY;Offset=4;Length=10;Type=1\"\n");
     Write("sqlrecio.cfg", "[Files]\nSFILE='TBL=STARTENDS;RDF=startends.rdf;" + connection + "'\n");
-    EXPECT_EQ(RunProgramFile("STARTEND", "-fcallfh=SQLRECIO32"), ExpectedOutput("STARTEND"))
+    EXPECT_EQ(Run(Build(ks::test::ProgramSource("STARTEND"), true), "STARTEND"),
+              Expected("STARTEND"))
         << ::testing::PrintToString(LogMessages());
 }
 

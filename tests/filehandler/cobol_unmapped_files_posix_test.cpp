@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/filehandler/cobol_program_posix.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(CobolUnmappedFilesTest, UnmappedFilesKeepGnuCobolsOwnHandling) {
           "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
           "NAME=\"Column=NAME;Offset=4;Length=10;Type=1\"\n");
     Write("sqlrecio.cfg", "[Files]\nMFILE='TBL=MIXED;RDF=mixed.rdf;" + connection + "'\n");
-    EXPECT_EQ(RunProgramFile("MIXED", "-fcallfh=SQLRECIO32"), ExpectedOutput("MIXED"))
+    EXPECT_EQ(Run(Build(ks::test::ProgramSource("MIXED"), true), "MIXED"), Expected("MIXED"))
         << ::testing::PrintToString(LogMessages());
     EXPECT_EQ(db_.Count("MIXED"), 1);
     EXPECT_FALSE(std::filesystem::exists(File("MFILE")));

@@ -1,18 +1,10 @@
-// WRITE and REWRITE that repeat the value of an alternate key WITH
-// DUPLICATES through sqlrecio32 answer as on GnuCOBOL's own indexed file:
-// "02" when another record holds the value (REWRITE: only for a value it
-// changes, whether the record was read first or not), "00" otherwise, "22"
-// for a repeated primary key.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "tests/filehandler/cobol_program_posix.h"
-
-namespace {
-
-const char* const kDuplicates = R"(       IDENTIFICATION DIVISION.
+      * WRITE and REWRITE that repeat the value of an alternate key WITH
+      * DUPLICATES: "02" when another record holds the value (REWRITE:
+      * only for a value it changes, whether the record was read first
+      * or not), "00" otherwise, "22" for a repeated primary key.
+      * Runs: gnucobol sqlite postgresql mariadb
+      * Files: DUPFILE=DUPS
+       IDENTIFICATION DIVISION.
        PROGRAM-ID. DUPLICATES.
        ENVIRONMENT DIVISION.
        INPUT-OUTPUT SECTION.
@@ -31,8 +23,7 @@ const char* const kDuplicates = R"(       IDENTIFICATION DIVISION.
           05 DUP-CITY PIC X(8).
           05 DUP-ZIP PIC X(4).
        WORKING-STORAGE SECTION.
-       01 FS PIC XX.
-       01 WHAT PIC X(24).
+       COPY "filestatus.cpy".
        PROCEDURE DIVISION.
            OPEN OUTPUT DUP-FILE
            MOVE "0001Oslo    0001" TO DUP-REC
@@ -87,38 +78,6 @@ const char* const kDuplicates = R"(       IDENTIFICATION DIVISION.
            IF FS = "00" OR FS = "02"
                DISPLAY WHAT " " FS " " DUP-REC
            ELSE
-               DISPLAY WHAT " " FS
+               PERFORM SHOW-STATUS
            END-IF.
-)";
-
-class CobolDuplicatesTest : public ks::test::CobolProgramTest,
-                            public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(CobolDuplicatesTest, WriteAndRewriteTellARepeatedAlternateKeyAsGnuCobolsOwnFile) {
-    std::string connection = UseDatabase(GetParam());
-    if (connection.empty()) {
-        GTEST_SKIP() << skipped_;
-    }
-    db_.Exec("DROP TABLE \"DUPS\"");
-    ASSERT_TRUE(db_.Exec(
-        "CREATE TABLE \"DUPS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"CITY\" CHAR(8) NOT NULL, "
-        "\"ZIP\" CHAR(4) NOT NULL)"));
-    ASSERT_TRUE(db_.Exec("CREATE INDEX \"DUPS_CITY\" ON \"DUPS\" (\"CITY\")"));
-    ASSERT_TRUE(db_.Exec("CREATE INDEX \"DUPS_ZIP\" ON \"DUPS\" (\"ZIP\")"));
-    Write("dups.rdf",
-          "[File]\nMaxRecLen=16\n[Fields]\n"
-          "ID=\"Column=ID;Offset=0;Length=4;Type=12\"\n"
-          "CITY=\"Column=CITY;Offset=4;Length=8;Type=1\"\n"
-          "ZIP=\"Column=ZIP;Offset=12;Length=4;Type=1\"\n");
-    Write("sqlrecio.cfg", "[Files]\nDUPFILE='TBL=DUPS;RDF=dups.rdf;" + connection + "'\n");
-
-    std::vector<std::string> own = CompileAndRun("own", kDuplicates, "");
-    std::vector<std::string> sql = CompileAndRun("sql", kDuplicates, "-fcallfh=SQLRECIO32");
-    ASSERT_EQ(own.size(), 17u) << ::testing::PrintToString(own);
-    EXPECT_EQ(sql, own) << ::testing::PrintToString(LogMessages());
-}
-
-INSTANTIATE_TEST_SUITE_P(Databases, CobolDuplicatesTest,
-                         ::testing::Values("sqlite", "postgresql", "mariadb"));
-
-}  // namespace
+       COPY "showstatus.cpy".

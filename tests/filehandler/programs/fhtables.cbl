@@ -1,0 +1,50 @@
+      * OPEN OUTPUT empties the table, OPEN INPUT and I-O open it again,
+      * CLOSE closes it; a record that does not fit the table is refused
+      * with "39", also when the OPEN is tried again.
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. FHTABLES.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT CUST-FILE ASSIGN TO "CUSTFILE"
+               ORGANIZATION INDEXED ACCESS DYNAMIC
+               RECORD KEY CUST-N
+               ALTERNATE RECORD KEY CUST-NAME WITH DUPLICATES
+               FILE STATUS FS.
+           SELECT SHORT-FILE ASSIGN TO "CUSTFILE"
+               ORGANIZATION INDEXED ACCESS DYNAMIC
+               RECORD KEY SHORT-N FILE STATUS FS.
+       DATA DIVISION.
+       FILE SECTION.
+       FD CUST-FILE.
+       01 CUST-REC.
+          05 CUST-N PIC S9(9) COMP-5.
+          05 CUST-NAME PIC X(10).
+          05 CUST-AMOUNT PIC S9(5)V99.
+       FD SHORT-FILE.
+       01 SHORT-REC.
+          05 SHORT-N PIC S9(9) COMP-5.
+          05 SHORT-NAME PIC X(10).
+       WORKING-STORAGE SECTION.
+       COPY "filestatus.cpy".
+       PROCEDURE DIVISION.
+           OPEN OUTPUT CUST-FILE
+           MOVE "OPEN OUTPUT" TO WHAT PERFORM SHOW-STATUS
+           CLOSE CUST-FILE
+           MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+           OPEN INPUT CUST-FILE
+           MOVE "OPEN INPUT" TO WHAT PERFORM SHOW-STATUS
+           CLOSE CUST-FILE
+           MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+           OPEN I-O CUST-FILE
+           MOVE "OPEN I-O" TO WHAT PERFORM SHOW-STATUS
+           CLOSE CUST-FILE
+           MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+           OPEN INPUT SHORT-FILE
+           MOVE "OPEN SHORT" TO WHAT PERFORM SHOW-STATUS
+           OPEN INPUT SHORT-FILE
+           MOVE "OPEN SHORT" TO WHAT PERFORM SHOW-STATUS
+           CALL "SQLRECIO32EXIT"
+           MOVE 0 TO RETURN-CODE
+           STOP RUN.
+       COPY "showstatus.cpy".

@@ -1,0 +1,68 @@
+      * A file that is not there and not OPTIONAL: OPEN INPUT, I-O and
+      * EXTEND answer "35", and the file stays closed ("47" for READ and
+      * START, "48" for WRITE, "49" for REWRITE and DELETE, "42" for
+      * CLOSE); OPEN OUTPUT makes it, after which OPEN I-O finds it.
+      * Runs: gnucobol
+      * Files: MISSFILE=MISSING
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. MISSINGFILE.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT MISS-FILE ASSIGN TO "MISSFILE"
+               ORGANIZATION INDEXED ACCESS DYNAMIC
+               RECORD KEY MISS-ID FILE STATUS FS.
+       DATA DIVISION.
+       FILE SECTION.
+       FD MISS-FILE.
+       01 MISS-REC.
+          05 MISS-ID PIC 9(4).
+          05 MISS-TEXT PIC X(8).
+       WORKING-STORAGE SECTION.
+       COPY "filestatus.cpy".
+       PROCEDURE DIVISION.
+           OPEN INPUT MISS-FILE
+           MOVE "OPEN INPUT" TO WHAT PERFORM SHOW-STATUS
+           READ MISS-FILE NEXT
+           MOVE "READ NEXT" TO WHAT PERFORM SHOW-STATUS
+           MOVE 1 TO MISS-ID
+           READ MISS-FILE KEY IS MISS-ID
+           MOVE "READ KEY" TO WHAT PERFORM SHOW-STATUS
+           START MISS-FILE KEY IS > MISS-ID
+           MOVE "START" TO WHAT PERFORM SHOW-STATUS
+           WRITE MISS-REC
+           MOVE "WRITE" TO WHAT PERFORM SHOW-STATUS
+           REWRITE MISS-REC
+           MOVE "REWRITE" TO WHAT PERFORM SHOW-STATUS
+           DELETE MISS-FILE
+           MOVE "DELETE" TO WHAT PERFORM SHOW-STATUS
+           CLOSE MISS-FILE
+           MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+           OPEN EXTEND MISS-FILE
+           MOVE "OPEN EXTEND" TO WHAT PERFORM SHOW-STATUS
+           CLOSE MISS-FILE
+           MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+      * The usual pattern: OPEN I-O, and on "35" OPEN OUTPUT to make it.
+           OPEN I-O MISS-FILE
+           MOVE "OPEN I-O" TO WHAT PERFORM SHOW-STATUS
+           IF FS = "35"
+               OPEN OUTPUT MISS-FILE
+               MOVE "OPEN OUTPUT" TO WHAT PERFORM SHOW-STATUS
+               MOVE "0001made" TO MISS-REC
+               WRITE MISS-REC
+               MOVE "WRITE" TO WHAT PERFORM SHOW-STATUS
+               CLOSE MISS-FILE
+               MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+               OPEN I-O MISS-FILE
+               MOVE "OPEN I-O AGAIN" TO WHAT PERFORM SHOW-STATUS
+           END-IF
+           MOVE 1 TO MISS-ID
+           READ MISS-FILE KEY IS MISS-ID
+           MOVE "READ KEY" TO WHAT PERFORM SHOW-STATUS
+           DISPLAY "RECORD " MISS-REC
+           CLOSE MISS-FILE
+           MOVE "CLOSE" TO WHAT PERFORM SHOW-STATUS
+           CLOSE MISS-FILE
+           MOVE "CLOSE AGAIN" TO WHAT PERFORM SHOW-STATUS
+           STOP RUN.
+       COPY "showstatus.cpy".
