@@ -1,4 +1,4 @@
-// Feeds arbitrary replies to the wire decoders over a loopback connection:
+// Feeds arbitrary replies to the wire decoders:
 // every decoder stays inside the buffers it was given, terminates what it
 // stores, and ends once the stream has ended.
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/loopback_reply.h"
+#include "fuzz/reply_server.h"
 #include "lib/base/heap.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
@@ -71,7 +71,7 @@ void Decode(int which, DBCHANDLE queue, DBCHANDLE connection, KSHEAP heap) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ks::fuzz::LoopbackReply server(false);
+    static ks::fuzz::ReplyServer server(false);
     if (size == 0) {
         return 0;
     }

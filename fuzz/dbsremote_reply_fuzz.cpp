@@ -1,5 +1,5 @@
 // Feeds arbitrary replies of a database service to the client's decoders of
-// binding arrays and values over a loopback connection. The caller's arrays
+// binding arrays and values. The caller's arrays
 // and buffers are exactly as large as they say, so any write past them, and
 // any change of capacity, namemax or size, shows.
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/loopback_reply.h"
+#include "fuzz/reply_server.h"
 #include "generator/client/dbsremote_codec.h"
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
@@ -62,7 +62,7 @@ struct Array {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
-    static ks::fuzz::LoopbackReply server(false);
+    static ks::fuzz::ReplyServer server(false);
     if (size < 2) {
         return 0;
     }

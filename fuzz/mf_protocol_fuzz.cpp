@@ -7,13 +7,10 @@
 // write past them shows.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "fuzz/loopback_reply.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "fuzz/served_profile.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/handler.h"
 #include "lib/mf/handler_remote.h"
@@ -24,16 +21,6 @@ namespace {
 namespace op = ks::mf::op;
 
 constexpr std::uint16_t kRecordLength = 16;
-
-struct Setup {
-    ks::fuzz::LoopbackReply server{true};
-    ks::os::ScopedTempDirectory windir{"ksmffuzz"};
-    Setup() {
-        ks::os::SetEnv("KESTRUM_WINDIR", windir.path());
-        std::ofstream(windir.File("kestrum.ini"))
-            << "[SRV]\nConnect='" << server.connect() << "'\n";
-    }
-};
 
 struct File {
     std::string name = "//SRV/f.dat";
@@ -63,7 +50,7 @@ struct File {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Setup setup;
+    static ks::fuzz::ServedProfile setup(true);
     setup.server.Set(std::string(reinterpret_cast<const char*>(data), size));
     ks_mfinit();
     File file;

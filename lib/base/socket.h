@@ -54,6 +54,19 @@ bool SetSocketLinger(SocketHandle socket, int seconds);
 // kilobytes, which would only throttle large transfers).
 bool SetSocketUnbuffered(SocketHandle socket);
 bool SetSocketReuseAddress(SocketHandle socket);
+// Probing of a quiet connection, so that a peer whose host went away or
+// whose connection broke without a close is noticed: the first probe after
+// `idle_s` seconds without traffic, then one every `interval_s` seconds, and
+// the connection fails (a blocked receive returns an error) after `count`
+// unanswered ones. Sent bytes that stay unacknowledged for as long fail it
+// too where the platform allows. False when the platform refused the
+// timings; probing may then still run with the system's own.
+struct KeepAlive {
+    int idle_s;
+    int interval_s;
+    int count;
+};
+bool SetSocketKeepAlive(SocketHandle socket, const KeepAlive& timing);
 bool ConnectSocket(SocketHandle socket, const Ipv4Endpoint& peer);
 bool BindSocket(SocketHandle socket, const Ipv4Endpoint& local);
 bool ListenSocket(SocketHandle socket, int backlog);

@@ -151,6 +151,18 @@ bool SetSocketReuseAddress(SocketHandle socket) {
     return SetOption(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 }
 
+bool SetSocketKeepAlive(SocketHandle socket, const KeepAlive& timing) {
+    const int on = 1;
+    const unsigned limit_ms =
+        static_cast<unsigned>(timing.idle_s + timing.interval_s * timing.count) * 1000u;
+    return SetOption(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) &&
+           SetOption(socket, IPPROTO_TCP, TCP_KEEPIDLE, &timing.idle_s, sizeof timing.idle_s) &&
+           SetOption(socket, IPPROTO_TCP, TCP_KEEPINTVL, &timing.interval_s,
+                     sizeof timing.interval_s) &&
+           SetOption(socket, IPPROTO_TCP, TCP_KEEPCNT, &timing.count, sizeof timing.count) &&
+           SetOption(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit_ms, sizeof limit_ms);
+}
+
 bool ConnectSocket(SocketHandle socket, const Ipv4Endpoint& peer) {
     const sockaddr_in address = ToSockaddr(peer);
     int rc;

@@ -1,6 +1,8 @@
 #include <winsock2.h>
 // winsock2.h first: windows.h would bring the old winsock.h otherwise.
 #include <windows.h>
+// mstcpip.h after winsock2.h: it builds on its types.
+#include <mstcpip.h>
 
 #include <cstring>
 #include <mutex>
@@ -13,7 +15,8 @@ namespace {
 
 // The entries of the library, looked up by name. Every one is required
 // except WSAStringToAddressA and gethostbyname, of which one is enough, and
-// getsockname, which only reading back a listener's port needs.
+// getsockname, which only reading back a listener's port needs, and
+// WSAIoctl, which only the older form of the keep-alive timings needs.
 struct WinSock {
     DynamicLibrary library;
     int usage = 0;
@@ -41,6 +44,7 @@ struct WinSock {
     decltype(&::htons) htons = nullptr;
     decltype(&::ioctlsocket) ioctlsocket = nullptr;
     decltype(&::getsockname) getsockname = nullptr;
+    decltype(&::WSAIoctl) WSAIoctl = nullptr;
 };
 
 WinSock& Library() {
@@ -75,6 +79,7 @@ bool FindEntries(WinSock& ws) {
     const bool stringToAddress = Find(l, "WSAStringToAddressA", ws.WSAStringToAddressA);
     const bool hostByName = Find(l, "gethostbyname", ws.gethostbyname);
     Find(l, "getsockname", ws.getsockname);
+    Find(l, "WSAIoctl", ws.WSAIoctl);
     return required && (stringToAddress || hostByName);
 }
 
@@ -247,6 +252,36 @@ bool SetSocketUnbuffered(SocketHandle socket) {
 bool SetSocketReuseAddress(SocketHandle socket) {
     const BOOL on = TRUE;
     return SetOption(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+
+bool SetSocketKeepAlive(SocketHandle socket, const KeepAlive& timing) {
+    // The TCP-level options of Windows 10 (idle, interval, count), which the
+    // headers of older kits do not name.
+    constexpr int kKeepIdle = 3;
+    constexpr int kKeepCount = 16;
+    constexpr int kKeepInterval = 17;
+    const BOOL on = TRUE;
+    if (!SetOption(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on)) {
+        return false;
+    }
+    if (SetOption(socket, IPPROTO_TCP, kKeepIdle, &timing.idle_s, sizeof timing.idle_s) &&
+        SetOption(socket, IPPROTO_TCP, kKeepInterval, &timing.interval_s,
+                  sizeof timing.interval_s) &&
+        SetOption(socket, IPPROTO_TCP, kKeepCount, &timing.count, sizeof timing.count)) {
+        return true;
+    }
+    // Older systems take idle time and interval alone (the count is theirs).
+    WinSock& ws = Library();
+    if (ws.WSAIoctl == nullptr) {
+        return false;
+    }
+    tcp_keepalive values{};
+    values.onoff = 1;
+    values.keepalivetime = static_cast<ULONG>(timing.idle_s) * 1000;
+    values.keepaliveinterval = static_cast<ULONG>(timing.interval_s) * 1000;
+    DWORD returned = 0;
+    return ws.WSAIoctl(Native(socket), SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0,
+                       &returned, nullptr, nullptr) == 0;
 }
 
 bool ConnectSocket(SocketHandle socket, const Ipv4Endpoint& peer) {

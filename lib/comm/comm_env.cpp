@@ -10,56 +10,6 @@
 
 namespace ks::comm {
 
-HandleSpace<CommData>& CommSpace() {
-    static auto* space = new HandleSpace<CommData>;  // lives as long as the process
-    return *space;
-}
-
-std::atomic<const ProtocolModule*>& ModuleSlot(std::uint8_t protocol) {
-    static std::atomic<const ProtocolModule*> slots[] = {&kLocalModule, &kInetModule,
-                                                         &kDetsrvModule};
-    return slots[protocol - 1];
-}
-
-std::uint8_t ProtocolOf(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr) {
-    ParsedAttributes attributes;
-    std::uint8_t protocol = 0;
-    if (attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
-        attributes.ForEachValue([&](std::string_view keyword, std::string_view value) {
-            static constexpr std::string_view kNames[] = {"Local", "TCP", "DetachedServer"};
-            for (std::uint8_t code = 1; protocol == 0 && code <= 3; ++code) {
-                if (keyword == "Protocol" && value == kNames[code - 1]) {
-                    protocol = code;
-                }
-            }
-        });
-    }
-    if (protocol == 0) {
-        RegisterCommError(hMsgQueue, "Missing communication protocol within the connection string");
-    }
-    return protocol;
-}
-
-DBCHANDLE ProtocolEnvironment(const CommData& env, std::uint8_t protocol) {
-    switch (protocol) {
-        case kProtocolLocal:
-            return env.localenv;
-        case kProtocolTcp:
-            return env.inetenv;
-        default:
-            return env.detsrvenv;
-    }
-}
-
-CommData* EnvironmentEntry(DBCHANDLE hMsgQueue, int number) {
-    CommData* data = CommSpace().Pointer(hMsgQueue, number);
-    if (data != nullptr && data->type != kEnvironment) {
-        RegisterCommError(hMsgQueue, kInvalidHandleType);
-        return nullptr;
-    }
-    return data;
-}
-
 namespace {
 
 // Closes a connection whatever its use count.
@@ -134,7 +84,7 @@ DBCRETURN COMMFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
     }
     for (int number : space.Find([env](const CommData& d) { return d.parent == env; })) {
         if (space.Pointer(nullptr, number)->type == kListener) {
-            COMMStopS(hMsgQueue, ToHandle(number));
+            StopListenerEntry(hMsgQueue, number);
         } else {
             CloseConnection(hMsgQueue, number);
         }
@@ -157,12 +107,9 @@ DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
                        DBCLEN cConnStr, std::uint32_t* Usage) {
     HandleSpace<CommData>& space = CommSpace();
     const int env = ToNumber(hEnv);
-    const CommData* envdata = EnvironmentEntry(hMsgQueue, env);
+    std::uint8_t protocol = 0;
+    const CommData* envdata = ProtocolFront(hMsgQueue, hEnv, ConnStr, cConnStr, protocol);
     if (envdata == nullptr) {
-        return nullptr;
-    }
-    const std::uint8_t protocol = ProtocolOf(hMsgQueue, ConnStr, cConnStr);
-    if (protocol == 0) {
         return nullptr;
     }
     auto state = std::make_shared<BufferState>();
@@ -175,18 +122,14 @@ DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
         connection.type = kConnection;
         connection.parent = static_cast<std::uint16_t>(env);
         connection.protocol = protocol;
-        number = space.Alloc(hMsgQueue, connection);
+        number = NativeEntry(hMsgQueue, *envdata, std::move(connection),
+                             [&](const ProtocolModule& module, DBCHANDLE native_env, int) {
+                                 return module.Connect(hMsgQueue, native_env, ConnStr, cConnStr);
+                             });
         if (number == 0) {
             return nullptr;
         }
-        CommData* data = space.Pointer(hMsgQueue, number);
-        data->native = ModuleOf(*data).Connect(hMsgQueue, ProtocolEnvironment(*envdata, protocol),
-                                               ConnStr, cConnStr);
-        if (data->native == nullptr) {
-            space.Free(hMsgQueue, number);
-            return nullptr;
-        }
-        data->state = std::move(state);
+        space.Pointer(hMsgQueue, number)->state = std::move(state);
     }
     CommData* data = space.Pointer(hMsgQueue, number);
     ++data->usage;

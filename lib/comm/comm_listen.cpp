@@ -38,43 +38,28 @@ using namespace ks::comm;
 
 DBCHANDLE COMMListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
                       COMMCLIENTPROC ClientProc, void* Parm) {
-    HandleSpace<CommData>& space = CommSpace();
-    const int env = ToNumber(hEnv);
-    const CommData* envdata = EnvironmentEntry(hMsgQueue, env);
+    std::uint8_t protocol = 0;
+    const CommData* envdata = ProtocolFront(hMsgQueue, hEnv, ConnStr, cConnStr, protocol);
     if (envdata == nullptr) {
-        return nullptr;
-    }
-    const std::uint8_t protocol = ProtocolOf(hMsgQueue, ConnStr, cConnStr);
-    if (protocol == 0) {
         return nullptr;
     }
     CommData listener;
     listener.type = kListener;
-    listener.parent = static_cast<std::uint16_t>(env);
+    listener.parent = static_cast<std::uint16_t>(ToNumber(hEnv));
     listener.protocol = protocol;
     listener.proc = ClientProc;
     listener.parm = Parm;
-    const int number = space.Alloc(hMsgQueue, listener);
-    if (number == 0) {
-        return nullptr;
-    }
-    CommData* data = space.Pointer(hMsgQueue, number);
-    data->native = ModuleOf(*data).Listen(hMsgQueue, ProtocolEnvironment(*envdata, protocol),
-                                          ConnStr, cConnStr, AcceptClient, ToHandle(number));
-    if (data->native == nullptr) {
-        space.Free(hMsgQueue, number);
-        return nullptr;
-    }
-    return ToHandle(number);
+    const int number =
+        NativeEntry(hMsgQueue, *envdata, std::move(listener),
+                    [&](const ProtocolModule& module, DBCHANDLE native_env, int own) {
+                        return module.Listen(hMsgQueue, native_env, ConnStr, cConnStr, AcceptClient,
+                                             ToHandle(own));
+                    });
+    return number != 0 ? ToHandle(number) : nullptr;
 }
 
 DBCRETURN COMMStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
-    HandleSpace<CommData>& space = CommSpace();
-    CommData* data = space.Check(hMsgQueue, ToNumber(hListen), kListener);
-    if (data != nullptr) {
-        ModuleOf(*data).Stop(hMsgQueue, data->native);
-        space.Free(hMsgQueue, ToNumber(hListen));
-    }
+    StopListenerEntry(hMsgQueue, ToNumber(hListen));
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

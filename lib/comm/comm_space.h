@@ -49,16 +49,39 @@ inline const ProtocolModule& ModuleOf(const CommData& data) {
     return *ModuleSlot(data.protocol).load();
 }
 
-// The protocol code named by the first "Protocol" attribute with a known
-// value, or 0 with "Missing communication protocol within the connection
-// string".
-std::uint8_t ProtocolOf(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr);
-
 // The protocol module's environment for a protocol code.
 DBCHANDLE ProtocolEnvironment(const CommData& env, std::uint8_t protocol);
 
-// The environment's entry: a free entry is null without a message, another
-// type null with "Invalid handle type".
-CommData* EnvironmentEntry(DBCHANDLE hMsgQueue, int number);
+// The front of a connect or listen: the environment's entry and the
+// protocol named by the first "Protocol" attribute with a known value. Null
+// when the handle is free (no message), of another type ("Invalid handle
+// type"), or without a protocol ("Missing communication protocol within the
+// connection string").
+const CommData* ProtocolFront(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
+                              DBCLEN cConnStr, std::uint8_t& protocol);
+
+// Takes `entry` (type, parent and protocol set) into the space and lets
+// `open(module, environment, number)` make its native handle through the
+// protocol's module and environment; 0, with the entry freed, when either
+// fails.
+template <typename Open>
+int NativeEntry(DBCHANDLE hMsgQueue, const CommData& env, CommData entry, Open open) {
+    HandleSpace<CommData>& space = CommSpace();
+    const int number = space.Alloc(hMsgQueue, std::move(entry));
+    if (number == 0) {
+        return 0;
+    }
+    CommData* data = space.Pointer(hMsgQueue, number);
+    data->native = open(ModuleOf(*data), ProtocolEnvironment(env, data->protocol), number);
+    if (data->native == nullptr) {
+        space.Free(hMsgQueue, number);
+        return 0;
+    }
+    return number;
+}
+
+// Stops the listener `number` through its module and frees its entry; a
+// number of another type registers the handle-space message.
+void StopListenerEntry(DBCHANDLE hMsgQueue, int number);
 
 }  // namespace ks::comm

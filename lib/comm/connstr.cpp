@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
+#include "lib/dbc/dbcstring.h"
 
 namespace ks::comm {
 
@@ -37,14 +39,24 @@ bool ParsedAttributes::Pair(int n, const char*& keyword, const char*& value) con
     return true;
 }
 
-std::string ParsedAttributes::LastValue(std::string_view keyword) const {
-    std::string found;
-    ForEachValue([&](std::string_view name, std::string_view value) {
-        if (name == keyword) {
-            found = value;
+bool LastAttributeValue(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
+                        bool (*matches)(std::string_view keyword), std::size_t capacity,
+                        std::string& value) {
+    ParsedAttributes attributes;
+    if (!attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
+        return false;
+    }
+    std::string last;
+    attributes.ForEachValue([&](std::string_view keyword, std::string_view text) {
+        if (matches(keyword)) {
+            last = text;
         }
     });
-    return found;
+    std::vector<char> copy(capacity, '\0');
+    DBCStrCpyS(hMsgQueue, copy.data(), static_cast<DBCLEN>(capacity), last.c_str(),
+               static_cast<DBCLEN>(last.size()));
+    value = copy.data();
+    return true;
 }
 
 std::int32_t DecimalValue(std::string_view text) {

@@ -28,10 +28,6 @@ class ParsedAttributes {
     template <typename Visit>
     void ForEachValue(Visit visit) const;
 
-    // The value of the last pair whose keyword is exactly `keyword`; empty
-    // when there is none.
-    std::string LastValue(std::string_view keyword) const;
-
   private:
     // The n-th pair (from 1) as keyword and value, false past the end.
     bool Pair(int n, const char*& keyword, const char*& value) const;
@@ -50,6 +46,13 @@ void ParsedAttributes::ForEachValue(Visit visit) const {
         }
     }
 }
+
+// The value of the last attribute whose keyword `matches` (among those with
+// a value), cut to `capacity` - 1 characters as DBCStrCpyS cuts, with
+// "01004"; false when the string does not parse (reported in the queue).
+bool LastAttributeValue(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
+                        bool (*matches)(std::string_view keyword), std::size_t capacity,
+                        std::string& value);
 
 // A decimal number as the C library's strtol reads it from at most 127
 // characters; 0 when the text holds none.

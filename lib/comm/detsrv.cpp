@@ -37,21 +37,13 @@ void RegisterDetsrvError(DBCHANDLE hMsgQueue, const char* step, int error) {
 // The command line: the last "Command", at most 1999 characters.
 bool CommandLine(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
                  std::string& command) {
-    ParsedAttributes attributes;
-    if (!attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
-        return false;
-    }
-    std::string value;
-    attributes.ForEachValue([&](std::string_view keyword, std::string_view text) {
-        if (DBCStrCmpS(keyword.data(), static_cast<DBCLEN>(keyword.size()), "Command", DBC_NTS) ==
-            0) {
-            value = text;
-        }
-    });
-    char copy[2000] = "";
-    DBCStrCpyS(hMsgQueue, copy, sizeof copy, value.c_str(), static_cast<DBCLEN>(value.size()));
-    command = copy;
-    return true;
+    return LastAttributeValue(
+        hMsgQueue, ConnStr, cConnStr,
+        [](std::string_view keyword) {
+            return DBCStrCmpS(keyword.data(), static_cast<DBCLEN>(keyword.size()), "Command",
+                              DBC_NTS) == 0;
+        },
+        2000, command);
 }
 
 DBCRETURN Code(DBCHANDLE hMsgQueue) {
@@ -80,13 +72,10 @@ DBCRETURN DETSRVFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 DBCHANDLE DETSRVConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                          DBCLEN cConnStr) {
     HandleSpace<DetsrvData>& space = Space();
-    const int env = ToNumber(hEnv);
     std::string command;
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr ||
-        !CommandLine(hMsgQueue, ConnStr, cConnStr, command)) {
-        return nullptr;
-    }
-    const int number = AllocChild(space, hMsgQueue, kConnection, env);
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection, [&] {
+        return CommandLine(hMsgQueue, ConnStr, cConnStr, command);
+    });
     if (number == 0) {
         return nullptr;
     }
@@ -121,11 +110,7 @@ DBCRETURN DETSRVDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
 DBCHANDLE DETSRVListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T*, DBCLEN,
                         COMMCLIENTPROC ClientProc, void* Parm) {
     HandleSpace<DetsrvData>& space = Space();
-    const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
-        return nullptr;
-    }
-    const int listener = AllocChild(space, hMsgQueue, kListener, env);
+    const int listener = ChildEntry(space, hMsgQueue, hEnv, kListener, [] { return true; });
     if (listener == 0) {
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #include "lib/comm/inet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,12 +19,16 @@ namespace {
 using ks::os::Ipv4Endpoint;
 using ks::os::kNoSocket;
 using ks::os::SocketHandle;
+using Clock = std::chrono::steady_clock;
 
 // `channel` is the socket.
 struct InetData : ChannelEntry {
     std::int32_t receive_timeout = 0;
     std::int32_t packet_size = 0;
     Ipv4Endpoint addr;
+    // With a receive time-out, when the reply now awaited must be complete:
+    // set by the first receive after a send, cleared by the next send.
+    std::optional<Clock::time_point> reply_deadline;
 };
 
 const ChannelOps kSocketOps = {ks::os::ShutdownSocket, ks::os::CloseSocket};
@@ -122,6 +128,14 @@ SocketHandle Resolve(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnS
     return socket;
 }
 
+// The entry of a connected or listening socket.
+void Keep(InetData& data, SocketHandle socket, const ConnData& conn) {
+    data.channel = socket;
+    data.receive_timeout = conn.receive_timeout;
+    data.packet_size = conn.packet_size;
+    data.addr = conn.addr;
+}
+
 // Registers the error of a failed step and closes the socket.
 void FailStep(DBCHANDLE hMsgQueue, const char* step, SocketHandle socket) {
     RegisterTcpError(hMsgQueue, step, ks::os::LastSocketError());
@@ -132,25 +146,34 @@ DBCRETURN Code(DBCHANDLE hMsgQueue) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-// Waits until the socket is readable, for at most the receive time-out:
-// 1, 0 when the time ran out, -1 on an error or when the connection is
-// being closed. The wait is cut into slices that look at the closing flag,
-// since not every platform ends a wait when another thread shuts the
-// socket down.
-int WaitForData(const InetData& data) {
-    constexpr std::int64_t kSliceMs = 200;
-    std::int64_t left = data.receive_timeout > 0 ? std::int64_t{data.receive_timeout} * 1000 : -1;
+// Waits until the socket is readable: 1, 0 when the reply's time ran out,
+// -1 on an error or when the connection is being closed. The receive
+// time-out bounds the whole reply, not the pause between two pieces, so a
+// server that trickles bytes cannot hold the caller longer. The wait is cut
+// into slices that look at the closing flag, since not every platform ends
+// a wait when another thread shuts the socket down.
+int WaitForData(InetData& data) {
+    using std::chrono::milliseconds;
+    constexpr milliseconds kSlice(200);
+    if (data.receive_timeout > 0 && !data.reply_deadline) {
+        data.reply_deadline = Clock::now() + std::chrono::seconds(data.receive_timeout);
+    }
     for (;;) {
-        const std::int64_t slice = left < 0 ? kSliceMs : std::min(left, kSliceMs);
-        const int ready = ks::os::WaitReadable(data.channel, static_cast<int>(slice));
+        milliseconds slice = kSlice;
+        if (data.reply_deadline) {
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(*data.reply_deadline - Clock::now());
+            if (left <= milliseconds::zero()) {
+                return 0;
+            }
+            slice = std::min(left, kSlice);
+        }
+        const int ready = ks::os::WaitReadable(data.channel, static_cast<int>(slice.count()));
         if (ready != 0) {
             return ready;
         }
         if (data.fterminate.set()) {
             return -1;
-        }
-        if (left >= 0 && (left -= slice) <= 0) {
-            return 0;
         }
     }
 }
@@ -221,32 +244,25 @@ DBCRETURN INETFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                        DBCLEN cConnStr) {
     HandleSpace<InetData>& space = Space();
-    const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
-        return nullptr;
-    }
     ConnData conn;
-    const SocketHandle socket = Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
-    if (socket == kNoSocket) {
-        return nullptr;
-    }
-    const int number = AllocChild(space, hMsgQueue, kConnection, env);
+    SocketHandle socket = kNoSocket;
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection, [&] {
+        socket = Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
+        return socket != kNoSocket;
+    });
     if (number == 0) {
         ks::os::CloseSocket(socket);
         return nullptr;
     }
     ks::os::SetSocketLinger(socket, kLingerSeconds);
     ks::os::SetSocketUnbuffered(socket);
+    ks::os::SetSocketKeepAlive(socket, kDeadServerProbing);
     if (!ks::os::ConnectSocket(socket, conn.addr)) {
         FailStep(hMsgQueue, "(connect): ", socket);
         space.Free(hMsgQueue, number);
         return nullptr;
     }
-    InetData* data = space.Pointer(hMsgQueue, number);
-    data->channel = socket;
-    data->receive_timeout = conn.receive_timeout;
-    data->packet_size = conn.packet_size;
-    data->addr = conn.addr;
+    Keep(*space.Pointer(hMsgQueue, number), socket, conn);
     return ToHandle(number);
 }
 
@@ -264,37 +280,32 @@ DBCRETURN INETDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
 DBCHANDLE INETListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
                       COMMCLIENTPROC ClientProc, void* Parm) {
     HandleSpace<InetData>& space = Space();
-    const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
-        return nullptr;
-    }
     ConnData conn;
-    const SocketHandle socket = Resolve(hMsgQueue, ConnStr, cConnStr, true, conn);
-    if (socket == kNoSocket) {
-        return nullptr;
-    }
-    ks::os::SetSocketReuseAddress(socket);
-    if (!ks::os::BindSocket(socket, conn.addr)) {
-        FailStep(hMsgQueue, "(bind): ", socket);
-        return nullptr;
-    }
-    if (!ks::os::ListenSocket(socket, 2147483647)) {
-        FailStep(hMsgQueue, "(listen): ", socket);
-        return nullptr;
-    }
-    ks::os::LocalEndpoint(socket, conn.addr);
-    const int number = AllocChild(space, hMsgQueue, kListener, env);
+    SocketHandle socket = kNoSocket;
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kListener, [&] {
+        socket = Resolve(hMsgQueue, ConnStr, cConnStr, true, conn);
+        if (socket == kNoSocket) {
+            return false;
+        }
+        ks::os::SetSocketReuseAddress(socket);
+        const char* failed = !ks::os::BindSocket(socket, conn.addr)      ? "(bind): "
+                             : !ks::os::ListenSocket(socket, 2147483647) ? "(listen): "
+                                                                         : nullptr;
+        if (failed != nullptr) {
+            FailStep(hMsgQueue, failed, std::exchange(socket, kNoSocket));
+            return false;
+        }
+        ks::os::LocalEndpoint(socket, conn.addr);
+        return true;
+    });
     if (number == 0) {
         ks::os::CloseSocket(socket);
         return nullptr;
     }
     InetData* data = space.Pointer(hMsgQueue, number);
-    data->channel = socket;
-    data->receive_timeout = conn.receive_timeout;
-    data->packet_size = conn.packet_size;
+    Keep(*data, socket, conn);
     data->proc = ClientProc;
     data->parm = Parm;
-    data->addr = conn.addr;
     data->listener = std::make_shared<Listener>();
     InetData settings = *data;
     settings.listener.reset();  // the listener must not own itself
@@ -333,6 +344,7 @@ DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer
     if (data == nullptr || data->fterminate.set() || pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
     }
+    data->reply_deadline.reset();  // what comes next answers this request
     const auto* next = static_cast<const char*>(pBuffer);
     DBCLEN left = cbBuffer;
     const DBCLEN piece = data->packet_size > 0 ? data->packet_size : cbBuffer;

@@ -6,13 +6,19 @@
 //   Host            host name or dotted IPv4 address of the server
 //   ServerName      host name used when "Host" gives none
 //   Port            service name or port number (default "kestrum")
-//   ReceiveTimeout  seconds a receive waits for data (0: no limit)
+//   ReceiveTimeout  seconds a reply may take, from the first wait for it to
+//                   its last byte (0: no limit)
 //   PacketSize      largest piece handed to one socket send (default 1000;
 //                   0 or less: no cutting)
+// Every connection probes its server while it is quiet (kDeadServerProbing),
+// so a server whose host went away, or a connection that broke without a
+// close, fails a waiting receive within about 25 seconds even without a
+// receive time-out; a live server that answers slowly is waited for.
 // Messages: "TCP connection error " + step + WinSock error number, and
 // "Timeout reached while waiting for data".
 #pragma once
 
+#include "lib/base/socket.h"
 #include "lib/comm/protocol.h"
 
 DBCHANDLE INETAllocEnvS(DBCHANDLE hMsgQueue);
@@ -36,4 +42,7 @@ DBCRETURN INETGetListenPortS(DBCHANDLE hMsgQueue, DBCHANDLE hListen, int* Port);
 
 namespace ks::comm {
 extern const ProtocolModule kInetModule;
-}
+// The first probe after 10 quiet seconds, then one every 5 seconds; three
+// unanswered ones end the connection.
+inline constexpr ks::os::KeepAlive kDeadServerProbing{10, 5, 3};
+}  // namespace ks::comm

@@ -34,15 +34,9 @@ void RegisterLocalError(DBCHANDLE hMsgQueue, const char* step, int error) {
 
 // The pipe name: the last "Path", at most 1023 characters ("01004" when cut).
 bool PipeName(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, std::string& name) {
-    ParsedAttributes attributes;
-    if (!attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
-        return false;
-    }
-    const std::string path = attributes.LastValue("Path");
-    char copy[1024] = "";
-    DBCStrCpyS(hMsgQueue, copy, sizeof copy, path.c_str(), static_cast<DBCLEN>(path.size()));
-    name = copy;
-    return true;
+    return LastAttributeValue(
+        hMsgQueue, ConnStr, cConnStr, [](std::string_view keyword) { return keyword == "Path"; },
+        1024, name);
 }
 
 DBCRETURN Code(DBCHANDLE hMsgQueue) {
@@ -70,13 +64,9 @@ DBCRETURN LOCALFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 DBCHANDLE LOCALConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                         DBCLEN cConnStr) {
     HandleSpace<LocalData>& space = Space();
-    const int env = ToNumber(hEnv);
     std::string name;
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr ||
-        !PipeName(hMsgQueue, ConnStr, cConnStr, name)) {
-        return nullptr;
-    }
-    const int number = AllocChild(space, hMsgQueue, kConnection, env);
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection,
+                                  [&] { return PipeName(hMsgQueue, ConnStr, cConnStr, name); });
     if (number == 0) {
         return nullptr;
     }
@@ -105,19 +95,19 @@ DBCRETURN LOCALDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
 DBCHANDLE LOCALListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                        DBCLEN cConnStr, COMMCLIENTPROC ClientProc, void* Parm) {
     HandleSpace<LocalData>& space = Space();
-    const int env = ToNumber(hEnv);
-    std::string name;
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr ||
-        !PipeName(hMsgQueue, ConnStr, cConnStr, name)) {
-        return nullptr;
-    }
     auto server = std::make_shared<ks::os::LocalChannelListener>();
-    int error = 0;
-    if (!server->Create(name, 0, error)) {
-        RegisterLocalError(hMsgQueue, "(listen): ", error);
-        return nullptr;
-    }
-    const int number = AllocChild(space, hMsgQueue, kListener, env);
+    const int number = ChildEntry(space, hMsgQueue, hEnv, kListener, [&] {
+        std::string name;
+        int error = 0;
+        if (!PipeName(hMsgQueue, ConnStr, cConnStr, name)) {
+            return false;
+        }
+        if (!server->Create(name, 0, error)) {
+            RegisterLocalError(hMsgQueue, "(listen): ", error);
+            return false;
+        }
+        return true;
+    });
     if (number == 0) {
         return nullptr;
     }

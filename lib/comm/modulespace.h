@@ -77,6 +77,20 @@ int AllocChild(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type,
     return space.Alloc(hMsgQueue, std::move(entry));
 }
 
+// The front every connect and listen of a module shares: the environment is
+// checked, `read` takes what the call needs from the connection string (and
+// may make what the entry will hold), then an entry of `type` is taken under
+// the environment. 0 when a step fails, with its message.
+template <typename Data, typename Read>
+int ChildEntry(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv, std::uint8_t type,
+               Read read) {
+    const int env = ToNumber(hEnv);
+    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr || !read()) {
+        return 0;
+    }
+    return AllocChild(space, hMsgQueue, type, env);
+}
+
 // Serves one accepted client: `entry` (type, parent and channel set by the
 // caller) becomes a connection entry for the time of the client procedure,
 // then its channel is closed. Runs on the client's thread.

@@ -1,73 +1,91 @@
 #include "lib/dbc/likematch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
-#include <vector>
 
-#include "lib/base/text.h"
+#include "lib/base/charcase.h"
 #include "lib/base/whitespace.h"
 
 namespace ks::dbc {
 
 namespace {
 
-// One element of a pattern: a character to match, or any one character.
-struct Token {
-    bool any;
-    char c;
-};
-
-// The pattern cut at its "%" runs: parts[0] is anchored at the start,
-// the last segment at the end; when there is no "%" at all there is a single
-// segment anchored at both ends.
-struct Segments {
-    std::vector<std::vector<Token>> parts{{}};
-    bool valid = true;
-};
-
-Segments Split(std::string_view pattern, std::optional<char> escape) {
-    Segments s;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (escape && c == *escape) {
-            if (++i == pattern.size()) {
-                s.valid = false;
-                return s;
-            }
-            s.parts.back().push_back({false, pattern[i]});
-        } else if (c == '%') {
-            if (!s.parts.back().empty() || s.parts.size() == 1) {
-                s.parts.emplace_back();
-            }
-        } else {
-            s.parts.back().push_back({c == '_', c});
+// The upper case of every character, looked up once.
+const std::array<char, 256>& UpperCase() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (std::size_t c = 0; c < t.size(); ++c) {
+            t[c] = ks::text::ToUpper(static_cast<char>(c));
         }
-    }
-    return s;
+        return t;
+    }();
+    return table;
 }
+
+// A run of the pattern between "%" runs: pattern positions [begin, end),
+// holding `tokens` elements (an escaped character, "_" or a character).
+struct Segment {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t tokens;
+};
 
 class Matcher {
   public:
-    Matcher(std::string_view expression, bool fold_case)
-        : expression_(expression), fold_case_(fold_case) {}
+    Matcher(std::string_view expression, std::string_view pattern, std::optional<char> escape,
+            bool fold_case)
+        : expression_(expression), pattern_(pattern), escape_(escape), fold_case_(fold_case) {}
 
-    // Whether `segment` matches the expression from `at`.
-    bool MatchesAt(const std::vector<Token>& segment, std::size_t at) const {
-        if (at + segment.size() > expression_.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < segment.size(); ++i) {
-            if (!segment[i].any && !Same(segment[i].c, expression_[at + i])) {
+    // False when the pattern ends in the escape character.
+    bool Valid() const {
+        for (std::size_t j = 0; j < pattern_.size(); ++j) {
+            if (IsEscape(j) && ++j == pattern_.size()) {
                 return false;
             }
         }
         return true;
     }
 
-    // The leftmost position from `from` at which `segment` matches, or npos.
-    std::size_t Find(const std::vector<Token>& segment, std::size_t from) const {
-        for (std::size_t at = from; at + segment.size() <= expression_.size(); ++at) {
-            if (MatchesAt(segment, at)) {
+    // The segment that starts at `from`, up to the next "%" or the end.
+    Segment Read(std::size_t from) const {
+        Segment s{from, from, 0};
+        while (s.end < pattern_.size() && !IsPercent(s.end)) {
+            s.end += IsEscape(s.end) ? 2 : 1;
+            ++s.tokens;
+        }
+        return s;
+    }
+
+    // The position after the "%" run at `from`.
+    std::size_t SkipPercents(std::size_t from) const {
+        while (from < pattern_.size() && IsPercent(from)) {
+            ++from;
+        }
+        return from;
+    }
+
+    // Whether `s` matches the expression from `at`.
+    bool MatchesAt(const Segment& s, std::size_t at) const {
+        if (at + s.tokens > expression_.size()) {
+            return false;
+        }
+        for (std::size_t j = s.begin; j < s.end; ++j, ++at) {
+            if (IsEscape(j)) {
+                if (!Same(pattern_[++j], expression_[at])) {
+                    return false;
+                }
+            } else if (pattern_[j] != '_' && !Same(pattern_[j], expression_[at])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The leftmost position from `from` at which `s` matches, or npos.
+    std::size_t Find(const Segment& s, std::size_t from) const {
+        for (std::size_t at = from; at + s.tokens <= expression_.size(); ++at) {
+            if (MatchesAt(s, at)) {
                 return at;
             }
         }
@@ -75,20 +93,26 @@ class Matcher {
     }
 
   private:
+    bool IsEscape(std::size_t j) const { return escape_ && pattern_[j] == *escape_; }
+    bool IsPercent(std::size_t j) const { return pattern_[j] == '%' && !IsEscape(j); }
     bool Same(char a, char b) const {
-        return fold_case_ ? ks_toupper_s(a) == ks_toupper_s(b) : a == b;
+        return a == b || (fold_case_ && upper_[static_cast<unsigned char>(a)] ==
+                                            upper_[static_cast<unsigned char>(b)]);
     }
 
     std::string_view expression_;
+    std::string_view pattern_;
+    std::optional<char> escape_;
     bool fold_case_;
+    const std::array<char, 256>& upper_ = UpperCase();
 };
 
 }  // namespace
 
 bool LikeMatches(std::string_view expression, std::string_view pattern, std::optional<char> escape,
                  bool fold_case) {
-    Segments s = Split(pattern, escape);
-    if (!s.valid) {
+    Matcher m(expression, pattern, escape, fold_case);
+    if (!m.Valid()) {
         return false;
     }
     // The expression may end anywhere from `shortest` on: what follows is
@@ -97,28 +121,28 @@ bool LikeMatches(std::string_view expression, std::string_view pattern, std::opt
     while (shortest > 0 && ks::text::IsWhiteSpace(expression[shortest - 1])) {
         --shortest;
     }
-    Matcher m(expression, fold_case);
-    const std::vector<Token>& head = s.parts.front();
-    if (s.parts.size() == 1) {
-        return head.size() >= shortest && m.MatchesAt(head, 0);
+    Segment head = m.Read(0);
+    if (head.end == pattern.size()) {
+        return head.tokens >= shortest && m.MatchesAt(head, 0);
     }
     if (!m.MatchesAt(head, 0)) {
         return false;
     }
-    std::size_t pos = head.size();
-    for (std::size_t i = 1; i + 1 < s.parts.size(); ++i) {
-        std::size_t at = m.Find(s.parts[i], pos);
+    std::size_t pos = head.tokens;
+    Segment s = m.Read(m.SkipPercents(head.end));
+    while (s.end < pattern.size()) {
+        std::size_t at = m.Find(s, pos);
         if (at == std::string_view::npos) {
             return false;
         }
-        pos = at + s.parts[i].size();
+        pos = at + s.tokens;
+        s = m.Read(m.SkipPercents(s.end));
     }
-    const std::vector<Token>& tail = s.parts.back();
-    if (tail.empty()) {
+    if (s.tokens == 0) {
         return true;
     }
-    for (std::size_t end = std::max(shortest, pos + tail.size()); end <= expression.size(); ++end) {
-        if (m.MatchesAt(tail, end - tail.size())) {
+    for (std::size_t end = std::max(shortest, pos + s.tokens); end <= expression.size(); ++end) {
+        if (m.MatchesAt(s, end - s.tokens)) {
             return true;
         }
     }

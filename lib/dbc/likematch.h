@@ -12,9 +12,9 @@ namespace ks::dbc {
 // at the end of the expression need not be matched. With `fold_case` letters
 // compare by their upper case (cp1252), else characters compare exactly.
 //
-// Runs in time proportional to the product of the lengths at most: each
-// segment between two "%" is placed at its leftmost possible position, and
-// only the last segment is tried at more than one end.
+// Runs in time proportional to the product of the lengths at most, without
+// allocating: each segment between two "%" is placed at its leftmost possible
+// position, and only the last segment is tried at more than one end.
 bool LikeMatches(std::string_view expression, std::string_view pattern, std::optional<char> escape,
                  bool fold_case);
 

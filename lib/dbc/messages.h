@@ -20,6 +20,8 @@ inline constexpr const KSTCHAR_T* DBCMSG_DOUBLE_QUOTE_S = "<double quote>";
 inline constexpr const KSTCHAR_T* DBCMSG_DUPLICATE_ENTRY_S = "Duplicate entry ";
 inline constexpr const KSTCHAR_T* DBCMSG_END_OF_STATEMENT_S = "<end of statement>";
 inline constexpr const KSTCHAR_T* DBCMSG_EXACT_NUMERIC_LITERAL_S = "<exact numeric literal>";
+inline constexpr const KSTCHAR_T* DBCMSG_EXPRESSION_OUT_OF_RANGE_S =
+    "Expression outside valid range";
 inline constexpr const KSTCHAR_T* DBCMSG_HEX_STRING_LITERAL_S = "<hey string literal>";
 inline constexpr const KSTCHAR_T* DBCMSG_IDENTIFIER_S = "<identifier>";
 inline constexpr const KSTCHAR_T* DBCMSG_ILLEGAL_BIT_CHAR_S =

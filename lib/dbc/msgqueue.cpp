@@ -145,7 +145,8 @@ void DBCDestroyMsgQueueS(DBCHANDLE hMsgQueue) {
 
 DBCRETURN DBCGetMsgCodeS(DBCHANDLE hMsgQueue) {
     PMSGQUEUE queue = Queue(hMsgQueue);
-    if (queue == nullptr) {
+    // Most calls find no code at all.
+    if (queue == nullptr || queue->codes == 0) {
         return DBC_SUCCESS;
     }
     for (DBCRETURN code : {DBC_INVALID_HANDLE, DBC_ERROR, DBC_NO_DATA, DBC_NEED_DATA,

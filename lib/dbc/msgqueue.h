@@ -57,6 +57,17 @@ void DBCDestroyMsgQueueS(DBCHANDLE hMsgQueue);
 
 // The worst code met, by priority: -2, -1, 100, 99, 2, 1; else 0.
 DBCRETURN DBCGetMsgCodeS(DBCHANDLE hMsgQueue);
+namespace ks::dbc {
+
+// DBCGetMsgCodeS for hot paths: a queue that has met no code answers without
+// a call.
+inline DBCRETURN MsgCode(DBCHANDLE hMsgQueue) {
+    const auto* queue = static_cast<const tagMSGQUEUE*>(hMsgQueue);
+    return queue == nullptr || queue->codes == 0 ? DBC_SUCCESS : DBCGetMsgCodeS(hMsgQueue);
+}
+
+}  // namespace ks::dbc
+
 // Set or clear the bit of -2, -1, 2, 99 or 100; other codes change nothing.
 void DBCRegisterMsgCodeS(DBCHANDLE hMsgQueue, DBCRETURN SqlCode);
 void DBCResetMsgCodeS(DBCHANDLE hMsgQueue, DBCRETURN Code);

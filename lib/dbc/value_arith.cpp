@@ -149,6 +149,12 @@ void Calculate(DBCHANDLE hMsgQueue, Op op, const DBCVALUE* pLeft, const DBCVALUE
     static const DBCVALUE kNull{};
     const DBCVALUE& l = pLeft != nullptr ? *pLeft : kNull;
     const DBCVALUE& r = pRight != nullptr ? *pRight : kNull;
+    if (l.type == DBC_VALUE_INTEGER && r.type == DBC_VALUE_INTEGER && op != Op::kDivide) {
+        // The common case, without the record of the general one.
+        pResult->data.i = IntegerOp(op, l.data.i, r.data.i);
+        pResult->type = DBC_VALUE_INTEGER;
+        return;
+    }
     Result out;
     const bool l_interval = l.type == DBC_VALUE_INTERVAL;
     const bool r_interval = r.type == DBC_VALUE_INTERVAL;

@@ -82,6 +82,7 @@ class Fcd {
     KSBYTE_T fsflags() const noexcept { return fcd_->fsflags; }
     KSBYTE_T configflags() const noexcept { return fcd_->configflags; }
     KSBYTE_T miscflags() const noexcept { return fcd_->miscflags; }
+    bool from_gnucobol() const noexcept { return (fcd_->callerflags & kCallerGnuCobol) != 0; }
     void set_miscflags(KSBYTE_T value) noexcept { fcd_->miscflags = value; }
     KSBYTE_T fileformat() const noexcept { return fcd_->fileformat; }
     void set_fileformat(KSBYTE_T value) noexcept { fcd_->fileformat = value; }

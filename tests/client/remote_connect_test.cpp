@@ -11,6 +11,7 @@
 #include "generator/client/dbsclient.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/file_server_setup.h"
+#include "tests/support/stalling_server.h"
 
 namespace {
 
@@ -172,6 +173,24 @@ TEST(RemoteConnect, BrokenRepliesAreErrorsWithoutConnection) {
         ScopedQueue queue;
         EXPECT_EQ(Connect(queue, "SRV", db.connection()), nullptr);
         EXPECT_LT(DBCGetMsgCodeS(queue), 0);
+    }
+}
+
+TEST(RemoteConnect, AStallingServiceFailsTheConnectWithinTheReceiveTimeout) {
+    for (Fault fault : ks::test::kStallFaults) {
+        for (int request : {kConnectRequest, kInfoRequest}) {
+            SCOPED_TRACE(std::string(ks::test::StallName(fault)) + " on " +
+                         std::to_string(request));
+            FileServerSetup setup;
+            SqliteFile db;
+            setup.SetReceiveTimeout(ks::test::kStallTimeoutSeconds);
+            setup.SetFault(fault, kService, request);
+            ScopedQueue queue;
+            const ks::test::Stopwatch watch;
+            EXPECT_EQ(Connect(queue, "SRV", db.connection()), nullptr);
+            EXPECT_LT(DBCGetMsgCodeS(queue), 0);
+            EXPECT_LT(watch.elapsed(), ks::test::kStallBound);
+        }
     }
 }
 

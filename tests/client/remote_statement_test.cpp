@@ -13,6 +13,7 @@
 #include "generator/client/dbsclient.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/file_server_setup.h"
+#include "tests/support/stalling_server.h"
 
 namespace {
 
@@ -27,8 +28,12 @@ constexpr const char* kDatabaseService = "DatabaseService";
 class Served {
   public:
     explicit Served(Fault fault = Fault::kNone, int request = ks::peers::kAnyRequest,
-                    ks::peers::Transport transport = ks::peers::Transport::kTcp)
+                    ks::peers::Transport transport = ks::peers::Transport::kTcp,
+                    int receive_timeout = 0)
         : setup_(transport) {
+        if (receive_timeout > 0) {
+            setup_.SetReceiveTimeout(receive_timeout);
+        }
         if (fault != Fault::kNone) {
             setup_.SetFault(fault, kDatabaseService, request);
         }
@@ -161,6 +166,21 @@ TEST(RemoteStatements, ASlowServiceIsWaitedFor) {
     EXPECT_EQ(RunRequest(12, served.queue(), stmt, b), DBC_SUCCESS);
     EXPECT_STREQ(b.text, "x");
     DBSFreeStatementS(served.queue(), stmt);
+}
+
+TEST(RemoteStatements, AStallingServiceFailsTheFetchWithinTheReceiveTimeout) {
+    for (Fault fault : ks::test::kStallFaults) {
+        SCOPED_TRACE(ks::test::StallName(fault));
+        Served served(fault, 12, ks::peers::Transport::kTcp, ks::test::kStallTimeoutSeconds);
+        ASSERT_NE(served.conn(), nullptr);
+        PDBSSTATEMENT_S stmt = DBSAllocStatementS(served.queue(), served.conn());
+        Buffers b;
+        const ks::test::Stopwatch watch;
+        EXPECT_EQ(RunRequest(12, served.queue(), stmt, b), DBC_ERROR);
+        EXPECT_LT(watch.elapsed(), ks::test::kStallBound);
+        EXPECT_STRNE(b.text, "x");
+        DBSFreeStatementS(served.queue(), stmt);
+    }
 }
 
 TEST(RemoteStatements, AnOversizedDescribeStaysInsideTheCallersArray) {

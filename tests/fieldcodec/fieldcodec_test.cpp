@@ -11,30 +11,15 @@
 
 #include "lib/cobol/fieldtypes.h"
 #include "tests/support/cobol_field_cases.h"
+#include "tests/support/hex_bytes.h"
 
 namespace {
 
 using namespace ks::cobol;
 using Bytes = std::vector<KSBYTE_T>;
 
-Bytes FromHex(std::string_view hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(
-            static_cast<KSBYTE_T>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    }
-    return bytes;
-}
-
-std::string ToHex(const Bytes& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (KSBYTE_T byte : bytes) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
-}
+using ks::test::FromHex;
+using ks::test::ToHex;
 
 std::string Text(const Decimal& integer) {
     char text[kDecimalTextCapacity];

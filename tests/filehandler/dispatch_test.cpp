@@ -19,6 +19,7 @@
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/table.h"
 #include "tests/filehandler/fh_fixture.h"
+#include "tests/filehandler/keyblock_example.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::fh {
@@ -49,6 +50,7 @@ int Next(std::deque<int>& results) {
 class FakeLayer : public ks::fh::TableLayer {
   public:
     bool open_ok = true;
+    const char* open_state = "42S02";  // of a failed open: the table is not there
     bool layout_ok = true;
     std::deque<int> reads, starts, inserts, changes, lock_rows;
     std::vector<std::string> calls;
@@ -57,7 +59,7 @@ class FakeLayer : public ks::fh::TableLayer {
 
     FHFILE* OpenFile(DBCHANDLE queue, ks::fh::FHENV&, std::string_view) override {
         if (!open_ok) {
-            DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, "No such table");
+            DBCRegisterMsgS(queue, open_state, 0, DBC_ERROR, "No such table");
             return nullptr;
         }
         ++open_tables;
@@ -458,11 +460,112 @@ TEST_F(DispatchTest, OpenFailures) {
     EXPECT_EQ(refused.view().handle(), nullptr);
     layer.layout_ok = true;
     layer.open_ok = false;
+    // A table that is not there: GnuCOBOL's "35"; OPEN OUTPUT has no script
+    // to make it.
+    const std::pair<std::uint16_t, const char*> missing_cases[] = {{op::kOpenInput, "35"},
+                                                                   {op::kOpenInputOutput, "35"},
+                                                                   {op::kOpenExtend, "35"},
+                                                                   {op::kOpenOutput, "9/13"}};
+    for (const auto& [code, status] : missing_cases) {
+        TestFcd missing;
+        EXPECT_EQ(missing.Call(code), status) << std::hex << code;
+    }
+    // Any other failure, and every failure for another caller than GnuCOBOL.
     for (std::uint16_t code :
          {op::kOpenInput, op::kOpenInputOutput, op::kOpenExtend, op::kOpenOutput}) {
-        TestFcd missing;
-        EXPECT_EQ(missing.Call(code), "9/13") << std::hex << code;
+        TestFcd micro_focus;
+        micro_focus.raw.callerflags = 0;
+        EXPECT_EQ(micro_focus.Call(code), "9/13") << std::hex << code;
+        layer.open_state = "08001";
+        TestFcd unconnected;
+        EXPECT_EQ(unconnected.Call(code), "9/13") << std::hex << code;
+        layer.open_state = "42S02";
     }
+}
+
+TEST_F(DispatchTest, AnOptionalFileThatIsNotThereReadsAsEmpty) {
+    layer.open_ok = false;
+    TestFcd fcd;
+    fcd.raw.otherflags = ks::mf::kOtherOptional;
+    const Step steps[] = {{op::kOpenInput, "05"},  {op::kReadNext, "10"}, {op::kReadKey, "23"},
+                          {op::kStartEqual, "23"}, {op::kWrite, "48"},    {op::kDelete, "49"},
+                          {op::kClose, "00"},      {op::kOpenInput, "05"}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(fcd.Call(step.code), step.status) << std::hex << step.code;
+    }
+    fcd.Call(op::kClose);
+    EXPECT_TRUE(layer.calls.empty());
+    // I-O and extend make it by its script: without one the OPEN fails.
+    for (std::uint16_t code : {op::kOpenInputOutput, op::kOpenExtend}) {
+        TestFcd unmade;
+        unmade.raw.otherflags = ks::mf::kOtherOptional;
+        EXPECT_EQ(unmade.Call(code), "9/13") << std::hex << code;
+    }
+}
+
+TEST_F(DispatchTest, AFileWhoseOpenFailedIsNotOpenForGnuCobol) {
+    layer.open_ok = false;
+    TestFcd fcd;
+    ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "35");
+    // GnuCOBOL leaves the open mode of a failed OPEN changed.
+    fcd.raw.openmode = ks::mf::kOpenModeInput;
+    const Step steps[] = {{op::kReadNext, "47"}, {op::kReadKey, "47"}, {op::kStartEqual, "47"},
+                          {op::kWrite, "48"},    {op::kRewrite, "49"}, {op::kDelete, "49"},
+                          {op::kUnlock, "9/2"},  {op::kClose, "42"}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(fcd.Call(step.code), step.status) << std::hex << step.code;
+    }
+    TestFcd micro_focus;
+    micro_focus.raw.callerflags = 0;
+    ASSERT_EQ(micro_focus.Call(op::kOpenInputOutput), "9/13");
+    micro_focus.raw.openmode = ks::mf::kOpenModeInput;
+    EXPECT_EQ(micro_focus.Call(op::kReadNext), "9/2");
+    EXPECT_EQ(micro_focus.Call(op::kClose), "00");
+}
+
+TEST_F(DispatchTest, WriteInSequentialAccessKeepsToAscendingKeyOrder) {
+    // Prime key: the first ten bytes of the record.
+    std::vector<KSBYTE_T> block = ks::test::kKeyBlockExample;
+    struct Case {
+        std::uint16_t open;
+        KSBYTE_T access;
+        std::vector<std::pair<const char*, const char*>> writes;  // record, status
+        KSBYTE_T caller = ks::mf::kCallerGnuCobol;
+    };
+    const Case cases[] = {
+        {op::kOpenOutput,
+         0,
+         {{"K0020", "00"}, {"K0030", "00"}, {"K0030", "21"}, {"K0025", "21"}, {"K0040", "00"}}},
+        {op::kOpenExtend, 0, {{"K0010", "00"}, {"K0005", "21"}, {"K0011", "00"}}},
+        // Bytes, not numbers: 0xFF sorts above every digit.
+        {op::kOpenOutput, 0, {{"\xFF", "00"}, {"K0001", "21"}}},
+        {op::kOpenInputOutput, 0, {{"K0020", "00"}, {"K0010", "00"}}},
+        {op::kOpenOutput, 8, {{"K0020", "00"}, {"K0010", "00"}}},
+        {op::kOpenOutput, 0, {{"K0020", "00"}, {"K0010", "00"}}, 0},
+    };
+    for (const Case& c : cases) {
+        TestFcd fcd;
+        fcd.raw.accessmode = c.access;
+        fcd.raw.callerflags = c.caller;
+        MFPtrToMfDataPtr(block.data(), &fcd.raw.keydefaddress);
+        ASSERT_EQ(fcd.Call(c.open), "00");
+        for (const auto& [record, status] : c.writes) {
+            std::string text = record;
+            std::fill(fcd.record.begin(), fcd.record.end(), ' ');
+            std::copy(text.begin(), text.end(), fcd.record.begin());
+            EXPECT_EQ(fcd.Call(op::kWrite), status) << std::hex << c.open << " " << text;
+        }
+        fcd.Call(op::kClose);
+    }
+    // A key block that reaches beyond the record is not read: no order.
+    TestFcd short_record;
+    short_record.raw.accessmode = 0;
+    MfSetBinaryValue(8, short_record.raw.maxreclength, 4);
+    MFPtrToMfDataPtr(block.data(), &short_record.raw.keydefaddress);
+    ASSERT_EQ(short_record.Call(op::kOpenOutput), "00");
+    EXPECT_EQ(short_record.Call(op::kWrite), "00");
+    EXPECT_EQ(short_record.Call(op::kWrite), "00");
+    short_record.Call(op::kClose);
 }
 
 TEST_F(DispatchTest, OpenOutputRecreatesTheTable) {

@@ -70,6 +70,32 @@ TEST(CatalogLayout, ANullIndicatorTakesOneByteBeforeTheData) {
     EXPECT_EQ(fields[2].offset, 7);
 }
 
+// A driver may report any column size, with no overflow on the way: a
+// decimal column keeps 18 digits, other columns no record can hold refuse
+// the layout, whatever the handler's mapping.
+TEST(CatalogLayout, HugeColumnSizesGiveEighteenDigitsOrNoLayout) {
+    for (int kind :
+         {ks::fh::kHandlerKindMicroFocus, ks::fh::kHandlerKindRm, ks::fh::kHandlerKindDefaults}) {
+        ks::fh::FHENV env;
+        env.handler_kind = kind;
+        ks::fh::LoadTypeMap(kind, env.type_map);
+        for (int sql_type :
+             {SQL_DECIMAL, SQL_NUMERIC, SQL_CHAR, SQL_VARCHAR, SQL_BINARY, SQL_WCHAR, -999}) {
+            const bool decimal = sql_type == SQL_DECIMAL || sql_type == SQL_NUMERIC;
+            for (std::int32_t size : {0x10000, 0x7FFFFFFE, 0x7FFFFFFF}) {
+                std::vector<FHFIELD> fields = {
+                    Column("A", static_cast<std::int16_t>(sql_type), size, 2, SQL_NULLABLE)};
+                const auto layout = ks::fh::ComputeCatalogLayout(env, fields);
+                EXPECT_EQ(layout.has_value(), decimal) << kind << " " << sql_type << " " << size;
+                if (decimal && layout) {
+                    EXPECT_LE(fields[0].length, 20) << kind << " " << size;
+                    EXPECT_EQ(fields[0].scale, 2);
+                }
+            }
+        }
+    }
+}
+
 // A table of text fields A (0, 4), B (4, 6), C (10, 5) with a primary key
 // on (A, B) and a non-unique index on C.
 struct HandMadeTable {

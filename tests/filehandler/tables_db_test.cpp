@@ -511,12 +511,13 @@ TEST_P(TablesDbTest, HostileNamesNeitherBreakNorChangeTheSql) {
     EXPECT_EQ(file.fcd.Call(op::kClose), "00");
     EXPECT_EQ(Count(odd), 0);
 
-    // Names that would end the quoted name find no table; nothing runs.
+    // Names that would end the quoted name find no table ("35" for
+    // GnuCOBOL's OPEN INPUT of a file that is not there); nothing runs.
     for (std::string name : {victim + "\" ; DELETE FROM \"" + victim + "\" --",
                              victim + "\"; DROP TABLE \"" + victim}) {
         TestFile hostile(Spec(name), 4, {});
         EXPECT_EQ(hostile.fcd.Call(op::kOpenOutput), "9/13") << name;
-        EXPECT_EQ(hostile.fcd.Call(op::kOpenInput), "9/13") << name;
+        EXPECT_EQ(hostile.fcd.Call(op::kOpenInput), "35") << name;
     }
     EXPECT_EQ(Count(victim), 1);
 

@@ -11,6 +11,7 @@
 #include "lib/base/environment.h"
 #include "lib/remote/isam_calls.h"
 #include "tests/isam/backend_fixture.h"
+#include "tests/support/stalling_server.h"
 
 namespace {
 
@@ -250,6 +251,28 @@ TEST_F(CallLayerServerTest, AMisbehavingServerGivesErrorsAndLeavesNoHandle) {
         EXPECT_EQ(ks_cisam_isclose(file) == 0, c.closes);
         EXPECT_EQ(ks_cisam_isrelease(file), -1);
         EXPECT_EQ(ks_cisam_iserrno, kBadArgument) << "the handle is gone";
+    }
+}
+
+TEST_F(CallLayerServerTest, AStallingServerFailsTheReadWithinTheReceiveTimeout) {
+    constexpr int kRead = 12;
+    for (Fault fault : ks::test::kStallFaults) {
+        SCOPED_TRACE(ks::test::StallName(fault));
+        FilePlace remote(true);
+        remote.server()->SetReceiveTimeout(ks::test::kStallTimeoutSeconds);
+        std::string name = remote.File("stall");
+        auto key = MakeKeyDesc({{0, 4}});
+        int built = ks_cisam_isbuild(name.data(), 8, &key, kInOut);
+        ASSERT_GT(built, 0);
+        ASSERT_EQ(ks_cisam_iswrite(built, Record("0001abcd", 8).data()), 0);
+        remote.server()->SetFault(fault, "C-ISAM", kRead);
+        std::vector<char> record(8, '#');
+        const ks::test::Stopwatch watch;
+        EXPECT_NE(ks_cisam_isread(built, record.data(), kFirst), 0);
+        EXPECT_EQ(ks_cisam_iserrno, kNotOpen);
+        EXPECT_LT(watch.elapsed(), ks::test::kStallBound);
+        EXPECT_EQ(std::string(record.data(), 8), "########");
+        ks_cisam_isclose(built);
     }
 }
 

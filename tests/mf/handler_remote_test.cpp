@@ -19,6 +19,7 @@
 #include "tests/peers/mf_service.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
+#include "tests/support/stalling_server.h"
 
 namespace {
 
@@ -512,6 +513,22 @@ TEST_P(ServerFaults, GiveErrorsNeverOverflows) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ServerFaults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteHandler, AStallingServerFailsTheReadWithinTheReceiveTimeout) {
+    setup_.SetReceiveTimeout(ks::test::kStallTimeoutSeconds);
+    Fill("//SRV/stall.dat", 2);
+    for (Fault fault : ks::test::kStallFaults) {
+        SCOPED_TRACE(ks::test::StallName(fault));
+        MfTestFile file("//SRV/stall.dat", kIndexedFile);
+        ASSERT_EQ(file.Call(op::kOpenInput), FileStatus::Of("00"));
+        SetFault(fault, 1);
+        const ks::test::Stopwatch watch;
+        EXPECT_EQ(file.Call(op::kReadNext).ToString(), "9/27");
+        EXPECT_LT(watch.elapsed(), ks::test::kStallBound);
+        SetFault(Fault::kNone, 1);
+        EXPECT_EQ(file.Call(op::kClose), FileStatus::Nine(ks::mf::kNoSlot));
+    }
+}
 
 struct ConnectFault {
     const char* name;

@@ -186,12 +186,6 @@ std::vector<Entry> Entries() {
              return DBCReplaceAttributeValueS(queue, "A=1;B=2", DBC_NTS, out, sizeof out, "B",
                                               DBC_NTS, kLongText.c_str(), DBC_NTS) == DBC_ERROR;
          }},
-        {"DBCLikeS", Outcome::kResultAndQueue,
-         [](DBCHANDLE queue) {
-             const DBCVALUE text = ks::test::Chars(kLongText);
-             const DBCVALUE pattern = ks::test::Chars("%x%x_x%");
-             return DBCLikeS(queue, &text, &pattern, nullptr) == DBC_BOOL_UNKNOWN;
-         }},
         {"DBCGetSqlTokenS", Outcome::kResultAndQueue,
          [sql = "SELECT '" + kLongText + "' FROM T WHERE A <= 1.5E3"](DBCHANDLE queue) {
              KSHEAP heap = ks_hpcreate(2048);
@@ -264,6 +258,21 @@ TEST(NoMemory, EveryAllocationOfAnEntryMayFail) {
         }
     }
     ks::debug::SetDebugOutput({});
+}
+
+// LIKE needs no memory at all: with every allocation refused it still
+// answers, and reports nothing.
+TEST(NoMemory, LikeAllocatesNothing) {
+    ScopedQueue queue;
+    const std::string text = kLongText + "xAxBx";
+    const DBCVALUE value = ks::test::Chars(text);
+    const DBCVALUE pattern = ks::test::Chars("%x%x_x%");
+    const DBCVALUE other = ks::test::Chars("%y%");
+    ks::test::FailingAllocations failing(0);
+    EXPECT_EQ(DBCLikeS(queue, &value, &pattern, nullptr), DBC_BOOL_TRUE);
+    EXPECT_EQ(DBCLikeS(queue, &value, &other, nullptr), DBC_BOOL_FALSE);
+    EXPECT_FALSE(failing.refused());
+    EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS);
 }
 
 }  // namespace

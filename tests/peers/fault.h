@@ -14,9 +14,16 @@ enum class Fault {
     kOversizedCount,  // announces more elements or bytes than were asked for
     kSlowReply,       // waits kSlowReplyMs before replying
     kGarbage,         // every byte but the zeros becomes '#'
+    kSilent,          // never replies, and keeps the connection open
+    kTrickle,         // sends the reply a byte at a time, kTrickleGapMs apart
 };
 
 inline constexpr int kSlowReplyMs = 300;
+// The pause between two bytes of a trickled reply; after kTrickleBytes of
+// them the rest follows at once, so that a server ends soon after its
+// client gave up.
+inline constexpr int kTrickleGapMs = 1500;
+inline constexpr int kTrickleBytes = 8;
 // Request code that matches every request of a service.
 inline constexpr int kAnyRequest = -1;
 
@@ -44,7 +51,7 @@ class FaultPlan {
 };
 
 // Parses the fault names of the server program: "close", "oversized", "slow",
-// "garbage"; anything else is kNone.
+// "garbage", "silent", "trickle"; anything else is kNone.
 Fault FaultFromName(std::string_view name);
 
 }  // namespace ks::peers

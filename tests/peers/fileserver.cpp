@@ -48,6 +48,10 @@ const char* FaultName(Fault fault) {
             return "slow";
         case Fault::kGarbage:
             return "garbage";
+        case Fault::kSilent:
+            return "silent";
+        case Fault::kTrickle:
+            return "trickle";
         default:
             return "none";
     }

@@ -1,7 +1,7 @@
 // The test file server as a detached child: serves one client on its
 // standard input and output.
 //   fileserver_child ROOT [FAULT SERVICE CODE]
-// FAULT is close, oversized, slow, garbage or none; CODE -1 hits every
+// FAULT is close, oversized, slow, garbage, silent, trickle or none; CODE -1 hits every
 // request of SERVICE.
 #include <cstdlib>
 #include <string>

@@ -26,6 +26,10 @@ Fault FaultFromName(std::string_view name) {
         return Fault::kSlowReply;
     if (name == "garbage")
         return Fault::kGarbage;
+    if (name == "silent")
+        return Fault::kSilent;
+    if (name == "trickle")
+        return Fault::kTrickle;
     return Fault::kNone;
 }
 
@@ -92,6 +96,12 @@ Fault Session::FaultFor(std::string_view service, int code) const {
 bool Session::Send(const Reply& reply, std::string_view service, int code) {
     std::string bytes = reply.bytes();
     const Fault fault = FaultFor(service, code);
+    if (fault == Fault::kSilent) {
+        return ok();  // the next request, or the client's close, is waited for
+    }
+    if (fault == Fault::kTrickle) {
+        return Trickle(bytes);
+    }
     if (fault == Fault::kSlowReply) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kSlowReplyMs));
     } else if (fault == Fault::kCloseMidReply) {
@@ -104,6 +114,21 @@ bool Session::Send(const Reply& reply, std::string_view service, int code) {
     COMMSendS(queue_, connection_, bytes.data(), static_cast<DBCLEN>(bytes.size()));
     COMMSendS(queue_, connection_, nullptr, 0);
     return fault != Fault::kCloseMidReply && ok();
+}
+
+bool Session::Trickle(std::string_view bytes) {
+    std::size_t sent = 0;
+    for (; sent < bytes.size() && sent < kTrickleBytes && ok(); ++sent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTrickleGapMs));
+        COMMSendS(queue_, connection_, bytes.data() + sent, 1);
+        COMMSendS(queue_, connection_, nullptr, 0);
+    }
+    const std::string_view rest = bytes.substr(sent);
+    if (!rest.empty() && ok()) {
+        COMMSendS(queue_, connection_, rest.data(), static_cast<DBCLEN>(rest.size()));
+        COMMSendS(queue_, connection_, nullptr, 0);
+    }
+    return ok();
 }
 
 }  // namespace ks::peers

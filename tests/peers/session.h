@@ -52,6 +52,9 @@ class Session {
     const std::filesystem::path& root() const { return root_; }
 
   private:
+    // Sends `bytes` as kTrickle says.
+    bool Trickle(std::string_view bytes);
+
     DBCHANDLE queue_;
     DBCHANDLE connection_;
     std::filesystem::path root_;

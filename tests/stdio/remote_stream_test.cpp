@@ -5,17 +5,18 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/remote/ksstdio.h"
 #include "tests/support/file_server_setup.h"
+#include "tests/support/stalling_server.h"
 
 namespace {
 
 using ks::peers::Fault;
 using ks::peers::Transport;
 using ks::test::FileServerSetup;
-
 
 class RemoteStreamTest : public ::testing::TestWithParam<Transport> {
   protected:
@@ -147,3 +148,47 @@ TEST(RemoteStreamLocal, ServerWithoutConnectOpensTheLocalFile) {
 }
 
 }  // namespace
+
+TEST(RemoteStreamHostile, AStallingServerFailsTheCallWithinTheReceiveTimeout) {
+    for (Fault fault : ks::test::kStallFaults) {
+        SCOPED_TRACE(ks::test::StallName(fault));
+        FileServerSetup setup;
+        ks::test::WriteFileBytes((setup.root() / "data.txt").string(), "0123456789\nabcdef\n");
+        setup.SetReceiveTimeout(ks::test::kStallTimeoutSeconds);
+        std::FILE* file = ks_fopen_s("//SRV/data.txt", "rb");
+        ASSERT_NE(file, nullptr);
+        setup.SetFault(fault, "StdIO", 3);
+        char buffer[16];
+        errno = 0;
+        const ks::test::Stopwatch watch;
+        EXPECT_EQ(ks_fread_s(buffer, 1, 15, file), 0u);
+        EXPECT_EQ(errno, EIO);
+        EXPECT_LT(watch.elapsed(), ks::test::kStallBound);
+        EXPECT_EQ(ks_ftell_s(file), -1) << "the stream stays broken";
+        ks_fclose_s(file);
+    }
+}
+
+// Without a receive time-out a silent server is waited for as long as it
+// is there; once it ends, the waiting call fails.
+TEST(RemoteStreamHostile, AServerThatEndsWhileSilentFailsTheWaitingCall) {
+    for (Transport transport : {Transport::kTcp, Transport::kLocal}) {
+        FileServerSetup setup(transport);
+        ks::test::WriteFileBytes((setup.root() / "data.txt").string(), "0123456789");
+        std::FILE* file = ks_fopen_s("//SRV/data.txt", "rb");
+        ASSERT_NE(file, nullptr);
+        setup.SetFault(Fault::kSilent, "StdIO", 3);
+        std::thread stopper([&setup] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            setup.StopServer();
+        });
+        char buffer[4];
+        errno = 0;
+        const ks::test::Stopwatch watch;
+        EXPECT_EQ(ks_fread_s(buffer, 1, 4, file), 0u);
+        EXPECT_EQ(errno, EIO);
+        EXPECT_LT(watch.elapsed(), ks::test::kStallBound);
+        stopper.join();
+        ks_fclose_s(file);
+    }
+}

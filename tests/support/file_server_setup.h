@@ -39,10 +39,19 @@ class FileServerSetup {
         WriteProfile();
     }
 
+    // Ends an in-process server: its connections close as when the server
+    // process ends.
+    void StopServer() { server_.reset(); }
+    // Adds "ReceiveTimeout" to the server's connection string (TCP only).
+    void SetReceiveTimeout(int seconds) {
+        connect_extra_ = ";ReceiveTimeout=" + std::to_string(seconds);
+        WriteProfile();
+    }
+
   private:
     void WriteProfile() {
         WriteFileBytes(windir_.path() + "/kestrum.ini",
-                       "[SRV]\nConnect='" + server_->ConnectString() + "'" +
+                       "[SRV]\nConnect='" + server_->ConnectString() + connect_extra_ + "'" +
                            "\n[NOCONN]\nCodeTranslation=\n" + ini_extra_);
     }
 
@@ -53,6 +62,7 @@ class FileServerSetup {
     ks::os::ScopedTempDirectory root_{"ksroot"};
     std::unique_ptr<ks::peers::TestFileServer> server_;
     std::string ini_extra_;
+    std::string connect_extra_;
 };
 
 }  // namespace ks::test

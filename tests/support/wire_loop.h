@@ -4,6 +4,8 @@
 // arrives until the client side closes.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -38,6 +40,14 @@ class WireLoop {
     // listener: the bytes it received.
     std::string Sent() {
         COMMSendS(queue_, connection_, nullptr, 0);
+        if (connection_ != nullptr) {
+            COMMDisconnectS(queue_, connection_);
+            connection_ = nullptr;
+            // The listener's side reads to the end of the stream before the
+            // listener is stopped: stopping ends its reads at once.
+            std::unique_lock lock(mutex_);
+            served_.wait_for(lock, std::chrono::seconds(30), [this] { return ended_; });
+        }
         Close();
         std::lock_guard lock(mutex_);
         return received_;
@@ -73,6 +83,9 @@ class WireLoop {
             loop->received_.append(buffer, static_cast<std::size_t>(got));
         }
         DBCDestroyMsgQueueS(queue);
+        std::lock_guard lock(loop->mutex_);
+        loop->ended_ = true;
+        loop->served_.notify_all();
     }
 
     DBCHANDLE queue_ = DBCCreateMsgQueueS(nullptr);
@@ -81,6 +94,8 @@ class WireLoop {
     DBCHANDLE connection_ = nullptr;
     std::string reply_;
     std::mutex mutex_;
+    std::condition_variable served_;
+    bool ended_ = false;  // the listener's side read to the end
     std::string received_;
 };
 

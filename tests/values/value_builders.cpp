@@ -31,6 +31,23 @@ std::string Describe(const DBCVALUE& v) {
                 << " " << v.data.ts.hour << ":" << v.data.ts.minute << ":" << v.data.ts.second
                 << "." << v.data.ts.fraction;
             break;
+        case DBC_VALUE_CHAR: {
+            DBCLEN length = v.data.string.length;
+            const char* text = v.data.string.data != nullptr ? v.data.string.data : "";
+            out << "char '"
+                << (length == DBC_NTS ? std::string(text)
+                                      : std::string(text, length > 0 ? length : 0))
+                << "'";
+            break;
+        }
+        case DBC_VALUE_BINARY: {
+            out << "binary ";
+            static const char kHex[] = "0123456789ABCDEF";
+            for (DBCLEN i = 0; i < v.data.binary.length; ++i) {
+                out << kHex[v.data.binary.data[i] >> 4] << kHex[v.data.binary.data[i] & 15];
+            }
+            break;
+        }
         case DBC_VALUE_INTERVAL: {
             const DBCINTERVAL& iv = v.data.interval;
             out << "interval " << iv.start << "," << iv.end << ": " << iv.year << " " << iv.month

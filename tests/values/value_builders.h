@@ -107,7 +107,7 @@ inline DBCVALUE Interval(int start, int end, std::int32_t year, std::int32_t mon
 }
 
 // A readable form of a value for expectations: "NULL", "100", "int 5",
-// "double 2.5", "char 'x'", "date 2024-3-1", "time 1:2:3",
+// "double 2.5", "char 'x'", "binary 41FF", "date 2024-3-1", "time 1:2:3",
 // "timestamp 2024-3-1 1:2:3.5", "interval 4,1: 0 0 1 2 3 4 5", "bool -1".
 std::string Describe(const DBCVALUE& v);
 

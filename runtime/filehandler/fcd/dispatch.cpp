@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "lib/base/process.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/opcodes.h"
+#include "runtime/filehandler/fcd/dispatch_gnucobol.h"
 #include "runtime/filehandler/fcd/fcdfile.h"
 #include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/messages/errorlog.h"
@@ -141,8 +144,27 @@ void Open(std::uint16_t code, Fcd& fcd) {
         return fail(kOpenFailed, false);
     }
     file->table = layer.OpenFile(file->queue, *file->env, name);
+    // GnuCOBOL's file that is not there: "35", or an OPTIONAL one that reads
+    // as empty for input and is made by its script for I-O and extend.
+    bool absent = false;
     if (file->table == nullptr && !IsOutput(code)) {
-        return fail(kOpenFailed, true);
+        if (!fcd.from_gnucobol() || !QueueHoldsState(file->queue, kStateNoTable)) {
+            return fail(kOpenFailed, true);
+        }
+        if (!IsOptional(fcd)) {
+            return fail(kNotPresent, true);
+        }
+        absent = true;
+        if (code != op::kOpenInput && code != op::kOpenInputNoRewind) {
+            if (!layer.RunScript(file->queue, *file->env, name, nullptr, Script::kCreate)) {
+                return fail(kOpenFailed, true);
+            }
+            file->table = layer.OpenFile(file->queue, *file->env, name);
+            if (file->table == nullptr) {
+                return fail(kOpenFailed, true);
+            }
+        }
+        DBCFreeMsgsS(file->queue);
     }
     auto queue_failed = [&] { return DBCGetMsgCodeS(file->queue) == DBC_ERROR; };
     if (IsOutput(code)) {
@@ -177,8 +199,8 @@ void Open(std::uint16_t code, Fcd& fcd) {
             return fail(kOpenFailed, true);
         }
     }
-    if (!layer.CheckLayout(file->queue, *file->env, file->table, fcd, name, file->simulate_indexes,
-                           file->keys)) {
+    if (file->table != nullptr && !layer.CheckLayout(file->queue, *file->env, file->table, fcd,
+                                                     name, file->simulate_indexes, file->keys)) {
         return fail(FileStatus::Of("39"), false);
     }
     fcd.set_openmode(static_cast<KSBYTE_T>(code == op::kOpenInputNoRewind ? mf::kOpenModeInput
@@ -186,7 +208,7 @@ void Open(std::uint16_t code, Fcd& fcd) {
                                                                           : code - op::kOpenInput));
     fcd.set_handle(file);
     file->saved = kOk;
-    fcd.set_status(kOk);
+    fcd.set_status(absent ? kOptionalNotPresent : kOk);
 }
 
 void OpenInputReversed(Fcd& fcd) {
@@ -222,6 +244,10 @@ void Close(std::uint16_t code, Fcd& fcd) {
         fcd.set_status(FileStatus::Of("42"));
         return;
     }
+    if (auto status = StatusWhenNotOpened(code, fcd)) {
+        fcd.set_status(*status);
+        return;
+    }
     if (FCDFILE* file = FindFcdFile(fcd.handle())) {
         FreeFcdFile(file);
     }
@@ -235,13 +261,13 @@ void Close(std::uint16_t code, Fcd& fcd) {
 
 // ---- operations on an open file ----
 
-FCDFILE* OpenFile(Fcd& fcd) {
+FCDFILE* OpenFile(std::uint16_t code, Fcd& fcd) {
     FCDFILE* file = nullptr;
     if (fcd.openmode() != mf::kOpenModeClosed) {
         file = FindFcdFile(fcd.handle());
     }
     if (file == nullptr) {
-        fcd.set_status(kNotOpen);
+        fcd.set_status(StatusWhenNotOpened(code, fcd).value_or(kNotOpen));
     }
     return file;
 }
@@ -304,6 +330,12 @@ void Read(const ReadKind& read, FCDFILE& file, Fcd& fcd) {
         (read.key == K::kFcdKeyIfIndexed && fcd.organization() == mf::kOrganizationIndexed)) {
         key = TableKey(file, fcd);
     }
+    if (file.table == nullptr) {
+        // An OPTIONAL file that is not there reads as empty.
+        fcd.set_status(read.no_row);
+        file.saved = read.no_row;
+        return;
+    }
     int type = read.type;
     fcd.set_status(kOk);
     if ((fcd.configflags() & mf::kConfigNoLockDetection) == 0 && file.saved == kLocked) {
@@ -352,8 +384,10 @@ void Start(int relation, FCDFILE& file, Fcd& fcd) {
     if (!OpenForReading(fcd)) {
         return;
     }
-    int result = ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
-                                          fcd.keylength(), relation, fcd.recordaddress());
+    int result = file.table == nullptr
+                     ? kResultNoRow
+                     : ActiveTableLayer().Start(file.queue, file.table, TableKey(file, fcd),
+                                                fcd.keylength(), relation, fcd.recordaddress());
     fcd.set_status(result == kResultOk ? kOk : result == kResultNoRow ? k23 : kSqlFailed);
     file.saved = fcd.status();
 }
@@ -368,8 +402,16 @@ void Write(FCDFILE& file, Fcd& fcd) {
         fcd.set_status(FileStatus::Of("22"));
         return;
     }
+    auto key = KeyOrderKey(fcd);
+    if (key && !file.last_key.empty() && *key <= file.last_key) {
+        fcd.set_status(kOutOfKeyOrder);
+        return;
+    }
     int result = ActiveTableLayer().InsertRow(file.queue, file.table, record);
     if (result == kResultOk || result == kResultDoneDuplicate) {
+        if (key) {
+            file.last_key = std::move(*key);
+        }
         if ((fcd.fsflags() & mf::kFsKeepLocks) == 0) {
             ReleaseAllLocks(file);
         }
@@ -445,7 +487,7 @@ bool OnOpenFile(std::uint16_t code, Fcd& fcd) {
     if (read == nullptr && start == std::end(kStarts) && !other) {
         return false;
     }
-    FCDFILE* file = OpenFile(fcd);
+    FCDFILE* file = OpenFile(code, fcd);
     if (file == nullptr) {
         return true;
     }

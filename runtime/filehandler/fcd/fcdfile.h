@@ -29,6 +29,8 @@ struct FCDFILE {
     mf::FileStatus saved;
     std::uint32_t simulate_indexes = 0;
     FHLOCK* lock_test = nullptr;
+    // The prime key of the last WRITE that keeps to ascending key order.
+    std::vector<KSBYTE_T> last_key;
 };
 
 // A new record in the open-file list, with its queue and the process's

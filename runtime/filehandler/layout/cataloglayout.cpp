@@ -34,19 +34,21 @@ bool IsBinaryCode(std::int32_t code) {
     return std::find(std::begin(kBinary), std::end(kBinary), code) != std::end(kBinary);
 }
 
+// Sizes as wide integers: a driver may report any column size, and the
+// record's limit decides, never an overflow.
 struct Size {
-    std::int32_t display;
-    std::int32_t digits;
-    std::int32_t scale;
+    std::int64_t display;
+    std::int64_t digits;
+    std::int64_t scale;
 };
 
 Size SizeOf(const FHENV& env, const FHFIELD& field) {
     bool binary = IsBinaryCode(field.type);
-    std::int32_t size = field.column_size;
+    const std::int64_t size = field.column_size;
     switch (MappedType(field.sql_type)) {
         case SQL_LONGVARCHAR:
         case SQL_LONGVARBINARY: {
-            std::int32_t length = LongColumnLength(env, MappedType(field.sql_type));
+            const std::int64_t length = LongColumnLength(env, MappedType(field.sql_type));
             return {length, length, 0};
         }
         case SQL_BIT:
@@ -61,7 +63,7 @@ Size SizeOf(const FHENV& env, const FHFIELD& field) {
             return {20, 18, 0};
         case SQL_NUMERIC:
         case SQL_DECIMAL:
-            return {size + (field.decimal_digits != 0 ? 2 : 1), std::min(size, 18),
+            return {size + (field.decimal_digits != 0 ? 2 : 1), std::min<std::int64_t>(size, 18),
                     field.decimal_digits};
         case SQL_REAL:
             return {14, 13, 0};
@@ -88,8 +90,8 @@ constexpr std::array<std::uint8_t, 19> kUnsignedBinary = {0, 1, 1, 2, 2, 3, 3, 3
 constexpr std::array<std::uint8_t, 19> kComp0 = {0,  2,  2,  2,  2,  2,  6,  7,  8, 9,
                                                  10, 11, 12, 13, 14, 15, 16, 17, 18};
 
-std::optional<std::int32_t> ByteLength(std::int32_t code, Size size) {
-    size_t digits = static_cast<size_t>(std::clamp(size.digits, 0, 18));
+std::optional<std::int64_t> ByteLength(std::int32_t code, Size size) {
+    size_t digits = static_cast<size_t>(std::clamp<std::int64_t>(size.digits, 0, 18));
     switch (code) {
         case 1:
             return size.display;
@@ -150,7 +152,7 @@ std::int32_t LongColumnLength(const FHENV& env, std::int16_t sql_type) {
 }
 
 std::optional<std::uint16_t> ComputeCatalogLayout(const FHENV& env, std::vector<FHFIELD>& fields) {
-    std::int32_t record_length = 0;
+    std::int64_t record_length = 0;
     for (FHFIELD& field : fields) {
         ColumnMapping mapping = MapCatalogType(env, field.sql_type);
         field.type = mapping.type;

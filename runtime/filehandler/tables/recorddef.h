@@ -89,6 +89,10 @@ struct CatalogColumn {
     std::int16_t nullable = kNullableUnknown;
 };
 
+// The field of a table read without a record-definition file: the column
+// as the catalog describes it.
+FHFIELD CatalogField(const CatalogColumn& column, std::int32_t text_conversion);
+
 // Gives each field the catalog's description of its column: for each column,
 // the first field of that Column name after the previous match, else the first
 // from the start. Columns without field and fields without column stay out.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace ks::fh {
@@ -26,5 +27,8 @@ inline constexpr int kReadKey = 4;
 inline constexpr int kReadAgain = 5;
 
 enum class Script { kCreate, kDelete };  // "<name>.CRE", "<name>.DEL"
+
+// The state of the reason an open gives when the table is not there.
+inline constexpr std::string_view kStateNoTable = "42S02";
 
 }  // namespace ks::fh

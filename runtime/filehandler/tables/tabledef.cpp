@@ -148,18 +148,6 @@ bool ReadIndexes(FHCONNECT& connection, const TableName& name, FHTABLEDEF& defin
     return true;
 }
 
-FHFIELD CatalogField(const CatalogColumn& column, std::int32_t text_conversion) {
-    FHFIELD field;
-    field.column = column.name;
-    field.sql_type = column.sql_type;
-    field.type_name = column.type_name;
-    field.column_size = column.column_size.value_or(0);
-    field.decimal_digits = column.decimal_digits.value_or(0);
-    field.nullable = column.nullable;
-    field.text_conversion = text_conversion;
-    return field;
-}
-
 std::unique_ptr<FHTABLEDEF> Load(DBCHANDLE queue, FHCONNECT& connection, const TableName& name,
                                  const std::string& rdf_path) {
     auto definition = std::make_unique<FHTABLEDEF>();

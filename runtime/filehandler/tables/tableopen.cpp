@@ -24,9 +24,10 @@ namespace {
 
 constexpr std::string_view kRecreateSetting = "TLM_RECREATE_TABLES";
 
-void Refuse(DBCHANDLE queue, const char* reason, std::string_view name) {
+void Refuse(DBCHANDLE queue, const char* reason, std::string_view name,
+            std::string_view state = "HY000") {
     std::string text(name);
-    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason, text.c_str());
+    DBCRegisterMsgS(queue, std::string(state).c_str(), 0, DBC_ERROR, reason, text.c_str());
 }
 
 // The table's name in statements; a name that cannot be written safely
@@ -366,7 +367,10 @@ FHFILE* FHOpenFileS(DBCHANDLE hMsgQueue, ks::fh::FHENV* pEnv, const char* FileNa
     table->record_definitions = spec.record_definitions;
     table->share_mode = spec.share_mode;
     if (!BuildTable(hMsgQueue, *table)) {
-        Refuse(hMsgQueue, "The table cannot be opened: ", TrimFileName(name));
+        // Without a reason of its own the table is not in the catalog.
+        bool absent = DBCGetMsgCodeS(hMsgQueue) != DBC_ERROR;
+        Refuse(hMsgQueue, "The table cannot be opened: ", TrimFileName(name),
+               absent ? kStateNoTable : "HY000");
         FHCloseFileS(hMsgQueue, table);
         return nullptr;
     }

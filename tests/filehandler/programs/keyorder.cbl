@@ -2,7 +2,7 @@
       * in ascending order of the prime key, compared byte for byte with
       * the last one written since the OPEN: a key not above it answers
       * "21" and writes nothing. In dynamic access any order is taken.
-      * Runs: gnucobol
+      * Runs: gnucobol sqlite postgresql mariadb
       * Files: SEQFILE=ORDERED BINFILE=BINKEYS
        IDENTIFICATION DIVISION.
        PROGRAM-ID. KEYORDER.

@@ -2,7 +2,7 @@
       * EXTEND answer "35", and the file stays closed ("47" for READ and
       * START, "48" for WRITE, "49" for REWRITE and DELETE, "42" for
       * CLOSE); OPEN OUTPUT makes it, after which OPEN I-O finds it.
-      * Runs: gnucobol
+      * Runs: gnucobol sqlite postgresql mariadb
       * Files: MISSFILE=MISSING
        IDENTIFICATION DIVISION.
        PROGRAM-ID. MISSINGFILE.

@@ -1,7 +1,7 @@
       * OPTIONAL files that are not there: OPEN INPUT answers "05", reads
       * as an empty file and makes nothing; OPEN I-O and EXTEND answer
       * "05" and make the file (through sqlrecio32 by its ".CRE" script).
-      * Runs: gnucobol
+      * Runs: gnucobol sqlite postgresql mariadb
       * Files: OPTFILE=OPTIONALS EXTFILE=EXTENDS
        IDENTIFICATION DIVISION.
        PROGRAM-ID. OPTIONALFILE.

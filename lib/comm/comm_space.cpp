@@ -1,0 +1,83 @@
+// The facade's handle space and what its environment and listening sides
+// share: the protocol of a connection string, the protocol module's
+// environment, and stopping a listener.
+#include "lib/comm/comm_space.h"
+
+#include <string_view>
+
+#include "lib/comm/detsrv.h"
+#include "lib/comm/inet.h"
+#include "lib/comm/local.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::comm {
+
+HandleSpace<CommData>& CommSpace() {
+    static auto* space = new HandleSpace<CommData>;  // lives as long as the process
+    return *space;
+}
+
+std::atomic<const ProtocolModule*>& ModuleSlot(std::uint8_t protocol) {
+    static std::atomic<const ProtocolModule*> slots[] = {&kLocalModule, &kInetModule,
+                                                         &kDetsrvModule};
+    return slots[protocol - 1];
+}
+
+namespace {
+
+std::uint8_t ProtocolOf(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr) {
+    ParsedAttributes attributes;
+    std::uint8_t protocol = 0;
+    if (attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
+        attributes.ForEachValue([&](std::string_view keyword, std::string_view value) {
+            static constexpr std::string_view kNames[] = {"Local", "TCP", "DetachedServer"};
+            for (std::uint8_t code = 1; protocol == 0 && code <= 3; ++code) {
+                if (keyword == "Protocol" && value == kNames[code - 1]) {
+                    protocol = code;
+                }
+            }
+        });
+    }
+    if (protocol == 0) {
+        RegisterCommError(hMsgQueue, "Missing communication protocol within the connection string");
+    }
+    return protocol;
+}
+
+}  // namespace
+
+DBCHANDLE ProtocolEnvironment(const CommData& env, std::uint8_t protocol) {
+    switch (protocol) {
+        case kProtocolLocal:
+            return env.localenv;
+        case kProtocolTcp:
+            return env.inetenv;
+        default:
+            return env.detsrvenv;
+    }
+}
+
+const CommData* ProtocolFront(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
+                              DBCLEN cConnStr, std::uint8_t& protocol) {
+    const CommData* data = CommSpace().Pointer(hMsgQueue, ToNumber(hEnv));
+    if (data != nullptr && data->type != kEnvironment) {
+        RegisterCommError(hMsgQueue, kInvalidHandleType);
+        return nullptr;
+    }
+    if (data == nullptr) {
+        return nullptr;
+    }
+    protocol = ProtocolOf(hMsgQueue, ConnStr, cConnStr);
+    return protocol != 0 ? data : nullptr;
+}
+
+void StopListenerEntry(DBCHANDLE hMsgQueue, int number) {
+    HandleSpace<CommData>& space = CommSpace();
+    CommData* data = space.Check(hMsgQueue, number, kListener);
+    if (data != nullptr) {
+        ModuleOf(*data).Stop(hMsgQueue, data->native);
+        space.Free(hMsgQueue, number);
+    }
+}
+
+}  // namespace ks::comm

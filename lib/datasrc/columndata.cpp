@@ -1,0 +1,194 @@
+// Columns of the current record as values: reading, writing, bound values,
+// large objects.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/tabledata.h"
+#include "lib/datasrc/tables/dscodes.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value.h"
+#include "lib/files/fh.h"
+
+namespace {
+
+constexpr KSBYTE_T kIndicatorNotNull = 0x80;
+
+bool NoCurrentRow(const TABLEDATA& t) {
+    return t.status < 0 || t.status == DBC_NO_DATA || t.status == DBC_STILL_EXECUTING ||
+           t.nullrow == DBC_BOOL_TRUE;
+}
+
+bool IsInterval(int sqltype) {
+    return sqltype >= 101 && sqltype <= 113;
+}
+
+void SetType(DBCVALUE* value, int type) {
+    std::memset(&value->data, 0, sizeof(value->data));
+    value->type = type;
+}
+
+// The column of the current row, or null with `value` set to "no data"
+// (and the invalid handle reported).
+COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
+    if (handle == nullptr) {
+        SetType(value, DBC_VALUE_NO_DATA);
+        InvalidTableHandle(queue);
+        return nullptr;
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
+    COLUMNDATA* data = t.Column(icolumn);
+    if (data == nullptr || NoCurrentRow(t)) {
+        SetType(value, DBC_VALUE_NO_DATA);
+        return nullptr;
+    }
+    return data;
+}
+
+}  // namespace
+
+DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVALUE Value) {
+    COLUMNDATA* data = CurrentColumn(hMsgQueue, hTable, iColumn, Value);
+    if (data == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    const DSCOLUMN_S& column = *data->column;
+    if (column.offset == DS_RELATIVE_KEY_OFFSET) {
+        SetType(Value, DBC_VALUE_INTEGER);
+        Value->data.i = FHGetRelativeKeyS(hMsgQueue, t.handle);
+    } else if (data->data == nullptr) {
+        GetEmptyData(*data, Value);
+    } else if (data->indicator != nullptr && *data->indicator == 0) {
+        SetType(Value, DBC_VALUE_NULL);
+    } else if (IsInterval(column.sqltype)) {
+        GetIntervalData(hMsgQueue, t.settings, *data, Value);
+    } else {
+        GetNativeData(hMsgQueue, t.settings, *data, Value);
+        if (Value->type == DBC_VALUE_NULL && column.nullable == 0 && column.subtype == 0 &&
+            IsNumericNativeType(column.nativetype)) {
+            SetType(Value, DBC_VALUE_INTEGER);
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const DBCVALUE* Value,
+                     int cValues) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    for (int i = 0; i < cValues && iColumn <= t.table->columns; ++i, ++iColumn) {
+        const DBCVALUE& value = Value[i];
+        if (COLUMNDATA* data = t.Column(iColumn)) {
+            if (data->column->offset == DS_RELATIVE_KEY_OFFSET) {
+                std::int32_t number = 0;
+                DBCGetValueLongDataS(hMsgQueue, &value, &number);
+                FHSetRelativeKeyS(hMsgQueue, t.handle, number < 0 ? 0 : number);
+            } else if (data->data != nullptr) {
+                if (data->indicator != nullptr) {
+                    *data->indicator = kIndicatorNotNull;
+                }
+                PutValue(hMsgQueue, t.settings, *data, value);
+            }
+        }
+        auto bound = t.boundtable.find(iColumn);
+        if (bound != t.boundtable.end()) {
+            bound->second->value = value;
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN DSSetRowS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int Type, KSBYTE_T Byte) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (Type == 0 || Type == DBC_VALUE_NO_DATA) {
+        t.nullrow = DBC_BOOL_TRUE;
+        for (BINDDATA* bound : t.boundlist) {
+            SetType(&bound->value, Type);
+        }
+        for (auto& data : t.columntable) {
+            if (data != nullptr && data->indicator != nullptr) {
+                *data->indicator = 0;
+            }
+        }
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    for (auto& data : t.columntable) {
+        if (data != nullptr && data->data != nullptr) {
+            std::memset(data->data, Byte, static_cast<std::size_t>(data->column->length));
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
+    if (hTable == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return nullptr;
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (iColumn < 1 || iColumn > t.table->columns) {
+        return nullptr;
+    }
+    auto& slot = t.boundtable[iColumn];
+    if (slot == nullptr) {
+        slot = std::make_unique<BINDDATA>();
+        std::memset(slot.get(), 0, sizeof(BINDDATA));
+        slot->icolumn = iColumn;
+        t.boundlist.push_back(slot.get());
+        if (t.state == 1) {
+            DSGetDataS(hMsgQueue, hTable, iColumn, &slot->value);
+        }
+    }
+    return &slot->value;
+}
+
+std::uint32_t DSGetLargeDataLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
+    if (hTable == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return 0;
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    COLUMNDATA* data = t.Column(iColumn);
+    if (data == nullptr || NoCurrentRow(t) || data->data == nullptr ||
+        (data->indicator != nullptr && *data->indicator == 0) ||
+        data->column->nativetype != DS_NATIVE_LARGE_OBJECT) {
+        return 0;
+    }
+    return FHGetLargeObjectLengthS(hMsgQueue, t.handle, 1, data->data);
+}
+
+DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, std::uint32_t Offset,
+                          std::uint32_t Length, PDBCVALUE Value) {
+    COLUMNDATA* data = CurrentColumn(hMsgQueue, hTable, iColumn, Value);
+    if (data == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (data->data == nullptr) {
+        GetEmptyData(*data, Value);
+    } else if ((data->indicator != nullptr && *data->indicator == 0) ||
+               data->column->nativetype != DS_NATIVE_LARGE_OBJECT) {
+        SetType(Value, DBC_VALUE_NULL);
+    } else {
+        std::uint32_t length =
+            Value->maxlength > 0
+                ? std::min<std::uint32_t>(Length, static_cast<std::uint32_t>(Value->maxlength))
+                : 0;
+        FHReadLargeObjectS(hMsgQueue, t.handle, 1, data->data, Offset, &length, Value->buffer);
+        if (length == 0 && data->column->nullable != 0) {
+            SetType(Value, DBC_VALUE_NULL);
+        } else {
+            SetType(Value, DBC_VALUE_CHAR);
+            Value->data.string.length = static_cast<DBCLEN>(length);
+            Value->data.string.data = static_cast<KSCHAR_T*>(Value->buffer);
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

@@ -1,0 +1,74 @@
+// Table access: a table definition over its record file, read and written
+// row by row. DSOpenTableS gives a handle whose record buffer holds the
+// current record; DSGetDataS and DSPutDataS convert its columns to and from
+// SQL values, DSFetchS reads, DSInsertS, DSUpdateS and DSDeleteS write.
+//
+// Every operation takes the caller's queue first and, unless it returns
+// something else, returns the queue's code. Column numbers are the
+// definition's sequence numbers, from 1. A value of type 100 means that no
+// row is current.
+//
+// Usual order: open; to read by key, DSSetRowS (4, 0), DSPutDataS of the key
+// columns, DSFetchS (0, key, key length, relation), then DSFetchS (1, ...)
+// until it returns 100 or DSKeyChangedS says the range ended; to insert,
+// DSSetRowS with a fill byte, DSPutDataS of every column, DSInsertS; close.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/datasrc/fields/fieldconvert.h"
+#include "lib/datasrc/tables/dstable.h"
+#include "lib/dbc/value_types.h"
+
+// Table modes (open attribute "Mode").
+constexpr int DS_MODE_NONE = 0;
+constexpr int DS_MODE_DELETE = 1;
+constexpr int DS_MODE_INSERT = 2;
+constexpr int DS_MODE_SELECT = 3;
+constexpr int DS_MODE_UPDATE = 4;
+
+// Positioning relations of DSFetchS.
+constexpr int DS_POS_FIRST = 0;
+constexpr int DS_POS_EQUAL = 1;
+constexpr int DS_POS_GREATER_OR_EQUAL = 2;
+constexpr int DS_POS_GREATER = 3;
+constexpr int DS_POS_LESS_OR_EQUAL = 4;
+constexpr int DS_POS_LESS = 5;
+
+// Orientations of DSFetchS.
+constexpr int DS_FETCH_POSITION = 0;
+constexpr int DS_FETCH_NEXT = 1;
+
+// Opens the file of `Table` (which must outlive the handle) with the open
+// attributes `Mode` ("Mode=Select;CodeTable=...;Y2KSplit=50"); null on error.
+DBCHANDLE DSOpenTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, const KSTCHAR_T* Mode, DBCLEN cMode);
+DBCRETURN DSCloseTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// `Type` 0 or 100: no row is current (every indicator NULL); any other
+// `Type`: fills every column's field with `Byte`.
+DBCRETURN DSSetRowS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int Type, KSBYTE_T Byte);
+// A value kept equal to the column of the current row, valid until close.
+PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn);
+DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVALUE Value);
+// Encodes `cValues` values into the columns from `iColumn` on.
+DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const DBCVALUE* Value,
+                     int cValues);
+std::uint32_t DSGetLargeDataLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn);
+DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, std::uint32_t Offset,
+                          std::uint32_t Length, PDBCVALUE Value);
+
+// `fOrientation` 0: positions on key `iKey` by `vPos` against the key value
+// in the buffer (over `cbKey` bytes) and reads the first record; 1: reads
+// the next. `Rowset`, when given, receives one value per column.
+DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
+                   int vPos, PDBCVALUE Rowset);
+// 1 when the first `cbKey` bytes of key `iKey` differ between the current
+// and the previous record.
+int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey);
+DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// Releases the record locks of the file.
+DBCRETURN DSCommitS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// <0, 0, >0: two values compared as keys of the table's file.
+int DSCompareS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const DBCVALUE* Value1,
+               const DBCVALUE* Value2);

@@ -1,0 +1,576 @@
+// The numeric formats on the COBOL field codecs of lib/cobol: the digits,
+// packed nibbles and binary numbers are theirs; the sign conventions of the
+// data-source formats (Micro Focus, mbp, CA-Realia) and the choice between
+// a long and a double are made here.
+#include "lib/datasrc/fields/fieldnumber.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include "lib/cobol/decimal.h"
+#include "lib/cobol/fieldcodec.h"
+#include "lib/cobol/fieldcodec_informix.h"
+#include "lib/cobol/fieldcodec_integer.h"
+#include "lib/cobol/fieldtypes.h"
+#include "lib/datasrc/tables/dscodes.h"
+#include "lib/dbc/convert.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace {
+
+using ks::cobol::ConvertStatus;
+using ks::cobol::Decimal;
+namespace cobol = ks::cobol;
+
+constexpr std::size_t kMaxDigitBytes = cobol::kMaxDigits;
+
+// Where a DISPLAY format keeps its sign.
+enum class SignAt { kNone, kLastZone, kFirstZone, kLastByte, kFirstByte };
+
+struct Format {
+    std::int32_t codec;  // the lib/cobol field type of the digits (read) and the number (write)
+    SignAt sign;
+};
+
+// The lib/cobol type that writes a DISPLAY number with its sign.
+std::int32_t SignedDisplayCodec(int native) {
+    switch (native) {
+        case DS_NATIVE_DISPLAY_TRAILING:
+        case DS_NATIVE_BTRIEVE_NUMERIC:
+            return cobol::kDisplayTrailing;
+        case DS_NATIVE_DISPLAY_LEADING:
+            return cobol::kDisplayLeading;
+        case DS_NATIVE_DISPLAY_TRAILING_SEPARATE:
+            return cobol::kDisplayTrailingSeparate;
+        case DS_NATIVE_DISPLAY_LEADING_SEPARATE:
+            return cobol::kDisplayLeadingSeparate;
+        default:
+            return cobol::kDisplay;
+    }
+}
+
+// The zones a sign byte may have besides the plain digit zone 3: the
+// negative zones of the format's COBOL system.
+bool SignZoneAllowed(int native, KSBYTE_T byte) {
+    int zone = byte >> 4;
+    if (zone == 0x3) {
+        return true;
+    }
+    switch (native) {
+        case DS_NATIVE_MBP_DISPLAY_TRAILING:
+        case DS_NATIVE_MBP_DISPLAY_LEADING:
+            return zone == 0x4;
+        case DS_NATIVE_CA_DISPLAY_TRAILING:
+        case DS_NATIVE_CA_DISPLAY_LEADING:
+            return zone == 0x2 || zone == 0x7;
+        default:
+            return zone == 0x7;
+    }
+}
+
+Format FormatOf(int native) {
+    switch (native) {
+        case DS_NATIVE_COMP3_UNSIGNED:
+            return {cobol::kComp3, SignAt::kNone};
+        case DS_NATIVE_COMP3:
+            return {cobol::kComp3Signed, SignAt::kNone};
+        case DS_NATIVE_COMP4_UNSIGNED:
+            return {cobol::kComp4, SignAt::kNone};
+        case DS_NATIVE_COMP4:
+            return {cobol::kComp4Signed, SignAt::kNone};
+        case DS_NATIVE_COMP5_UNSIGNED:
+            return {cobol::kComp5, SignAt::kNone};
+        case DS_NATIVE_COMP5:
+            return {cobol::kComp5Signed, SignAt::kNone};
+        case DS_NATIVE_COMP6:
+            return {cobol::kComp6, SignAt::kNone};
+        case DS_NATIVE_DISPLAY:
+            return {cobol::kDisplay, SignAt::kNone};
+        case DS_NATIVE_DISPLAY_TRAILING:
+        case DS_NATIVE_MBP_DISPLAY_TRAILING:
+        case DS_NATIVE_CA_DISPLAY_TRAILING:
+        case DS_NATIVE_BTRIEVE_NUMERIC:
+            return {cobol::kDisplay, SignAt::kLastZone};
+        case DS_NATIVE_DISPLAY_LEADING:
+        case DS_NATIVE_MBP_DISPLAY_LEADING:
+        case DS_NATIVE_CA_DISPLAY_LEADING:
+            return {cobol::kDisplay, SignAt::kFirstZone};
+        case DS_NATIVE_DISPLAY_TRAILING_SEPARATE:
+            return {cobol::kDisplay, SignAt::kLastByte};
+        case DS_NATIVE_DISPLAY_LEADING_SEPARATE:
+            return {cobol::kDisplay, SignAt::kFirstByte};
+        default:
+            return {0, SignAt::kNone};
+    }
+}
+
+bool IsPacked(int native) {
+    return native == DS_NATIVE_COMP3_UNSIGNED || native == DS_NATIVE_COMP3 ||
+           native == DS_NATIVE_COMP6;
+}
+
+bool IsBinary(int native) {
+    return native == DS_NATIVE_COMP4_UNSIGNED || native == DS_NATIVE_COMP4 ||
+           native == DS_NATIVE_COMP5_UNSIGNED || native == DS_NATIVE_COMP5;
+}
+
+bool IsDisplay(int native) {
+    return FormatOf(native).codec == cobol::kDisplay;
+}
+
+// Whether a sign zone says negative: bit 0x40 for Micro Focus and mbp,
+// the zones 2 and 7 for CA-Realia.
+bool NegativeZone(int native, KSBYTE_T byte) {
+    if (native == DS_NATIVE_CA_DISPLAY_TRAILING || native == DS_NATIVE_CA_DISPLAY_LEADING) {
+        return (byte >> 4) == 0x2 || (byte >> 4) == 0x7;
+    }
+    return (byte & 0x40) != 0;
+}
+
+void SetNull(DBCVALUE* value) {
+    std::memset(&value->data, 0, sizeof(value->data));
+    value->type = DBC_VALUE_NULL;
+}
+
+// 10^n for the exact range of doubles.
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A field's integer: in 64 bits when it has at most 18 digits, else in the
+// decimal type.
+struct FieldInteger {
+    bool small = true;
+    std::int64_t value = 0;
+    Decimal large;
+
+    bool negative() const { return small ? value < 0 : large.negative; }
+    bool Fits32(std::int64_t& out) const {
+        if (small) {
+            out = value;
+            return value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max();
+        }
+        return cobol::IntegerValue(large, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max(),
+                                   out) == ConvertStatus::kOk;
+    }
+    void Negate() {
+        if (small) {
+            value = -value;
+        } else {
+            large.negative = !large.negative && !large.is_zero();
+        }
+    }
+    // The integer divided by 10^scale as the nearest double.
+    double Scaled(int scale) const {
+        constexpr std::int64_t kExact = std::int64_t{1} << 53;
+        if (small && value > -kExact && value < kExact && scale >= 0 &&
+            scale < static_cast<int>(kPowersOfTen.size())) {
+            // Both exact: one correctly rounded division.
+            return static_cast<double>(value) / kPowersOfTen[static_cast<std::size_t>(scale)];
+        }
+        Decimal exact = small ? cobol::DecimalOfInteger(value) : large;
+        double result = 0;
+        cobol::ScaledDouble(exact, scale, result);
+        return result;
+    }
+};
+
+void SetLong(DBCVALUE* value, std::int64_t number) {
+    std::memset(&value->data, 0, sizeof(value->data));
+    value->type = DBC_VALUE_INTEGER;
+    value->data.i = static_cast<std::int32_t>(number);
+}
+
+void SetDouble(DBCVALUE* value, double number) {
+    std::memset(&value->data, 0, sizeof(value->data));
+    value->type = DBC_VALUE_DOUBLE;
+    value->data.f = number + 0.0;  // no negative zero
+}
+
+// The value of a decimal format: a long for fewer than 10 digits and no
+// scale, else a double.
+void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+    std::int64_t whole = 0;
+    if (column.precision < 10 && column.scale == 0 && integer.Fits32(whole)) {
+        SetLong(value, whole);
+    } else {
+        SetDouble(value, integer.Scaled(column.scale));
+    }
+}
+
+// A binary number: a long when it has no scale and fits, except that a
+// negative host-order number of 4 or more digits is a double.
+void SetBinary(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+    std::int64_t whole = 0;
+    bool negative_native =
+        column.nativetype == DS_NATIVE_COMP5 && integer.negative() && column.precision >= 4;
+    if (column.scale == 0 && column.length <= 4 && !negative_native && integer.Fits32(whole)) {
+        SetLong(value, whole);
+    } else {
+        SetDouble(value, integer.Scaled(column.scale));
+    }
+}
+
+// The digits of a field, plain zoned ("0" to "9"), as an integer.
+bool DigitsInteger(std::span<const KSBYTE_T> digits, FieldInteger& integer) {
+    if (digits.size() <= cobol::kIntegerFieldDigits) {
+        integer.small = true;
+        return cobol::DigitsValue(digits, integer.value);
+    }
+    integer.small = false;
+    return cobol::ReadNumericField(cobol::kDisplay, digits, integer.large) == ConvertStatus::kOk;
+}
+
+// Digits copied with plain zones (the sign byte `zoned` and the last digit
+// may carry one) and read as an integer.
+bool ZonedDigitsInteger(const COLUMNDATA& c, std::size_t first, std::size_t count,
+                        std::size_t zoned, int native, FieldInteger& integer) {
+    std::array<KSBYTE_T, kMaxDigitBytes> digits;
+    std::memcpy(digits.data(), c.data + first, count);
+    for (std::size_t at : {zoned, count - 1}) {
+        if ((digits[at] & 0x0F) > 9 || !SignZoneAllowed(native, digits[at])) {
+            return false;
+        }
+        digits[at] = static_cast<KSBYTE_T>(0x30 | (digits[at] & 0x0F));
+    }
+    return DigitsInteger(std::span<const KSBYTE_T>(digits.data(), count), integer);
+}
+
+// DISPLAY digits: every byte a digit, the sign bytes with any zone over a
+// digit nibble. The digits are copied with plain zones for the codec.
+bool ReadDisplay(const COLUMNDATA& c, FieldInteger& integer, bool& negative) {
+    const DSCOLUMN_S& column = *c.column;
+    int native = column.nativetype;
+    std::size_t length = static_cast<std::size_t>(column.length);
+    Format format = FormatOf(native);
+    std::size_t first = format.sign == SignAt::kFirstByte ? 1 : 0;
+    std::size_t count =
+        length - (format.sign == SignAt::kFirstByte || format.sign == SignAt::kLastByte ? 1 : 0);
+    if (length == 0 || count == 0 || count > kMaxDigitBytes) {
+        return false;
+    }
+    // The last digit, and the byte of an embedded sign, may carry a zone.
+    std::size_t zoned = format.sign == SignAt::kFirstZone ? 0 : count - 1;
+    KSBYTE_T zone_byte = c.data[first + zoned];
+    if ((zone_byte & 0x0F) > 9 || !SignZoneAllowed(native, zone_byte)) {
+        return false;
+    }
+    if (format.sign != SignAt::kFirstZone && count <= cobol::kIntegerFieldDigits) {
+        // Plain digits, then the zoned one: no copy.
+        integer.small = true;
+        if (!cobol::DigitsValue(std::span<const KSBYTE_T>(c.data + first, count - 1),
+                                integer.value)) {
+            return false;
+        }
+        integer.value = integer.value * 10 + (zone_byte & 0x0F);
+    } else if (!ZonedDigitsInteger(c, first, count, zoned, native, integer)) {
+        return false;
+    }
+    switch (format.sign) {
+        case SignAt::kLastZone:
+        case SignAt::kFirstZone:
+            negative = NegativeZone(native, zone_byte);
+            break;
+        case SignAt::kLastByte:
+            negative = c.data[length - 1] == '-';
+            break;
+        case SignAt::kFirstByte:
+            negative = c.data[0] == '-';
+            break;
+        case SignAt::kNone:
+            negative = false;
+            break;
+    }
+    return true;
+}
+
+// mbp COMP: one digit per byte in its low nibble, then a sign byte.
+bool ReadMbpComp(const COLUMNDATA& c, FieldInteger& integer, bool& negative) {
+    const DSCOLUMN_S& column = *c.column;
+    auto count = static_cast<std::size_t>(column.precision);
+    if (count == 0 || count > kMaxDigitBytes || column.length < column.precision + 1) {
+        return false;
+    }
+    std::array<KSBYTE_T, kMaxDigitBytes> digits;
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((c.data[i] & 0x0F) > 9) {
+            return false;
+        }
+        digits[i] = static_cast<KSBYTE_T>(0x30 | (c.data[i] & 0x0F));
+    }
+    negative = c.data[count] == '-';
+    return DigitsInteger(std::span<const KSBYTE_T>(digits.data(), count), integer);
+}
+
+// mbp COMP-2: twenty digits (low nibbles) as 0.d1d2...d20, bit 0x40 of the
+// first byte the sign, times 10 to the signed exponent byte after them.
+void GetMbpComp2(const COLUMNDATA& c, DBCVALUE* value) {
+    if (c.column->length < 21) {
+        SetNull(value);
+        return;
+    }
+    double mantissa = 0;
+    for (int i = 0; i < 20; ++i) {
+        mantissa = mantissa * 10 + (c.data[i] & 0x0F);
+    }
+    auto exponent = static_cast<signed char>(c.data[20]);
+    std::memset(&value->data, 0, sizeof(value->data));
+    value->type = DBC_VALUE_DOUBLE;
+    value->data.f =
+        ((c.data[0] & 0x40) != 0 ? -mantissa : mantissa) * std::pow(10.0, exponent - 20);
+}
+
+void OutOfRange(DBCHANDLE queue) {
+    DBCRegisterMsgS(queue, "22003", 1, DBC_ERROR, "Value out of range ");
+}
+
+// Whether the integer has at most `precision` digits.
+bool FitsPrecision(const DSCOLUMN_S& column, const Decimal& integer) {
+    return column.precision <= 0 || integer.count <= column.precision;
+}
+
+// Writes the integer (the number times 10^scale) into the field, or
+// refuses it and leaves the field as it was.
+void PutIntegerDigits(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA& c,
+                      const Decimal& integer) {
+    const DSCOLUMN_S& column = *c.column;
+    int native = column.nativetype;
+    std::size_t length = static_cast<std::size_t>(column.length);
+    std::span<KSBYTE_T> field(c.data, length);
+    if (!FitsPrecision(column, integer)) {
+        OutOfRange(queue);
+        return;
+    }
+    std::array<KSBYTE_T, 64> staged{};
+    if (length > staged.size()) {
+        OutOfRange(queue);
+        return;
+    }
+    std::span<KSBYTE_T> out(staged.data(), length);
+    ConvertStatus status = ConvertStatus::kOk;
+    if (native == DS_NATIVE_INFORMIX_DECIMAL) {
+        status = cobol::WriteInformixDecimal(integer, column.scale, out);
+    } else if (native == DS_NATIVE_MBP_COMP) {
+        auto count = static_cast<std::size_t>(column.precision);
+        if (count == 0 || count + 1 > length) {
+            status = ConvertStatus::kOutOfRange;
+        } else {
+            Decimal magnitude = integer;
+            magnitude.negative = false;
+            status = cobol::WriteNumericField(cobol::kDisplay, magnitude, out.first(count));
+            for (std::size_t i = 0; i < count; ++i) {
+                out[i] &= 0x0F;
+            }
+            out[count] = integer.negative ? '-' : '+';
+        }
+    } else if (IsDisplay(native) && (native == DS_NATIVE_MBP_DISPLAY_TRAILING ||
+                                     native == DS_NATIVE_MBP_DISPLAY_LEADING ||
+                                     native == DS_NATIVE_CA_DISPLAY_TRAILING ||
+                                     native == DS_NATIVE_CA_DISPLAY_LEADING)) {
+        // The digits, then the zone of their own sign convention.
+        Decimal magnitude = integer;
+        magnitude.negative = false;
+        status = cobol::WriteNumericField(cobol::kDisplay, magnitude, out);
+        if (status == ConvertStatus::kOk && integer.negative) {
+            bool last =
+                native == DS_NATIVE_MBP_DISPLAY_TRAILING || native == DS_NATIVE_CA_DISPLAY_TRAILING;
+            KSBYTE_T& sign = last ? out[length - 1] : out[0];
+            KSBYTE_T zone =
+                native == DS_NATIVE_MBP_DISPLAY_TRAILING || native == DS_NATIVE_MBP_DISPLAY_LEADING
+                    ? 0x40
+                : (settings.flags & DS_FLAG_ASCII_SIGN7) != 0 ? 0x70
+                                                              : 0x20;
+            sign = static_cast<KSBYTE_T>(zone | (sign & 0x0F));
+        }
+    } else {
+        std::int32_t codec =
+            IsDisplay(native) ? SignedDisplayCodec(native) : FormatOf(native).codec;
+        status = cobol::WriteNumericField(codec, integer, out);
+    }
+    if (status != ConvertStatus::kOk) {
+        OutOfRange(queue);
+        return;
+    }
+    std::memcpy(c.data, staged.data(), length);
+}
+
+bool IsFloat(int native) {
+    return native == DS_NATIVE_COMP1 || native == DS_NATIVE_COMP2;
+}
+
+void PutFloat(DBCHANDLE queue, const COLUMNDATA& c, double number) {
+    std::int32_t codec = c.column->nativetype == DS_NATIVE_COMP1 ? cobol::kComp1 : cobol::kComp2;
+    std::array<KSBYTE_T, 64> staged{};
+    auto length = static_cast<std::size_t>(c.column->length);
+    if (length > staged.size() ||
+        cobol::WriteFloatField(codec, number, std::span<KSBYTE_T>(staged.data(), length)) !=
+            ConvertStatus::kOk) {
+        OutOfRange(queue);
+        return;
+    }
+    std::memcpy(c.data, staged.data(), length);
+}
+
+// The number as an integer of the field: value × 10^scale, halves upward.
+void PutDecimal(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA& c,
+                Decimal number) {
+    int native = c.column->nativetype;
+    if (native == DS_NATIVE_MBP_COMP2) {
+        DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, "Data type mismatch");
+        return;
+    }
+    if (cobol::RoundToInteger(number, std::max(c.column->scale, 0)) != ConvertStatus::kOk) {
+        OutOfRange(queue);
+        return;
+    }
+    PutIntegerDigits(queue, settings, c, number);
+}
+
+}  // namespace
+
+bool IsNumberFormat(int NativeType) {
+    return (NativeType >= 10 && NativeType <= 30) || NativeType == DS_NATIVE_BTRIEVE_NUMERIC;
+}
+
+void GetNumber(const FIELDSETTINGS& /*Settings*/, const COLUMNDATA& Column, DBCVALUE* Value) {
+    const DSCOLUMN_S& column = *Column.column;
+    int native = column.nativetype;
+    auto length = static_cast<std::size_t>(column.length);
+    std::span<const KSBYTE_T> field(Column.data, length);
+    if (IsFloat(native)) {
+        if (length < (native == DS_NATIVE_COMP1 ? 4u : 8u)) {
+            SetNull(Value);
+            return;
+        }
+        SetDouble(Value, cobol::ReadFloatField(
+                             native == DS_NATIVE_COMP1 ? cobol::kComp1 : cobol::kComp2, field));
+        return;
+    }
+    if (native == DS_NATIVE_MBP_COMP2) {
+        GetMbpComp2(Column, Value);
+        return;
+    }
+    if (native == DS_NATIVE_INFORMIX_DECIMAL) {
+        double number = 0;
+        if (cobol::ReadInformixDecimal(field, number)) {
+            SetDouble(Value, number);
+        } else {
+            SetNull(Value);
+        }
+        return;
+    }
+    if (length == 0) {
+        SetNull(Value);
+        return;
+    }
+    FieldInteger integer;
+    if (IsBinary(native)) {
+        bool big_endian = native == DS_NATIVE_COMP4_UNSIGNED || native == DS_NATIVE_COMP4 ||
+                          std::endian::native == std::endian::big;
+        bool is_signed = native == DS_NATIVE_COMP4 || native == DS_NATIVE_COMP5;
+        if (!cobol::BinaryValue(field, big_endian, is_signed, integer.value)) {
+            integer.small = false;
+            if (cobol::ReadNumericField(FormatOf(native).codec, field, integer.large) !=
+                ConvertStatus::kOk) {
+                SetNull(Value);
+                return;
+            }
+        }
+        SetBinary(column, integer, Value);
+        return;
+    }
+    bool negative = false;
+    if (IsPacked(native)) {
+        KSBYTE_T sign = Column.data[length - 1] & 0x0F;
+        bool signed_nibble = native != DS_NATIVE_COMP6;
+        if (signed_nibble && sign != 0x0C && sign != 0x0F && sign != 0x0D && sign != 0x0B) {
+            SetNull(Value);
+            return;
+        }
+        std::size_t nibbles = length * 2 - (signed_nibble ? 1 : 0);
+        bool read = nibbles <= cobol::kIntegerFieldDigits
+                        ? cobol::NibblesValue(field, nibbles, integer.value)
+                        : (integer.small = false,
+                           cobol::ReadNumericField(FormatOf(native).codec, field, integer.large) ==
+                               ConvertStatus::kOk);
+        if (!read) {
+            SetNull(Value);
+            return;
+        }
+        if (!integer.small) {
+            integer.large.negative = false;
+        }
+        negative = signed_nibble && (sign == 0x0D || sign == 0x0B);
+    } else if (native == DS_NATIVE_MBP_COMP) {
+        if (!ReadMbpComp(Column, integer, negative)) {
+            SetNull(Value);
+            return;
+        }
+    } else if (!ReadDisplay(Column, integer, negative)) {
+        // Content that is no number: NULL, or 0 for a column without NULLs.
+        if (column.nullable != 0) {
+            SetNull(Value);
+        } else {
+            SetLong(Value, 0);
+        }
+        return;
+    }
+    if (negative) {
+        integer.Negate();
+    }
+    SetNumber(column, integer, Value);
+}
+
+void PutNumberLong(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                   std::int64_t Long) {
+    if (IsFloat(Column.column->nativetype)) {
+        PutFloat(hMsgQueue, Column, static_cast<double>(Long));
+        return;
+    }
+    PutDecimal(hMsgQueue, Settings, Column, cobol::DecimalOfInteger(Long));
+}
+
+void PutNumberDouble(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                     double Double) {
+    if (IsFloat(Column.column->nativetype)) {
+        PutFloat(hMsgQueue, Column, Double);
+        return;
+    }
+    Decimal number;
+    if (cobol::DecimalOfDouble(Double, number) != ConvertStatus::kOk) {
+        OutOfRange(hMsgQueue);
+        return;
+    }
+    PutDecimal(hMsgQueue, Settings, Column, number);
+}
+
+void PutNumberText(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                   const KSTCHAR_T* Text, DBCLEN cText) {
+    std::string_view text(Text != nullptr ? Text : "",
+                          Text == nullptr ? 0 : static_cast<std::size_t>(cText));
+    Decimal number;
+    if (cobol::ParseDecimal(text, number) != ConvertStatus::kOk) {
+        // The text parser of the system says why.
+        double ignored = 0;
+        if (DBCCharToDoubleS(hMsgQueue, &ignored, Text, cText) >= 0) {
+            DBCRegisterMsgS(hMsgQueue, "22018", 1, DBC_ERROR,
+                            "Invalid character value for cast specification ");
+        }
+        return;
+    }
+    if (IsFloat(Column.column->nativetype)) {
+        double value = 0;
+        cobol::ScaledDouble(number, 0, value);
+        PutFloat(hMsgQueue, Column, value);
+        return;
+    }
+    PutDecimal(hMsgQueue, Settings, Column, number);
+}

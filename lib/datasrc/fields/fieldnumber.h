@@ -1,0 +1,22 @@
+// The numeric storage formats of the native types: DISPLAY digits with
+// their signs, packed decimal, binary in either byte order, floating point,
+// the mbp, CA-Realia and Informix forms.
+#pragma once
+
+#include "lib/datasrc/fields/fieldconvert.h"
+
+// Whether the native type is one of the formats below.
+bool IsNumberFormat(int NativeType);
+// The field's number as a long (fewer than 10 digits, scale 0) or a double;
+// NULL for content the format does not allow.
+void GetNumber(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value);
+// Writes the number; "22003" "Value out of range " (the field cleared) when
+// the field cannot hold it exactly enough.
+void PutNumberLong(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                   std::int64_t Long);
+void PutNumberDouble(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                     double Double);
+// A number's text written exactly (no detour through a double); "22018"
+// and the field unchanged when the text is no number.
+void PutNumberText(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                   const KSTCHAR_T* Text, DBCLEN cText);

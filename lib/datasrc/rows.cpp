@@ -1,0 +1,280 @@
+// Rows of an open table: positioning and reading, the end of a key range,
+// inserting, rewriting and deleting records.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/tabledata.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/fh.h"
+
+namespace {
+
+int LockOf(const TABLEDATA& t) {
+    return t.mode == DS_MODE_SELECT ? 0 : 1;
+}
+
+int RelationOf(int vPos) {
+    switch (vPos) {
+        case DS_POS_GREATER_OR_EQUAL:
+            return FH_GREATER_OR_EQUAL;
+        case DS_POS_GREATER:
+            return FH_GREATER;
+        case DS_POS_LESS_OR_EQUAL:
+            return FH_LESS_OR_EQUAL;
+        case DS_POS_LESS:
+            return FH_LESS;
+        default:
+            return FH_EQUAL;
+    }
+}
+
+void ClearRecord(TABLEDATA& t) {
+    std::fill(t.record.begin(), t.record.end(), KSBYTE_T{0});
+}
+
+// Every record is kept; a filter of records read would go here.
+bool IgnoreRecord(const TABLEDATA& /*t*/) {
+    return false;
+}
+
+DBCRETURN ReadNext(DBCHANDLE queue, TABLEDATA& t) {
+    DBCRETURN rc = DBC_SUCCESS;
+    do {
+        ClearRecord(t);
+        rc = FHReadNextS(queue, t.handle, LockOf(t), &t.record_length, t.record.data());
+    } while (rc == DBC_SUCCESS && IgnoreRecord(t));
+    return rc;
+}
+
+DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos) {
+    if (vPos == DS_POS_FIRST) {
+        ClearRecord(t);
+        DBCRETURN rc =
+            FHReadFirstS(queue, t.handle, key, LockOf(t), &t.record_length, t.record.data());
+        while (rc == DBC_SUCCESS && IgnoreRecord(t)) {
+            rc = ReadNext(queue, t);
+        }
+        return DBCGetMsgCodeS(queue);
+    }
+    DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
+                            static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
+                            RelationOf(vPos), t.record.data());
+    if (rc >= 0 && rc != DBC_NO_DATA) {
+        ReadNext(queue, t);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+void SetAll(TABLEDATA& t, PDBCVALUE rowset, int type) {
+    if (rowset != nullptr) {
+        for (int i = 0; i < t.table->columns; ++i) {
+            rowset[i].type = type;
+        }
+    }
+    for (BINDDATA* bound : t.boundlist) {
+        bound->value.type = type;
+    }
+}
+
+std::string KeyText(int key) {
+    return std::to_string(static_cast<unsigned>(key));
+}
+
+// Whether a byte of any key component differs between the two images.
+bool KeyChanged(const TABLEDATA& t, const KSBYTE_T* left, const KSBYTE_T* right) {
+    for (int k = 1; k <= t.table->keys; ++k) {
+        const DSKEY_S* key = DSKeyAt(t.table, k);
+        for (int c = 1; key != nullptr && c <= key->components; ++c) {
+            const DSCOMPONENT* component = DSComponentAt(key, c);
+            if (component == nullptr || component->offset < 0 || component->length <= 0 ||
+                component->offset + component->length > t.maxreclen) {
+                continue;
+            }
+            if (std::memcmp(left + component->offset, right + component->offset,
+                            static_cast<std::size_t>(component->length)) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
+                   int vPos, PDBCVALUE Rowset) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (t.status == DBC_STILL_EXECUTING) {
+        t.status = DBC_SUCCESS;
+    } else {
+        t.prevrec = t.record;
+    }
+    DBCRETURN rc = DBC_SUCCESS;
+    if (fOrientation == DS_FETCH_POSITION) {
+        t.status = DBC_SUCCESS;
+        ResetSysindexes(t);
+        if (iKey == 0) {
+            rc = FirstRecord(hMsgQueue, t, 0, 0, DS_POS_FIRST);
+        } else if (iKey < 0 || iKey > t.table->keys) {
+            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid key for reading the table ",
+                            KeyText(iKey).c_str());
+            rc = DBCGetMsgCodeS(hMsgQueue);
+        } else if (DSKeyAt(t.table, iKey) == nullptr) {
+            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
+                            "The required kay or key component is not allocated ",
+                            KeyText(iKey).c_str());
+            rc = DBCGetMsgCodeS(hMsgQueue);
+        } else {
+            ConvertToFile(t, t.record.data());
+            rc = FirstRecord(hMsgQueue, t, iKey, cbKey, vPos);
+        }
+    } else if (fOrientation == DS_FETCH_NEXT) {
+        ReadNext(hMsgQueue, t);
+        rc = DBCGetMsgCodeS(hMsgQueue);
+    } else {
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        rc = DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (rc == DBC_STILL_EXECUTING) {
+        t.status = DBC_STILL_EXECUTING;
+    } else if (rc < 0) {
+        t.status = DBC_NO_DATA;
+        SetAll(t, Rowset, DBC_VALUE_NO_DATA);
+    } else if (rc == DBC_NO_DATA) {
+        t.status = DBC_NO_DATA;
+        SetAll(t, Rowset, DBC_VALUE_NULL);
+    } else {
+        t.nullrow = 0;
+        ConvertFromFile(t, t.record.data());
+        ReadSysindexes(hMsgQueue, t);
+        for (int i = 1; Rowset != nullptr && i <= t.table->columns; ++i) {
+            DSGetDataS(hMsgQueue, hTable, i, &Rowset[i - 1]);
+        }
+        for (BINDDATA* bound : t.boundlist) {
+            DSGetDataS(hMsgQueue, hTable, bound->icolumn, &bound->value);
+        }
+        t.saverec = t.record;
+        if (t.state == 0) {
+            t.prevrec = t.record;
+        }
+    }
+    t.state = 1;
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey) {
+    if (hTable == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return 0;
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (iKey < 1 || iKey > t.table->keys || cbKey <= 0 || t.status == DBC_NO_DATA) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        return 0;
+    }
+    const DSKEY_S* key = DSKeyAt(t.table, iKey);
+    if (key == nullptr) {
+        return 0;
+    }
+    DBCLEN remaining = cbKey;
+    for (int c = 1; c <= key->components && remaining > 0; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(key, c);
+        if (component == nullptr) {
+            break;
+        }
+        DBCLEN count = std::min(remaining, component->length);
+        if (component->offset < 0 || count < 0 || component->offset + count > t.maxreclen) {
+            break;
+        }
+        if (std::memcmp(t.record.data() + component->offset, t.prevrec.data() + component->offset,
+                        static_cast<std::size_t>(count)) != 0) {
+            return 1;
+        }
+        remaining -= count;
+    }
+    return 0;
+}
+
+DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    ConvertToFile(t, t.record.data());
+    DBCLEN length = t.minreclen - (t.sysindexes.is_sysindexes != 0 ? 3 : 0);
+    FHWriteS(hMsgQueue, t.handle, 0, static_cast<std::uint32_t>(std::max<DBCLEN>(length, 0)),
+             t.record.data());
+    // The buffer holds the program's characters again for further puts.
+    ConvertFromFile(t, t.record.data());
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    ConvertToFile(t, t.record.data());
+    FHDeleteCurrentS(hMsgQueue, t.handle, t.record_length, t.record.data());
+    ConvertFromFile(t, t.record.data());
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (!KeyChanged(t, t.record.data(), t.saverec.data())) {
+        ConvertToFile(t, t.record.data());
+        FHRewriteCurrentS(hMsgQueue, t.handle, t.record_length, t.record.data());
+        ConvertFromFile(t, t.record.data());
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // The old record in the file's code page, to delete it by its old key
+    // and to write it back should the new one be refused.
+    std::vector<KSBYTE_T> old_record = t.saverec;
+    ConvertToFile(t, old_record.data());
+    ConvertToFile(t, t.record.data());
+    DBCRETURN rc = FHDeleteCurrentS(hMsgQueue, t.handle, t.record_length, old_record.data());
+    if (rc >= 0 && rc != DBC_NO_DATA) {
+        rc = FHWriteS(hMsgQueue, t.handle, 0, t.record_length, t.record.data());
+        if (rc < 0 || rc == DBC_NO_DATA) {
+            DBCHANDLE restore_queue = DBCCreateMsgQueueS(nullptr);
+            DBCRETURN restored =
+                restore_queue != nullptr
+                    ? FHWriteS(restore_queue, t.handle, 0, t.record_length, old_record.data())
+                    : DBC_ERROR;
+            if (restored < 0 || restored == DBC_NO_DATA) {
+                DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
+                                "The old record could not be written back after the failed update; "
+                                "it is lost ");
+                DBCMoveMessagesS(hMsgQueue, restore_queue);
+            }
+            DBCDestroyMsgQueueS(restore_queue);
+        }
+    }
+    ConvertFromFile(t, t.record.data());
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN DSCommitS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    return FHReleaseS(hMsgQueue, static_cast<PTABLEDATA>(hTable)->handle);
+}
+
+int DSCompareS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const DBCVALUE* Value1,
+               const DBCVALUE* Value2) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    return FHCompareS(hMsgQueue, static_cast<PTABLEDATA>(hTable)->handle, Value1, Value2);
+}

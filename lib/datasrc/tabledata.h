@@ -1,0 +1,86 @@
+// The state behind a table handle.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/datasrc/fields/fieldconvert.h"
+#include "lib/datasrc/tables/dstable.h"
+
+// A byte range of the record that holds text.
+struct tagCHARAREA {
+    DBCLEN offset;
+    DBCLEN length;
+};
+using CHARAREA = tagCHARAREA;
+
+// A value the table keeps equal to a column of the current row.
+struct tagBINDDATA {
+    int icolumn;
+    DBCVALUE value;
+};
+using BINDDATA = tagBINDDATA;
+
+// The running state of the derived columns of SYSINDEXES.
+struct tagSYSINDEXES_DATA {
+    int is_sysindexes;
+    PDSCOLUMN_S table_name_column;
+    PDSCOLUMN_S index_name_column;
+    std::string table_name;
+    std::string index_name;
+    PDSCOLUMN_S ordinal_position_column;
+    DBCVALUE ordinal_position;
+    PDSCOLUMN_S non_unique_column;
+    PDSCOLUMN_S index_of_reference_column;
+    PDSCOLUMN_S primary_key_column;
+    int primary_key;
+};
+using SYSINDEXES_DATA = tagSYSINDEXES_DATA;
+
+struct tagTABLEDATA {
+    PDSTABLE_S table = nullptr;
+    DBCHANDLE handle = nullptr;      // the open file
+    DBCHANDLE hcodetable = nullptr;  // code translation table, or null
+    int mode = 0;
+    int autocommit = 1;
+    int state = 0;  // 1 once a fetch has run
+    FIELDSETTINGS settings{' ', 0, 1900, 0};
+    DBCLEN maxreclen = 0;
+    DBCLEN minreclen = 0;
+    bool variable = false;
+    std::string filemode;
+    std::vector<KSBYTE_T> record;
+    std::vector<KSBYTE_T> saverec;
+    std::vector<KSBYTE_T> prevrec;
+    std::vector<std::unique_ptr<COLUMNDATA>> columntable;  // index 0 unused
+    std::vector<CHARAREA> chararealist;
+    std::map<int, std::unique_ptr<BINDDATA>> boundtable;
+    std::vector<BINDDATA*> boundlist;  // in the order bound
+    DBCRETURN status = 0;
+    std::uint32_t record_length = 0;
+    DBCBOOL nullrow = 0;
+    SYSINDEXES_DATA sysindexes{};
+
+    COLUMNDATA* Column(int i) {
+        return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;
+    }
+};
+using TABLEDATA = tagTABLEDATA;
+using PTABLEDATA = tagTABLEDATA*;
+
+// Whole-record code conversion (code table, EBCDIC, overpunch signs) after a
+// read and before a write; `record` is one of the handle's buffers.
+void ConvertFromFile(TABLEDATA& Table, KSBYTE_T* Record);
+void ConvertToFile(TABLEDATA& Table, KSBYTE_T* Record);
+
+// The derived columns of SYSINDEXES.
+void InitializeSysindexes(DBCHANDLE hMsgQueue, TABLEDATA& Table);
+void ResetSysindexes(TABLEDATA& Table);
+void ReadSysindexes(DBCHANDLE hMsgQueue, TABLEDATA& Table);
+
+// Registers "HY000" "Invalid table handle" and gives the queue's code.
+DBCRETURN InvalidTableHandle(DBCHANDLE hMsgQueue);

@@ -1,0 +1,296 @@
+// Opening and closing tables: the open attributes, the table attributes,
+// the record buffers with the columns' places, the text areas and the mode
+// string handed to the file handler.
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/tabledata.h"
+#include "lib/dbc/attr.h"
+#include "lib/dbc/codetable.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/fh.h"
+
+namespace {
+
+bool Same(std::string_view left, const char* right) {
+    return DBCStrCmpS(left.data(), static_cast<DBCLEN>(left.size()), right, DBC_NTS) == 0;
+}
+
+bool IsBlank(std::string_view value) {
+    return value.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Leading digits in `base` (0: automatic), as strtol reads them.
+long Number(std::string_view value, int base) {
+    std::string text(value.substr(0, 31));
+    return std::strtol(text.c_str(), nullptr, base);
+}
+
+template <typename Visit>
+void ForEachAttribute(DBCHANDLE queue, const char* text, DBCLEN length, Visit visit) {
+    if (text == nullptr) {
+        return;
+    }
+    DBCHANDLE cursor = DBCOpenAttributeStringS(queue, text, length);
+    if (cursor == nullptr) {
+        return;
+    }
+    while (PDBCATTR_S pair = DBCNextAttributeS(queue, cursor)) {
+        std::string_view keyword(pair->keyword, pair->ckeyword == DBC_NTS
+                                                    ? std::char_traits<char>::length(pair->keyword)
+                                                    : pair->ckeyword);
+        std::string_view value(pair->value, pair->cvalue == DBC_NTS
+                                                ? std::char_traits<char>::length(pair->value)
+                                                : pair->cvalue);
+        visit(keyword, value);
+    }
+    DBCCloseAttributeStringS(queue, cursor);
+}
+
+void SetFlag(TABLEDATA& t, KSBYTE_T mask, std::string_view value) {
+    if (Same(value, "Yes")) {
+        t.settings.flags |= mask;
+    } else {
+        t.settings.flags &= static_cast<KSBYTE_T>(~mask);
+    }
+}
+
+// The open attributes; the pairs the file handler takes are collected.
+void ReadModeAttributes(DBCHANDLE queue, TABLEDATA& t, const char* mode, DBCLEN length,
+                        std::string& passed) {
+    ForEachAttribute(queue, mode, length, [&](std::string_view keyword, std::string_view value) {
+        if (Same(keyword, "Mode")) {
+            t.mode = Same(value, "Delete")   ? DS_MODE_DELETE
+                     : Same(value, "Insert") ? DS_MODE_INSERT
+                     : Same(value, "Select") ? DS_MODE_SELECT
+                     : Same(value, "Update") ? DS_MODE_UPDATE
+                                             : DS_MODE_NONE;
+        } else if (Same(keyword, "AsciiSign7")) {
+            SetFlag(t, DS_FLAG_ASCII_SIGN7, value);
+        } else if (Same(keyword, "OemToAnsi")) {
+            SetFlag(t, DS_FLAG_OEM_TO_ANSI, value);
+        } else if (Same(keyword, "Ebcdic")) {
+            SetFlag(t, DS_FLAG_EBCDIC, value);
+        } else if (Same(keyword, "SignEbcdic")) {
+            SetFlag(t, DS_FLAG_SIGN_EBCDIC, value);
+        } else if (Same(keyword, "Y2KSplit")) {
+            if (!IsBlank(value)) {
+                t.settings.y2ksplit = static_cast<int>(Number(value, 10));
+            }
+        } else if (Same(keyword, "BaseCentury")) {
+            if (!IsBlank(value)) {
+                t.settings.base_century = static_cast<int>(Number(value, 10));
+            }
+        } else if (Same(keyword, "CodeTable")) {
+            std::string file(value);
+            t.hcodetable = DBCLoadTranslationTableS(file.c_str());
+        }
+        static constexpr const char* kPassedOn[] = {"IsolationLevel", "Timeout",     "Autocommit",
+                                                    "RetryTimeout",   "Environment", "CheckKeys",
+                                                    "CheckReclen"};
+        for (const char* name : kPassedOn) {
+            if (Same(keyword, name)) {
+                passed += std::string(";") + name + "=" + std::string(value);
+                if (Same(keyword, "Autocommit")) {
+                    t.autocommit = Same(value, "Off") ? 0 : Same(value, "On") ? 1 : t.autocommit;
+                }
+            }
+        }
+        if (Same(keyword, "Variables")) {
+            passed += ";Variables={" + std::string(value) + "}";
+        }
+    });
+}
+
+void ReadTableAttributes(DBCHANDLE queue, TABLEDATA& t) {
+    const DSTABLE_S& table = *t.table;
+    bool is_sysindexes = table.name != nullptr && Same(table.name, "SYSINDEXES");
+    ForEachAttribute(
+        queue, table.attributes, DBC_NTS, [&](std::string_view keyword, std::string_view value) {
+            if (Same(keyword, "NullCharacter")) {
+                t.settings.null_character =
+                    Same(value, "Space") ? ' ' : static_cast<KSBYTE_T>(Number(value, 0) & 0xFF);
+            } else if (Same(keyword, "MaxRecLen")) {
+                if (!IsBlank(value)) {
+                    t.maxreclen = static_cast<DBCLEN>(Number(value, 10)) + (is_sysindexes ? 3 : 0);
+                }
+            } else if (Same(keyword, "MinRecLen")) {
+                if (!IsBlank(value)) {
+                    t.minreclen = static_cast<DBCLEN>(Number(value, 10));
+                }
+            } else if (Same(keyword, "RecordingMode")) {
+                if (Same(value, "Variable")) {
+                    t.variable = true;
+                } else if (Same(value, "Fixed")) {
+                    t.variable = false;
+                }
+            }
+        });
+    t.maxreclen = std::max<DBCLEN>(t.maxreclen, 0);
+    if (!t.variable) {
+        t.minreclen = t.maxreclen;
+        return;
+    }
+    DBCLEN end = -1;
+    for (int i = 1; i <= table.columns; ++i) {
+        const DSCOLUMN_S* column = DSColumnAt(&table, i);
+        if (column == nullptr || column->offset == DS_RELATIVE_KEY_OFFSET) {
+            continue;
+        }
+        if (column->offset + column->length > t.minreclen) {
+            end = column->offset + column->length;
+        }
+    }
+    if (end >= 0) {
+        t.minreclen = end;
+    }
+    t.minreclen = std::min(t.minreclen, t.maxreclen);
+}
+
+// A field inside the buffer: offset and length not negative, the indicator
+// byte (when there is one) inside as well.
+void PlaceColumns(DBCHANDLE /*queue*/, TABLEDATA& t) {
+    const DSTABLE_S& table = *t.table;
+    t.columntable.resize(static_cast<std::size_t>(table.columns) + 1);
+    for (int i = 1; i <= table.columns; ++i) {
+        PDSCOLUMN_S column = DSColumnAt(&table, i);
+        if (column == nullptr) {
+            continue;
+        }
+        auto data = std::make_unique<COLUMNDATA>();
+        data->column = column;
+        std::int64_t end = std::int64_t{column->offset} + column->length;
+        bool inside = column->offset >= (column->indicator != 0 ? 1 : 0) && column->length >= 0 &&
+                      end <= t.maxreclen;
+        if (inside) {
+            data->data = t.record.data() + column->offset;
+            data->indicator = column->indicator != 0 ? data->data - 1 : nullptr;
+        }
+        t.columntable[i] = std::move(data);
+    }
+}
+
+bool IsTextColumn(const DSCOLUMN_S& column) {
+    return (column.sqltype == 1 || column.sqltype == 12 || column.sqltype == -1) &&
+           column.notranslation == 0;
+}
+
+// Text ranges merged into disjoint areas.
+void BuildCharAreas(TABLEDATA& t) {
+    for (int i = 1; i < static_cast<int>(t.columntable.size()); ++i) {
+        COLUMNDATA* data = t.Column(i);
+        if (data == nullptr || data->data == nullptr || !IsTextColumn(*data->column)) {
+            continue;
+        }
+        DBCLEN start = data->column->offset;
+        DBCLEN end = start + data->column->length;
+        std::vector<CHARAREA>& areas = t.chararealist;
+        auto touching = std::find_if(areas.begin(), areas.end(), [&](const CHARAREA& a) {
+            return a.offset + a.length >= start && end >= a.offset;
+        });
+        if (touching == areas.end()) {
+            areas.push_back({start, end - start});
+            continue;
+        }
+        DBCLEN widened_start = std::min(touching->offset, start);
+        DBCLEN widened_end = std::max(touching->offset + touching->length, end);
+        touching->offset = widened_start;
+        touching->length = widened_end - widened_start;
+        // Later areas give up the bytes of the column's range.
+        for (auto a = touching + 1; a != areas.end();) {
+            DBCLEN a_end = a->offset + a->length;
+            if (a->offset > start && a_end <= end) {
+                a = areas.erase(a);
+                continue;
+            }
+            if (a->offset <= start && a_end > start) {
+                a->length = start - a->offset;
+            } else if (end > a->offset && end < a_end) {
+                a->length = a_end - end;
+                a->offset = end;
+            }
+            if (a->length <= 0) {
+                a = areas.erase(a);
+            } else {
+                ++a;
+            }
+        }
+    }
+}
+
+std::string FileMode(const TABLEDATA& t, const std::string& passed) {
+    bool keyed = t.table->keys != 0;
+    std::string mode = "Mode=";
+    mode += t.mode == DS_MODE_SELECT             ? "Input"
+            : !keyed && t.mode == DS_MODE_INSERT ? "Extend"
+                                                 : "IO";
+    mode += keyed ? ";Access=Dynamic" : ";Access=Sequential";
+    if (t.mode == DS_MODE_DELETE || t.mode == DS_MODE_UPDATE) {
+        mode += ";Lock=Manual";
+    }
+    return mode + passed;
+}
+
+}  // namespace
+
+DBCRETURN InvalidTableHandle(DBCHANDLE hMsgQueue) {
+    DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid table handle");
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCHANDLE DSOpenTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, const KSTCHAR_T* Mode, DBCLEN cMode) {
+    if (Table == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return nullptr;
+    }
+    auto t = std::unique_ptr<TABLEDATA>(new (std::nothrow) TABLEDATA);
+    if (t == nullptr) {
+        DBCRegisterMsgS(hMsgQueue, "HY001", 1, DBC_ERROR, "Memory allocation error");
+        return nullptr;
+    }
+    t->table = Table;
+    std::string passed;
+    ReadModeAttributes(hMsgQueue, *t, Mode, cMode, passed);
+    if ((t->settings.flags & DS_FLAG_OEM_TO_ANSI) != 0) {
+        // Reading the file's text unconverted would give wrong characters.
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
+                        "The OEM code page conversion is not available ");
+    }
+    ReadTableAttributes(hMsgQueue, *t);
+    t->record.assign(static_cast<std::size_t>(t->maxreclen), 0);
+    t->saverec.assign(t->record.size(), 0);
+    t->prevrec.assign(t->record.size(), 0);
+    PlaceColumns(hMsgQueue, *t);
+    InitializeSysindexes(hMsgQueue, *t);
+    BuildCharAreas(*t);
+    t->filemode = FileMode(*t, passed);
+    if (DBCGetMsgCodeS(hMsgQueue) >= 0) {
+        t->handle = FHOpenFileS(
+            hMsgQueue, Table->filetype, Table->filename != nullptr ? Table->filename : "",
+            t->filemode.c_str(), Table->attributes != nullptr ? Table->attributes : "");
+    }
+    t->state = 0;
+    if (DBCGetMsgCodeS(hMsgQueue) < 0) {
+        if (t->handle != nullptr) {
+            FHCloseFileS(hMsgQueue, t->handle);
+        }
+        return nullptr;
+    }
+    return t.release();
+}
+
+DBCRETURN DSCloseTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    std::unique_ptr<TABLEDATA> t(static_cast<PTABLEDATA>(hTable));
+    if (t->handle != nullptr) {
+        FHCloseFileS(hMsgQueue, t->handle);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

@@ -1,0 +1,16 @@
+// Table names and the names of their data files. Names made here come from
+// SQL text, so characters that would lead a path out of the catalog's
+// directory are replaced.
+#pragma once
+
+#include "lib/dbc/types.h"
+
+// The data file of table `TableName` in schema `Schema` under the catalog
+// directory `Qualifier`, in `FileName` (`cFileNameMax` bytes with its NUL).
+DBCRETURN DSFileNameFromTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Qualifier, DBCLEN cQualifier,
+                               const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* TableName,
+                               DBCLEN cTableName, int FileType, KSTCHAR_T* FileName,
+                               DBCLEN cFileNameMax);
+// The table name a data file stands for, in `TableName`.
+DBCRETURN DSTableFromFileNameS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, DBCLEN cFileName,
+                               int FileType, KSTCHAR_T* TableName, DBCLEN cTableNameMax);

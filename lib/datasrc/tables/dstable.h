@@ -1,0 +1,152 @@
+// Table definitions: a table's names and data file, its columns with their
+// place and storage format in the record, and its keys, each a list of byte
+// ranges of the record (components) with the columns that cover them.
+//
+// A definition owns a heap; its columns, keys, components and strings live
+// in it and go with DSFreeTableS. Columns are numbered from 1 (`sequence`,
+// always their place in `columntable`); keys and components likewise.
+#pragma once
+
+#include "lib/base/heap.h"
+#include "lib/base/list.h"
+#include "lib/base/table.h"
+#include "lib/base/tree.h"
+#include "lib/dbc/types.h"
+
+// Offset of the relative-record-number column, which the record does not hold.
+constexpr DBCLEN DS_RELATIVE_KEY_OFFSET = -4;
+
+struct tagDSCOLUMN_S {
+    KSTCHAR_T* name;
+    int sequence;
+    DBCLEN offset;
+    int sqltype;
+    DBCLEN length;
+    DBCLEN precision;
+    int scale;
+    int nullable;
+    int nativetype;
+    int subtype;
+    int indicator;  // nonzero: a null-indicator byte precedes the field
+    KSBYTE_T indexsort;
+    KSBYTE_T notranslation;
+    KSBYTE_T nulldefault;
+};
+using DSCOLUMN_S = tagDSCOLUMN_S;
+using PDSCOLUMN_S = tagDSCOLUMN_S*;
+
+struct tagDSCOMPONENT {
+    DBCLEN offset;
+    DBCLEN length;
+    std::int32_t cardinality;
+    int columns;
+    KSTABLE columntable;  // PDSCOLUMN_S of the same definition, in record order
+};
+using DSCOMPONENT = tagDSCOMPONENT;
+using PDSCOMPONENT = tagDSCOMPONENT*;
+
+struct tagDSKEY_S {
+    KSTCHAR_T* name;
+    int nonunique;
+    int components;
+    KSTABLE componenttable;
+};
+using DSKEY_S = tagDSKEY_S;
+using PDSKEY_S = tagDSKEY_S*;
+
+struct tagDSTABLE_S {
+    KSHEAP heap;
+    KSTCHAR_T* schema;
+    KSTCHAR_T* name;
+    KSTCHAR_T* filename;
+    int filetype;
+    KSTCHAR_T* attributes;
+    int columns;
+    KSTABLE columntable;
+    KSTREE columntree;
+    int keys;
+    KSTABLE keytable;
+    std::int32_t rows;
+    KSLIST unique_constraint_list;
+    KSLIST referential_constraint_list;
+    KSLIST check_constraint_list;
+};
+using DSTABLE_S = tagDSTABLE_S;
+using PDSTABLE_S = tagDSTABLE_S*;
+
+struct tagDSFILEINFO_S {
+    DBCLEN maxreclen;
+    DBCLEN minreclen;
+    KSTCHAR_T recmode;  // 'F' fixed, 'V' variable
+    int organization;   // 0 line sequential, 1 sequential, 2 indexed, 3 relative
+    int fileformat;
+};
+using DSFILEINFO_S = tagDSFILEINFO_S;
+using PDSFILEINFO_S = tagDSFILEINFO_S*;
+
+// Tables.
+PDSTABLE_S DSAllocTableS(DBCHANDLE hMsgQueue);
+DBCRETURN DSFreeTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
+// A deep copy without constraints, or null.
+PDSTABLE_S DSCopyTableS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table);
+// For each name of the null-terminated `ColumnNameArray`, the number of the
+// first column of that name (0: none).
+DBCRETURN DSGetColumnIndexesS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table,
+                              const KSTCHAR_T* const* ColumnNameArray, int* ColumnNumberArray);
+// The attribute text of a file ("Organization=...;MaxRecLen=...").
+DBCRETURN DSGetFileAttributesS(DBCHANDLE hMsgQueue, int FileType, const DSFILEINFO_S* FileInfo,
+                               KSTCHAR_T* Attributes, DBCLEN cAttributesMax);
+
+// Columns.
+PDSCOLUMN_S DSAllocColumnS(DBCHANDLE hMsgQueue, KSHEAP Heap);
+DBCRETURN DSFreeColumnS(DBCHANDLE hMsgQueue, PDSCOLUMN_S Column);
+PDSCOLUMN_S DSCopyColumnS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DSCOLUMN_S* Column);
+PDSCOLUMN_S DSGetColumnByNameS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table, const KSTCHAR_T* Name,
+                               DBCLEN cName);
+// Inserts at `iColumn` (appends beyond the count); "HY000" when the name is taken.
+DBCRETURN DSInsertColumnS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iColumn, PDSCOLUMN_S Column);
+DBCRETURN DSMoveColumnS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iColSource, int iColTarget);
+DBCRETURN DSDeleteColumnS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iColumn);
+DBCRETURN DSDeleteAllColumnsS(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
+int DSCompareColumnsS(void* Param, void* ColumnLeft, void* ColumnRight);
+DBCRETURN RenumberColumns(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
+
+// Keys and components.
+PDSKEY_S DSAllocKeyS(DBCHANDLE hMsgQueue, KSHEAP Heap);
+PDSCOMPONENT DSAllocComponentS(DBCHANDLE hMsgQueue, KSHEAP Heap);
+PDSKEY_S DSCopyKeyS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DSKEY_S* Key);
+PDSCOMPONENT DSCopyComponentS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DSCOMPONENT* Component);
+DBCRETURN DSInsertKeyS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKey, PDSKEY_S Key);
+DBCRETURN DSInsertComponentS(DBCHANDLE hMsgQueue, PDSKEY_S Key, int iComponent,
+                             PDSCOMPONENT Component);
+DBCRETURN DSInsertComponentColumnS(DBCHANDLE hMsgQueue, PDSCOMPONENT Component, int iColumn,
+                                   PDSCOLUMN_S Column);
+DBCRETURN DSDeleteKeyS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKey);
+DBCRETURN DSDeleteComponentS(DBCHANDLE hMsgQueue, PDSKEY_S Key, int iComponent);
+DBCRETURN DSDeleteComponentColumnS(DBCHANDLE hMsgQueue, PDSCOMPONENT Component, int iColumn);
+// The number of the first key (of the unique keys) whose columns are exactly
+// the 0-terminated column numbers `KeyColumns`; 0 when none.
+int DSGetKeyS(const DSTABLE_S* Table, const int* KeyColumns);
+int DSGetUniqueKeyS(const DSTABLE_S* Table, const int* KeyColumns);
+int GetKeyColumnCount(const DSKEY_S* Key);
+// Builds the keys from the "Keys" value of the table's attributes.
+DBCRETURN DSSetTableKeysS(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
+// Maps every component of every key onto the columns that cover it.
+DBCRETURN DSSetKeyColumnsS(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
+// The "Keys={...}" text of the table's keys; empty without keys.
+DBCRETURN DSGetKeyAttributesS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table, KSTCHAR_T* Attributes,
+                              DBCLEN cAttributesMax);
+
+// Entries of a definition's tables (null when absent).
+inline PDSCOLUMN_S DSColumnAt(const DSTABLE_S* Table, int iColumn) {
+    return static_cast<PDSCOLUMN_S>(ks_tbget(Table->columntable, iColumn));
+}
+inline PDSKEY_S DSKeyAt(const DSTABLE_S* Table, int iKey) {
+    return static_cast<PDSKEY_S>(ks_tbget(Table->keytable, iKey));
+}
+inline PDSCOMPONENT DSComponentAt(const DSKEY_S* Key, int iComponent) {
+    return static_cast<PDSCOMPONENT>(ks_tbget(Key->componenttable, iComponent));
+}
+inline PDSCOLUMN_S DSComponentColumnAt(const DSCOMPONENT* Component, int iColumn) {
+    return static_cast<PDSCOLUMN_S>(ks_tbget(Component->columntable, iColumn));
+}

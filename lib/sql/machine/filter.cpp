@@ -1,0 +1,20 @@
+// Running a condition to choose rows.
+#include "lib/sql/machine/filter.h"
+
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/machine/machine_stack.h"
+#include "lib/sql/operators/truth.h"
+
+DBCRETURN DBCExecConditionS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Position,
+                            bool* Accepted) {
+    bool accepted = Position == -1;
+    if (!accepted && RunUnit != nullptr && DBCExecCallS(hMsgQueue, RunUnit, Position) >= 0) {
+        std::intptr_t truth = 0;
+        accepted = ks::sql::machine::PopInt(hMsgQueue, RunUnit, &truth) &&
+                   ks::sql::Accepts(static_cast<DBCBOOL>(truth));
+    }
+    if (Accepted != nullptr) {
+        *Accepted = accepted && ks::dbc::MsgCode(hMsgQueue) >= 0;
+    }
+    return ks::dbc::MsgCode(hMsgQueue);
+}

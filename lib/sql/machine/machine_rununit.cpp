@@ -1,0 +1,144 @@
+// Run units: one execution of an exec object.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "lib/base/entryguard.h"
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/dbc/messages.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/machine/machine.h"
+#include "lib/sql/machine/machine_stack.h"
+
+tagRUNUNIT::~tagRUNUNIT() {
+    DBCDestroyHeapS(heap);
+}
+
+namespace {
+
+PRUNUNIT NewRunUnit(DBCHANDLE hMsgQueue, const EXECOBJECT& exec) {
+    auto unit = std::make_unique<RUNUNIT>();
+    unit->heap = DBCCreateHeapS(hMsgQueue, kRunUnitHeapSize);
+    if (unit->heap == nullptr) {
+        return nullptr;
+    }
+    unit->datasize = exec.datasize;
+    auto size = static_cast<std::size_t>(exec.datasize);
+    unit->data = static_cast<std::byte*>(DBCAllocS(hMsgQueue, unit->heap, size > 0 ? size : 1));
+    if (unit->data == nullptr) {
+        return nullptr;
+    }
+    std::memset(unit->data, 0, size);
+    for (const DATAINITBLOCK& block : exec.initlist) {
+        if (!block.data.empty()) {
+            std::memcpy(unit->data + block.position, block.data.data(), block.data.size());
+        }
+    }
+    unit->code = exec.code;
+    unit->codesize = static_cast<DBCLEN>(exec.code.size());
+    DBCEXECINTPTR stop{};
+    stop.i = kOpStop;
+    unit->code.resize(exec.code.size() + kCodePadding, stop);
+    unit->stack.resize(static_cast<std::size_t>(kStackGrowth));
+    unit->stacksize = kStackGrowth;
+    for (const auto& [name, ref] : exec.references) {
+        unit->unresolvedlist.push_back(&ref);
+    }
+    return unit.release();
+}
+
+}  // namespace
+
+PRUNUNIT DBCCreateRunUnitS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject) {
+    if (ExecObject == nullptr) {
+        return nullptr;
+    }
+    return ks::GuardEntry(
+        static_cast<PRUNUNIT>(nullptr), [&] { return NewRunUnit(hMsgQueue, *ExecObject); },
+        ks::dbc::ReportTo(hMsgQueue));
+}
+
+DBCRETURN DBCDestroyRunUnitS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
+    delete RunUnit;
+    return ks::dbc::MsgCode(hMsgQueue);
+}
+
+DBCRETURN DBCRunUnitResolveReferenceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, const KSTCHAR_T* Name,
+                                      void* Value) {
+    if (RunUnit == nullptr || Name == nullptr) {
+        return ks::dbc::MsgCode(hMsgQueue);
+    }
+    auto& pending = RunUnit->unresolvedlist;
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if ((*it)->name != Name) {
+            continue;
+        }
+        for (DBCLEN position : (*it)->positionlist) {
+            if (position < RunUnit->codesize) {
+                RunUnit->code[static_cast<std::size_t>(position)].p = Value;
+            }
+        }
+        pending.erase(it);
+        break;
+    }
+    return ks::dbc::MsgCode(hMsgQueue);
+}
+
+void* DBCGetDataAddressS(DBCHANDLE /*hMsgQueue*/, PRUNUNIT RunUnit, DBCLEN Offset) {
+    if (RunUnit == nullptr || Offset < 0 || Offset > RunUnit->datasize) {
+        return nullptr;
+    }
+    return RunUnit->data + Offset;
+}
+
+KSHEAP DBCRunUnitGetHeapS(DBCHANDLE /*hMsgQueue*/, PRUNUNIT RunUnit) {
+    return RunUnit == nullptr ? nullptr : RunUnit->heap;
+}
+
+void* DBCRunUnitAllocS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, KSSIZE_T Size) {
+    return RunUnit == nullptr ? nullptr : DBCAllocS(hMsgQueue, RunUnit->heap, Size);
+}
+
+DBCRETURN DBCExecPushS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, const DBCEXECINTPTR* Cell) {
+    if (RunUnit != nullptr) {
+        if (Cell != nullptr) {
+            ks::sql::machine::Push(hMsgQueue, RunUnit, *Cell);
+        } else if (RunUnit->stackptr < RunUnit->stacksize ||
+                   ks::sql::machine::GrowStack(hMsgQueue, RunUnit, kStackGrowth)) {
+            ++RunUnit->stackptr;
+        }
+    }
+    return ks::dbc::MsgCode(hMsgQueue);
+}
+
+DBCRETURN DBCExecPopS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCEXECINTPTR* Cell) {
+    if (RunUnit != nullptr) {
+        DBCEXECINTPTR top{};
+        if (ks::sql::machine::Pop(hMsgQueue, RunUnit, &top) && Cell != nullptr) {
+            *Cell = top;
+        }
+    }
+    return ks::dbc::MsgCode(hMsgQueue);
+}
+
+namespace ks::sql::machine {
+
+void RegisterUnderflow(DBCHANDLE hMsgQueue) {
+    DBCRegisterMsgS(hMsgQueue, "HY000", 0, DBC_ERROR, DBCMSG_STACK_UNDERFLOW_S);
+}
+
+bool GrowStack(DBCHANDLE hMsgQueue, PRUNUNIT unit, DBCLEN cells) {
+    try {
+        DBCLEN size = unit->stacksize + std::max(cells, kStackGrowth);
+        unit->stack.resize(static_cast<std::size_t>(size));
+        unit->stacksize = size;
+        return true;
+    } catch (const std::bad_alloc&) {
+        ks::dbc::RegisterNoMemory(hMsgQueue);
+        return false;
+    }
+}
+
+}  // namespace ks::sql::machine

@@ -1,0 +1,44 @@
+// What the subquery operators need of a compiled subquery. The query plans of
+// statement execution implement it; the compiled code pushes the plan's
+// address, and the handle list of the execution's open tables.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "lib/dbc/value_types.h"
+#include "lib/sql/machine/machine.h"
+
+namespace ks::sql::machine {
+
+class SubqueryPlan {
+  public:
+    virtual ~SubqueryPlan() = default;
+    // Makes the query ready to be read from its first row in this execution.
+    virtual DBCRETURN Prepare(DBCHANDLE hMsgQueue, PRUNUNIT unit, void* handle_list) = 0;
+    // Reads the first (or next) row: 0 with a row, 100 after the last,
+    // negative on an error.
+    virtual DBCRETURN Fetch(DBCHANDLE hMsgQueue, PRUNUNIT unit, bool first) = 0;
+    // The value of the current row's first result column.
+    virtual const DBCVALUE* FirstColumn(DBCHANDLE hMsgQueue, PRUNUNIT unit) = 0;
+};
+
+}  // namespace ks::sql::machine
+
+// handle list, plan -> nothing: prepares the subquery.
+DBCRETURN DMExecuteSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// NOT flag, handle list, plan (prepared), value -> truth of [NOT] IN.
+DBCRETURN DMExecuteInSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// handle list, plan -> the first row's first column, or the undefined value
+// when there is no row (a comparison with it is UNKNOWN).
+DBCRETURN DMExecuteSubQueryValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// target value, handle list, plan -> nothing: the target becomes the greatest
+// (least) first-column value of the rows, or null when there is none.
+DBCRETURN DMExecuteSubQueryValueMaxS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+DBCRETURN DMExecuteSubQueryValueMinS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// handle list, plan, value -> truth of value = ALL (...): TRUE on no rows.
+DBCRETURN DMExecuteSubQueryEqualS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// handle list, plan -> truth of EXISTS (...).
+DBCRETURN DMExecuteSubQueryExistsS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// ALL flag (1 ALL, 0 ANY), operator code, handle list, plan, value -> truth
+// of value op ALL (...) or value op ANY (...): ALL over no rows is TRUE, ANY
+// over no rows FALSE.
+DBCRETURN DMExecuteSubQueryQuantifiedS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);

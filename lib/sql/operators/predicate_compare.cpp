@@ -1,0 +1,90 @@
+// Comparison, BETWEEN, IS NULL, IN lists and quantified comparisons.
+#include "lib/dbc/value.h"
+#include "lib/sql/operators/predicate.h"
+
+namespace ks::sql {
+
+namespace {
+
+bool Undefined(const DBCVALUE* v) {
+    return v == nullptr || v->type == DBC_VALUE_NO_DATA;
+}
+
+DBCBOOL Truth(bool b) {
+    return b ? DBC_BOOL_TRUE : DBC_BOOL_FALSE;
+}
+
+}  // namespace
+
+DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
+                            const DBCVALUE* right) {
+    if (Undefined(left) || Undefined(right)) {
+        return DBC_BOOL_UNKNOWN;
+    }
+    int c = 0;
+    if (left->type == DBC_VALUE_INTEGER && right->type == DBC_VALUE_INTEGER) {
+        c = left->data.i < right->data.i ? -1 : (right->data.i < left->data.i ? 1 : 0);
+    } else {
+        c = DBCCompareS(hMsgQueue, left, right);
+    }
+    if (c == -1) {
+        return Truth(op == kCompareNotEqual || op == kCompareLess || op == kCompareLessOrEqual);
+    }
+    if (c == 1) {
+        return Truth(op == kCompareNotEqual || op == kCompareGreater ||
+                     op == kCompareGreaterOrEqual);
+    }
+    return Truth(op == kCompareEqual || op == kCompareLessOrEqual || op == kCompareGreaterOrEqual);
+}
+
+DBCBOOL BetweenPredicate(DBCHANDLE hMsgQueue, const DBCVALUE* value, const DBCVALUE* low,
+                         const DBCVALUE* high) {
+    if (Undefined(value) || Undefined(low) || Undefined(high)) {
+        return DBC_BOOL_UNKNOWN;
+    }
+    int c = DBCCompareS(hMsgQueue, value, low);
+    if (c == -1) {
+        return Truth(DBCCompareS(hMsgQueue, value, high) != -1);
+    }
+    if (c == 1) {
+        return Truth(DBCCompareS(hMsgQueue, value, high) != 1);
+    }
+    return DBC_BOOL_TRUE;
+}
+
+DBCBOOL NullPredicate(bool negate, const DBCVALUE* value) {
+    if (Undefined(value)) {
+        return DBC_BOOL_UNKNOWN;
+    }
+    return Truth((value->type == DBC_VALUE_NULL) != negate);
+}
+
+DBCBOOL InValuesPredicate(DBCHANDLE hMsgQueue, bool negate, const DBCVALUE* value,
+                          std::span<const DBCVALUE* const> list) {
+    if (Undefined(value)) {
+        return DBC_BOOL_UNKNOWN;
+    }
+    for (const DBCVALUE* element : list) {
+        if (element != nullptr && DBCCompareS(hMsgQueue, value, element) == 0) {
+            return Truth(!negate);
+        }
+    }
+    return Truth(negate);
+}
+
+void Quantified::Add(DBCHANDLE hMsgQueue, const DBCVALUE* value, const DBCVALUE* row) {
+    DBCBOOL t = ComparisonPredicate(hMsgQueue, op_, value, row);
+    if (all_) {
+        if (t == DBC_BOOL_FALSE) {
+            answer_ = DBC_BOOL_FALSE;
+        } else if (t != DBC_BOOL_TRUE && answer_ == DBC_BOOL_TRUE) {
+            answer_ = DBC_BOOL_UNKNOWN;
+        }
+    } else if (t == DBC_BOOL_TRUE) {
+        answer_ = DBC_BOOL_TRUE;
+    } else if (t != DBC_BOOL_FALSE && answer_ == DBC_BOOL_FALSE) {
+        answer_ = DBC_BOOL_UNKNOWN;
+    }
+}
+
+}  // namespace ks::sql

@@ -1,0 +1,48 @@
+// Operations on the values of compiled expressions: result buffers, copies,
+// unary minus, NULLIF and the character/binary conversion of CONVERT.
+//
+// Result values are records that the compiler reserves for one expression;
+// their text and bytes live in blocks of the execution's heap, reused while
+// they are large enough.
+#pragma once
+
+#include <cstddef>
+
+#include "lib/base/heap.h"
+#include "lib/dbc/types.h"
+#include "lib/dbc/value_types.h"
+
+namespace ks::sql {
+
+// The null value (type 0) and the undefined value (type 100: no valid data).
+extern const DBCVALUE NullValue;
+extern const DBCVALUE UndefinedValue;
+
+// Longest text or byte string an expression produces; a longer result is a
+// range error.
+constexpr std::size_t kMaxResultLength = 65534;
+
+// Makes `value->buffer` hold at least `size` + 1 bytes: a buffer that is not
+// larger than `size` is freed and one of `size` + 1 bytes taken from `heap`
+// ("HY001" and false when memory runs out).
+bool AllocValueBuffer(DBCHANDLE hMsgQueue, KSHEAP heap, DBCVALUE* value, std::size_t size);
+
+// `target` takes the type and data of `source`; text and bytes are copied
+// into `target`'s own buffer (text NUL-terminated), so the copy outlives the
+// source. Other types than 1 to 7 copy the type only.
+void CopyValue(DBCHANDLE hMsgQueue, KSHEAP heap, const DBCVALUE* source, DBCVALUE* target);
+
+// Unary minus: integers (wrapping at 32 bits) and doubles negated, null stays
+// null; other types leave `result` as it was.
+void NegSign(const DBCVALUE* operand, DBCVALUE* result);
+
+// NULLIF: NullValue when the two compare equal, else `first`.
+const DBCVALUE* NullIf(DBCHANDLE hMsgQueue, const DBCVALUE* first, const DBCVALUE* second);
+
+// CONVERT between character and binary by SQL type code: a character value
+// to BINARY, VARBINARY or LONGVARBINARY becomes binary over the same bytes, a
+// binary value to CHAR, VARCHAR or LONGVARCHAR character; every other pair
+// leaves `result` a copy of the value (its data shared, not copied).
+void ConvertValue(int sql_type, const DBCVALUE* value, DBCVALUE* result);
+
+}  // namespace ks::sql

@@ -1,0 +1,232 @@
+// Rows through open tables on every file type: positioning, reading on,
+// the end of a key range, inserts, updates with and without a new key,
+// deletes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/datasrc/dsaccess.h"
+#include "tests/datasrc/datasrc_fixture.h"
+#include "tests/datasrc/table_files.h"
+
+namespace {
+
+using ks::test::ColumnSpec;
+using ks::test::FileKind;
+using ks::test::TableFile;
+using ks::test::Texts;
+
+const ::testing::Environment* const kLibraries =
+    ::testing::AddGlobalTestEnvironment(new ks::test::DataSourceLibraries);
+
+const std::vector<ColumnSpec> kColumns = {
+    {"K", 0, 4}, {"G", 4, 3}, {"V", 7, 4, 60, 4, 10, 0}, {"N", 11, 5}};
+const std::string kAttributes =
+    "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=16;"
+    "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Components={{Offset=4;Length=3}"
+    "}}}";
+
+DBCVALUE Text(const char* text) {
+    DBCVALUE value{};
+    value.type = DBC_VALUE_CHAR;
+    value.data.string.data = const_cast<char*>(text);
+    value.data.string.length = DBC_NTS;
+    return value;
+}
+
+DBCVALUE Long(std::int32_t number) {
+    DBCVALUE value{};
+    value.type = DBC_VALUE_INTEGER;
+    value.data.i = number;
+    return value;
+}
+
+std::string Show(const DBCVALUE& value) {
+    switch (value.type) {
+        case DBC_VALUE_NULL:
+            return "NULL";
+        case DBC_VALUE_NO_DATA:
+            return "-";
+        case DBC_VALUE_INTEGER:
+            return std::to_string(value.data.i);
+        case DBC_VALUE_CHAR:
+            return std::string(value.data.string.data, value.data.string.length);
+        default:
+            return "?";
+    }
+}
+
+class Rows : public ::testing::TestWithParam<FileKind> {
+  protected:
+    void SetUp() override {
+        if (!ks::test::KindAvailable(GetParam())) {
+            GTEST_SKIP() << "no local files of this kind in this build";
+        }
+        file.emplace(queue, GetParam(), kColumns, kAttributes);
+        ASSERT_TRUE(file->created()) << Messages()[0];
+        ASSERT_NE(file->Open("Mode=Insert"), nullptr) << Messages()[0];
+        for (auto [k, g, v, n] :
+             {std::tuple{"ABC2", "g1", 20, "two"}, std::tuple{"ABC1", "g2", 10, "one"},
+              std::tuple{"B000", "g1", -5, "three"}}) {
+            ASSERT_EQ(Insert(k, g, v, n), 0) << Messages()[0];
+        }
+        // GnuCOBOL's handler cannot lock records: its files are read in select mode.
+        ASSERT_NE(file->Open(Locks() ? "Mode=Update" : "Mode=Select"), nullptr) << Messages()[0];
+    }
+    // GnuCOBOL's handler, behind Micro Focus files here, has no record locks.
+    bool Locks() const { return GetParam().type != 1; }
+    Texts Messages() {
+        Texts texts = ks::test::Messages(queue);
+        DBCResetMsgCodeS(queue, DBC_ERROR);
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+        texts.push_back("");
+        return texts;
+    }
+    DBCRETURN Insert(const char* k, const char* g, std::int32_t v, const char* n) {
+        DSSetRowS(queue, file->handle(), 4, ' ');
+        DBCVALUE values[] = {Text(k), Text(g), Long(v), Text(n)};
+        DSPutDataS(queue, file->handle(), 1, values, 4);
+        return DSInsertS(queue, file->handle());
+    }
+    // Positions on key `key` at `value` by `relation`.
+    DBCRETURN Position(int key, int column, const char* value, int relation, DBCLEN length) {
+        DSSetRowS(queue, file->handle(), 4, 0);
+        DBCVALUE v = Text(value);
+        DSPutDataS(queue, file->handle(), column, &v, 1);
+        return DSFetchS(queue, file->handle(), 0, key, length, relation, rowset);
+    }
+    DBCRETURN Next() { return DSFetchS(queue, file->handle(), 1, 0, 0, 0, rowset); }
+    std::string Row() {
+        std::string row;
+        for (int i = 1; i <= 4; ++i) {
+            DBCVALUE value{};
+            DSGetDataS(queue, file->handle(), i, &value);
+            row += (i > 1 ? "|" : "") + Show(value);
+        }
+        return row;
+    }
+    std::string Rowset() {
+        std::string row;
+        for (int i = 0; i < 4; ++i) {
+            row += (i > 0 ? "|" : "") + Show(rowset[i]);
+        }
+        return row;
+    }
+    // The rows in the order of key `key`.
+    Texts All(int key) {
+        Messages();
+        Texts rows;
+        for (DBCRETURN rc = DSFetchS(queue, file->handle(), 0, key, 0, 0, nullptr);
+             rc == 0 || rc == 1; rc = Next()) {
+            rows.push_back(Row());
+        }
+        Messages();  // the end of the data
+        return rows;
+    }
+
+    ks::test::ScopedQueue queue;
+    std::optional<TableFile> file;
+    DBCVALUE rowset[4] = {};
+};
+
+TEST_P(Rows, PositionAndReadOnByEachRelation) {
+    EXPECT_EQ(All(1), (Texts{"ABC1|g2|10|one", "ABC2|g1|20|two", "B000|g1|-5|three"}));
+    Messages();  // the end of the data
+    EXPECT_EQ(All(2), (Texts{"ABC2|g1|20|two", "B000|g1|-5|three", "ABC1|g2|10|one"}))
+        << Messages()[0];
+    EXPECT_EQ(Position(1, 1, "ABC3", 2, 0), 0) << Messages()[0];  // between two records
+    EXPECT_EQ(Rowset(), "B000|g1|-5|three");
+    EXPECT_EQ(Position(1, 1, "ABC2", 3, 0), 0);
+    EXPECT_EQ(Row(), "B000|g1|-5|three");
+    EXPECT_EQ(Next(), DBC_NO_DATA);
+    EXPECT_EQ(Rowset(), "NULL|NULL|NULL|NULL");
+    EXPECT_EQ(Row(), "-|-|-|-");
+    Messages();
+    if (GetParam().type != 8) {  // ISAM files have no start on a lower key
+        EXPECT_EQ(Position(1, 1, "ABC2", 4, 0), 0);
+        EXPECT_EQ(Row(), "ABC2|g1|20|two");
+    }
+    if (!Locks()) {
+        return;  // GnuCOBOL's START EQUAL through the bridge does not position
+    }
+    EXPECT_EQ(Position(1, 1, "ABC2", 1, 0), 0);
+    EXPECT_EQ(Row(), "ABC2|g1|20|two");
+    EXPECT_EQ(Position(1, 1, "ABC", 1, 3), 0);  // equal over three bytes
+    EXPECT_EQ(Row(), "ABC1|g2|10|one");
+    EXPECT_EQ(Position(2, 2, "g1", 1, 0), 0);
+    EXPECT_EQ(Row(), "ABC2|g1|20|two");
+    Messages();
+}
+
+TEST_P(Rows, KeyRangesEndWhereTheLeadingBytesChange) {
+    PDBCVALUE bound = DSBindColumnS(queue, file->handle(), 3);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(DSBindColumnS(queue, file->handle(), 3), bound);
+    EXPECT_EQ(DSBindColumnS(queue, file->handle(), 9), nullptr);
+    ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, nullptr), 0);
+    EXPECT_EQ(Show(*bound), "10");
+    EXPECT_EQ(DSKeyChangedS(queue, file->handle(), 1, 4),
+              0);  // the first fetch is its own previous
+    ASSERT_EQ(Next(), 0);
+    EXPECT_EQ(Show(*bound), "20");
+    EXPECT_EQ(DSKeyChangedS(queue, file->handle(), 1, 3), 0);
+    EXPECT_EQ(DSKeyChangedS(queue, file->handle(), 1, 4), 1);
+    EXPECT_EQ(DSKeyChangedS(queue, file->handle(), 1, 99), 1);
+    EXPECT_EQ(DSKeyChangedS(queue, file->handle(), 3, 4), 0);
+    EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_NO_DATA);
+    Messages();
+    ASSERT_EQ(Next(), 0);
+    ASSERT_EQ(Next(), DBC_NO_DATA);
+    EXPECT_EQ(Show(*bound), "NULL");
+    EXPECT_EQ(DSKeyChangedS(queue, file->handle(), 1, 4), 0);
+    Messages();
+    DSSetRowS(queue, file->handle(), 0, 0);
+    EXPECT_EQ(Show(*bound), "NULL");
+}
+
+TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {
+    if (!Locks()) {
+        GTEST_SKIP() << "updates read with record locks";
+    }
+    ASSERT_EQ(Position(1, 1, "ABC1", 1, 0), 0);
+    DBCVALUE name = Text("ONE");
+    DSPutDataS(queue, file->handle(), 4, &name, 1);
+    ASSERT_EQ(DSUpdateS(queue, file->handle()), 0) << Messages()[0];
+    ASSERT_EQ(Position(1, 1, "ABC2", 1, 0), 0);
+    DBCVALUE key = Text("C000");
+    DSPutDataS(queue, file->handle(), 1, &key, 1);
+    ASSERT_EQ(DSUpdateS(queue, file->handle()), 0) << Messages()[0];
+    EXPECT_EQ(All(1), (Texts{"ABC1|g2|10|ONE", "B000|g1|-5|three", "C000|g1|20|two"}));
+    // A new key that is taken: the old record stays, the queue holds the write's refusal.
+    ASSERT_EQ(Position(1, 1, "ABC1", 1, 0), 0);
+    key = Text("B000");
+    DSPutDataS(queue, file->handle(), 1, &key, 1);
+    EXPECT_EQ(DSUpdateS(queue, file->handle()), DBC_ERROR);
+    Texts messages = Messages();
+    EXPECT_EQ(messages.size(), 2u) << messages[0];
+    EXPECT_EQ(All(1), (Texts{"ABC1|g2|10|ONE", "B000|g1|-5|three", "C000|g1|20|two"}));
+    ASSERT_EQ(Position(1, 1, "B000", 1, 0), 0);
+    EXPECT_EQ(DSDeleteS(queue, file->handle()), 0) << Messages()[0];
+    EXPECT_EQ(All(1), (Texts{"ABC1|g2|10|ONE", "C000|g1|20|two"}));
+    EXPECT_EQ(DSCommitS(queue, file->handle()), 0);
+}
+
+TEST_P(Rows, ARowReadWithKeyZeroAndBadPositions) {
+    EXPECT_EQ(DSFetchS(queue, file->handle(), 0, 0, 0, 5, rowset), 0) << Messages()[0];
+    EXPECT_EQ(DSFetchS(queue, file->handle(), 0, 3, 0, 1, rowset), DBC_ERROR);
+    EXPECT_EQ(Rowset(), "-|-|-|-");
+    EXPECT_EQ(DSFetchS(queue, file->handle(), 7, 1, 0, 1, rowset), DBC_ERROR);
+    EXPECT_EQ(Messages(), (Texts{"HY000 1 Invalid key for reading the table 3",
+                                 "HY000 1 Invalid parameter ", ""}));
+    EXPECT_EQ(Position(1, 1, "AAAA", 5, 0), DBC_NO_DATA);
+    EXPECT_EQ(Rowset(), "NULL|NULL|NULL|NULL");
+    Messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileTypes, Rows, ::testing::ValuesIn(ks::test::kFileKinds), [](const auto& info) {
+        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
+    });
+
+}  // namespace

@@ -1,0 +1,499 @@
+// The native operators as compiled code calls them: operands pushed, the
+// operator called, its result popped.
+#include <gmock/gmock.h>
+
+#include <climits>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "lib/sql/machine/native.h"
+#include "lib/sql/machine/setfunction.h"
+#include "lib/sql/machine/subquery.h"
+#include "lib/sql/operators/scalarfn.h"
+#include "tests/machine/fake_subquery.h"
+#include "tests/machine/program.h"
+#include "tests/values/value_builders.h"
+
+namespace {
+
+using namespace ks::test;
+
+constexpr std::intptr_t T = DBC_BOOL_TRUE;
+constexpr std::intptr_t F = DBC_BOOL_FALSE;
+constexpr std::intptr_t U = DBC_BOOL_UNKNOWN;
+
+class NativeTest : public MachineTest {
+  protected:
+    // left op right into a result value.
+    std::string Arithmetic(DBCEXECPROC op, const DBCVALUE& left, const DBCVALUE& right) {
+        Program p(queue_);
+        p.PushAddress(p.Value(left));
+        p.PushAddress(p.Value(right));
+        p.PushAddress(p.Result());
+        p.Call(op);
+        p.Stop();
+        return Describe(p.RunForValue());
+    }
+};
+
+struct ArithmeticCase {
+    DBCEXECPROC op;
+    DBCVALUE left;
+    DBCVALUE right;
+    const char* expected;
+    const char* states;
+};
+
+TEST_F(NativeTest, ArithmeticWrapsAt32BitsAndDividesTowardZero) {
+    const ArithmeticCase cases[] = {
+        {DMExecuteAddS, Int(2), Int(3), "int 5", ""},
+        {DMExecuteAddS, Int(INT_MAX), Int(1), "int -2147483648", ""},
+        {DMExecuteSubtractS, Int(INT_MIN), Int(1), "int 2147483647", ""},
+        {DMExecuteMultiplyS, Int(65536), Int(65536), "int 0", ""},
+        {DMExecuteMultiplyS, Int(INT_MIN), Int(-1), "int -2147483648", ""},
+        {DMExecuteDivideS, Int(-7), Int(2), "int -3", ""},
+        {DMExecuteDivideS, Int(INT_MIN), Int(-1), "int -2147483648", ""},
+        {DMExecuteDivideS, Int(1), Int(0), "NULL", "22012"},
+        {DMExecuteDivideS, Dbl(1.0), Dbl(0.0), "NULL", "22012"},
+        {DMExecuteAddS, Int(1), Dbl(0.5), "double 1.5", ""},
+        {DMExecuteAddS, Null(), Int(1), "NULL", ""},
+        {DMExecuteMultiplyS, Int(1), Null(), "NULL", ""},
+        {DMExecuteAddS, NoData(), Int(1), "100", ""},
+    };
+    for (const ArithmeticCase& c : cases) {
+        EXPECT_EQ(Arithmetic(c.op, c.left, c.right), c.expected)
+            << Describe(c.left) << " and " << Describe(c.right);
+        EXPECT_EQ(States(), c.states) << Describe(c.left) << " and " << Describe(c.right);
+    }
+}
+
+TEST_F(NativeTest, UnaryMinus) {
+    const struct {
+        DBCVALUE operand;
+        const char* expected;
+    } cases[] = {
+        {Int(5), "int -5"},
+        {Int(INT_MIN), "int -2147483648"},
+        {Int(INT_MAX), "int -2147483647"},
+        {Dbl(2.5), "double -2.5"},
+        {Null(), "NULL"},
+    };
+    for (const auto& c : cases) {
+        Program p(queue_);
+        p.PushAddress(p.Value(c.operand));
+        p.PushAddress(p.Result());
+        p.Call(DMExecuteNegSignS);
+        p.Stop();
+        EXPECT_EQ(Describe(p.RunForValue()), c.expected) << Describe(c.operand);
+    }
+}
+
+TEST_F(NativeTest, ComparisonsCompareAndPredicates) {
+    Program p(queue_);
+    DBCLEN five = p.Value(Int(5));
+    DBCLEN null = p.Value(Null());
+    DBCLEN undefined = p.Value(NoData());
+    DBCLEN one = p.Value(Int(1));
+    DBCLEN ten = p.Value(Int(10));
+    auto block = [&](auto body) {
+        DBCLEN start = p.here();
+        body();
+        p.Stop();
+        return start;
+    };
+    DBCLEN null_less = block([&] {
+        p.PushAddress(null);
+        p.PushAddress(one);
+        p.PushInt(ks::sql::kCompareLess);
+        p.Call(DMExecuteComparisonS);
+    });
+    DBCLEN undefined_equal = block([&] {
+        p.PushAddress(undefined);
+        p.PushAddress(one);
+        p.PushInt(ks::sql::kCompareEqual);
+        p.Call(DMExecuteComparisonS);
+    });
+    DBCLEN compare = block([&] {
+        p.PushAddress(five);
+        p.PushAddress(ten);
+        p.Call(DMExecuteCompareS);
+    });
+    DBCLEN between = block([&] {
+        p.PushAddress(five);
+        p.PushAddress(ten);
+        p.PushAddress(one);
+        p.Call(DMExecuteBetweenS);
+    });
+    DBCLEN is_not_null = block([&] {
+        p.PushAddress(undefined);
+        p.PushInt(1);
+        p.Call(DMExecuteNullPredicateS);
+    });
+    DBCVALUE pattern = Chars("a!%%");
+    DBCVALUE text = Chars("A%bc");
+    DBCLEN like = block([&] {
+        p.PushAddress(p.Value(text));
+        p.PushAddress(p.Value(pattern));
+        p.PushInt('!');
+        p.PushInt(0);
+        p.Call(DMExecuteLikeS);
+    });
+    DBCLEN not_like_unknown = block([&] {
+        p.PushAddress(p.Value(text));
+        p.PushAddress(null);
+        p.PushInt(0);
+        p.PushInt(1);
+        p.Call(DMExecuteLikeS);
+    });
+    DBCVALUE one_value = Int(1);
+    DBCVALUE null_value = Null();
+    const DBCVALUE* list[] = {&one_value, &null_value};
+    DBCLEN in_list = block([&] {
+        p.PushAddress(null);
+        p.PushPointer(list);
+        p.PushInt(2);
+        p.PushInt(0);
+        p.Call(DMExecuteInValuesS);
+    });
+    DBCLEN not_in_list = block([&] {
+        p.PushAddress(five);
+        p.PushPointer(list);
+        p.PushInt(2);
+        p.PushInt(1);
+        p.Call(DMExecuteInValuesS);
+    });
+    EXPECT_EQ(p.RunForCell(null_less).i, T);
+    EXPECT_EQ(p.RunForCell(undefined_equal).i, U);
+    EXPECT_EQ(p.RunForCell(compare).i, -1);
+    EXPECT_EQ(p.RunForCell(between).i, T);
+    EXPECT_EQ(p.RunForCell(is_not_null).i, U);
+    EXPECT_EQ(p.RunForCell(like).i, T);
+    EXPECT_EQ(p.RunForCell(not_like_unknown).i, T);
+    EXPECT_EQ(p.RunForCell(in_list).i, T);
+    EXPECT_EQ(p.RunForCell(not_in_list).i, T);
+    EXPECT_EQ(p.unit()->stackptr, 0);
+    EXPECT_EQ(States(), "");
+}
+
+TEST_F(NativeTest, LogicOverTruthCells) {
+    const struct {
+        DBCEXECPROC op;
+        std::intptr_t a;
+        std::intptr_t b;
+        std::intptr_t expected;
+    } cases[] = {
+        {DMExecuteAndS, U, T, F},    {DMExecuteAndS, U, U, U},    {DMExecuteAndS, T, T, T},
+        {DMExecuteOrS, U, F, F},     {DMExecuteOrS, U, T, T},     {DMExecuteOrS, U, U, U},
+        {DMExecuteNotS, U, 0, U},    {DMExecuteNotS, T, 0, F},    {DMExecuteNotS, F, 0, T},
+        {DMExecuteIsTrueS, U, 0, F}, {DMExecuteIsTrueS, T, 0, T}, {DMExecuteIsTrueS, F, 0, F},
+    };
+    for (const auto& c : cases) {
+        Program p(queue_);
+        p.PushInt(c.a);
+        bool unary = c.op == DMExecuteNotS || c.op == DMExecuteIsTrueS;
+        if (!unary) {
+            p.PushInt(c.b);
+        }
+        p.Call(c.op);
+        p.Stop();
+        EXPECT_EQ(p.RunForCell().i, c.expected) << c.a << ", " << c.b;
+        EXPECT_EQ(p.unit()->stackptr, 0);
+    }
+}
+
+int runs_of_third = 0;
+DBCRETURN CountThird(DBCHANDLE queue, PRUNUNIT) {
+    ++runs_of_third;
+    return DBCGetMsgCodeS(queue);
+}
+
+TEST_F(NativeTest, CoalesceRunsItsArgumentsOnlyUntilOneIsNotNull) {
+    runs_of_third = 0;
+    Program p(queue_);
+    DBCLEN a = p.Value(Null());
+    DBCLEN b = p.Value(Int(7));
+    DBCLEN c = p.Value(Int(8));
+    DBCLEN undefined = p.Value(NoData());
+    // Main block: COALESCE(undefined, A, B, C) with the argument blocks
+    // patched in below.
+    DBCLEN push_c = p.PushInt(0);
+    DBCLEN push_b = p.PushInt(0);
+    DBCLEN push_a = p.PushInt(0);
+    DBCLEN push_u = p.PushInt(0);
+    p.PushInt(4);
+    p.Call(DMExecuteCoalesceS);
+    p.Stop();
+    auto argument = [&](DBCLEN push, DBCLEN value, bool counted) {
+        p.Patch(push, p.here());
+        if (counted) {
+            p.Call(CountThird);
+        }
+        p.PushAddress(value);
+        p.Stop();
+    };
+    argument(push_u, undefined, false);
+    argument(push_a, a, false);
+    argument(push_b, b, false);
+    argument(push_c, c, true);
+    EXPECT_EQ(Describe(p.RunForValue()), "int 7");
+    EXPECT_EQ(runs_of_third, 0);
+    EXPECT_EQ(p.unit()->stackptr, 0);
+}
+
+TEST_F(NativeTest, CoalesceOfNullsIsNull) {
+    Program p(queue_);
+    DBCLEN a = p.Value(Null());
+    DBCLEN push = p.PushInt(0);
+    p.PushInt(1);
+    p.Call(DMExecuteCoalesceS);
+    p.Stop();
+    p.Patch(push, p.here());
+    p.PushAddress(a);
+    p.Stop();
+    EXPECT_EQ(Describe(p.RunForValue()), "NULL");
+}
+
+class Alice : public ks::sql::machine::SessionUser {
+  public:
+    std::string_view UserName() const override { return "alice"; }
+};
+
+TEST_F(NativeTest, ValuesOfNullUserParametersAndNullif) {
+    Alice alice;
+    DBCVALUE parameter = Int(42);
+    DBCVALUE* slot = &parameter;
+    Program p(queue_);
+    DBCLEN result = p.Result();
+    DBCLEN null_block = p.here();
+    p.Call(DMExecuteNullS);
+    p.Stop();
+    DBCLEN user_block = p.here();
+    p.PushPointer(&alice);
+    p.PushAddress(result);
+    p.Call(DMExecuteUserS);
+    p.Stop();
+    DBCLEN nobody_block = p.here();
+    p.PushPointer(nullptr);
+    p.PushAddress(result);
+    p.Call(DMExecuteUserS);
+    p.Stop();
+    DBCLEN param_block = p.here();
+    p.PushPointer(&slot);
+    p.Call(DMExecuteParamS);
+    p.Stop();
+    DBCLEN nullif_block = p.here();
+    p.PushAddress(p.Value(Int(3)));
+    p.PushAddress(p.Value(Dbl(3.0)));
+    p.Call(DMExecuteNullIfS);
+    p.Stop();
+    DBCLEN nullif_kept = p.here();
+    p.PushAddress(p.Value(Int(3)));
+    p.PushAddress(p.Value(Int(4)));
+    p.Call(DMExecuteNullIfS);
+    p.Stop();
+    EXPECT_EQ(Describe(p.RunForValue(null_block)), "NULL");
+    EXPECT_EQ(Describe(p.RunForValue(user_block)), "char 'alice'");
+    EXPECT_EQ(Describe(p.RunForValue(nobody_block)), "NULL");
+    EXPECT_EQ(Describe(p.RunForValue(param_block)), "int 42");
+    parameter = Chars("changed");
+    EXPECT_EQ(Describe(p.RunForValue(param_block)), "char 'changed'");
+    EXPECT_EQ(Describe(p.RunForValue(nullif_block)), "NULL");
+    EXPECT_EQ(Describe(p.RunForValue(nullif_kept)), "int 3");
+    EXPECT_EQ(States(), "");
+}
+
+TEST_F(NativeTest, ConvertBetweenCharacterAndBinary) {
+    const struct {
+        DBCVALUE value;
+        int sql_type;
+        const char* expected;
+    } cases[] = {
+        {Chars("AB"), DBC_SQL_BINARY, "binary 4142"},
+        {Bytes("AB"), DBC_SQL_VARCHAR, "char 'AB'"},
+        {Int(5), DBC_SQL_CHAR, "int 5"},
+        {Chars("x"), DBC_SQL_INTEGER, "char 'x'"},
+    };
+    for (const auto& c : cases) {
+        Program p(queue_);
+        p.PushAddress(p.Value(c.value));
+        p.PushInt(c.sql_type);
+        p.PushAddress(p.Result());
+        p.Call(DMExecuteConvertValueS);
+        p.Stop();
+        EXPECT_EQ(Describe(p.RunForValue()), c.expected) << Describe(c.value);
+    }
+}
+
+// Calls the function `code` on the `count` arguments already pushed.
+void CallFunction(Program& p, int code, int count, DBCLEN result, const DBCTIMESTAMP* now) {
+    p.PushInt(count);
+    p.PushAddress(result);
+    p.PushPointer(now);
+    p.PushInt(code);
+    p.Call(DMExecuteFunctionS);
+}
+
+TEST_F(NativeTest, FunctionsTakeTheirArgumentsInOrder) {
+    const DBCTIMESTAMP now{2024, 3, 15, 10, 20, 30, 0};
+    Program p(queue_);
+    DBCLEN result = p.Result();
+    // SUBSTRING('abcdef', 2, 3): the last argument is pushed first.
+    DBCLEN substring = p.here();
+    p.PushAddress(p.Value(Int(3)));
+    p.PushAddress(p.Value(Int(2)));
+    p.PushAddress(p.Value(Chars("abcdef")));
+    CallFunction(p, ks::sql::kFnSubstring, 3, result, &now);
+    p.Stop();
+    // TIMESTAMPADD(SQL_TSI_DAY, 1, NOW()): the interval is a code.
+    DBCLEN add = p.here();
+    p.PushAddress(p.Value(Stamp(2024, 2, 28, 0, 0, 0)));
+    p.PushAddress(p.Value(Int(1)));
+    p.PushInt(ks::sql::kTsiDay);
+    CallFunction(p, ks::sql::kFnTimestampAdd, 3, result, &now);
+    p.Stop();
+    // CONVERT('12', SQL_INTEGER): the target is a code.
+    DBCLEN convert = p.here();
+    p.PushInt(ks::sql::kToInteger);
+    p.PushAddress(p.Value(Chars("12")));
+    CallFunction(p, ks::sql::kFnConvert, 2, result, &now);
+    p.Stop();
+    // MOD(1, 0) stops the statement.
+    DBCLEN mod = p.here();
+    p.PushAddress(p.Value(Int(0)));
+    p.PushAddress(p.Value(Int(1)));
+    CallFunction(p, ks::sql::kFnMod, 2, result, &now);
+    p.Stop();
+    EXPECT_EQ(Describe(p.RunForValue(substring)), "char 'bcd'");
+    EXPECT_EQ(Describe(p.RunForValue(add)), "timestamp 2024-2-29 0:0:0.0");
+    EXPECT_EQ(Describe(p.RunForValue(convert)), "int 12");
+    EXPECT_EQ(p.Run(mod), DBC_ERROR);
+    EXPECT_EQ(States(), "22012");
+}
+
+// An aggregate whose value is a fixed count.
+class CountOfThree : public ks::sql::machine::SetFunction {
+  public:
+    DBCRETURN Fill(DBCHANDLE queue, PRUNUNIT, DBCVALUE* result) override {
+        result->type = DBC_VALUE_INTEGER;
+        result->data.i = 3;
+        return DBCGetMsgCodeS(queue);
+    }
+};
+
+TEST_F(NativeTest, ASetFunctionFillsItsResult) {
+    CountOfThree count;
+    Program p(queue_);
+    p.PushAddress(p.Result());
+    p.PushPointer(&count);
+    p.Call(DMExecuteSetFunctionS);
+    p.Stop();
+    EXPECT_EQ(Describe(p.RunForValue()), "int 3");
+    EXPECT_EQ(p.unit()->stackptr, 0);
+}
+
+class SubqueryTest : public NativeTest {};
+
+constexpr DBCLEN kNoValue = -1;
+
+// A block that pushes the value at `value` (unless kNoValue), the subquery,
+// the integers, and calls `op`.
+DBCLEN SubqueryBlock(Program& p, ks::sql::machine::SubqueryPlan* plan, DBCLEN value,
+                     std::initializer_list<std::intptr_t> ints, DBCEXECPROC op) {
+    DBCLEN start = p.here();
+    if (value != kNoValue) {
+        p.PushAddress(value);
+    }
+    p.PushPointer(plan);
+    p.PushPointer(nullptr);
+    for (std::intptr_t i : ints) {
+        p.PushInt(i);
+    }
+    p.Call(op);
+    p.Stop();
+    return start;
+}
+
+// A block that fills the result at `target` by `op` and leaves its address.
+DBCLEN ExtremeBlock(Program& p, ks::sql::machine::SubqueryPlan* plan, DBCLEN target,
+                    DBCEXECPROC op) {
+    DBCLEN start = p.here();
+    p.PushPointer(plan);
+    p.PushPointer(nullptr);
+    p.PushAddress(target);
+    p.Call(op);
+    p.PushAddress(target);
+    p.Stop();
+    return start;
+}
+
+TEST_F(SubqueryTest, EmptySubqueries) {
+    ListSubquery empty({});
+    Program p(queue_);
+    DBCLEN five = p.Value(Int(5));
+    DBCLEN exists = SubqueryBlock(p, &empty, kNoValue, {}, DMExecuteSubQueryExistsS);
+    DBCLEN equal_all = SubqueryBlock(p, &empty, five, {}, DMExecuteSubQueryEqualS);
+    DBCLEN max = ExtremeBlock(p, &empty, p.Result(), DMExecuteSubQueryValueMaxS);
+    // 5 = (SELECT ...), and NOT of it.
+    auto five_equals_empty = [&] {
+        p.PushAddress(five);
+        p.PushPointer(&empty);
+        p.PushPointer(nullptr);
+        p.Call(DMExecuteSubQueryValueS);
+        p.PushInt(ks::sql::kCompareEqual);
+        p.Call(DMExecuteComparisonS);
+    };
+    DBCLEN scalar = p.here();
+    five_equals_empty();
+    p.Stop();
+    DBCLEN not_scalar = p.here();
+    five_equals_empty();
+    p.Call(DMExecuteNotS);
+    p.Stop();
+    DBCLEN value = SubqueryBlock(p, &empty, kNoValue, {}, DMExecuteSubQueryValueS);
+    EXPECT_EQ(p.RunForCell(exists).i, F);
+    EXPECT_EQ(p.RunForCell(equal_all).i, T);
+    EXPECT_EQ(Describe(p.RunForValue(max)), "NULL");
+    EXPECT_EQ(Describe(p.RunForValue(value)), "100");
+    EXPECT_EQ(p.RunForCell(scalar).i, U);
+    EXPECT_EQ(p.RunForCell(not_scalar).i, U);
+    for (int op = 1; op <= 6; ++op) {
+        for (bool all : {true, false}) {
+            Program q(queue_);
+            SubqueryBlock(q, &empty, q.Value(Int(5)), {op, all ? 1 : 0},
+                          DMExecuteSubQueryQuantifiedS);
+            EXPECT_EQ(q.RunForCell().i, all ? T : F) << "op " << op << (all ? " ALL" : " ANY");
+        }
+    }
+    // A subquery's end is never an error, nor does it leave 100 behind.
+    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+    EXPECT_EQ(States(), "");
+}
+
+TEST_F(SubqueryTest, SubqueriesWithRows) {
+    ListSubquery rows({Int(3), Int(9), Null(), Int(5)});
+    Program p(queue_);
+    DBCLEN five = p.Value(Int(5));
+    DBCLEN four = p.Value(Int(4));
+    DBCLEN target = p.Result();
+    DBCLEN in = SubqueryBlock(p, &rows, five, {0}, DMExecuteInSubQueryS);
+    DBCLEN not_in = SubqueryBlock(p, &rows, four, {1}, DMExecuteInSubQueryS);
+    DBCLEN scalar = SubqueryBlock(p, &rows, kNoValue, {}, DMExecuteSubQueryValueS);
+    DBCLEN max = ExtremeBlock(p, &rows, target, DMExecuteSubQueryValueMaxS);
+    DBCLEN min = ExtremeBlock(p, &rows, target, DMExecuteSubQueryValueMinS);
+    DBCLEN greater_than_all =
+        SubqueryBlock(p, &rows, five, {ks::sql::kCompareGreater, 1}, DMExecuteSubQueryQuantifiedS);
+    DBCLEN greater_than_any =
+        SubqueryBlock(p, &rows, five, {ks::sql::kCompareGreater, 0}, DMExecuteSubQueryQuantifiedS);
+    EXPECT_EQ(p.RunForCell(in).i, T);
+    EXPECT_EQ(p.RunForCell(not_in).i, T);
+    EXPECT_EQ(Describe(p.RunForValue(scalar)), "int 3");
+    EXPECT_EQ(Describe(p.RunForValue(max)), "int 9");
+    EXPECT_EQ(Describe(p.RunForValue(min)), "NULL");
+    EXPECT_EQ(p.RunForCell(greater_than_all).i, F);
+    EXPECT_EQ(p.RunForCell(greater_than_any).i, T);
+    EXPECT_EQ(States(), "");
+    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+}
+
+}  // namespace
