@@ -130,8 +130,10 @@ function(ks_deliverable name)
                             OUT_OF_MEMORY "${arg_OUT_OF_MEMORY}")
   endif()
   if(NOT arg_NO_INSTALL)
-    install(TARGETS ${name} RUNTIME DESTINATION bin LIBRARY DESTINATION lib
-            ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
+    # Each deliverable is a component of its own: scripts/main installs one.
+    install(TARGETS ${name} RUNTIME DESTINATION bin COMPONENT ${name}
+            LIBRARY DESTINATION lib COMPONENT ${name}
+            ARCHIVE DESTINATION lib COMPONENT ${name} EXCLUDE_FROM_ALL)
   endif()
 endfunction()
 

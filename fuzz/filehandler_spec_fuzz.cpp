@@ -11,8 +11,11 @@
 #include <string_view>
 
 #include "lib/base/tempfile.h"
+#include "runtime/filehandler/layout/recordfit.h"
+#include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/tables/recorddef.h"
+#include "runtime/filehandler/tables/table.h"
 
 namespace {
 
@@ -52,8 +55,21 @@ void RecordFile(std::string_view text) {
     std::fclose(file);
     auto fields = ks::fh::ReadRecordFields(path, 0);
     Require(fields.has_value());
-    ks::fh::ReadRecordLength(path, *fields);
+    auto length = ks::fh::ReadRecordLength(path, *fields);
     std::remove(path.c_str());
+    // The check at OPEN, against a program's record as long as the
+    // definition says: what it accepts lies inside that record.
+    ks::fh::FHENV env;
+    ks::fh::FHFILE table;
+    table.env = &env;
+    table.fields = *fields;
+    table.record_length = length.value_or(0);
+    table.record_length_valid = length.has_value();
+    if (ks::fh::FieldsFitRecord(table, table.record_length, "FUZZ")) {
+        for (const ks::fh::FHFIELD& field : table.fields) {
+            Require(std::uint32_t{field.offset} + field.length <= table.record_length);
+        }
+    }
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ class DynamicLibrary {
     std::string error_;
 };
 
+// The address of `name` exported by the running program or, on Linux, a
+// library it has loaded for all to see; null when none exports it.
+void* ProcessSymbol(const char* name);
+
 // The name of the variable that overrides the file of a logical library:
 // "KESTRUM_LIBRARY_" and the upper-case file title, every character other
 // than a letter or digit made '_' ("WRAP32.DLL" -> KESTRUM_LIBRARY_WRAP32).

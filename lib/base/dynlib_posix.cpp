@@ -41,6 +41,10 @@ void* DynamicLibrary::FindSymbol(void* handle, const char* name, std::string& re
     return address;
 }
 
+void* ProcessSymbol(const char* name) {
+    return dlsym(RTLD_DEFAULT, name);
+}
+
 std::string DefaultLibraryFileName(std::string_view logical_name) {
     if (logical_name.find('/') != logical_name.npos || IsSharedObjectName(logical_name)) {
         return std::string(logical_name);

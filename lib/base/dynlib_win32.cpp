@@ -33,6 +33,10 @@ void* DynamicLibrary::FindSymbol(void* handle, const char* name, std::string& re
     return reinterpret_cast<void*>(address);
 }
 
+void* ProcessSymbol(const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name));
+}
+
 std::string DefaultLibraryFileName(std::string_view logical_name) {
     return std::string(logical_name);
 }

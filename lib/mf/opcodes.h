@@ -35,6 +35,9 @@ inline constexpr std::uint16_t kStartEqualAnyLength = 0xFAE8;
 inline constexpr std::uint16_t kStartEqual = 0xFAE9;
 inline constexpr std::uint16_t kStartGreater = 0xFAEA;
 inline constexpr std::uint16_t kStartGreaterOrEqual = 0xFAEB;
+// GnuCOBOL's START LAST and START FIRST.
+inline constexpr std::uint16_t kStartLast = 0xFAEC;
+inline constexpr std::uint16_t kStartFirst = 0xFAED;
 inline constexpr std::uint16_t kWrite = 0xFAF3;
 inline constexpr std::uint16_t kRewrite = 0xFAF4;
 inline constexpr std::uint16_t kReadNext = 0xFAF5;

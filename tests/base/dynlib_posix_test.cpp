@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -57,3 +58,8 @@ TEST(DynamicLibraryPosix, DefaultFileNamesFollowTheSharedObjectConvention) {
 }
 
 }  // namespace
+
+TEST(DynamicLibraryPosix, ProcessSymbolsComeFromTheLoadedLibraries) {
+    EXPECT_EQ(ks::os::ProcessSymbol("qsort"), reinterpret_cast<void*>(&std::qsort));
+    EXPECT_EQ(ks::os::ProcessSymbol("KsNoSuchSymbolAnywhere"), nullptr);
+}

@@ -28,10 +28,13 @@ TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
         }
     }
     const std::string unconnected = "The data source cannot be connected: ";
-    EXPECT_EQ(reasons, (std::vector<std::string>{
-                           prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
-                           prefix + unconnected + "CUSTFILE",
-                           prefix + "The file name stands for no file specification: NOFILE"}));
+    EXPECT_EQ(reasons,
+              (std::vector<std::string>{prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
+                                        prefix + unconnected + "CUSTFILE"}));
+    EXPECT_EQ(LogMessages().back(),
+              "The file name stands for no file specification (no entry in section [Files] of " +
+                  File("sqlrecio.cfg") +
+                  "); the COBOL run time's own file handler takes the file: \"NOFILE\"");
 }
 
 TEST_F(CobolCallfhTest, DirectiveBindsTheShortName) {

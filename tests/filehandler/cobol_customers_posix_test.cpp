@@ -27,7 +27,8 @@ TEST_P(CobolCustomersTest, SampleProgramMatchesGnuCobolsOwnIndexedFile) {
     Write("sqlrecio.cfg", "[Files]\nCUSTOMER='TBL=CUSTOMER;RDF=customer.rdf;" + connection + "'\n");
 
     std::string source = kSample + "CUSTOMERS.cbl";
-    std::vector<std::string> expected = Expected("customers");
+    // What the main job (samples/customers/run) holds the program to.
+    std::vector<std::string> expected = ks::test::ReadFileLines(kSample + "CUSTOMERS.expected");
     ASSERT_EQ(expected.size(), 23u);
     EXPECT_EQ(Run(Build(source, false), "own"), expected);
     EXPECT_EQ(Run(Build(source, true), "sql"), expected) << ::testing::PrintToString(LogMessages());

@@ -655,6 +655,66 @@ TEST_F(ConvertTest, ValueBuffers) {
     }
 }
 
+TEST_F(ConvertTest, NumberBuffersHoldEveryValueOfTheField) {
+    // SQLite's catalog reports a DECIMAL(9,2) column as VARCHAR of size 2.
+    struct Case {
+        std::int32_t type;
+        std::uint16_t length;
+        std::uint16_t scale;
+        std::string_view largest;
+    };
+    const Case cases[] = {
+        {7, 5, 2, "-9999999.99"},              // S9(7)V99 COMP-3
+        {12, 9, 2, "-9999999.99"},             // S9(7)V99
+        {14, 10, 2, "-9999999.99"},            // S9(7)V99 SIGN TRAILING SEPARATE
+        {9, 8, 0, "-9223372036854775808"},     // S9(18) COMP-5
+        {21, 8, 0, "18446744073709551615"},    // 9(18) COMP-5
+        {7, 9, 0, "-99999999999999999"},       // S9(17) COMP-3
+        {10, 9, 0, "999999999999999999"},      // COMP-6
+        {6, 8, 0, "-1.7976931348623157E308"},  // COMP-2
+        {5, 4, 0, "-1.1754944E-38"},           // COMP-1
+    };
+    for (const Case& c : cases) {
+        FHFIELD field = MakeField(c.type, c.length, c.scale, SQL_C_CHAR, SQL_VARCHAR);
+        field.column_size = 2;
+        FHVALUE slot;
+        slot.c_type = SQL_C_CHAR;
+        ASSERT_TRUE(AllocateValueBuffer(file, field, slot));
+        EXPECT_GT(slot.buffer_length, static_cast<SQLLEN>(c.largest.size())) << c.type;
+    }
+}
+
+TEST_F(ConvertTest, AValueTheDriverCutIsAnError) {
+    struct Case {
+        std::int16_t c_type;
+        std::int16_t sql_type;
+        SQLLEN beyond;  // the indicator after the buffer_length's bytes
+        const char* state;
+    };
+    const Case cases[] = {
+        {SQL_C_CHAR, SQL_VARCHAR, 0, "22001"},  // the NUL took the last byte
+        {SQL_C_CHAR, SQL_VARCHAR, 100, "22001"},   {SQL_C_CHAR, SQL_VARCHAR, -1, "00000"},
+        {SQL_C_BINARY, SQL_VARBINARY, 1, "22001"}, {SQL_C_BINARY, SQL_VARBINARY, 0, "00000"},
+    };
+    for (const Case& c : cases) {
+        FHFIELD field = MakeField(1, 10, 0, c.c_type, c.sql_type);
+        field.column_size = 10;
+        field.value.c_type = c.c_type;
+        ASSERT_TRUE(AllocateValueBuffer(file, field, field.value));
+        std::fill(field.value.buffer.begin(), field.value.buffer.end(),
+                  c.c_type == SQL_C_CHAR ? ' ' : 0);
+        field.value.indicator = field.value.buffer_length + c.beyond;
+        Record record(10);
+        EXPECT_STREQ(SqlState(ColumnToField(file, field, record).status), c.state)
+            << c.c_type << " " << c.beyond;
+    }
+    FHFIELD field = MakeField(1, 10, 0, SQL_C_CHAR, SQL_VARCHAR);
+    ks::test::FetchText(file, field, "no total");
+    field.value.indicator = SQL_NO_TOTAL;
+    Record record(10);
+    EXPECT_STREQ(SqlState(ColumnToField(file, field, record).status), "22001");
+}
+
 TEST_F(ConvertTest, SavedValuesAreCopies) {
     FHFIELD text = MakeField(1, 8, 0, SQL_C_CHAR, SQL_VARCHAR);
     Fetch(file, text, "Key1");

@@ -165,7 +165,7 @@ TEST_F(DispatchTest, StatusesOfScriptedSequences) {
          {},
          {},
          {},
-         {{0x0005, "9/100"}, {0xFB00, "9/100"}, {0xFA06, "9/100"}, {0xFAED, "9/100"}}},
+         {{0x0005, "9/100"}, {0xFB00, "9/100"}, {0xFA06, "9/100"}, {0xFAEE, "9/100"}}},
         {"open and close twice",
          8,
          {},
@@ -393,6 +393,8 @@ TEST_F(DispatchTest, ReadTypeKeyAndRelationFollowTheCode) {
         {op::kStartLessOrEqual, "Start 7 3 2"},
         {op::kStartGreaterOrEqual, "Start 7 3 4"},
         {op::kStartEqualAnyLength, "Start 7 3 1"},
+        {op::kStartFirst, "Start 7 3 8"},
+        {op::kStartLast, "Start 7 3 9"},
     };
     for (const auto& [code, call] : cases) {
         layer.calls.clear();

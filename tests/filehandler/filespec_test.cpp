@@ -96,6 +96,19 @@ TEST_F(LookupTest, WithoutDataDefinitionsTheWindowsDirectoryHoldsTheFile) {
     EXPECT_EQ(ks::fh::ResolveFileName("PLAIN", settings), std::nullopt);
 }
 
+TEST_F(LookupTest, TheReasonForNoSpecificationNamesWhatToFix) {
+    EXPECT_EQ(ks::fh::WhyNoSpecification(settings),
+              "no entry in section [Files] of " + File("sqlrecio.cfg"));
+    settings.data_definitions = File("elsewhere");
+    EXPECT_EQ(ks::fh::WhyNoSpecification(settings),
+              "the directory TLM_DATA_DEFINITIONS names does not exist: " + File("elsewhere"));
+    SetEnv("KESTRUM_WINDIR", File("windows"));
+    settings.data_definitions.clear();
+    EXPECT_EQ(
+        ks::fh::WhyNoSpecification(settings),
+        "no entry in section [Files] of " + ks::fh::JoinPath(File("windows"), "sqlrecio.cfg"));
+}
+
 TEST_F(LookupTest, ExportedNameTest) {
     SetEnv("TLM_DATA_DEFINITIONS", File(""));
     auto is_database_file = [](const std::string& name) {

@@ -96,8 +96,8 @@ TEST(CatalogLayout, HugeColumnSizesGiveEighteenDigitsOrNoLayout) {
     }
 }
 
-// A table of fields A (0, 4), B (4, 6), C (10, 5) with a primary key on
-// (A, B) and a non-unique index on C.
+// A table of text fields A (0, 4), B (4, 6), C (10, 5) with a primary key
+// on (A, B) and a non-unique index on C.
 struct HandMadeTable {
     ks::fh::FHENV env;
     FHFILE table;
@@ -108,6 +108,7 @@ struct HandMadeTable {
             field.column = name;
             field.offset = static_cast<std::uint16_t>(offset);
             field.length = static_cast<std::uint16_t>(length);
+            field.type = 1;
             field.nullable = SQL_NO_NULLS;
             table.fields.push_back(field);
         }
@@ -232,8 +233,14 @@ TEST_F(LayoutCheckTest, RefusalsNameTheirReason) {
     }
 }
 
-TEST_F(LayoutCheckTest, ALongerRecordAndSequentialFilesAreAccepted) {
+TEST_F(LayoutCheckTest, ALongerRecordIsRefusedAndSequentialFilesAreAccepted) {
+    // The bytes beyond the table's row would be lost on every WRITE.
     MfSetBinaryValue(200, fcd_.raw.maxreclength, 4);
+    EXPECT_FALSE(Check());
+    EXPECT_EQ(Logged(),
+              "File record length 200 and record length 15 of the record definition are "
+              "different: \"CUST\"");
+    MfSetBinaryValue(15, fcd_.raw.maxreclength, 4);
     EXPECT_TRUE(Check());
     fcd_.raw.organization = ks::mf::kOrganizationSequential;
     MFPtrToMfDataPtr(nullptr, &fcd_.raw.keydefaddress);

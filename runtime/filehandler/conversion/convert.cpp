@@ -812,6 +812,38 @@ bool IsDecimalColumn(const FHFIELD& field) {
     return field.sql_type == SQL_DECIMAL || field.sql_type == SQL_NUMERIC;
 }
 
+// The longest text of a number the field can hold: its digits, a sign and a
+// point (a float's shortest exact text, exponent included, is shorter than
+// 32). Catalogs do not always report a column's size: SQLite's gives the
+// scale of DECIMAL(9,2) as its size.
+std::int64_t NumberTextLength(const FHFIELD& field) {
+    std::int64_t length = field.length;
+    switch (FormOf(field.type, field.length)) {
+        case FieldForm::kBinary:
+            return 3 * length + 2;  // 2.41 digits a byte
+        case FieldForm::kDisplay:
+            return length + 2;
+        case FieldForm::kPacked:
+            return 2 * length + 2;
+        case FieldForm::kFloat:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+// True when the driver had more of the value than the slot's buffer took.
+bool Truncated(const FHVALUE& slot) {
+    if (slot.is_null() || slot.buffer.empty()) {
+        return false;
+    }
+    if (slot.indicator == SQL_NO_TOTAL) {
+        return true;
+    }
+    return slot.c_type == SQL_C_CHAR ? slot.indicator >= slot.buffer_length
+                                     : slot.indicator > slot.buffer_length;
+}
+
 }  // namespace
 
 void ReportConversion(DBCHANDLE queue, const ConvertResult& result) {
@@ -852,6 +884,9 @@ bool AllocateValueBuffer(const FHFILE& file, const FHFIELD& field, FHVALUE& slot
     }
     std::int64_t cap = Cap(file, binary);
     std::int64_t column_size = field.column_size > 0 ? field.column_size : field.length;
+    if (!binary) {
+        column_size = std::max(column_size, NumberTextLength(field));
+    }
     std::int64_t n = std::max<std::int64_t>(column_size, field.length);
     std::int64_t driver = column_size;
     if (cap > 0) {
@@ -899,6 +934,9 @@ ConvertResult ColumnToField(const FHFILE& file, const FHFIELD& field, std::span<
     if (field.value.is_null()) {
         WriteNullContent(field, record);
         return {};
+    }
+    if (Truncated(field.value)) {
+        return Fail(ConvertStatus::kTruncated, field);
     }
     ConvertStatus status = ValueIntoField(field, field.value, *bytes);
     if (UsesIndicator(field) && status == ConvertStatus::kOk) {

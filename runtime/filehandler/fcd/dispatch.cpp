@@ -96,6 +96,7 @@ struct StartKind {
 constexpr StartKind kStarts[] = {
     {op::kStartEqualAnyLength, 1}, {op::kStartEqual, 1},          {op::kStartLessOrEqual, 2},
     {op::kStartLess, 3},           {op::kStartGreaterOrEqual, 4}, {op::kStartGreater, 5},
+    {op::kStartFirst, 8},          {op::kStartLast, 9},
 };
 
 bool IsOpen(std::uint16_t code) {

@@ -1,5 +1,6 @@
 #include "runtime/filehandler/fcd/entry.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "lib/base/entryguard.h"
@@ -8,6 +9,7 @@
 #include "lib/mf/fcd.h"
 #include "runtime/filehandler/fcd/dispatch.h"
 #include "runtime/filehandler/fcd/processenv.h"
+#include "runtime/filehandler/fcd/runtimefiles.h"
 #include "runtime/filehandler/messages/resources.h"
 #include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/filespec.h"
@@ -39,7 +41,10 @@ int SQLRECIO32(KSBYTE_T* OpCode, MFFCD3* Fcd) {
     ks::GuardVoidEntry(
         [&] {
             ks::mf::Fcd fcd(Fcd);
-            ks::fh::Dispatch(fcd.OperationCode(OpCode), fcd);
+            std::uint16_t code = fcd.OperationCode(OpCode);
+            if (!ks::fh::PassedToRunTime(code, OpCode, Fcd)) {
+                ks::fh::Dispatch(code, fcd);
+            }
         },
         ReportToFcd(Fcd));
     return 0;

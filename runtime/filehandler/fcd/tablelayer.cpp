@@ -34,6 +34,7 @@ class OdbcTableLayer final : public TableLayer {
     }
     bool CheckLayout(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd, std::string_view name,
                      std::uint32_t simulate_indexes, KeyMap& keys) override {
+        table->guards_changes = (fcd.lockmode() & (mf::kLockAutomatic | mf::kLockManual)) == 0;
         return CheckTableLayout(*table, fcd, name, simulate_indexes, keys);
     }
     mf::FileStatus QueryFile(DBCHANDLE, FHENV&, FHFILE* table, mf::Fcd& fcd) override {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/filehandler/layout/keydefs.h"
+#include "runtime/filehandler/layout/recordfit.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/tableopen.h"
@@ -77,11 +78,8 @@ bool CheckTableLayout(FHFILE& table, const mf::Fcd& fcd, std::string_view name,
     if (table.fields.empty()) {
         return refuse("Invalid last table column: ");
     }
-    const FHFIELD& last = table.fields.back();
-    int row_size = last.offset + last.length;
-    if (fcd.maxreclength() < row_size) {
-        return refuse("File record length " + std::to_string(fcd.maxreclength()) +
-                      " and table row size " + std::to_string(row_size) + " are different: ");
+    if (!FieldsFitRecord(table, fcd.maxreclength(), name)) {
+        return false;
     }
     if (fcd.organization() == mf::kOrganizationSequential) {
         return true;

@@ -638,7 +638,11 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
     cursor->key = key;
     int sum = 0;
     std::vector<FHKEYPART>& parts = cursor->keys[static_cast<size_t>(key - 1)];
-    for (size_t i = 0; i < parts.size(); ++i) {
+    bool at_end = relation == kStartFirst || relation == kStartLast;
+    for (size_t i = 0; at_end && i < parts.size(); ++i) {
+        parts[i].relation = kRelUnused;
+    }
+    for (size_t i = 0; !at_end && i < parts.size(); ++i) {
         FHKEYPART& part = parts[i];
         const FHFIELD& field = file.fields[part.field];
         sum += field.length;
@@ -667,7 +671,7 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
             break;
         }
     }
-    bool backward = relation == kRelNotGreater || relation == kRelLess;
+    bool backward = relation == kRelNotGreater || relation == kRelLess || relation == kStartLast;
     for (;;) {
         TableResult result = QueryRow(file, *cursor, backward ? -1 : 1);
         if (result == kResultOk) {

@@ -30,6 +30,9 @@ inline constexpr int kRelGreater = 5;
 inline constexpr int kRelIsNull = 6;
 // Past the NULLs of a part, where they come before the values.
 inline constexpr int kRelIsNotNull = 7;
+// START only: before the first and after the last record of the key.
+inline constexpr int kStartFirst = 8;
+inline constexpr int kStartLast = 9;
 
 // Rows a query in key order brings at most: a longer range is read in
 // pieces, each query going on from the key of the last row before it, so

@@ -1,5 +1,8 @@
 #include "runtime/filehandler/settings/filespec.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "lib/base/windir.h"
 #include "lib/dbc/attrtoken.h"
 #include "lib/dbc/profile_text.h"
@@ -122,6 +125,17 @@ std::optional<std::string> ResolveFileName(std::string_view name, const FHSETTIN
         return std::nullopt;
     }
     return spec;
+}
+
+std::string WhyNoSpecification(const FHSETTINGS& settings) {
+    const std::string& directory = settings.data_definitions;
+    std::error_code error;
+    if (!directory.empty() && !std::filesystem::is_directory(directory, error)) {
+        return "the directory TLM_DATA_DEFINITIONS names does not exist: " + directory;
+    }
+    std::string file =
+        JoinPath(directory.empty() ? os::WindowsDirectory() : directory, kLookupFileName);
+    return "no entry in section [" + std::string(kLookupSection) + "] of " + file;
 }
 
 }  // namespace ks::fh

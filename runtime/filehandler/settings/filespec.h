@@ -55,6 +55,11 @@ std::string_view TrimFileName(std::string_view name);
 // nothing for an empty name or a missing entry.
 std::optional<std::string> ResolveFileName(std::string_view name, const FHSETTINGS& settings);
 
+// Why ResolveFileName finds no specification for a bare name, in words for
+// the error log: the directory TLM_DATA_DEFINITIONS names does not exist,
+// or the file "sqlrecio.cfg" it looked in has no entry for the name.
+std::string WhyNoSpecification(const FHSETTINGS& settings);
+
 // `directory` and `name` joined with the platform's separator, unless the
 // directory is empty or already ends with a separator.
 std::string JoinPath(std::string_view directory, std::string_view name);

@@ -10,6 +10,7 @@
 #include "runtime/filehandler/connection/odbcstatement.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/sql/sqlquote.h"
 
 namespace ks::fh {
 
@@ -21,16 +22,8 @@ constexpr std::size_t kShortDiagnostic = 8;
 }  // namespace
 
 std::string QuotedName(const FHFILE& file, std::string_view name) {
-    std::string text;
-    char quote = file.connection->quote;
-    if (quote != '\0') {
-        text += quote;
-    }
-    text += name;
-    if (quote != '\0') {
-        text += quote;
-    }
-    return text;
+    // OPEN refused every name that cannot be quoted.
+    return QuoteIdentifier(name, file.connection->quote).value_or("");
 }
 
 std::string TableReference(const FHFILE& file) {

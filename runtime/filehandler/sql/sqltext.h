@@ -16,10 +16,12 @@
 
 namespace ks::fh {
 
-// Quote, schema, quote, "." (with a schema), quote, table, quote.
+// The quoted schema and "." (with a schema), the quoted table.
 std::string TableReference(const FHFILE& file);
 // The field's expression, else its quoted column name.
 std::string ColumnReference(const FHFILE& file, const FHFIELD& field);
+// `name` in the connection's identifier quotes, the quotes it holds doubled
+// (sqlquote.h); every name of a statement is written this way.
 std::string QuotedName(const FHFILE& file, std::string_view name);
 // True for the columns INSERT and UPDATE write: every named, fetched column
 // whose value the database does not generate.

@@ -24,6 +24,12 @@ std::uint16_t Number16(std::string_view text) {
     return static_cast<std::uint16_t>(Number(text));
 }
 
+// An offset or length in the record: a number from 0 to 65535.
+bool IsPlace(std::string_view text) {
+    std::int32_t number = Number(text);
+    return number >= 0 && number <= 0xFFFF;
+}
+
 bool Readable(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -98,8 +104,10 @@ FHFIELD ParseFieldDefinition(std::string_view attributes, std::int32_t text_conv
             field.expression = value;
         } else if (name == "Offset") {
             field.offset = Number16(value);
+            field.placed = field.placed && IsPlace(value);
         } else if (name == "Length") {
             field.length = Number16(value);
+            field.placed = field.placed && IsPlace(value);
         } else if (name == "Type") {
             field.type = Number(value);
         } else if (name == "Scale") {
@@ -138,9 +146,13 @@ std::optional<std::vector<FHFIELD>> ReadRecordFields(const std::string& path,
     return fields;
 }
 
-std::uint16_t ReadRecordLength(const std::string& path, const std::vector<FHFIELD>& fields) {
-    std::uint16_t length = Number16(profile::LookupOrEmpty(path, "File", "MaxRecLen"));
-    if (length != 0) {
+std::optional<std::uint16_t> ReadRecordLength(const std::string& path,
+                                              const std::vector<FHFIELD>& fields) {
+    std::string given = profile::LookupOrEmpty(path, "File", "MaxRecLen");
+    if (!IsPlace(given)) {
+        return std::nullopt;
+    }
+    if (std::uint16_t length = Number16(given); length != 0) {
         return length;
     }
     std::uint32_t end = 0;

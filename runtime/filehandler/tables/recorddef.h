@@ -33,6 +33,8 @@ struct FHFIELD {
     std::string expression;
     std::uint16_t offset = 0;
     std::uint16_t length = 0;
+    // False when the Offset or Length given is no number from 0 to 65535.
+    bool placed = true;
     std::int32_t type = 0;  // field type code
     std::uint16_t scale = 0;
     std::int32_t null_mapping = 0;
@@ -67,8 +69,10 @@ std::optional<std::vector<FHFIELD>> ReadRecordFields(const std::string& path,
                                                      std::int32_t text_conversion);
 
 // The [File] MaxRecLen value, or, when it is missing or 0, the largest offset
-// plus length of the fields.
-std::uint16_t ReadRecordLength(const std::string& path, const std::vector<FHFIELD>& fields);
+// plus length of the fields; nothing when MaxRecLen is no number from 0 to
+// 65535.
+std::optional<std::uint16_t> ReadRecordLength(const std::string& path,
+                                              const std::vector<FHFIELD>& fields);
 
 // Where the file named by an RDF value lies: the name itself when a file of
 // that name can be read (prefixed with the current directory unless it is

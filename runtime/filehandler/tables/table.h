@@ -55,8 +55,15 @@ struct FHFILE {
     std::vector<FHKEY> keys;
     std::vector<std::uint16_t> row_key;  // field numbers
     std::uint16_t record_length = 0;
+    // False when the record-definition file's MaxRecLen is no record length.
+    bool record_length_valid = true;
     // True when OPEN OUTPUT emptied the table instead of dropping it.
     bool emptied = false;
+    // The program set no lock mode: a REWRITE or DELETE of the record read
+    // last finds its row only while the row holds what was read, so that
+    // two programs changing one record lose neither change (the second gets
+    // a lock conflict and reads again).
+    bool guards_changes = false;
     std::shared_ptr<FHCURSOR> cursor;
 };
 

@@ -118,6 +118,21 @@ void CopyFields(FHFILE& table, const std::vector<FHFIELD>& fields) {
     }
 }
 
+// True when every name the statements use can be written in SQL; a name
+// that cannot registers the refusal.
+bool NamesCanBeQuoted(DBCHANDLE queue, const FHFILE& table) {
+    if (!StatementName(queue, table)) {
+        return false;
+    }
+    for (const FHFIELD& field : table.fields) {
+        if (!field.column.empty() && !QuoteIdentifier(field.column, table.connection->quote)) {
+            Refuse(queue, "The column name cannot be written in SQL: ", field.column);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BuildTable(DBCHANDLE queue, FHFILE& table) {
     const FHTABLEDEF* definition =
         GetTableDefinition(queue, *table.connection, table.name, table.record_definitions);
@@ -126,6 +141,9 @@ bool BuildTable(DBCHANDLE queue, FHFILE& table) {
     }
     table.table_type = definition->table_type;
     CopyFields(table, definition->fields);
+    if (!NamesCanBeQuoted(queue, table)) {
+        return false;
+    }
     if (definition->from_catalog) {
         auto length = ComputeCatalogLayout(*table.env, table.fields);
         if (!length) {
@@ -134,7 +152,9 @@ bool BuildTable(DBCHANDLE queue, FHFILE& table) {
         }
         table.record_length = *length;
     } else {
-        table.record_length = ReadRecordLength(definition->record_definitions, table.fields);
+        auto length = ReadRecordLength(definition->record_definitions, table.fields);
+        table.record_length = length.value_or(0);
+        table.record_length_valid = length.has_value();
     }
     CopyKeys(table, definition->key_columns);
     SetRowKey(table);
@@ -313,7 +333,11 @@ FHFILE* OpenTableFile(DBCHANDLE hMsgQueue, FHENV* pEnv, const char* FileName, in
     std::string_view name(FileName, static_cast<size_t>(cFileName));
     auto specification = ResolveFileName(name, pEnv->settings);
     if (!specification) {
-        Refuse(hMsgQueue, "The file name stands for no file specification: ", TrimFileName(name));
+        Refuse(hMsgQueue,
+               ("The file name stands for no file specification (" +
+                WhyNoSpecification(pEnv->settings) + "): ")
+                   .c_str(),
+               TrimFileName(name));
         return nullptr;
     }
     FileSpecification spec = ParseFileSpecification(*specification);

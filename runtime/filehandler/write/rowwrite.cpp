@@ -322,6 +322,61 @@ TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     return repeats ? kResultDoneDuplicate : kResultOk;
 }
 
+namespace {
+
+// The columns a guarded change names its row by: the row key and every
+// written column, so that it finds the row only while it holds what the
+// program read.
+std::vector<std::uint16_t> GuardColumns(const FHFILE& file) {
+    std::vector<std::uint16_t> columns = file.row_key;
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        auto column = static_cast<std::uint16_t>(i);
+        if (WritesColumn(file, i) &&
+            std::find(columns.begin(), columns.end(), column) == columns.end()) {
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+// The last row read when it is the record's row and the table guards its
+// changes; else null.
+const KSBYTE_T* GuardingRow(const FHFILE& file, const FHCURSOR& cursor, const KSBYTE_T* record) {
+    const std::vector<KSBYTE_T>& last = cursor.last_row;
+    if (!file.guards_changes || last.size() != file.record_length ||
+        RowIdentity(file, last.data()) != RowIdentity(file, record)) {
+        return nullptr;
+    }
+    return last.data();
+}
+
+// True when the two records hold the same bytes in every written column (a
+// NULL indicator byte included): an UPDATE from one to the other changes
+// nothing.
+bool SameWrittenColumns(const FHFILE& file, const KSBYTE_T* a, const KSBYTE_T* b) {
+    for (size_t i = 0; i < file.fields.size(); ++i) {
+        const FHFIELD& field = file.fields[i];
+        size_t length = size_t{field.length} + (field.null_mapping == 4 ? 1 : 0);
+        length = std::min<size_t>(
+            length, file.record_length - std::min<size_t>(field.offset, file.record_length));
+        if (WritesColumn(file, i) &&
+            !std::equal(a + field.offset, a + field.offset + length, b + field.offset)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// After a guarded change found no row: a lock conflict when the row is there
+// (another program changed it since it was read), else no row.
+TableResult GuardedNoRow(DBCHANDLE queue, FHFILE& file, SQLHDBC hdbc, const KSBYTE_T* record) {
+    TableResult found = RowMatches(queue, file, file.row_key, record);
+    EndTransaction(hdbc, SQL_ROLLBACK);
+    return found == kResultOk ? kResultLockConflict : found;
+}
+
+}  // namespace
+
 TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
@@ -345,6 +400,10 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
     if (by_last) {
         named = last;
     }
+    // The first statement finds the row only as it was read; the others
+    // follow it in the same transaction.
+    const KSBYTE_T* guarding = GuardingRow(file, *change.cursor, record);
+    std::vector<std::uint16_t> guard = guarding != nullptr ? GuardColumns(file) : file.row_key;
     TableResult result = kResultOk;
     bool changed = false;
     for (const Piece& piece : Pieces(file)) {
@@ -352,23 +411,28 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
         if (set.empty()) {
             continue;
         }
+        bool guarded = guarding != nullptr && !changed;
+        std::span<const std::uint16_t> names =
+            guarded ? std::span<const std::uint16_t>(guard) : file.row_key;
         std::vector<FHVALUE> key;
-        if (!RowKeyValues(file, named.data(), key)) {
+        if (!FieldValues(file, names, guarded ? guarding : named.data(), key)) {
             result = kResultFailed;
             break;
         }
         SQLHSTMT statement = change.cursor->changes.Get(
             *file.env, change.hdbc,
-            "UPDATE " + TableReference(file) + set + KeyConditions(file, key));
+            "UPDATE " + TableReference(file) + set + KeyConditions(file, names, key));
         if (statement == SQL_NULL_HSTMT) {
             result = kResultFailed;
             break;
         }
-        BindKeyValues(file, statement, BindColumns(file, statement, values, piece), key);
+        BindKeyValues(file, names, statement, BindColumns(file, statement, values, piece), key);
         SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
         result = RunChange(file, change.hdbc, statement, false);
+        // A guarded UPDATE that would change nothing counts no row either.
         if (result == kResultNoRow && file.dbms_kind == DbmsKind::kMySql &&
-            RowMatches(queue, file, file.row_key, named.data()) == kResultOk) {
+            (!guarded || SameWrittenColumns(file, guarding, record)) &&
+            RowMatches(queue, file, names, guarded ? guarding : named.data()) == kResultOk) {
             // MySQL and MariaDB count the rows an UPDATE changes, not those
             // it finds: a piece written as it was is there all the same.
             result = kResultOk;
@@ -383,6 +447,9 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
         }
     }
     (void)lock;
+    if (result == kResultNoRow && guarding != nullptr && !changed) {
+        return GuardedNoRow(queue, file, change.hdbc, record);
+    }
     if (result != kResultOk) {
         if (changed) {
             EndTransaction(change.hdbc, SQL_ROLLBACK);  // the earlier pieces go too
@@ -390,24 +457,36 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
         return result;
     }
     EndTransaction(change.hdbc, SQL_COMMIT);
+    if (guarding != nullptr) {
+        change.cursor->last_row.assign(record, record + file.record_length);
+    }
     return repeats ? kResultDoneDuplicate : kResultOk;
 }
 
 TableResult DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
     Change change = Prepare(queue, file);
-    std::vector<FHVALUE> key;
-    if (change.hdbc == SQL_NULL_HDBC || !RowKeyValues(file, record, key)) {
+    if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
-    std::string text = "DELETE FROM " + TableReference(file) + KeyConditions(file, key);
+    const KSBYTE_T* guarding = GuardingRow(file, *change.cursor, record);
+    std::vector<std::uint16_t> names = guarding != nullptr ? GuardColumns(file) : file.row_key;
+    std::vector<FHVALUE> key;
+    if (!FieldValues(file, names, guarding != nullptr ? guarding : record, key)) {
+        return kResultFailed;
+    }
+    std::string text = "DELETE FROM " + TableReference(file) + KeyConditions(file, names, key);
     SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
     if (statement == SQL_NULL_HSTMT) {
         return kResultFailed;
     }
-    BindKeyValues(file, statement, 1, key);
+    BindKeyValues(file, names, statement, 1, key);
     SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
     (void)lock;
-    return RunChange(file, change.hdbc, statement);
+    TableResult result = RunChange(file, change.hdbc, statement);
+    if (result == kResultNoRow && guarding != nullptr) {
+        return GuardedNoRow(queue, file, change.hdbc, record);
+    }
+    return result;
 }
 
 }  // namespace ks::fh

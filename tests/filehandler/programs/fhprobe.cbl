@@ -1,6 +1,7 @@
       * Opens an inline specification, a name of "sqlrecio.cfg" and a
-      * name of nothing; reads the file whose OPEN failed; calls the entry
-      * itself for COMMIT and DELETE FILE, which GnuCOBOL never sends.
+      * name of nothing (GnuCOBOL's own file then); reads the file whose
+      * OPEN failed; calls the entry itself for COMMIT and DELETE FILE,
+      * which GnuCOBOL never sends.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. FHPROBE.
        ENVIRONMENT DIVISION.
@@ -45,6 +46,7 @@
            MOVE "OPEN MAPPED" TO WHAT PERFORM SHOW-STATUS
            OPEN OUTPUT PLAIN-FILE
            MOVE "OPEN PLAIN" TO WHAT PERFORM SHOW-STATUS
+           CLOSE PLAIN-FILE
            MOVE X"FADC" TO OP-CODE
            MOVE "77" TO DUMMY-STATUS
            CALL "SQLRECIO32" USING OP-CODE DUMMY-FCD
