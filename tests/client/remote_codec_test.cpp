@@ -14,16 +14,7 @@ namespace {
 
 using ks::client::WireLink;
 using ks::test::WireLoop;
-
-// Wire strings joined: each field and its byte 0.
-std::string Fields(std::initializer_list<std::string> fields) {
-    std::string bytes;
-    for (const std::string& field : fields) {
-        bytes += field;
-        bytes += '\0';
-    }
-    return bytes;
-}
+constexpr auto Fields = ks::test::WireFields;
 
 WireLink LinkOf(const WireLoop& loop) {
     return {loop.queue(), loop.connection(), nullptr};

@@ -2,8 +2,10 @@
 // columns, and the attribute texts of files and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "lib/datasrc/tables/dsconstraint.h"
 #include "lib/datasrc/tables/dstable.h"
 #include "tests/datasrc/datasrc_fixture.h"
 
@@ -142,6 +144,77 @@ TEST_F(TableDefinitions, ACopyOwnsItsColumnsAndKeys) {
     EXPECT_NE(copied_key, DSColumnAt(table.get(), 1));
     EXPECT_EQ(DSFreeTableS(queue, copy), 0);
     EXPECT_EQ(DSFreeTableS(queue, nullptr), 0);
+}
+
+TEST_F(TableDefinitions, KeysComponentsAndTheirColumnsMove) {
+    TableDef table(queue, {{"A", 0, 2}, {"B", 2, 2}, {"C", 4, 2}, {"D", 6, 2}},
+                   "Keys={{Components={{Offset=0;Length=2},{Offset=2;Length=2}}},"
+                   "{Components={{Offset=4;Length=4}}},{Offset=6;Length=2}}");
+    ASSERT_EQ(table->keys, 3);
+    auto keys = [&table] {
+        std::string text;
+        for (int k = 1; k <= table->keys; ++k) {
+            PDSKEY_S key = DSKeyAt(table.get(), k);
+            text += k > 1 ? "|" : "";
+            for (int c = 1; c <= key->components; ++c) {
+                text += (c > 1 ? ";" : "") + ColumnNames(DSComponentAt(key, c));
+            }
+        }
+        return text;
+    };
+    ASSERT_EQ(keys(), "A;B|C,D|D");
+    const struct {
+        const char* what;
+        std::function<DBCRETURN()> move;
+        const char* after;
+    } cases[] = {
+        {"key to the front", [&] { return DSMoveKeyS(queue, table.get(), 3, 1); }, "D|A;B|C,D"},
+        {"key out of range", [&] { return DSMoveKeyS(queue, table.get(), 4, 1); }, "D|A;B|C,D"},
+        {"component within a key", [&] { return DSMoveComponentS(queue, table.get(), 2, 2, 2, 1); },
+         "D|B;A|C,D"},
+        {"component to another key",
+         [&] { return DSMoveComponentS(queue, table.get(), 2, 1, 3, 9); }, "D|A|C,D;B"},
+        {"component of a missing key",
+         [&] { return DSMoveComponentS(queue, table.get(), 7, 1, 1, 1); }, "D|A|C,D;B"},
+        {"column within a component",
+         [&] { return DSMoveComponentColumnS(queue, table.get(), 3, 1, 2, 3, 1, 1); }, "D|A|D,C;B"},
+        {"column to another key's component",
+         [&] { return DSMoveComponentColumnS(queue, table.get(), 3, 1, 1, 1, 1, 1); }, "D,D|A|C;B"},
+        {"column of a missing component",
+         [&] { return DSMoveComponentColumnS(queue, table.get(), 3, 5, 1, 1, 1, 1); }, "D,D|A|C;B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.move(), 0) << c.what;
+        EXPECT_EQ(keys(), c.after) << c.what;
+    }
+    EXPECT_EQ(DSKeyAt(table.get(), 3)->components, 2);
+    EXPECT_EQ(DSComponentAt(DSKeyAt(table.get(), 1), 1)->columns, 2);
+}
+
+TEST_F(TableDefinitions, ConstraintsAreAllocatedZeroedAndFreed) {
+    TableDef table(queue, {{"A", 0, 2}});
+    PDS_UNIQUE_CONSTRAINT_S unique = DSAllocUniqueConstraintS(queue, table->heap);
+    PDS_REFERENTIAL_CONSTRAINT_S referential = DSAllocReferentialConstraintS(queue, table->heap);
+    PDS_CHECK_CONSTRAINT_S check = DSAllocCheckConstraintS(queue, table->heap);
+    ASSERT_NE(unique, nullptr);
+    ASSERT_NE(referential, nullptr);
+    ASSERT_NE(check, nullptr);
+    EXPECT_NE(unique->column_list, nullptr);
+    EXPECT_EQ(unique->constraint_name, nullptr);
+    EXPECT_EQ(unique->primary_key, 0);
+    EXPECT_NE(referential->referencing_column_list, nullptr);
+    EXPECT_EQ(referential->delete_rule, nullptr);
+    EXPECT_EQ(check->check_clause, nullptr);
+    unique->constraint_name = DBCStrAllocS(queue, table->heap, "PK_T", DBC_NTS);
+    ks_lsinsert(unique->column_list, KS_LS_TAIL, DBCStrAllocS(queue, table->heap, "A", DBC_NTS));
+    referential->update_rule = DBCStrAllocS(queue, table->heap, "CASCADE", DBC_NTS);
+    EXPECT_EQ(DSFreeUniqueConstraintS(queue, unique), 0);
+    EXPECT_EQ(DSFreeReferentialConstraintS(queue, referential), 0);
+    EXPECT_EQ(DSFreeCheckConstraintS(queue, check), 0);
+    EXPECT_EQ(DSFreeUniqueConstraintS(queue, nullptr), 0);
+    EXPECT_EQ(DSFreeReferentialConstraintS(queue, nullptr), 0);
+    EXPECT_EQ(DSFreeCheckConstraintS(queue, nullptr), 0);
+    EXPECT_TRUE(ks::test::Messages(queue).empty());
 }
 
 TEST_F(TableDefinitions, FileAttributeTexts) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,16 @@
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::test {
+
+// Wire strings joined: each field and its byte 0.
+inline std::string WireFields(std::initializer_list<std::string> fields) {
+    std::string bytes;
+    for (const std::string& field : fields) {
+        bytes += field;
+        bytes += '\0';
+    }
+    return bytes;
+}
 
 class WireLoop {
   public:

@@ -124,6 +124,14 @@ DBCRETURN DSInsertComponentColumnS(DBCHANDLE hMsgQueue, PDSCOMPONENT Component, 
 DBCRETURN DSDeleteKeyS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKey);
 DBCRETURN DSDeleteComponentS(DBCHANDLE hMsgQueue, PDSKEY_S Key, int iComponent);
 DBCRETURN DSDeleteComponentColumnS(DBCHANDLE hMsgQueue, PDSCOMPONENT Component, int iColumn);
+// Moves a key, a component (within a key, or from one key to another) or a
+// component's column reference; positions out of range change nothing.
+DBCRETURN DSMoveKeyS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKeySource, int iKeyTarget);
+DBCRETURN DSMoveComponentS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKeySource, int iCompSource,
+                           int iKeyTarget, int iCompTarget);
+DBCRETURN DSMoveComponentColumnS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKeySource,
+                                 int iCompSource, int iColSource, int iKeyTarget, int iCompTarget,
+                                 int iColTarget);
 // The number of the first key (of the unique keys) whose columns are exactly
 // the 0-terminated column numbers `KeyColumns`; 0 when none.
 int DSGetKeyS(const DSTABLE_S* Table, const int* KeyColumns);

@@ -38,6 +38,32 @@ DBCRETURN DeleteCounted(DBCHANDLE queue, KSTABLE table, int& count, int pos) {
     return DBCGetMsgCodeS(queue);
 }
 
+// Moves the entry at `from` of one counted table to `to` of another (or of
+// the same one: both places must then be occupied positions). Between
+// tables the entry is inserted first, so a failed insert loses nothing.
+DBCRETURN MoveCounted(DBCHANDLE queue, KSTABLE source, int& source_count, int from, KSTABLE target,
+                      int& target_count, int to) {
+    if (from < 1 || from > source_count) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (source == target) {
+        if (to >= 1 && to <= source_count && to != from) {
+            DBCMoveTableElementS(queue, source, source_count, from, to);
+        }
+        return DBCGetMsgCodeS(queue);
+    }
+    void* item = ks_tbget(source, from);
+    if (item == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    int before = target_count;
+    InsertCounted(queue, target, target_count, to, item);
+    if (target_count != before) {
+        DeleteCounted(queue, source, source_count, from);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
 std::string AttributeValue(DBCHANDLE queue, const char* attributes, DBCLEN length,
                            const char* name) {
     std::vector<char> value(kKeysValueMax);
@@ -294,6 +320,41 @@ DBCRETURN DSDeleteComponentS(DBCHANDLE hMsgQueue, PDSKEY_S Key, int iComponent) 
 
 DBCRETURN DSDeleteComponentColumnS(DBCHANDLE hMsgQueue, PDSCOMPONENT Component, int iColumn) {
     return DeleteCounted(hMsgQueue, Component->columntable, Component->columns, iColumn);
+}
+
+DBCRETURN DSMoveKeyS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKeySource, int iKeyTarget) {
+    return MoveCounted(hMsgQueue, Table->keytable, Table->keys, iKeySource, Table->keytable,
+                       Table->keys, iKeyTarget);
+}
+
+DBCRETURN DSMoveComponentS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKeySource, int iCompSource,
+                           int iKeyTarget, int iCompTarget) {
+    PDSKEY_S source =
+        iKeySource >= 1 && iKeySource <= Table->keys ? DSKeyAt(Table, iKeySource) : nullptr;
+    PDSKEY_S target =
+        iKeyTarget >= 1 && iKeyTarget <= Table->keys ? DSKeyAt(Table, iKeyTarget) : nullptr;
+    if (source == nullptr || target == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    return MoveCounted(hMsgQueue, source->componenttable, source->components, iCompSource,
+                       target->componenttable, target->components, iCompTarget);
+}
+
+DBCRETURN DSMoveComponentColumnS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, int iKeySource,
+                                 int iCompSource, int iColSource, int iKeyTarget, int iCompTarget,
+                                 int iColTarget) {
+    auto component_at = [Table](int iKey, int iComp) -> PDSCOMPONENT {
+        PDSKEY_S key = iKey >= 1 && iKey <= Table->keys ? DSKeyAt(Table, iKey) : nullptr;
+        return key != nullptr && iComp >= 1 && iComp <= key->components ? DSComponentAt(key, iComp)
+                                                                        : nullptr;
+    };
+    PDSCOMPONENT source = component_at(iKeySource, iCompSource);
+    PDSCOMPONENT target = component_at(iKeyTarget, iCompTarget);
+    if (source == nullptr || target == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    return MoveCounted(hMsgQueue, source->columntable, source->columns, iColSource,
+                       target->columntable, target->columns, iColTarget);
 }
 
 int GetKeyColumnCount(const DSKEY_S* Key) {
