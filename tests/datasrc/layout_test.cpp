@@ -2,11 +2,11 @@
 // byte, layout files, and the refusals when there is no layout.
 #include <gmock/gmock.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "lib/base/tempfile.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/layoutscripts.h"
 #include "tests/datasrc/datasrc_fixture.h"
@@ -139,27 +139,11 @@ TEST(LayoutSources, WithoutALayoutNothingIsBuilt) {
     }
 }
 
-std::string TempPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : ".") + "/" + name;
-}
-
-// Writes `text` to the file `name` of TMPDIR; its path.
-std::string WriteLayoutFile(const char* name, const char* text) {
-    const std::string file = TempPath(name);
-    std::FILE* out = std::fopen(file.c_str(), "w");
-    EXPECT_NE(out, nullptr);
-    if (out != nullptr) {
-        std::fputs(text, out);
-        std::fclose(out);
-    }
-    return file;
-}
-
 TEST(LayoutSources, AMissingLayoutFileIsNamedAndTheVersionNotUsed) {
     ScopedQueue queue;
     SystemTables tables;
-    const std::string file = TempPath("no-such-layout.sql");
+    ks::os::ScopedTempDirectory dir;
+    const std::string file = dir.File("no-such-layout.sql");
     EXPECT_FALSE(tables.Load(queue, {file.c_str(), DS_LAYOUT_VERSION3, 1, 0, "cat"}));
     const ks::test::Texts messages = ks::test::Messages(queue);
     ASSERT_EQ(messages.size(), 1u);
@@ -169,26 +153,36 @@ TEST(LayoutSources, AMissingLayoutFileIsNamedAndTheVersionNotUsed) {
     EXPECT_GT(messages[0].size(), start.size());
 }
 
+// A layout file as a text file of this platform (its own line ends).
+bool WriteTextFile(const std::string& path, const char* text) {
+    std::ofstream out(path);
+    out << text;
+    return static_cast<bool>(out);
+}
+
 TEST(LayoutSources, ALayoutFileGoesThroughTheParser) {
-    const std::string file = WriteLayoutFile(
-        "layout-file.sql",
+    ks::os::ScopedTempDirectory dir;
+    const std::string file = dir.File("layout-file.sql");
+    ASSERT_TRUE(WriteTextFile(
+        file,
         "CREATE TABLE SYSTABLES (\"TABLE_NAME\" CHAR(32), PRIMARY KEY (\"TABLE_NAME\"));\n"
-        "CREATE TABLE MINE (\"A\" SMALLINT NOT NULL, FILENAME 'mine.dat');\n");
+        "CREATE TABLE MINE (\"A\" SMALLINT NOT NULL, FILENAME 'mine.dat');\n"));
     ScopedQueue queue;
     SystemTables tables;
-    ASSERT_TRUE(tables.Load(queue, {file.c_str(), DS_LAYOUT_VERSION5, 8, 0, "cat"}));
+    ASSERT_TRUE(tables.Load(queue, {file.c_str(), DS_LAYOUT_VERSION5, 8, 0, "cat"}))
+        << ::testing::PrintToString(ks::test::Messages(queue));
     ASSERT_EQ(tables.tables().size(), 2u);
     EXPECT_EQ(ColumnsOf(tables.Find("SYSTABLES")), "TABLE_NAME 0 32");
     EXPECT_STREQ(tables.Find("SYSTABLES")->filename, "cat/SYSTABLE.dat");
     EXPECT_EQ(ColumnsOf(tables.Find("MINE")), "A 0 2*");
     EXPECT_STREQ(tables.Find("MINE")->filename, "mine.dat");
     EXPECT_EQ(tables.Find("SYSCOLUMNS"), nullptr);
-    std::remove(file.c_str());
 }
 
 TEST(LayoutSources, AStatementThatFailsStopsWithTheParsersMessages) {
-    const std::string file =
-        WriteLayoutFile("broken-layout.sql", "CREATE TABLE SYSTABLES (\"TABLE_NAME\" TEXT);");
+    ks::os::ScopedTempDirectory dir;
+    const std::string file = dir.File("broken-layout.sql");
+    ASSERT_TRUE(WriteTextFile(file, "CREATE TABLE SYSTABLES (\"TABLE_NAME\" TEXT);"));
     ScopedQueue queue;
     SystemTables tables;
     EXPECT_FALSE(tables.Load(queue, {file.c_str(), 0, 1, 0, "cat"}));
@@ -196,7 +190,6 @@ TEST(LayoutSources, AStatementThatFailsStopsWithTheParsersMessages) {
     const ks::test::Texts messages = ks::test::Messages(queue);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "42000 -1 Illegal data type TEXT");
-    std::remove(file.c_str());
 }
 
 }  // namespace
