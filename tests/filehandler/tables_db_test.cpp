@@ -498,6 +498,18 @@ TEST_P(TablesDbTest, QueryFileWritesTheKeyBlockOfTheExample) {
     EXPECT_EQ(file.fcd.view().maxreclength(), 15);
 }
 
+TEST_P(TablesDbTest, AMissingTableIsNamedInTheLog) {
+    std::string missing = "NOSUCH" + UniqueName();
+    TestFile file(Spec(missing), 4, {});
+    EXPECT_EQ(file.fcd.Call(op::kOpenInput), "35");
+    std::string reason = "[KESTRUM][SQLRECIO]The table cannot be opened: " + missing +
+                         " is not in the database; file ";
+    auto log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.starts_with(reason);
+    })) << ::testing::PrintToString(log);
+}
+
 TEST_P(TablesDbTest, HostileNamesNeitherBreakNorChangeTheSql) {
     std::string victim = CreateTable("\"N\" INTEGER");
     EXPECT_TRUE(Exec("INSERT INTO " + Quoted(victim) + " VALUES (1)"));

@@ -362,8 +362,15 @@ FHFILE* OpenTableFile(DBCHANDLE hMsgQueue, FHENV* pEnv, const char* FileName, in
     if (!BuildTable(hMsgQueue, *table)) {
         // Without a reason of its own the table is not in the catalog.
         bool absent = DBCGetMsgCodeS(hMsgQueue) != DBC_ERROR;
-        Refuse(hMsgQueue, "The table cannot be opened: ", TrimFileName(name),
-               absent ? kStateNoTable : "HY000");
+        std::string what(TrimFileName(name));
+        if (absent) {
+            // Name the table looked for first (the file name may end in a
+            // masked password), so the user sees which one to create.
+            const TableName& looked_for = table->name;
+            what = (looked_for.schema.empty() ? "" : looked_for.schema + ".") + looked_for.table +
+                   " is not in the database; file " + what;
+        }
+        Refuse(hMsgQueue, "The table cannot be opened: ", what, absent ? kStateNoTable : "HY000");
         CloseTableFile(hMsgQueue, table);
         return nullptr;
     }
