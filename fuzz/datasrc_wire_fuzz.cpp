@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz/loopback_reply.h"
@@ -60,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (connection != nullptr) {
         KSHEAP heap = ks_hpcreate(4096);
         if (PDS_SCHEMA_S schema = DSReceiveSchemaS(queue, connection, nullptr, heap)) {
-            Require(schema->schema_name != nullptr && schema->schema_owner != nullptr);
+            // An empty name arrives as none (as it was sent); a name there
+            // is at most 255 characters.
+            for (const KSTCHAR_T* name : {schema->schema_name, schema->schema_owner}) {
+                Require(name == nullptr || std::strlen(name) < 256);
+            }
         }
         ks_hpdestroy(heap);
     }
