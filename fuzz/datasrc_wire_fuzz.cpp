@@ -1,5 +1,5 @@
 // Feeds arbitrary replies to the receivers of table definitions and schema
-// records over a loopback connection: whatever the peer announces, a
+// records (from memory, or a loopback server: fuzz/reply_server.h): whatever the peer announces, a
 // received definition is whole (every column, key, component and component
 // column it counts is there and numbered in place) or none at all.
 #include <cstddef>
@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/loopback_reply.h"
+#include "fuzz/reply_server.h"
 #include "lib/base/heap.h"
-#include "lib/comm/comm.h"
 #include "lib/datasrc/tables/dstable_wire.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -44,14 +43,14 @@ void CheckWhole(const DSTABLE_S* table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ks::fuzz::LoopbackReply server(false);
+    static ks::fuzz::ReplyServer server(false);
     if (size == 0) {
         return 0;
     }
-    server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE connection = COMMConnectS(queue, env, server.connect().c_str(), DBC_NTS, nullptr);
+    ks::fuzz::ReplyConnection link(server,
+                                   std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    DBCHANDLE queue = link.queue();
+    DBCHANDLE connection = link.connection();
     if (connection != nullptr && data[0] % 2 == 0) {
         if (PDSTABLE_S table = DSReceiveTableS(queue, connection, nullptr)) {
             CheckWhole(table);
@@ -69,8 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ks_hpdestroy(heap);
     }
-    COMMDisconnectS(queue, connection);
-    COMMFreeEnvS(queue, env);
-    DBCDestroyMsgQueueS(queue);
     return 0;
 }

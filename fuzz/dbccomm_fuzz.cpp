@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    server.Set(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE connection = COMMConnectS(queue, env, server.connect().c_str(), DBC_NTS, nullptr);
+    ks::fuzz::ReplyConnection link(server,
+                                   std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    DBCHANDLE queue = link.queue();
+    DBCHANDLE connection = link.connection();
     KSHEAP heap = ks_hpcreate(4096);
     // Decoders in turn, starting where the first byte says, until the reply
     // is used up or broken; each round reads at least one byte.
@@ -87,8 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Decode(which, queue, connection, heap);
     }
     ks_hpdestroy(heap);
-    COMMDisconnectS(queue, connection);
-    COMMFreeEnvS(queue, env);
-    DBCDestroyMsgQueueS(queue);
     return 0;
 }

@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (size < 2) {
         return 0;
     }
-    server.Set(std::string(reinterpret_cast<const char*>(input) + 2, size - 2));
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ks::fuzz::ReplyConnection reply(
+        server, std::string(reinterpret_cast<const char*>(input) + 2, size - 2));
+    DBCHANDLE queue = reply.queue();
+    DBCHANDLE connection = reply.connection();
     DBCHANDLE caller = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE env = COMMAllocEnvS(queue, "ConnectionPooling=No", DBC_NTS);
-    DBCHANDLE connection = COMMConnectS(queue, env, server.connect().c_str(), DBC_NTS, nullptr);
     const std::size_t capacity = input[0] % 6;
     Array array(capacity, input[1]);
     const ks::client::WireLink link{queue, connection, nullptr};
@@ -85,9 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         }
         array.Check(capacity);
     }
-    COMMDisconnectS(queue, connection);
-    COMMFreeEnvS(queue, env);
     DBCDestroyMsgQueueS(caller);
-    DBCDestroyMsgQueueS(queue);
     return 0;
 }

@@ -10,6 +10,8 @@
 
 #include "fuzz/loopback_reply.h"
 #include "fuzz/memory_reply.h"
+#include "lib/comm/comm.h"
+#include "lib/dbc/msgqueue.h"
 
 namespace ks::fuzz {
 
@@ -38,6 +40,33 @@ class ReplyServer {
   private:
     std::unique_ptr<LoopbackReply> loopback_;
     std::unique_ptr<MemoryReply> memory_;
+};
+
+// A connection over which `reply` arrives from `server`, with a queue and
+// an environment of its own; all are closed when it goes out of scope.
+class ReplyConnection {
+  public:
+    ReplyConnection(ReplyServer& server, std::string reply)
+        : queue_(DBCCreateMsgQueueS(nullptr)),
+          env_(COMMAllocEnvS(queue_, "ConnectionPooling=No", DBC_NTS)) {
+        server.Set(std::move(reply));
+        connection_ = COMMConnectS(queue_, env_, server.connect().c_str(), DBC_NTS, nullptr);
+    }
+    ~ReplyConnection() {
+        COMMDisconnectS(queue_, connection_);
+        COMMFreeEnvS(queue_, env_);
+        DBCDestroyMsgQueueS(queue_);
+    }
+    ReplyConnection(const ReplyConnection&) = delete;
+    ReplyConnection& operator=(const ReplyConnection&) = delete;
+
+    DBCHANDLE queue() const { return queue_; }
+    DBCHANDLE connection() const { return connection_; }
+
+  private:
+    DBCHANDLE queue_;
+    DBCHANDLE env_;
+    DBCHANDLE connection_ = nullptr;
 };
 
 }  // namespace ks::fuzz
