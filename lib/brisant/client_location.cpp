@@ -4,7 +4,7 @@
 
 #include "lib/base/entryguard.h"
 #include "lib/brisant/client.h"
-#include "lib/brisant/client_records.h"
+#include "lib/brisant/client_entry.h"
 #include "lib/dbc/entryreport.h"
 
 namespace ks::brisant {
@@ -21,6 +21,8 @@ std::int32_t KindOf(std::string_view location) {
     return BN_LOCATION_SERVER;
 }
 
+}  // namespace
+
 void Unlist(LocationRecord& location) {
     if (location.environment == nullptr) {
         return;
@@ -30,6 +32,8 @@ void Unlist(LocationRecord& location) {
     list.erase(std::remove(list.begin(), list.end(), &location), list.end());
     location.environment = nullptr;
 }
+
+namespace {
 
 DBCHANDLE Connect(DBCHANDLE queue, EnvironmentRecord* environment, std::string_view name,
                   std::string_view transport, std::string_view catalog) {
@@ -95,24 +99,9 @@ DBCHANDLE BNConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnvironment, const KSTCHAR_
 }
 
 DBCRETURN BNDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation) {
-    return ks::GuardEntry<>(
-        DBC_ERROR,
-        [&] {
-            auto* location = static_cast<LocationRecord*>(hLocation);
-            if (location == nullptr) {
-                return DBCGetMsgCodeS(hMsgQueue);
-            }
-            std::unique_ptr<LocationRecord> owner(location);
-            ks::brisant::Unlist(*location);
-            std::lock_guard lock(location->lock);
-            if (!ks::brisant::ErrorAtEntry(hMsgQueue)) {
-                location->location->Disconnect(hMsgQueue);
-            }
-            // Released whatever the queue holds.
-            location->location.reset();
-            return DBCGetMsgCodeS(hMsgQueue);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::brisant::Release<LocationRecord>(
+        hMsgQueue, hLocation,
+        [&](ks::brisant::Location& location) { location.Disconnect(hMsgQueue); });
 }
 
 DBCRETURN BNCreateCatalogS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLEN cLocation,
