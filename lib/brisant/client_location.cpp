@@ -40,37 +40,35 @@ DBCHANDLE Connect(DBCHANDLE queue, EnvironmentRecord* environment, std::string_v
     auto record = std::make_unique<LocationRecord>();
     record->kind = KindOf(name);
     Implementation& implementation = ImplementationOf(record->kind);
+    // Held until the location is listed, so that no handler registered
+    // meanwhile is missed.
+    std::unique_lock<std::mutex> lock;
     ConnectEvents events;
     std::vector<EventRegistration> handlers;
     if (environment != nullptr) {
-        std::lock_guard lock(environment->lock);
-        if (record->kind == BN_LOCATION_IN_PROCESS) {
-            if (environment->events == nullptr) {
-                environment->events = implementation.CreateEventEnvironment(queue);
-                for (const auto& registration : HandlersOf(*environment)) {
-                    if (environment->events != nullptr) {
-                        environment->events->Register(queue, registration);
-                    }
+        lock = std::unique_lock(environment->lock);
+        handlers = HandlersOf(*environment);
+        if (record->kind != BN_LOCATION_IN_PROCESS) {
+            events.handlers = handlers;
+        } else if (environment->events == nullptr) {
+            environment->events = implementation.CreateEventEnvironment(queue);
+            for (const auto& registration : handlers) {
+                if (environment->events != nullptr) {
+                    environment->events->Register(queue, registration);
                 }
             }
-            events.environment = environment->events;
-        } else {
-            handlers = HandlersOf(*environment);
-            events.handlers = handlers;
         }
+        events.environment = record->kind == BN_LOCATION_IN_PROCESS ? environment->events : nullptr;
     }
     // The name only chooses the kind, and the transport attributes only
     // configure a transport: the engine in this process gets neither.
-    if (record->kind == BN_LOCATION_IN_PROCESS) {
-        record->location = implementation.Connect(queue, {}, {}, catalog, events);
-    } else {
-        record->location = implementation.Connect(queue, name, transport, catalog, events);
-    }
+    record->location = record->kind == BN_LOCATION_IN_PROCESS
+                           ? implementation.Connect(queue, {}, {}, catalog, events)
+                           : implementation.Connect(queue, name, transport, catalog, events);
     if (record->location == nullptr) {
         return nullptr;
     }
     if (environment != nullptr && record->kind != BN_LOCATION_IN_PROCESS) {
-        std::lock_guard lock(environment->lock);
         environment->locations.push_back(record.get());
         record->environment = environment;
     }
