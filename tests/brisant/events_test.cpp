@@ -117,6 +117,30 @@ TEST_P(EventsTest, EachHandlerReceivesTheEventsOfItsMask) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EventsTest, ::testing::Values("", "SERVER1"));
 
+// A location of this process outlives the environment it was connected
+// with: its events must no longer reach the freed handlers.
+TEST(EventEnvironment, DestroyedBeforeItsLocationCallsNoFreedHandler) {
+    Queue queue = NewQueue();
+    std::vector<Delivered> log;
+    Recorder inserts{"inserts", &log};
+    fake::Script script = EventScript("");
+    script.prepares[0].executions.push_back(script.prepares[0].executions[0]);
+    fake::Fake fake(script);
+    DBCHANDLE environment = BNCreateEnvironmentS(queue.get());
+    BNRegisterEventHandlerS(queue.get(), environment, "S", DBC_NTS, "T", DBC_NTS, BN_EVENT_INSERT,
+                            Record, &inserts);
+    DBCHANDLE location = BNConnectS(queue.get(), environment, "", DBC_NTS, nullptr, 0, "", DBC_NTS);
+    DBCHANDLE statement = BNPrepareS(queue.get(), location, "CHANGE", DBC_NTS, nullptr, 0);
+    EXPECT_EQ(BNExecuteS(queue.get(), statement), DBC_SUCCESS);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(BNDestroyEnvironmentS(queue.get(), environment), DBC_SUCCESS);
+    EXPECT_EQ(BNExecuteS(queue.get(), statement), DBC_SUCCESS);
+    EXPECT_EQ(log.size(), 1u);
+    BNFreeStatementHandleS(queue.get(), statement);
+    BNDisconnectS(queue.get(), location);
+    EXPECT_TRUE(fake.Finished());
+}
+
 TEST(EventTableHandle, ReadsOnlyTheColumnsOfTheRow) {
     Queue queue = NewQueue();
     std::vector<std::string> read;
