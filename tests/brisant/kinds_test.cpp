@@ -45,6 +45,19 @@ TEST(Kinds, TheNameChoosesTheKindAndOnlyAServerSeesIt) {
     EXPECT_EQ(Drain(queue.get()), std::vector<std::string>());
 }
 
+// With an error in the queue nothing reaches the data source, but the
+// location is released all the same (the leak checker would see it kept).
+TEST(Kinds, ADisconnectAfterAnErrorReleasesWithoutReachingTheDataSource) {
+    Queue queue = NewQueue();
+    fake::Fake fake(fake::Script{.connects = {{}}});
+    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "", DBC_NTS, nullptr, 0, "", 0);
+    ASSERT_NE(location, nullptr);
+    DBCRegisterMsgS(queue.get(), "08S01", 0, DBC_ERROR, "Communication link failure");
+    EXPECT_EQ(BNDisconnectS(queue.get(), location), DBC_ERROR);
+    ASSERT_EQ(fake.Calls().size(), 1u);
+    EXPECT_EQ(fake.Calls()[0].operation, "Connect");
+}
+
 TEST(Kinds, AdministrationThatTheFakeDoesNotServeSaysSo) {
     Queue queue = NewQueue();
     fake::Fake fake(fake::Script{.connects = {{}}});
