@@ -277,7 +277,7 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
     switch (info->result) {
         case kBitwise: {
             int type = BitCompatibleType(args[0].type, args[1].type);
-            if (type == 0) {
+            if (type == 0 && ok) {
                 c.Error(kTypeMismatch);
                 ok = false;
             }
