@@ -119,3 +119,34 @@ TEST(Entries, PredicateAndExpression) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement with a syntax error leaves holes in its tree (an argument, a
+// WHEN); compiling what is there must not read through them.
+TEST(SyntaxErrorLeftovers, HolesInTheTreeAreSkipped) {
+    for (const char* text :
+         {"SELECT CONVERT(I, <) FROM T", "SELECT CASE I WHEN < THEN 1 END FROM T",
+          "SELECT I FROM T WHERE I BETWEEN < AND 3"}) {
+        Compilation c;
+        ks::test::Request request(text);
+        EXPECT_FALSE(request.parsed().messages.empty()) << text;
+        for (SQL_PARSE_TREE_S* tree : request.trees()) {
+            if (tree == nullptr || tree->type != SQL_TREE_SELECT) {
+                continue;
+            }
+            DMQUERY_S* query = tree->data.select->query;
+            if (query->selectlist != nullptr) {
+                for (DMSUBLIST_S* item : *query->selectlist) {
+                    DESCRIPTOR d;
+                    CompileNode(c, item != nullptr ? item->expression : nullptr, &d);
+                }
+            }
+            ks::sql::compiler::BooleanExpression(c.queue(), nullptr, c.statement(),
+                                                 AsPlan(&c.top()), query->where);
+        }
+        c.Messages();
+    }
+}
+
+}  // namespace
