@@ -64,14 +64,12 @@ DESCRIPTOR GetColumnType(int SqlType, DBCLEN Precision, int Scale, int Nullable)
 
 namespace ks::sql::compiler {
 
-// Initialisers: a new descriptor of the code with its default precision
-// (real 7, float 15, double 15, bit 1, tinyint 3, smallint 5, integer 10;
-// `precision` for character, binary and the computed decimal), nullable 2.
+// A new descriptor of the code with its default precision (real 7, float
+// 15, double 15, bit 1, tinyint 3, smallint 5, integer 10; `precision` for
+// the others), nullable 2.
 DESCRIPTOR MakeDescriptor(int type, DBCLEN precision = 0);
 // The null descriptor: type 1, nullable 1, flag 0x20.
 DESCRIPTOR NullDescriptor();
-// A computed decimal or numeric value (sums, CONVERT, mixed places).
-DESCRIPTOR DecimalDescriptor(DBCLEN precision, int scale);
 
 }  // namespace ks::sql::compiler
 

@@ -29,13 +29,13 @@ struct DM_QUERY_HOOKS_S {
     // reference's cell and gives the column's descriptor; when `Column` is
     // not null, also fills its description (names, type, reference,
     // column). The code position, or -1 with the message in the queue.
-    DBCLEN (*column_name)
+    DBCLEN(*column_name)
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan,
      const DMCOLUMNNAME_S* Name, DESCRIPTOR* Descriptor, RESULTCOLUMN* Column);
     // Compiles `Query` in place with `Outer` as its enclosing plan (mode
     // "Select", `All` as its ALL flag) and finishes it; the caller has
     // emitted the Jump that skips the code. The queue's code.
-    DBCRETURN (*subquery)
+    DBCRETURN(*subquery)
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Outer,
      DMQUERY_S* Query, int All, DMSUBQUERY_S* Result);
     // The plan that reads the base tables for the plan's group stage, null
@@ -45,7 +45,7 @@ struct DM_QUERY_HOOKS_S {
     RESULTFUNCTION* (*find_set_function)(DMQUERYPLAN_S* Plan, const DMSETFUNCTION_S* Node);
     // Appends a new set function to the plan's list and registers it with
     // the group stage. The queue's code.
-    DBCRETURN (*append_set_function)
+    DBCRETURN(*append_set_function)
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan,
      RESULTFUNCTION* Function);
 };
@@ -53,3 +53,10 @@ struct DM_QUERY_HOOKS_S {
 // Registers the hooks (copied); null removes them. Call before statements
 // are compiled, not while other threads compile.
 void DMSetQueryHooksS(const DM_QUERY_HOOKS_S* Hooks);
+
+namespace ks::sql::compiler {
+
+// The registered hooks; members are null where none were given.
+const DM_QUERY_HOOKS_S& QueryHooks();
+
+}  // namespace ks::sql::compiler
