@@ -69,12 +69,12 @@ struct Compile {
     void Error(const char* text, std::string_view suffix = {}, const char* state = "42000") const;
 };
 
-// Walks a list from its first element.
+// Walks a list from its first element by its links, leaving its current
+// position alone: walks of one list may nest.
 template <typename T, typename Each>
 void ForEach(KSLIST list, Each each) {
-    const int count = list != nullptr ? ks_lscount(list) : 0;
-    for (int i = 0; i < count; ++i) {
-        each(static_cast<T*>(ks_lssetpos(list, i == 0 ? KS_LS_FIRST : KS_LS_NEXT, nullptr)));
+    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
+        each(static_cast<T*>(node->element));
     }
 }
 

@@ -13,7 +13,7 @@ struct DM_TABLE_SOURCE_S {
     // `hCatalog` when `ConnStr` is empty, else in the catalog the attribute
     // string `ConnStr` describes; its attributes go to `Attributes`. Null,
     // without a message, when there is no such table.
-    PDSTABLE_S (*load_table_definition)
+    PDSTABLE_S(*load_table_definition)
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* ConnStr, const KSTCHAR_T* Schema,
      const KSTCHAR_T* Name, KSTCHAR_T* Attributes, DBCLEN cAttributesMax);
     // 1 when that catalog is protected (rights are checked in it).
