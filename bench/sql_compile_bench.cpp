@@ -7,50 +7,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "lib/base/heap.h"
 #include "lib/base/list.h"
 #include "lib/base/stream.h"
-#include "lib/datasrc/tables/dstreetable.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/parser/sqlparse.h"
 #include "tests/support/sql_corpus.h"
+#include "tests/support/sql_tables.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Upper(std::string text) {
-    for (char& ch : text) {
-        ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-    }
-    return text;
-}
-
-// The tables of one script; the compiler gets copies, as from a catalog.
-struct Catalog {
-    std::map<std::string, PDSTABLE_S> tables;
-    ~Catalog() {
-        for (auto& [name, table] : tables) {
-            DSFreeTableS(nullptr, table);
-        }
-    }
-};
-
-PDSTABLE_S Load(DBCHANDLE queue, DBCHANDLE catalog, const KSTCHAR_T*, const KSTCHAR_T*,
-                const KSTCHAR_T* name, KSTCHAR_T* attributes, DBCLEN) {
-    const auto& tables = static_cast<Catalog*>(catalog)->tables;
-    const auto found = tables.find(Upper(name));
-    if (attributes != nullptr) {
-        attributes[0] = '\0';
-    }
-    return found != tables.end() ? DSCopyTableS(queue, found->second) : nullptr;
-}
+using Catalog = ks::test::SqlTables;
 
 // One statement parsed into a statement of its own, ready to be compiled.
 struct Parsed {
@@ -84,7 +58,8 @@ double Compile(DBCHANDLE queue, Catalog& catalog, const std::string& sql) {
     double seconds = -1;
     if (Parse(queue, parsed)) {
         const auto start = Clock::now();
-        SQL_ACCESS_PLAN_S* plan = DMGetAccessPlanS(queue, &catalog, parsed.statement, parsed.tree);
+        SQL_ACCESS_PLAN_S* plan =
+            DMGetAccessPlanS(queue, catalog.handle(), parsed.statement, parsed.tree);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (plan == nullptr || DBCGetMsgCodeS(queue) != DBC_SUCCESS) {
             seconds = -1;
@@ -103,23 +78,8 @@ double SqlitePrepare(sqlite3* db, const std::string& sql) {
     return rc == SQLITE_OK ? seconds : -1;
 }
 
-void AddTable(DBCHANDLE queue, Catalog& catalog, const std::string& sql) {
-    Parsed parsed;
-    parsed.text = sql;
-    if (Parse(queue, parsed) && parsed.tree->type == SQL_TREE_CREATE_TABLE) {
-        if (PDSTABLE_S table = DSGetTableFromParseTreeS(queue, nullptr, 11, 0, parsed.tree)) {
-            const std::string name = Upper(table->name);
-            if (auto old = catalog.tables.find(name); old != catalog.tables.end()) {
-                DSFreeTableS(queue, old->second);
-            }
-            catalog.tables[name] = table;
-        }
-    }
-    Release(queue, parsed);
-}
-
 bool IsCreate(const std::string& sql) {
-    return Upper(sql.substr(0, 6)) == "CREATE";
+    return ks::test::Upper(sql.substr(0, 6)) == "CREATE";
 }
 
 void Corpus(DBCHANDLE queue) {
@@ -139,7 +99,7 @@ void Corpus(DBCHANDLE queue) {
         for (const std::string& sql : file.statements) {
             ++read;
             if (IsCreate(sql)) {
-                AddTable(queue, catalog, sql);
+                catalog.Table(sql);
                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
                 continue;
             }
@@ -181,7 +141,7 @@ void Chain(DBCHANDLE queue, int tables) {
         const std::string n = std::to_string(i);
         const std::string create = "CREATE TABLE t" + n + " (a" + n + " INTEGER PRIMARY KEY, b" +
                                    n + " INTEGER, x" + n + " VARCHAR(40))";
-        AddTable(queue, catalog, create);
+        catalog.Table(create);
         sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
         select += (i > 1 ? ", t" : "t") + n;
         if (i > 1) {
@@ -215,8 +175,7 @@ void Chain(DBCHANDLE queue, int tables) {
 int main() {
     const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
     SQLSetStatementPlannerS(&planner);
-    const DM_TABLE_SOURCE_S source{Load, nullptr, nullptr};
-    DMSetTableSourceS(&source);
+    DMSetTableSourceS(&ks::test::SqlTables::Hooks());
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     Chain(queue, 8);
     Chain(queue, 64);

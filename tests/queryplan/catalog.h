@@ -6,6 +6,7 @@
 namespace ks::test {
 
 inline void AddTables(TableSource& source) {
+    const int refused = source.refused();
     source.Table("CREATE TABLE A (ID INTEGER PRIMARY KEY, NAME CHAR(10), AONLY INTEGER)")
         .Table("CREATE TABLE B (ID INTEGER PRIMARY KEY, NAME CHAR(10), BONLY INTEGER)")
         .Table("CREATE TABLE C (ID INTEGER, CONLY INTEGER)")
@@ -13,6 +14,7 @@ inline void AddTables(TableSource& source) {
         .Table("CREATE TABLE T2 (X INTEGER, Y INTEGER)")
         .IndexSort("A", "ID")
         .IndexSort("B", "ID");
+    EXPECT_EQ(source.refused(), refused);
 }
 
 }  // namespace ks::test

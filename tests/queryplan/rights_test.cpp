@@ -22,6 +22,7 @@ class Rights : public ::testing::Test {
         source_.Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Open")
             .Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Guarded")
             .Protect("Guarded");
+        EXPECT_EQ(source_.refused(), 0);
     }
     TableSource source_;
 };
