@@ -8,21 +8,11 @@ namespace ks::sql::compiler {
 
 namespace {
 
-bool Given(const char* text) {
-    return text != nullptr && *text != '\0';
-}
-
 PDSCOLUMN_S FindColumn(const DMBASETABLE_S* table, const char* name) {
     if (table->table == nullptr) {
         return nullptr;
     }
     return DSGetColumnByNameS(nullptr, table->table, name, DBC_NTS);
-}
-
-bool Holds(KSLIST list, const DMBASETABLE_S* wanted) {
-    bool held = false;
-    ForEach<DMBASETABLE_S>(list, [&](DMBASETABLE_S* table) { held = held || table == wanted; });
-    return held;
 }
 
 // The table a qualified name names: this query's, else an enclosing one's.

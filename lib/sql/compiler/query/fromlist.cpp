@@ -6,10 +6,6 @@ namespace ks::sql::compiler {
 
 namespace {
 
-bool Given(const char* text) {
-    return text != nullptr && *text != '\0';
-}
-
 DMBASETABLE_S* FindByName(KSLIST list, const char* name) {
     DMBASETABLE_S* found = nullptr;
     ForEach<DMBASETABLE_S>(list, [&](DMBASETABLE_S* table) {

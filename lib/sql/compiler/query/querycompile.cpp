@@ -15,10 +15,6 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool Given(const char* part) {
-    return part != nullptr && *part != '\0';
-}
-
 }  // namespace
 
 void* Compile::Allocate(std::size_t size) const {
@@ -57,6 +53,20 @@ void Compile::Error(const char* text, std::string_view suffix, const char* state
     const std::string appended(suffix);
     DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text,
                     appended.empty() ? nullptr : appended.c_str());
+}
+
+bool Holds(KSLIST list, const DMBASETABLE_S* wanted) {
+    bool held = false;
+    ForEach<DMBASETABLE_S>(list, [&](DMBASETABLE_S* table) { held = held || table == wanted; });
+    return held;
+}
+
+SQL_ACCESS_PLAN_S* NewPlan(const Compile& c, int type) {
+    auto* plan = c.New<SQL_ACCESS_PLAN_S>();
+    if (plan != nullptr) {
+        plan->type = type;
+    }
+    return plan;
 }
 
 bool SameName(const char* left, const char* right) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/base/entryguard.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
@@ -76,6 +78,29 @@ void ForEach(KSLIST list, Each each) {
     for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
         each(static_cast<T*>(node->element));
     }
+}
+
+// Whether a name or text is given (not null, not empty).
+inline bool Given(const char* text) {
+    return text != nullptr && *text != '\0';
+}
+
+// Whether the list holds the table.
+bool Holds(KSLIST list, const DMBASETABLE_S* wanted);
+
+// A new access plan of the type; null with "HY001".
+SQL_ACCESS_PLAN_S* NewPlan(const Compile& c, int type);
+
+// Runs a plan's compilation inside the guard of an exported entry.
+template <typename Tree>
+SQL_ACCESS_PLAN_S* GuardedPlan(DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
+                               Tree* tree, SQL_ACCESS_PLAN_S* (*create)(const Compile&, Tree*)) {
+    return ks::GuardEntry(
+        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
+        [&] {
+            return create(Compile{queue, catalog, statement}, tree);
+        },
+        ks::dbc::ReportTo(queue));
 }
 
 // Names compare without regard to case.

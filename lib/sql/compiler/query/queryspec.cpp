@@ -29,12 +29,6 @@ namespace {
 
 constexpr int kColumnTableSize = 300;
 
-bool Holds(KSLIST list, const DMBASETABLE_S* wanted) {
-    bool held = false;
-    ForEach<DMBASETABLE_S>(list, [&](DMBASETABLE_S* table) { held = held || table == wanted; });
-    return held;
-}
-
 DMBASETABLE_S* FirstTable(KSLIST list) {
     return static_cast<DMBASETABLE_S*>(ks_lssetpos(list, KS_LS_FIRST, nullptr));
 }

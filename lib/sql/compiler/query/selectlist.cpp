@@ -10,10 +10,6 @@ namespace ks::sql::compiler {
 
 namespace {
 
-bool Given(const char* text) {
-    return text != nullptr && *text != '\0';
-}
-
 void AllColumns(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table) {
     if (table->table == nullptr) {
         return;

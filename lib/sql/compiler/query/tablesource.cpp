@@ -10,6 +10,8 @@
 
 namespace {
 
+using ks::sql::compiler::Given;
+
 DM_TABLE_SOURCE_S& Source() {
     static DM_TABLE_SOURCE_S source{};
     return source;
@@ -18,10 +20,6 @@ DM_TABLE_SOURCE_S& Source() {
 // A catalog value (an attribute string) is at most this long.
 constexpr DBCLEN kCatalogMax = 4096;
 constexpr DBCLEN kAttributesMax = 4096;
-
-bool Given(const char* text) {
-    return text != nullptr && *text != '\0';
-}
 
 // The value of the catalog variable `name`: the statement's "Variables",
 // then its named "Environment". The process environment is not asked: a

@@ -2,8 +2,6 @@
 // forms read their rows through a one-table query.
 #include <memory>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 
@@ -15,10 +13,6 @@ struct FreeTable {
     void operator()(DSTABLE_S* table) const { DSFreeTableS(nullptr, table); }
 };
 using OwnedTable = std::unique_ptr<DSTABLE_S, FreeTable>;
-
-bool Given(const char* text) {
-    return text != nullptr && *text != '\0';
-}
 
 // The definition of the table a positioned statement changes; the cursor
 // supplies the row, so the table is not opened again.
@@ -73,14 +67,6 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
         key_updated = key_updated || IsKeyColumnUpdated(table, column);
     }
     return key_updated;
-}
-
-SQL_ACCESS_PLAN_S* NewPlan(const Compile& c, int type) {
-    auto* plan = c.New<SQL_ACCESS_PLAN_S>();
-    if (plan != nullptr) {
-        plan->type = type;
-    }
-    return plan;
 }
 
 SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
@@ -155,26 +141,14 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
 
 }  // namespace ks::sql::compiler
 
-using ks::sql::compiler::Compile;
-
 SQL_ACCESS_PLAN_S* DMCreateDeletePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMDELETETREE_S* Tree) {
-    return ks::GuardEntry(
-        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
-        [&] {
-            return ks::sql::compiler::CreateDeletePlan(Compile{hMsgQueue, hCatalog, Statement},
-                                                       Tree);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
+                                          ks::sql::compiler::CreateDeletePlan);
 }
 
 SQL_ACCESS_PLAN_S* DMCreateUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMUPDATETREE_S* Tree) {
-    return ks::GuardEntry(
-        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
-        [&] {
-            return ks::sql::compiler::CreateUpdatePlan(Compile{hMsgQueue, hCatalog, Statement},
-                                                       Tree);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
+                                          ks::sql::compiler::CreateUpdatePlan);
 }

@@ -2,9 +2,7 @@
 // a VALUES list or the result columns of a query.
 #include <vector>
 
-#include "lib/base/entryguard.h"
 #include "lib/dbc/dbclist.h"
-#include "lib/dbc/entryreport.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/machine/emitters.h"
@@ -186,11 +184,6 @@ SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
 
 SQL_ACCESS_PLAN_S* DMCreateInsertPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMINSERTTREE_S* Tree) {
-    return ks::GuardEntry(
-        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
-        [&] {
-            return ks::sql::compiler::CreateInsertPlan(
-                ks::sql::compiler::Compile{hMsgQueue, hCatalog, Statement}, Tree);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
+                                          ks::sql::compiler::CreateInsertPlan);
 }

@@ -1,22 +1,12 @@
 // SELECT, SELECT FOR UPDATE and UNION plans.
 #include <vector>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 
 namespace ks::sql::compiler {
 
 namespace {
-
-SQL_ACCESS_PLAN_S* NewPlan(const Compile& c, int type) {
-    auto* plan = c.New<SQL_ACCESS_PLAN_S>();
-    if (plan != nullptr) {
-        plan->type = type;
-    }
-    return plan;
-}
 
 // A query compiled and finished in `mode`, the statement's ORDER BY its own.
 DMQUERYPLAN_S* FinishedQuery(const Compile& c, DMSELECTTREE_S* tree, const char* mode) {
@@ -190,26 +180,14 @@ SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* t
 
 }  // namespace ks::sql::compiler
 
-using ks::sql::compiler::Compile;
-
 SQL_ACCESS_PLAN_S* DMCreateSelectPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMSELECTTREE_S* Tree) {
-    return ks::GuardEntry(
-        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
-        [&] {
-            return ks::sql::compiler::CreateSelectPlan(Compile{hMsgQueue, hCatalog, Statement},
-                                                       Tree);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
+                                          ks::sql::compiler::CreateSelectPlan);
 }
 
 SQL_ACCESS_PLAN_S* DMCreateSelectForUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                                 SQLSTATEMENT_S* Statement, DMSELECTTREE_S* Tree) {
-    return ks::GuardEntry(
-        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
-        [&] {
-            return ks::sql::compiler::CreateSelectForUpdatePlan(
-                Compile{hMsgQueue, hCatalog, Statement}, Tree);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
+                                          ks::sql::compiler::CreateSelectForUpdatePlan);
 }
