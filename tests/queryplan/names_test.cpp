@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SELECT * FROM A WHERE EXISTS (SELECT * FROM B WHERE BONLY = AONLY)",
                     {Refusal("Column not found  \"AONLY\"", "42S22")}},
         RefusalCase{"SELECT * FROM A WHERE EXISTS (SELECT * FROM B WHERE BONLY = Z.AONLY)",
-                    {Refusal("Table not found  \"Z\"")}}));
+                    {Refusal("Table not found  \"Z\"")}},
+        // A subquery beside this one is not in scope.
+        RefusalCase{"SELECT * FROM A WHERE EXISTS (SELECT * FROM B) AND "
+                    "EXISTS (SELECT * FROM C WHERE C.ID = B.ID)",
+                    {Refusal("Table not found  \"B\"")}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Results, Refusals,

@@ -172,6 +172,47 @@ TEST_F(Plans, InsertFillsUnnamedColumnsFirstWithTheNullValue) {
     EXPECT_EQ(compiled.statement()->params, 1);
 }
 
+std::vector<DMQUERYPLAN_S*>& Subqueries() {
+    static std::vector<DMQUERYPLAN_S*> plans;
+    return plans;
+}
+
+void* RecordSubquery(DMQUERYPLAN_S* plan) {
+    Subqueries().push_back(plan);
+    return plan;
+}
+
+// "correlated" for each subquery, innermost first.
+std::vector<int> Correlated(TableSource& source, const std::string& sql) {
+    DM_PLANNER_HOOKS_S hooks{};
+    hooks.subquery_operand = RecordSubquery;
+    DMSetPlannerHooksS(&hooks);
+    Subqueries().clear();
+    Compiled compiled(source, sql);
+    DMSetPlannerHooksS(nullptr);
+    EXPECT_THAT(compiled.messages(), ::testing::IsEmpty());
+    std::vector<int> correlated;
+    for (const DMQUERYPLAN_S* plan : Subqueries()) {
+        correlated.push_back(plan->correlated);
+    }
+    return correlated;
+}
+
+// A subquery is run again for each outer row when it, or a subquery inside
+// it, names a table of a query around it.
+TEST_F(Plans, CorrelationReachesEveryQueryInBetween) {
+    EXPECT_THAT(Correlated(source_,
+                           "SELECT * FROM A O WHERE EXISTS (SELECT * FROM B WHERE "
+                           "EXISTS (SELECT * FROM C WHERE C.ID = O.ID))"),
+                ElementsAre(1, 1));
+    EXPECT_THAT(Correlated(source_,
+                           "SELECT * FROM A WHERE EXISTS (SELECT * FROM B X WHERE "
+                           "EXISTS (SELECT * FROM C WHERE C.ID = X.ID))"),
+                ElementsAre(1, 0));
+    EXPECT_THAT(Correlated(source_, "SELECT * FROM A WHERE ID IN (SELECT ID FROM B)"),
+                ElementsAre(0));
+}
+
 struct MaterializeCase {
     std::string sql;
     int materialize;

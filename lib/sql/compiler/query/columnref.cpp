@@ -35,16 +35,18 @@ struct Resolved {
 Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name) {
     Resolved resolved;
     if (Given(name->tablename)) {
-        resolved.table = QualifiedTable(plan->tablelist, name);
-        if (resolved.table == nullptr) {
-            resolved.table = QualifiedTable(plan->correlationlist, name);
-            // Every query between this one and the one that owns the table
-            // depends on the outer row, not only the innermost.
-            for (DMQUERYPLAN_S* inner = plan; resolved.table != nullptr && inner != nullptr &&
-                                              !Holds(inner->tablelist, resolved.table);
-                 inner = inner->outer) {
-                inner->correlated = 1;
-            }
+        // This query's tables, then those of the queries enclosing it (not
+        // those of a subquery beside it, whose rows are not current here).
+        const DMQUERYPLAN_S* owner = plan;
+        for (; owner != nullptr && resolved.table == nullptr; owner = owner->outer) {
+            resolved.table = QualifiedTable(owner->tablelist, name);
+        }
+        // Every query between this one and the one that owns the table
+        // depends on the outer row, not only the innermost.
+        for (DMQUERYPLAN_S* inner = plan;
+             resolved.table != nullptr && !Holds(inner->tablelist, resolved.table);
+             inner = inner->outer) {
+            inner->correlated = 1;
         }
         if (resolved.table == nullptr) {
             c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->tablename));
