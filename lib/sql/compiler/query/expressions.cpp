@@ -2,8 +2,6 @@
 // compiled into blocks, values checked against the columns they go to, and
 // the hooks through which expression compilation reaches back into the
 // query being compiled (column names, subqueries, set functions).
-#include <mutex>
-
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/queryhooks.h"
@@ -163,8 +161,7 @@ bool PredicateHasSetFunction(const DMPREDICATE_S* predicate) {
 }  // namespace
 
 void UseQueryHooks() {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
+    static const bool registered = [] {
         DM_QUERY_HOOKS_S hooks{};
         hooks.column_name = HookColumnName;
         hooks.subquery = HookSubquery;
@@ -172,7 +169,9 @@ void UseQueryHooks() {
         hooks.find_set_function = HookFindSetFunction;
         hooks.append_set_function = HookAppendSetFunction;
         DMSetQueryHooksS(&hooks);
-    });
+        return true;
+    }();
+    (void)registered;
 }
 
 // AND and OR chains are right-nested and may be long: walked with a loop.
