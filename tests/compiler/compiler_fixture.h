@@ -38,7 +38,10 @@ inline constexpr const char* kTableT =
     "N NUMERIC(8,3), R REAL, F FLOAT, DB DOUBLE, C CHAR(10), V VARCHAR(40), "
     "LV LONGVARCHAR(1000), B BINARY(4), VB VARBINARY(20), LB LONGVARBINARY(500), DT DATE, "
     "TM TIME, TS TIMESTAMP)";
-inline constexpr const char* kTableU = "CREATE TABLE U (K INTEGER NOT NULL, W VARCHAR(300))";
+inline constexpr const char* kTableU = "CREATE TABLE U (UK INTEGER NOT NULL, UW VARCHAR(300))";
+
+// What a case compiles: a WHERE condition or a select-list expression.
+enum Kind { kCondition, kExpression };
 
 struct FakePlan {
     PDSTABLE_S table = nullptr;
@@ -119,6 +122,11 @@ class Compilation {
         EXPECT_NE(node, nullptr) << condition;
         return ks::sql::compiler::BooleanExpression(queue_, nullptr, statement_, AsPlan(&top_),
                                                     node);
+    }
+
+    DBCLEN CompileAs(Kind kind, const std::string& text) {
+        DESCRIPTOR d;
+        return kind == kCondition ? CompileCondition(text) : Compile(text, &d);
     }
 
     // "STATE native text" of every message, the queue emptied.

@@ -93,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {Refusal("A column to be sorted in a UNION clause is no result column  ")}},
         RefusalCase{"SELECT ID FROM A UNION SELECT ID FROM B ORDER BY AONLY",
                     {Refusal("A column to be sorted in a UNION clause is no result column  ")}},
-        RefusalCase{"SELECT ID FROM A UNION ALL SELECT ID FROM B ORDER BY ID DESC", {}}));
+        RefusalCase{"SELECT ID FROM A UNION ALL SELECT ID FROM B ORDER BY ID DESC", {}},
+        // A dynamic parameter takes its type from its context; alone in the
+        // select list it has none.
+        RefusalCase{"SELECT ? FROM A",
+                    {Refusal("Undefined expression type, possibly caused by an invalid use of "
+                             "dynamic parameters")}},
+        RefusalCase{"SELECT ? + 1, NAME FROM A WHERE AONLY = ?", {}},
+        RefusalCase{"UPDATE T2 SET X = ? WHERE Y = ?", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     ForUpdate, Refusals,

@@ -70,6 +70,9 @@ namespace ks::sql::compiler {
 DESCRIPTOR MakeDescriptor(int type, DBCLEN precision = 0);
 // The null descriptor: type 1, nullable 1, flag 0x20.
 DESCRIPTOR NullDescriptor();
+// Character and binary codes (binary, char, varbinary, varchar and the long
+// forms): the class that compares with itself.
+bool IsCharacterOrBinary(int type);
 
 }  // namespace ks::sql::compiler
 

@@ -30,16 +30,8 @@ DBCLEN DMPrepareConvertedColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTA
         [&]() -> DBCLEN {
             DESCRIPTOR d;
             DBCLEN start = Expression(hMsgQueue, hCatalog, Statement, Plan, Node, &d);
-            switch (d.type) {
-                case DM_DESC_BINARY:
-                case DM_DESC_CHAR:
-                case DM_DESC_VARBINARY:
-                case DM_DESC_VARCHAR:
-                case DM_DESC_LONGVARBINARY:
-                case DM_DESC_LONGVARCHAR:
-                    break;
-                default:
-                    return -1;
+            if (!IsCharacterOrBinary(d.type)) {
+                return -1;
             }
             auto* exec = static_cast<PEXECOBJECT>(Statement->hexecobj);
             DBCEXECINTPTR type{};

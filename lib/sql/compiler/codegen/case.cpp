@@ -172,6 +172,9 @@ DBCLEN CaseSpecification(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S
     to_end.reserve(static_cast<std::size_t>(Node->whenlist->size()));
     bool operand_typed = operand.type != DM_DESC_UNDEFINED;
     for (void* item : *Node->whenlist) {
+        if (item == nullptr) {
+            continue;  // left by a syntax error
+        }
         DMEXPRESSION_S* result = nullptr;
         DBCLEN next = -1;
         if (simple) {

@@ -127,8 +127,10 @@ DBCLEN Expression(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* State
     DBCLEN start = c.Here();
     switch (Node->type) {
         case DM_EXPR_LITERAL:
-            c.PushPointer(Node->data.value);
-            *d = LiteralType(*Node->data.value);
+            if (Node->data.value != nullptr) {
+                c.PushPointer(Node->data.value);
+                *d = LiteralType(*Node->data.value);
+            }
             break;
         case DM_EXPR_NULL:
             c.Call(DMExecuteNullS);

@@ -277,7 +277,7 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
     switch (info->result) {
         case kBitwise: {
             int type = BitCompatibleType(args[0].type, args[1].type);
-            if (type == 0) {
+            if (type == 0 && ok) {
                 c.Error(kTypeMismatch);
                 ok = false;
             }
@@ -288,7 +288,9 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
             d = args[0];
             break;
         case kConvert:
-            d = ConvertType(nodes[1]->type == DM_EXPR_DATATYPE ? nodes[1]->data.datatype : 0,
+            d = ConvertType(nodes[1] != nullptr && nodes[1]->type == DM_EXPR_DATATYPE
+                                ? nodes[1]->data.datatype
+                                : 0,
                             args[0]);
             nullable = d.nullable;
             break;

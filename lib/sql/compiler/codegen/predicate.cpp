@@ -134,6 +134,9 @@ DBCLEN Predicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statem
 
 DBCLEN BetweenPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                         DMQUERYPLAN_S* Plan, DMBETWEEN_S* Node) {
+    if (Node == nullptr) {
+        return -1;
+    }
     Context c(hMsgQueue, hCatalog, Statement, Plan);
     DBCLEN start = c.Here();
     std::vector<DMEXPRESSION_S*> nodes{Node->expression1, Node->expression2, Node->expression3};
@@ -153,6 +156,9 @@ DBCLEN BetweenPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S*
 
 DBCLEN ComparisonPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                            DMQUERYPLAN_S* Plan, DMCOMPARISON_S* Node) {
+    if (Node == nullptr) {
+        return -1;
+    }
     Context c(hMsgQueue, hCatalog, Statement, Plan);
     if (Node->subquery != nullptr) {
         return CompareWithSubquery(c, Node);
@@ -174,12 +180,18 @@ DBCLEN ComparisonPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT
 
 DBCLEN InPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                    DMQUERYPLAN_S* Plan, DMIN_S* Node) {
+    if (Node == nullptr) {
+        return -1;
+    }
     Context c(hMsgQueue, hCatalog, Statement, Plan);
     return Node->subquery != nullptr ? InSubquery(c, Node) : InValues(c, Node);
 }
 
 DBCLEN LikePredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                      DMQUERYPLAN_S* Plan, DMLIKE_S* Node) {
+    if (Node == nullptr) {
+        return -1;
+    }
     Context c(hMsgQueue, hCatalog, Statement, Plan);
     DBCLEN start = c.Here();
     const DESCRIPTOR text = MakeDescriptor(DM_DESC_VARCHAR, 254);
@@ -197,6 +209,9 @@ DBCLEN LikePredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* St
 
 DBCLEN NullPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                      DMQUERYPLAN_S* Plan, DMNULL_S* Node) {
+    if (Node == nullptr) {
+        return -1;
+    }
     Context c(hMsgQueue, hCatalog, Statement, Plan);
     DBCLEN start = c.Here();
     DESCRIPTOR value;

@@ -10,6 +10,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/compiler/messages.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
 
@@ -24,8 +25,6 @@ inline constexpr const char* kTableTwice =
 inline constexpr const char* kDuplicateCorrelation = "Duplicate correlation name  ";
 inline constexpr const char* kAmbiguousColumn =
     "The selected column is defined in more than one table and therfore must be qualified  ";
-inline constexpr const char* kAggregatePosition =
-    "An aggregate function (AVG, COUNT, MAX, MIN, SUM) is used in an invalid position  ";
 inline constexpr const char* kAggregatedGroupColumn = "An aggregated column is not groupable  ";
 inline constexpr const char* kNotGrouped = "The column must be specified in the GROUP BY clause  ";
 inline constexpr const char* kOrderColumnMissing = "Column in ORDER BY clause does not exist  ";

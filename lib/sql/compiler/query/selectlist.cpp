@@ -48,6 +48,10 @@ void SelectExpression(const Compile& c, DMQUERYPLAN_S* plan, const DMSUBLIST_S* 
     } else {
         DESCRIPTOR descriptor;
         column->base.expression = CompileValue(c, plan, expression, &descriptor);
+        // Nothing gives a lone dynamic parameter a type here.
+        if (column->base.expression >= 0 && descriptor.type == DM_DESC_UNDEFINED) {
+            c.Error(kUndefinedType);
+        }
         SetResultColumnType(column, &descriptor);
         column->base.desc.name = "";
         column->base.desc.label = "";

@@ -30,14 +30,10 @@ bool IsNumericClass(int type) {
 
 // The classes whose members compare with each other; 0 for none.
 int TypeClass(int type) {
+    if (IsCharacterOrBinary(type)) {
+        return 1;
+    }
     switch (type) {
-        case DM_DESC_BINARY:
-        case DM_DESC_CHAR:
-        case DM_DESC_VARBINARY:
-        case DM_DESC_VARCHAR:
-        case DM_DESC_LONGVARBINARY:
-        case DM_DESC_LONGVARCHAR:
-            return 1;
         case DM_DESC_DATE:
         case DM_DESC_TYPE_DATE:
             return 2;
@@ -66,11 +62,6 @@ int BitWidth(int type) {
         default:
             return 0;
     }
-}
-
-bool IsVariableText(int type) {
-    return type == DM_DESC_VARCHAR || type == DM_DESC_LONGVARCHAR || type == DM_DESC_VARBINARY ||
-           type == DM_DESC_LONGVARBINARY || type == DM_DESC_CHAR || type == DM_DESC_BINARY;
 }
 
 // X with the integer and decimal places of both.
@@ -136,6 +127,20 @@ DESCRIPTOR MergeCase(const DESCRIPTOR& x, const DESCRIPTOR& y) {
 
 }  // namespace
 
+bool ks::sql::compiler::IsCharacterOrBinary(int type) {
+    switch (type) {
+        case DM_DESC_BINARY:
+        case DM_DESC_CHAR:
+        case DM_DESC_VARBINARY:
+        case DM_DESC_VARCHAR:
+        case DM_DESC_LONGVARBINARY:
+        case DM_DESC_LONGVARCHAR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void ks::sql::compiler::CompileError(DBCHANDLE hMsgQueue, const char* text) {
     DBCRegisterMsgS(hMsgQueue, "42000", -1, DBC_ERROR, text);
 }
@@ -176,7 +181,8 @@ DESCRIPTOR CaseType(const DESCRIPTOR* X, const DESCRIPTOR* Y) {
     DESCRIPTOR merged = MergeCase(*X, *Y);
     // Character and binary results keep the longest value of either side:
     // a shorter column would cut it.
-    if (IsVariableText(merged.type) && TypeClass(X->type) == 1 && TypeClass(Y->type) == 1) {
+    if (IsCharacterOrBinary(merged.type) && IsCharacterOrBinary(X->type) &&
+        IsCharacterOrBinary(Y->type)) {
         merged.precision = std::max({merged.precision, X->precision, Y->precision});
     }
     merged.nullable = GetNullable(X->nullable, Y->nullable);
