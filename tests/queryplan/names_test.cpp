@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {Refusal("Undefined expression type, possibly caused by an invalid use of "
                              "dynamic parameters")}},
         RefusalCase{"SELECT ? + 1, NAME FROM A WHERE AONLY = ?", {}},
+        RefusalCase{"SELECT COUNT(*) FROM A HAVING COUNT(*) > 1", {}},
+        RefusalCase{"SELECT NAME, COUNT(*) FROM A GROUP BY NAME HAVING NOPE > 1",
+                    {Refusal("Column not found  \"NOPE\"", "42S22")}},
         RefusalCase{"UPDATE T2 SET X = ? WHERE Y = ?", {}}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -62,6 +62,24 @@ TEST_F(Plans, AliasesLabelAndHiddenColumnsFollowTheResult) {
     EXPECT_EQ(query->temporary, 1);
 }
 
+TEST_F(Plans, GroupColumnsNotSelectedAreHidden) {
+    Compiled compiled(source_, "SELECT COUNT(*), AONLY FROM A GROUP BY NAME, AONLY");
+    ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
+    const DMQUERYPLAN_S* query = compiled.query();
+    std::vector<int> group;
+    for (const int* number : Items<int>(query->group)) {
+        group.push_back(*number);
+    }
+    EXPECT_THAT(group, ElementsAre(3, 2));
+    EXPECT_EQ(query->columns, 2);
+    EXPECT_EQ(query->extracolumns, 1);
+    EXPECT_EQ(DMQueryColumnAt(query, 1)->base.source, DM_SOURCE_SET_FUNCTION);
+    EXPECT_EQ(DMQueryColumnAt(query, 2)->base.source, DM_SOURCE_GROUP_BY);
+    EXPECT_EQ(DMQueryColumnAt(query, 3)->base.source, DM_SOURCE_GROUP_BY);
+    EXPECT_EQ(ks_lscount(query->setfunctionlist), 1);
+    EXPECT_EQ(query->temporary, 1);
+}
+
 TEST_F(Plans, KeyOrderNeedsNoTemporaryTable) {
     Compiled by_key(source_, "SELECT * FROM A ORDER BY ID");
     Compiled filtered(source_, "SELECT * FROM A WHERE AONLY = 1 ORDER BY ID");
