@@ -2,6 +2,7 @@
 // values of an INSERT, and which conditions may restrict each table's rows.
 #include <gmock/gmock.h>
 
+#include "lib/sql/compiler/query/querycompile.h"
 #include "tests/queryplan/catalog.h"
 
 namespace {
@@ -229,6 +230,43 @@ TEST_F(Plans, CorrelationReachesEveryQueryInBetween) {
                 ElementsAre(1, 0));
     EXPECT_THAT(Correlated(source_, "SELECT * FROM A WHERE ID IN (SELECT ID FROM B)"),
                 ElementsAre(0));
+}
+
+// A plan that reads a temporary table resolves names against its result
+// columns: by label or name, or by table and name.
+TEST_F(Plans, ATemporaryTableIsReadByItsResultColumns) {
+    source_.Table("CREATE TABLE TMP (N CHAR(10), ID INTEGER)");
+    Compiled compiled(source_, "SELECT NAME N, ID FROM A");
+    ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
+    ks::test::ScopedQueue queue;
+    const ks::sql::compiler::Compile c{queue, source_.handle(), compiled.statement()};
+    DMQUERYPLAN_S* reading = ks::sql::compiler::AllocQueryPlan(c, nullptr);
+    auto* temporary = c.New<DMBASETABLE_S>();
+    const DMQUALIFIEDTABLENAME_S tmp{nullptr, nullptr, "TMP"};
+    temporary->table = ks::sql::compiler::LoadTableDefinition(c, &tmp, "Select", false).table;
+    ASSERT_NE(temporary->table, nullptr);
+    c.Append(reading->tablelist, temporary);
+    for (int i = 1; i <= compiled.query()->columns; ++i) {
+        *ks::sql::compiler::AddResultColumn(c, reading, false) =
+            *DMQueryColumnAt(compiled.query(), i);
+    }
+    const auto resolve = [&](const char* table, const char* column) {
+        const DMCOLUMNNAME_S name{nullptr, nullptr, table, column};
+        RESULTCOLUMN result{};
+        if (ks::sql::compiler::ResolveColumnName(c, reading, &name, nullptr, &result) < 0) {
+            return std::string("-");
+        }
+        return std::string(result.base.column->name);
+    };
+    EXPECT_EQ(resolve(nullptr, "N"), "N");
+    EXPECT_EQ(resolve(nullptr, "NAME"), "N");
+    EXPECT_EQ(resolve(nullptr, "ID"), "ID");
+    EXPECT_EQ(resolve("A", "ID"), "ID");
+    EXPECT_EQ(resolve("B", "ID"), "-");
+    const auto records = ks::test::DrainQueue(queue);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].state + " " + records[0].text, "42S22 Column not found  \"B.ID\"");
+    DSFreeTableS(queue, temporary->table);
 }
 
 struct MaterializeCase {

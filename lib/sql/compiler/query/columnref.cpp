@@ -32,9 +32,31 @@ struct Resolved {
     PDSCOLUMN_S column = nullptr;
 };
 
+// A plan that reads a temporary table (its only table has no name) knows
+// its columns by the result columns they hold, in the same order.
+Resolved ResultColumn(const DMQUERYPLAN_S* plan, DMBASETABLE_S* temporary,
+                      const DMCOLUMNNAME_S* name) {
+    for (int i = 1; i <= plan->columns + plan->extracolumns; ++i) {
+        const SQLRESCOLDESC_S& desc = DMQueryColumnAt(plan, i)->base.desc;
+        const bool matches =
+            Given(name->tablename)
+                ? (!Given(name->catalog) || SameName(desc.catalog, name->catalog)) &&
+                      SameName(desc.table, name->tablename) && SameName(desc.name, name->columnid)
+                : SameName(desc.label, name->columnid) || SameName(desc.name, name->columnid);
+        if (matches) {
+            return {temporary,
+                    temporary->table != nullptr ? DSColumnAt(temporary->table, i) : nullptr};
+        }
+    }
+    return {};
+}
+
 Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name) {
     Resolved resolved;
-    if (Given(name->tablename)) {
+    DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
+    if (first != nullptr && first->name == nullptr) {
+        resolved = ResultColumn(plan, first, name);
+    } else if (Given(name->tablename)) {
         // This query's tables, then those of the queries enclosing it (not
         // those of a subquery beside it, whose rows are not current here).
         const DMQUERYPLAN_S* owner = plan;

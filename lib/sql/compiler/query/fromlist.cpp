@@ -17,7 +17,10 @@ DMBASETABLE_S* FindByName(KSLIST list, const char* name) {
 }
 
 DMJOIN_S* LastGroup(const DMQUERYPLAN_S* plan) {
-    return static_cast<DMJOIN_S*>(ks_lssetpos(plan->leftjoinlist, KS_LS_LAST, nullptr));
+    KSLIST groups = plan->leftjoinlist;
+    return groups != nullptr && groups->last != nullptr
+               ? static_cast<DMJOIN_S*>(groups->last->element)
+               : nullptr;
 }
 
 DMJOIN_S* AppendGroup(const Compile& c, DMQUERYPLAN_S* plan, int type, DMBOOLEXPR_S* on) {

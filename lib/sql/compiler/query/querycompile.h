@@ -84,6 +84,13 @@ inline bool Given(const char* text) {
     return text != nullptr && *text != '\0';
 }
 
+// The first element of a list, or null; its current position stays.
+template <typename T>
+T* FirstOf(KSLIST list) {
+    return list != nullptr && list->first != nullptr ? static_cast<T*>(list->first->element)
+                                                     : nullptr;
+}
+
 // Whether the list holds the table.
 bool Holds(KSLIST list, const DMBASETABLE_S* wanted);
 

@@ -29,10 +29,6 @@ namespace {
 
 constexpr int kColumnTableSize = 300;
 
-DMBASETABLE_S* FirstTable(KSLIST list) {
-    return static_cast<DMBASETABLE_S*>(ks_lssetpos(list, KS_LS_FIRST, nullptr));
-}
-
 // Whether the ON condition of `group` may restrict the rows read from
 // `table`. An outer join keeps the rows of its preserved side whatever its
 // ON says, so only the null-supplying table of a LEFT join is restricted by
@@ -47,7 +43,7 @@ bool OnRestricts(const DMJOIN_S* group, const DMBASETABLE_S* table) {
         return Holds(group->tablelist, table);
     }
     if (group->type == DM_JOIN_INNER) {
-        const DMBASETABLE_S* own = FirstTable(group->tablelist);
+        const DMBASETABLE_S* own = FirstOf<DMBASETABLE_S>(group->tablelist);
         return Holds(group->tablelist, table) ||
                (own != nullptr && own->nullable == 0 && table->nullable == 0);
     }

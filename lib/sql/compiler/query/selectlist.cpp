@@ -194,8 +194,7 @@ int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
         ks_lscount(plan->setfunctionlist) > 0) {
         return 0;
     }
-    const auto* table =
-        static_cast<DMBASETABLE_S*>(ks_lssetpos(plan->tablelist, KS_LS_FIRST, nullptr));
+    const auto* table = FirstOf<DMBASETABLE_S>(plan->tablelist);
     if (table->table == nullptr) {
         return 0;
     }

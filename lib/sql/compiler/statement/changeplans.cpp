@@ -128,8 +128,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
         return nullptr;
     }
     update.query = rows;
-    update.basetable =
-        static_cast<DMBASETABLE_S*>(ks_lssetpos(rows->tablelist, KS_LS_FIRST, nullptr));
+    update.basetable = FirstOf<DMBASETABLE_S>(rows->tablelist);
     if (update.basetable != nullptr && update.basetable->table != nullptr &&
         UpdateColumns(c, rows, update.basetable->table, tree, update.setlist)) {
         ReadSequentially(c, update.basetable);
