@@ -65,11 +65,7 @@ DBCLEN NullIf(Context& c, DMCASEABBR_S* node, DESCRIPTOR* descriptor) {
     c.Expr(a, &da);
     c.Expr(b, &db);
     c.Call(DMExecuteNullIfS);
-    if (!c.TypeFromOther(a, &da, db) || !c.TypeFromOther(b, &db, da)) {
-        c.Error(kUndefinedType);
-        return c.Since(start);
-    }
-    if (CheckTypes(c.queue, &da, &db)) {
+    if (c.TypeBoth(a, &da, b, &db)) {
         *descriptor = da;
         descriptor->nullable = 1;
         descriptor->flags |= db.flags & DM_DESC_SET_FUNCTION;

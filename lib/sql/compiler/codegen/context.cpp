@@ -57,6 +57,14 @@ bool Context::TypeFromOther(DMEXPRESSION_S* node, DESCRIPTOR* to, const DESCRIPT
     return true;
 }
 
+bool Context::TypeBoth(DMEXPRESSION_S* left, DESCRIPTOR* l, DMEXPRESSION_S* right, DESCRIPTOR* r) {
+    if (!TypeFromOther(left, l, *r) || !TypeFromOther(right, r, *l)) {
+        Error(kUndefinedType);
+        return false;
+    }
+    return CheckTypes(queue, l, r);
+}
+
 bool CompileSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* out) {
     *out = DMSUBQUERY_S{};
     const DM_QUERY_HOOKS_S& hooks = QueryHooks();

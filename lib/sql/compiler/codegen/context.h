@@ -68,6 +68,10 @@ class Context {
     // Gives the parameter `node` the type `from` (flag 0x20) when `to` is
     // undefined; false when both are.
     bool TypeFromOther(DMEXPRESSION_S* node, DESCRIPTOR* to, const DESCRIPTOR& from);
+    // Two operands compared or merged: a parameter on either side takes the
+    // other's type ("Undefined expression type ..." when both are
+    // parameters), then the types are checked. False after a message.
+    bool TypeBoth(DMEXPRESSION_S* left, DESCRIPTOR* l, DMEXPRESSION_S* right, DESCRIPTOR* r);
 };
 
 // A subquery compiled in place, skipped at run time by a Jump in front of

@@ -170,11 +170,7 @@ DBCLEN ComparisonPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT
     c.Expr(Node->right, &right);
     c.PushInt(Node->operator_);
     c.Call(DMExecuteComparisonS);
-    if (!c.TypeFromOther(Node->left, &left, right) || !c.TypeFromOther(Node->right, &right, left)) {
-        c.Error(kUndefinedType);
-    } else {
-        CheckTypes(hMsgQueue, &left, &right);
-    }
+    c.TypeBoth(Node->left, &left, Node->right, &right);
     return c.Since(start);
 }
 

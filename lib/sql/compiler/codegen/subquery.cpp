@@ -21,17 +21,6 @@ void SetOnce(Context& c, DBCLEN flag) {
     c.PopData(flag);
 }
 
-// Types the side that is a parameter from the other; both undefined is an
-// error. Then checks the two types.
-void TypeComparison(Context& c, DMEXPRESSION_S* left, DESCRIPTOR* l, DMEXPRESSION_S* right,
-                    DESCRIPTOR* r) {
-    if (!c.TypeFromOther(left, l, *r) || !c.TypeFromOther(right, r, *l)) {
-        c.Error(kUndefinedType);
-        return;
-    }
-    CheckTypes(c.queue, l, r);
-}
-
 }  // namespace
 
 bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* first) {
@@ -99,7 +88,7 @@ DBCLEN QuantifiedPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT
         return c.Since(start);
     }
     DESCRIPTOR first = sq.descriptor;
-    TypeComparison(c, Node->expression, &value, nullptr, &first);
+    c.TypeBoth(Node->expression, &value, nullptr, &first);
     bool all = Node->all != 0;
     PushSubquery(c, sq);
     switch (Node->operator_) {
@@ -139,7 +128,7 @@ DBCLEN CompareWithSubquery(Context& c, DMCOMPARISON_S* node) {
     c.Expr(node->left, &left);
     DESCRIPTOR first;
     if (SubqueryValue(c, node->subquery, DMExecuteSubQueryValueS, &first)) {
-        TypeComparison(c, node->left, &left, nullptr, &first);
+        c.TypeBoth(node->left, &left, nullptr, &first);
         c.PushInt(node->operator_);
         c.Call(DMExecuteComparisonS);
     }
@@ -153,7 +142,7 @@ DBCLEN InSubquery(Context& c, DMIN_S* node) {
     DMSUBQUERY_S sq;
     if (MaterialisedSubquery(c, node->subquery, 0, &sq)) {
         DESCRIPTOR first = sq.descriptor;
-        TypeComparison(c, node->expression, &value, nullptr, &first);
+        c.TypeBoth(node->expression, &value, nullptr, &first);
         PushSubquery(c, sq);
         c.PushInt(node->not_ != 0 ? 1 : 0);
         c.Call(DMExecuteInSubQueryS);
