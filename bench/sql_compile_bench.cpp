@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,27 @@ bool IsCreate(const std::string& sql) {
     return ks::test::Upper(sql.substr(0, 6)) == "CREATE";
 }
 
+// The best times of `rounds` compilations and SQLite prepares; nothing when
+// either side refuses the statement.
+struct Best {
+    double ours = 1e30;
+    double peer = 1e30;
+};
+std::optional<Best> BestOf(DBCHANDLE queue, Catalog& catalog, sqlite3* db, const std::string& sql,
+                           int rounds) {
+    Best best;
+    for (int round = 0; round < rounds; ++round) {
+        const double o = Compile(queue, catalog, sql);
+        const double p = SqlitePrepare(db, sql);
+        if (o < 0 || p < 0) {
+            return std::nullopt;
+        }
+        best.ours = std::min(best.ours, o);
+        best.peer = std::min(best.peer, p);
+    }
+    return best;
+}
+
 void Corpus(DBCHANDLE queue) {
     const auto folder = ks::test::SqlTestdataFolder();
     if (folder.empty()) {
@@ -103,23 +125,11 @@ void Corpus(DBCHANDLE queue) {
                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
                 continue;
             }
-            // The best of three, for either side, on statements both accept.
-            double best_ours = 1e30;
-            double best_peer = 1e30;
-            for (int round = 0; round < 3; ++round) {
-                const double o = Compile(queue, catalog, sql);
-                const double p = SqlitePrepare(db, sql);
-                if (o < 0 || p < 0) {
-                    best_ours = -1;
-                    break;
-                }
-                best_ours = std::min(best_ours, o);
-                best_peer = std::min(best_peer, p);
-            }
-            if (best_ours >= 0) {
+            // The best of three, on statements both accept.
+            if (const auto best = BestOf(queue, catalog, db, sql, 3)) {
                 ++compiled;
-                ours += best_ours;
-                peer += best_peer;
+                ours += best->ours;
+                peer += best->peer;
             }
         }
         sqlite3_close(db);
@@ -149,24 +159,14 @@ void Chain(DBCHANDLE queue, int tables) {
         }
     }
     const std::string sql = select + where;
-    double ours = 1e30;
-    double peer = 1e30;
-    for (int round = 0; round < 20; ++round) {
-        const double o = Compile(queue, catalog, sql);
-        const double p = SqlitePrepare(db, sql);
-        if (o < 0 || p < 0) {
-            std::printf("chain of %d tables: refused (ours %s, sqlite %s)\n", tables,
-                        o < 0 ? "refused" : "ok", p < 0 ? "refused" : "ok");
-            sqlite3_close(db);
-            return;
-        }
-        ours = std::min(ours, o);
-        peer = std::min(peer, p);
+    if (const auto best = BestOf(queue, catalog, db, sql, 20)) {
+        std::printf(
+            "chain of %d joined tables: ours %.3f ms (compile only), sqlite %.3f ms "
+            "(parse and prepare), ratio %.2fx\n",
+            tables, best->ours * 1e3, best->peer * 1e3, best->ours / best->peer);
+    } else {
+        std::printf("chain of %d joined tables: refused\n", tables);
     }
-    std::printf(
-        "chain of %d joined tables: ours %.3f ms (compile only), sqlite %.3f ms "
-        "(parse and prepare), ratio %.2fx\n",
-        tables, ours * 1e3, peer * 1e3, ours / peer);
     sqlite3_close(db);
 }
 
