@@ -65,13 +65,13 @@ DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVAL
     } else if (IsInterval(column.sqltype)) {
         GetIntervalData(hMsgQueue, t.settings, *data, Value);
     } else {
-        GetNativeData(hMsgQueue, t.settings, *data, Value);
+        ReadNativeData(hMsgQueue, t.settings, *data, data->reader, Value);
         if (Value->type == DBC_VALUE_NULL && column.nullable == 0 && column.subtype == 0 &&
             IsNumericNativeType(column.nativetype)) {
             SetType(Value, DBC_VALUE_INTEGER);
         }
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const DBCVALUE* Value,
