@@ -54,9 +54,17 @@ void GetNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COL
                    DBCVALUE* Value);
 // The reader GetNativeData takes for the column.
 FIELDREADER FieldReaderOf(const DSCOLUMN_S& Column);
+// Turns the number just read from a column with a date subtype into a date.
+void GetNativeSubtypeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
+                          const COLUMNDATA& Column, DBCVALUE* Value);
 // GetNativeData of a field inside the record, by the reader chosen for it.
-void ReadNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
-                    const FIELDREADER& Reader, DBCVALUE* Value);
+inline void ReadNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
+                           const COLUMNDATA& Column, const FIELDREADER& Reader, DBCVALUE* Value) {
+    Reader.read(Settings, Column, Value);
+    if (Reader.to_date) {
+        GetNativeSubtypeData(hMsgQueue, Settings, Column, Value);
+    }
+}
 // The value of a column that lies outside the record.
 void GetEmptyData(const COLUMNDATA& Column, DBCVALUE* Value);
 // An interval column (SQL types 101 to 113) stored as numeric subfields.

@@ -212,14 +212,6 @@ FIELDREADER FieldReaderOf(const DSCOLUMN_S& Column) {
     return {read, Column.subtype != 0 && read != ReadNothing};
 }
 
-void ReadNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
-                    const FIELDREADER& Reader, DBCVALUE* Value) {
-    Reader.read(Settings, Column, Value);
-    if (Reader.to_date) {
-        GetNativeSubtypeData(hMsgQueue, Settings, Column, Value);
-    }
-}
-
 void GetNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                    DBCVALUE* Value) {
     if (Column.data == nullptr) {

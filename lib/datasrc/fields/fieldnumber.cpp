@@ -188,13 +188,13 @@ double FieldInteger::ScaledExactly(int scale) const {
     return result;
 }
 
-void SetLong(DBCVALUE* value, std::int64_t number) {
+inline void SetLong(DBCVALUE* value, std::int64_t number) {
     std::memset(&value->data, 0, sizeof(value->data));
     value->type = DBC_VALUE_INTEGER;
     value->data.i = static_cast<std::int32_t>(number);
 }
 
-void SetDouble(DBCVALUE* value, double number) {
+inline void SetDouble(DBCVALUE* value, double number) {
     std::memset(&value->data, 0, sizeof(value->data));
     value->type = DBC_VALUE_DOUBLE;
     value->data.f = number + 0.0;  // no negative zero
@@ -202,7 +202,7 @@ void SetDouble(DBCVALUE* value, double number) {
 
 // The value of a decimal format: a long for fewer than 10 digits and no
 // scale, else a double.
-void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+inline void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
     std::int64_t whole = 0;
     if (column.precision < 10 && column.scale == 0 && integer.Fits32(whole)) {
         SetLong(value, whole);
@@ -213,7 +213,7 @@ void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* 
 
 // A binary number: a long when it has no scale and fits, except that a
 // negative host-order number of 4 or more digits is a double.
-void SetBinary(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+inline void SetBinary(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
     std::int64_t whole = 0;
     bool negative_native =
         column.nativetype == DS_NATIVE_COMP5 && integer.negative() && column.precision >= 4;
