@@ -449,7 +449,8 @@ std::span<const KSBYTE_T> FieldOf(const COLUMNDATA& c) {
 }
 
 // The integer read, with its sign, as the value of a decimal format.
-void SetSigned(const DSCOLUMN_S& column, FieldInteger& integer, bool negative, DBCVALUE* value) {
+inline void SetSigned(const DSCOLUMN_S& column, FieldInteger& integer, bool negative,
+                      DBCVALUE* value) {
     if (negative) {
         integer.Negate();
     }
