@@ -153,12 +153,7 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         t.nullrow = 0;
         ConvertFromFile(t, t.record.data());
         ReadSysindexes(hMsgQueue, t);
-        for (int i = 1; Rowset != nullptr && i <= t.table->columns; ++i) {
-            DSGetDataS(hMsgQueue, hTable, i, &Rowset[i - 1]);
-        }
-        for (BINDDATA* bound : t.boundlist) {
-            DSGetDataS(hMsgQueue, hTable, bound->icolumn, &bound->value);
-        }
+        GetRowValues(hMsgQueue, t, Rowset);
         t.saverec = t.record;
         if (t.state == 0) {
             t.prevrec = t.record;
