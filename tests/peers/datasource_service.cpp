@@ -130,7 +130,7 @@ class DataSourceService : public Service {
     // The attributes with "Qualifier" below the root; none with a message
     // when it would leave the root.
     static std::optional<std::string> Rooted(const Session& session, const std::string& attributes,
-                              DBCHANDLE queue) {
+                                             DBCHANDLE queue) {
         std::string out;
         bool qualified = false;
         DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes.c_str(), DBC_NTS);
@@ -183,9 +183,8 @@ class DataSourceService : public Service {
             case kDropCatalog: {
                 const auto attributes = Rooted(session, session.ReceiveString(), work);
                 if (attributes) {
-                    (code == kCreateCatalog ? DSCreateCatalogLocalS
-                                            : DSDropCatalogLocalS)(work, attributes->c_str(),
-                                                                   DBC_NTS);
+                    (code == kCreateCatalog ? DSCreateCatalogLocalS : DSDropCatalogLocalS)(
+                        work, attributes->c_str(), DBC_NTS);
                 }
                 break;
             }
@@ -251,8 +250,8 @@ class DataSourceService : public Service {
                 std::string attributes(kAttributesMax, '\0');
                 PDSTABLE_S definition = nullptr;
                 if (DBCHANDLE catalog = Catalog(name, work)) {
-                    definition = DSLoadTableDefinitionLocalS(work, catalog, schema.c_str(),
-                                                             DBC_NTS, table.c_str(), DBC_NTS,
+                    definition = DSLoadTableDefinitionLocalS(work, catalog, schema.c_str(), DBC_NTS,
+                                                             table.c_str(), DBC_NTS,
                                                              attributes.data(), kAttributesMax);
                 }
                 AppendTable(reply, definition);
@@ -335,7 +334,7 @@ class DataSourceService : public Service {
                 DSReceiveSchemaS(session.queue(), session.connection(), nullptr, heap);
             if (catalog != nullptr && schema != nullptr) {
                 (code == kCreateSchema ? DSCreateSchemaLocalS : DSDropSchemaLocalS)(work, catalog,
-                                                                                     schema);
+                                                                                    schema);
             }
         }
         DBCDestroyHeapS(heap);

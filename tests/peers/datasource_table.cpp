@@ -54,8 +54,9 @@ void AppendComponent(Reply& reply, int key, int number, const DSCOMPONENT& compo
     std::string names;
     for (int c = 1; c <= component.columns; ++c) {
         const DSCOLUMN_S* column = DSComponentColumnAt(&component, c);
-        names += (c > 1 ? "," : "") +
-                 Item::Braced(column != nullptr && column->name != nullptr ? column->name : "", ",;");
+        names +=
+            (c > 1 ? "," : "") +
+            Item::Braced(column != nullptr && column->name != nullptr ? column->name : "", ",;");
     }
     Item()
         .Number("Key", key)

@@ -25,13 +25,13 @@ constexpr int DS_LOCATION_REMOTE = 1;
 
 // The record behind a location handle (the handle is its address).
 struct DSLOCATIONDATA {
-    int handleid;              // id of the handle table "DataSourceLocationHandle"
-    DBCHANDLE handle;          // this record's slot in it
-    int type;                  // DS_LOCATION_*
-    DBCHANDLE henv;            // transport environment (remote)
-    DBCHANDLE hconnect;        // transport connection (remote)
-    DBCHANDLE hcodetable;      // the location's code table, or null (remote)
-    long protocol_version;     // what the server announced (remote)
+    int handleid;           // id of the handle table "DataSourceLocationHandle"
+    DBCHANDLE handle;       // this record's slot in it
+    int type;               // DS_LOCATION_*
+    DBCHANDLE henv;         // transport environment (remote)
+    DBCHANDLE hconnect;     // transport connection (remote)
+    DBCHANDLE hcodetable;   // the location's code table, or null (remote)
+    long protocol_version;  // what the server announced (remote)
 };
 
 // Longest catalog handle name a server may give, with its NUL.

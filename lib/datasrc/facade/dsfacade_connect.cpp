@@ -54,8 +54,8 @@ void ExchangeVersions(DBCHANDLE queue, DSLOCATIONDATA& location) {
 
 // Connects a remote location; the transport's and the server's messages
 // go to `queue`.
-void ConnectServer(DBCHANDLE queue, DSLOCATIONDATA& location, const KSTCHAR_T* name,
-                   DBCLEN cname, const KSTCHAR_T* attributes, DBCLEN cattributes) {
+void ConnectServer(DBCHANDLE queue, DSLOCATIONDATA& location, const KSTCHAR_T* name, DBCLEN cname,
+                   const KSTCHAR_T* attributes, DBCLEN cattributes) {
     KSTCHAR_T connect[kConnectMax] = {};
     CONFGetLocationConnectS(name, cname, connect, kConnectMax);
     location.hcodetable = CONFGetLocationCodeTableS(name, cname);

@@ -52,8 +52,8 @@ int DSVerifyTableModeS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T*
         return 0;
     }
     if (!ks::datasrc::IsRemote(*catalog)) {
-        return DSVerifyTableModeLocalS(hMsgQueue, catalog->hcatalog, Schema, cSchema, Table,
-                                       cTable, Grantee, cGrantee, Mode, cMode);
+        return DSVerifyTableModeLocalS(hMsgQueue, catalog->hcatalog, Schema, cSchema, Table, cTable,
+                                       Grantee, cGrantee, Mode, cMode);
     }
     RemoteRequest request(hMsgQueue, *catalog, DataSourceRequest::kVerifyTableMode);
     request.String(Schema, cSchema);

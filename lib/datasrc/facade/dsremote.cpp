@@ -25,13 +25,14 @@ RemoteRequest::RemoteRequest(DBCHANDLE caller, const DSLOCATIONDATA& location,
     }
 }
 
-RemoteRequest::RemoteRequest(DBCHANDLE caller, const DSCATALOGDATA& catalog,
-                             DataSourceRequest code)
+RemoteRequest::RemoteRequest(DBCHANDLE caller, const DSCATALOGDATA& catalog, DataSourceRequest code)
     : RemoteRequest(caller, *catalog.location, code) {
     String(catalog.catalog);
 }
 
-RemoteRequest::~RemoteRequest() { Finish(); }
+RemoteRequest::~RemoteRequest() {
+    Finish();
+}
 
 DBCRETURN RemoteRequest::Finish() {
     if (queue_ != nullptr) {
