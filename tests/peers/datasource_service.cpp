@@ -15,6 +15,7 @@
 #include <string>
 
 #include "lib/datasrc/catalog/dscatalog.h"
+#include "lib/datasrc/facade/dsprotocol.h"
 #include "lib/datasrc/tables/dstable_wire.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
@@ -32,29 +33,7 @@ constexpr const char* kVersionFile = "datasource.version";
 constexpr int kDefaultVersion = 3;
 constexpr DBCLEN kAttributesMax = 4096;
 
-enum Request {
-    kCreateCatalog = 3,
-    kDropCatalog = 4,
-    kOpenCatalog = 5,
-    kCloseCatalog = 6,
-    kUpdateCatalog = 7,
-    kCreateTableDefinition = 8,
-    kLoadTableDefinition = 9,
-    kDropTableDefinition = 10,
-    kCreateTableFile = 11,
-    kDropTableFile = 12,
-    kNumTableRows = 13,
-    kSysTableDefinition = 14,
-    kVerifyTableMode = 15,
-    kCreateSchema = 16,
-    kDropSchema = 17,
-    kLoadSchema = 18,
-    kReorgTableDefinition = 19,
-    kReorgTableDefinitions = 20,
-    kQueryVersion = 100,
-    kSetVersion = 101,
-};
-
+using Request = ks::datasrc::DataSourceRequest;
 // A queue of the server's own for one request; its records are the reply's.
 class WorkQueue {
   public:
@@ -112,7 +91,7 @@ class DataSourceService : public Service {
                 return false;
             }
             Reply reply;
-            if (!Answer(session, code, reply) || !session.ok() ||
+            if (!Answer(session, static_cast<Request>(code), reply) || !session.ok() ||
                 !session.Send(reply, kName, code)) {
                 return false;
             }
@@ -170,25 +149,25 @@ class DataSourceService : public Service {
 
     // Reads the request's fields and builds its reply; false for a request
     // the service does not know.
-    bool Answer(Session& session, int code, Reply& reply) {
+    bool Answer(Session& session, Request code, Reply& reply) {
         WorkQueue work;
         switch (code) {
-            case kQueryVersion:
+            case Request::kQueryVersion:
                 reply.Long(AnnouncedVersion(session));
                 break;
-            case kSetVersion:
+            case Request::kSetVersion:
                 session.ReceiveLong();
                 break;
-            case kCreateCatalog:
-            case kDropCatalog: {
+            case Request::kCreateCatalog:
+            case Request::kDropCatalog: {
                 const auto attributes = Rooted(session, session.ReceiveString(), work);
                 if (attributes) {
-                    (code == kCreateCatalog ? DSCreateCatalogLocalS : DSDropCatalogLocalS)(
+                    (code == Request::kCreateCatalog ? DSCreateCatalogLocalS : DSDropCatalogLocalS)(
                         work, attributes->c_str(), DBC_NTS);
                 }
                 break;
             }
-            case kOpenCatalog: {
+            case Request::kOpenCatalog: {
                 const auto attributes = Rooted(session, session.ReceiveString(), work);
                 DBCHANDLE catalog =
                     attributes ? DSOpenCatalogLocalS(work, attributes->c_str(), DBC_NTS) : nullptr;
@@ -200,7 +179,7 @@ class DataSourceService : public Service {
                 reply.String(name);
                 break;
             }
-            case kCloseCatalog: {
+            case Request::kCloseCatalog: {
                 const std::string name = session.ReceiveString();
                 if (DBCHANDLE catalog = Catalog(name, work)) {
                     DSCloseCatalogLocalS(work, catalog);
@@ -208,7 +187,7 @@ class DataSourceService : public Service {
                 }
                 break;
             }
-            case kSysTableDefinition: {
+            case Request::kSysTableDefinition: {
                 const auto attributes = Rooted(session, session.ReceiveString(), work);
                 const std::string table = session.ReceiveString();
                 PDSTABLE_S definition =
@@ -227,15 +206,15 @@ class DataSourceService : public Service {
     }
 
     // The requests that start with a catalog's name.
-    bool AnswerOnCatalog(Session& session, int code, Reply& reply, DBCHANDLE work) {
+    bool AnswerOnCatalog(Session& session, Request code, Reply& reply, DBCHANDLE work) {
         const std::string name = session.ReceiveString();
         switch (code) {
-            case kUpdateCatalog:
+            case Request::kUpdateCatalog:
                 if (DBCHANDLE catalog = Catalog(name, work)) {
                     DSUpdateCatalogLocalS(work, catalog);
                 }
                 break;
-            case kCreateTableDefinition: {
+            case Request::kCreateTableDefinition: {
                 ReceivedTable table(session);
                 const std::string attributes = session.ReceiveString();
                 if (DBCHANDLE catalog = Catalog(name, work)) {
@@ -244,7 +223,7 @@ class DataSourceService : public Service {
                 }
                 break;
             }
-            case kLoadTableDefinition: {
+            case Request::kLoadTableDefinition: {
                 const std::string schema = session.ReceiveString();
                 const std::string table = session.ReceiveString();
                 std::string attributes(kAttributesMax, '\0');
@@ -259,36 +238,36 @@ class DataSourceService : public Service {
                 DSFreeTableS(nullptr, definition);
                 break;
             }
-            case kDropTableDefinition:
-            case kReorgTableDefinition: {
+            case Request::kDropTableDefinition:
+            case Request::kReorgTableDefinition: {
                 const std::string schema = session.ReceiveString();
                 const std::string table = session.ReceiveString();
                 if (DBCHANDLE catalog = Catalog(name, work)) {
-                    (code == kDropTableDefinition ? DSDropTableDefinitionLocalS
-                                                  : DSReorgTableDefinitionLocalS)(
+                    (code == Request::kDropTableDefinition ? DSDropTableDefinitionLocalS
+                                                           : DSReorgTableDefinitionLocalS)(
                         work, catalog, schema.c_str(), DBC_NTS, table.c_str(), DBC_NTS);
                 }
                 break;
             }
-            case kCreateTableFile:
-            case kDropTableFile:
-            case kNumTableRows: {
+            case Request::kCreateTableFile:
+            case Request::kDropTableFile:
+            case Request::kNumTableRows: {
                 ReceivedTable table(session);
                 DBCHANDLE catalog = Catalog(name, work);
                 long rows = 0;
-                if (catalog != nullptr && code == kCreateTableFile) {
+                if (catalog != nullptr && code == Request::kCreateTableFile) {
                     DSCreateTableFileLocalS(work, catalog, table.get());
-                } else if (catalog != nullptr && code == kDropTableFile) {
+                } else if (catalog != nullptr && code == Request::kDropTableFile) {
                     DSDropTableFileLocalS(work, catalog, table.get());
                 } else if (catalog != nullptr) {
                     rows = DSNumTableRowsLocalS(work, catalog, table.get());
                 }
-                if (code == kNumTableRows) {
+                if (code == Request::kNumTableRows) {
                     reply.Long(rows);
                 }
                 break;
             }
-            case kVerifyTableMode: {
+            case Request::kVerifyTableMode: {
                 const std::string schema = session.ReceiveString();
                 const std::string table = session.ReceiveString();
                 const std::string grantee = session.ReceiveString();
@@ -302,12 +281,12 @@ class DataSourceService : public Service {
                 reply.Long(allowed);
                 break;
             }
-            case kCreateSchema:
-            case kDropSchema:
-            case kLoadSchema:
+            case Request::kCreateSchema:
+            case Request::kDropSchema:
+            case Request::kLoadSchema:
                 AnswerSchema(session, code, reply, Catalog(name, work), work);
                 break;
-            case kReorgTableDefinitions:
+            case Request::kReorgTableDefinitions:
                 if (DBCHANDLE catalog = Catalog(name, work)) {
                     DSReorgTableDefinitionsLocalS(work, catalog);
                 }
@@ -319,10 +298,10 @@ class DataSourceService : public Service {
         return true;
     }
 
-    static void AnswerSchema(Session& session, int code, Reply& reply, DBCHANDLE catalog,
+    static void AnswerSchema(Session& session, Request code, Reply& reply, DBCHANDLE catalog,
                              DBCHANDLE work) {
         KSHEAP heap = DBCCreateHeapS(work, 1024);
-        if (code == kLoadSchema) {
+        if (code == Request::kLoadSchema) {
             const std::string schema_name = session.ReceiveString();
             PDS_SCHEMA_S schema =
                 catalog != nullptr
@@ -333,8 +312,8 @@ class DataSourceService : public Service {
             PDS_SCHEMA_S schema =
                 DSReceiveSchemaS(session.queue(), session.connection(), nullptr, heap);
             if (catalog != nullptr && schema != nullptr) {
-                (code == kCreateSchema ? DSCreateSchemaLocalS : DSDropSchemaLocalS)(work, catalog,
-                                                                                    schema);
+                (code == Request::kCreateSchema ? DSCreateSchemaLocalS : DSDropSchemaLocalS)(
+                    work, catalog, schema);
             }
         }
         DBCDestroyHeapS(heap);

@@ -13,10 +13,21 @@ using ks::datasrc::DataSourceRequest;
 using ks::datasrc::LocationOf;
 using ks::datasrc::RemoteRequest;
 
-// Request 3 or 4 on a server: the attributes, then the messages.
-DBCRETURN LocationRequest(DBCHANDLE queue, const DSLOCATIONDATA& location, DataSourceRequest code,
-                          const KSTCHAR_T* attributes, DBCLEN cattributes) {
-    RemoteRequest request(queue, location, code);
+using CatalogFilesOperation = DBCRETURN (*)(DBCHANDLE, const KSTCHAR_T*, DBCLEN);
+
+// Creating or dropping a catalog: `local` in process, else request `code`
+// with the attributes, then the server's messages.
+DBCRETURN OnLocation(DBCHANDLE queue, DBCHANDLE handle, CatalogFilesOperation local,
+                     DataSourceRequest code, const KSTCHAR_T* attributes, DBCLEN cattributes) {
+    const DSLOCATIONDATA* location = LocationOf(handle);
+    if (location == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (location->type == DS_LOCATION_LOCAL) {
+        local(queue, attributes, cattributes);
+        return DBCGetMsgCodeS(queue);
+    }
+    RemoteRequest request(queue, *location, code);
     request.String(attributes, cattributes);
     if (request.End()) {
         request.ReceiveMessages();
@@ -28,30 +39,14 @@ DBCRETURN LocationRequest(DBCHANDLE queue, const DSLOCATIONDATA& location, DataS
 
 DBCRETURN DSCreateCatalogS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, const KSTCHAR_T* Attributes,
                            DBCLEN cAttributes) {
-    const DSLOCATIONDATA* location = LocationOf(hLocation);
-    if (location == nullptr) {
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    if (location->type == DS_LOCATION_LOCAL) {
-        DSCreateCatalogLocalS(hMsgQueue, Attributes, cAttributes);
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    return LocationRequest(hMsgQueue, *location, DataSourceRequest::kCreateCatalog, Attributes,
-                           cAttributes);
+    return OnLocation(hMsgQueue, hLocation, DSCreateCatalogLocalS,
+                      DataSourceRequest::kCreateCatalog, Attributes, cAttributes);
 }
 
 DBCRETURN DSDropCatalogS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, const KSTCHAR_T* Attributes,
                          DBCLEN cAttributes) {
-    const DSLOCATIONDATA* location = LocationOf(hLocation);
-    if (location == nullptr) {
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    if (location->type == DS_LOCATION_LOCAL) {
-        DSDropCatalogLocalS(hMsgQueue, Attributes, cAttributes);
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    return LocationRequest(hMsgQueue, *location, DataSourceRequest::kDropCatalog, Attributes,
-                           cAttributes);
+    return OnLocation(hMsgQueue, hLocation, DSDropCatalogLocalS, DataSourceRequest::kDropCatalog,
+                      Attributes, cAttributes);
 }
 
 PDSTABLE_S DSGetSysTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation,
