@@ -123,7 +123,10 @@ bool ReadColumnDefinitions(Definition& d) {
         if (column->nulldefault != 0) {
             column->nullable = d.catalog.nullable;
         }
-        const int cobol = rows.Has(c::COBOL_TYPE) ? rows.Long(c::COBOL_TYPE) : -1;
+        int cobol = rows.Has(c::COBOL_TYPE) ? rows.Long(c::COBOL_TYPE) : -1;
+        if (cobol != -1) {
+            cobol &= 0xFF;  // the byte as written, whatever the column's sign
+        }
         column->nativetype =
             GetNativeType(column->sqltype, d.catalog.layout, d.catalog.dataformat, cobol, flags);
         column->subtype = GetSubType(d.catalog.layout, cobol);

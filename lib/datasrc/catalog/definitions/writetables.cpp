@@ -155,7 +155,10 @@ void WriteColumnDefinitions(Definition& d) {
         rows.Put(c::SCOPE, 0);
         rows.Put(c::PSEUDO_COLUMN, 0);
         int flags = GetColumnFlags(*column);
-        rows.Put(c::COBOL_TYPE, GetCobolType(column->nativetype, column->subtype, &flags));
+        // The COBOL_TYPE byte goes into a signed one-byte column: 0xFF (no
+        // COBOL type) is stored as -1.
+        const int cobol = GetCobolType(column->nativetype, column->subtype, &flags);
+        rows.Put(c::COBOL_TYPE, static_cast<std::int32_t>(static_cast<std::int8_t>(cobol & 0xFF)));
         const auto byte = static_cast<KSBYTE_T>(flags);
         rows.PutBinary(c::FLAGS, &byte, 1);
         rows.Insert(d.journal);

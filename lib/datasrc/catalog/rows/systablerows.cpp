@@ -164,13 +164,21 @@ bool SystemRows::Get(int name, DBCVALUE& value) {
 
 std::string SystemRows::Text(int name) {
     DBCVALUE value{};
-    if (!Get(name, value) || value.type != DBC_VALUE_CHAR || value.data.string.data == nullptr) {
+    if (!Get(name, value)) {
         return {};
     }
-    std::string text(value.data.string.data,
-                     value.data.string.length == DBC_NTS
-                         ? std::char_traits<char>::length(value.data.string.data)
-                         : static_cast<std::size_t>(value.data.string.length));
+    std::string text;
+    if (value.type == DBC_VALUE_CHAR && value.data.string.data != nullptr) {
+        text.assign(value.data.string.data,
+                    value.data.string.length == DBC_NTS
+                        ? std::char_traits<char>::length(value.data.string.data)
+                        : static_cast<std::size_t>(value.data.string.length));
+    } else if (value.type == DBC_VALUE_BINARY && value.data.binary.data != nullptr) {
+        // Long texts are kept as bytes, padded with blanks or zeros.
+        text.assign(reinterpret_cast<const char*>(value.data.binary.data),
+                    static_cast<std::size_t>(value.data.binary.length));
+        text.resize(std::char_traits<char>::length(text.c_str()));
+    }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
