@@ -262,3 +262,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.kind.label) + "_" + info.param.layout; });
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratedNames, AnUnnamedKeyWhoseNameIsTakenGetsTheNextOne) {
+    ScopedQueue queue;
+    Catalog catalog(queue, {"Temp", 11}, "Version5");
+    ASSERT_EQ(catalog.Create(), DBC_SUCCESS);
+    ASSERT_NE(catalog.Open(), nullptr);
+    // The name the next unnamed primary key would get, taken by another table.
+    const std::string drawn =
+        ks::catalog::CreateUniqueName(*static_cast<const CATALOGDATA*>(catalog.handle()), "PK_");
+    char next[64];
+    std::snprintf(next, sizeof next, "%s%.8lX", drawn.substr(0, drawn.size() - 8).c_str(),
+                  std::stoul(drawn.substr(drawn.size() - 8), nullptr, 16) + 1);
+    SqlTable other(queue, "CREATE TABLE OTHER (A INTEGER, PRIMARY KEY (A))", 11);
+    auto* taken = DSAllocUniqueConstraintS(queue, other->heap);
+    taken->primary_key = 1;
+    taken->constraint_name = Text(other.get(), next);
+    other->unique_constraint_list = Names(other.get(), {});
+    ks_lsinsert(other->unique_constraint_list, KS_LS_TAIL, taken);
+    taken->column_list = Names(other.get(), {"A"});
+    ASSERT_EQ(DSCreateTableDefinitionLocalS(queue, catalog.handle(), other.get(), nullptr, 0),
+              DBC_SUCCESS)
+        << ::testing::PrintToString(Messages(queue));
+
+    SqlTable orders(queue, kOrders, 11);
+    AddConstraints(queue, orders.get());
+    ASSERT_EQ(DSCreateTableDefinitionLocalS(queue, catalog.handle(), orders.get(), nullptr, 0),
+              DBC_SUCCESS)
+        << ::testing::PrintToString(Messages(queue));
+    auto* primary = static_cast<DS_UNIQUE_CONSTRAINT_S*>(
+        ks_lssetpos(orders->unique_constraint_list, KS_LS_FIRST, nullptr));
+    EXPECT_THAT(primary->constraint_name, ::testing::StartsWith("PK_"));
+    EXPECT_STRNE(primary->constraint_name, next);
+    PDSTABLE_S loaded = DSLoadTableDefinitionLocalS(queue, catalog.handle(), nullptr, 0, "ORDERS",
+                                                    DBC_NTS, nullptr, 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Dump(loaded).substr(Dump(loaded).find("\nprimary")),
+              Dump(orders.get()).substr(Dump(orders.get()).find("\nprimary")));
+    DSFreeTableS(queue, loaded);
+    EXPECT_THAT(Messages(queue), IsEmpty());
+}
+
+std::vector<std::string> Rows(DBCHANDLE queue, const Catalog& catalog, const std::string& table) {
+    std::vector<std::string> rows;
+    for (const std::string& row : ks::test::SystemRows(queue, catalog.handle(), "SYSCOLUMNS",
+                                                       {"TABLE_NAME", "COLUMN_NAME", "FLAGS"})) {
+        if (row.starts_with(table + "|")) {
+            rows.push_back(row.substr(table.size() + 1));
+        }
+    }
+    return rows;
+}
+
+TEST(ColumnNullability, FollowsTheCatalogUnlessTheColumnHasItsOwn) {
+    ScopedQueue queue;
+    Catalog catalog(queue, {"Temp", 11}, "Version3");
+    ASSERT_EQ(catalog.Create(), DBC_SUCCESS);
+    ASSERT_NE(catalog.Open(), nullptr);
+    ks::test::TableDef table(queue, {{"OWN", 0, 2}, {"DEFAULT", 2, 2}},
+                             "Organization=Sequential;MaxRecLen=4", "N", 11);
+    DSColumnAt(table.get(), 2)->nulldefault = 1;
+    ASSERT_EQ(DSCreateTableDefinitionLocalS(queue, catalog.handle(), table.get(), nullptr, 0),
+              DBC_SUCCESS);
+    for (auto [attribute, nullable] :
+         {std::pair{";Nullable=NoNulls", 0}, std::pair{";Nullable=Nulls", 1}, std::pair{"", 2}}) {
+        ASSERT_NE(catalog.Open(attribute), nullptr);
+        PDSTABLE_S loaded = DSLoadTableDefinitionLocalS(queue, catalog.handle(), nullptr, 0, "N",
+                                                        DBC_NTS, nullptr, 0);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(DSColumnAt(loaded, 1)->nullable, 1) << attribute;
+        EXPECT_EQ(DSColumnAt(loaded, 2)->nullable, nullable) << attribute;
+        DSFreeTableS(queue, loaded);
+    }
+    EXPECT_THAT(Rows(queue, catalog, "N"), ElementsAre("OWN|x64", "DEFAULT|x0"));
+    EXPECT_THAT(Messages(queue), IsEmpty());
+}
+
+}  // namespace

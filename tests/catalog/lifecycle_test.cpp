@@ -73,11 +73,11 @@ TEST_P(Lifecycle, CreatesOpensAndDropsTheSystemTables) {
     }
 }
 
-TEST_P(Lifecycle, AfterTheDirectoryMovedTheUpdatePointsTheSystemTablesThere) {
+// Catalogs whose files lie in a directory.
+class Moves : public Lifecycle {};
+
+TEST_P(Moves, AfterTheDirectoryMovedTheUpdatePointsTheSystemTablesThere) {
     const LifecycleCase& c = GetParam();
-    if (c.kind.type == 11) {
-        GTEST_SKIP() << "temporary files have no directory";
-    }
     Catalog catalog(queue, c.kind, c.layout);
     ASSERT_EQ(catalog.Create(), DBC_SUCCESS) << ::testing::PrintToString(Messages(queue));
     ASSERT_NE(catalog.Open(), nullptr);
@@ -122,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LifecycleCase{{"MicroFocus", 1}, "Version4", kVersion4Tables},
                       LifecycleCase{{"MicroFocus", 1}, "Version5", {}}),
     [](const auto& info) { return std::string(info.param.kind.label) + "_" + info.param.layout; });
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, Moves,
+                         ::testing::Values(LifecycleCase{{"DISAM", 8}, "Version3", {}},
+                                           LifecycleCase{{"DISAM", 8}, "Version5", {}},
+                                           LifecycleCase{{"MicroFocus", 1}, "Version3", {}}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind.label) + "_" + info.param.layout;
+                         });
 
 TEST(CatalogAttributes, WithoutALayoutNothingIsCreatedOrOpened) {
     ScopedQueue queue;
