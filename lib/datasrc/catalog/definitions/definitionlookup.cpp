@@ -1,6 +1,8 @@
 // Finding the rows of a definition and of its constraints.
 #include "lib/datasrc/catalog/definitions/definitionrows.h"
 
+#include "lib/datasrc/catalog/rows/sysnames.h"
+
 namespace ks::catalog {
 
 bool FindTableRow(Definition& d, SystemRows& rows, int catalog, int schema, int name,
@@ -26,6 +28,22 @@ bool FindConstraintRow(SystemRows& rows, int catalog, int schema, int name, cons
         rows.Put(position_column, position);
     }
     return Found(rows.Fetch());
+}
+
+IndexRows::IndexRows(Definition& d, std::string_view access)
+    : d_(d), rows_(d.queue, d.catalog, "SYSINDEXES", access, indexes::kNames) {
+    namespace x = indexes;
+    ready_ = rows_.UseKey(
+                 x::TABLE_CATALOG, x::TABLE_SCHEMA,
+                 {x::TABLE_NAME, x::INDEX_OF_REFERENCE, x::SEQ_IN_INDEX, x::SEQ_IN_COMPONENT}) &&
+             rows_.Open();
+}
+
+bool IndexRows::Find(std::int32_t reference, std::int32_t seq, std::int32_t seq_in_component) {
+    namespace x = indexes;
+    return FindTableRow(d_, rows_, x::TABLE_CATALOG, x::TABLE_SCHEMA, x::TABLE_NAME,
+                        {x::INDEX_OF_REFERENCE, x::SEQ_IN_INDEX, x::SEQ_IN_COMPONENT},
+                        {reference, seq, seq_in_component});
 }
 
 }  // namespace ks::catalog

@@ -85,6 +85,22 @@ bool FindTableRow(Definition& d, SystemRows& rows, int catalog, int schema, int 
 bool FindConstraintRow(SystemRows& rows, int catalog, int schema, int name, const ConstraintRow& c,
                        int position_column = -1, std::int32_t position = 0);
 
+// The SYSINDEXES rows of a definition, found by key (INDEX_OF_REFERENCE),
+// component (SEQ_IN_INDEX) and column (SEQ_IN_COMPONENT).
+class IndexRows {
+  public:
+    IndexRows(Definition& d, std::string_view access);
+    // Whether the table is there with the key the lookup needs.
+    bool ready() const { return ready_; }
+    bool Find(std::int32_t reference, std::int32_t seq, std::int32_t seq_in_component);
+    SystemRows& rows() { return rows_; }
+
+  private:
+    Definition& d_;
+    SystemRows rows_;
+    bool ready_;
+};
+
 // The elements of a list in order.
 template <typename Element, typename Visit>
 void ForEachElement(KSLIST list, Visit visit) {

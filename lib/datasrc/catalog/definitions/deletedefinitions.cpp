@@ -74,21 +74,15 @@ void DeleteColumnDefinitions(Definition& d) {
 }
 
 void DeleteIndexDefinitions(Definition& d) {
-    namespace x = indexes;
-    SystemRows rows(d.queue, d.catalog, "SYSINDEXES", "Delete", x::kNames);
-    if (!rows.UseKey(
-            x::TABLE_CATALOG, x::TABLE_SCHEMA,
-            {x::TABLE_NAME, x::INDEX_OF_REFERENCE, x::SEQ_IN_INDEX, x::SEQ_IN_COMPONENT}) ||
-        !rows.Open()) {
+    IndexRows index(d, "Delete");
+    if (!index.ready()) {
         return;
     }
     auto take = [&](std::int32_t reference, std::int32_t seq, std::int32_t seq_in_component) {
-        if (!FindTableRow(d, rows, x::TABLE_CATALOG, x::TABLE_SCHEMA, x::TABLE_NAME,
-                          {x::INDEX_OF_REFERENCE, x::SEQ_IN_INDEX, x::SEQ_IN_COMPONENT},
-                          {reference, seq, seq_in_component})) {
+        if (!index.Find(reference, seq, seq_in_component)) {
             return false;
         }
-        rows.Delete();
+        index.rows().Delete();
         return true;
     };
     take(0, 0, 0);

@@ -48,75 +48,76 @@ bool ReadKeyColumnUsageDefintions(Definition& d, const ConstraintRow& c, KSLIST&
     return DBCGetMsgCodeS(d.queue) != DBC_ERROR;
 }
 
+// A new constraint record named after the row, appended to `list`.
+template <typename Constraint>
+Constraint* NewConstraint(Definition& d, const ConstraintRow& c, Constraint* constraint,
+                          KSLIST& list) {
+    if (constraint != nullptr) {
+        constraint->constraint_schema = Copy(d, c.schema);
+        constraint->constraint_name = Copy(d, c.name);
+        if (list == nullptr) {
+            list = ks_lscreate(d.table->heap);
+        }
+        ks_lsinsert(list, KS_LS_TAIL, constraint);
+    }
+    return constraint;
+}
+
+// Hands the constraint's row of `table` (keyed by constraint schema and name,
+// the first three columns of `names`) to `visit` when there is one; false
+// when the table lacks the key.
+template <typename Names, typename Visit>
+bool ReadConstraintRow(Definition& d, const char* table, const Names& names, const ConstraintRow& c,
+                       Visit visit) {
+    static_assert(referential::CONSTRAINT_NAME == 2 && checks::CONSTRAINT_NAME == 2);
+    SystemRows rows(d.queue, d.catalog, table, "Select", names);
+    if (!rows.defined()) {
+        return true;
+    }
+    if (!rows.UseKey(0, 1, {2}) || !rows.Open()) {
+        return false;
+    }
+    if (FindConstraintRow(rows, 0, 1, 2, c)) {
+        visit(rows);
+    }
+    return true;
+}
+
 bool ReadUniqueConstraintDefinition(Definition& d, const ConstraintRow& c) {
-    PDS_UNIQUE_CONSTRAINT_S constraint = DSAllocUniqueConstraintS(d.queue, d.table->heap);
+    auto* constraint = NewConstraint(d, c, DSAllocUniqueConstraintS(d.queue, d.table->heap),
+                                     d.table->unique_constraint_list);
     if (constraint == nullptr) {
         return false;
     }
-    constraint->constraint_schema = Copy(d, c.schema);
-    constraint->constraint_name = Copy(d, c.name);
     constraint->primary_key = c.type == "PRIMARY KEY" ? 1 : 0;
-    if (d.table->unique_constraint_list == nullptr) {
-        d.table->unique_constraint_list = ks_lscreate(d.table->heap);
-    }
-    ks_lsinsert(d.table->unique_constraint_list, KS_LS_TAIL, constraint);
     return ReadKeyColumnUsageDefintions(d, c, constraint->column_list);
 }
 
 bool ReadReferentialConstraintDefinition(Definition& d, const ConstraintRow& c) {
     namespace r = referential;
-    PDS_REFERENTIAL_CONSTRAINT_S constraint = DSAllocReferentialConstraintS(d.queue, d.table->heap);
-    if (constraint == nullptr) {
-        return false;
-    }
-    constraint->constraint_schema = Copy(d, c.schema);
-    constraint->constraint_name = Copy(d, c.name);
-    SystemRows rows(d.queue, d.catalog, "SYSREFERENTIALCONSTRAINTS", "Select", r::kNames);
-    if (rows.defined()) {
-        if (!rows.UseKey(r::CONSTRAINT_CATALOG, r::CONSTRAINT_SCHEMA, {r::CONSTRAINT_NAME}) ||
-            !rows.Open()) {
-            return false;
-        }
-        if (FindConstraintRow(rows, r::CONSTRAINT_CATALOG, r::CONSTRAINT_SCHEMA, r::CONSTRAINT_NAME,
-                              c)) {
-            constraint->unique_constraint_schema = Copy(d, rows.Text(r::UNIQUE_CONSTRAINT_SCHEMA));
-            constraint->unique_constraint_name = Copy(d, rows.Text(r::UNIQUE_CONSTRAINT_NAME));
-            constraint->match_option = Copy(d, rows.Text(r::MATCH_OPTION));
-            constraint->update_rule = Copy(d, rows.Text(r::UPDATE_RULE));
-            constraint->delete_rule = Copy(d, rows.Text(r::DELETE_RULE));
-        }
-    }
-    if (d.table->referential_constraint_list == nullptr) {
-        d.table->referential_constraint_list = ks_lscreate(d.table->heap);
-    }
-    ks_lsinsert(d.table->referential_constraint_list, KS_LS_TAIL, constraint);
-    return ReadKeyColumnUsageDefintions(d, c, constraint->referencing_column_list);
+    auto* constraint = NewConstraint(d, c, DSAllocReferentialConstraintS(d.queue, d.table->heap),
+                                     d.table->referential_constraint_list);
+    return constraint != nullptr &&
+           ReadConstraintRow(d, "SYSREFERENTIALCONSTRAINTS", r::kNames, c,
+                             [&](SystemRows& rows) {
+                                 constraint->unique_constraint_schema =
+                                     Copy(d, rows.Text(r::UNIQUE_CONSTRAINT_SCHEMA));
+                                 constraint->unique_constraint_name =
+                                     Copy(d, rows.Text(r::UNIQUE_CONSTRAINT_NAME));
+                                 constraint->match_option = Copy(d, rows.Text(r::MATCH_OPTION));
+                                 constraint->update_rule = Copy(d, rows.Text(r::UPDATE_RULE));
+                                 constraint->delete_rule = Copy(d, rows.Text(r::DELETE_RULE));
+                             }) &&
+           ReadKeyColumnUsageDefintions(d, c, constraint->referencing_column_list);
 }
 
 bool ReadCheckConstraintDefinition(Definition& d, const ConstraintRow& c) {
-    namespace k = checks;
-    PDS_CHECK_CONSTRAINT_S constraint = DSAllocCheckConstraintS(d.queue, d.table->heap);
-    if (constraint == nullptr) {
-        return false;
-    }
-    constraint->constraint_schema = Copy(d, c.schema);
-    constraint->constraint_name = Copy(d, c.name);
-    SystemRows rows(d.queue, d.catalog, "SYSCHECKCONSTRAINTS", "Select", k::kNames);
-    if (rows.defined()) {
-        if (!rows.UseKey(k::CONSTRAINT_CATALOG, k::CONSTRAINT_SCHEMA, {k::CONSTRAINT_NAME}) ||
-            !rows.Open()) {
-            return false;
-        }
-        if (FindConstraintRow(rows, k::CONSTRAINT_CATALOG, k::CONSTRAINT_SCHEMA, k::CONSTRAINT_NAME,
-                              c)) {
-            constraint->check_clause = Copy(d, rows.Text(k::CHECK_CLAUSE));
-        }
-    }
-    if (d.table->check_constraint_list == nullptr) {
-        d.table->check_constraint_list = ks_lscreate(d.table->heap);
-    }
-    ks_lsinsert(d.table->check_constraint_list, KS_LS_TAIL, constraint);
-    return true;
+    auto* constraint = NewConstraint(d, c, DSAllocCheckConstraintS(d.queue, d.table->heap),
+                                     d.table->check_constraint_list);
+    return constraint != nullptr &&
+           ReadConstraintRow(d, "SYSCHECKCONSTRAINTS", checks::kNames, c, [&](SystemRows& rows) {
+               constraint->check_clause = Copy(d, rows.Text(checks::CHECK_CLAUSE));
+           });
 }
 
 }  // namespace

@@ -169,17 +169,13 @@ void AddVirtualColumnDefinitions(Definition& d) {
 
 bool ReadIndexDefinitions(Definition& d) {
     namespace x = indexes;
-    SystemRows rows(d.queue, d.catalog, "SYSINDEXES", "Select", x::kNames);
-    if (!rows.UseKey(
-            x::TABLE_CATALOG, x::TABLE_SCHEMA,
-            {x::TABLE_NAME, x::INDEX_OF_REFERENCE, x::SEQ_IN_INDEX, x::SEQ_IN_COMPONENT}) ||
-        !rows.Open()) {
+    IndexRows index(d, "Select");
+    if (!index.ready()) {
         return false;
     }
+    SystemRows& rows = index.rows();
     auto find = [&](std::int32_t reference, std::int32_t seq, std::int32_t seq_in_component) {
-        return FindTableRow(d, rows, x::TABLE_CATALOG, x::TABLE_SCHEMA, x::TABLE_NAME,
-                            {x::INDEX_OF_REFERENCE, x::SEQ_IN_INDEX, x::SEQ_IN_COMPONENT},
-                            {reference, seq, seq_in_component});
+        return index.Find(reference, seq, seq_in_component);
     };
     if (find(0, 0, 0)) {
         d.table->rows = rows.Long(x::CARDINALITY);

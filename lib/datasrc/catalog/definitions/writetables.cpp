@@ -8,28 +8,19 @@
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/mf_backend_file.h"
 #include "lib/sql/parser/sqltypenames.h"
 
 namespace ks::catalog {
 namespace {
 
 struct Word {
-    const char* word;
+    const char* name;
     int value;
 };
 
 constexpr Word kOrganizations[] = {
     {"LineSequential", 0}, {"Sequential", 1}, {"Indexed", 2}, {"Relative", 3}};
-constexpr Word kFormats[] = {{"Default", 0},
-                             {"C-ISAM", 1},
-                             {"Level II", 2},
-                             {"This System", 3},
-                             {"IDXFORMAT(4)", 4},
-                             {"Btrieve with ANSI", 5},
-                             {"Btrieve without ANSI", 6},
-                             {"IDXFORMAT(8)", 8},
-                             {"Print", 11}};
-
 std::string Attribute(DBCHANDLE queue, const DSTABLE_S& table, const char* key) {
     char value[256] = "";
     if (table.attributes != nullptr) {
@@ -38,10 +29,10 @@ std::string Attribute(DBCHANDLE queue, const DSTABLE_S& table, const char* key) 
     return value;
 }
 
-template <std::size_t N>
-void Choose(const Word (&words)[N], const std::string& value, int& field) {
-    for (const Word& word : words) {
-        if (DBCStrCmpS(value.c_str(), DBC_NTS, word.word, DBC_NTS) == 0) {
+template <typename Named, std::size_t N>
+void Choose(const Named (&words)[N], const std::string& value, int& field) {
+    for (const Named& word : words) {
+        if (DBCStrCmpS(value.c_str(), DBC_NTS, word.name, DBC_NTS) == 0) {
             field = word.value;
         }
     }
@@ -58,7 +49,8 @@ DSFILEINFO_S GetFileInfo(DBCHANDLE queue, const DSTABLE_S& table) {
         info.recmode = 'V';
     }
     Choose(kOrganizations, Attribute(queue, table, "Organization"), info.organization);
-    Choose(kFormats, Attribute(queue, table, "Format"), info.fileformat);
+    // The file formats are those of the Micro Focus files.
+    Choose(ks::files::mf::kFormatNames, Attribute(queue, table, "Format"), info.fileformat);
     return info;
 }
 
