@@ -158,6 +158,30 @@ TEST_F(ServerTest, ACatalogsLifeEndsAlikeInProcessAndOnTheServer) {
     EXPECT_EQ(HandlesInUse("DataSourceLocationHandle"), 0);
 }
 
+// Each call may come with a queue of its own: a catalog keeps none of them.
+TEST_F(ServerTest, ACatalogOutlivesTheQueueItWasOpenedWith) {
+    ks::os::ScopedTempDirectory local("kscat");
+    std::filesystem::create_directories(setup().root() / "cat");
+    for (const char* location : {"", "SRV"}) {
+        const std::string attributes = std::string("Qualifier=") +
+                                       (*location == '\0' ? local.path() : std::string("cat")) +
+                                       ";FileType=Temp;Layout=Version3";
+        DBCHANDLE here = DSConnectS(queue_, location, DBC_NTS, "ConnectionPooling=No", DBC_NTS);
+        ASSERT_EQ(DSCreateCatalogS(queue_, here, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+        DBCHANDLE catalog = nullptr;
+        {
+            ScopedQueue opening;
+            catalog = DSOpenCatalogS(opening, here, attributes.c_str(), DBC_NTS);
+            ASSERT_NE(catalog, nullptr) << location;
+        }
+        EXPECT_EQ(DSUpdateCatalogS(queue_, catalog), DBC_SUCCESS);
+        EXPECT_EQ(DSCloseCatalogS(queue_, catalog), DBC_SUCCESS);
+        EXPECT_EQ(DSDropCatalogS(queue_, here, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+        DSDisconnectS(queue_, here);
+        EXPECT_THAT(Messages(), ElementsAre()) << location;
+    }
+}
+
 TEST_F(ServerTest, CatalogDirectoriesOutsideTheServersRootAreRefused) {
     setup();
     DBCHANDLE here = DSConnectS(queue_, "SRV", DBC_NTS, "ConnectionPooling=No", DBC_NTS);
