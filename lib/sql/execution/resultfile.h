@@ -1,0 +1,36 @@
+// The result file of a scrollable result: copies of the rows fetched so
+// far, by row number from 1, so that the cursor can move back over them.
+// Everything lives in the file's own heap and goes with it.
+#pragma once
+
+#include "lib/base/heap.h"
+#include "lib/base/table.h"
+#include "lib/dbc/types.h"
+#include "lib/dbc/value_types.h"
+
+struct RESULT_FILE {
+    KSHEAP heap;
+    KSTABLE row_array;  // DBCVALUE* row images by row number
+    KSBYTE_T* buffer;   // current allocation block
+    KSSIZE_T size;      // bytes left in it
+};
+
+namespace ks::sql::execution {
+
+constexpr KSSIZE_T kResultFileHeapBlock = 4000;
+constexpr int kResultFileRows = 500;
+constexpr KSSIZE_T kResultFileBlock = 60000;
+
+// A new, empty file; null with "HY001" in the queue when memory runs out.
+RESULT_FILE* CreateResultFile(DBCHANDLE queue);
+void DropResultFile(RESULT_FILE* file);
+// `size` bytes that live as long as the file; null with "HY001" in the queue.
+void* Take(DBCHANDLE queue, RESULT_FILE* file, KSSIZE_T size);
+// Keeps a deep copy of `values` (columns + 1 entries) as row `row`; false
+// (nothing stored) when memory runs out.
+bool PutRowImage(DBCHANDLE queue, RESULT_FILE* file, long row, const DBCVALUE* values, int columns);
+// Loads row `row` into `values` (cleared first); false when the file holds
+// no such row.
+bool GetRowImage(const RESULT_FILE* file, long row, DBCVALUE* values, int columns);
+
+}  // namespace ks::sql::execution

@@ -1,0 +1,159 @@
+// Fetching and scrolling over a query result.
+#include "lib/sql/resultfile_cursor.h"
+
+#include <climits>
+
+#include "lib/base/entryguard.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/resultfile.h"
+#include "lib/sql/execution/resulttable.h"
+
+namespace {
+
+using ks::sql::execution::GetRowImage;
+using ks::sql::execution::PutRowImage;
+
+RESULT_FILE* FileOf(const SQLRESULT_S* result) {
+    return static_cast<RESULT_FILE*>(result->file);
+}
+
+bool IsFailure(DBCRETURN code) {
+    return code < 0 || code == DBC_STILL_EXECUTING;
+}
+
+DBCRETURN FetchRow(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result) {
+    if (result == nullptr || result->type != SQL_RESULT_ROWS) {
+        DBCRegisterMsgS(queue, "24000", 0, DBC_ERROR, "Invalid cursor state");
+        return DBCGetMsgCodeS(queue);
+    }
+    if (result->position > result->rowcount) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+        return DBCGetMsgCodeS(queue);
+    }
+    if (result->position < result->rowcount) {
+        ++result->position;
+        if (SQLGetResultFileS(queue, result) != DBC_SUCCESS) {
+            --result->position;
+        }
+        return DBCGetMsgCodeS(queue);
+    }
+    if (result->complete || (result->max_rows != 0 && result->rowcount >= result->max_rows)) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+        return DBCGetMsgCodeS(queue);
+    }
+    const DBCRETURN code = SQLFetchQueryRowS(queue, run_unit, result);
+    if (code == DBC_NO_DATA) {
+        result->state = SQL_RESULT_FETCHED;
+        result->complete = -1;
+    } else if (!IsFailure(code)) {
+        result->state = SQL_RESULT_FETCHED;
+        ++result->rowcount;
+        ++result->position;
+        if (result->file != nullptr) {
+            SQLPutResultFileS(queue, result);
+        }
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+// Fetches forward until the cursor reaches `target` or the rows end; a
+// failing fetch stops the walk with its error. True when the rows ended.
+bool FetchForward(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result, long target) {
+    while (result->position < target) {
+        const long before = result->position;
+        const DBCRETURN code = FetchRow(queue, run_unit, result);
+        if (code == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            result->complete = -1;
+            return true;
+        }
+        if (IsFailure(code) || result->position == before) {
+            return false;
+        }
+    }
+    return false;
+}
+
+DBCRETURN SetPosition(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result, long position) {
+    if (result == nullptr || result->file == nullptr) {
+        DBCRegisterMsgS(queue, "HY106", 0, DBC_ERROR, "Unable to position the cursor.");
+        return DBCGetMsgCodeS(queue);
+    }
+    if (position < -1) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    } else if (position == -1) {
+        if (!result->complete) {
+            FetchForward(queue, run_unit, result, LONG_MAX);
+        }
+        if (result->complete) {
+            result->position = result->rowcount;
+        }
+    } else if (position == 0) {
+        result->position = 0;
+    } else if (position <= result->rowcount) {
+        result->position = position;
+    } else if (result->complete) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    } else {
+        // Beyond the rows read so far: read on from the last one.
+        result->position = result->rowcount;
+        FetchForward(queue, run_unit, result, position);
+        if (result->position < position && DBCGetMsgCodeS(queue) >= 0) {
+            DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+        }
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace
+
+DBCRETURN SQLFetchRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result) {
+    ks::GuardVoidEntry([&] { FetchRow(hMsgQueue, hRunUnit, Result); },
+                       ks::dbc::ReportTo(hMsgQueue));
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN SQLSetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result,
+                                long Position) {
+    ks::GuardVoidEntry([&] { SetPosition(hMsgQueue, hRunUnit, Result, Position); },
+                       ks::dbc::ReportTo(hMsgQueue));
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN SQLCreateResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result) {
+    if (Result != nullptr && Result->file == nullptr) {
+        Result->file = ks::sql::execution::CreateResultFile(hMsgQueue);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN SQLDropResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result) {
+    if (Result != nullptr) {
+        ks::sql::execution::DropResultFile(FileOf(Result));
+        Result->file = nullptr;
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN SQLPutResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result) {
+    if (Result != nullptr && Result->file != nullptr && Result->table != nullptr) {
+        PutRowImage(hMsgQueue, FileOf(Result), Result->position, Result->table->valuearray,
+                    Result->table->columns);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN SQLGetResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result) {
+    if (Result == nullptr || Result->table == nullptr) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    const bool found = GetRowImage(FileOf(Result), Result->position, Result->table->valuearray,
+                                   Result->table->columns) &&
+                       Result->position <= Result->rowcount;
+    if (!found) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

@@ -1,0 +1,29 @@
+// The rows of a query result for the data-access client: the next row, and
+// on a scrollable result (one with a result file) the cursor's position
+// over the rows read so far. New rows always come from the row fetcher
+// through SQLFetchQueryRowS; rows read before come from the result file.
+// Every entry returns the queue's code and throws nothing.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "lib/sql/sqlservice.h"
+
+// Result states.
+constexpr int SQL_RESULT_EXECUTED = 1;
+constexpr int SQL_RESULT_FETCHED = 2;
+// Result types that carry a row count rather than rows.
+constexpr int SQL_RESULT_ROWCOUNT = 1;
+constexpr int SQL_RESULT_ROWS = 2;
+
+// Moves to the next row and fills the result's value array; "24000" for a
+// missing result or one without rows.
+DBCRETURN SQLFetchRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result);
+// Puts the cursor on row `Position` (0 before the first, -1 the last); the
+// next SQLFetchRowS delivers the row after it. "HY106" without a result file.
+DBCRETURN SQLSetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result,
+                                long Position);
+DBCRETURN SQLCreateResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result);
+DBCRETURN SQLDropResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result);
+// Stores the value array as the image of row `position`, and loads it back.
+DBCRETURN SQLPutResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result);
+DBCRETURN SQLGetResultFileS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result);
