@@ -172,6 +172,18 @@ DBCLEN SegmentLength(const DMKEYVALUECANDIDATES_S* segment) {
     return first->column->length;
 }
 
+// Whether the plan reads rows in key order: no segment runs through a list
+// of values or a subquery's rows.
+bool KeyOrdered(const DMKEYPLAN_S* plan) {
+    bool ordered = true;
+    for (const auto* segment : Elements<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist)) {
+        for (const auto* p : Elements<DMACCESSPREDICATE_S>(segment->accesspredicatelist)) {
+            ordered = ordered && (p->type == DM_PREDICATE_VALUE || p->type == DM_PREDICATE_GAP);
+        }
+    }
+    return ordered;
+}
+
 // The plan that serves better: fewer rows per value, then fewer leading
 // unrestricted bytes, then more restricted bytes; the earlier wins ties.
 bool BetterPlan(const DMKEYPLAN_S* candidate, const DMKEYPLAN_S* best) {
@@ -272,6 +284,11 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
     if (table->table == nullptr || ks_lscount(table->searchlist) == 0) {
         return {};
     }
+    // Rows read by the key that delivers the ORDER BY must come in key
+    // order: one alternative, and no list of values to run through.
+    if (onlykey != 0 && ks_lscount(table->searchlist) > 1) {
+        return {};
+    }
     for (KSLIST alternative : Elements<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
         DMKEYPLAN_S* best = nullptr;
         for (int k = 1; k <= table->table->keys; ++k) {
@@ -279,6 +296,9 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
                 continue;
             }
             DMKEYPLAN_S* plan = DetermineKeyPlan(planning, table, k, alternative);
+            if (plan != nullptr && onlykey != 0 && !KeyOrdered(plan)) {
+                plan = nullptr;
+            }
             if (plan != nullptr && (best == nullptr || BetterPlan(plan, best))) {
                 best = plan;
             }
