@@ -381,18 +381,23 @@ struct Analysis {
                 return kSearchList;
             }
             case DM_BOOL_AND: {
-                KSLIST result = nullptr;
+                // x AND (y AND z): the terms' lists combined from the right.
+                std::vector<KSLIST> parts;
                 for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                     const bool chain = term->type == DM_BOOL_AND;
                     KSLIST part = nullptr;
                     if (BooleanExpression(chain ? term->data.and_.left : term, &part) ==
                         kSearchList) {
-                        result = result == nullptr ? part : SearchListAnd(c, result, part);
+                        parts.push_back(part);
                     }
                     term = chain ? term->data.and_.right : nullptr;
                 }
-                if (result == nullptr) {
+                if (parts.empty()) {
                     return kUnrestricted;
+                }
+                KSLIST result = parts.back();
+                for (auto part = parts.rbegin() + 1; part != parts.rend(); ++part) {
+                    result = SearchListAnd(c, *part, result);
                 }
                 *list = result;
                 return kSearchList;
