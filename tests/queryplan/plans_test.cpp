@@ -90,8 +90,9 @@ TEST_F(Plans, KeyOrderNeedsNoTemporaryTable) {
     EXPECT_EQ(unsorted.query()->orderkey, 0);
     EXPECT_EQ(by_key.query()->orderkey, 1);
     EXPECT_EQ(by_key.query()->temporary, 0);
-    EXPECT_EQ(filtered.query()->orderkey, 0);
-    EXPECT_EQ(filtered.query()->temporary, 1);
+    // A WHERE clause keeps the key's order: still no sort.
+    EXPECT_EQ(filtered.query()->orderkey, 1);
+    EXPECT_EQ(filtered.query()->temporary, 0);
 }
 
 // A statement's text parsed, its first tree compiled by `create` directly.

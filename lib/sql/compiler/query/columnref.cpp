@@ -97,24 +97,6 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
     return resolved;
 }
 
-// Appends the reference of `column` of `table` to the plan and emits the
-// PushData of its value cell.
-DBCLEN CreateColumnReference(const Compile& c, DMQUERYPLAN_S* plan, const DMBASETABLE_S* table,
-                             PDSCOLUMN_S column, SQLCOLUMNREF_S** made) {
-    auto* reference = c.New<SQLCOLUMNREF_S>();
-    if (reference == nullptr) {
-        return -1;
-    }
-    reference->table = table->handle;
-    reference->column = column;
-    reference->value = c.Cell();
-    c.Append(plan->referencelist, reference);
-    if (made != nullptr) {
-        *made = reference;
-    }
-    return SQLGeneratePushDataS(c.queue, c.code(), reference->value);
-}
-
 DESCRIPTOR ColumnType(const DSCOLUMN_S* column) {
     return GetColumnType(column->sqltype, column->precision, column->scale, column->nullable);
 }
@@ -139,6 +121,22 @@ void DescribeColumn(RESULTCOLUMN* result, const DMBASETABLE_S* table, PDSCOLUMN_
 }
 
 }  // namespace
+
+DBCLEN CreateColumnReference(const Compile& c, DMQUERYPLAN_S* plan, const DMBASETABLE_S* table,
+                             PDSCOLUMN_S column, SQLCOLUMNREF_S** made) {
+    auto* reference = c.New<SQLCOLUMNREF_S>();
+    if (reference == nullptr) {
+        return -1;
+    }
+    reference->table = table->handle;
+    reference->column = column;
+    reference->value = c.Cell();
+    c.Append(plan->referencelist, reference);
+    if (made != nullptr) {
+        *made = reference;
+    }
+    return SQLGeneratePushDataS(c.queue, c.code(), reference->value);
+}
 
 DBCLEN ResolveColumnName(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name,
                          DESCRIPTOR* descriptor, RESULTCOLUMN* column) {

@@ -160,6 +160,10 @@ DMQUERY_S* OneTableQuery(const Compile& c, DMQUALIFIEDTABLENAME_S* name, DMBOOLE
 // (the query hook of expression compilation).
 DBCLEN ResolveColumnName(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name,
                          DESCRIPTOR* descriptor, RESULTCOLUMN* column);
+// Appends the reference of `column` of `table` to the plan and emits the
+// PushData of its value cell; `made` (may be null) receives the reference.
+DBCLEN CreateColumnReference(const Compile& c, DMQUERYPLAN_S* plan, const DMBASETABLE_S* table,
+                             PDSCOLUMN_S column, SQLCOLUMNREF_S** made);
 // The number of the first result column of that table and name; 0 when none.
 int GetResultColumn(const DMQUERYPLAN_S* plan, const char* table, const char* name);
 // Appends a result column for `column` of `table`.

@@ -189,9 +189,10 @@ void VerifyQueryPlanConformance(const Compile& c, DMQUERYPLAN_S* plan) {
 }
 
 int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
-    if (plan->order == nullptr || ks_lscount(plan->tablelist) != 1 || query->where != nullptr ||
-        query->having != nullptr || plan->group != nullptr ||
-        ks_lscount(plan->setfunctionlist) > 0) {
+    // A WHERE clause keeps the order: the planner then reads the table by
+    // this key alone.
+    if (plan->order == nullptr || ks_lscount(plan->tablelist) != 1 || query->having != nullptr ||
+        plan->group != nullptr || ks_lscount(plan->setfunctionlist) > 0) {
         return 0;
     }
     const auto* table = FirstOf<DMBASETABLE_S>(plan->tablelist);

@@ -120,6 +120,8 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
         PlaceInRow(reading, added);
     }
     reading->order = order;
+    // Some UNION without ALL: the reading plan's table removes duplicates.
+    reading->all = static_cast<KSBYTE_T>(result.all);
     reading->temporary = 1;
     result.query = reading;
     const DM_PLANNER_HOOKS_S& hooks = DMPlannerHooks();

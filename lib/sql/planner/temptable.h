@@ -1,0 +1,51 @@
+// Temporary keyed tables of a query (file type 11, held in memory): their
+// definitions, columns and keys with the attribute strings that create
+// them, and the table trees the row fetcher reads a plan through.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/planner/planner.h"
+
+namespace ks::sql::planner {
+
+using compiler::Compile;
+
+// Key component type of an SQL type. Every numeric type that is not an
+// integer is held as a double in a temporary table and ordered by value.
+const char* GetComponentType(int sqltype);
+
+// A temporary table over the plan's columns (result and hidden), registered
+// with the statement; its attributes hold "MaxRecLen" and "Type" only.
+DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan);
+// Appends a column for `column` (number `sequence`) behind the last one.
+PDSCOLUMN_S CreateTempTableColumn(const Compile& c, DSTABLE_S* table, const RESULTCOLUMN* column,
+                                  int sequence);
+// The record length of a temporary table: last column's offset + length.
+DBCLEN TempRecordLength(const DSTABLE_S* table);
+
+// Keys: each appended to the table's keys; the key number, 0 on failure.
+// `keys` collects the key attribute texts in creation order.
+int CreateDistinctKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
+                      std::vector<std::string>& keys);
+int CreateUnionKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
+                   std::vector<std::string>& keys);
+int CreateOrderKey(const Compile& c, DMBASETABLE_S* base, KSLIST order,
+                   std::vector<std::string>& keys);
+int CreateGroupKey(const Compile& c, DMBASETABLE_S* base, KSLIST group,
+                   std::vector<std::string>& keys);
+// Writes the table's attribute string: "MaxRecLen", "Type" and the keys.
+void SetTempTableAttributes(const Compile& c, DMBASETABLE_S* base,
+                            const std::vector<std::string>& keys);
+
+// The column array of a plan and, when it has none, its table tree.
+void CreateQueryResult(const Compile& c, DMQUERYPLAN_S* plan);
+// The table tree of a plan from its join groups.
+DMTABLE_S* CreateResultTable(const Compile& c, const DMQUERYPLAN_S* plan);
+
+// The DISTINCT and ORDER BY stage of a plan (and the reading plan of a UNION).
+void DistinctOrderTempTable(const Compile& c, DMQUERYPLAN_S* plan);
+
+}  // namespace ks::sql::planner

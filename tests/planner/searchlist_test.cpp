@@ -1,0 +1,100 @@
+// Access predicates of compiled queries: the search list of each table.
+#include "tests/planner/planner_fixture.h"
+
+namespace ks::test {
+namespace {
+
+using SearchLists = PlannerTest;
+
+// The search list of the plan's table `name`.
+std::string SearchListOf(const DMQUERYPLAN_S* query, const std::string& name) {
+    for (DMBASETABLE_S* table : Items<DMBASETABLE_S>(query->tablelist)) {
+        if (table->name != nullptr && name == table->name) {
+            return DumpSearchList(table->searchlist);
+        }
+    }
+    return "no table " + name;
+}
+
+struct SearchCase {
+    const char* sql;
+    const char* table;
+    const char* searchlist;
+};
+
+TEST_F(SearchLists, Dumps) {
+    const SearchCase cases[] = {
+        {"SELECT * FROM A WHERE ID = 5 OR ID = 7", "A", "(ID=) OR (ID=)"},
+        // Of two single alternatives the shorter one is appended to the other,
+        // the left one to the right one when they are equal.
+        {"SELECT * FROM A WHERE ID = 5 AND AONLY = 7", "A", "(AONLY= AND ID=)"},
+        {"SELECT * FROM A WHERE ID = 5 AND AONLY = 7 AND NAME = ?", "A",
+         "(NAME= AND AONLY= AND ID=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR ID = 2) AND (AONLY = 3 OR AONLY = 4)", "A",
+         "(ID= AND AONLY=) OR (ID= AND AONLY=) OR (ID= AND AONLY=) OR (ID= AND AONLY=)"},
+        {"SELECT * FROM A WHERE NOT (ID = 5)", "A", "none"},
+        {"SELECT * FROM A WHERE ID <> 5", "A", "none"},
+        {"SELECT * FROM A WHERE NAME LIKE 'A%'", "A", "none"},
+        {"SELECT * FROM A WHERE EXISTS (SELECT * FROM B)", "A", "none"},
+        {"SELECT * FROM A WHERE ID NOT IN (1, 2)", "A", "none"},
+        {"SELECT * FROM A WHERE ID IS NOT NULL", "A", "none"},
+        {"SELECT * FROM A WHERE ID = 5 OR NAME LIKE 'A%'", "A", "none"},
+        {"SELECT * FROM A WHERE ID = 5 AND NAME LIKE 'A%'", "A", "(ID=)"},
+        {"SELECT * FROM A WHERE 5 < ID", "A", "(ID>)"},
+        {"SELECT * FROM A WHERE 5 >= ID", "A", "(ID<=)"},
+        {"SELECT * FROM A WHERE ID BETWEEN 10 AND 1", "A", "(ID>= AND ID<=)"},
+        {"SELECT * FROM A WHERE ID NOT BETWEEN 1 AND 10", "A", "(ID<) OR (ID>)"},
+        {"SELECT * FROM A WHERE ID IN (1, 2, ?)", "A", "(ID IN[3])"},
+        {"SELECT * FROM A WHERE ID IS NULL", "A", "(ID=)"},
+        {"SELECT * FROM A WHERE ID = -(2 * ?)", "A", "(ID=)"},
+        {"SELECT * FROM A WHERE ID = AONLY", "A", "none"},
+        {"SELECT * FROM A, B WHERE A.ID = B.ID", "A", "(ID=<-B)"},
+        {"SELECT * FROM A, B WHERE A.ID = B.ID", "B", "(ID=<-A)"},
+        {"SELECT * FROM A, B WHERE A.ID = B.BONLY + 1 AND B.ID = 3", "B", "(ID=)"},
+        // A table without keys gets none.
+        {"SELECT * FROM C WHERE ID = 5", "C", "none"},
+        // An outer join's preserved side is not restricted by its ON; the
+        // null-supplying side only by its ON, never by WHERE.
+        {"SELECT * FROM A LEFT OUTER JOIN B ON A.ID = 5 AND B.ID = A.AONLY WHERE B.ID IS NULL", "A",
+         "none"},
+        {"SELECT * FROM A LEFT OUTER JOIN B ON A.ID = 5 AND B.ID = A.AONLY WHERE B.ID IS NULL", "B",
+         "(ID=<-A)"},
+        {"SELECT * FROM A LEFT OUTER JOIN B ON B.ID = A.AONLY WHERE A.ID = 2", "A", "(ID=)"},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Compiled compiled(source_, c.sql);
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+        const DMQUERYPLAN_S* query = compiled.query();
+        // A staged plan keeps the base tables in its dependent plan.
+        while (query->dependent != nullptr) {
+            query = query->dependent;
+        }
+        EXPECT_EQ(SearchListOf(query, c.table), c.searchlist);
+    }
+}
+
+// Every access predicate carries its code: the value block and the
+// re-check of the predicate it came from.
+TEST_F(SearchLists, PredicatesCarryCode) {
+    Compiled compiled(source_, "SELECT * FROM A WHERE ID BETWEEN ? AND 4 OR ID IN (1, 2)");
+    ASSERT_TRUE(compiled.messages().empty());
+    const DMBASETABLE_S* a = Items<DMBASETABLE_S>(compiled.query()->tablelist).front();
+    for (auto* alternative : Items<std::remove_pointer_t<KSLIST>>(a->searchlist)) {
+        for (DMACCESSPREDICATE_S* p : Items<DMACCESSPREDICATE_S>(alternative)) {
+            EXPECT_GE(p->predicate, 0);
+            EXPECT_EQ(p->genericrel, -1);
+            if (p->type == DM_PREDICATE_LIST) {
+                for (DBCLEN* code : Items<DBCLEN>(p->data.list)) {
+                    EXPECT_GE(*code, 0);
+                }
+            } else {
+                EXPECT_GE(p->data.code, 0);
+            }
+            EXPECT_EQ(p->column, DSColumnAt(a->table, 1));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ks::test
