@@ -91,6 +91,11 @@ class SqlTables {
         return *this;
     }
     DBCHANDLE handle() { return this; }
+    // The definition of a table of the connection's catalog, or null.
+    PDSTABLE_S Definition(const std::string& table) {
+        const auto found = tables_[""].find(Upper(table));
+        return found != tables_[""].end() ? found->second : nullptr;
+    }
 
     static const DM_TABLE_SOURCE_S& Hooks() {
         static const DM_TABLE_SOURCE_S hooks{Load, IsProtected, Verify};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lib/dbc/types.h"
+#include "lib/dbc/value_types.h"
 #include "lib/sql/compiler/resultcolumn.h"
 
 struct SQL_RESULT_TABLE_S {

@@ -1,0 +1,338 @@
+// Nested-loop reading of a query's table tree.
+#include "lib/sql/execution/rowfetcher.h"
+
+#include "lib/base/list.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/machine/filter.h"
+
+namespace {
+
+const DBCVALUE kNullValue{};
+
+DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
+}
+
+// Reads and writes a run-unit cell; a cell outside the data area reads 0
+// and is an internal error.
+std::intptr_t Get(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    DBCEXECINTPTR* cell = Cell(queue, unit, offset);
+    if (cell == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Row fetcher state outside the data area");
+        return 0;
+    }
+    return cell->i;
+}
+
+void Set(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset, std::intptr_t value) {
+    if (DBCEXECINTPTR* cell = Cell(queue, unit, offset); cell != nullptr) {
+        cell->i = value;
+    } else {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Row fetcher state outside the data area");
+    }
+}
+
+DBCHANDLE Handle(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
+    DBCEXECINTPTR* cell = Cell(queue, unit, base.handle);
+    return cell != nullptr ? cell->p : nullptr;
+}
+
+DMTABLE_S* Member(KSLIST list, int number) {
+    return static_cast<DMTABLE_S*>(ks_lssetpos(list, KS_LS_NUMBER, &number));
+}
+
+int Count(KSLIST list) {
+    return list != nullptr ? ks_lscount(list) : 0;
+}
+
+bool Stops(DBCRETURN code) {
+    return code < 0 || code == DBC_STILL_EXECUTING;
+}
+
+class Fetcher {
+  public:
+    Fetcher(DBCHANDLE queue, PRUNUNIT unit) : queue_(queue), unit_(unit) {}
+
+    // The joins this fetcher cannot read correctly, refused before a read.
+    bool Refuse(const DMTABLE_S* node) {
+        if (node == nullptr) {
+            DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The query has no table tree");
+            return true;
+        }
+        if (node->type == DM_TABLE_OUTER &&
+            (node->table.outer.type == DM_JOIN_RIGHT || node->table.outer.type == DM_JOIN_FULL)) {
+            DBCRegisterMsgS(queue_, "42000", 0, DBC_ERROR,
+                            "RIGHT and FULL OUTER JOIN are not supported; use LEFT OUTER JOIN");
+            return true;
+        }
+        if (node->type == DM_TABLE_JOINED) {
+            for (int i = 1; i <= Count(node->table.joined.tablelist); ++i) {
+                if (Refuse(Member(node->table.joined.tablelist, i))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool Filter(DBCLEN position) {
+        bool accepted = false;
+        DBCExecConditionS(queue_, unit_, position, &accepted);
+        return accepted && DBCGetMsgCodeS(queue_) >= 0;
+    }
+
+    DBCRETURN FetchPositioned(DMTABLE_S* node, int orientation) {
+        if (orientation == DM_FETCH_FIRST) {
+            switch (node->type) {
+                case DM_TABLE_BASE:
+                    Set(queue_, unit_, node->table.base.positioned, 0);
+                    break;
+                case DM_TABLE_JOINED:
+                    Set(queue_, unit_, node->table.joined.current, 0);
+                    break;
+                default:
+                    Set(queue_, unit_, node->table.outer.base->positioned, 0);
+                    Set(queue_, unit_, node->table.outer.rows, 0);
+                    break;
+            }
+        }
+        return FetchRow(node);
+    }
+
+  private:
+    DBCRETURN Code() const { return DBCGetMsgCodeS(queue_); }
+
+    DBCRETURN ReadBase(const DMBASETABLE_S& base, int accesskey, int relation) {
+        DBCHANDLE handle = Handle(queue_, unit_, base);
+        if (handle == nullptr) {
+            DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR,
+                            "Table not open: ", base.name != nullptr ? base.name : "");
+            return Code();
+        }
+        const bool positioned = Get(queue_, unit_, base.positioned) != 0;
+        DBCRETURN code = DSSetRowS(queue_, handle, 3, 0);
+        if (code >= 0) {
+            code = DSFetchS(queue_, handle, positioned ? DS_FETCH_NEXT : DS_FETCH_POSITION,
+                            accesskey, 0, relation, nullptr);
+        }
+        return code;
+    }
+
+    DBCRETURN FetchRow(DMTABLE_S* node) {
+        switch (node->type) {
+            case DM_TABLE_BASE:
+                ReadBase(node->table.base, node->accesskey, DS_POS_FIRST);
+                break;
+            case DM_TABLE_JOINED:
+                FetchJoined(node);
+                break;
+            default:
+                return FetchOuter(node);
+        }
+        SetTableState(node);
+        return Code();
+    }
+
+    // Advances the nested loop of a join list by one complete row.
+    void FetchJoined(DMTABLE_S* node) {
+        DMJOINEDTABLE_S& joined = node->table.joined;
+        const int members = Count(joined.tablelist);
+        int current = static_cast<int>(Get(queue_, unit_, joined.current));
+        DBCRETURN code = DBC_SUCCESS;
+        if (current != 0) {
+            code = FetchPositioned(Member(joined.tablelist, current), DM_FETCH_NEXT);
+            if (Stops(code)) {
+                return;
+            }
+            if (code != DBC_NO_DATA) {
+                ++current;
+            }
+        } else {
+            current = 1;
+        }
+        for (;;) {
+            // Forward: start every member after the one that moved.
+            while (code != DBC_NO_DATA && current <= members) {
+                code = FetchPositioned(Member(joined.tablelist, current), DM_FETCH_FIRST);
+                if (Stops(code)) {
+                    Set(queue_, unit_, joined.current, current);
+                    return;
+                }
+                if (code != DBC_NO_DATA) {
+                    ++current;
+                }
+            }
+            if (code != DBC_NO_DATA) {
+                Set(queue_, unit_, joined.current, members);
+                return;
+            }
+            // Back: advance the member before the exhausted one.
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            --current;
+            if (current < 1) {
+                Set(queue_, unit_, joined.current, 0);
+                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+                return;
+            }
+            code = FetchPositioned(Member(joined.tablelist, current), DM_FETCH_NEXT);
+            if (Stops(code)) {
+                Set(queue_, unit_, joined.current, current);
+                return;
+            }
+            if (code != DBC_NO_DATA) {
+                ++current;
+            }
+        }
+    }
+
+    DBCRETURN FetchOuter(DMTABLE_S* node) {
+        DMOUTERJOINEDTABLE_S& outer = node->table.outer;
+        DBCRETURN code;
+        for (;;) {
+            code = ReadBase(*outer.base, node->accesskey, DS_POS_GREATER);
+            if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
+                break;
+            }
+            Set(queue_, unit_, outer.base->positioned, 1);
+            if (Filter(node->filter) || Code() < 0) {
+                break;
+            }
+        }
+        code = Code();
+        if (Stops(code)) {
+            SetTableState(node);
+            return code;
+        }
+        SetTableState(node);
+        const std::intptr_t rows = Get(queue_, unit_, outer.rows);
+        if (code != DBC_NO_DATA) {
+            Set(queue_, unit_, outer.rows, rows + 1);
+        } else if (rows == 0 && outer.type != DM_JOIN_INNER) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            SetNullRow(node);
+            Set(queue_, unit_, outer.rows, 1);
+        }
+        return Code();
+    }
+
+    void SetTableState(DMTABLE_S* node) {
+        const DBCRETURN code = Code();
+        if (code == DBC_STILL_EXECUTING) {
+            return;
+        }
+        const bool ended = code < 0 || code == DBC_NO_DATA;
+        switch (node->type) {
+            case DM_TABLE_BASE:
+                Set(queue_, unit_, node->table.base.positioned, ended ? 0 : 1);
+                break;
+            case DM_TABLE_JOINED:
+                if (ended) {
+                    Set(queue_, unit_, node->table.joined.current, 0);
+                }
+                break;
+            default:
+                if (ended) {
+                    Set(queue_, unit_, node->table.outer.base->positioned, 0);
+                }
+                break;
+        }
+    }
+
+    void SetNullRow(DMTABLE_S* node) {
+        switch (node->type) {
+            case DM_TABLE_BASE:
+                DSSetRowS(queue_, Handle(queue_, unit_, node->table.base), 0, 0);
+                break;
+            case DM_TABLE_JOINED:
+                for (int i = 1; i <= Count(node->table.joined.tablelist); ++i) {
+                    SetNullRow(Member(node->table.joined.tablelist, i));
+                }
+                break;
+            default:
+                DSSetRowS(queue_, Handle(queue_, unit_, *node->table.outer.base), 0, 0);
+                break;
+        }
+    }
+
+    DBCHANDLE queue_;
+    PRUNUNIT unit_;
+};
+
+}  // namespace
+
+DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan) {
+    DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    if (FetchType != DM_FETCH_FIRST && FetchType != DM_FETCH_NEXT) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    Fetcher fetcher(hMsgQueue, RunUnit);
+    DMTABLE_S* root = Plan != nullptr ? Plan->table : nullptr;
+    if (FetchType == DM_FETCH_FIRST) {
+        if (fetcher.Refuse(root)) {
+            return DBCGetMsgCodeS(hMsgQueue);
+        }
+        DBCResetMsgCodeS(hMsgQueue, DBC_STILL_EXECUTING);
+    } else if (root == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    DBCRETURN code = fetcher.FetchPositioned(root, FetchType);
+    while (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) {
+        if (fetcher.Filter(root->filter)) {
+            break;
+        }
+        code = DBCGetMsgCodeS(hMsgQueue);
+        if (code < 0) {
+            break;
+        }
+        code = fetcher.FetchPositioned(root, DM_FETCH_NEXT);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
+                                  const SQLRESULTCOLUMN_S* Column) {
+    if (DBCGetMsgCodeS(hMsgQueue) < 0 || Column == nullptr) {
+        return nullptr;
+    }
+    if (Column->reference != nullptr) {
+        DBCEXECINTPTR* cell = Cell(hMsgQueue, RunUnit, Column->reference->value);
+        return cell != nullptr ? static_cast<const DBCVALUE*>(cell->p) : nullptr;
+    }
+    if (Column->expression < 0) {
+        return &kNullValue;
+    }
+    DBCEXECINTPTR top{};
+    if (DBCExecCallS(hMsgQueue, RunUnit, Column->expression) < 0 ||
+        DBCExecPopS(hMsgQueue, RunUnit, &top) < 0) {
+        return nullptr;
+    }
+    return static_cast<const DBCVALUE*>(top.p);
+}
+
+DBCRETURN DMGetResultRowS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,
+                          SQL_RESULT_TABLE_S* Result) {
+    if (Result == nullptr || Result->valuearray == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    const DBCRETURN code = DBCGetMsgCodeS(hMsgQueue);
+    const bool no_row = code < 0 || code == DBC_NO_DATA || code == DBC_STILL_EXECUTING;
+    for (int i = 0; i <= Result->columns; ++i) {
+        DBCVALUE& value = Result->valuearray[i];
+        const bool in_result = Result->columnarray != nullptr && Result->columnarray[i] != nullptr;
+        const RESULTCOLUMN* column =
+            Plan != nullptr && Plan->columnarray != nullptr && i <= Plan->columns
+                ? Plan->columnarray[i]
+                : nullptr;
+        if (no_row || !in_result || column == nullptr) {
+            if (!no_row || in_result) {
+                value.type = DBC_VALUE_NULL;
+            }
+            continue;
+        }
+        if (const DBCVALUE* computed = DMGetResultValueS(hMsgQueue, RunUnit, &column->base)) {
+            value = *computed;
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

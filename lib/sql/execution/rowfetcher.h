@@ -1,0 +1,30 @@
+// The row fetcher: the rows of a compiled query, one at a time, read as a
+// nested loop over the query's table tree. Filters are the query's code,
+// run in the statement's run unit; an outer-joined table without a match
+// gives the outer row once with its columns null.
+//
+// Tables are read in the order of their access key. Key positioning on the
+// key plans the planner chose is not built yet: a table with key plans is
+// read in full, and its filter still decides which rows pass.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/machine/machine.h"
+#include "lib/sql/planner/planner.h"
+
+// Fetch types of DMFetchS.
+constexpr int DM_FETCH_FIRST = 0;
+constexpr int DM_FETCH_NEXT = 1;
+
+// The first (0) or next (1) row of `Plan`: 0 a row, 100 no further row, 2
+// still executing, negative an error (all through the queue). A RIGHT or
+// FULL OUTER JOIN is refused with "42000" before any table is read.
+DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan);
+// Copies the current row's values into the value array of `Result`; all
+// null when the queue holds no data, an error or 2.
+DBCRETURN DMGetResultRowS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,
+                          SQL_RESULT_TABLE_S* Result);
+// The value of one result column for the current row; null on error.
+const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
+                                  const SQLRESULTCOLUMN_S* Column);

@@ -1,0 +1,72 @@
+// Opening the tables of an execution and binding the columns its code reads.
+#include "lib/sql/execution/tableopen.h"
+
+#include <string>
+
+#include "lib/base/list.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::sql::execution {
+namespace {
+
+DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
+}
+
+template <typename Visit>
+void ForEach(KSLIST list, Visit visit) {
+    const int count = list != nullptr ? ks_lscount(list) : 0;
+    for (int i = 1; i <= count; ++i) {
+        visit(ks_lssetpos(list, KS_LS_NUMBER, &i));
+    }
+}
+
+}  // namespace
+
+DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
+    bool failed = false;
+    ForEach(statement->tablelist, [&](void* element) {
+        auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
+        DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
+        if (failed || cell == nullptr || cell->p != nullptr) {
+            return;
+        }
+        const std::string mode =
+            std::string("Mode=") + (entry->mode != nullptr ? entry->mode : "Select");
+        cell->p = DSOpenTableS(queue, entry->table, mode.c_str(), DBC_NTS);
+        failed = cell->p == nullptr;
+    });
+    if (failed) {
+        CloseStatementTables(queue, statement, unit);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+void CloseStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
+    ForEach(statement->tablelist, [&](void* element) {
+        auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
+        if (DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
+            cell != nullptr && cell->p != nullptr) {
+            DSCloseTableS(queue, cell->p);
+            cell->p = nullptr;
+        }
+    });
+}
+
+DBCRETURN BindColumnReferences(DBCHANDLE queue, const DMQUERYPLAN_S* plan, PRUNUNIT unit) {
+    ForEach(plan->referencelist, [&](void* element) {
+        auto* reference = static_cast<SQLCOLUMNREF_S*>(element);
+        DBCEXECINTPTR* table = Cell(queue, unit, reference->table);
+        DBCEXECINTPTR* value = Cell(queue, unit, reference->value);
+        if (table == nullptr || value == nullptr || table->p == nullptr) {
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Column of a table not open: ",
+                            reference->column != nullptr ? reference->column->name : "");
+            return;
+        }
+        value->p = DSBindColumnS(queue, table->p, reference->column->sequence);
+    });
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::sql::execution
