@@ -140,27 +140,29 @@ class Fetcher {
         const int members = Count(joined.tablelist);
         int current = static_cast<int>(Get(queue_, unit_, joined.current));
         DBCRETURN code = DBC_SUCCESS;
-        if (current != 0) {
-            code = FetchPositioned(Member(joined.tablelist, current), DM_FETCH_NEXT);
+        // Moves member `current`; on a row the next member is the one to
+        // start. False when the loop must hand an error or 2 up.
+        auto move = [&](int orientation) {
+            code = FetchPositioned(Member(joined.tablelist, current), orientation);
             if (Stops(code)) {
-                return;
+                Set(queue_, unit_, joined.current, current);
+                return false;
             }
             if (code != DBC_NO_DATA) {
                 ++current;
             }
-        } else {
+            return true;
+        };
+        if (current == 0) {
             current = 1;
+        } else if (!move(DM_FETCH_NEXT)) {
+            return;
         }
         for (;;) {
             // Forward: start every member after the one that moved.
             while (code != DBC_NO_DATA && current <= members) {
-                code = FetchPositioned(Member(joined.tablelist, current), DM_FETCH_FIRST);
-                if (Stops(code)) {
-                    Set(queue_, unit_, joined.current, current);
+                if (!move(DM_FETCH_FIRST)) {
                     return;
-                }
-                if (code != DBC_NO_DATA) {
-                    ++current;
                 }
             }
             if (code != DBC_NO_DATA) {
@@ -175,13 +177,8 @@ class Fetcher {
                 DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
                 return;
             }
-            code = FetchPositioned(Member(joined.tablelist, current), DM_FETCH_NEXT);
-            if (Stops(code)) {
-                Set(queue_, unit_, joined.current, current);
+            if (!move(DM_FETCH_NEXT)) {
                 return;
-            }
-            if (code != DBC_NO_DATA) {
-                ++current;
             }
         }
     }
