@@ -296,12 +296,16 @@ const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
         DBCEXECINTPTR* cell = Cell(hMsgQueue, RunUnit, Column->reference->value);
         return cell != nullptr ? static_cast<const DBCVALUE*>(cell->p) : nullptr;
     }
-    if (Column->expression < 0) {
+    return ks::sql::execution::EvaluateValue(hMsgQueue, RunUnit, Column->expression);
+}
+
+const DBCVALUE* ks::sql::execution::EvaluateValue(DBCHANDLE queue, PRUNUNIT unit,
+                                                  DBCLEN expression) {
+    if (expression < 0) {
         return &kNullValue;
     }
     DBCEXECINTPTR top{};
-    if (DBCExecCallS(hMsgQueue, RunUnit, Column->expression) < 0 ||
-        DBCExecPopS(hMsgQueue, RunUnit, &top) < 0) {
+    if (DBCExecCallS(queue, unit, expression) < 0 || DBCExecPopS(queue, unit, &top) < 0) {
         return nullptr;
     }
     return static_cast<const DBCVALUE*>(top.p);

@@ -28,3 +28,11 @@ DBCRETURN DMGetResultRowS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* 
 // The value of one result column for the current row; null on error.
 const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
                                   const SQLRESULTCOLUMN_S* Column);
+
+namespace ks::sql::execution {
+
+// The value the code block at `expression` leaves; the null value for a
+// negative position; null on error.
+const DBCVALUE* EvaluateValue(DBCHANDLE queue, PRUNUNIT unit, DBCLEN expression);
+
+}  // namespace ks::sql::execution

@@ -1,6 +1,7 @@
 // Opening the tables of an execution and binding the columns its code reads.
 #include "lib/sql/execution/tableopen.h"
 
+#include <set>
 #include <string>
 
 #include "lib/base/list.h"
@@ -25,11 +26,14 @@ void ForEach(KSLIST list, Visit visit) {
 }  // namespace
 
 DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
+    // Temporary tables are made for each execution by their own stage.
+    std::set<const void*> temporary;
+    ForEach(statement->temptablelist, [&](void* element) { temporary.insert(element); });
     bool failed = false;
     ForEach(statement->tablelist, [&](void* element) {
         auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
         DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
-        if (failed || cell == nullptr || cell->p != nullptr) {
+        if (failed || cell == nullptr || cell->p != nullptr || temporary.count(element) != 0) {
             return;
         }
         const std::string mode =

@@ -1,0 +1,211 @@
+// DELETE, UPDATE and INSERT over the rows of their queries.
+#include "lib/sql/execution/dmlrows.h"
+
+#include <vector>
+
+#include "lib/base/list.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/resultfile.h"
+#include "lib/sql/execution/rowfetcher.h"
+#include "lib/sql/execution/tableopen.h"
+
+namespace ks::sql::execution {
+namespace {
+
+DBCHANDLE HandleIn(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    auto* cell = static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
+    return cell != nullptr ? cell->p : nullptr;
+}
+
+bool Succeeded(DBCRETURN code) {
+    return code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO;
+}
+
+// A table operation repeated while the table answers "still executing".
+template <typename Operation>
+DBCRETURN Repeat(DBCHANDLE queue, Operation operation) {
+    DBCRETURN code = operation();
+    while (code == DBC_STILL_EXECUTING) {
+        DBCResetMsgCodeS(queue, DBC_STILL_EXECUTING);
+        code = operation();
+    }
+    return code;
+}
+
+DBCRETURN Fetch(DBCHANDLE queue, PRUNUNIT unit, int type, DMQUERYPLAN_S* query) {
+    return Repeat(queue, [&] { return DMFetchS(queue, unit, type, query); });
+}
+
+// Calls `row` for every row of the query while it answers true; 100 is
+// cleared at the end.
+template <typename Row>
+void ForEachRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query, Row row) {
+    if (ExecuteQuery(queue, unit, query) < 0) {
+        return;
+    }
+    for (DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, query); Succeeded(code);
+         code = Fetch(queue, unit, DM_FETCH_NEXT, query)) {
+        if (!row()) {
+            break;
+        }
+    }
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+}
+
+std::vector<const DMINSERTVALUE_S*> Values(KSLIST list) {
+    std::vector<const DMINSERTVALUE_S*> values;
+    const int count = list != nullptr ? ks_lscount(list) : 0;
+    for (int i = 1; i <= count; ++i) {
+        values.push_back(static_cast<const DMINSERTVALUE_S*>(ks_lssetpos(list, KS_LS_NUMBER, &i)));
+    }
+    return values;
+}
+
+// Puts the value of every entry into its column of the current record.
+bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table,
+               const std::vector<const DMINSERTVALUE_S*>& values) {
+    for (const DMINSERTVALUE_S* entry : values) {
+        const DBCVALUE* value = EvaluateValue(queue, unit, entry->expression);
+        if (value == nullptr || DSPutDataS(queue, table, entry->icolumn, value, 1) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InsertImage(DBCHANDLE queue, DBCHANDLE table,
+                 const std::vector<const DMINSERTVALUE_S*>& values, const DBCVALUE* image) {
+    DSSetRowS(queue, table, 4, 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (DSPutDataS(queue, table, values[i]->icolumn, &image[i + 1], 1) < 0) {
+            return false;
+        }
+    }
+    return Repeat(queue, [&] { return DSInsertS(queue, table); }) >= 0;
+}
+
+}  // namespace
+
+DBCRETURN ExecuteQuery(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query) {
+    if (query == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (query->dependent != nullptr || query->temporary) {
+        DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
+                        "DISTINCT, ORDER BY, GROUP BY and set functions are not supported yet");
+        return DBCGetMsgCodeS(queue);
+    }
+    auto* executed = static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, query->executed));
+    if (executed != nullptr && executed->i != 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (BindColumnReferences(queue, query, unit) >= 0 &&
+        DMCreateAccessPlanS(queue, DBCRunUnitGetHeapS(queue, unit), query) >= 0 &&
+        executed != nullptr) {
+        executed->i = 1;
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool autocommit) {
+    DMQUERYPLAN_S* query = plan.query;
+    const auto* base =
+        query != nullptr && query->tablelist != nullptr
+            ? static_cast<DMBASETABLE_S*>(ks_lssetpos(query->tablelist, KS_LS_FIRST, nullptr))
+            : nullptr;
+    DBCHANDLE table = base != nullptr ? HandleIn(queue, unit, base->handle) : nullptr;
+    if (table == nullptr) {
+        return 0;
+    }
+    long rows = 0;
+    ForEachRow(queue, unit, query, [&] {
+        if (Repeat(queue, [&] { return DSDeleteS(queue, table); }) < 0) {
+            return false;
+        }
+        ++rows;
+        return true;
+    });
+    if (autocommit) {
+        DSCommitS(queue, table);
+    }
+    return rows;
+}
+
+long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit) {
+    DBCHANDLE table =
+        plan.basetable != nullptr ? HandleIn(queue, unit, plan.basetable->handle) : nullptr;
+    if (table == nullptr) {
+        return 0;
+    }
+    const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
+    long rows = 0;
+    ForEachRow(queue, unit, plan.query, [&] {
+        if (!PutValues(queue, unit, table, values) ||
+            Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
+            return false;
+        }
+        ++rows;
+        return true;
+    });
+    if (autocommit) {
+        DSCommitS(queue, table);
+    }
+    return rows;
+}
+
+long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan) {
+    DBCHANDLE table =
+        plan.basetable != nullptr ? HandleIn(queue, unit, plan.basetable->handle) : nullptr;
+    if (table == nullptr) {
+        return 0;
+    }
+    const std::vector<const DMINSERTVALUE_S*> values = Values(plan.sequencelist);
+    const int columns = static_cast<int>(values.size());
+    // Every row's values, kept apart from the tables until they are written.
+    RESULT_FILE* file = CreateResultFile(queue);
+    if (file == nullptr) {
+        return 0;
+    }
+    std::vector<DBCVALUE> image(values.size() + 1);
+    auto evaluate = [&] {
+        for (int i = 0; i < columns; ++i) {
+            const DBCVALUE* value = EvaluateValue(queue, unit, values[i]->expression);
+            if (value == nullptr) {
+                return false;
+            }
+            image[i + 1] = *value;
+        }
+        return true;
+    };
+    long rows = 0;
+    long kept = 0;
+    if (plan.query == nullptr) {
+        if (evaluate() && InsertImage(queue, table, values, image.data())) {
+            ++rows;
+        }
+    } else if (plan.materialize) {
+        ForEachRow(queue, unit, plan.query, [&] {
+            return evaluate() && PutRowImage(queue, file, ++kept, image.data(), columns);
+        });
+        for (long row = 1; row <= kept && DBCGetMsgCodeS(queue) >= 0; ++row) {
+            if (!GetRowImage(file, row, image.data(), columns) ||
+                !InsertImage(queue, table, values, image.data())) {
+                break;
+            }
+            ++rows;
+        }
+    } else {
+        ForEachRow(queue, unit, plan.query, [&] {
+            if (!evaluate() || !InsertImage(queue, table, values, image.data())) {
+                return false;
+            }
+            ++rows;
+            return true;
+        });
+    }
+    DropResultFile(file);
+    return rows;
+}
+
+}  // namespace ks::sql::execution

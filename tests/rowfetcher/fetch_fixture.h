@@ -1,0 +1,169 @@
+// Statements compiled against a small catalog whose tables lie on new
+// temporary files, run in a run unit of their own: the rows of a query, or
+// the rows a DELETE, UPDATE or INSERT touched, or the messages.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/files/fh.h"
+#include "lib/sql/execution/dmlrows.h"
+#include "lib/sql/execution/rowfetcher.h"
+#include "lib/sql/execution/tableopen.h"
+#include "lib/sql/planner/planner.h"
+#include "tests/queryplan/queryplan_fixture.h"
+
+namespace ks::test {
+
+using Row = std::vector<std::string>;  // "-" for null
+
+class SqlOnTempFiles : public ::testing::Test {
+  protected:
+    void SetUp() override { DMUsePlannerS(); }
+
+    // A table of integer and text columns on a new temporary file, with rows.
+    void Table(const std::string& create, const std::vector<Row>& rows) {
+        source_.Table(create);
+        ASSERT_EQ(source_.refused(), 0) << create;
+        const std::string name = create.substr(13, create.find(' ', 13) - 13);
+        PDSTABLE_S def = source_.Definition(name);
+        ASSERT_NE(def, nullptr);
+        static std::atomic<int> counter{0};
+        const std::string file = "fetch" + std::to_string(counter++) + ".t";
+        def->filetype = 11;
+        def->filename = DBCStrAllocS(queue_, def->heap, file.c_str(), DBC_NTS);
+        DSFILEINFO_S info{RecordLength(def), RecordLength(def), 'F', 2, 0};
+        KSTCHAR_T attributes[512];
+        ASSERT_EQ(DSGetFileAttributesS(queue_, 11, &info, attributes, sizeof attributes), 0);
+        def->attributes = DBCStrAllocS(queue_, def->heap, attributes, DBC_NTS);
+        ASSERT_GE(FHCreateFileS(queue_, 11, file.c_str(), "", attributes), 0);
+        DBCHANDLE handle = DSOpenTableS(queue_, def, "Mode=Insert", DBC_NTS);
+        ASSERT_NE(handle, nullptr) << Messages();
+        for (const Row& row : rows) {
+            DSSetRowS(queue_, handle, 1, 0);
+            for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+                DBCVALUE value{};
+                if (row[i] == "-") {
+                    value.type = DBC_VALUE_NULL;
+                } else if (DSColumnAt(def, i + 1)->sqltype == 4) {
+                    value.type = DBC_VALUE_INTEGER;
+                    value.data.i = std::stoi(row[i]);
+                } else {
+                    value.type = DBC_VALUE_CHAR;
+                    value.data.string.length = static_cast<DBCLEN>(row[i].size());
+                    value.data.string.data = const_cast<char*>(row[i].c_str());
+                }
+                ASSERT_EQ(DSPutDataS(queue_, handle, i + 1, &value, 1), 0) << Messages();
+            }
+            ASSERT_EQ(DSInsertS(queue_, handle), 0) << Messages();
+        }
+        DSCloseTableS(queue_, handle);
+    }
+
+    static DBCLEN RecordLength(PDSTABLE_S def) {
+        DBCLEN length = 0;
+        for (int i = 1; i <= def->columns; ++i) {
+            PDSCOLUMN_S c = DSColumnAt(def, i);
+            length = std::max(length, c->offset + c->length);
+        }
+        return length;
+    }
+
+    std::string Messages() {
+        std::string text;
+        for (const QueueRecord& r : DrainQueue(queue_)) {
+            text += r.state + " " + r.text + "\n";
+        }
+        return text;
+    }
+
+    static std::string Text(const DBCVALUE& v) {
+        switch (v.type) {
+            case DBC_VALUE_NULL:
+                return "-";
+            case DBC_VALUE_INTEGER:
+                return std::to_string(v.data.i);
+            case DBC_VALUE_DOUBLE:
+                return std::to_string(static_cast<long long>(v.data.f));
+            case DBC_VALUE_CHAR: {
+                std::string s = v.data.string.length == DBC_NTS
+                                    ? std::string(v.data.string.data)
+                                    : std::string(v.data.string.data, v.data.string.length);
+                return s.substr(0, s.find_last_not_of(' ') + 1);
+            }
+            default:
+                return "?" + std::to_string(v.type);
+        }
+    }
+
+    // Every row of the query, or for DELETE, UPDATE and INSERT the rows
+    // touched as {"count"}; the messages of an error after "error:".
+    std::vector<Row> Rows(const std::string& text) {
+        Compiled compiled(source_, text);
+        EXPECT_THAT(compiled.messages(), ::testing::IsEmpty()) << text;
+        SQL_ACCESS_PLAN_S* plan = compiled.plan();
+        if (plan == nullptr) {
+            return {};
+        }
+        SQLSTATEMENT_S* statement = compiled.statement();
+        PRUNUNIT unit = DBCCreateRunUnitS(queue_, static_cast<PEXECOBJECT>(statement->hexecobj));
+        std::vector<Row> rows;
+        if (sql::execution::OpenStatementTables(queue_, statement, unit) >= 0) {
+            switch (plan->type) {
+                case SQL_PLAN_DELETE:
+                    rows.push_back({std::to_string(
+                        sql::execution::DeleteRows(queue_, unit, plan->plan.delete_, true))});
+                    break;
+                case SQL_PLAN_UPDATE:
+                    rows.push_back({std::to_string(
+                        sql::execution::UpdateRows(queue_, unit, plan->plan.update, true))});
+                    break;
+                case SQL_PLAN_INSERT:
+                    rows.push_back({std::to_string(
+                        sql::execution::InsertRows(queue_, unit, plan->plan.insert))});
+                    break;
+                default:
+                    rows = QueryRows(unit, plan->plan.select.query);
+                    break;
+            }
+        }
+        if (DBCGetMsgCodeS(queue_) < 0) {
+            rows.push_back({"error:", Messages()});
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        DBCResetMsgCodeS(queue_, DBC_ERROR);
+        sql::execution::CloseStatementTables(queue_, statement, unit);
+        DBCDestroyRunUnitS(queue_, unit);
+        return rows;
+    }
+
+    std::vector<Row> QueryRows(PRUNUNIT unit, DMQUERYPLAN_S* query) {
+        std::vector<Row> rows;
+        if (sql::execution::ExecuteQuery(queue_, unit, query) < 0) {
+            return rows;
+        }
+        for (DBCRETURN code = DMFetchS(queue_, unit, DM_FETCH_FIRST, query); code == 0;
+             code = DMFetchS(queue_, unit, DM_FETCH_NEXT, query)) {
+            Row row;
+            for (int i = 1; i <= query->columns; ++i) {
+                const DBCVALUE* v = DMGetResultValueS(queue_, unit, &query->columnarray[i]->base);
+                row.push_back(v != nullptr ? Text(*v) : "error");
+            }
+            rows.push_back(row);
+            if (rows.size() > 100) {
+                break;
+            }
+        }
+        return rows;
+    }
+
+    ScopedQueue queue_;
+    TableSource source_;
+};
+
+}  // namespace ks::test
