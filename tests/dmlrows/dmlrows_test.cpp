@@ -50,6 +50,16 @@ TEST_F(DmlRows, AValueThatDoesNotFitStopsTheStatement) {
     EXPECT_EQ(Rows("SELECT ID, NAME FROM S"), (std::vector<Row>{{"1", "a"}}));
 }
 
+TEST_F(DmlRows, AFailureHalfWayKeepsTheRowsBeforeItAndTouchesNoneAfter) {
+    Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3))", {{"1", "a"}, {"40", "b"}, {"2", "c"}});
+    const std::vector<Row> rows = Rows("UPDATE S SET ID = ID * 1000");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], Row{"1"});
+    EXPECT_EQ(rows[1][0], "error:");
+    EXPECT_EQ(Rows("SELECT ID, NAME FROM S"),
+              (std::vector<Row>{{"1000", "a"}, {"40", "b"}, {"2", "c"}}));
+}
+
 TEST_F(DmlRows, QueriesThroughTemporaryTablesAreRefusedNotMisread) {
     Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}, {"1", "one"}});
     const std::vector<Row> rows = Rows("SELECT DISTINCT ID FROM A");

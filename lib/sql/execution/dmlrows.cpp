@@ -53,6 +53,23 @@ void ForEachRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query, Row row) {
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
 }
 
+// Changes every row of the query with `change` until one fails; the rows
+// changed. With `autocommit` the table's locks are released at the end.
+template <typename Change>
+long ChangeRows(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query, DBCHANDLE table,
+                bool autocommit, Change change) {
+    long rows = 0;
+    ForEachRow(queue, unit, query, [&] {
+        const bool changed = change();
+        rows += changed ? 1 : 0;
+        return changed;
+    });
+    if (autocommit) {
+        DSCommitS(queue, table);
+    }
+    return rows;
+}
+
 std::vector<const DMINSERTVALUE_S*> Values(KSLIST list) {
     std::vector<const DMINSERTVALUE_S*> values;
     const int count = list != nullptr ? ks_lscount(list) : 0;
@@ -118,18 +135,8 @@ long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool
     if (table == nullptr) {
         return 0;
     }
-    long rows = 0;
-    ForEachRow(queue, unit, query, [&] {
-        if (Repeat(queue, [&] { return DSDeleteS(queue, table); }) < 0) {
-            return false;
-        }
-        ++rows;
-        return true;
-    });
-    if (autocommit) {
-        DSCommitS(queue, table);
-    }
-    return rows;
+    return ChangeRows(queue, unit, query, table, autocommit,
+                      [&] { return Repeat(queue, [&] { return DSDeleteS(queue, table); }) >= 0; });
 }
 
 long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit) {
@@ -139,19 +146,10 @@ long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool
         return 0;
     }
     const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
-    long rows = 0;
-    ForEachRow(queue, unit, plan.query, [&] {
-        if (!PutValues(queue, unit, table, values) ||
-            Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
-            return false;
-        }
-        ++rows;
-        return true;
+    return ChangeRows(queue, unit, plan.query, table, autocommit, [&] {
+        return PutValues(queue, unit, table, values) &&
+               Repeat(queue, [&] { return DSUpdateS(queue, table); }) >= 0;
     });
-    if (autocommit) {
-        DSCommitS(queue, table);
-    }
-    return rows;
 }
 
 long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan) {
