@@ -150,6 +150,7 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         t.status = DBC_NO_DATA;
         SetAll(t, Rowset, DBC_VALUE_NULL);
     } else {
+        t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
         t.nullrow = 0;
         ConvertFromFile(t, t.record.data());
         ReadSysindexes(hMsgQueue, t);
