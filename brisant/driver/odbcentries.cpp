@@ -2,7 +2,6 @@
 // its level (handles/callframe.h) around an internal function, and lets no
 // exception out.
 #include "brisant/driver/connect/connect.h"
-#include "brisant/driver/connect/connsettings.h"
 #include "brisant/driver/connect/transaction.h"
 #include "brisant/driver/diag/diagentries.h"
 #include "brisant/driver/handles/callframe.h"
@@ -50,12 +49,10 @@ KS_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC ConnectionHandle, SQLCHAR* Server
                                        SQLSMALLINT NameLength1, SQLCHAR* UserName,
                                        SQLSMALLINT NameLength2, SQLCHAR* Authentication,
                                        SQLSMALLINT NameLength3) {
-    using ks::driver::ArgumentText;
     return GuardEntry(SQL_ERROR, [&] {
         return RunFramed<DRVCONNDATA>(ConnectionHandle, [&](DRVCONNDATA& connection) {
-            ks::driver::Connect(connection, ArgumentText(ServerName, NameLength1),
-                                ArgumentText(UserName, NameLength2),
-                                ArgumentText(Authentication, NameLength3));
+            ks::driver::Connect(connection, {ServerName, NameLength1}, {UserName, NameLength2},
+                                {Authentication, NameLength3});
         });
     });
 }
@@ -68,7 +65,7 @@ KS_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC ConnectionHandle, SQLHWND W
     return GuardEntry(SQL_ERROR, [&] {
         return RunFramed<DRVCONNDATA>(ConnectionHandle, [&](DRVCONNDATA& connection) {
             ks::driver::DriverConnect(
-                connection, WindowHandle, ks::driver::ArgumentText(InConnectionString, StringLength1),
+                connection, WindowHandle, {InConnectionString, StringLength1},
                 OutConnectionString, BufferLength, StringLength2, DriverCompletion);
         });
     });

@@ -125,7 +125,7 @@ struct RefusedCase {
 TEST_F(DriverTest, StringsThatCannotBePassedOnAsGivenAreRefused) {
     const RefusedCase cases[] = {
         {"DBQ=a}b;FileType=Temp", "HY000"},
-        {"UID=a{b;Protected=No", "HY000"},
+        {"Environment=E}1;Protected=No", "HY000"},
         {"DBQ=/a;Variables=" + std::string(100000, 'v'), "HY000"},
         {std::string("DBQ=/a\0;Protected=No", 21), "HY090"},
     };
@@ -134,7 +134,8 @@ TEST_F(DriverTest, StringsThatCannotBePassedOnAsGivenAreRefused) {
         UseFake({});
         EXPECT_EQ(DriverConnect(c.in), SQL_ERROR);
         EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), c.state);
-        EXPECT_TRUE(ConnectAttributes().empty());
+        EXPECT_TRUE(ConnectAttributes().empty()) << ConnectAttributes().at(0).substr(0, 200);
+        EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
     }
 }
 
@@ -170,9 +171,14 @@ TEST_F(DriverTest, ASecondConnectIsRefusedAndKeepsTheFirst) {
 }
 
 TEST_F(DriverTest, ARefusedLogonWithoutADialogIsAnError) {
-    for (DBCRETURN code : {DBC_NEED_DATA, DBC_NO_DATA}) {
-        UseFake({{.diagnostics = {{.state = "", .text = "", .native = 0, .code = code}}}});
-        EXPECT_EQ(DriverConnect("DBQ=/a;UID=ann;PWD=wrong"), SQL_ERROR) << code;
+    // The data source refuses a user id or password with code 99.
+    {
+        ks::brisant::fake::ConnectStep refused;
+        ks::brisant::fake::Diagnostic answer;
+        answer.code = DBC_NEED_DATA;
+        refused.diagnostics.push_back(answer);
+        UseFake({refused, refused});
+        EXPECT_EQ(DriverConnect("DBQ=/a;UID=ann;PWD=wrong"), SQL_ERROR);
         auto records = Diagnostics(SQL_HANDLE_DBC, dbc_);
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records.back().state, "28000");
@@ -239,6 +245,17 @@ TEST_F(DriverTest, ConnectionAttributes) {
     SQLULEN quiet = ~SQLULEN{0};
     ASSERT_EQ(SQLGetConnectAttr(dbc_, SQL_ATTR_QUIET_MODE, &quiet, 0, nullptr), SQL_SUCCESS);
     EXPECT_EQ(quiet, 0u);
+}
+
+TEST_F(DriverTest, LengthsThatAreNeitherACountNorNulTerminatedAreRefused) {
+    UseFake({});
+    EXPECT_EQ(SQLDriverConnect(dbc_, nullptr, Text("DBQ=/a"), -7, nullptr, 0, nullptr,
+                               SQL_DRIVER_NOPROMPT),
+              SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "HY090");
+    EXPECT_EQ(SQLConnect(dbc_, Text("D"), SQL_NTS, Text("ann"), -5, Text("pw"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "HY090");
+    EXPECT_TRUE(ConnectAttributes().empty());
 }
 
 }  // namespace

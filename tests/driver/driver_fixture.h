@@ -78,6 +78,7 @@ class DriverTest : public ::testing::Test {
     void UseFake(std::vector<ks::brisant::fake::ConnectStep> connects = {{}}) {
         ks::brisant::fake::Script script;
         script.connects = std::move(connects);
+        fake_.reset();  // the one before uninstalls itself
         fake_ = std::make_unique<ks::brisant::fake::Fake>(std::move(script));
     }
 
@@ -95,8 +96,12 @@ class DriverTest : public ::testing::Test {
     SQLRETURN DriverConnect(const std::string& in, std::string* out = nullptr,
                             SQLSMALLINT out_size = 1024, SQLSMALLINT* out_length = nullptr) {
         std::vector<SQLCHAR> buffer(static_cast<std::size_t>(out_size > 0 ? out_size : 1), 0);
-        SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, Text(in.c_str()),
-                                        static_cast<SQLSMALLINT>(in.size()), buffer.data(),
+        // Strings with a NUL inside go with their length, the others as
+        // SQL_NTS (a length takes no more than 16 bits).
+        SQLSMALLINT length = in.find('\0') == std::string::npos
+                                 ? SQLSMALLINT{SQL_NTS}
+                                 : static_cast<SQLSMALLINT>(in.size());
+        SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, Text(in.c_str()), length, buffer.data(),
                                         out_size, out_length, SQL_DRIVER_NOPROMPT);
         if (out != nullptr) {
             *out = reinterpret_cast<char*>(buffer.data());

@@ -1,6 +1,7 @@
 // Logging a connection on to the data-access client and off again.
 #include "brisant/driver/connect/connect.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "brisant/driver/connect/connsettings.h"
@@ -35,14 +36,33 @@ void RefusedLogon(DRVCONNDATA& connection, bool dialog_possible) {
     }
 }
 
+// False, with "HY090", for a length that is neither a count nor SQL_NTS.
+bool ValidLengths(DBCHANDLE queue, std::initializer_list<Argument> arguments) {
+    for (const Argument& argument : arguments) {
+        if (argument.text != nullptr && argument.length < 0 && argument.length != SQL_NTS) {
+            DBCRegisterMsgS(queue, "HY090", 0, DBC_ERROR, "Invalid string or buffer length");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view TextOf(Argument argument) {
+    return ArgumentText(argument.text, argument.length);
+}
+
 }  // namespace
 
-void Connect(DRVCONNDATA& connection, std::string_view data_source, std::string_view user,
-             std::string_view password) {
-    if (RefuseWhileConnected(connection)) {
+void Connect(DRVCONNDATA& connection, Argument data_source_argument, Argument user_argument,
+             Argument password_argument) {
+    DBCHANDLE queue = connection.queue.get();
+    if (RefuseWhileConnected(connection) ||
+        !ValidLengths(queue, {data_source_argument, user_argument, password_argument})) {
         return;
     }
-    DBCHANDLE queue = connection.queue.get();
+    std::string_view data_source = TextOf(data_source_argument);
+    std::string_view user = TextOf(user_argument);
+    std::string_view password = TextOf(password_argument);
     DRVCONNSETTINGS& settings = connection.settings;
     ResetConnectSettings(settings);
     settings.data_source_name = std::string(data_source.substr(0, kDataSourceNameCapacity - 1));
@@ -57,15 +77,15 @@ void Connect(DRVCONNDATA& connection, std::string_view data_source, std::string_
     RefusedLogon(connection, false);
 }
 
-void DriverConnect(DRVCONNDATA& connection, SQLHWND window, std::string_view in, SQLCHAR* out,
+void DriverConnect(DRVCONNDATA& connection, SQLHWND window, Argument in, SQLCHAR* out,
                    SQLSMALLINT out_size, SQLSMALLINT* out_length, SQLUSMALLINT completion) {
-    if (RefuseWhileConnected(connection)) {
+    DBCHANDLE queue = connection.queue.get();
+    if (RefuseWhileConnected(connection) || !ValidLengths(queue, {in})) {
         return;
     }
-    DBCHANDLE queue = connection.queue.get();
     DRVCONNSETTINGS& settings = connection.settings;
     ResetConnectSettings(settings);
-    if (ParseConnectString(queue, settings, in) < 0 ||
+    if (ParseConnectString(queue, settings, TextOf(in)) < 0 ||
         BuildLogonAttributes(queue, settings) < 0) {
         return;
     }

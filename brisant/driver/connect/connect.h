@@ -5,9 +5,15 @@
 
 namespace ks::driver {
 
-void Connect(DRVCONNDATA& connection, std::string_view data_source, std::string_view user,
-             std::string_view password);
-void DriverConnect(DRVCONNDATA& connection, SQLHWND window, std::string_view in, SQLCHAR* out,
+// A caller's string: its characters and their number (SQL_NTS: up to the
+// NUL; a null text is empty).
+struct Argument {
+    const SQLCHAR* text;
+    SQLINTEGER length;
+};
+
+void Connect(DRVCONNDATA& connection, Argument data_source, Argument user, Argument password);
+void DriverConnect(DRVCONNDATA& connection, SQLHWND window, Argument in, SQLCHAR* out,
                    SQLSMALLINT out_size, SQLSMALLINT* out_length, SQLUSMALLINT completion);
 void BrowseConnect(DRVCONNDATA& connection);
 void Disconnect(DRVCONNDATA& connection);

@@ -34,13 +34,12 @@ DBCRETURN EndConnectionTransaction(DBCHANDLE queue, DRVCONNDATA& connection,
     }
     CloseResults(queue, connection);
     // The data source writes every change when its statement runs: a commit
-    // finds nothing left to write, and a rollback cannot take back what a
-    // statement changed while autocommit was off.
-    if (completion == SQL_ROLLBACK && connection.autocommit == SQL_AUTOCOMMIT_OFF &&
-        connection.logon != nullptr) {
+    // finds nothing left to write, and a rollback cannot take back a change.
+    if (completion == SQL_ROLLBACK && connection.changes_since_transaction_end) {
         DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
-                        "Rollback is not supported: changes are written when they are made");
+                        "The changes since the last commit cannot be undone");
     }
+    connection.changes_since_transaction_end = false;
     return DBCGetMsgCodeS(queue);
 }
 

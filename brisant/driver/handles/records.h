@@ -49,6 +49,9 @@ struct DRVCONNDATA {
     SQLUINTEGER txn_isolation = SQL_TXN_READ_COMMITTED;
     std::vector<DRVSTMTDATA*> statements;
     DBCHANDLE logon = nullptr;  // the data-access client's location while connected
+    // A statement changed rows since the transaction last ended: the data
+    // source writes changes when they are made, so a rollback cannot undo them.
+    bool changes_since_transaction_end = false;
     DRVCONNSETTINGS settings;
 };
 
