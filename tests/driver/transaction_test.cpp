@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brisant/driver/handles/records.h"
+#include "lib/brisant/client.h"
 #include "tests/driver/driver_fixture.h"
 
 namespace {
@@ -53,6 +54,52 @@ TEST_F(DriverTest, OnAnEnvironmentEveryConnectionEndsItsTransaction) {
     ChangeRows(second);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, env_, SQL_ROLLBACK), SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_ENV, env_), "HYC00 HYC00");
+}
+
+// A statement with an open result at the data source, as executing a query
+// leaves it.
+void OpenResult(SQLHSTMT stmt) {
+    auto* statement = static_cast<ks::driver::DRVSTMTDATA*>(stmt);
+    DBCHANDLE queue = statement->queue.get();
+    statement->client_statement =
+        BNPrepareS(queue, statement->connection->logon, "SELECT A FROM T", DBC_NTS, "", DBC_NTS);
+    ASSERT_NE(statement->client_statement, nullptr);
+    ASSERT_EQ(BNExecuteS(queue, statement->client_statement), DBC_SUCCESS);
+}
+
+TEST_F(DriverTest, CommitAndRollbackCloseTheOpenResults) {
+    for (SQLSMALLINT completion : {SQL_COMMIT, SQL_ROLLBACK}) {
+        ks::brisant::fake::PrepareStep query;
+        query.sql = "SELECT A FROM T";
+        query.columns.emplace_back();
+        query.columns[0].name = "A";
+        ks::brisant::fake::ExecuteStep execution;
+        execution.results.emplace_back();
+        execution.results[0].columns = query.columns;
+        query.executions = {execution};
+        ks::brisant::fake::Script script;
+        script.connects.resize(1);
+        script.prepares = {query};
+        fake_.reset();
+        fake_ = std::make_unique<ks::brisant::fake::Fake>(script);
+        ASSERT_EQ(DriverConnect("DBQ=/a"), SQL_SUCCESS);
+        SQLHANDLE idle = nullptr;
+        SQLHANDLE open = nullptr;
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &idle), SQL_SUCCESS);
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &open), SQL_SUCCESS);
+        OpenResult(open);
+        EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, env_, completion), SQL_SUCCESS)
+            << States(SQL_HANDLE_ENV, env_);
+        int closed = 0;
+        for (const auto& call : fake_->Calls()) {
+            closed += call.operation == "CloseResult" ? 1 : 0;
+        }
+        EXPECT_EQ(closed, 1) << completion;
+        // The statement stays prepared.
+        EXPECT_NE(static_cast<ks::driver::DRVSTMTDATA*>(open)->client_statement, nullptr);
+        EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
+        EXPECT_TRUE(fake_->Mismatches().empty());
+    }
 }
 
 TEST_F(DriverTest, CompletionTypesOtherThanCommitAndRollbackAreRefused) {
