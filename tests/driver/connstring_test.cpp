@@ -126,6 +126,7 @@ TEST_F(DriverTest, StringsThatCannotBePassedOnAsGivenAreRefused) {
     const RefusedCase cases[] = {
         {"DBQ=a}b;FileType=Temp", "HY000"},
         {"Environment=E}1;Protected=No", "HY000"},
+        {"DSN=a}b;DBQ=/x", "HY000"},
         {"DBQ=/a;Variables=" + std::string(100000, 'v'), "HY000"},
         {std::string("DBQ=/a\0;Protected=No", 21), "HY090"},
     };

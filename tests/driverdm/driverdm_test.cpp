@@ -230,9 +230,9 @@ TEST_F(DriverManagerTest, ARollbackAfterChangesFailsAndACommitDoesNot) {
 }
 
 // Runs isql with `arguments`, "quit" on its input, and gives its output.
-std::string RunIsql(const std::string& arguments) {
+std::string RunIsql(const std::string& arguments, const std::string& environment = "") {
     const std::string command =
-        "echo quit | KS_FAKE_ACCEPT_CONNECTS=1 isql " + arguments + " 2>&1";
+        "echo quit | KS_FAKE_ACCEPT_CONNECTS=1 " + environment + "isql " + arguments + " 2>&1";
     std::string output;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 256> buffer{};
@@ -249,6 +249,24 @@ TEST(DriverManagerIsql, ConnectsByDataSourceAndByConnectionString) {
         std::string output = RunIsql(arguments);
         EXPECT_NE(output.find("Connected!"), std::string::npos) << arguments << ":\n" << output;
     }
+}
+
+TEST(DriverManagerInstall, TheInstalledTemplateRegistersTheDriver) {
+    // A driver manager configuration of its own, registered as users do.
+    const std::string dir = TempDir() + "/installed";
+    ASSERT_EQ(std::system(("mkdir -p " + dir + " && : > " + dir + "/odbcinst.ini && : > " + dir +
+                           "/odbc.ini")
+                              .c_str()),
+              0);
+    const std::string environment = "ODBCSYSINI=" + dir + " ODBCINI=" + dir + "/odbc.ini ";
+    ASSERT_EQ(std::system((environment + "odbcinst -i -d -f " KS_DRIVER_TEMPLATE " >/dev/null")
+                              .c_str()),
+              0);
+    std::string output = RunIsql("-v -k 'DRIVER={KESTRUM Data Dictionary};DBQ=/x'", environment);
+    // The driver itself answers: connected, or its own reason why not.
+    EXPECT_TRUE(output.find("Connected!") != std::string::npos ||
+                output.find("[KESTRUM][Brisant]") != std::string::npos)
+        << output;
 }
 
 }  // namespace

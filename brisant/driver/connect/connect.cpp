@@ -102,7 +102,12 @@ void DriverConnect(DRVCONNDATA& connection, SQLHWND window, Argument in, SQLCHAR
         // What a logon dialog asked for replaces the settings.
         ParseConnectString(queue, settings, completed);
     }
-    BuildOutConnectString(queue, settings, out, out_size, out_length);
+    if (BuildOutConnectString(queue, settings, out, out_size, out_length) < 0 &&
+        connection.logon != nullptr) {
+        // A failed connect leaves no logon behind.
+        BNDisconnectS(queue, connection.logon);
+        connection.logon = nullptr;
+    }
 }
 
 void BrowseConnect(DRVCONNDATA& connection) {

@@ -215,7 +215,11 @@ DBCRETURN ReadDataSourceSection(DBCHANDLE queue, DRVCONNSETTINGS& settings,
 
 DBCRETURN BuildLogonAttributes(DBCHANDLE queue, DRVCONNSETTINGS& settings) {
     std::string attributes;
-    bool ok = AppendAttribute(queue, attributes, "Location", settings.location);
+    // The data source name goes only into the completed string, which must
+    // be written too once the logon has succeeded.
+    std::string unused;
+    bool ok = AppendAttribute(queue, unused, "DSN", settings.data_source_name);
+    ok = ok && AppendAttribute(queue, attributes, "Location", settings.location);
     ok = ok && AppendAttribute(queue, attributes, "Qualifier", settings.qualifier);
     ok = ok && AppendCatalogSettings(queue, attributes, settings);
     ok = ok && AppendAttribute(queue, attributes, "NullCharacter", settings.null_character);
