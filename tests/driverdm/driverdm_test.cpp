@@ -229,6 +229,14 @@ TEST_F(DriverManagerTest, ARollbackAfterChangesFailsAndACommitDoesNot) {
     EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
 }
 
+// isql cannot load a library built with the address sanitizer (its runtime
+// must come first); the program's own tests cover the driver there.
+#if defined(__SANITIZE_ADDRESS__)
+#define KS_SKIP_ISQL_UNDER_SANITIZER() GTEST_SKIP() << "isql cannot load a sanitized driver"
+#else
+#define KS_SKIP_ISQL_UNDER_SANITIZER() static_cast<void>(0)
+#endif
+
 // Runs isql with `arguments`, "quit" on its input, and gives its output.
 std::string RunIsql(const std::string& arguments, const std::string& environment = "") {
     const std::string command =
@@ -245,6 +253,7 @@ std::string RunIsql(const std::string& arguments, const std::string& environment
 }
 
 TEST(DriverManagerIsql, ConnectsByDataSourceAndByConnectionString) {
+    KS_SKIP_ISQL_UNDER_SANITIZER();
     for (const std::string arguments : {"-v KDD ann pw", "-v -3 KDD", "-v -k DSN=KDD;UID=ann"}) {
         std::string output = RunIsql(arguments);
         EXPECT_NE(output.find("Connected!"), std::string::npos) << arguments << ":\n" << output;
@@ -252,6 +261,7 @@ TEST(DriverManagerIsql, ConnectsByDataSourceAndByConnectionString) {
 }
 
 TEST(DriverManagerInstall, TheInstalledTemplateRegistersTheDriver) {
+    KS_SKIP_ISQL_UNDER_SANITIZER();
     // A driver manager configuration of its own, registered as users do.
     const std::string dir = TempDir() + "/installed";
     ASSERT_EQ(std::system(("mkdir -p " + dir + " && : > " + dir + "/odbcinst.ini && : > " + dir +
