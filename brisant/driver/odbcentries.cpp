@@ -17,9 +17,8 @@ extern "C" {
 
 KS_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle,
                                            SQLHANDLE* OutputHandle) {
-    return GuardEntry(SQL_ERROR, [&] {
-        return ks::driver::AllocHandle(HandleType, InputHandle, OutputHandle);
-    });
+    return GuardEntry(
+        SQL_ERROR, [&] { return ks::driver::AllocHandle(HandleType, InputHandle, OutputHandle); });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle) {
@@ -59,19 +58,20 @@ KS_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC ConnectionHandle, SQLCHAR* Server
 
 KS_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC ConnectionHandle, SQLHWND WindowHandle,
                                              SQLCHAR* InConnectionString, SQLSMALLINT StringLength1,
-                                             SQLCHAR* OutConnectionString,
-                                             SQLSMALLINT BufferLength, SQLSMALLINT* StringLength2,
+                                             SQLCHAR* OutConnectionString, SQLSMALLINT BufferLength,
+                                             SQLSMALLINT* StringLength2,
                                              SQLUSMALLINT DriverCompletion) {
     return GuardEntry(SQL_ERROR, [&] {
         return RunFramed<DRVCONNDATA>(ConnectionHandle, [&](DRVCONNDATA& connection) {
-            ks::driver::DriverConnect(
-                connection, WindowHandle, {InConnectionString, StringLength1},
-                OutConnectionString, BufferLength, StringLength2, DriverCompletion);
+            ks::driver::DriverConnect(connection, WindowHandle, {InConnectionString, StringLength1},
+                                      OutConnectionString, BufferLength, StringLength2,
+                                      DriverCompletion);
         });
     });
 }
 
-KS_EXPORT SQLRETURN SQL_API SQLBrowseConnect(SQLHDBC ConnectionHandle, SQLCHAR* /*InConnectionString*/,
+KS_EXPORT SQLRETURN SQL_API SQLBrowseConnect(SQLHDBC ConnectionHandle,
+                                             SQLCHAR* /*InConnectionString*/,
                                              SQLSMALLINT /*StringLength1*/,
                                              SQLCHAR* /*OutConnectionString*/,
                                              SQLSMALLINT /*BufferLength*/,

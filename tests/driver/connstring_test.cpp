@@ -109,10 +109,10 @@ TEST_F(DriverTest, ACutCompletedStringKeepsItsFullLength) {
     UseFake();
     std::string out;
     SQLSMALLINT length = -1;
-    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp", &out, 10, &length),
-              SQL_SUCCESS_WITH_INFO);
+    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp", &out, 10, &length), SQL_SUCCESS_WITH_INFO);
     EXPECT_EQ(out, "DBQ=/data");
-    EXPECT_EQ(length, static_cast<SQLSMALLINT>(std::string("DBQ=/data;FileType=Temp;Nullable=Unknown").size()));
+    EXPECT_EQ(length, static_cast<SQLSMALLINT>(
+                          std::string("DBQ=/data;FileType=Temp;Nullable=Unknown").size()));
     EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "01004");
 }
 
@@ -227,10 +227,10 @@ TEST_F(DriverTest, ConnectionAttributes) {
         SQLUINTEGER value = 0xDEADBEEF;
         ASSERT_EQ(SQLGetConnectAttr(dbc_, c.attribute, &value, 0, nullptr), SQL_SUCCESS);
         EXPECT_EQ(value, c.initial) << c.attribute;
-        ASSERT_EQ(SQLSetConnectAttr(dbc_, c.attribute,
-                                    reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(c.set)),
-                                    0),
-                  SQL_SUCCESS);
+        ASSERT_EQ(
+            SQLSetConnectAttr(dbc_, c.attribute,
+                              reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(c.set)), 0),
+            SQL_SUCCESS);
         value = 0xDEADBEEF;
         ASSERT_EQ(SQLGetConnectAttr(dbc_, c.attribute, &value, 0, nullptr), SQL_SUCCESS);
         EXPECT_EQ(value, c.after) << c.attribute;
@@ -254,7 +254,8 @@ TEST_F(DriverTest, LengthsThatAreNeitherACountNorNulTerminatedAreRefused) {
                                SQL_DRIVER_NOPROMPT),
               SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "HY090");
-    EXPECT_EQ(SQLConnect(dbc_, Text("D"), SQL_NTS, Text("ann"), -5, Text("pw"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(SQLConnect(dbc_, Text("D"), SQL_NTS, Text("ann"), -5, Text("pw"), SQL_NTS),
+              SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "HY090");
     EXPECT_TRUE(ConnectAttributes().empty());
 }

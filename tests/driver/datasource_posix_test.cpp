@@ -54,8 +54,7 @@ TEST_F(DataSourceTest, TheSectionGivesWhatTheStringDoesNot) {
         {"DBQ=/mine;DSN=D1;Nullable=NoNulls",
          "Qualifier=/mine;FileType=Temp;Protected=Yes;Y2KSplit=40;Nullable=NoNulls",
          "DSN=D1;DBQ=/mine;FileType=Temp;Protected=Yes;Y2KSplit=40;Nullable=NoNulls"},
-        {"DSN=D1;DBQ=/mine;Protected=",
-         "Qualifier=/mine;FileType=Temp;Y2KSplit=40;Nullable=Nulls",
+        {"DSN=D1;DBQ=/mine;Protected=", "Qualifier=/mine;FileType=Temp;Y2KSplit=40;Nullable=Nulls",
          "DSN=D1;DBQ=/mine;FileType=Temp;Y2KSplit=40;Nullable=Nulls"},
         // Only the first data source is read.
         {"DSN=D2;DSN=D1", "Qualifier=/s2;FileType=Undefined;Nullable=Unknown",

@@ -35,11 +35,10 @@ TEST_F(DriverTest, AFailedCallLeavesOneRecordWithItsFields) {
         SQLSMALLINT identifier;
         const char* value;
     };
-    for (const TextField& field : {TextField{SQL_DIAG_CLASS_ORIGIN, "ODBC 3.0"},
-                                   TextField{SQL_DIAG_SUBCLASS_ORIGIN, "ODBC 3.0"},
-                                   TextField{SQL_DIAG_SQLSTATE, "HY096"},
-                                   TextField{SQL_DIAG_CONNECTION_NAME, ""},
-                                   TextField{SQL_DIAG_SERVER_NAME, ""}}) {
+    for (const TextField& field :
+         {TextField{SQL_DIAG_CLASS_ORIGIN, "ODBC 3.0"},
+          TextField{SQL_DIAG_SUBCLASS_ORIGIN, "ODBC 3.0"}, TextField{SQL_DIAG_SQLSTATE, "HY096"},
+          TextField{SQL_DIAG_CONNECTION_NAME, ""}, TextField{SQL_DIAG_SERVER_NAME, ""}}) {
         char buffer[64] = "untouched";
         SQLSMALLINT length = -1;
         EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_DBC, dbc_, 1, field.identifier, buffer, sizeof buffer,
@@ -100,7 +99,8 @@ TEST_F(DriverTest, TextsAreCutToTheBufferWithTheirFullLength) {
     const Case cases[] = {
         {10, SQL_SUCCESS_WITH_INFO, full.substr(0, 9)},
         {1, SQL_SUCCESS_WITH_INFO, ""},
-        {static_cast<SQLSMALLINT>(full.size()), SQL_SUCCESS_WITH_INFO, full.substr(0, full.size() - 1)},
+        {static_cast<SQLSMALLINT>(full.size()), SQL_SUCCESS_WITH_INFO,
+         full.substr(0, full.size() - 1)},
         {static_cast<SQLSMALLINT>(full.size() + 1), SQL_SUCCESS, full},
     };
     for (const Case& c : cases) {
@@ -122,8 +122,9 @@ TEST_F(DriverTest, TextsAreCutToTheBufferWithTheirFullLength) {
 TEST_F(DriverTest, RecordNumbersOutsideTheAreaGiveNoData) {
     ASSERT_EQ(FailOnce(dbc_), SQL_ERROR);
     for (SQLSMALLINT number : {0, 2, -1}) {
-        EXPECT_EQ(SQLGetDiagRec(SQL_HANDLE_DBC, dbc_, number, nullptr, nullptr, nullptr, 0, nullptr),
-                  SQL_NO_DATA)
+        EXPECT_EQ(
+            SQLGetDiagRec(SQL_HANDLE_DBC, dbc_, number, nullptr, nullptr, nullptr, 0, nullptr),
+            SQL_NO_DATA)
             << number;
     }
     char buffer[16];
@@ -132,9 +133,9 @@ TEST_F(DriverTest, RecordNumbersOutsideTheAreaGiveNoData) {
               SQL_NO_DATA);
     // A record field that is none of the record's answers with nothing.
     SQLINTEGER untouched = 5;
-    EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_DBC, dbc_, 1, SQL_DIAG_CURSOR_ROW_COUNT, &untouched, 0,
-                              nullptr),
-              SQL_SUCCESS);
+    EXPECT_EQ(
+        SQLGetDiagField(SQL_HANDLE_DBC, dbc_, 1, SQL_DIAG_CURSOR_ROW_COUNT, &untouched, 0, nullptr),
+        SQL_SUCCESS);
     EXPECT_EQ(untouched, 5);
 }
 
@@ -166,8 +167,7 @@ TEST_F(DriverTest, ACutCompletedStringIsAWarningRecord) {
     UseFake();
     std::string out;
     SQLSMALLINT length = 0;
-    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp", &out, 10, &length),
-              SQL_SUCCESS_WITH_INFO);
+    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp", &out, 10, &length), SQL_SUCCESS_WITH_INFO);
     auto records = Diagnostics(SQL_HANDLE_DBC, dbc_);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].state, "01004");

@@ -27,7 +27,9 @@ SQLUSMALLINT flag_out = 0;
 std::vector<EntryCase> EntriesTakingHandles() {
     return {
         {"SQLGetEnvAttr",
-         [](SQLHANDLE h) { return SQLGetEnvAttr(h, SQL_ATTR_ODBC_VERSION, &word_out, 0, nullptr); }},
+         [](SQLHANDLE h) {
+             return SQLGetEnvAttr(h, SQL_ATTR_ODBC_VERSION, &word_out, 0, nullptr);
+         }},
         {"SQLSetEnvAttr",
          [](SQLHANDLE h) { return SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, nullptr, 0); }},
         {"SQLAllocHandle(DBC)",
@@ -41,9 +43,7 @@ std::vector<EntryCase> EntriesTakingHandles() {
              return SQLAllocHandle(SQL_HANDLE_STMT, h, &out);
          }},
         {"SQLConnect",
-         [](SQLHANDLE h) {
-             return SQLConnect(h, Text("x"), SQL_NTS, nullptr, 0, nullptr, 0);
-         }},
+         [](SQLHANDLE h) { return SQLConnect(h, Text("x"), SQL_NTS, nullptr, 0, nullptr, 0); }},
         {"SQLDriverConnect",
          [](SQLHANDLE h) {
              return SQLDriverConnect(h, nullptr, Text("DBQ=x"), SQL_NTS, nullptr, 0, nullptr,
@@ -102,8 +102,7 @@ TEST(DriverHandles, FreedHandlesAreInvalidEverywhere) {
 TEST_F(DriverTest, AHandleOfAnotherTypeIsInvalid) {
     SQLUINTEGER word = 0;
     EXPECT_EQ(SQLGetEnvAttr(dbc_, SQL_ATTR_ODBC_VERSION, &word, 0, nullptr), SQL_INVALID_HANDLE);
-    EXPECT_EQ(SQLGetConnectAttr(env_, SQL_ATTR_AUTOCOMMIT, &word, 0, nullptr),
-              SQL_INVALID_HANDLE);
+    EXPECT_EQ(SQLGetConnectAttr(env_, SQL_ATTR_AUTOCOMMIT, &word, 0, nullptr), SQL_INVALID_HANDLE);
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_STMT, dbc_), SQL_INVALID_HANDLE);
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_ENV, dbc_), SQL_INVALID_HANDLE);
     // Both still work.
@@ -148,9 +147,10 @@ TEST_F(DriverTest, EnvironmentAttributesHaveTheirDefaultsAndKeepWhatIsSet) {
         EXPECT_EQ(value, c.initial) << c.attribute;
     }
     for (const Case& c : cases) {
-        ASSERT_EQ(SQLSetEnvAttr(env_, c.attribute,
-                                reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(c.set)), 0),
-                  SQL_SUCCESS);
+        ASSERT_EQ(
+            SQLSetEnvAttr(env_, c.attribute,
+                          reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(c.set)), 0),
+            SQL_SUCCESS);
     }
     for (const Case& c : cases) {
         SQLUINTEGER value = 0xDEADBEEF;
@@ -182,7 +182,8 @@ TEST_F(DriverTest, FreeingInAnyOrderLeavesNothingBehind) {
 
 TEST_F(DriverTest, AConnectedConnectionIsDisconnectedWhenFreed) {
     UseFake();
-    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp"), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
+    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp"), SQL_SUCCESS)
+        << States(SQL_HANDLE_DBC, dbc_);
     EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DBC, dbc_), SQL_SUCCESS);
     bool disconnected = false;
     for (const auto& call : fake_->Calls()) {

@@ -32,16 +32,26 @@ std::vector<Export> ListedExports() {
         }
         fields >> forms >> bytes;
         exports.push_back({name, forms.find("plain") != std::string::npos,
-                           forms.find("decorated") != std::string::npos
-                               ? "_" + name + "@" + bytes
-                               : std::string()});
+                           forms.find("decorated") != std::string::npos ? "_" + name + "@" + bytes
+                                                                        : std::string()});
     }
     return exports;
 }
 
+// Loaded once and kept, as driver managers keep drivers: the foundation's
+// heaps keep a table of their areas for the life of the process, which an
+// unloaded library would leave behind.
+ks::os::DynamicLibrary& DriverLibrary() {
+    static auto* library = new ks::os::DynamicLibrary;
+    if (!library->loaded()) {
+        library->Load(KS_DRIVER_LIBRARY);
+    }
+    return *library;
+}
+
 class DriverLibraryTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(library_.Load(KS_DRIVER_LIBRARY)) << library_.error(); }
+    void SetUp() override { ASSERT_TRUE(library_.loaded()) << library_.error(); }
 
     template <typename Function>
     Function Entry(const char* name) {
@@ -50,7 +60,7 @@ class DriverLibraryTest : public ::testing::Test {
         return entry;
     }
 
-    ks::os::DynamicLibrary library_;
+    ks::os::DynamicLibrary& library_ = DriverLibrary();
 };
 
 TEST_F(DriverLibraryTest, ExportsExactlyTheListedNames) {
@@ -69,8 +79,9 @@ TEST_F(DriverLibraryTest, ExportsExactlyTheListedNames) {
 #endif
     }
     // The statement functions are not there yet, and nothing inside shows.
-    for (const char* hidden : {"SQLExecDirect", "SQLFetch", "SQLGetStmtAttr", "BNLogonS",
-                               "DBCCreateMsgQueueS", "_ZN2ks6driver12FillDiagAreaEPvRNS0_11DRVDIAGDATAEb"}) {
+    for (const char* hidden :
+         {"SQLExecDirect", "SQLFetch", "SQLGetStmtAttr", "BNLogonS", "DBCCreateMsgQueueS",
+          "_ZN2ks6driver12FillDiagAreaEPvRNS0_11DRVDIAGDATAEb"}) {
         EXPECT_EQ(library_.Symbol(hidden), nullptr) << hidden;
     }
 }
@@ -78,8 +89,8 @@ TEST_F(DriverLibraryTest, ExportsExactlyTheListedNames) {
 TEST_F(DriverLibraryTest, AnswersThroughItsEntries) {
     using AllocHandle = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE, SQLHANDLE*);
     using FreeHandle = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE);
-    using GetInfo = SQLRETURN(SQL_API*)(SQLHDBC, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT,
-                                        SQLSMALLINT*);
+    using GetInfo =
+        SQLRETURN(SQL_API*)(SQLHDBC, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*);
     using DriverConnect = SQLRETURN(SQL_API*)(SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
                                               SQLSMALLINT, SQLSMALLINT*, SQLUSMALLINT);
     using GetDiagRec = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*,

@@ -35,7 +35,8 @@ TEST_F(DriverTest, ARollbackAfterChangesIsAnErrorAndACommitIsNot) {
     auto records = ks::test::driver::Diagnostics(SQL_HANDLE_DBC, dbc_);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].state, "HYC00");
-    EXPECT_EQ(records[0].text, "[KESTRUM][Brisant]The changes since the last commit cannot be undone");
+    EXPECT_EQ(records[0].text,
+              "[KESTRUM][Brisant]The changes since the last commit cannot be undone");
     // The transaction has ended all the same: nothing is left to undo.
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
     ChangeRows(dbc_);

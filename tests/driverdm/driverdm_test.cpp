@@ -50,8 +50,8 @@ class FakeInDriver {
             ADD_FAILURE() << dlerror();
             return;
         }
-        auto start = reinterpret_cast<fake::Fake* (*)(const fake::Script*)>(
-            dlsym(library_, "KsFakeStart"));
+        auto start =
+            reinterpret_cast<fake::Fake* (*)(const fake::Script*)>(dlsym(library_, "KsFakeStart"));
         fake_ = start(&script);
     }
     ~FakeInDriver() {
@@ -140,13 +140,13 @@ class DriverManagerTest : public ::testing::Test {
 
 TEST_F(DriverManagerTest, ConnectsByDataSourceAndKeepsEveryFunctionAfterwards) {
     FakeInDriver data_source(Accepting(1));
-    ASSERT_EQ(SQLConnect(dbc_, ks::odbc::SqlText("KDD"), SQL_NTS, ks::odbc::SqlText("ann"),
-                         SQL_NTS, ks::odbc::SqlText("pw"), SQL_NTS),
+    ASSERT_EQ(SQLConnect(dbc_, ks::odbc::SqlText("KDD"), SQL_NTS, ks::odbc::SqlText("ann"), SQL_NTS,
+                         ks::odbc::SqlText("pw"), SQL_NTS),
               SQL_SUCCESS)
         << States(SQL_HANDLE_DBC, dbc_);
-    ASSERT_EQ(data_source.ConnectAttributes(),
-              std::vector<std::string>{
-                  "Qualifier=/s1;FileType=Temp;Nullable=Nulls;UID=ann;PWD=pw"});
+    ASSERT_EQ(
+        data_source.ConnectAttributes(),
+        std::vector<std::string>{"Qualifier=/s1;FileType=Temp;Nullable=Nulls;UID=ann;PWD=pw"});
     // The driver manager asked which functions the driver has and would
     // answer IM001 for those it was told are missing.
     EXPECT_EQ(InfoString(SQL_DBMS_NAME), "Brisant");
@@ -183,7 +183,8 @@ TEST_F(DriverManagerTest, ConnectsWithAConnectionString) {
         {"DRIVER={KESTRUM Data Dictionary};DBQ=/x;FileType=Temp;UID=u;PWD={a;b}",
          "Qualifier=/x;FileType=Temp;Nullable=Unknown;UID=u;PWD={a;b}",
          "DBQ=/x;FileType=Temp;Nullable=Unknown;UID=u;PWD={a;b}"},
-        {"DRIVER=KESTRUM Data Dictionary;DBQ=/y", "Qualifier=/y;FileType=Undefined;Nullable=Unknown",
+        {"DRIVER=KESTRUM Data Dictionary;DBQ=/y",
+         "Qualifier=/y;FileType=Undefined;Nullable=Unknown",
          "DBQ=/y;FileType=Undefined;Nullable=Unknown"},
     };
     for (const Case& c : cases) {
@@ -200,7 +201,8 @@ TEST_F(DriverManagerTest, ConnectsWithAConnectionString) {
 TEST_F(DriverManagerTest, TheDriversDiagnosticsReachTheApplication) {
     FakeInDriver data_source(Accepting(0));
     EXPECT_EQ(DriverConnect("DSN=KDD;Environment=E}1"), SQL_ERROR);
-    std::optional<ks::odbc::Diagnostic> record = ks::odbc::ReadDiagnostic(SQL_HANDLE_DBC, dbc_, 1, 1024);
+    std::optional<ks::odbc::Diagnostic> record =
+        ks::odbc::ReadDiagnostic(SQL_HANDLE_DBC, dbc_, 1, 1024);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->state, "HY000");
     EXPECT_EQ(record->text, "[KESTRUM][Brisant]Invalid function argument Environment");
@@ -216,9 +218,9 @@ TEST_F(DriverManagerTest, ARollbackAfterChangesFailsAndACommitDoesNot) {
     // The driver's own connection record, as a statement that changed rows
     // leaves it.
     SQLHDBC driver_connection = nullptr;
-    ASSERT_EQ(SQLGetInfo(dbc_, SQL_DRIVER_HDBC, &driver_connection, sizeof driver_connection,
-                         nullptr),
-              SQL_SUCCESS);
+    ASSERT_EQ(
+        SQLGetInfo(dbc_, SQL_DRIVER_HDBC, &driver_connection, sizeof driver_connection, nullptr),
+        SQL_SUCCESS);
     auto* connection = static_cast<ks::driver::DRVCONNDATA*>(driver_connection);
     connection->changes_since_transaction_end = true;
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_ERROR);
@@ -269,9 +271,9 @@ TEST(DriverManagerInstall, TheInstalledTemplateRegistersTheDriver) {
                               .c_str()),
               0);
     const std::string environment = "ODBCSYSINI=" + dir + " ODBCINI=" + dir + "/odbc.ini ";
-    ASSERT_EQ(std::system((environment + "odbcinst -i -d -f " KS_DRIVER_TEMPLATE " >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system((environment + "odbcinst -i -d -f " KS_DRIVER_TEMPLATE " >/dev/null").c_str()),
+        0);
     std::string output = RunIsql("-v -k 'DRIVER={KESTRUM Data Dictionary};DBQ=/x'", environment);
     // The driver itself answers: connected, or its own reason why not.
     EXPECT_TRUE(output.find("Connected!") != std::string::npos ||

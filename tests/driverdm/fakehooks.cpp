@@ -21,8 +21,8 @@ __attribute__((visibility("default"))) void KsFakeStop(Fake* fake) {
     delete fake;
 }
 
-__attribute__((visibility("default"))) void KsFakeCalls(const Fake* fake,
-                                                        std::vector<ks::brisant::fake::Call>* calls) {
+__attribute__((visibility("default"))) void KsFakeCalls(
+    const Fake* fake, std::vector<ks::brisant::fake::Call>* calls) {
     *calls = fake->Calls();
 }
 

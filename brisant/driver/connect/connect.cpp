@@ -72,8 +72,8 @@ void Connect(DRVCONNDATA& connection, Argument data_source_argument, Argument us
     if (BuildLogonAttributes(queue, settings) < 0) {
         return;
     }
-    connection.logon = BNLogonS(queue, nullptr, settings.logon_attributes.c_str(), DBC_NTS,
-                                nullptr, 0, 0);
+    connection.logon =
+        BNLogonS(queue, nullptr, settings.logon_attributes.c_str(), DBC_NTS, nullptr, 0, 0);
     RefusedLogon(connection, false);
 }
 

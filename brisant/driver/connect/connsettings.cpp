@@ -51,7 +51,8 @@ constexpr std::size_t kSectionValueCapacity = 1024;
 
 std::string WithoutTrailingBlanks(std::string_view text) {
     std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+    return std::string(end == std::string_view::npos ? std::string_view()
+                                                     : text.substr(0, end + 1));
 }
 
 bool KeyIs(std::string_view keyword, const char* key) {
@@ -189,8 +190,7 @@ DBCRETURN ParseConnectString(DBCHANDLE queue, DRVCONNSETTINGS& settings, std::st
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN ReadDataSourceSection(DBCHANDLE queue, DRVCONNSETTINGS& settings,
-                                std::string_view name) {
+DBCRETURN ReadDataSourceSection(DBCHANDLE queue, DRVCONNSETTINGS& settings, std::string_view name) {
     std::string section(name.substr(0, kDataSourceNameCapacity - 1));
     if (section.size() < name.size()) {
         ks::dbc::RegisterTruncation(queue);
@@ -202,7 +202,8 @@ DBCRETURN ReadDataSourceSection(DBCHANDLE queue, DRVCONNSETTINGS& settings,
         if (length >= static_cast<int>(value.size()) - 1) {
             ks::dbc::RegisterTruncation(queue);
         }
-        return WithoutTrailingBlanks(std::string_view(value.data(), strnlen(value.data(), value.size())));
+        return WithoutTrailingBlanks(
+            std::string_view(value.data(), strnlen(value.data(), value.size())));
     };
     for (const Keyword& keyword : kKeywords) {
         if (keyword.in_section) {

@@ -80,18 +80,6 @@ SQLRETURN GetDiagRecordField(const DRVDIAGREC* record, SQLSMALLINT identifier, S
     if (record == nullptr) {
         return SQL_NO_DATA;
     }
-    auto integer = [value](SQLINTEGER field) {
-        if (value != nullptr) {
-            *static_cast<SQLINTEGER*>(value) = field;
-        }
-        return SQL_SUCCESS;
-    };
-    auto length = [value](SQLLEN field) {
-        if (value != nullptr) {
-            *static_cast<SQLLEN*>(value) = field;
-        }
-        return SQL_SUCCESS;
-    };
     auto text = [&](const std::string& field) {
         return CopyDiagString(field, value, buffer_length, string_length);
     };
@@ -99,15 +87,15 @@ SQLRETURN GetDiagRecordField(const DRVDIAGREC* record, SQLSMALLINT identifier, S
         case SQL_DIAG_CLASS_ORIGIN:
             return text(record->class_origin);
         case SQL_DIAG_COLUMN_NUMBER:
-            return integer(record->column_number);
+            return StoreDiagNumber(record->column_number, value);
         case SQL_DIAG_CONNECTION_NAME:
             return text(record->connection_name);
         case SQL_DIAG_MESSAGE_TEXT:
             return text(record->message_text);
         case SQL_DIAG_NATIVE:
-            return integer(record->native);
+            return StoreDiagNumber(record->native, value);
         case SQL_DIAG_ROW_NUMBER:
-            return length(record->row_number);
+            return StoreDiagNumber(record->row_number, value);
         case SQL_DIAG_SERVER_NAME:
             return text(record->server_name);
         case SQL_DIAG_SQLSTATE:

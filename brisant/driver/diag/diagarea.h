@@ -57,4 +57,13 @@ SQLRETURN GetDiagRecordField(const DRVDIAGREC* record, SQLSMALLINT identifier, S
 SQLRETURN CopyDiagString(const std::string& text, SQLPOINTER value, SQLSMALLINT buffer_length,
                          SQLSMALLINT* string_length);
 
+// Stores a number of a field's width through `value` when one is given: 0.
+template <typename Number>
+SQLRETURN StoreDiagNumber(Number field, SQLPOINTER value) {
+    if (value != nullptr) {
+        *static_cast<Number*>(value) = field;
+    }
+    return SQL_SUCCESS;
+}
+
 }  // namespace ks::driver

@@ -40,8 +40,8 @@ bool KnownHandleType(SQLSMALLINT handle_type) {
 
 }  // namespace
 
-SQLRETURN GetDiagRec(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT number,
-                     SQLCHAR* state, SQLINTEGER* native, SQLCHAR* text, SQLSMALLINT buffer_length,
+SQLRETURN GetDiagRec(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT number, SQLCHAR* state,
+                     SQLINTEGER* native, SQLCHAR* text, SQLSMALLINT buffer_length,
                      SQLSMALLINT* text_length) {
     if (handle == nullptr) {
         return SQL_INVALID_HANDLE;
@@ -59,7 +59,8 @@ SQLRETURN GetDiagRec(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT numb
     }
     if (state != nullptr) {
         std::memset(state, 0, 6);
-        std::memcpy(state, record->sqlstate.data(), std::min<std::size_t>(record->sqlstate.size(), 5));
+        std::memcpy(state, record->sqlstate.data(),
+                    std::min<std::size_t>(record->sqlstate.size(), 5));
     }
     if (native != nullptr) {
         *native = record->native;
@@ -78,28 +79,16 @@ SQLRETURN GetDiagField(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT nu
         return SQL_INVALID_HANDLE;
     }
     if (identifier == SQL_DIAG_NUMBER) {
-        if (value != nullptr) {
-            *static_cast<SQLINTEGER*>(value) = static_cast<SQLINTEGER>(area->records.size());
-        }
-        return SQL_SUCCESS;
+        return StoreDiagNumber(static_cast<SQLINTEGER>(area->records.size()), value);
     }
     if (handle_type == SQL_HANDLE_STMT) {
-        auto length = [value](SQLLEN field) {
-            if (value != nullptr) {
-                *static_cast<SQLLEN*>(value) = field;
-            }
-            return SQL_SUCCESS;
-        };
         switch (identifier) {
             case SQL_DIAG_CURSOR_ROW_COUNT:
-                return length(area->cursor_row_count);
+                return StoreDiagNumber(area->cursor_row_count, value);
             case SQL_DIAG_ROW_COUNT:
-                return length(area->row_count);
+                return StoreDiagNumber(area->row_count, value);
             case SQL_DIAG_DYNAMIC_FUNCTION_CODE:
-                if (value != nullptr) {
-                    *static_cast<SQLINTEGER*>(value) = area->dynamic_function_code;
-                }
-                return SQL_SUCCESS;
+                return StoreDiagNumber(area->dynamic_function_code, value);
             case SQL_DIAG_DYNAMIC_FUNCTION:
                 return CopyDiagString(area->dynamic_function, value, buffer_length, string_length);
             default:

@@ -6,8 +6,8 @@
 
 namespace ks::driver {
 
-SQLRETURN GetDiagRec(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT number,
-                     SQLCHAR* state, SQLINTEGER* native, SQLCHAR* text, SQLSMALLINT buffer_length,
+SQLRETURN GetDiagRec(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT number, SQLCHAR* state,
+                     SQLINTEGER* native, SQLCHAR* text, SQLSMALLINT buffer_length,
                      SQLSMALLINT* text_length);
 
 SQLRETURN GetDiagField(SQLSMALLINT handle_type, SQLHANDLE handle, SQLSMALLINT number,

@@ -38,6 +38,10 @@ void Store(SQLHANDLE* output, Handle* handle) {
 SQLRETURN AllocHandle(SQLSMALLINT handle_type, SQLHANDLE input, SQLHANDLE* output) {
     switch (handle_type) {
         case SQL_HANDLE_ENV: {
+            if (output == nullptr) {
+                // Nobody could ever free it.
+                return SQL_SUCCESS;
+            }
             DRVENVDATA* environment = DriverAllocEnvironment();
             if (environment == nullptr) {
                 return SQL_ERROR;

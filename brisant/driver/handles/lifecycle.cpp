@@ -17,8 +17,19 @@ void Unlink(std::vector<Record*>& list, Record* record) {
     list.erase(std::remove(list.begin(), list.end(), record), list.end());
 }
 
-void RegisterNoMemory(DBCHANDLE queue) {
-    DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, DBCMSG_NO_MEMORY_S);
+// A new record on `parent`, entered in `list` and live; or null with
+// "HY001" in `queue`.
+template <typename Record, typename Parent>
+Record* MakeChild(DBCHANDLE queue, Parent& parent, std::vector<Record*>& list) {
+    auto* record = new (std::nothrow) Record(parent);
+    if (record == nullptr || !record->ready()) {
+        delete record;
+        DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, DBCMSG_NO_MEMORY_S);
+        return nullptr;
+    }
+    list.push_back(record);
+    RegisterHandle(record, Record::kHandleType);
+    return record;
 }
 
 }  // namespace
@@ -50,16 +61,8 @@ void DriverFreeEnvironment(DRVENVDATA* environment) {
 }
 
 DRVCONNDATA* DriverAllocConnection(DBCHANDLE queue, DRVENVDATA& environment) {
-    auto* connection = new (std::nothrow) DRVCONNDATA(environment);
-    if (connection == nullptr || !connection->queue.valid()) {
-        delete connection;
-        RegisterNoMemory(queue);
-        return nullptr;
-    }
     // "MetaDataId" is not read either while the driver has no section.
-    environment.connections.push_back(connection);
-    RegisterHandle(connection, SQL_HANDLE_DBC);
-    return connection;
+    return MakeChild<DRVCONNDATA>(queue, environment, environment.connections);
 }
 
 void DriverFreeConnection(DRVCONNDATA* connection) {
@@ -77,15 +80,7 @@ void DriverFreeConnection(DRVCONNDATA* connection) {
 }
 
 DRVSTMTDATA* DriverAllocStatement(DBCHANDLE queue, DRVCONNDATA& connection) {
-    auto* statement = new (std::nothrow) DRVSTMTDATA(connection);
-    if (statement == nullptr || !statement->queue.valid() || !statement->second_queue.valid()) {
-        delete statement;
-        RegisterNoMemory(queue);
-        return nullptr;
-    }
-    connection.statements.push_back(statement);
-    RegisterHandle(statement, SQL_HANDLE_STMT);
-    return statement;
+    return MakeChild<DRVSTMTDATA>(queue, connection, connection.statements);
 }
 
 void DriverFreeStatement(DRVSTMTDATA* statement) {

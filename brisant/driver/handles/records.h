@@ -33,6 +33,7 @@ struct DRVENVDATA {
 struct DRVCONNDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_DBC;
     explicit DRVCONNDATA(DRVENVDATA& parent) : queue(parent.queue.get()), environment(&parent) {}
+    bool ready() const { return queue.valid(); }
     OwnedQueue queue;
     DRVDIAGDATA diag;
     DRVENVDATA* environment;
@@ -60,6 +61,7 @@ struct DRVSTMTDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_STMT;
     explicit DRVSTMTDATA(DRVCONNDATA& parent)
         : queue(parent.queue.get()), second_queue(parent.queue.get()), connection(&parent) {}
+    bool ready() const { return queue.valid() && second_queue.valid(); }
     std::mutex mutex;  // held by every call on the statement
     OwnedQueue queue;
     OwnedQueue second_queue;

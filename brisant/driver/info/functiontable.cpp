@@ -54,8 +54,8 @@ void GetFunctions(SQLUSMALLINT id, SQLUSMALLINT* supported) {
     }
     if (id == SQL_API_ALL_FUNCTIONS) {
         for (std::size_t function = 0; function < kAllFunctionsSize; ++function) {
-            supported[function] = Supported(static_cast<SQLUSMALLINT>(function)) ? SQL_TRUE
-                                                                                  : SQL_FALSE;
+            supported[function] =
+                Supported(static_cast<SQLUSMALLINT>(function)) ? SQL_TRUE : SQL_FALSE;
         }
         return;
     }

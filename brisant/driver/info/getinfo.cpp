@@ -48,8 +48,8 @@ void StoreString(DRVCONNDATA& connection, SQLPOINTER value, SQLSMALLINT buffer_l
                    static_cast<DBCLEN>(text.size()));
     }
     if (string_length != nullptr) {
-        *string_length = static_cast<SQLSMALLINT>(
-            DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size())));
+        *string_length =
+            static_cast<SQLSMALLINT>(DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size())));
     }
 }
 
@@ -70,8 +70,7 @@ void GetInfo(DRVCONNDATA& connection, SQLUSMALLINT type, SQLPOINTER value,
             return StoreString(connection, value, buffer_length, string_length,
                                settings.data_source_name);
         case SQL_SERVER_NAME:
-            return StoreString(connection, value, buffer_length, string_length,
-                               settings.location);
+            return StoreString(connection, value, buffer_length, string_length, settings.location);
         case SQL_DATABASE_NAME:
             return StoreString(connection, value, buffer_length, string_length, "");
         case SQL_USER_NAME:
