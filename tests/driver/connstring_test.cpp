@@ -41,6 +41,8 @@ const ConnectCase kConnectCases[] = {
      "Qualifier=/b;FileType=Temp;Nullable=Unknown", "DBQ=/b;FileType=Temp;Nullable=Unknown"},
     {"dsn=X;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
      "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+    {"DSN=;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
+     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
     {"DBQ=/a;Nullable=nulls", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
      "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
     {"DBQ=/a;Nullable=Nulls", "Qualifier=/a;FileType=Undefined;Nullable=Nulls",

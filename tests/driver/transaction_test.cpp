@@ -44,6 +44,14 @@ TEST_F(DriverTest, ARollbackAfterChangesIsAnErrorAndACommitIsNot) {
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
 }
 
+TEST_F(DriverTest, TurningAutocommitOnCommits) {
+    ChangeRows(dbc_);
+    ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+              SQL_SUCCESS);
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
+}
+
 TEST_F(DriverTest, OnAnEnvironmentEveryConnectionEndsItsTransaction) {
     SQLHANDLE second = nullptr;
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env_, &second), SQL_SUCCESS);

@@ -76,6 +76,10 @@ void SetConnectAttr(DRVCONNDATA& connection, SQLINTEGER attribute, SQLPOINTER va
             return;
         case SQL_ATTR_AUTOCOMMIT:
             connection.autocommit = WordOf(value);
+            if (connection.autocommit == SQL_AUTOCOMMIT_ON) {
+                // Turning autocommit on commits what is pending.
+                connection.changes_since_transaction_end = false;
+            }
             return;
         case SQL_ATTR_CONNECTION_TIMEOUT:
             connection.connection_timeout = WordOf(value);

@@ -195,6 +195,10 @@ DBCRETURN ReadDataSourceSection(DBCHANDLE queue, DRVCONNSETTINGS& settings, std:
     if (section.size() < name.size()) {
         ks::dbc::RegisterTruncation(queue);
     }
+    if (section.empty()) {
+        // No section has an empty name; the installer would list them all.
+        return DBCGetMsgCodeS(queue);
+    }
     auto read = [&](const char* key) {
         std::array<char, kSectionValueCapacity> value{};
         int length = SQLGetPrivateProfileString(section.c_str(), key, "", value.data(),
