@@ -2,6 +2,7 @@
 // exception guard, the null handle, the location's lock and the entry rule.
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "lib/base/entryguard.h"
@@ -26,6 +27,16 @@ inline std::recursive_mutex& LockOf(StatementRecord& record) {
 }
 inline Statement& TargetOf(StatementRecord& record) {
     return *record.statement;
+}
+
+// Takes the location off its environment's list.
+void Unlist(LocationRecord& location);
+inline void Unlist(StatementRecord&) {}
+inline void Forget(LocationRecord& record) {
+    record.location.reset();
+}
+inline void Forget(StatementRecord& record) {
+    record.statement.reset();
 }
 
 // Runs `body` on the record's implementation under its location's lock; a
@@ -62,6 +73,30 @@ template <typename Record, typename Body>
 DBCRETURN CodeOn(DBCHANDLE queue, DBCHANDLE handle, Entry entry, Body body) {
     return OnRecord<Record>(
         queue, handle, entry, DBC_ERROR, [queue] { return DBCGetMsgCodeS(queue); }, body);
+}
+
+// Ends the record's connection or statement at the data source with `end`
+// unless the queue reports an error, then frees the record whatever the
+// queue holds.
+template <typename Record, typename End>
+DBCRETURN Release(DBCHANDLE queue, DBCHANDLE handle, End end) {
+    return ks::GuardEntry<>(
+        DBC_ERROR,
+        [&] {
+            auto* record = static_cast<Record*>(handle);
+            if (record == nullptr) {
+                return DBCGetMsgCodeS(queue);
+            }
+            std::unique_ptr<Record> owner(record);
+            Unlist(*record);
+            std::lock_guard lock(LockOf(*record));
+            if (!ErrorAtEntry(queue)) {
+                end(TargetOf(*record));
+            }
+            Forget(*record);
+            return DBCGetMsgCodeS(queue);
+        },
+        ks::dbc::ReportTo(queue));
 }
 
 }  // namespace ks::brisant

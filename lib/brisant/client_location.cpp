@@ -4,7 +4,7 @@
 
 #include "lib/base/entryguard.h"
 #include "lib/brisant/client.h"
-#include "lib/brisant/client_records.h"
+#include "lib/brisant/client_entry.h"
 #include "lib/dbc/entryreport.h"
 
 namespace ks::brisant {
@@ -21,6 +21,8 @@ std::int32_t KindOf(std::string_view location) {
     return BN_LOCATION_SERVER;
 }
 
+}  // namespace
+
 void Unlist(LocationRecord& location) {
     if (location.environment == nullptr) {
         return;
@@ -31,42 +33,42 @@ void Unlist(LocationRecord& location) {
     location.environment = nullptr;
 }
 
+namespace {
+
 DBCHANDLE Connect(DBCHANDLE queue, EnvironmentRecord* environment, std::string_view name,
                   std::string_view transport, std::string_view catalog) {
     auto record = std::make_unique<LocationRecord>();
     record->kind = KindOf(name);
     Implementation& implementation = ImplementationOf(record->kind);
+    // Held until the location is listed, so that no handler registered
+    // meanwhile is missed.
+    std::unique_lock<std::mutex> lock;
     ConnectEvents events;
     std::vector<EventRegistration> handlers;
     if (environment != nullptr) {
-        std::lock_guard lock(environment->lock);
-        if (record->kind == BN_LOCATION_IN_PROCESS) {
-            if (environment->events == nullptr) {
-                environment->events = implementation.CreateEventEnvironment(queue);
-                for (const auto& registration : HandlersOf(*environment)) {
-                    if (environment->events != nullptr) {
-                        environment->events->Register(queue, registration);
-                    }
+        lock = std::unique_lock(environment->lock);
+        handlers = HandlersOf(*environment);
+        if (record->kind != BN_LOCATION_IN_PROCESS) {
+            events.handlers = handlers;
+        } else if (environment->events == nullptr) {
+            environment->events = implementation.CreateEventEnvironment(queue);
+            for (const auto& registration : handlers) {
+                if (environment->events != nullptr) {
+                    environment->events->Register(queue, registration);
                 }
             }
-            events.environment = environment->events;
-        } else {
-            handlers = HandlersOf(*environment);
-            events.handlers = handlers;
         }
+        events.environment = record->kind == BN_LOCATION_IN_PROCESS ? environment->events : nullptr;
     }
     // The name only chooses the kind, and the transport attributes only
     // configure a transport: the engine in this process gets neither.
-    if (record->kind == BN_LOCATION_IN_PROCESS) {
-        record->location = implementation.Connect(queue, {}, {}, catalog, events);
-    } else {
-        record->location = implementation.Connect(queue, name, transport, catalog, events);
-    }
+    record->location = record->kind == BN_LOCATION_IN_PROCESS
+                           ? implementation.Connect(queue, {}, {}, catalog, events)
+                           : implementation.Connect(queue, name, transport, catalog, events);
     if (record->location == nullptr) {
         return nullptr;
     }
     if (environment != nullptr && record->kind != BN_LOCATION_IN_PROCESS) {
-        std::lock_guard lock(environment->lock);
         environment->locations.push_back(record.get());
         record->environment = environment;
     }
@@ -95,24 +97,22 @@ DBCHANDLE BNConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnvironment, const KSTCHAR_
 }
 
 DBCRETURN BNDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation) {
-    return ks::GuardEntry<>(
-        DBC_ERROR,
-        [&] {
-            auto* location = static_cast<LocationRecord*>(hLocation);
-            if (location == nullptr) {
+    return ks::brisant::Release<LocationRecord>(
+        hMsgQueue, hLocation,
+        [&](ks::brisant::Location& location) { location.Disconnect(hMsgQueue); });
+}
+
+DBCRETURN BNEndTransactionS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, int Completion) {
+    return ks::brisant::CodeOn<LocationRecord>(
+        hMsgQueue, hLocation, ks::brisant::Entry::kUnlessError,
+        [&](ks::brisant::Location& location) {
+            if (Completion != BN_COMMIT && Completion != BN_ROLLBACK) {
+                DBCRegisterMsgS(hMsgQueue, "HY012", 0, DBC_ERROR,
+                                "Invalid transaction operation code");
                 return DBCGetMsgCodeS(hMsgQueue);
             }
-            std::unique_ptr<LocationRecord> owner(location);
-            ks::brisant::Unlist(*location);
-            std::lock_guard lock(location->lock);
-            if (!ks::brisant::ErrorAtEntry(hMsgQueue)) {
-                location->location->Disconnect(hMsgQueue);
-            }
-            // Released whatever the queue holds.
-            location->location.reset();
-            return DBCGetMsgCodeS(hMsgQueue);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+            return location.EndTransaction(hMsgQueue, Completion);
+        });
 }
 
 DBCRETURN BNCreateCatalogS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLEN cLocation,

@@ -9,20 +9,12 @@
 
 namespace {
 
+using ks::brisant::CodeOn;
 using ks::brisant::Entry;
 using ks::brisant::ErrorAtEntry;
 using ks::brisant::Statement;
 using ks::brisant::StatementRecord;
-
-template <typename Result, typename Body>
-Result ValueOnStatement(DBCHANDLE queue, DBCHANDLE handle, Entry entry, Result zero, Body body) {
-    return ks::brisant::ValueOn<StatementRecord>(queue, handle, entry, zero, body);
-}
-
-template <typename Body>
-DBCRETURN CodeOnStatement(DBCHANDLE queue, DBCHANDLE handle, Entry entry, Body body) {
-    return ks::brisant::CodeOn<StatementRecord>(queue, handle, entry, body);
-}
+using ks::brisant::ValueOn;
 
 }  // namespace
 
@@ -51,81 +43,88 @@ DBCHANDLE BNPrepareS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, const KSTCHAR_T* 
 
 DBCRETURN BNSetStatementAttrsS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement,
                                const KSTCHAR_T* Attributes, DBCLEN cAttributes) {
-    return CodeOnStatement(hMsgQueue, hStatement, Entry::kUnlessError, [&](Statement& statement) {
-        return statement.SetAttributes(hMsgQueue, ks::brisant::Text(Attributes, cAttributes));
-    });
+    return CodeOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kUnlessError, [&](Statement& statement) {
+            return statement.SetAttributes(hMsgQueue, ks::brisant::Text(Attributes, cAttributes));
+        });
 }
 
 DBCRETURN BNExecuteS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return CodeOnStatement(hMsgQueue, hStatement, Entry::kUnlessError,
-                           [&](Statement& statement) { return statement.Execute(hMsgQueue); });
+    return CodeOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kUnlessError,
+        [&](Statement& statement) { return statement.Execute(hMsgQueue); });
 }
 
 DBCRETURN BNNextResultS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
     if (hStatement == nullptr) {
         DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
     }
-    return CodeOnStatement(hMsgQueue, hStatement, Entry::kUnlessError,
-                           [&](Statement& statement) { return statement.NextResult(hMsgQueue); });
+    return CodeOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kUnlessError,
+        [&](Statement& statement) { return statement.NextResult(hMsgQueue); });
 }
 
 std::int32_t BNRowCountS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return ValueOnStatement(hMsgQueue, hStatement, Entry::kUnlessError, std::int32_t{0},
-                            [&](Statement& statement) { return statement.RowCount(hMsgQueue); });
+    return ValueOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kUnlessError, std::int32_t{0},
+        [&](Statement& statement) { return statement.RowCount(hMsgQueue); });
 }
 
 DBCRETURN BNCloseResultS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
     if (hStatement == nullptr) {
         return DBC_SUCCESS;
     }
-    return CodeOnStatement(hMsgQueue, hStatement, Entry::kUnlessError,
-                           [&](Statement& statement) { return statement.CloseResult(hMsgQueue); });
+    return CodeOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kUnlessError,
+        [&](Statement& statement) { return statement.CloseResult(hMsgQueue); });
 }
 
 int BNUpdatableResultS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return ValueOnStatement(hMsgQueue, hStatement, Entry::kAlways, 0, [&](Statement& statement) {
-        return statement.UpdatableResult(hMsgQueue);
-    });
+    return ValueOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kAlways, 0,
+        [&](Statement& statement) { return statement.UpdatableResult(hMsgQueue); });
 }
 
 int BNNumResultColsS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return ValueOnStatement(hMsgQueue, hStatement, Entry::kAlways, 0, [&](Statement& statement) {
-        return statement.NumResultCols(hMsgQueue);
-    });
+    return ValueOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kAlways, 0,
+        [&](Statement& statement) { return statement.NumResultCols(hMsgQueue); });
 }
 
 BNCOLUMN_S* BNDescribeColS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement, int iColumn) {
-    return ValueOnStatement(
+    return ValueOn<StatementRecord>(
         hMsgQueue, hStatement, Entry::kAlways, static_cast<BNCOLUMN_S*>(nullptr),
         [&](Statement& statement) { return statement.DescribeCol(hMsgQueue, iColumn); });
 }
 
 int BNNumParamsS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return ValueOnStatement(hMsgQueue, hStatement, Entry::kAlways, 0,
-                            [&](Statement& statement) { return statement.NumParams(hMsgQueue); });
+    return ValueOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kAlways, 0,
+        [&](Statement& statement) { return statement.NumParams(hMsgQueue); });
 }
 
 BNPARAM_S* BNGetParamS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement, int iParam) {
-    return ValueOnStatement(
+    return ValueOn<StatementRecord>(
         hMsgQueue, hStatement, Entry::kAlways, static_cast<BNPARAM_S*>(nullptr),
         [&](Statement& statement) { return statement.GetParam(hMsgQueue, iParam); });
 }
 
 DBCRETURN BNPutParamsS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement, int Count, PDBCVALUE* Values) {
-    return CodeOnStatement(hMsgQueue, hStatement, Entry::kAlways, [&](Statement& statement) {
-        return Values == nullptr && Count > 0 ? DBCGetMsgCodeS(hMsgQueue)
-                                              : statement.PutParams(hMsgQueue, Count, Values);
-    });
+    return CodeOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kAlways, [&](Statement& statement) {
+            return Values == nullptr && Count > 0 ? DBCGetMsgCodeS(hMsgQueue)
+                                                  : statement.PutParams(hMsgQueue, Count, Values);
+        });
 }
 
 DBCRETURN BNSetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement, std::int32_t Position) {
-    return CodeOnStatement(hMsgQueue, hStatement, Entry::kUnlessError, [&](Statement& statement) {
-        return statement.SetCursorPosition(hMsgQueue, Position);
-    });
+    return CodeOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kUnlessError,
+        [&](Statement& statement) { return statement.SetCursorPosition(hMsgQueue, Position); });
 }
 
 std::int32_t BNGetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return ValueOnStatement(
+    return ValueOn<StatementRecord>(
         hMsgQueue, hStatement, Entry::kUnlessError, std::int32_t{0},
         [&](Statement& statement) { return statement.GetCursorPosition(hMsgQueue); });
 }
@@ -137,27 +136,12 @@ BNRESULTROW_S* BNFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
     }
     // The implementation applies the entry rule: rows already buffered on
     // the client are handed out whatever the queue holds.
-    return ValueOnStatement(hMsgQueue, hStatement, Entry::kAlways,
-                            static_cast<BNRESULTROW_S*>(nullptr),
-                            [&](Statement& statement) { return statement.Fetch(hMsgQueue); });
+    return ValueOn<StatementRecord>(
+        hMsgQueue, hStatement, Entry::kAlways, static_cast<BNRESULTROW_S*>(nullptr),
+        [&](Statement& statement) { return statement.Fetch(hMsgQueue); });
 }
 
 DBCRETURN BNFreeStatementHandleS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
-    return ks::GuardEntry<>(
-        DBC_ERROR,
-        [&] {
-            auto* record = static_cast<StatementRecord*>(hStatement);
-            if (record == nullptr) {
-                return DBCGetMsgCodeS(hMsgQueue);
-            }
-            std::unique_ptr<StatementRecord> owner(record);
-            std::lock_guard lock(record->location->lock);
-            if (!ErrorAtEntry(hMsgQueue)) {
-                record->statement->Free(hMsgQueue);
-            }
-            // Released whatever the queue holds.
-            record->statement.reset();
-            return DBCGetMsgCodeS(hMsgQueue);
-        },
-        ks::dbc::ReportTo(hMsgQueue));
+    return ks::brisant::Release<StatementRecord>(
+        hMsgQueue, hStatement, [&](Statement& statement) { statement.Free(hMsgQueue); });
 }

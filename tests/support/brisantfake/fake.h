@@ -1,8 +1,9 @@
 // A scripted stand-in for the data source behind the data-access client, so
 // that the ODBC driver can be tested without the SQL engine or a server.
 //
-// A Script lists the calls a test expects, with canned replies: connects
-// (in order), catalog creations (in order) and prepares (each matched by its
+// A Script lists the calls a test expects, with canned replies: connects,
+// catalog creations and transaction ends (each in order) and prepares (each
+// matched by its
 // SQL text to the first unused prepare of that text), each prepare with its
 // executions in order. An execution answers with diagnostics, results
 // (columns, rows, row counts) and table events. Fetching, scrolling,
@@ -33,8 +34,8 @@ namespace ks::brisant::fake {
 // A message the fake registers: code -1 (error) or 1 (warning), or another
 // code (99, 100) registered without a message when `state` is empty.
 struct Diagnostic {
-    std::string state;
-    std::string text;
+    std::string state{};
+    std::string text{};
     std::int32_t native = 0;
     DBCRETURN code = DBC_ERROR;
 };
@@ -75,30 +76,30 @@ class Cell {
 
 // One result column as the statement describes it.
 struct Column {
-    std::string name;
+    std::string name{};
     std::int32_t sqltype = DBC_SQL_VARCHAR;
     DBCLEN length = 0;
     DBCLEN precision = 0;
     std::int32_t scale = 0;
     std::int32_t nullable = 1;
-    std::string label;  // empty: the name
-    std::string table;
-    std::string schema;
-    std::string catalog;
+    std::string label{};  // empty: the name
+    std::string table{};
+    std::string schema{};
+    std::string catalog{};
 };
 
 // One row: its values by column (element 0 is column 1) and what fetching it
 // registers; an error among the diagnostics makes the fetch return null.
 struct Row {
-    std::vector<Cell> cells;
-    std::vector<Diagnostic> diagnostics;
+    std::vector<Cell> cells{};
+    std::vector<Diagnostic> diagnostics{};
 };
 
 // One result of an execution: a result table (columns given) or a count of
 // rows changed (no columns).
 struct ResultSet {
-    std::vector<Column> columns;
-    std::vector<Row> rows;
+    std::vector<Column> columns{};
+    std::vector<Row> rows{};
     std::int32_t row_count = -1;  // -1: the number of rows
     bool updatable = false;
     bool scrollable = true;  // false: positioning gives "HY106"
@@ -107,51 +108,57 @@ struct ResultSet {
 // A table event delivered during an execution to the handlers registered for
 // its table and one of its events.
 struct Event {
-    std::string schema;
-    std::string table;
+    std::string schema{};
+    std::string table{};
     BNEVENTMASK mask = BN_EVENT_INSERT;
-    std::vector<Cell> row;  // what BNGetDataS reads, column 1 first
+    std::vector<Cell> row{};  // what BNGetDataS reads, column 1 first
 };
 
 struct ExecuteStep {
-    std::optional<std::vector<Cell>> params;  // checked when given
-    std::vector<Diagnostic> diagnostics;      // an error fails the execution
-    std::vector<ResultSet> results;           // the first is current after it
-    std::vector<Event> events;                // delivered before it returns
+    std::optional<std::vector<Cell>> params{};  // checked when given
+    std::vector<Diagnostic> diagnostics{};      // an error fails the execution
+    std::vector<ResultSet> results{};           // the first is current after it
+    std::vector<Event> events{};                // delivered before it returns
 };
 
 struct PrepareStep {
-    std::string sql;                        // compared exactly
-    std::optional<std::string> attributes;  // checked when given
-    std::vector<Diagnostic> diagnostics;    // an error fails the prepare
-    std::vector<BNPARAM_S> params;
-    std::vector<Column> columns;  // described before the first execution
-    std::vector<ExecuteStep> executions;
+    std::string sql{};                        // compared exactly
+    std::optional<std::string> attributes{};  // checked when given
+    std::vector<Diagnostic> diagnostics{};    // an error fails the prepare
+    std::vector<BNPARAM_S> params{};
+    std::vector<Column> columns{};  // described before the first execution
+    std::vector<ExecuteStep> executions{};
 };
 
 struct ConnectStep {
-    std::optional<std::string> location;            // checked when given
-    std::optional<std::string> catalog_attributes;  // checked when given
-    std::vector<Diagnostic> diagnostics;            // an error (or code 99) refuses it
+    std::optional<std::string> location{};            // checked when given
+    std::optional<std::string> catalog_attributes{};  // checked when given
+    std::vector<Diagnostic> diagnostics{};            // an error (or code 99) refuses it
 };
 
 struct CatalogStep {
-    std::optional<std::string> location;
-    std::optional<std::string> catalog_attributes;
-    std::vector<Diagnostic> diagnostics;
+    std::optional<std::string> location{};
+    std::optional<std::string> catalog_attributes{};
+    std::vector<Diagnostic> diagnostics{};
+};
+
+struct TransactionStep {
+    std::optional<int> completion{};  // BN_COMMIT or BN_ROLLBACK, checked when given
+    std::vector<Diagnostic> diagnostics{};
 };
 
 struct Script {
-    std::vector<ConnectStep> connects;
-    std::vector<CatalogStep> catalogs;
-    std::vector<PrepareStep> prepares;
+    std::vector<ConnectStep> connects{};
+    std::vector<CatalogStep> catalogs{};
+    std::vector<PrepareStep> prepares{};
+    std::vector<TransactionStep> transactions{};  // in order
 };
 
 // One call that reached the fake. `statement` numbers the prepared
 // statements from 1 in the order they were prepared; 0 for location calls.
 struct Call {
-    std::string operation;  // "Connect", "Prepare", "SetStatementAttrs", ...
-    std::string argument;   // the text passed, where the call has one
+    std::string operation{};  // "Connect", "Prepare", "SetStatementAttrs", ...
+    std::string argument{};   // the text passed, where the call has one
     int statement = 0;
 };
 
