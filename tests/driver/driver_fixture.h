@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,34 @@ inline std::map<std::string, std::string> Pairs(const std::string& text) {
         pairs[std::string(pair.keyword)] = std::string(pair.value);
     }
     return pairs;
+}
+
+// One line of the driver's exports list: the name, whether it is exported
+// plainly, and its decorated name (empty when it has none).
+struct ListedExport {
+    std::string name;
+    bool plain;
+    std::string decorated;
+};
+
+inline std::vector<ListedExport> ListedExports() {
+    std::ifstream list(std::string(KS_SOURCE_DIR) + "/brisant/driver/isamdrv32.exports");
+    std::vector<ListedExport> exports;
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        std::string forms = "plain";
+        std::string bytes;
+        if (!(fields >> name) || name[0] == '#') {
+            continue;
+        }
+        fields >> forms >> bytes;
+        exports.push_back({name, forms.find("plain") != std::string::npos,
+                           forms.find("decorated") != std::string::npos ? "_" + name + "@" + bytes
+                                                                        : std::string()});
+    }
+    return exports;
 }
 
 // An environment and a connection on it, freed at the end.

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "tests/driver/driver_fixture.h"
@@ -106,25 +104,24 @@ TEST_F(DriverTest, EveryStringAnswer) {
     }
 }
 
+// Each answer of `table` as a `Number`, written in its width and no wider.
+template <typename Number, std::size_t N>
+void ExpectNumbers(SQLHDBC dbc, const NumberInfo (&table)[N]) {
+    constexpr auto kUntouched = static_cast<Number>(0xABCDABCD);
+    for (const NumberInfo& info : table) {
+        Number value[2] = {kUntouched, kUntouched};
+        SQLSMALLINT length = -1;
+        ASSERT_EQ(SQLGetInfo(dbc, info.type, value, sizeof value, &length), SQL_SUCCESS)
+            << info.type;
+        EXPECT_EQ(value[0], info.value) << info.type;
+        EXPECT_EQ(value[1], kUntouched) << info.type;
+        EXPECT_EQ(length, static_cast<SQLSMALLINT>(sizeof(Number))) << info.type;
+    }
+}
+
 TEST_F(DriverTest, EveryNumberAnswerWithItsWidth) {
-    for (const NumberInfo& info : kShortInfo) {
-        SQLUSMALLINT value[2] = {0xABCD, 0xABCD};
-        SQLSMALLINT length = -1;
-        ASSERT_EQ(SQLGetInfo(dbc_, info.type, value, sizeof value, &length), SQL_SUCCESS)
-            << info.type;
-        EXPECT_EQ(value[0], info.value) << info.type;
-        EXPECT_EQ(value[1], 0xABCD) << info.type;
-        EXPECT_EQ(length, 2) << info.type;
-    }
-    for (const NumberInfo& info : kLongInfo) {
-        SQLUINTEGER value[2] = {0xABCDABCD, 0xABCDABCD};
-        SQLSMALLINT length = -1;
-        ASSERT_EQ(SQLGetInfo(dbc_, info.type, value, sizeof value, &length), SQL_SUCCESS)
-            << info.type;
-        EXPECT_EQ(value[0], info.value) << info.type;
-        EXPECT_EQ(value[1], 0xABCDABCDu) << info.type;
-        EXPECT_EQ(length, 4) << info.type;
-    }
+    ExpectNumbers<SQLUSMALLINT>(dbc_, kShortInfo);
+    ExpectNumbers<SQLUINTEGER>(dbc_, kLongInfo);
 }
 
 TEST_F(DriverTest, ACutStringAnswerWarns) {
@@ -229,14 +226,10 @@ const std::map<std::string, SQLUSMALLINT> kOdbcFunctions = {
 // work (SQLBrowseConnect), plus those the driver manager answers through
 // them (SQLError through SQLGetDiagRec, SQLTransact through SQLEndTran).
 std::set<SQLUSMALLINT> SupportedByExports() {
-    std::ifstream list(std::string(KS_SOURCE_DIR) + "/brisant/driver/isamdrv32.exports");
     std::set<SQLUSMALLINT> supported;
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        if (fields >> name && kOdbcFunctions.contains(name) && name != "SQLBrowseConnect") {
-            supported.insert(kOdbcFunctions.at(name));
+    for (const auto& entry : ks::test::driver::ListedExports()) {
+        if (kOdbcFunctions.contains(entry.name) && entry.name != "SQLBrowseConnect") {
+            supported.insert(kOdbcFunctions.at(entry.name));
         }
     }
     if (supported.contains(SQL_API_SQLGETDIAGREC)) {

@@ -2,41 +2,14 @@
 // Windows plain and decorated as the list says), and answers through them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lib/base/dynlib.h"
 #include "lib/odbc/odbcapi.h"
+#include "tests/driver/driver_fixture.h"
 
 namespace {
-
-struct Export {
-    std::string name;
-    bool plain;
-    std::string decorated;  // empty when the list gives none
-};
-
-std::vector<Export> ListedExports() {
-    std::ifstream list(std::string(KS_SOURCE_DIR) + "/brisant/driver/isamdrv32.exports");
-    std::vector<Export> exports;
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        std::string forms = "plain";
-        std::string bytes;
-        if (!(fields >> name) || name[0] == '#') {
-            continue;
-        }
-        fields >> forms >> bytes;
-        exports.push_back({name, forms.find("plain") != std::string::npos,
-                           forms.find("decorated") != std::string::npos ? "_" + name + "@" + bytes
-                                                                        : std::string()});
-    }
-    return exports;
-}
 
 // Loaded once and kept, as driver managers keep drivers: the foundation's
 // heaps keep a table of their areas for the life of the process, which an
@@ -64,9 +37,9 @@ class DriverLibraryTest : public ::testing::Test {
 };
 
 TEST_F(DriverLibraryTest, ExportsExactlyTheListedNames) {
-    std::vector<Export> exports = ListedExports();
+    std::vector<ks::test::driver::ListedExport> exports = ks::test::driver::ListedExports();
     ASSERT_EQ(exports.size(), 16u);
-    for (const Export& entry : exports) {
+    for (const auto& entry : exports) {
 #ifdef _WIN32
         EXPECT_EQ(library_.Symbol(entry.name.c_str()) != nullptr, entry.plain) << entry.name;
         if (!entry.decorated.empty()) {
