@@ -123,6 +123,7 @@ void Disconnect(DRVCONNDATA& connection) {
     }
     BNDisconnectS(queue, connection.logon);
     connection.logon = nullptr;
+    connection.changes_since_transaction_end = false;
     ResetConnectSettings(connection.settings);
     if (DBCGetMsgCodeS(queue) == DBC_ERROR) {
         // The connection is gone all the same; the records say what failed.
