@@ -239,10 +239,10 @@ TEST_F(DriverManagerTest, ARollbackAfterChangesFailsAndACommitDoesNot) {
 #define KS_SKIP_ISQL_UNDER_SANITIZER() static_cast<void>(0)
 #endif
 
-// Runs isql with `arguments`, "quit" on its input, and gives its output.
-std::string RunIsql(const std::string& arguments, const std::string& environment = "") {
-    const std::string command =
-        "echo quit | KS_FAKE_ACCEPT_CONNECTS=1 " + environment + "isql " + arguments + " 2>&1";
+// Runs a driver manager's program, "quit" on its input and the data source
+// accepting connects, and gives its output.
+std::string RunWithQuit(const std::string& command_line) {
+    const std::string command = "echo quit | KS_FAKE_ACCEPT_CONNECTS=1 " + command_line + " 2>&1";
     std::string output;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 256> buffer{};
@@ -254,12 +254,28 @@ std::string RunIsql(const std::string& arguments, const std::string& environment
     return output;
 }
 
+std::string RunIsql(const std::string& arguments, const std::string& environment = "") {
+    return RunWithQuit(environment + "isql " + arguments);
+}
+
 TEST(DriverManagerIsql, ConnectsByDataSourceAndByConnectionString) {
     KS_SKIP_ISQL_UNDER_SANITIZER();
     for (const std::string arguments : {"-v KDD ann pw", "-v -3 KDD", "-v -k DSN=KDD;UID=ann"}) {
         std::string output = RunIsql(arguments);
         EXPECT_NE(output.find("Connected!"), std::string::npos) << arguments << ":\n" << output;
     }
+}
+
+TEST(DriverManagerIodbc, IodbctestConnects) {
+    KS_SKIP_ISQL_UNDER_SANITIZER();
+    if (std::system("command -v iodbctest >/dev/null") != 0) {
+        GTEST_SKIP() << "iodbctest is not installed (Debian's package iodbc)";
+    }
+    // iODBC reads the same files under its own names.
+    const std::string dir = TempDir();
+    const std::string output = RunWithQuit("ODBCINI=" + dir + "/odbc.ini ODBCINSTINI=" + dir +
+                                           "/odbcinst.ini iodbctest 'DSN=KDD;UID=ann;PWD=pw'");
+    EXPECT_NE(output.find("Driver: 3.01.0222 (netdrv32.dll)"), std::string::npos) << output;
 }
 
 TEST(DriverManagerInstall, TheInstalledTemplateRegistersTheDriver) {
