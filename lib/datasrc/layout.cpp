@@ -69,14 +69,13 @@ SystemTables::~SystemTables() {
 
 void SystemTables::Clear() {
     for (PDSTABLE_S table : tables_) {
-        DSFreeTableS(queue_, table);
+        DSFreeTableS(nullptr, table);
     }
     tables_.clear();
 }
 
 bool SystemTables::Load(DBCHANDLE hMsgQueue, const LayoutSource& source) {
     Clear();
-    queue_ = hMsgQueue;
     KSHEAP heap = ks_hpcreate(16380);
     if (heap == nullptr) {
         DBCRegisterMsgS(hMsgQueue, "HY001", 1, DBC_ERROR, "Memory allocation error");
