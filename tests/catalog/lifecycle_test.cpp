@@ -121,15 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LifecycleCase{{"MicroFocus", 1}, "Version3", kVersion3Tables},
                       LifecycleCase{{"MicroFocus", 1}, "Version4", kVersion4Tables},
                       LifecycleCase{{"MicroFocus", 1}, "Version5", {}}),
-    [](const auto& info) { return std::string(info.param.kind.label) + "_" + info.param.layout; });
+    ks::test::CatalogCaseName());
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, Moves,
                          ::testing::Values(LifecycleCase{{"DISAM", 8}, "Version3", {}},
                                            LifecycleCase{{"DISAM", 8}, "Version5", {}},
                                            LifecycleCase{{"MicroFocus", 1}, "Version3", {}}),
-                         [](const auto& info) {
-                             return std::string(info.param.kind.label) + "_" + info.param.layout;
-                         });
+                         ks::test::CatalogCaseName());
 
 TEST(CatalogAttributes, WithoutALayoutNothingIsCreatedOrOpened) {
     ScopedQueue queue;
