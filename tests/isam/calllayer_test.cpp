@@ -8,7 +8,7 @@
 
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 #include "tests/isam/standin_library.h"
 
 namespace {
