@@ -64,19 +64,6 @@ std::optional<unsigned char> Look(const std::array<std::int16_t, 256>& table, un
     return static_cast<unsigned char>(found);
 }
 
-std::size_t ConvertInPlace(const std::array<std::int16_t, 256>& table,
-                           std::span<unsigned char> text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (table[text[i]] == kNone) {
-            return i;
-        }
-    }
-    for (unsigned char& byte : text) {
-        byte = static_cast<unsigned char>(table[byte]);
-    }
-    return kAllConverted;
-}
-
 }  // namespace
 
 std::optional<unsigned char> OemToAnsiByte(unsigned char oem) noexcept {
@@ -85,14 +72,6 @@ std::optional<unsigned char> OemToAnsiByte(unsigned char oem) noexcept {
 
 std::optional<unsigned char> AnsiToOemByte(unsigned char ansi) noexcept {
     return Look(Mapping().ansi_to_oem, ansi);
-}
-
-std::size_t OemToAnsiInPlace(std::span<unsigned char> text) noexcept {
-    return ConvertInPlace(Mapping().oem_to_ansi, text);
-}
-
-std::size_t AnsiToOemInPlace(std::span<unsigned char> text) noexcept {
-    return ConvertInPlace(Mapping().ansi_to_oem, text);
 }
 
 }  // namespace ks::text

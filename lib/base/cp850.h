@@ -3,13 +3,11 @@
 // same. Of the upper halves, code page 850 alone has the line and block
 // graphics, dotless i, the double low line and the black square; cp1252
 // alone has the euro sign, typographic quotes and dashes, the letters with
-// caron and a few more. Such a character has no counterpart: it is reported,
-// never replaced by a look-alike or a question mark.
+// caron and a few more. Such a character has no counterpart, which the
+// conversions say rather than choose a substitute.
 #pragma once
 
-#include <cstddef>
 #include <optional>
-#include <span>
 
 namespace ks::text {
 
@@ -17,12 +15,5 @@ namespace ks::text {
 // other code page lacks the character.
 std::optional<unsigned char> OemToAnsiByte(unsigned char oem) noexcept;
 std::optional<unsigned char> AnsiToOemByte(unsigned char ansi) noexcept;
-
-inline constexpr std::size_t kAllConverted = static_cast<std::size_t>(-1);
-
-// Converts `text` in place and answers kAllConverted; when a character has
-// no counterpart, leaves all of `text` as it was and answers its position.
-std::size_t OemToAnsiInPlace(std::span<unsigned char> text) noexcept;
-std::size_t AnsiToOemInPlace(std::span<unsigned char> text) noexcept;
 
 }  // namespace ks::text

@@ -4,9 +4,8 @@
 // characters.
 #include <algorithm>
 #include <cstdio>
-#include <span>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "lib/base/cp850.h"
 #include "lib/base/ebcdic.h"
@@ -180,7 +179,7 @@ void ConvertSignBytes(TABLEDATA& t, KSBYTE_T* record, KSBYTE_T (*convert)(KSBYTE
     });
 }
 
-using ConvertText = std::size_t (*)(std::span<unsigned char>) noexcept;
+using ConvertByte = std::optional<unsigned char> (*)(unsigned char) noexcept;
 
 // The text column holding byte `offset` of the record.
 std::string ColumnAt(const TABLEDATA& t, DBCLEN offset) {
@@ -194,38 +193,31 @@ std::string ColumnAt(const TABLEDATA& t, DBCLEN offset) {
     return "?";
 }
 
-// The text areas between the OEM and the ANSI code page, all or none: a
-// character the target code page lacks is named, and the record stays as it
-// was.
-bool ConvertOem(DBCHANDLE queue, TABLEDATA& t, KSBYTE_T* record, ConvertText convert,
+// The text areas between the OEM and the ANSI code page, all or none: the
+// first character the target code page lacks is named, and the record stays
+// as it was.
+bool ConvertOem(DBCHANDLE queue, TABLEDATA& t, KSBYTE_T* record, ConvertByte convert,
                 const char* target) {
-    std::vector<std::span<unsigned char>> done;
-    bool converted = true;
+    const KSBYTE_T* lacking = nullptr;
     ForEachArea(t, record, [&](KSBYTE_T* bytes, DBCLEN length) {
-        if (!converted) {
-            return;
+        for (DBCLEN i = 0; lacking == nullptr && i < length; ++i) {
+            lacking = convert(bytes[i]) ? nullptr : bytes + i;
         }
-        const std::span<unsigned char> area(bytes, static_cast<std::size_t>(length));
-        const std::size_t position = convert(area);
-        if (position == ks::text::kAllConverted) {
-            done.push_back(area);
-            return;
-        }
-        converted = false;
-        const DBCLEN offset = static_cast<DBCLEN>(bytes - record) + static_cast<DBCLEN>(position);
-        char character[8];
-        std::snprintf(character, sizeof character, "0x%02X", unsigned{area[position]});
-        const std::string where = std::string(character) + " of column " + ColumnAt(t, offset);
-        DBCRegisterMsgS(queue, "22018", 1, DBC_ERROR, target, where.c_str());
     });
-    if (!converted) {
-        const ConvertText back = convert == ks::text::OemToAnsiInPlace ? ks::text::AnsiToOemInPlace
-                                                                       : ks::text::OemToAnsiInPlace;
-        for (std::span<unsigned char> area : done) {
-            back(area);
-        }
+    if (lacking != nullptr) {
+        char character[8];
+        std::snprintf(character, sizeof character, "0x%02X", unsigned{*lacking});
+        const std::string where = std::string(character) + " of column " +
+                                  ColumnAt(t, static_cast<DBCLEN>(lacking - record));
+        DBCRegisterMsgS(queue, "22018", 1, DBC_ERROR, target, where.c_str());
+        return false;
     }
-    return converted;
+    ForEachArea(t, record, [&](KSBYTE_T* bytes, DBCLEN length) {
+        for (DBCLEN i = 0; i < length; ++i) {
+            bytes[i] = *convert(bytes[i]);
+        }
+    });
+    return true;
 }
 
 }  // namespace
@@ -241,7 +233,7 @@ bool ConvertFromFile(DBCHANDLE hMsgQueue, TABLEDATA& t, KSBYTE_T* record) {
             ForEachDisplayField(t, record, DisplayFromEbcdic);
         }
         if ((t.settings.flags & DS_FLAG_OEM_TO_ANSI) != 0 &&
-            !ConvertOem(hMsgQueue, t, record, ks::text::OemToAnsiInPlace,
+            !ConvertOem(hMsgQueue, t, record, ks::text::OemToAnsiByte,
                         "The ANSI code page has no character for the OEM character ")) {
             return false;
         }
@@ -257,7 +249,7 @@ bool ConvertToFile(DBCHANDLE hMsgQueue, TABLEDATA& t, KSBYTE_T* record) {
         TranslateAreas(t, record, DBCTranslateStringToDataSourceS);
     } else {
         if ((t.settings.flags & DS_FLAG_OEM_TO_ANSI) != 0 &&
-            !ConvertOem(hMsgQueue, t, record, ks::text::AnsiToOemInPlace,
+            !ConvertOem(hMsgQueue, t, record, ks::text::AnsiToOemByte,
                         "The OEM code page has no character for the ANSI character ")) {
             return false;
         }

@@ -284,27 +284,29 @@ TEST_F(OpenTables, OemRecordsConvertBothWays) {
 }
 
 TEST_F(OpenTables, OemCharactersWithoutCounterpartAreRefused) {
-    TableFile file(queue, kTemp, {{"K", 0, 1}, {"NAME", 1, 3}},
+    // Two text areas with a bytes column between them.
+    TableFile file(queue, kTemp, {{"K", 0, 1}, {"B", 1, 1, 4, -2}, {"NAME", 2, 2}},
                    "MaxRecLen=4;Keys={{Offset=0;Length=1}}");
     ASSERT_NE(file.Open("Mode=Update;OemToAnsi=Yes"), nullptr);
     TABLEDATA& t = Data(file.handle());
     // A box-drawing line read from the file: the row is refused.
-    std::string raw = "1a\xB3z";
+    std::string raw = "1\xB3z\xB3";
     ASSERT_EQ(FHWriteS(queue, t.handle, 0, 4, raw.data()), 0);
     EXPECT_EQ(DSFetchS(queue, file.handle(), 0, 1, 0, 0, nullptr), DBC_ERROR);
     EXPECT_EQ(ks::test::Messages(queue),
               Texts{"22018 1 The ANSI code page has no character for the OEM character 0xB3 of "
                     "column NAME"});
-    // A euro sign to be written: nothing is written, the buffer stays.
+    // Characters to be written that the OEM code page lacks: nothing is
+    // written and the buffer stays as it was, its other text unconverted.
     const struct {
         DBCRETURN (*write)(DBCHANDLE, DBCHANDLE);
         std::string record;
         const char* character;
     } writes[] = {
-        {DSInsertS, "2\x80xy", "0x80"},  // euro sign
-        {DSInsertS, "2xy\x9D", "0x9D"},  // a byte without character in cp1252
-        {DSUpdateS, "1\x8Axy", "0x8A"},  // S with caron
-        {DSDeleteS, "1\xFC\x84y", "0x84"},
+        {DSInsertS, "\xFC\x80\x80y", "0x80"},  // euro sign; u umlaut in K
+        {DSInsertS, "2\x01x\x9D", "0x9D"},     // a byte without character in cp1252
+        {DSUpdateS, "1\x01\x8Ay", "0x8A"},     // S with caron
+        {DSDeleteS, "1\x01\xFC\x84", "0x84"},  // double low-9 quote
     };
     for (const auto& w : writes) {
         std::copy(w.record.begin(), w.record.end(), t.record.begin());

@@ -1,11 +1,10 @@
-// The OEM code page 850 against cp1252: characters both have, characters one
-// lacks, and whole texts converted in place or left alone.
+// The OEM code page 850 against cp1252: characters both have and characters
+// one lacks.
 #include "lib/base/cp850.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <string>
 
 namespace {
 
@@ -64,38 +63,6 @@ TEST(Cp850, EveryCharacterWithACounterpartComesBack) {
     }
     EXPECT_EQ(oem_alone, 31);
     EXPECT_EQ(ansi_alone, 31);
-}
-
-TEST(Cp850, TextsConvertWholeOrNotAtAll) {
-    struct Case {
-        bool to_ansi;
-        std::string text;
-        std::string converted;  // the text afterwards
-        std::size_t position;   // of the first character without counterpart
-    };
-    const std::size_t all = ks::text::kAllConverted;
-    const Case cases[] = {
-        {true, "", "", all},
-        {true, "M\x81ller \x8E", "M\xFCller \xC4", all},
-        {true, "ab\xB3", "ab\xB3", 2},      // box line at the end
-        {true, "\xC9\x84", "\xC9\x84", 0},  // box corner first: nothing changed
-        {false,
-         "Stra\xDF"
-         "e",
-         "Stra\xE1"
-         "e",
-         all},                               // sharp s
-        {false, "\xFC\x80", "\xFC\x80", 1},  // euro sign
-        {false, std::string("a\0b", 3), std::string("a\0b", 3), all},
-    };
-    for (const Case& c : cases) {
-        std::string text = c.text;
-        auto bytes = std::span(reinterpret_cast<unsigned char*>(text.data()), text.size());
-        const std::size_t position =
-            c.to_ansi ? ks::text::OemToAnsiInPlace(bytes) : ks::text::AnsiToOemInPlace(bytes);
-        EXPECT_EQ(position, c.position) << c.text;
-        EXPECT_EQ(text, c.converted) << c.text;
-    }
 }
 
 }  // namespace
