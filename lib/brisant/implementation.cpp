@@ -68,14 +68,6 @@ std::shared_ptr<EventEnvironment> Implementation::CreateEventEnvironment(DBCHAND
     return nullptr;
 }
 
-DBCRETURN Location::EndTransaction(DBCHANDLE queue, int completion) {
-    if (completion == BN_ROLLBACK) {
-        DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
-                        "Rollback is not supported: the changes are already written");
-    }
-    return DBCGetMsgCodeS(queue);
-}
-
 DBCRETURN Location::RegisterEventHandler(DBCHANDLE queue, const EventRegistration&) {
     return DBCGetMsgCodeS(queue);
 }

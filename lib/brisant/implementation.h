@@ -91,10 +91,6 @@ class Location {
     // A prepared statement, or null with the reason in the queue.
     virtual std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
                                                std::string_view attributes) = 0;
-    // BN_COMMIT or BN_ROLLBACK. Unless an implementation serves it, a commit
-    // has nothing to do (every statement's changes are written when it
-    // runs) and a rollback is refused with "HYC00": nothing can be undone.
-    virtual DBCRETURN EndTransaction(DBCHANDLE queue, int completion);
     // Registers a handler of the client environment on this location (for
     // locations whose events do not come through an EventEnvironment).
     virtual DBCRETURN RegisterEventHandler(DBCHANDLE queue, const EventRegistration& registration);

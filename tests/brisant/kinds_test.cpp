@@ -70,56 +70,6 @@ TEST(Kinds, AdministrationThatTheFakeDoesNotServeSaysSo) {
     EXPECT_EQ(BNDisconnectS(queue.get(), location), DBC_SUCCESS);
 }
 
-TEST(Transactions, TheLocationEndsThemAndARollbackThatCannotUndoFails) {
-    Queue queue = NewQueue();
-    fake::Script script;
-    script.connects = {{}};
-    script.transactions = {
-        {.completion = BN_COMMIT},
-        {.completion = BN_ROLLBACK, .diagnostics = {{"HYC00", "Changes cannot be undone"}}}};
-    fake::Fake fake(script);
-    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "", DBC_NTS, nullptr, 0, "", 0);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_COMMIT), DBC_SUCCESS);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_ROLLBACK), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()), std::vector<std::string>{"HYC00 Changes cannot be undone"});
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, 2), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()),
-              std::vector<std::string>{"HY012 Invalid transaction operation code"});
-    EXPECT_EQ(BNEndTransactionS(queue.get(), nullptr, BN_COMMIT), DBC_SUCCESS);
-    BNDisconnectS(queue.get(), location);
-    EXPECT_TRUE(fake.Finished()) << ::testing::PrintToString(fake.Mismatches());
-}
-
-TEST(Transactions, WithoutAnImplementationACommitHasNothingToDoAndARollbackIsRefused) {
-    struct Bare final : Location {
-        DBCRETURN Disconnect(DBCHANDLE queue) override { return DBCGetMsgCodeS(queue); }
-        std::unique_ptr<Statement> Prepare(DBCHANDLE, std::string_view, std::string_view) override {
-            return nullptr;
-        }
-    };
-    struct BareKind final : Implementation {
-        std::unique_ptr<Location> Connect(DBCHANDLE, std::string_view, std::string_view,
-                                          std::string_view, const ConnectEvents&) override {
-            return std::make_unique<Bare>();
-        }
-        DBCRETURN CreateCatalog(DBCHANDLE queue, std::string_view, std::string_view,
-                                std::string_view) override {
-            return DBCGetMsgCodeS(queue);
-        }
-    } kind;
-    InstallImplementation(BN_LOCATION_SERVER, &kind);
-    Queue queue = NewQueue();
-    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "S", DBC_NTS, nullptr, 0, "", 0);
-    ASSERT_NE(location, nullptr);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_COMMIT), DBC_SUCCESS);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_ROLLBACK), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()),
-              std::vector<std::string>{
-                  "HYC00 Rollback is not supported: the changes are already written"});
-    BNDisconnectS(queue.get(), location);
-    InstallImplementation(BN_LOCATION_SERVER, nullptr);
-}
-
 TEST(Logon, ARefusedLogonWithoutADialogEndsAsCancelled) {
     Queue queue = NewQueue();
     fake::Script script;
