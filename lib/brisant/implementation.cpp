@@ -55,8 +55,8 @@ std::size_t Slot(std::int32_t kind) {
 
 }  // namespace
 
-void InstallImplementation(std::int32_t kind, Implementation* implementation) {
-    installed[Slot(kind)].store(implementation);
+Implementation* InstallImplementation(std::int32_t kind, Implementation* implementation) {
+    return installed[Slot(kind)].exchange(implementation);
 }
 
 Implementation& ImplementationOf(std::int32_t kind) {

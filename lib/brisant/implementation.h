@@ -140,8 +140,9 @@ class Implementation {
 };
 
 // The implementation that serves `kind` (BN_LOCATION_*) from now on; null
-// restores the built-in one. The caller keeps it alive while it is
-// installed and installs it while no location of that kind is connected.
-void InstallImplementation(std::int32_t kind, Implementation* implementation);
+// restores the built-in one. Answers the one it replaces (null for the
+// built-in one). The caller keeps it alive while it is installed and
+// installs it while no location of that kind is connected.
+Implementation* InstallImplementation(std::int32_t kind, Implementation* implementation);
 
 }  // namespace ks::brisant

@@ -1,11 +1,11 @@
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 
-#include "lib/remote/isam_instance.h"
+#include "lib/isam/isam_instance.h"
 
-using ks::remote::IsamEntry;
-using ks::remote::IsamFlavour;
-using ks::remote::IsamInstance;
-using ks::remote::IsamInstanceTable;
+using ks::isam::IsamEntry;
+using ks::isam::IsamFlavour;
+using ks::isam::IsamInstance;
+using ks::isam::IsamInstanceTable;
 
 namespace {
 

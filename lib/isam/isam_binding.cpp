@@ -1,10 +1,10 @@
-#include "lib/remote/isam_binding.h"
+#include "lib/isam/isam_binding.h"
 
 #include <mutex>
 
 #include "lib/base/cisam.h"
 
-namespace ks::remote {
+namespace ks::isam {
 
 namespace {
 
@@ -161,4 +161,4 @@ void IsamBinding::AfterCall(IsamEntry entry) noexcept {
     }
 }
 
-}  // namespace ks::remote
+}  // namespace ks::isam

@@ -7,9 +7,14 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
-#include "lib/remote/isam_binding.h"
+#include "lib/isam/isam_binding.h"
+#include "lib/remote/isam_status.h"
 
 namespace ks::remote {
+class IsamRemoteConnection;
+}  // namespace ks::remote
+
+namespace ks::isam {
 
 // The fixed values of an instance.
 struct IsamInstanceTable {
@@ -23,9 +28,8 @@ struct IsamInstanceTable {
 struct LOCALDATA {
     int file;  // the library's descriptor
 };
-class IsamRemoteConnection;  // the connection and the server's file
 struct REMOTEDATA {
-    IsamRemoteConnection* connection;
+    remote::IsamRemoteConnection* connection;  // the connection and the server's file
 };
 struct FILEDATA {
     int type;  // kLocalFile or kRemoteFile
@@ -37,21 +41,9 @@ struct FILEDATA {
 constexpr int kLocalFile = 0;
 constexpr int kRemoteFile = 1;
 
-// The public status variables of an instance, by reference.
-struct IsamStatusRefs {
-    int& iserrno;
-    int& iserrio;
-    std::int32_t& isrecnum;
-    int& isreclen;
-    char& isstat1;
-    char& isstat2;
-    char& isstat3;
-    char& isstat4;
-};
-
 class IsamInstance {
   public:
-    IsamInstance(const IsamInstanceTable& table, IsamStatusRefs status);
+    IsamInstance(const IsamInstanceTable& table, remote::IsamStatusRefs status);
 
     int Init() noexcept { return binding_.Init(); }
     int Term() noexcept { return binding_.Term(); }
@@ -72,7 +64,7 @@ class IsamInstance {
   private:
     FILEDATA* DataOf(int file) noexcept;
     // The server's file of a remote handle, else null.
-    IsamRemoteConnection* RemoteOf(int file) noexcept;
+    remote::IsamRemoteConnection* RemoteOf(int file) noexcept;
     int OpenRemote(const char* name, bool build, int reclen, void* key, int mode) noexcept;
     void FreeHandle(int file) noexcept;
     int HandleTable() noexcept;
@@ -85,8 +77,8 @@ class IsamInstance {
     void Fail(int iserrno, int iserrio) noexcept;
 
     const IsamInstanceTable& table_;
-    IsamStatusRefs status_;
+    remote::IsamStatusRefs status_;
     IsamBinding binding_;
 };
 
-}  // namespace ks::remote
+}  // namespace ks::isam

@@ -1,4 +1,4 @@
-#include "lib/remote/isam_instance.h"
+#include "lib/isam/isam_instance.h"
 
 #include <cstring>
 #include <new>
@@ -7,11 +7,18 @@
 
 #include "lib/base/cisam.h"
 #include "lib/dbc/handles.h"
+#include "lib/remote/isam_protocol.h"
 #include "lib/remote/isam_remote.h"
-#include "lib/remote/isam_transport.h"
 #include "remote/conffile/confsections.h"
 
-namespace ks::remote {
+namespace ks::isam {
+
+using remote::CurrentIsamConnector;
+using remote::IsamRemoteConnection;
+using remote::IsamRemoteFile;
+using remote::IsamStatusRefs;
+using remote::IsamWire;
+using remote::KeyTravels;
 
 namespace {
 
@@ -31,39 +38,35 @@ std::string ServerPath(const char* name) {
     return buffer;
 }
 
-IsamConnector connector_ = ConnectIsamServer;
+// The connection to the file server of `path`, through the connector in place.
+std::unique_ptr<IsamWire> Connect(const char* path, const char* handler_name) {
+    const remote::IsamConnector connector = CurrentIsamConnector();
+    return connector != nullptr ? connector(path, handler_name) : nullptr;
+}
 
 // The request of a call that carries the handle alone, or of one with a record.
-IsamRequest RequestOf(IsamEntry entry) {
+remote::IsamRequest RequestOf(IsamEntry entry) {
     switch (entry) {
         case IsamEntry::kDelCurr:
-            return kIsamDelCurr;
+            return remote::kIsamDelCurr;
         case IsamEntry::kFlush:
-            return kIsamFlush;
+            return remote::kIsamFlush;
         case IsamEntry::kLock:
-            return kIsamLock;
+            return remote::kIsamLock;
         case IsamEntry::kRelease:
-            return kIsamRelease;
+            return remote::kIsamRelease;
         case IsamEntry::kUnlock:
-            return kIsamUnlock;
+            return remote::kIsamUnlock;
         case IsamEntry::kRewCurr:
-            return kIsamRewCurr;
+            return remote::kIsamRewCurr;
         case IsamEntry::kRewrite:
-            return kIsamRewrite;
+            return remote::kIsamRewrite;
         default:
-            return kIsamWrite;
+            return remote::kIsamWrite;
     }
 }
 
 }  // namespace
-
-IsamConnector SetIsamConnector(IsamConnector connector) {
-    return std::exchange(connector_, connector);
-}
-
-IsamConnector CurrentIsamConnector() {
-    return connector_;
-}
 
 IsamInstance::IsamInstance(const IsamInstanceTable& table, IsamStatusRefs status)
     : table_(table), status_(status), binding_(table.flavour, table.library) {}
@@ -108,8 +111,7 @@ int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key
         return -1;
     }
     try {
-        std::unique_ptr<IsamWire> wire =
-            connector_ != nullptr ? connector_(name, table_.handler_name) : nullptr;
+        std::unique_ptr<IsamWire> wire = Connect(name, table_.handler_name);
         std::string server_file;
         if (wire != nullptr) {
             std::string path = ServerPath(name);
@@ -134,7 +136,7 @@ int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key
                 data->data.remote.connection = connection.release();
                 return number;
             }
-            connection->file().Simple(kIsamClose);
+            connection->file().Simple(remote::kIsamClose);
         }
     } catch (...) {
     }
@@ -222,7 +224,7 @@ int IsamInstance::Close(int file) noexcept {
     if (IsamRemoteConnection* remote = RemoteOf(file)) {
         // The connection goes with the handle, also when the exchange
         // failed: a broken connection would fail every later close.
-        int result = remote->file().Simple(kIsamClose);
+        int result = remote->file().Simple(remote::kIsamClose);
         delete remote;
         FreeHandle(file);
         return result;
@@ -240,8 +242,7 @@ int IsamInstance::Erase(char* name) noexcept {
     }
     if (!IsLocal(name)) {
         try {
-            std::unique_ptr<IsamWire> wire =
-                connector_ != nullptr ? connector_(name, table_.handler_name) : nullptr;
+            std::unique_ptr<IsamWire> wire = Connect(name, table_.handler_name);
             // No connection: the status stays as it was.
             return wire != nullptr ? IsamRemoteFile::Erase(*wire, status_, ServerPath(name)) : -1;
         } catch (...) {
@@ -289,7 +290,7 @@ int IsamInstance::DelRec(int file, std::int32_t recnum) noexcept {
 
 int IsamInstance::RewRec(int file, std::int32_t recnum, char* record) noexcept {
     if (IsamRemoteConnection* remote = RemoteOf(file)) {
-        return remote->file().WriteLike(kIsamRewRec, record, recnum);
+        return remote->file().WriteLike(remote::kIsamRewRec, record, recnum);
     }
     return Local(IsamEntry::kRewRec, file, recnum, record);
 }
@@ -321,4 +322,4 @@ int IsamInstance::OnFile(IsamEntry entry, int file, void* argument) noexcept {
     return Local(entry, file, argument);
 }
 
-}  // namespace ks::remote
+}  // namespace ks::isam

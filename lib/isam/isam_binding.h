@@ -10,7 +10,7 @@
 #include "lib/base/dynlib.h"
 #include "lib/base/mutex.h"
 
-namespace ks::remote {
+namespace ks::isam {
 
 // The status variables of an instance, public or internal.
 struct IsamStatus {
@@ -113,4 +113,4 @@ class IsamBinding {
     IsamStatus internal_;
 };
 
-}  // namespace ks::remote
+}  // namespace ks::isam
