@@ -143,6 +143,9 @@ class Implementation {
                                     std::string_view catalog_attributes) = 0;
 };
 
+// The built-in in-process kind (lib/brisant/inprocess).
+Implementation& InProcessImplementation();
+
 // The implementation that serves `kind` (BN_LOCATION_*) from now on; null
 // restores the built-in one. The caller keeps it alive while it is
 // installed and installs it while no location of that kind is connected.
