@@ -65,6 +65,7 @@ bool ReadLogonData(DBCHANDLE queue, std::string_view attributes, LogonData& data
                                                      static_cast<DBCLEN>(attributes.size())) < 0) {
         return false;
     }
+    std::vector<std::string*> taken;
     for (void* e = ks_lssetpos(pairs, KS_LS_FIRST, nullptr); e != nullptr;
          e = ks_lssetpos(pairs, KS_LS_NEXT, nullptr)) {
         const auto& pair = *static_cast<const DBCATTR_S*>(e);
@@ -78,7 +79,11 @@ bool ReadLogonData(DBCHANDLE queue, std::string_view attributes, LogonData& data
                             : Is(key, "Environment") ? &data.environment
                                                      : nullptr;
         if (copy != nullptr) {
-            *copy = value;
+            // The first value counts, as for every reader of the string.
+            if (std::find(taken.begin(), taken.end(), copy) == taken.end()) {
+                *copy = value;
+                taken.push_back(copy);
+            }
         } else if (Is(key, "Protected")) {
             data.is_protected = Is(value, "Yes");
         } else if (Is(key, "BNUIMaxPassword") && !value.empty()) {

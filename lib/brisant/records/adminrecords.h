@@ -27,6 +27,27 @@ int BNIsSystemTableS(DBCHANDLE hMsgQueue, const BNTABLE_S* Table);
 BNTABLE_S* BNCopyTableS(DBCHANDLE hMsgQueue, KSHEAP Heap, const BNTABLE_S* Table);
 DBCRETURN BNFreeTableS(DBCHANDLE hMsgQueue, BNTABLE_S* Table);
 
+// Wire forms, as requests and replies of a data-access server carry them:
+// a long presence (0: no record, nothing follows), then the fields. A null
+// record is sent as the long 0; a receive gives null for it, and null with
+// the reason in the queue when the stream fails or a field breaks the form.
+// User: id, password length, the password bytes raw, administrator flag,
+// each privilege record and an absent one. Privileges: schema, table, user
+// id, the delete, insert, select and update flags. Table: definition (as
+// DSSendTableS sends it), attributes, data format.
+DBCRETURN BNSendUserS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,
+                      const BNUSER_S* User);
+BNUSER_S* BNReceiveUserS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,
+                         KSHEAP Heap);
+DBCRETURN BNSendTablePrivilegesS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,
+                                 const BNTABLEPRIVILEGES_S* Privileges);
+BNTABLEPRIVILEGES_S* BNReceiveTablePrivilegesS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect,
+                                               DBCHANDLE hCodeTable, KSHEAP Heap);
+DBCRETURN BNSendTableS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,
+                       const BNTABLE_S* Table);
+BNTABLE_S* BNReceiveTableS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,
+                           KSHEAP Heap);
+
 // Lists of BNTABLEENTRY_S and of BNUSER_S, with what they hold.
 DBCRETURN BNDestroyTableListS(DBCHANDLE hMsgQueue, KSLIST List);
 DBCRETURN BNDestroyUserListS(DBCHANDLE hMsgQueue, KSLIST List);
