@@ -4,7 +4,8 @@
 // and the layer's conversion of the same fields beside a C loop decoding
 // them with hand-written code. On GnuCOBOL indexed files (the Micro Focus
 // back end, where cobc is at hand), the stand-in D-ISAM library and
-// temporary files. Each figure is the best of three passes.
+// temporary files. Each figure is the best of five passes, the layer and its
+// peer alternating, so that a loaded machine shifts both alike.
 
 #include <chrono>
 #include <cmath>
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kRecords = 1000000;
 constexpr int kColumns = 10;
-constexpr int kPasses = 3;
+constexpr int kPasses = 5;
 
 using Clock = std::chrono::steady_clock;
 

@@ -15,11 +15,6 @@ namespace {
 
 constexpr KSBYTE_T kIndicatorNotNull = 0x80;
 
-bool NoCurrentRow(const TABLEDATA& t) {
-    return t.status < 0 || t.status == DBC_NO_DATA || t.status == DBC_STILL_EXECUTING ||
-           t.nullrow == DBC_BOOL_TRUE;
-}
-
 bool IsInterval(int sqltype) {
     return sqltype >= 101 && sqltype <= 113;
 }
@@ -31,7 +26,7 @@ void SetType(DBCVALUE* value, int type) {
 
 // The column of the current row, or null with `value` set to "no data"
 // (and the invalid handle reported).
-COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
+inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
     if (handle == nullptr) {
         SetType(value, DBC_VALUE_NO_DATA);
         InvalidTableHandle(queue);
@@ -39,39 +34,61 @@ COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVAL
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
     COLUMNDATA* data = t.Column(icolumn);
-    if (data == nullptr || NoCurrentRow(t)) {
+    if (data == nullptr || t.NoCurrentRow()) {
         SetType(value, DBC_VALUE_NO_DATA);
         return nullptr;
     }
     return data;
 }
 
+// The value of a column of the current row (DSGetDataS after its checks).
+void GetColumnValue(DBCHANDLE hMsgQueue, TABLEDATA& t, const COLUMNDATA& data, DBCVALUE* value) {
+    const DSCOLUMN_S& column = *data.column;
+    if (column.offset == DS_RELATIVE_KEY_OFFSET) {
+        SetType(value, DBC_VALUE_INTEGER);
+        value->data.i = FHGetRelativeKeyS(hMsgQueue, t.handle);
+    } else if (data.data == nullptr) {
+        GetEmptyData(data, value);
+    } else if (data.indicator != nullptr && *data.indicator == 0) {
+        SetType(value, DBC_VALUE_NULL);
+    } else if (IsInterval(column.sqltype)) {
+        GetIntervalData(hMsgQueue, t.settings, data, value);
+    } else {
+        ReadNativeData(hMsgQueue, t.settings, data, data.reader, value);
+        if (value->type == DBC_VALUE_NULL && column.nullable == 0 && column.subtype == 0 &&
+            IsNumericNativeType(column.nativetype)) {
+            SetType(value, DBC_VALUE_INTEGER);
+        }
+    }
+}
+
 }  // namespace
+
+void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
+    // DSGetDataS for each, its checks made once.
+    auto get = [&](int icolumn, DBCVALUE* value) {
+        const COLUMNDATA* data = t.Column(icolumn);
+        if (data != nullptr && !t.NoCurrentRow()) {
+            GetColumnValue(hMsgQueue, t, *data, value);
+        } else {
+            DSGetDataS(hMsgQueue, &t, icolumn, value);
+        }
+    };
+    for (int i = 1; Rowset != nullptr && i <= t.table->columns; ++i) {
+        get(i, &Rowset[i - 1]);
+    }
+    for (BINDDATA* bound : t.boundlist) {
+        get(bound->icolumn, &bound->value);
+    }
+}
 
 DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVALUE Value) {
     COLUMNDATA* data = CurrentColumn(hMsgQueue, hTable, iColumn, Value);
     if (data == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    const DSCOLUMN_S& column = *data->column;
-    if (column.offset == DS_RELATIVE_KEY_OFFSET) {
-        SetType(Value, DBC_VALUE_INTEGER);
-        Value->data.i = FHGetRelativeKeyS(hMsgQueue, t.handle);
-    } else if (data->data == nullptr) {
-        GetEmptyData(*data, Value);
-    } else if (data->indicator != nullptr && *data->indicator == 0) {
-        SetType(Value, DBC_VALUE_NULL);
-    } else if (IsInterval(column.sqltype)) {
-        GetIntervalData(hMsgQueue, t.settings, *data, Value);
-    } else {
-        GetNativeData(hMsgQueue, t.settings, *data, Value);
-        if (Value->type == DBC_VALUE_NULL && column.nullable == 0 && column.subtype == 0 &&
-            IsNumericNativeType(column.nativetype)) {
-            SetType(Value, DBC_VALUE_INTEGER);
-        }
-    }
-    return DBCGetMsgCodeS(hMsgQueue);
+    GetColumnValue(hMsgQueue, *static_cast<PTABLEDATA>(hTable), *data, Value);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const DBCVALUE* Value,
@@ -156,7 +173,7 @@ std::uint32_t DSGetLargeDataLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int i
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     COLUMNDATA* data = t.Column(iColumn);
-    if (data == nullptr || NoCurrentRow(t) || data->data == nullptr ||
+    if (data == nullptr || t.NoCurrentRow() || data->data == nullptr ||
         (data->indicator != nullptr && *data->indicator == 0) ||
         data->column->nativetype != DS_NATIVE_LARGE_OBJECT) {
         return 0;

@@ -150,15 +150,11 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         t.status = DBC_NO_DATA;
         SetAll(t, Rowset, DBC_VALUE_NULL);
     } else {
+        t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
         t.nullrow = 0;
         ConvertFromFile(t, t.record.data());
         ReadSysindexes(hMsgQueue, t);
-        for (int i = 1; Rowset != nullptr && i <= t.table->columns; ++i) {
-            DSGetDataS(hMsgQueue, hTable, i, &Rowset[i - 1]);
-        }
-        for (BINDDATA* bound : t.boundlist) {
-            DSGetDataS(hMsgQueue, hTable, bound->icolumn, &bound->value);
-        }
+        GetRowValues(hMsgQueue, t, Rowset);
         t.saverec = t.record;
         if (t.state == 0) {
             t.prevrec = t.record;

@@ -68,9 +68,18 @@ struct tagTABLEDATA {
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;
     }
+    // Whether the columns have no values: no row read, or the null row set.
+    bool NoCurrentRow() const {
+        return status < 0 || status == DBC_NO_DATA || status == DBC_STILL_EXECUTING ||
+               nullrow == DBC_BOOL_TRUE;
+    }
 };
 using TABLEDATA = tagTABLEDATA;
 using PTABLEDATA = tagTABLEDATA*;
+
+// The values of the row just read, as DSGetDataS gives them: every column
+// into `Rowset` (when not null), then the bound columns.
+void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& Table, PDBCVALUE Rowset);
 
 // Whole-record code conversion (code table, EBCDIC, overpunch signs) after a
 // read and before a write; `record` is one of the handle's buffers.

@@ -170,6 +170,7 @@ void PlaceColumns(DBCHANDLE /*queue*/, TABLEDATA& t) {
         if (inside) {
             data->data = t.record.data() + column->offset;
             data->indicator = column->indicator != 0 ? data->data - 1 : nullptr;
+            data->reader = FieldReaderOf(*column);
         }
         t.columntable[i] = std::move(data);
     }

@@ -27,11 +27,24 @@ struct tagFIELDSETTINGS {
 };
 using FIELDSETTINGS = tagFIELDSETTINGS;
 
-// One column of an open table: its definition and its place in the record.
+struct tagCOLUMNDATA;
+
+// The decoding of one field format, with what the column's definition fixes
+// (format, sign convention, byte order) chosen beforehand.
+using FieldReader = void (*)(const FIELDSETTINGS&, const tagCOLUMNDATA&, DBCVALUE*);
+struct tagFIELDREADER {
+    FieldReader read;
+    bool to_date;  // a date subtype turns the number read into a date
+};
+using FIELDREADER = tagFIELDREADER;
+
+// One column of an open table: its definition, its place in the record and
+// the reader of its field, chosen when the table opens.
 struct tagCOLUMNDATA {
     PDSCOLUMN_S column;
     KSBYTE_T* indicator;  // the null-indicator byte, or null
     KSBYTE_T* data;       // the field, or null when it lies outside the record
+    FIELDREADER reader{};
 };
 using COLUMNDATA = tagCOLUMNDATA;
 using PCOLUMNDATA = tagCOLUMNDATA*;
@@ -39,6 +52,19 @@ using PCOLUMNDATA = tagCOLUMNDATA*;
 // Field to value: by native type, then by date subtype.
 void GetNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                    DBCVALUE* Value);
+// The reader GetNativeData takes for the column.
+FIELDREADER FieldReaderOf(const DSCOLUMN_S& Column);
+// Turns the number just read from a column with a date subtype into a date.
+void GetNativeSubtypeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
+                          const COLUMNDATA& Column, DBCVALUE* Value);
+// GetNativeData of a field inside the record, by the reader chosen for it.
+inline void ReadNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
+                           const COLUMNDATA& Column, const FIELDREADER& Reader, DBCVALUE* Value) {
+    Reader.read(Settings, Column, Value);
+    if (Reader.to_date) {
+        GetNativeSubtypeData(hMsgQueue, Settings, Column, Value);
+    }
+}
 // The value of a column that lies outside the record.
 void GetEmptyData(const COLUMNDATA& Column, DBCVALUE* Value);
 // An interval column (SQL types 101 to 113) stored as numeric subfields.

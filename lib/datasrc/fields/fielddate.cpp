@@ -83,6 +83,23 @@ long Modulus(const DSCOLUMN_S& column) {
     }
 }
 
+// number % modulus, for the moduli above: a remainder by a constant is a
+// multiplication, by a variable a slow division.
+long Remainder(long long number, long modulus) {
+    switch (modulus) {
+        case 100000000:
+            return static_cast<long>(number % 100000000);
+        case 10000000:
+            return static_cast<long>(number % 10000000);
+        case 1000000:
+            return static_cast<long>(number % 1000000);
+        case 100000:
+            return static_cast<long>(number % 100000);
+        default:
+            return static_cast<long>(number % modulus);
+    }
+}
+
 std::uint16_t Le16(const KSBYTE_T* b) {
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
@@ -271,7 +288,7 @@ void GetNativeSubtypeData(DBCHANDLE /*hMsgQueue*/, const FIELDSETTINGS& s, const
         SetType(value, DBC_VALUE_NULL);
         return;
     }
-    long n = static_cast<long>(number % modulus);
+    long n = Remainder(number, modulus);
     if (n <= 0) {
         SetType(value, DBC_VALUE_NULL);
         return;

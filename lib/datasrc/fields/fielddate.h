@@ -7,7 +7,4 @@
 bool IsTemporalFormat(int NativeType);
 // A date, time or timestamp field of a temporal storage format.
 void GetTemporal(const COLUMNDATA& Column, DBCVALUE* Value);
-// Turns the number just read from a column with a date subtype into a date.
-void GetNativeSubtypeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
-                          const COLUMNDATA& Column, DBCVALUE* Value);
 void GetEmptyIntervalData(const DSCOLUMN_S& Column, DBCVALUE* Value);

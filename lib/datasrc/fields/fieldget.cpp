@@ -55,7 +55,7 @@ void TrimmedText(DBCVALUE* value, KSBYTE_T* bytes, DBCLEN length, bool empty_is_
     }
 }
 
-void GetText(const COLUMNDATA& c, DBCVALUE* value) {
+void ReadText(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     const DSCOLUMN_S& column = *c.column;
     if (column.sqltype == DBC_SQL_CHAR && DSTreatCharAsVarchar == DBC_BOOL_FALSE) {
         SetText(value, c.data, column.length);
@@ -65,6 +65,36 @@ void GetText(const COLUMNDATA& c, DBCVALUE* value) {
         return;
     }
     TrimmedText(value, c.data, column.length, column.nullable != 0);
+}
+
+void ReadBytes(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetBinary(value, c.data, c.column->length);
+}
+
+void ReadCurrencySymbol(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    const DSCOLUMN_S& column = *c.column;
+    TrimmedText(value, c.data, column.length < 4 ? column.length : 4, column.nullable != 0);
+}
+
+void ReadString(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    const DSCOLUMN_S& column = *c.column;
+    TrimmedText(value, c.data, column.precision < column.length ? column.precision : column.length,
+                true);
+}
+
+// BLOB and text field columns: no value is produced.
+void ReadNothing(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* /*value*/) {}
+
+void ReadTinyint(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetLong(value, c.data[0]);
+}
+
+void ReadByte(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetBinary(value, c.data, 1);
+}
+
+void ReadNull(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
+    SetType(value, DBC_VALUE_NULL);
 }
 
 std::int32_t LittleEndian(const KSBYTE_T* bytes, int count) {
@@ -84,41 +114,89 @@ double DoubleAt(const KSBYTE_T* bytes) {
     return number;
 }
 
-void GetNamedNumber(const COLUMNDATA& c, DBCVALUE* value) {
-    const DSCOLUMN_S& column = *c.column;
-    switch (column.nativetype) {
-        case DS_NATIVE_CHAINID:
-        case DS_NATIVE_CURRENCY:
-        case DS_NATIVE_INTEGER:
-            SetLong(value, LittleEndian(c.data, 2));
-            break;
-        case DS_NATIVE_LONG:
-        case DS_NATIVE_RECID:
-            SetLong(value, LittleEndian(c.data, 4));
-            break;
-        case DS_NATIVE_AMOUNT:
-        case DS_NATIVE_DOUBLE:
-            SetDouble(value, DoubleAt(c.data));
-            break;
-        case DS_NATIVE_CURRENCYRATE: {
-            double number = DoubleAt(c.data);
-            if (number == 0.0 && column.nullable != 0) {
-                SetType(value, DBC_VALUE_NULL);
-            } else {
-                SetDouble(value, number);
-            }
-            break;
-        }
-        default:
-            SetType(value, DBC_VALUE_NULL);
-            break;
+void ReadShort(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetLong(value, LittleEndian(c.data, 2));
+}
+
+void ReadLong(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetLong(value, LittleEndian(c.data, 4));
+}
+
+void ReadDouble(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetDouble(value, DoubleAt(c.data));
+}
+
+void ReadCurrencyRate(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    double number = DoubleAt(c.data);
+    if (number == 0.0 && c.column->nullable != 0) {
+        SetType(value, DBC_VALUE_NULL);
+    } else {
+        SetDouble(value, number);
     }
+}
+
+void ReadTemporal(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    GetTemporal(c, value);
 }
 
 // Whether the named field fits its column's length.
 bool FitsField(const DSCOLUMN_S& column) {
     DBCLEN needed = DSGetNativeLength(column.nativetype, column.precision, column.scale);
     return column.length >= needed;
+}
+
+FieldReader NamedNumberReader(const DSCOLUMN_S& column) {
+    if (!FitsField(column)) {
+        return ReadNull;
+    }
+    switch (column.nativetype) {
+        case DS_NATIVE_CHAINID:
+        case DS_NATIVE_CURRENCY:
+        case DS_NATIVE_INTEGER:
+            return ReadShort;
+        case DS_NATIVE_LONG:
+        case DS_NATIVE_RECID:
+            return ReadLong;
+        case DS_NATIVE_AMOUNT:
+        case DS_NATIVE_DOUBLE:
+            return ReadDouble;
+        default:
+            return ReadCurrencyRate;
+    }
+}
+
+FieldReader ReaderOf(const DSCOLUMN_S& column) {
+    int native = column.nativetype;
+    switch (native) {
+        case DS_NATIVE_TEXT:
+            return ReadText;
+        case DS_NATIVE_BYTES:
+        case DS_NATIVE_LARGE_OBJECT:
+            return ReadBytes;
+        case DS_NATIVE_CURRENCYSYMBOL:
+            return ReadCurrencySymbol;
+        case DS_NATIVE_STRING:
+            return ReadString;
+        case DS_NATIVE_BLOB:
+        case DS_NATIVE_TEXTFIELD:
+            return ReadNothing;
+        case DS_NATIVE_BYTE:
+            return column.sqltype == DBC_SQL_TINYINT ? ReadTinyint : ReadByte;
+        case DS_NATIVE_CHAINID:
+        case DS_NATIVE_CURRENCY:
+        case DS_NATIVE_INTEGER:
+        case DS_NATIVE_LONG:
+        case DS_NATIVE_RECID:
+        case DS_NATIVE_AMOUNT:
+        case DS_NATIVE_DOUBLE:
+        case DS_NATIVE_CURRENCYRATE:
+            return NamedNumberReader(column);
+        default:
+            if (IsNumberFormat(native)) {
+                return NumberReaderOf(column);
+            }
+            return IsTemporalFormat(native) ? ReadTemporal : ReadNull;
+    }
 }
 
 }  // namespace
@@ -129,67 +207,18 @@ bool IsNumericNativeType(int NativeType) {
            NativeType == 60 || NativeType == 61 || NativeType == 80 || NativeType == 84;
 }
 
+FIELDREADER FieldReaderOf(const DSCOLUMN_S& Column) {
+    FieldReader read = ReaderOf(Column);
+    return {read, Column.subtype != 0 && read != ReadNothing};
+}
+
 void GetNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                    DBCVALUE* Value) {
-    const DSCOLUMN_S& column = *Column.column;
-    int native = column.nativetype;
     if (Column.data == nullptr) {
         GetEmptyData(Column, Value);
         return;
     }
-    switch (native) {
-        case DS_NATIVE_TEXT:
-            GetText(Column, Value);
-            break;
-        case DS_NATIVE_BYTES:
-        case DS_NATIVE_LARGE_OBJECT:
-            SetBinary(Value, Column.data, column.length);
-            break;
-        case DS_NATIVE_CURRENCYSYMBOL:
-            TrimmedText(Value, Column.data, column.length < 4 ? column.length : 4,
-                        column.nullable != 0);
-            break;
-        case DS_NATIVE_STRING:
-            TrimmedText(Value, Column.data,
-                        column.precision < column.length ? column.precision : column.length, true);
-            break;
-        case DS_NATIVE_BLOB:
-        case DS_NATIVE_TEXTFIELD:
-            return;  // no value is produced
-        case DS_NATIVE_BYTE:
-            if (column.sqltype == DBC_SQL_TINYINT) {
-                SetLong(Value, Column.data[0]);
-            } else {
-                SetBinary(Value, Column.data, 1);
-            }
-            break;
-        case DS_NATIVE_CHAINID:
-        case DS_NATIVE_CURRENCY:
-        case DS_NATIVE_INTEGER:
-        case DS_NATIVE_LONG:
-        case DS_NATIVE_RECID:
-        case DS_NATIVE_AMOUNT:
-        case DS_NATIVE_DOUBLE:
-        case DS_NATIVE_CURRENCYRATE:
-            if (FitsField(column)) {
-                GetNamedNumber(Column, Value);
-            } else {
-                SetType(Value, DBC_VALUE_NULL);
-            }
-            break;
-        default:
-            if (IsNumberFormat(native)) {
-                GetNumber(Settings, Column, Value);
-            } else if (IsTemporalFormat(native)) {
-                GetTemporal(Column, Value);
-            } else {
-                SetType(Value, DBC_VALUE_NULL);
-            }
-            break;
-    }
-    if (column.subtype != 0) {
-        GetNativeSubtypeData(hMsgQueue, Settings, Column, Value);
-    }
+    ReadNativeData(hMsgQueue, Settings, Column, FieldReaderOf(*Column.column), Value);
 }
 
 void GetEmptyData(const COLUMNDATA& Column, DBCVALUE* Value) {

@@ -1,8 +1,9 @@
 // Intervals stored as consecutive numeric subfields of the column's native
 // type: the leading field with the column's precision, two digits for each
 // further field, and the fraction with the column's scale.
+#include <array>
 #include <cstring>
-#include <vector>
+#include <initializer_list>
 
 #include "lib/datasrc/fields/fielddate.h"
 #include "lib/datasrc/fields/fieldnumber.h"
@@ -13,10 +14,32 @@ namespace {
 
 using Field = std::int32_t DBCINTERVAL::*;
 
+// At most N items, kept in place: reading an interval allocates nothing.
+template <typename T, std::size_t N>
+class FixedList {
+  public:
+    FixedList() = default;
+    FixedList(std::initializer_list<T> items) {
+        for (const T& item : items) {
+            push_back(item);
+        }
+    }
+    void push_back(const T& item) { items_[count_++] = item; }
+    std::size_t size() const { return count_; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    T* begin() { return items_.data(); }
+    T* end() { return items_.data() + count_; }
+
+  private:
+    std::array<T, N> items_{};
+    std::size_t count_ = 0;
+};
+
 struct IntervalShape {
     std::int16_t start;
     std::int16_t end;
-    std::vector<Field> fields;  // without the fraction
+    FixedList<Field, 4> fields;  // without the fraction
     bool seconds;
 };
 
@@ -62,9 +85,10 @@ struct Subfield {
     DSCOLUMN_S column;
     COLUMNDATA data;
 };
+using Subfields = FixedList<Subfield, 5>;  // the fields and the fraction
 
 // The subfields in order, each with its digits; false when they do not fit the field.
-bool Subfields(const COLUMNDATA& c, const IntervalShape& shape, std::vector<Subfield>& out) {
+bool PlaceSubfields(const COLUMNDATA& c, const IntervalShape& shape, Subfields& out) {
     const DSCOLUMN_S& column = *c.column;
     DBCLEN offset = 0;
     auto add = [&](DBCLEN digits) {
@@ -110,9 +134,9 @@ void GetEmptyIntervalData(const DSCOLUMN_S& Column, DBCVALUE* Value) {
 
 void GetIntervalData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                      DBCVALUE* Value) {
-    std::vector<Subfield> subfields;
+    Subfields subfields;
     IntervalShape shape = ShapeOf(Column.column->sqltype);
-    if (!HoldsIntervals(Column.column->nativetype) || !Subfields(Column, shape, subfields)) {
+    if (!HoldsIntervals(Column.column->nativetype) || !PlaceSubfields(Column, shape, subfields)) {
         std::memset(&Value->data, 0, sizeof(Value->data));
         Value->type = DBC_VALUE_NULL;
         return;
@@ -139,9 +163,9 @@ void GetIntervalData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const C
 
 void PutInterval(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                  const DBCINTERVAL& Interval) {
-    std::vector<Subfield> subfields;
+    Subfields subfields;
     IntervalShape shape = ShapeOf(Column.column->sqltype);
-    if (!HoldsIntervals(Column.column->nativetype) || !Subfields(Column, shape, subfields)) {
+    if (!HoldsIntervals(Column.column->nativetype) || !PlaceSubfields(Column, shape, subfields)) {
         return;
     }
     for (std::size_t i = 0; i < subfields.size(); ++i) {

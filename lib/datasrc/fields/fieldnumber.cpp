@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -57,7 +58,7 @@ std::int32_t SignedDisplayCodec(int native) {
 
 // The zones a sign byte may have besides the plain digit zone 3: the
 // negative zones of the format's COBOL system.
-bool SignZoneAllowed(int native, KSBYTE_T byte) {
+constexpr bool SignZoneAllowed(int native, KSBYTE_T byte) {
     int zone = byte >> 4;
     if (zone == 0x3) {
         return true;
@@ -74,7 +75,7 @@ bool SignZoneAllowed(int native, KSBYTE_T byte) {
     }
 }
 
-Format FormatOf(int native) {
+constexpr Format FormatOf(int native) {
     switch (native) {
         case DS_NATIVE_COMP3_UNSIGNED:
             return {cobol::kComp3, SignAt::kNone};
@@ -110,23 +111,13 @@ Format FormatOf(int native) {
     }
 }
 
-bool IsPacked(int native) {
-    return native == DS_NATIVE_COMP3_UNSIGNED || native == DS_NATIVE_COMP3 ||
-           native == DS_NATIVE_COMP6;
-}
-
-bool IsBinary(int native) {
-    return native == DS_NATIVE_COMP4_UNSIGNED || native == DS_NATIVE_COMP4 ||
-           native == DS_NATIVE_COMP5_UNSIGNED || native == DS_NATIVE_COMP5;
-}
-
 bool IsDisplay(int native) {
     return FormatOf(native).codec == cobol::kDisplay;
 }
 
 // Whether a sign zone says negative: bit 0x40 for Micro Focus and mbp,
 // the zones 2 and 7 for CA-Realia.
-bool NegativeZone(int native, KSBYTE_T byte) {
+constexpr bool NegativeZone(int native, KSBYTE_T byte) {
     if (native == DS_NATIVE_CA_DISPLAY_TRAILING || native == DS_NATIVE_CA_DISPLAY_LEADING) {
         return (byte >> 4) == 0x2 || (byte >> 4) == 0x7;
     }
@@ -144,28 +135,32 @@ constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A field's integer: in 64 bits when it has at most 18 digits, else in the
-// decimal type.
+// decimal type (made only for such fields). The 64-bit cases are inline,
+// the decimal ones out of line.
 struct FieldInteger {
     bool small = true;
     std::int64_t value = 0;
-    Decimal large;
+    std::optional<Decimal> large;
 
-    bool negative() const { return small ? value < 0 : large.negative; }
+    Decimal& Large() {
+        small = false;
+        return large ? *large : large.emplace();
+    }
+    bool negative() const { return small ? value < 0 : large->negative; }
     bool Fits32(std::int64_t& out) const {
         if (small) {
             out = value;
             return value >= std::numeric_limits<std::int32_t>::min() &&
                    value <= std::numeric_limits<std::int32_t>::max();
         }
-        return cobol::IntegerValue(large, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max(),
-                                   out) == ConvertStatus::kOk;
+        return LargeFits32(out);
     }
+    bool LargeFits32(std::int64_t& out) const;
     void Negate() {
         if (small) {
             value = -value;
         } else {
-            large.negative = !large.negative && !large.is_zero();
+            large->negative = !large->negative && !large->is_zero();
         }
     }
     // The integer divided by 10^scale as the nearest double.
@@ -176,20 +171,30 @@ struct FieldInteger {
             // Both exact: one correctly rounded division.
             return static_cast<double>(value) / kPowersOfTen[static_cast<std::size_t>(scale)];
         }
-        Decimal exact = small ? cobol::DecimalOfInteger(value) : large;
-        double result = 0;
-        cobol::ScaledDouble(exact, scale, result);
-        return result;
+        return ScaledExactly(scale);
     }
+    double ScaledExactly(int scale) const;
 };
 
-void SetLong(DBCVALUE* value, std::int64_t number) {
+bool FieldInteger::LargeFits32(std::int64_t& out) const {
+    return cobol::IntegerValue(*large, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max(), out) == ConvertStatus::kOk;
+}
+
+double FieldInteger::ScaledExactly(int scale) const {
+    Decimal exact = small ? cobol::DecimalOfInteger(value) : *large;
+    double result = 0;
+    cobol::ScaledDouble(exact, scale, result);
+    return result;
+}
+
+inline void SetLong(DBCVALUE* value, std::int64_t number) {
     std::memset(&value->data, 0, sizeof(value->data));
     value->type = DBC_VALUE_INTEGER;
     value->data.i = static_cast<std::int32_t>(number);
 }
 
-void SetDouble(DBCVALUE* value, double number) {
+inline void SetDouble(DBCVALUE* value, double number) {
     std::memset(&value->data, 0, sizeof(value->data));
     value->type = DBC_VALUE_DOUBLE;
     value->data.f = number + 0.0;  // no negative zero
@@ -197,7 +202,7 @@ void SetDouble(DBCVALUE* value, double number) {
 
 // The value of a decimal format: a long for fewer than 10 digits and no
 // scale, else a double.
-void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+inline void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
     std::int64_t whole = 0;
     if (column.precision < 10 && column.scale == 0 && integer.Fits32(whole)) {
         SetLong(value, whole);
@@ -208,7 +213,7 @@ void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* 
 
 // A binary number: a long when it has no scale and fits, except that a
 // negative host-order number of 4 or more digits is a double.
-void SetBinary(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+inline void SetBinary(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
     std::int64_t whole = 0;
     bool negative_native =
         column.nativetype == DS_NATIVE_COMP5 && integer.negative() && column.precision >= 4;
@@ -225,8 +230,7 @@ bool DigitsInteger(std::span<const KSBYTE_T> digits, FieldInteger& integer) {
         integer.small = true;
         return cobol::DigitsValue(digits, integer.value);
     }
-    integer.small = false;
-    return cobol::ReadNumericField(cobol::kDisplay, digits, integer.large) == ConvertStatus::kOk;
+    return cobol::ReadNumericField(cobol::kDisplay, digits, integer.Large()) == ConvertStatus::kOk;
 }
 
 // Digits copied with plain zones (the sign byte `zoned` and the last digit
@@ -246,38 +250,38 @@ bool ZonedDigitsInteger(const COLUMNDATA& c, std::size_t first, std::size_t coun
 
 // DISPLAY digits: every byte a digit, the sign bytes with any zone over a
 // digit nibble. The digits are copied with plain zones for the codec.
+template <int kNative>
 bool ReadDisplay(const COLUMNDATA& c, FieldInteger& integer, bool& negative) {
-    const DSCOLUMN_S& column = *c.column;
-    int native = column.nativetype;
-    std::size_t length = static_cast<std::size_t>(column.length);
-    Format format = FormatOf(native);
-    std::size_t first = format.sign == SignAt::kFirstByte ? 1 : 0;
-    std::size_t count =
-        length - (format.sign == SignAt::kFirstByte || format.sign == SignAt::kLastByte ? 1 : 0);
+    constexpr Format kFormat = FormatOf(kNative);
+    constexpr bool kSeparate =
+        kFormat.sign == SignAt::kFirstByte || kFormat.sign == SignAt::kLastByte;
+    constexpr std::size_t kFirst = kFormat.sign == SignAt::kFirstByte ? 1 : 0;
+    std::size_t length = static_cast<std::size_t>(c.column->length);
+    std::size_t count = length - (kSeparate ? 1 : 0);
     if (length == 0 || count == 0 || count > kMaxDigitBytes) {
         return false;
     }
     // The last digit, and the byte of an embedded sign, may carry a zone.
-    std::size_t zoned = format.sign == SignAt::kFirstZone ? 0 : count - 1;
-    KSBYTE_T zone_byte = c.data[first + zoned];
-    if ((zone_byte & 0x0F) > 9 || !SignZoneAllowed(native, zone_byte)) {
+    std::size_t zoned = kFormat.sign == SignAt::kFirstZone ? 0 : count - 1;
+    KSBYTE_T zone_byte = c.data[kFirst + zoned];
+    if ((zone_byte & 0x0F) > 9 || !SignZoneAllowed(kNative, zone_byte)) {
         return false;
     }
-    if (format.sign != SignAt::kFirstZone && count <= cobol::kIntegerFieldDigits) {
+    if (kFormat.sign != SignAt::kFirstZone && count <= cobol::kIntegerFieldDigits) {
         // Plain digits, then the zoned one: no copy.
         integer.small = true;
-        if (!cobol::DigitsValue(std::span<const KSBYTE_T>(c.data + first, count - 1),
+        if (!cobol::DigitsValue(std::span<const KSBYTE_T>(c.data + kFirst, count - 1),
                                 integer.value)) {
             return false;
         }
         integer.value = integer.value * 10 + (zone_byte & 0x0F);
-    } else if (!ZonedDigitsInteger(c, first, count, zoned, native, integer)) {
+    } else if (!ZonedDigitsInteger(c, kFirst, count, zoned, kNative, integer)) {
         return false;
     }
-    switch (format.sign) {
+    switch (kFormat.sign) {
         case SignAt::kLastZone:
         case SignAt::kFirstZone:
-            negative = NegativeZone(native, zone_byte);
+            negative = NegativeZone(kNative, zone_byte);
             break;
         case SignAt::kLastByte:
             negative = c.data[length - 1] == '-';
@@ -434,99 +438,171 @@ void PutDecimal(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA
     PutIntegerDigits(queue, settings, c, number);
 }
 
+// The readers of the numeric formats, one per native type.
+
+void ReadNullNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
+    SetNull(value);
+}
+
+std::span<const KSBYTE_T> FieldOf(const COLUMNDATA& c) {
+    return {c.data, static_cast<std::size_t>(c.column->length)};
+}
+
+// The integer read, with its sign, as the value of a decimal format.
+inline void SetSigned(const DSCOLUMN_S& column, FieldInteger& integer, bool negative,
+                      DBCVALUE* value) {
+    if (negative) {
+        integer.Negate();
+    }
+    SetNumber(column, integer, value);
+}
+
+template <int kNative>
+void ReadFloatNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    SetDouble(value, cobol::ReadFloatField(
+                         kNative == DS_NATIVE_COMP1 ? cobol::kComp1 : cobol::kComp2, FieldOf(c)));
+}
+
+void ReadMbpComp2Number(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    GetMbpComp2(c, value);
+}
+
+void ReadInformixNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    double number = 0;
+    if (cobol::ReadInformixDecimal(FieldOf(c), number)) {
+        SetDouble(value, number);
+    } else {
+        SetNull(value);
+    }
+}
+
+template <int kNative>
+void ReadBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    constexpr bool kBigEndian = kNative == DS_NATIVE_COMP4_UNSIGNED || kNative == DS_NATIVE_COMP4 ||
+                                std::endian::native == std::endian::big;
+    constexpr bool kSigned = kNative == DS_NATIVE_COMP4 || kNative == DS_NATIVE_COMP5;
+    std::span<const KSBYTE_T> field = FieldOf(c);
+    FieldInteger integer;
+    if (!cobol::BinaryValue(field, kBigEndian, kSigned, integer.value) &&
+        cobol::ReadNumericField(FormatOf(kNative).codec, field, integer.Large()) !=
+            ConvertStatus::kOk) {
+        SetNull(value);
+        return;
+    }
+    SetBinary(*c.column, integer, value);
+}
+
+template <int kNative>
+void ReadPackedNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    constexpr bool kSignNibble = kNative != DS_NATIVE_COMP6;
+    std::span<const KSBYTE_T> field = FieldOf(c);
+    KSBYTE_T sign = field.back() & 0x0F;
+    if (kSignNibble && sign != 0x0C && sign != 0x0F && sign != 0x0D && sign != 0x0B) {
+        SetNull(value);
+        return;
+    }
+    std::size_t nibbles = field.size() * 2 - (kSignNibble ? 1 : 0);
+    FieldInteger integer;
+    bool read = nibbles <= cobol::kIntegerFieldDigits
+                    ? cobol::NibblesValue(field, nibbles, integer.value)
+                    : cobol::ReadNumericField(FormatOf(kNative).codec, field, integer.Large()) ==
+                          ConvertStatus::kOk;
+    if (!read) {
+        SetNull(value);
+        return;
+    }
+    if (!integer.small) {
+        integer.large->negative = false;
+    }
+    SetSigned(*c.column, integer, kSignNibble && (sign == 0x0D || sign == 0x0B), value);
+}
+
+void ReadMbpNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    FieldInteger integer;
+    bool negative = false;
+    if (!ReadMbpComp(c, integer, negative)) {
+        SetNull(value);
+        return;
+    }
+    SetSigned(*c.column, integer, negative, value);
+}
+
+template <int kNative>
+void ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    FieldInteger integer;
+    bool negative = false;
+    if (!ReadDisplay<kNative>(c, integer, negative)) {
+        // Content that is no number: NULL, or 0 for a column without NULLs.
+        if (c.column->nullable != 0) {
+            SetNull(value);
+        } else {
+            SetLong(value, 0);
+        }
+        return;
+    }
+    SetSigned(*c.column, integer, negative, value);
+}
+
 }  // namespace
 
 bool IsNumberFormat(int NativeType) {
     return (NativeType >= 10 && NativeType <= 30) || NativeType == DS_NATIVE_BTRIEVE_NUMERIC;
 }
 
-void GetNumber(const FIELDSETTINGS& /*Settings*/, const COLUMNDATA& Column, DBCVALUE* Value) {
-    const DSCOLUMN_S& column = *Column.column;
-    int native = column.nativetype;
-    auto length = static_cast<std::size_t>(column.length);
-    std::span<const KSBYTE_T> field(Column.data, length);
-    if (IsFloat(native)) {
-        if (length < (native == DS_NATIVE_COMP1 ? 4u : 8u)) {
-            SetNull(Value);
-            return;
-        }
-        SetDouble(Value, cobol::ReadFloatField(
-                             native == DS_NATIVE_COMP1 ? cobol::kComp1 : cobol::kComp2, field));
-        return;
+FieldReader NumberReaderOf(const DSCOLUMN_S& Column) {
+    switch (Column.nativetype) {
+        case DS_NATIVE_COMP1:
+            return Column.length < 4 ? ReadNullNumber : ReadFloatNumber<DS_NATIVE_COMP1>;
+        case DS_NATIVE_COMP2:
+            return Column.length < 8 ? ReadNullNumber : ReadFloatNumber<DS_NATIVE_COMP2>;
+        case DS_NATIVE_MBP_COMP2:
+            return ReadMbpComp2Number;
+        case DS_NATIVE_INFORMIX_DECIMAL:
+            return ReadInformixNumber;
+        default:
+            break;
     }
-    if (native == DS_NATIVE_MBP_COMP2) {
-        GetMbpComp2(Column, Value);
-        return;
+    if (Column.length == 0) {
+        return ReadNullNumber;
     }
-    if (native == DS_NATIVE_INFORMIX_DECIMAL) {
-        double number = 0;
-        if (cobol::ReadInformixDecimal(field, number)) {
-            SetDouble(Value, number);
-        } else {
-            SetNull(Value);
-        }
-        return;
+    switch (Column.nativetype) {
+        case DS_NATIVE_COMP4_UNSIGNED:
+            return ReadBinaryNumber<DS_NATIVE_COMP4_UNSIGNED>;
+        case DS_NATIVE_COMP4:
+            return ReadBinaryNumber<DS_NATIVE_COMP4>;
+        case DS_NATIVE_COMP5_UNSIGNED:
+            return ReadBinaryNumber<DS_NATIVE_COMP5_UNSIGNED>;
+        case DS_NATIVE_COMP5:
+            return ReadBinaryNumber<DS_NATIVE_COMP5>;
+        case DS_NATIVE_COMP3_UNSIGNED:
+            return ReadPackedNumber<DS_NATIVE_COMP3_UNSIGNED>;
+        case DS_NATIVE_COMP3:
+            return ReadPackedNumber<DS_NATIVE_COMP3>;
+        case DS_NATIVE_COMP6:
+            return ReadPackedNumber<DS_NATIVE_COMP6>;
+        case DS_NATIVE_MBP_COMP:
+            return ReadMbpNumber;
+        case DS_NATIVE_DISPLAY_TRAILING:
+            return ReadDisplayNumber<DS_NATIVE_DISPLAY_TRAILING>;
+        case DS_NATIVE_DISPLAY_LEADING:
+            return ReadDisplayNumber<DS_NATIVE_DISPLAY_LEADING>;
+        case DS_NATIVE_DISPLAY_TRAILING_SEPARATE:
+            return ReadDisplayNumber<DS_NATIVE_DISPLAY_TRAILING_SEPARATE>;
+        case DS_NATIVE_DISPLAY_LEADING_SEPARATE:
+            return ReadDisplayNumber<DS_NATIVE_DISPLAY_LEADING_SEPARATE>;
+        case DS_NATIVE_MBP_DISPLAY_TRAILING:
+            return ReadDisplayNumber<DS_NATIVE_MBP_DISPLAY_TRAILING>;
+        case DS_NATIVE_MBP_DISPLAY_LEADING:
+            return ReadDisplayNumber<DS_NATIVE_MBP_DISPLAY_LEADING>;
+        case DS_NATIVE_CA_DISPLAY_TRAILING:
+            return ReadDisplayNumber<DS_NATIVE_CA_DISPLAY_TRAILING>;
+        case DS_NATIVE_CA_DISPLAY_LEADING:
+            return ReadDisplayNumber<DS_NATIVE_CA_DISPLAY_LEADING>;
+        case DS_NATIVE_BTRIEVE_NUMERIC:
+            return ReadDisplayNumber<DS_NATIVE_BTRIEVE_NUMERIC>;
+        default:
+            return ReadDisplayNumber<DS_NATIVE_DISPLAY>;
     }
-    if (length == 0) {
-        SetNull(Value);
-        return;
-    }
-    FieldInteger integer;
-    if (IsBinary(native)) {
-        bool big_endian = native == DS_NATIVE_COMP4_UNSIGNED || native == DS_NATIVE_COMP4 ||
-                          std::endian::native == std::endian::big;
-        bool is_signed = native == DS_NATIVE_COMP4 || native == DS_NATIVE_COMP5;
-        if (!cobol::BinaryValue(field, big_endian, is_signed, integer.value)) {
-            integer.small = false;
-            if (cobol::ReadNumericField(FormatOf(native).codec, field, integer.large) !=
-                ConvertStatus::kOk) {
-                SetNull(Value);
-                return;
-            }
-        }
-        SetBinary(column, integer, Value);
-        return;
-    }
-    bool negative = false;
-    if (IsPacked(native)) {
-        KSBYTE_T sign = Column.data[length - 1] & 0x0F;
-        bool signed_nibble = native != DS_NATIVE_COMP6;
-        if (signed_nibble && sign != 0x0C && sign != 0x0F && sign != 0x0D && sign != 0x0B) {
-            SetNull(Value);
-            return;
-        }
-        std::size_t nibbles = length * 2 - (signed_nibble ? 1 : 0);
-        bool read = nibbles <= cobol::kIntegerFieldDigits
-                        ? cobol::NibblesValue(field, nibbles, integer.value)
-                        : (integer.small = false,
-                           cobol::ReadNumericField(FormatOf(native).codec, field, integer.large) ==
-                               ConvertStatus::kOk);
-        if (!read) {
-            SetNull(Value);
-            return;
-        }
-        if (!integer.small) {
-            integer.large.negative = false;
-        }
-        negative = signed_nibble && (sign == 0x0D || sign == 0x0B);
-    } else if (native == DS_NATIVE_MBP_COMP) {
-        if (!ReadMbpComp(Column, integer, negative)) {
-            SetNull(Value);
-            return;
-        }
-    } else if (!ReadDisplay(Column, integer, negative)) {
-        // Content that is no number: NULL, or 0 for a column without NULLs.
-        if (column.nullable != 0) {
-            SetNull(Value);
-        } else {
-            SetLong(Value, 0);
-        }
-        return;
-    }
-    if (negative) {
-        integer.Negate();
-    }
-    SetNumber(column, integer, Value);
 }
 
 void PutNumberLong(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,

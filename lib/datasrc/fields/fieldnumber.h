@@ -7,9 +7,10 @@
 
 // Whether the native type is one of the formats below.
 bool IsNumberFormat(int NativeType);
-// The field's number as a long (fewer than 10 digits, scale 0) or a double;
-// NULL for content the format does not allow.
-void GetNumber(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value);
+// The reader of the column's format: the field's number as a long (fewer
+// than 10 digits, scale 0) or a double; NULL for content the format does
+// not allow.
+FieldReader NumberReaderOf(const DSCOLUMN_S& Column);
 // Writes the number; "22003" "Value out of range " (the field cleared) when
 // the field cannot hold it exactly enough.
 void PutNumberLong(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,

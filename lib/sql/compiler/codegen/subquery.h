@@ -1,0 +1,20 @@
+// The code of subqueries in predicates.
+#pragma once
+
+#include "lib/sql/compiler/codegen/context.h"
+
+namespace ks::sql::compiler {
+
+// The subquery and the code that leaves `op`'s result on the stack: at every
+// evaluation when the subquery is correlated, else once per execution (kept
+// in a cell). `first` receives the type of its first result column. False
+// when it could not be compiled.
+bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* first);
+// The subquery (compiled with ALL flag `all`) and the code that makes its
+// rows ready: at every evaluation when correlated, else once per execution.
+bool MaterialisedSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* sq);
+// left op (subquery), and value [NOT] IN (subquery).
+DBCLEN CompareWithSubquery(Context& c, DMCOMPARISON_S* node);
+DBCLEN InSubquery(Context& c, DMIN_S* node);
+
+}  // namespace ks::sql::compiler

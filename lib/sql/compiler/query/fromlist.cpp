@@ -1,0 +1,171 @@
+// FROM lists: the tables of a query, their correlation names, and the join
+// groups of outer and inner joins.
+#include "lib/sql/compiler/query/querycompile.h"
+
+namespace ks::sql::compiler {
+
+namespace {
+
+DMBASETABLE_S* FindByName(KSLIST list, const char* name) {
+    DMBASETABLE_S* found = nullptr;
+    ForEach<DMBASETABLE_S>(list, [&](DMBASETABLE_S* table) {
+        if (found == nullptr && SameName(table->name, name)) {
+            found = table;
+        }
+    });
+    return found;
+}
+
+DMJOIN_S* LastGroup(const DMQUERYPLAN_S* plan) {
+    KSLIST groups = plan->leftjoinlist;
+    return groups != nullptr && groups->last != nullptr
+               ? static_cast<DMJOIN_S*>(groups->last->element)
+               : nullptr;
+}
+
+DMJOIN_S* AppendGroup(const Compile& c, DMQUERYPLAN_S* plan, int type, DMBOOLEXPR_S* on) {
+    auto* group = c.New<DMJOIN_S>();
+    if (group == nullptr) {
+        return nullptr;
+    }
+    group->type = type;
+    group->tablelist = c.List();
+    group->on = -1;
+    group->boolexpr = on;
+    group->rows = -1;
+    c.Append(plan->leftjoinlist, group);
+    return group;
+}
+
+// Access is sequential without keys, and for changes through a first key
+// that is not unique.
+bool ReadSequentially(const DSTABLE_S* table, const char* mode) {
+    if (table->keys == 0) {
+        return true;
+    }
+    const DSKEY_S* first = DSKeyAt(table, 1);
+    return first != nullptr && first->nonunique != 0 &&
+           (SameName(mode, kModeDelete) || SameName(mode, kModeUpdate));
+}
+
+void TableCorrelation(const Compile& c, DMQUERYPLAN_S* plan, const DMTABLECORR_S* reference,
+                      bool nullable) {
+    const DMQUALIFIEDTABLENAME_S* qualified = reference->qualifiedname;
+    auto* table = c.New<DMBASETABLE_S>();
+    if (table == nullptr || qualified == nullptr) {
+        return;
+    }
+    LoadedTable loaded = LoadTableDefinition(c, qualified, plan->mode, nullable);
+    table->connstr = c.Copy(loaded.connstr);
+    if (Given(reference->corrname)) {
+        table->name = c.Copy(reference->corrname);
+    } else {
+        table->name = c.Copy(qualified->name);
+        table->catalog = Given(qualified->catalog) ? c.Copy(qualified->catalog) : nullptr;
+    }
+    table->table = loaded.table;
+    table->attributes = c.Copy(loaded.attributes);
+    table->mode = plan->mode;
+    table->nullable = nullable ? 1 : 0;
+    if (loaded.table != nullptr && ReadSequentially(loaded.table, plan->mode)) {
+        table->access = c.Copy(kSequential);
+    }
+    table->handle = c.Cell();
+    table->positioned = c.Cell();
+
+    const bool twice = FindByName(plan->tablelist, table->name) != nullptr;
+    if (twice) {
+        c.Error(kTableTwice, table->name);
+    }
+    c.Append(plan->tablelist, table);
+    if (loaded.table == nullptr && !loaded.refused) {
+        c.Error(kTableNotFound, QuotedName(qualified->catalog, qualified->schema, qualified->name));
+    }
+    // The list is shared with the enclosing queries: their names count too.
+    if (!twice && FindByName(plan->correlationlist, table->name) != nullptr) {
+        c.Error(kDuplicateCorrelation, table->name);
+    }
+    c.Append(plan->correlationlist, table);
+    if (DMJOIN_S* group = LastGroup(plan)) {
+        c.Append(group->tablelist, table);
+    }
+    if (loaded.table != nullptr) {
+        AppendStatementTable(c, table);
+    }
+}
+
+// One node of a join chain: its own table joins the last group, the join
+// side opens a group of the node's type, whose ON condition is compiled once
+// the tables it may name are known. Nullable marks the null-supplying sides;
+// what a node hands down stays nullable further down the chain.
+void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node, bool handed) {
+    if (node == nullptr) {
+        return;
+    }
+    if (node->type == DM_JOIN_SINGLE || node->join == nullptr) {
+        if (node->table != nullptr) {
+            TableCorrelation(c, plan, node->table, handed);
+        }
+        return;
+    }
+    const bool table_nullable = handed || node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL;
+    const bool join_nullable = handed || node->type == DM_JOIN_LEFT || node->type == DM_JOIN_FULL;
+    if (node->table != nullptr) {
+        TableCorrelation(c, plan, node->table, table_nullable);
+    }
+    DMJOIN_S* group = AppendGroup(c, plan, node->type, node->on);
+    OuterJoin(c, plan, node->join, join_nullable);
+    if (group != nullptr) {
+        group->on = CompileCondition(c, plan, node->on);
+    }
+    DMJOIN_S* last = LastGroup(plan);
+    if (last != nullptr && ks_lscount(last->tablelist) > 0) {
+        AppendGroup(c, plan, DM_GROUP_PLAIN, nullptr);
+    }
+}
+
+}  // namespace
+
+void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query) {
+    AppendGroup(c, plan, DM_GROUP_PLAIN, nullptr);
+    if (query->from == nullptr) {
+        return;
+    }
+    for (DMTABLEREF_S* reference : *query->from) {
+        if (reference == nullptr) {
+            continue;
+        }
+        if (reference->type == 2) {
+            OuterJoin(c, plan, reference->data.outerjoin, false);
+        } else if (reference->data.tablecorr != nullptr) {
+            TableCorrelation(c, plan, reference->data.tablecorr, false);
+        }
+    }
+}
+
+DMQUERY_S* OneTableQuery(const Compile& c, DMQUALIFIEDTABLENAME_S* name, DMBOOLEXPR_S* where) {
+    auto* query = c.New<DMQUERY_S>();
+    auto* from = c.New<ks::sql::NodeList<DMTABLEREF_S*>>();
+    auto* reference = c.New<DMTABLEREF_S>();
+    auto* corr = c.New<DMTABLECORR_S>();
+    if (query == nullptr || from == nullptr || reference == nullptr || corr == nullptr) {
+        return nullptr;
+    }
+    corr->qualifiedname = name;
+    reference->type = 1;
+    reference->data.tablecorr = corr;
+    auto* items = static_cast<DMTABLEREF_S**>(c.Allocate(sizeof(DMTABLEREF_S*)));
+    if (items == nullptr) {
+        return nullptr;
+    }
+    items[0] = reference;
+    from->items = items;
+    from->count = 1;
+    from->capacity = 1;
+    query->all = 1;
+    query->from = from;
+    query->where = where;
+    return query;
+}
+
+}  // namespace ks::sql::compiler

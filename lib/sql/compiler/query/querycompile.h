@@ -1,0 +1,201 @@
+// What the pieces of the query compiler share: the compilation at hand (queue,
+// catalog, statement), records and cells in the statement's heap and exec
+// object, the messages, and the steps one piece hands to another.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "lib/base/entryguard.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/compiler/messages.h"
+#include "lib/sql/compiler/query/queryplan.h"
+#include "lib/sql/machine/machine.h"
+
+namespace ks::sql::compiler {
+
+// Message texts.
+inline constexpr const char* kTableNotFound = "Table not found  ";
+inline constexpr const char* kColumnNotFound = "Column not found  ";
+inline constexpr const char* kTableTwice =
+    "The selected table is specified more than once in the FROM clause; use correlation "
+    "names  ";
+inline constexpr const char* kDuplicateCorrelation = "Duplicate correlation name  ";
+inline constexpr const char* kAmbiguousColumn =
+    "The selected column is defined in more than one table and therfore must be qualified  ";
+inline constexpr const char* kAggregatedGroupColumn = "An aggregated column is not groupable  ";
+inline constexpr const char* kNotGrouped = "The column must be specified in the GROUP BY clause  ";
+inline constexpr const char* kOrderColumnMissing = "Column in ORDER BY clause does not exist  ";
+inline constexpr const char* kUnionOrderColumn =
+    "A column to be sorted in a UNION clause is no result column  ";
+inline constexpr const char* kUnionColumnCount =
+    "Different number of result columns in a UNION clause";
+inline constexpr const char* kNotUpdatable = "Cursor is not updatable";
+inline constexpr const char* kInsertMismatch =
+    "Insert value list does not match the column list or an insert column is defined more "
+    "than once";
+inline constexpr const char* kNoPrivilege = "No privilege for table  ";
+
+inline constexpr const char* kModeSelect = "Select";
+inline constexpr const char* kModeInsert = "Insert";
+inline constexpr const char* kModeUpdate = "Update";
+inline constexpr const char* kModeDelete = "Delete";
+inline constexpr const char* kSequential = "Sequential";
+
+// One compilation: the caller's queue, catalog and statement.
+struct Compile {
+    DBCHANDLE queue;
+    DBCHANDLE catalog;
+    SQLSTATEMENT_S* statement;
+
+    bool failed() const { return DBCGetMsgCodeS(queue) < 0; }
+    PEXECOBJECT code() const { return static_cast<PEXECOBJECT>(statement->hexecobj); }
+
+    // A zeroed record in the statement's heap; null with "HY001".
+    void* Allocate(std::size_t size) const;
+    template <typename T>
+    T* New() const {
+        return static_cast<T*>(Allocate(sizeof(T)));
+    }
+    KSTCHAR_T* Copy(std::string_view text) const;
+    KSLIST List() const;
+    KSTABLE Table(int count) const;
+    // A new pointer-sized cell of the data area; its offset.
+    DBCLEN Cell() const;
+    void Append(KSLIST list, void* element) const;
+
+    // "42000" (or `state`) with native -1, the text and the suffix.
+    void Error(const char* text, std::string_view suffix = {}, const char* state = "42000") const;
+};
+
+// Walks a list from its first element by its links, leaving its current
+// position alone: walks of one list may nest.
+template <typename T, typename Each>
+void ForEach(KSLIST list, Each each) {
+    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
+        each(static_cast<T*>(node->element));
+    }
+}
+
+// Whether a name or text is given (not null, not empty).
+inline bool Given(const char* text) {
+    return text != nullptr && *text != '\0';
+}
+
+// The first element of a list, or null; its current position stays.
+template <typename T>
+T* FirstOf(KSLIST list) {
+    return list != nullptr && list->first != nullptr ? static_cast<T*>(list->first->element)
+                                                     : nullptr;
+}
+
+// Whether the list holds the table.
+bool Holds(KSLIST list, const DMBASETABLE_S* wanted);
+
+// A new access plan of the type; null with "HY001".
+SQL_ACCESS_PLAN_S* NewPlan(const Compile& c, int type);
+
+// Runs a plan's compilation inside the guard of an exported entry.
+template <typename Tree>
+SQL_ACCESS_PLAN_S* GuardedPlan(DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
+                               Tree* tree, SQL_ACCESS_PLAN_S* (*create)(const Compile&, Tree*)) {
+    return ks::GuardEntry(
+        static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
+        [&] {
+            return create(Compile{queue, catalog, statement}, tree);
+        },
+        ks::dbc::ReportTo(queue));
+}
+
+// Names compare without regard to case.
+bool SameName(const char* left, const char* right);
+
+// A name as the messages show it: the qualifiers that are given, each
+// followed by a dot once anything precedes, then the last part, in double
+// quotes: "C..T", "S.T", "T".
+std::string QuotedName(const char* catalog, const char* schema, const char* name);
+// The same for a column: catalog, schema and table qualify it.
+std::string QuotedColumnName(const DMCOLUMNNAME_S* name);
+
+// ---- tables ----
+
+struct LoadedTable {
+    PDSTABLE_S table = nullptr;
+    bool refused = false;  // a message was given: the catalog is unknown or may not be used
+    std::string connstr;   // the catalog after substitution
+    std::string attributes;
+};
+// The definition of `name`, loaded as the plan's tables are: the catalog
+// qualifier replaced by its variable, the rights of a protected catalog
+// kept. No table and no message when the table does not exist.
+LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
+                                const char* mode, bool nullable);
+// "No privilege for table  " unless the logged-on user may use the table in
+// `mode`; true when allowed (always, on an unprotected catalog).
+bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode);
+// Loads `name` for a statement that changes it outside any query (INSERT,
+// positioned DELETE and UPDATE): "Table not found  " when missing.
+DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
+                               const char* mode);
+// Appends the table's entry to the statement's table list.
+void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table);
+
+// ---- queries ----
+
+DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
+// A query specification in the scope of `outer`; null on an error.
+// `all` (0 or 1) replaces the tree's ALL flag when not negative.
+DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
+                                  const char* mode, DESCRIPTOR* descriptor, int all = -1);
+void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query);
+// The FROM entry of a plan made for one table (DELETE and UPDATE).
+DMQUERY_S* OneTableQuery(const Compile& c, DMQUALIFIEDTABLENAME_S* name, DMBOOLEXPR_S* where);
+
+// ---- columns ----
+
+// Code of a column reference; the result column, when given, receives its
+// description
+// (the query hook of expression compilation).
+DBCLEN ResolveColumnName(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name,
+                         DESCRIPTOR* descriptor, RESULTCOLUMN* column);
+// The number of the first result column of that table and name; 0 when none.
+int GetResultColumn(const DMQUERYPLAN_S* plan, const char* table, const char* name);
+// Appends a result column for `column` of `table`.
+RESULTCOLUMN* PutColumnToResult(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
+                                PDSCOLUMN_S column);
+// Appends a result (or, when hidden, a hidden) column: offset and row size.
+RESULTCOLUMN* AddResultColumn(const Compile& c, DMQUERYPLAN_S* plan, bool hidden);
+// Gives the column its place in the result row.
+void PlaceInRow(DMQUERYPLAN_S* plan, RESULTCOLUMN* column);
+void SelectList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query);
+KSLIST GroupByClause(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query);
+KSLIST OrderByClause(const Compile& c, DMQUERYPLAN_S* plan,
+                     ks::sql::NodeList<DMSORTSPEC_S*>* orderlist);
+void VerifyQueryPlanConformance(const Compile& c, DMQUERYPLAN_S* plan);
+// The key of the query's only table that delivers its rows in the ORDER BY
+// order; 0 when none does.
+int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query);
+
+// ---- expressions ----
+
+// A search condition followed by Stop; -1 for none.
+DBCLEN CompileCondition(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* condition);
+// A value expression followed by Stop.
+DBCLEN CompileValue(const Compile& c, DMQUERYPLAN_S* plan, DMEXPRESSION_S* expression,
+                    DESCRIPTOR* descriptor);
+// A value for `column` (in the scope of `plan`, which may be null) followed
+// by Stop: NULL (or none) gives the null value, a dynamic parameter takes
+// the column's type, others are checked against it.
+DBCLEN CompileColumnValue(const Compile& c, DMQUERYPLAN_S* plan, DMEXPRESSION_S* expression,
+                          const DSCOLUMN_S* column);
+// Types the parameter `expression` from the column, or checks `value` against it.
+void CheckColumnType(const Compile& c, const DESCRIPTOR& value, const DMEXPRESSION_S* expression,
+                     const DSCOLUMN_S* column);
+// Registers the hooks of expression compilation (once per process).
+void UseQueryHooks();
+// Whether the tree holds a set function.
+bool HasSetFunction(const DMBOOLEXPR_S* condition);
+
+}  // namespace ks::sql::compiler

@@ -1,0 +1,219 @@
+// Access plans of DML statements and the query plans they read: what the
+// compiler makes of a DELETE, INSERT, SELECT, SELECT FOR UPDATE, UPDATE or
+// UNION tree, and what statement execution and the row fetcher work from.
+//
+// Every record, list and string lives in the statement's heap and goes with
+// it; all code goes into the statement's exec object. Data offsets name
+// pointer-sized cells of the exec object's data area, code positions the
+// first cell of a block that ends with Stop (-1: none).
+//
+// The entries take the caller's queue, the catalog handle and the statement
+// first; they register every message with code -1 and go on where they can,
+// so several messages may collect. A plan is returned only when the queue
+// holds no error afterwards. Nothing here throws.
+#pragma once
+
+#include "lib/base/list.h"
+#include "lib/base/table.h"
+#include "lib/datasrc/tables/dstable.h"
+#include "lib/dbc/types.h"
+#include "lib/sql/compiler/resultcolumn.h"
+#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/parser/tree/parsetree.h"
+
+struct DMQUERYPLAN_S;
+struct DMTABLE_S;
+struct DMKEYPLAN_S;
+struct RESULTFUNCTION;
+
+// Access plan types (1 and 2 are the DDL plans).
+constexpr int SQL_PLAN_DELETE = 3;
+constexpr int SQL_PLAN_INSERT = 4;
+constexpr int SQL_PLAN_SELECT = 5;
+constexpr int SQL_PLAN_SELECT_FOR_UPDATE = 6;
+constexpr int SQL_PLAN_UPDATE = 7;
+constexpr int SQL_PLAN_UNION = 8;
+
+// ---- column references ----
+
+struct SQLCOLUMNREF_S {
+    DBCLEN table;        // data offset of the owning table's handle cell
+    PDSCOLUMN_S column;  // the column in the table's definition
+    DBCLEN value;        // data offset of the cell that holds the column's value address
+};
+
+// ---- query plans ----
+
+struct DMBASETABLE_S {
+    KSTCHAR_T* connstr;  // catalog after variable substitution; empty: the statement's
+    KSTCHAR_T* catalog;  // as written, only without a correlation name
+    KSTCHAR_T* name;     // correlation name, else table name; null for temporary tables
+    PDSTABLE_S table;
+    KSTCHAR_T* attributes;  // what loading the definition returned
+    KSTCHAR_T* mode;        // "Select", "Insert", "Update" or "Delete"
+    KSTCHAR_T* access;      // null or "Sequential"
+    DBCLEN handle;          // data offset of the open table handle's cell
+    DBCLEN positioned;      // data offset of a second cell
+    KSLIST searchlist;      // access predicates (planner)
+    KSLIST accesslist;      // access plans per alternative (planner)
+    DMKEYPLAN_S* keyplan;   // key plan in use (execution)
+    int nullable;           // on the null-supplying side of an outer join
+};
+
+// An entry of the statement's table list, which statement execution opens.
+struct SQL_BASE_TABLE_S {
+    KSTCHAR_T* display_name;
+    KSTCHAR_T* catalog;
+    PDSTABLE_S table;
+    KSTCHAR_T* attributes;
+    KSTCHAR_T* mode;
+    KSTCHAR_T* access;
+    DBCLEN handle;
+};
+
+// Join group types.
+constexpr int DM_GROUP_PLAIN = 0;  // then DM_JOIN_LEFT ... DM_JOIN_INNER
+
+struct DMJOIN_S {
+    int type;                // DM_GROUP_PLAIN or the join type that opened the group
+    KSLIST tablelist;        // DMBASETABLE_S*
+    DBCLEN on;               // code position of the ON condition, -1 when none
+    DMBOOLEXPR_S* boolexpr;  // the ON condition's tree
+    DBCLEN rows;             // data offset of a row-count cell (result table)
+};
+
+struct DMSORTCOLUMN_S {
+    int asc;
+    int icolumn;  // result-column number
+};
+
+struct DMQUERYPLAN_S {
+    DBCLEN executed;  // per-execution state cell
+    KSBYTE_T all;     // 1 ALL, 0 DISTINCT
+    DBCLEN where;     // WHERE (or, with a group stage, HAVING); -1 when none
+    KSLIST group;     // int* result-column numbers; null when none
+    DBCLEN having;    // HAVING while no group stage holds the WHERE code, else -1
+    KSLIST order;     // DMSORTCOLUMN_S*; null when none
+    KSTCHAR_T* mode;
+    int correlated;          // refers to a table of an enclosing query
+    KSLIST correlationlist;  // DMBASETABLE_S* visible by name, shared with subqueries
+    KSLIST tablelist;        // DMBASETABLE_S* of this FROM, in FROM order
+    KSLIST leftjoinlist;     // DMJOIN_S*
+    KSLIST setfunctionlist;  // set functions of the query
+    KSLIST referencelist;    // SQLCOLUMNREF_S*
+    int columns;
+    int extracolumns;
+    KSTABLE columntable;  // RESULTCOLUMN* by number from 1
+    RESULTCOLUMN** columnarray;
+    DMTABLE_S* table;
+    DBCLEN rowsize;
+    int distinctkey;
+    int orderkey;
+    int groupkey;
+    DMQUERYPLAN_S* outer;
+    DMQUERYPLAN_S* dependent;
+    int temporary;  // rows pass a temporary table: grouped, DISTINCT or sorted
+};
+
+// ---- access plans ----
+
+struct DMINSERTVALUE_S {
+    int icolumn;        // from 1
+    DBCLEN expression;  // code position of the value, -1 when none
+};
+
+struct DMDELETEPLAN_S {
+    KSTCHAR_T* cursorname;  // positioned
+    KSTCHAR_T* tablename;   // positioned
+    DMQUERYPLAN_S* query;   // searched
+};
+
+struct DMINSERTPLAN_S {
+    DMBASETABLE_S* basetable;
+    KSTABLE valuetable;    // DMINSERTVALUE_S* by column number
+    KSLIST sequencelist;   // DMINSERTVALUE_S*: null-filled columns first
+    DMQUERYPLAN_S* query;  // INSERT ... SELECT
+    int materialize;       // the query reads the target: all rows first, then insert
+};
+
+struct DMSELECTPLAN_S {
+    int updatable;
+    DMQUERYPLAN_S* query;
+};
+
+struct DMUPDATEPLAN_S {
+    KSTCHAR_T* cursorname;
+    KSTCHAR_T* tablename;
+    DMBASETABLE_S* basetable;
+    KSLIST setlist;  // DMINSERTVALUE_S*
+    DMQUERYPLAN_S* query;
+};
+
+struct DMUNIONQUERY_S {
+    int all;
+    DMQUERYPLAN_S* query;
+};
+
+struct DMUNIONPLAN_S {
+    DMQUERYPLAN_S* query;  // reads the union's temporary table
+    KSLIST querylist;      // DMUNIONQUERY_S*
+    int all;               // every UNION of the statement is UNION ALL
+};
+
+struct SQL_ACCESS_PLAN_S {
+    int type;  // SQL_PLAN_*
+    union {
+        DMDELETEPLAN_S delete_;
+        DMINSERTPLAN_S insert;
+        DMSELECTPLAN_S select;
+        DMUPDATEPLAN_S update;
+        DMUNIONPLAN_S union_;
+    } plan;
+};
+
+// A query compiled in the scope of `Outer` (may be null), mode "Select", not
+// yet finished.
+DMQUERYPLAN_S* DMCreateQueryPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                  SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Outer,
+                                  DMQUERY_S* Query);
+// Finishes a compiled query: HAVING, the temporary-table stages, the result.
+DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
+                          DMQUERYPLAN_S* Plan, DMQUERY_S* Query);
+
+// What the planner and the temporary tables supply to query compilation,
+// registered once by the layer above. Any member may be null: then the
+// step is left for later and only marked in the plan.
+struct DM_PLANNER_HOOKS_S {
+    // Derives the key predicates of `Table` from `Condition` (an ON or the
+    // WHERE condition the table may be restricted by).
+    DBCRETURN(*access_predicates)
+    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan,
+     DMBASETABLE_S* Table, DMBOOLEXPR_S* Condition);
+    // The group stage of a query with GROUP BY, set functions or HAVING: the
+    // dependent plan reads the base tables and takes over the WHERE code.
+    DBCRETURN(*group_stage)
+    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
+    // Registers a new set function with the plan's group stage.
+    DBCRETURN(*append_set_function)
+    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan,
+     RESULTFUNCTION* Function);
+    // The DISTINCT or ORDER BY stage, when no key serves the order.
+    DBCRETURN(*distinct_order_stage)
+    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
+    // The column array and the table tree the row fetcher reads.
+    DBCRETURN(*query_result)
+    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
+    // What the code of a subquery pushes as its plan: the executor's
+    // ks::sql::machine::SubqueryPlan of `Plan`, made in the statement's heap.
+    void* (*subquery_operand)(DMQUERYPLAN_S* Plan);
+};
+
+// Registers the hooks (copied); null removes them.
+void DMSetPlannerHooksS(const DM_PLANNER_HOOKS_S* Hooks);
+// The hooks registered.
+const DM_PLANNER_HOOKS_S& DMPlannerHooks();
+
+// Result column `iColumn` (from 1, hidden columns included) of a query.
+inline RESULTCOLUMN* DMQueryColumnAt(const DMQUERYPLAN_S* Plan, int iColumn) {
+    return static_cast<RESULTCOLUMN*>(ks_tbget(Plan->columntable, iColumn));
+}

@@ -1,0 +1,202 @@
+// Query specifications: the plan of one SELECT (or subquery, or the one-table
+// query of a searched DELETE or UPDATE), the conditions each table's key
+// access may be derived from, and the finishing stages.
+#include "lib/base/entryguard.h"
+#include "lib/dbc/dbclist.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/sql/compiler/query/querycompile.h"
+
+namespace {
+
+DM_PLANNER_HOOKS_S& Hooks() {
+    static DM_PLANNER_HOOKS_S hooks{};
+    return hooks;
+}
+
+}  // namespace
+
+void DMSetPlannerHooksS(const DM_PLANNER_HOOKS_S* Hooks_) {
+    Hooks() = Hooks_ != nullptr ? *Hooks_ : DM_PLANNER_HOOKS_S{};
+}
+
+const DM_PLANNER_HOOKS_S& DMPlannerHooks() {
+    return Hooks();
+}
+
+namespace ks::sql::compiler {
+
+namespace {
+
+constexpr int kColumnTableSize = 300;
+
+// Whether the ON condition of `group` may restrict the rows read from
+// `table`. An outer join keeps the rows of its preserved side whatever its
+// ON says, so only the null-supplying table of a LEFT join is restricted by
+// it; an inner join's ON restricts its own table, and, unless the join
+// lies on the null-supplying side of an outer join, every table that is not
+// null-supplying. RIGHT and FULL joins restrict nothing.
+bool OnRestricts(const DMJOIN_S* group, const DMBASETABLE_S* table) {
+    if (group->boolexpr == nullptr) {
+        return false;
+    }
+    if (group->type == DM_JOIN_LEFT) {
+        return Holds(group->tablelist, table);
+    }
+    if (group->type == DM_JOIN_INNER) {
+        const DMBASETABLE_S* own = FirstOf<DMBASETABLE_S>(group->tablelist);
+        return Holds(group->tablelist, table) ||
+               (own != nullptr && own->nullable == 0 && table->nullable == 0);
+    }
+    return false;
+}
+
+// Key predicates of every table: from the ON conditions that may restrict it,
+// then from WHERE, which never restricts a null-supplying table (its
+// predicates there test the null row, after the join).
+void AccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, KSLIST enclosing,
+                      DMBOOLEXPR_S* where) {
+    const auto derive = Hooks().access_predicates;
+    if (derive == nullptr) {
+        return;
+    }
+    KSLIST own = plan->correlationlist;
+    plan->correlationlist = enclosing;
+    ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
+        ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* group) {
+            if (OnRestricts(group, table)) {
+                derive(c.queue, c.catalog, c.statement, plan, table, group->boolexpr);
+            }
+        });
+        if (where != nullptr && table->nullable == 0) {
+            derive(c.queue, c.catalog, c.statement, plan, table, where);
+        }
+    });
+    plan->correlationlist = own;
+}
+
+}  // namespace
+
+DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
+    auto* plan = c.New<DMQUERYPLAN_S>();
+    if (plan == nullptr) {
+        return nullptr;
+    }
+    plan->executed = c.Cell();
+    plan->all = 1;
+    plan->where = -1;
+    plan->having = -1;
+    plan->correlationlist = outer != nullptr ? outer->correlationlist : c.List();
+    plan->tablelist = c.List();
+    plan->leftjoinlist = c.List();
+    plan->setfunctionlist = c.List();
+    plan->referencelist = c.List();
+    plan->columntable = c.Table(kColumnTableSize);
+    plan->outer = outer;
+    return plan;
+}
+
+DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
+                                  const char* mode, DESCRIPTOR* descriptor, int all) {
+    UseQueryHooks();
+    DMQUERYPLAN_S* plan = AllocQueryPlan(c, outer);
+    if (plan == nullptr || query == nullptr) {
+        return nullptr;
+    }
+    plan->all = static_cast<KSBYTE_T>(all >= 0 ? all : query->all != 0);
+    plan->mode = c.Copy(mode);
+    KSLIST enclosing = c.List();
+    DBCCopyListS(c.queue, enclosing, plan->correlationlist);
+
+    TableReferenceList(c, plan, query);
+    if (c.failed()) {
+        return nullptr;
+    }
+    if (HasSetFunction(query->where)) {
+        c.Error(kAggregatePosition);
+    } else {
+        plan->where = CompileCondition(c, plan, query->where);
+    }
+    if (c.failed()) {
+        return nullptr;
+    }
+    SelectList(c, plan, query);
+    if (c.failed()) {
+        return nullptr;
+    }
+    plan->group = GroupByClause(c, plan, query);
+    plan->order = OrderByClause(c, plan, query->orderlist);
+    VerifyQueryPlanConformance(c, plan);
+    if (c.failed()) {
+        return nullptr;
+    }
+    if (descriptor != nullptr && plan->columns > 0) {
+        *descriptor = GetResultColumnType(DMQueryColumnAt(plan, 1));
+    }
+    AccessPredicates(c, plan, enclosing, query->where);
+    return c.failed() ? nullptr : plan;
+}
+
+}  // namespace ks::sql::compiler
+
+using ks::sql::compiler::Compile;
+
+DMQUERYPLAN_S* DMCreateQueryPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                  SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Outer,
+                                  DMQUERY_S* Query) {
+    return ks::GuardEntry(
+        static_cast<DMQUERYPLAN_S*>(nullptr),
+        [&] {
+            return ks::sql::compiler::QuerySpecification(Compile{hMsgQueue, hCatalog, Statement},
+                                                         Outer, Query,
+                                                         ks::sql::compiler::kModeSelect, nullptr);
+        },
+        ks::dbc::ReportTo(hMsgQueue));
+}
+
+DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
+                          DMQUERYPLAN_S* Plan, DMQUERY_S* Query) {
+    using namespace ks::sql::compiler;
+    const Compile c{hMsgQueue, hCatalog, Statement};
+    if (Plan == nullptr || Query == nullptr || c.failed()) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            // HAVING makes a query grouped too: without GROUP BY its rows
+            // form one group.
+            const bool grouped = Plan->group != nullptr || ks_lscount(Plan->setfunctionlist) > 0 ||
+                                 Query->having != nullptr;
+            if (grouped) {
+                Plan->temporary = 1;
+                if (Hooks().group_stage != nullptr) {
+                    Hooks().group_stage(hMsgQueue, hCatalog, Statement, Plan);
+                }
+            }
+            if (Query->having != nullptr) {
+                // With a group stage the WHERE code belongs to the dependent
+                // plan, and the HAVING code takes its place.
+                const DBCLEN having = CompileCondition(c, Plan, Query->having);
+                (Plan->dependent != nullptr ? Plan->where : Plan->having) = having;
+                if (c.failed()) {
+                    return DBCGetMsgCodeS(hMsgQueue);
+                }
+            }
+            bool staged = Plan->all == 0;
+            if (Plan->order != nullptr) {
+                Plan->orderkey = IndexSort(Plan, Query);
+                staged = staged || Plan->orderkey == 0;
+            }
+            if (staged) {
+                Plan->temporary = 1;
+                if (Hooks().distinct_order_stage != nullptr) {
+                    Hooks().distinct_order_stage(hMsgQueue, hCatalog, Statement, Plan);
+                }
+            }
+            if (Hooks().query_result != nullptr) {
+                Hooks().query_result(hMsgQueue, hCatalog, Statement, Plan);
+            }
+            return DBCGetMsgCodeS(hMsgQueue);
+        },
+        ks::dbc::ReportTo(hMsgQueue));
+}

@@ -1,0 +1,153 @@
+// Loading the definitions of a statement's tables, catalog qualifiers and
+// the rights of protected catalogs.
+#include "lib/sql/compiler/query/tablesource.h"
+
+#include <vector>
+
+#include "lib/dbc/attr.h"
+#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/wire/dbcenv.h"
+
+namespace {
+
+using ks::sql::compiler::Given;
+
+DM_TABLE_SOURCE_S& Source() {
+    static DM_TABLE_SOURCE_S source{};
+    return source;
+}
+
+// A catalog value (an attribute string) is at most this long.
+constexpr DBCLEN kCatalogMax = 4096;
+constexpr DBCLEN kAttributesMax = 4096;
+
+// The value of the catalog variable `name`: the statement's "Variables",
+// then its named "Environment". The process environment is not asked: a
+// process variable would let anyone who starts the program redirect a
+// qualified name to another catalog.
+std::string CatalogVariable(const SQLSTATEMENT_S* statement, const char* name) {
+    std::vector<KSTCHAR_T> value(kCatalogMax);
+    if (Given(statement->variables)) {
+        DBCGetAttributeValueS(nullptr, statement->variables, DBC_NTS, name, DBC_NTS, value.data(),
+                              kCatalogMax);
+    }
+    if (value[0] != '\0') {
+        return value.data();
+    }
+    if (Given(statement->environment)) {
+        if (auto entry = ks::wire::NamedEnvironmentEntry(statement->environment, name)) {
+            return *entry;
+        }
+    }
+    return {};
+}
+
+bool Protected(const ks::sql::compiler::Compile& c, const char* connstr) {
+    return Source().is_protected != nullptr &&
+           Source().is_protected(c.queue, c.catalog, connstr) != 0;
+}
+
+}  // namespace
+
+void DMSetTableSourceS(const DM_TABLE_SOURCE_S* Source_) {
+    Source() = Source_ != nullptr ? *Source_ : DM_TABLE_SOURCE_S{};
+}
+
+namespace ks::sql::compiler {
+
+bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode) {
+    if (!Protected(c, "")) {
+        return true;
+    }
+    if (Source().verify_table_mode != nullptr &&
+        Source().verify_table_mode(c.queue, c.catalog, name->schema, name->name, mode) != 0) {
+        return true;
+    }
+    c.Error(kNoPrivilege, name->name);
+    return false;
+}
+
+LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
+                                const char* mode, bool nullable) {
+    LoadedTable loaded;
+    if (Given(name->catalog)) {
+        loaded.connstr = CatalogVariable(c.statement, name->catalog);
+        if (loaded.connstr.empty()) {
+            c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));
+            loaded.refused = true;
+            return loaded;
+        }
+        // Another catalog may not lift the protection of the connection's:
+        // it must be protected itself, and the user needs the right here too.
+        if (Protected(c, "")) {
+            if (!Protected(c, loaded.connstr.c_str())) {
+                c.Error(kNoPrivilege, name->name);
+                loaded.refused = true;
+                return loaded;
+            }
+            if (!VerifyTableMode(c, name, mode)) {
+                loaded.refused = true;
+                return loaded;
+            }
+        }
+    }
+    if (Source().load_table_definition == nullptr) {
+        return loaded;
+    }
+    std::vector<KSTCHAR_T> attributes(kAttributesMax);
+    loaded.table =
+        Source().load_table_definition(c.queue, c.catalog, loaded.connstr.c_str(), name->schema,
+                                       name->name, attributes.data(), kAttributesMax);
+    loaded.attributes = attributes.data();
+    if (loaded.table != nullptr && nullable) {
+        for (int i = 1; i <= loaded.table->columns; ++i) {
+            if (PDSCOLUMN_S column = DSColumnAt(loaded.table, i)) {
+                column->nullable = 1;
+            }
+        }
+    }
+    return loaded;
+}
+
+void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table) {
+    auto* entry = c.New<SQL_BASE_TABLE_S>();
+    if (entry == nullptr) {
+        DSFreeTableS(c.queue, table->table);
+        return;
+    }
+    entry->display_name = table->name;
+    entry->catalog = table->connstr;
+    entry->table = table->table;
+    entry->attributes = table->attributes;
+    entry->mode = table->mode;
+    entry->access = table->access;
+    entry->handle = table->handle;
+    c.Append(c.statement->tablelist, entry);
+}
+
+DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
+                               const char* mode) {
+    LoadedTable loaded = LoadTableDefinition(c, name, mode, false);
+    if (loaded.table == nullptr) {
+        if (!loaded.refused) {
+            c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));
+        }
+        return nullptr;
+    }
+    auto* table = c.New<DMBASETABLE_S>();
+    if (table == nullptr) {
+        DSFreeTableS(c.queue, loaded.table);
+        return nullptr;
+    }
+    table->connstr = c.Copy(loaded.connstr);
+    table->catalog = Given(name->catalog) ? c.Copy(name->catalog) : nullptr;
+    table->name = c.Copy(name->name);
+    table->table = loaded.table;
+    table->attributes = c.Copy(loaded.attributes);
+    table->mode = c.Copy(mode);
+    table->handle = c.Cell();
+    table->positioned = c.Cell();
+    return table;
+}
+
+}  // namespace ks::sql::compiler

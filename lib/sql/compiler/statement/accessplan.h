@@ -1,0 +1,30 @@
+// Access plans of DML statements: one entry per parse-tree type, and the
+// hooks through which statement creation plans and describes its statements.
+// Every entry registers its messages in the caller's queue and returns the
+// plan only when the queue holds no error afterwards; nothing throws.
+#pragma once
+
+#include "lib/sql/compiler/query/queryplan.h"
+
+SQL_ACCESS_PLAN_S* DMCreateDeletePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                       SQLSTATEMENT_S* Statement, DMDELETETREE_S* Tree);
+SQL_ACCESS_PLAN_S* DMCreateInsertPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                       SQLSTATEMENT_S* Statement, DMINSERTTREE_S* Tree);
+// A UNION plan when the tree has a union list.
+SQL_ACCESS_PLAN_S* DMCreateSelectPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                       SQLSTATEMENT_S* Statement, DMSELECTTREE_S* Tree);
+SQL_ACCESS_PLAN_S* DMCreateSelectForUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                                SQLSTATEMENT_S* Statement, DMSELECTTREE_S* Tree);
+SQL_ACCESS_PLAN_S* DMCreateUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                       SQLSTATEMENT_S* Statement, DMUPDATETREE_S* Tree);
+
+// The access plan of one parse tree by its type; null for DDL trees.
+SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                    SQLSTATEMENT_S* Statement, SQL_PARSE_TREE_S* Tree);
+// Result columns of a SELECT or UNION plan, and the description of one (from
+// 1); 0 and null for other plans and numbers out of range.
+long DMNumPlanColsS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* Plan);
+SQLRESCOLDESC_S* DMDescribePlanColS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* Plan, long iColumn);
+// The statement hooks of this compiler, for SQLSetStatementPlannerS: DML
+// plans, their result columns, the table definitions and the exec object.
+SQL_STATEMENT_PLANNER_S DMGetStatementPlannerS();
