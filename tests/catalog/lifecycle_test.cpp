@@ -212,3 +212,21 @@ TEST(CatalogAttributes, AScriptWithoutSysindexesOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CatalogQueues, ACatalogOpenedWithOneQueueClosesWithAnother) {
+    ks::os::ScopedTempDirectory dir("kscatalog");
+    const std::string attributes = "Qualifier=" + dir.path() + ";FileType=Temp;Layout=Version3";
+    DBCHANDLE opening = DBCCreateMsgQueueS(nullptr);
+    ASSERT_EQ(DSCreateCatalogLocalS(opening, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+    DBCHANDLE catalog = DSOpenCatalogLocalS(opening, attributes.c_str(), DBC_NTS);
+    DBCDestroyMsgQueueS(opening);
+    ASSERT_NE(catalog, nullptr);
+    ScopedQueue closing;
+    EXPECT_EQ(DSCloseCatalogLocalS(closing, catalog), DBC_SUCCESS);
+    EXPECT_EQ(DSDropCatalogLocalS(closing, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+    EXPECT_THAT(Messages(closing), IsEmpty());
+}
+
+}  // namespace
