@@ -8,18 +8,13 @@
 #include "lib/base/passwordhash.h"
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/storedpassword.h"
+#include "tests/support/hex_bytes.h"
 
 namespace ks::brisant {
 namespace {
 
 std::string Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += kHex[b >> 4];
-        text += kHex[b & 0x0F];
-    }
-    return text;
+    return ks::test::ToHex({bytes.begin(), bytes.end()});
 }
 
 TEST(LegacyForm, KnownVectorsOfTheScramble) {

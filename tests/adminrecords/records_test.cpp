@@ -10,23 +10,12 @@
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/msgqueue.h"
+#include "tests/adminrecords/records_fixture.h"
 
 namespace ks::brisant {
 namespace {
 
-struct Fixture {
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    KSHEAP heap = DBCCreateHeapS(queue, 512);
-    ~Fixture() {
-        DBCDestroyHeapS(heap);
-        DBCDestroyMsgQueueS(queue);
-    }
-    KSTCHAR_T* Text(const char* text) {
-        auto* copy = static_cast<KSTCHAR_T*>(DBCAllocS(queue, heap, std::strlen(text) + 1));
-        std::strcpy(copy, text);
-        return copy;
-    }
-};
+using Fixture = Records;
 
 TEST(UserRecords, ACopyOwnsItsIdPasswordAndPrivileges) {
     Fixture f;

@@ -7,6 +7,7 @@
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/msgqueue.h"
+#include "tests/adminrecords/records_fixture.h"
 #include "tests/support/wire_loop.h"
 
 namespace ks::brisant {
@@ -15,18 +16,7 @@ namespace {
 using ks::test::WireFields;
 using ks::test::WireLoop;
 
-struct Records {
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    KSHEAP heap = DBCCreateHeapS(queue, 512);
-    ~Records() {
-        DBCDestroyHeapS(heap);
-        DBCDestroyMsgQueueS(queue);
-    }
-    KSTCHAR_T* Text(const std::string& text) {
-        auto* copy = static_cast<KSTCHAR_T*>(DBCAllocS(queue, heap, text.size() + 1));
-        std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
-        return copy;
-    }
+struct UserRecords : Records {
     BNUSER_S* User(const std::string& id, std::string password, int grants) {
         BNUSER_S* user = BNAllocUserS(queue, heap);
         user->userid = Text(id);
@@ -53,7 +43,7 @@ std::string Sent(const BNUSER_S* user) {
 }
 
 TEST(RecordWire, AUserIsSentFieldByFieldWithItsPrivilegesAndAnEnd) {
-    Records r;
+    UserRecords r;
     EXPECT_EQ(Sent(nullptr), WireFields({"0"}));
     EXPECT_EQ(Sent(r.User("U1", "", 0)), WireFields({"1", "U1", "0", "1", "0"}));
     const std::string raw("\x00\xFFz", 3);
@@ -63,7 +53,7 @@ TEST(RecordWire, AUserIsSentFieldByFieldWithItsPrivilegesAndAnEnd) {
 }
 
 TEST(RecordWire, WhatIsSentArrivesWhole) {
-    Records r;
+    UserRecords r;
     const std::string raw("\x01\x00\x02", 3);
     BNUSER_S* back = nullptr;
     {
@@ -118,7 +108,7 @@ TEST(RecordWire, RepliesThatBreakTheFormGiveNoRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Records r;
+        UserRecords r;
         WireLoop reply(c.reply);
         EXPECT_EQ(BNReceiveUserS(r.queue, reply.connection(), nullptr, r.heap), nullptr);
         EXPECT_EQ(DBCGetMsgCodeS(r.queue), c.code);

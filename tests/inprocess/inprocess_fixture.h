@@ -14,6 +14,7 @@
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/msgqueue.h"
+#include "tests/support/queue_records.h"
 
 namespace ks::brisant::testing {
 
@@ -30,15 +31,10 @@ using Heap = std::unique_ptr<void, HeapDeleter>;
 // The queue's records as "STATE text", oldest first, then "code N"; the
 // queue is emptied.
 inline std::vector<std::string> Drain(DBCHANDLE queue) {
-    std::vector<std::string> records;
-    DBCRETURN code = 0;
-    KSTCHAR_T state[6] = {};
-    std::int32_t native = 0;
-    KSTCHAR_T text[DBC_MAX_MESSAGE_LENGTH + 1] = {};
-    DBCLEN length = 0;
     const DBCRETURN last = DBCGetMsgCodeS(queue);
-    while (DBCQueryMsgS(queue, &code, state, &native, text, sizeof text, &length) == 0) {
-        records.push_back(std::string(state) + " " + text);
+    std::vector<std::string> records;
+    for (const ks::test::QueueRecord& record : ks::test::DrainQueue(queue)) {
+        records.push_back(record.state + " " + record.text);
     }
     records.push_back("code " + std::to_string(last));
     DBCFreeMsgsS(queue);

@@ -2,19 +2,12 @@
 // and passwords stored in the legacy form.
 #include "lib/brisant/records/storedpassword.h"
 #include "tests/inprocess/inprocess_fixture.h"
+#include "tests/support/hex_bytes.h"
 
 namespace ks::brisant::testing {
 namespace {
 
-std::string Hex(const std::vector<KSBYTE_T>& bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    for (KSBYTE_T b : bytes) {
-        text += kHex[b >> 4];
-        text += kHex[b & 0x0F];
-    }
-    return text;
-}
+using ks::test::ToHex;
 
 TEST_F(InProcessTest, OnlyTheRightPasswordLogsOnAndEveryRefusalLooksAlike) {
     CreateProtected();
@@ -34,7 +27,7 @@ TEST_F(InProcessTest, OnlyTheRightPasswordLogsOnAndEveryRefusalLooksAlike) {
         {";UID=GHOST;PWD=s3cret", false},
         {";UID=admin;PWD=s3cret", false},
         // The stored form is no password.
-        {";UID=ADMIN;PWD=" + Hex(legacy), false},
+        {";UID=ADMIN;PWD=" + ToHex(legacy), false},
         // The catalog is protected by its files, not by what a client says.
         {";UID=ADMIN;PWD=wrong;Protected=No", false},
         {";Protected=No", false},
@@ -90,7 +83,7 @@ TEST_F(InProcessTest, ACatalogWithEightBytePasswordsKeepsTheLegacyForm) {
     std::vector<KSBYTE_T> legacy(8);
     BNEncodePasswordS("ADMIN", DBC_NTS, "s3cret", DBC_NTS, legacy.data(), 8);
     EXPECT_EQ(std::vector<KSBYTE_T>(user->password, user->password + user->passwordlength), legacy);
-    EXPECT_EQ(Connect(";UID=ADMIN;PWD=" + Hex(legacy), "Version3"), nullptr);
+    EXPECT_EQ(Connect(";UID=ADMIN;PWD=" + ToHex(legacy), "Version3"), nullptr);
     EXPECT_EQ(Drain(queue()), std::vector<std::string>{"code 99"});
     EXPECT_EQ(BNDisconnectS(queue(), admin), DBC_SUCCESS);
 }
