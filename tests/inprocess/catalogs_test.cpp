@@ -116,5 +116,38 @@ TEST_F(InProcessTest, AnUnprotectedCatalogConnectsAsAdministratorWithoutLogon) {
     EXPECT_EQ(BNDisconnectS(queue(), location), DBC_SUCCESS);
 }
 
+TEST_F(InProcessTest, SystemTablesLoadButNeitherChangeNorGo) {
+    CreateProtected();
+    DBCHANDLE admin = Connect(";UID=ADMIN;PWD=s3cret");
+    ASSERT_NE(admin, nullptr);
+    BNTABLE_S* users = BNLoadTableS(queue(), admin, heap(), "", 0, "SYSUSERS", DBC_NTS);
+    ASSERT_NE(users, nullptr) << ::testing::PrintToString(Drain(queue()));
+    ASSERT_NE(users->definition, nullptr);
+    EXPECT_EQ(BNIsSystemTableS(queue(), users), 1);
+    EXPECT_EQ(BNUpdateTableS(queue(), admin, "", 0, "SYSUSERS", DBC_NTS, users), DBC_ERROR);
+    EXPECT_EQ(Drain(queue()),
+              (std::vector<std::string>{"28000 System tables may not be changed.", "code -1"}));
+    EXPECT_EQ(BNDeleteTableS(queue(), admin, "", 0, "SYSUSERS", DBC_NTS), DBC_ERROR);
+    EXPECT_EQ(Drain(queue()), (std::vector<std::string>{
+                                  "28000 System tables cannot be updated or deleted.", "code -1"}));
+    EXPECT_EQ(BNLoadTableS(queue(), admin, heap(), "", 0, "NO_SUCH_TABLE", DBC_NTS), nullptr);
+    Drain(queue());
+    BNFreeTableS(queue(), users);
+    EXPECT_EQ(BNDisconnectS(queue(), admin), DBC_SUCCESS);
+}
+
+TEST_F(InProcessTest, AProtectedCatalogNeedsItsAdministratorsId) {
+    EXPECT_EQ(BNCreateCatalogS(queue(), "", 0, nullptr, 0,
+                               Attributes(";Protected=Yes;PWD=pw").c_str(), DBC_NTS),
+              DBC_ERROR);
+    EXPECT_EQ(Drain(queue()),
+              (std::vector<std::string>{"HY000 A protected data dictionary needs the user id "
+                                        "(\"UID\") of its administrator",
+                                        "code -1"}));
+    // Nothing was made: an unprotected catalog can be made there after.
+    EXPECT_EQ(BNCreateCatalogS(queue(), "", 0, nullptr, 0, Attributes().c_str(), DBC_NTS),
+              DBC_SUCCESS);
+}
+
 }  // namespace
 }  // namespace ks::brisant::testing

@@ -155,6 +155,14 @@ DBCRETURN AddAdministrator(DBCHANDLE queue, InProcessLocation& location,
 DBCRETURN InProcess::CreateCatalog(DBCHANDLE queue, std::string_view, std::string_view,
                                    std::string_view catalog_attributes) {
     const auto length = static_cast<DBCLEN>(catalog_attributes.size());
+    // A protected catalog without a user id would have no one to log on.
+    if (AttributeValue(queue, catalog_attributes, "Protected") == "Yes" &&
+        AttributeValue(queue, catalog_attributes, "UID").empty()) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                        "A protected data dictionary needs the user id (\"UID\") of its "
+                        "administrator");
+        return DBCGetMsgCodeS(queue);
+    }
     if (DSCreateCatalogLocalS(queue, catalog_attributes.data(), length) < 0) {
         return DBCGetMsgCodeS(queue);
     }
