@@ -119,9 +119,7 @@ DBCRETURN AddAdministrator(DBCHANDLE queue, InProcessLocation& location,
     std::string password = AttributeValue(queue, attributes, "PWD");
     const std::vector<std::uint8_t> stored = StorePassword(
         user_id, password, static_cast<std::size_t>(PasswordCapacity(queue, location.session())));
-    for (char& c : password) {
-        c = 0;
-    }
+    ForgetSecret(password);
     if (stored.empty()) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
                         "The password could not be hashed: the system's random source failed");

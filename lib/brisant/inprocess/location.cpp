@@ -5,6 +5,7 @@
 #include "lib/brisant/inprocess/attributevalue.h"
 #include "lib/brisant/inprocess/inprocesslocation.h"
 #include "lib/brisant/inprocess/logon.h"
+#include "lib/brisant/records/storedpassword.h"
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
@@ -12,14 +13,6 @@
 namespace ks::brisant {
 namespace inprocess {
 namespace {
-
-// Overwrites a password before its memory is given back.
-void Forget(std::string& secret) {
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i) {
-        bytes[i] = 0;
-    }
-}
 
 bool Equals(std::string_view value, const char* word) {
     return DBCStrCmpS(value.data(), static_cast<DBCLEN>(value.size()), word, DBC_NTS) == 0;
@@ -69,7 +62,7 @@ std::unique_ptr<Location> InProcess::Connect(DBCHANDLE queue, std::string_view, 
     const bool refused =
         is_protected && !LogOn(queue, location->session(),
                                AttributeValue(queue, catalog_attributes, "UID"), password);
-    Forget(password);
+    ForgetSecret(password);
     if (refused) {
         // Logon refused: the location goes, code 99 without a message.
         DBCRegisterMsgCodeS(queue, DBC_NEED_DATA);

@@ -12,14 +12,14 @@ namespace users {
 KS_SYSCOLUMNS(KS_USERS_COLUMNS)
 }  // namespace users
 
-#define KS_TYPES_COLUMNS(X)                                                                   \
-    X(TYPE_NAME)                                                                              \
-    X(DATA_TYPE)                                                                              \
-    X(PRECISION)                                                                              \
-    X(LITERAL_PREFIX)                                                                         \
-    X(LITERAL_SUFFIX) X(CREATE_PARAMS) X(NULLABLE) X(CASE_SENSITIVE) X(SEARCHABLE)            \
-        X(UNSIGNED_ATTRIBUTES) X(MONEY) X(AUTO_INCREMENT) X(LOCAL_TYPE_NAME) X(MINIMUM_SCALE) \
-            X(MAXIMUM_SCALE)
+#define KS_TYPES_COLUMNS(X)                                                                      \
+    X(TYPE_NAME)                                                                                 \
+    X(DATA_TYPE)                                                                                 \
+    X(PRECISION)                                                                                 \
+    X(LITERAL_PREFIX)                                                                            \
+    X(LITERAL_SUFFIX)                                                                            \
+    X(CREATE_PARAMS) X(NULLABLE) X(CASE_SENSITIVE) X(SEARCHABLE) X(UNSIGNED_ATTRIBUTES) X(MONEY) \
+        X(AUTO_INCREMENT) X(LOCAL_TYPE_NAME) X(MINIMUM_SCALE) X(MAXIMUM_SCALE)
 namespace types {
 KS_SYSCOLUMNS(KS_TYPES_COLUMNS)
 }  // namespace types

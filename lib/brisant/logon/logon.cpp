@@ -10,6 +10,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/logon/logonattributes.h"
+#include "lib/brisant/records/storedpassword.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/entryreport.h"
@@ -49,14 +50,6 @@ DBCHANDLE ConnectTemporary(DBCHANDLE queue, const KSTCHAR_T* location, const KST
     return BNConnectS(queue, nullptr, location, DBC_NTS, nullptr, 0, attributes, length);
 }
 
-// Overwrites what held a password before the memory goes.
-void Forget(std::string& text) {
-    volatile char* bytes = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bytes[i] = 0;
-    }
-}
-
 }  // namespace
 
 DBCHANDLE BNLogonS(DBCHANDLE hMsgQueue, DBCHANDLE /*hWnd*/, const KSTCHAR_T* Attributes,
@@ -86,13 +79,13 @@ DBCHANDLE BNLogonS(DBCHANDLE hMsgQueue, DBCHANDLE /*hWnd*/, const KSTCHAR_T* Att
             if (DBCGetMsgCodeS(hMsgQueue) == DBC_NEED_DATA) {
                 DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
                 BNDisconnectS(hMsgQueue, handle);
-                Forget(*completed);
+                ks::brisant::ForgetSecret(*completed);
                 return nullptr;
             }
             if (handle != nullptr && Output != nullptr && cOutputMax > 0) {
                 DBCStrCpyS(hMsgQueue, Output, cOutputMax, completed->c_str(), size);
             }
-            Forget(*completed);
+            ks::brisant::ForgetSecret(*completed);
             return handle;
         },
         ks::dbc::ReportTo(hMsgQueue));
@@ -112,7 +105,7 @@ DBCRETURN BNLogonPromptS(DBCHANDLE hMsgQueue, DBCHANDLE /*hWnd*/, const KSTCHAR_
                            static_cast<DBCLEN>(completed->size()));
             }
             if (completed) {
-                Forget(*completed);
+                ks::brisant::ForgetSecret(*completed);
             }
             return DBCGetMsgCodeS(hMsgQueue);
         },

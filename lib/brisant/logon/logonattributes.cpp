@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/brisant/records/adminrecords.h"
+#include "lib/brisant/records/storedpassword.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
@@ -175,10 +176,7 @@ std::optional<std::string> CompleteLogonAttributes(DBCHANDLE queue, std::string_
     for (const auto& [key, value] : data.others) {
         ok = ok && Append(queue, out, key, value);
     }
-    volatile char* secret = data.password.data();
-    for (std::size_t i = 0; i < data.password.size(); ++i) {
-        secret[i] = 0;
-    }
+    ForgetSecret(data.password);
     if (!ok) {
         return std::nullopt;
     }

@@ -73,33 +73,33 @@ DBCRETURN BNSendTablePrivilegesS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHAN
 
 BNTABLEPRIVILEGES_S* BNReceiveTablePrivilegesS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect,
                                                DBCHANDLE hCodeTable, KSHEAP Heap) {
-    return Guarded(
-        hMsgQueue, static_cast<BNTABLEPRIVILEGES_S*>(nullptr), [&]() -> BNTABLEPRIVILEGES_S* {
-            if (DBCReceiveLongS(hMsgQueue, hConnect, hCodeTable) == 0) {
-                return nullptr;
-            }
-            std::string schema;
-            std::string table;
-            std::string user;
-            if (!ReceiveText(hMsgQueue, hConnect, hCodeTable, kNameMax, schema) ||
-                !ReceiveText(hMsgQueue, hConnect, hCodeTable, kNameMax, table) ||
-                !ReceiveText(hMsgQueue, hConnect, hCodeTable, kPrivilegeUserMax, user)) {
-                return nullptr;
-            }
-            std::int32_t flags[4] = {};
-            for (std::int32_t& flag : flags) {
-                flag = DBCReceiveLongS(hMsgQueue, hConnect, hCodeTable);
-            }
-            if (Failed(hMsgQueue)) {
-                return nullptr;
-            }
-            BNTABLEPRIVILEGES_S record{nullptr, nullptr, nullptr,
-                                       flags[0], flags[1],  flags[2], flags[3]};
-            record.schema = schema.data();
-            record.table = table.data();
-            record.userid = user.data();
-            return BNCopyTablePrivilegesS(hMsgQueue, Heap, &record);
-        });
+    return Guarded(hMsgQueue, static_cast<BNTABLEPRIVILEGES_S*>(nullptr),
+                   [&]() -> BNTABLEPRIVILEGES_S* {
+                       if (DBCReceiveLongS(hMsgQueue, hConnect, hCodeTable) == 0) {
+                           return nullptr;
+                       }
+                       std::string schema;
+                       std::string table;
+                       std::string user;
+                       if (!ReceiveText(hMsgQueue, hConnect, hCodeTable, kNameMax, schema) ||
+                           !ReceiveText(hMsgQueue, hConnect, hCodeTable, kNameMax, table) ||
+                           !ReceiveText(hMsgQueue, hConnect, hCodeTable, kPrivilegeUserMax, user)) {
+                           return nullptr;
+                       }
+                       std::int32_t flags[4] = {};
+                       for (std::int32_t& flag : flags) {
+                           flag = DBCReceiveLongS(hMsgQueue, hConnect, hCodeTable);
+                       }
+                       if (Failed(hMsgQueue)) {
+                           return nullptr;
+                       }
+                       BNTABLEPRIVILEGES_S record{nullptr,  nullptr,  nullptr, flags[0],
+                                                  flags[1], flags[2], flags[3]};
+                       record.schema = schema.data();
+                       record.table = table.data();
+                       record.userid = user.data();
+                       return BNCopyTablePrivilegesS(hMsgQueue, Heap, &record);
+                   });
 }
 
 DBCRETURN BNSendUserS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCodeTable,

@@ -103,6 +103,13 @@ PasswordCheck CheckPassword(std::string_view user_id, std::string_view password,
                                                                  : PasswordCheck::kRefused;
 }
 
+void ForgetSecret(std::string& secret) {
+    volatile char* bytes = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i) {
+        bytes[i] = 0;
+    }
+}
+
 void SpendCheckTime(std::string_view password) {
     std::array<std::uint8_t, kSaltLength> salt{};
     std::array<std::uint8_t, kHashLength> hash{};

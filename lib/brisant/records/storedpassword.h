@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,9 @@ PasswordCheck CheckPassword(std::string_view user_id, std::string_view password,
 // Costs what checking a hashed form costs: for user ids that do not exist,
 // so that their refusal takes as long as a wrong password's.
 void SpendCheckTime(std::string_view password);
+
+// Overwrites a text that held a password before its memory is given back.
+void ForgetSecret(std::string& secret);
 
 // Whether `stored` begins with the hashed form.
 bool IsHashedForm(std::span<const std::uint8_t> stored);
