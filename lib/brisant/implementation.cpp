@@ -40,11 +40,10 @@ class Unavailable final : public Implementation {
     const char* reason_;
 };
 
-Unavailable in_process("In-process SQL execution is not available in this build");
 Unavailable server("Data-access servers are not available in this build");
 
 std::array<Implementation*, 3> BuiltIn() {
-    return {&in_process, &server, &server};
+    return {&InProcessImplementation(), &server, &server};
 }
 
 std::array<std::atomic<Implementation*>, 3> installed{};

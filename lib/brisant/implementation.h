@@ -139,6 +139,9 @@ class Implementation {
                                     std::string_view catalog_attributes) = 0;
 };
 
+// The built-in in-process kind (lib/brisant/inprocess).
+Implementation& InProcessImplementation();
+
 // The implementation that serves `kind` (BN_LOCATION_*) from now on; null
 // restores the built-in one. Answers the one it replaces (null for the
 // built-in one). The caller keeps it alive while it is installed and

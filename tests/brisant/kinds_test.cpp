@@ -6,13 +6,14 @@
 namespace ks::brisant::testing {
 namespace {
 
-TEST(Kinds, WithoutAnImplementationAConnectIsRefusedWithTheReason) {
+TEST(Kinds, AConnectThatCannotBeServedIsRefusedWithTheReason) {
     struct Case {
         const char* location;
         const char* message;
     };
     const Case cases[] = {
-        {"", "HY000 In-process SQL execution is not available in this build"},
+        // In process: the catalog attributes name no catalog.
+        {"", "HY000 Missing layout information for system tables."},
         {"SERVER1", "HY000 Data-access servers are not available in this build"},
     };
     for (const Case& c : cases) {
@@ -82,16 +83,18 @@ TEST(Logon, ARefusedLogonWithoutADialogEndsAsCancelled) {
 
 TEST(Logon, ATemporaryDataSourceGetsItsDictionaryOnFirstUse) {
     Queue queue = NewQueue();
-    const char* attributes = "FileType=Temp;DBQ=/tmp/x";
+    // The logon completes the attribute string before it connects.
+    const char* attributes =
+        "UID=;PWD=;Variables={};Environment=;Protected=No;FileType=Temp;DBQ=/tmp/x";
     fake::Script script;
     script.connects = {
         {.catalog_attributes = attributes, .diagnostics = {{"HY000", "No data dictionary"}}},
         {.catalog_attributes = attributes}};
     script.catalogs = {{.catalog_attributes = attributes}};
     fake::Fake fake(script);
-    KSTCHAR_T output[64] = {};
-    DBCHANDLE location =
-        BNLogonS(queue.get(), nullptr, attributes, DBC_NTS, output, sizeof output, 0);
+    KSTCHAR_T output[128] = {};
+    DBCHANDLE location = BNLogonS(queue.get(), nullptr, "FileType=Temp;DBQ=/tmp/x", DBC_NTS, output,
+                                  sizeof output, 0);
     ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
     EXPECT_STREQ(output, attributes);
     EXPECT_EQ(Drain(queue.get()), std::vector<std::string>());
