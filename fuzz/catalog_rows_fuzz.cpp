@@ -21,8 +21,7 @@ constexpr const char* kCatalog = "Qualifier=/fuzzcatalog;FileType=Temp;Layout=Ve
 constexpr const char* kSystemTables[] = {"SYSTABLES", "SYSCOLUMNS", "SYSINDEXES"};
 
 // Inserts `bytes` as a record of the system table, its TABLE_NAME "T".
-void Insert(DBCHANDLE queue, const CATALOGDATA& catalog, const char* name,
-            std::string_view bytes) {
+void Insert(DBCHANDLE queue, const CATALOGDATA& catalog, const char* name, std::string_view bytes) {
     PDSTABLE_S table = ks::catalog::GetCatalogTable(catalog, name);
     DBCHANDLE handle = DSOpenTableS(queue, table, "Mode=Insert", DBC_NTS);
     if (handle == nullptr) {
@@ -66,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             input.remove_prefix(1 + length);
         }
         char options[200];
-        PDSTABLE_S table =
-            DSLoadTableDefinitionLocalS(queue, catalog, nullptr, 0, "T", 1, options, sizeof options);
+        PDSTABLE_S table = DSLoadTableDefinitionLocalS(queue, catalog, nullptr, 0, "T", 1, options,
+                                                       sizeof options);
         if (table != nullptr) {
             if (DBCHANDLE handle = DSOpenTableS(queue, table, "Mode=Select", DBC_NTS)) {
                 DSCloseTableS(queue, handle);

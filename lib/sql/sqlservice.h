@@ -1,7 +1,7 @@
 // The statement service: the engine's front for the ODBC driver and the
 // data dictionary. It makes sessions, plans each parse tree of a statement
 // into an access plan, executes a plan into a result and fetches the rows of
-// a query result.
+// a query result; SQLGetSqlTypeNameS names the types.
 //
 // The planners and executors do the work; this layer only chooses them by
 // the tree or plan type. They reach it through SQLSetEngineServicesS,
@@ -15,6 +15,7 @@
 #include "lib/base/list.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/parser/sqltypenames.h"
 
 // A session: its own heap (1024-byte blocks) and its execution units. Only
 // the heap and the empty list are set here; the rest is its owner's.
@@ -176,7 +177,3 @@ DBCRETURN SQLDropResultS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result);
 // The next row of the result's query into the result; 100 for a result
 // without a query. The queue's code.
 DBCRETURN SQLFetchQueryRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result);
-
-// The native type's name when it has one (50 "AMOUNT" to 65 "BYTE"), else
-// that of the SQL type, else "".
-const KSTCHAR_T* SQLGetSqlTypeNameS(int SqlType, int NativeType);

@@ -12,23 +12,14 @@
 namespace {
 
 using ks::test::Catalog;
-using ks::test::FileKind;
+using ks::test::CatalogCase;
 using ks::test::Messages;
 using ks::test::ScopedQueue;
 using ks::test::SqlTable;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct AccessCase {
-    FileKind kind;
-    const char* layout;
-};
-
-void PrintTo(const AccessCase& c, std::ostream* os) {
-    *os << c.kind.label << " " << c.layout;
-}
-
-class Access : public ::testing::TestWithParam<AccessCase> {
+class Access : public ::testing::TestWithParam<ks::test::CatalogCase> {
   protected:
     void SetUp() override {
         catalog = std::make_unique<Catalog>(queue, GetParam().kind, GetParam().layout);
@@ -231,10 +222,11 @@ TEST_P(Access, ReorganisingTakesTheKeysOfTheDataFile) {
     EXPECT_THAT(Messages(queue), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogs, Access,
-    ::testing::Values(AccessCase{{"Temp", 11}, "Version3"}, AccessCase{{"Temp", 11}, "Version5"},
-                      AccessCase{{"DISAM", 8}, "Version3"}, AccessCase{{"DISAM", 8}, "Version5"}),
-    [](const auto& info) { return std::string(info.param.kind.label) + "_" + info.param.layout; });
+INSTANTIATE_TEST_SUITE_P(Catalogs, Access,
+                         ::testing::Values(CatalogCase{{"Temp", 11}, "Version3"},
+                                           CatalogCase{{"Temp", 11}, "Version5"},
+                                           CatalogCase{{"DISAM", 8}, "Version3"},
+                                           CatalogCase{{"DISAM", 8}, "Version5"}),
+                         ks::test::CatalogCaseName());
 
 }  // namespace

@@ -152,6 +152,23 @@ inline std::string Dump(const DSTABLE_S* t) {
     return dump;
 }
 
+// A case of the catalogs' tests: a file type and a layout, named by both.
+struct CatalogCase {
+    FileKind kind;
+    const char* layout;
+};
+
+inline void PrintTo(const CatalogCase& c, std::ostream* os) {
+    *os << c.kind.label << " " << c.layout;
+}
+
+struct CatalogCaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return std::string(info.param.kind.label) + "_" + info.param.layout;
+    }
+};
+
 // A catalog of one file type and layout in a private directory; created by
 // Create, opened by Open, closed and dropped at the end.
 class Catalog {

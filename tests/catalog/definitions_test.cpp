@@ -13,8 +13,8 @@
 namespace {
 
 using ks::test::Catalog;
+using ks::test::CatalogCase;
 using ks::test::Dump;
-using ks::test::FileKind;
 using ks::test::Messages;
 using ks::test::ScopedQueue;
 using ks::test::SqlTable;
@@ -27,16 +27,7 @@ constexpr const char* kOrders =
     " ORDERED DATE, PIECES SMALLINT, FLAG TINYINT, NOTE VARCHAR(30),"
     " PRIMARY KEY (ORDERNO), DUPLICATE (CUSTOMER, ORDERED))";
 
-struct LayoutCase {
-    FileKind kind;
-    const char* layout;
-};
-
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << c.kind.label << " " << c.layout;
-}
-
-bool IsVersion5(const LayoutCase& c) {
+bool IsVersion5(const CatalogCase& c) {
     return std::string(c.layout) == "Version5";
 }
 
@@ -88,7 +79,7 @@ void AddConstraints(DBCHANDLE queue, PDSTABLE_S table) {
     ks_lsinsert(table->check_constraint_list, KS_LS_TAIL, check);
 }
 
-class Definitions : public ::testing::TestWithParam<LayoutCase> {
+class Definitions : public ::testing::TestWithParam<CatalogCase> {
   protected:
     void SetUp() override {
         if (!ks::test::CatalogsAvailable(GetParam().kind)) {
@@ -254,12 +245,12 @@ TEST_P(Definitions, AWriteThatFailsHalfWayLeavesNoRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Definitions,
-    ::testing::Values(LayoutCase{{"Temp", 11}, "Version3"}, LayoutCase{{"Temp", 11}, "Version4"},
-                      LayoutCase{{"Temp", 11}, "Version5"}, LayoutCase{{"DISAM", 8}, "Version3"},
-                      LayoutCase{{"DISAM", 8}, "Version4"}, LayoutCase{{"DISAM", 8}, "Version5"},
-                      LayoutCase{{"MicroFocus", 1}, "Version3"},
-                      LayoutCase{{"MicroFocus", 1}, "Version5"}),
-    [](const auto& info) { return std::string(info.param.kind.label) + "_" + info.param.layout; });
+    ::testing::Values(CatalogCase{{"Temp", 11}, "Version3"}, CatalogCase{{"Temp", 11}, "Version4"},
+                      CatalogCase{{"Temp", 11}, "Version5"}, CatalogCase{{"DISAM", 8}, "Version3"},
+                      CatalogCase{{"DISAM", 8}, "Version4"}, CatalogCase{{"DISAM", 8}, "Version5"},
+                      CatalogCase{{"MicroFocus", 1}, "Version3"},
+                      CatalogCase{{"MicroFocus", 1}, "Version5"}),
+    ks::test::CatalogCaseName());
 
 }  // namespace
 

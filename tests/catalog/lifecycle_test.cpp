@@ -121,15 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LifecycleCase{{"MicroFocus", 1}, "Version3", kVersion3Tables},
                       LifecycleCase{{"MicroFocus", 1}, "Version4", kVersion4Tables},
                       LifecycleCase{{"MicroFocus", 1}, "Version5", {}}),
-    [](const auto& info) { return std::string(info.param.kind.label) + "_" + info.param.layout; });
+    ks::test::CatalogCaseName());
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, Moves,
                          ::testing::Values(LifecycleCase{{"DISAM", 8}, "Version3", {}},
                                            LifecycleCase{{"DISAM", 8}, "Version5", {}},
                                            LifecycleCase{{"MicroFocus", 1}, "Version3", {}}),
-                         [](const auto& info) {
-                             return std::string(info.param.kind.label) + "_" + info.param.layout;
-                         });
+                         ks::test::CatalogCaseName());
 
 TEST(CatalogAttributes, WithoutALayoutNothingIsCreatedOrOpened) {
     ScopedQueue queue;
@@ -209,6 +207,24 @@ TEST(CatalogAttributes, AScriptWithoutSysindexesOpensNothing) {
     EXPECT_EQ(DSOpenCatalogLocalS(queue, attributes.c_str(), DBC_NTS), nullptr);
     EXPECT_THAT(Messages(queue), ElementsAre("HY000 1 Missing system table: SYSINDEXES"));
     EXPECT_EQ(DSDropCatalogLocalS(queue, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CatalogQueues, ACatalogOpenedWithOneQueueClosesWithAnother) {
+    ks::os::ScopedTempDirectory dir("kscatalog");
+    const std::string attributes = "Qualifier=" + dir.path() + ";FileType=Temp;Layout=Version3";
+    DBCHANDLE opening = DBCCreateMsgQueueS(nullptr);
+    ASSERT_EQ(DSCreateCatalogLocalS(opening, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+    DBCHANDLE catalog = DSOpenCatalogLocalS(opening, attributes.c_str(), DBC_NTS);
+    DBCDestroyMsgQueueS(opening);
+    ASSERT_NE(catalog, nullptr);
+    ScopedQueue closing;
+    EXPECT_EQ(DSCloseCatalogLocalS(closing, catalog), DBC_SUCCESS);
+    EXPECT_EQ(DSDropCatalogLocalS(closing, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+    EXPECT_THAT(Messages(closing), IsEmpty());
 }
 
 }  // namespace

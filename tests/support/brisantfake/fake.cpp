@@ -76,7 +76,6 @@ OverlapWatch::Busy::~Busy() {
 Fake::Fake(Script script) : state_(std::make_shared<State>()) {
     state_->connects_used.resize(script.connects.size());
     state_->catalogs_used.resize(script.catalogs.size());
-    state_->transactions_used.resize(script.transactions.size());
     state_->prepares_used.resize(script.prepares.size());
     state_->executions_done.resize(script.prepares.size());
     state_->script = std::move(script);
@@ -117,11 +116,6 @@ std::vector<std::string> Fake::Unused() const {
     for (std::size_t i = 0; i < script.catalogs.size(); ++i) {
         if (!state_->catalogs_used[i]) {
             unused.push_back("catalog " + std::to_string(i + 1));
-        }
-    }
-    for (std::size_t i = 0; i < script.transactions.size(); ++i) {
-        if (!state_->transactions_used[i]) {
-            unused.push_back("transaction end " + std::to_string(i + 1));
         }
     }
     for (std::size_t i = 0; i < script.prepares.size(); ++i) {
@@ -194,20 +188,6 @@ DBCRETURN FakeLocation::Disconnect(DBCHANDLE queue) {
     OverlapWatch::Busy busy(state_->watch, *state_->fake, queue);
     std::lock_guard lock(state_->fake->mutex);
     state_->fake->Log("Disconnect", {});
-    return DBCGetMsgCodeS(queue);
-}
-
-DBCRETURN FakeLocation::EndTransaction(DBCHANDLE queue, int completion) {
-    OverlapWatch::Busy busy(state_->watch, *state_->fake, queue);
-    Fake::State& fake = *state_->fake;
-    std::lock_guard lock(fake.mutex);
-    const char* name = completion == BN_COMMIT ? "commit" : "rollback";
-    fake.Log("EndTransaction", name);
-    const TransactionStep* step = NextUnused(fake.script.transactions, fake.transactions_used);
-    if (step == nullptr || (step->completion.has_value() && *step->completion != completion)) {
-        return fake.Mismatch(queue, std::string("transaction end by ") + name);
-    }
-    Reply(queue, step->diagnostics);
     return DBCGetMsgCodeS(queue);
 }
 
