@@ -33,41 +33,43 @@ struct ConnectCase {
 };
 
 const ConnectCase kConnectCases[] = {
-    {"DBQ=/data;FileType=Temp", "Qualifier=/data;FileType=Temp;Nullable=Unknown",
-     "DBQ=/data;FileType=Temp;Nullable=Unknown"},
+    {"DBQ=/data;FileType=Temp;Protected=No", "Qualifier=/data;FileType=Temp;Nullable=Unknown",
+     "DBQ=/data;FileType=Temp;Protected=No;Nullable=Unknown"},
     // Keys are case-exact; unknown keys, the driver manager's among them,
     // are ignored; the last occurrence wins.
     {"dbq=/x;DRIVER={KESTRUM Data Dictionary};Qualifier=/q;DBQ=/a;DBQ=/b;FileType=Temp",
-     "Qualifier=/b;FileType=Temp;Nullable=Unknown", "DBQ=/b;FileType=Temp;Nullable=Unknown"},
+     "Qualifier=/b;FileType=Temp;Nullable=Unknown",
+     "DBQ=/b;FileType=Temp;Protected=No;Nullable=Unknown"},
     {"dsn=X;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown"},
     {"DSN=;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown"},
     {"DBQ=/a;Nullable=nulls", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown"},
     {"DBQ=/a;Nullable=Nulls", "Qualifier=/a;FileType=Undefined;Nullable=Nulls",
-     "DBQ=/a;FileType=Undefined;Nullable=Nulls"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Nulls"},
     {"Nullable=NoNulls;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=NoNulls",
-     "DBQ=/a;FileType=Undefined;Nullable=NoNulls"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=NoNulls"},
     {"Layout=Version5;LayoutFile=/l/x.lay;DBQ=/a",
      "Qualifier=/a;LayoutFile=/l/x.lay;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;LayoutFile=/l/x.lay;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;LayoutFile=/l/x.lay;FileType=Undefined;Protected=No;Nullable=Unknown"},
     {"Layout=Version5;DBQ=/a", "Qualifier=/a;Layout=Version5;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;Layout=Version5;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;Layout=Version5;FileType=Undefined;Protected=No;Nullable=Unknown"},
     // Without a user id neither it nor the password is passed on.
     {"PWD=secret;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown"},
     {"UID=ann;PWD={se;cr=et};DBQ=/a",
      "Qualifier=/a;FileType=Undefined;Nullable=Unknown;UID=ann;PWD={se;cr=et}",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown;UID=ann;PWD={se;cr=et}"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown;UID=ann;PWD={se;cr=et}"},
     // Trailing blanks go; a value empty after them is none.
-    {"DBQ=/a   ;FileType=Temp  ;Y2KSplit=   ", "Qualifier=/a;FileType=Temp;Nullable=Unknown",
-     "DBQ=/a;FileType=Temp;Nullable=Unknown"},
+    {"DBQ=/a   ;FileType=Temp  ;Protected=No;Y2KSplit=   ",
+     "Qualifier=/a;FileType=Temp;Nullable=Unknown",
+     "DBQ=/a;FileType=Temp;Protected=No;Nullable=Unknown"},
     // The data format is kept but passed on nowhere.
     {"DataFormat=Fixed;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown"},
     {"SuppressLogonDialog=No;DBQ=/a", "Qualifier=/a;FileType=Undefined;Nullable=Unknown",
-     "DBQ=/a;FileType=Undefined;Nullable=Unknown"},
+     "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown"},
     // Every key in its place.
     {"CompliantSql=Yes;PromptEnvironment=No;Environment=E1;Variables={A=1;B=2};Y2KSplit=50;"
      "SuppressLogonDialog=Yes;Protected=Yes;FileType=Temp;DBQ=/a;UID=u;PWD=p",
@@ -77,8 +79,8 @@ const ConnectCase kConnectCases[] = {
      "DBQ=/a;FileType=Temp;Protected=Yes;SuppressLogonDialog=Yes;Y2KSplit=50;Nullable=Unknown;"
      "Variables={A=1;B=2};Environment=E1;PromptEnvironment=No;CompliantSql=Yes;UID=u;PWD=p"},
     // Nested braces read back as they were given.
-    {"DBQ={/a{;}b};FileType=Temp", "Qualifier={/a{;}b};FileType=Temp;Nullable=Unknown",
-     "DBQ={/a{;}b};FileType=Temp;Nullable=Unknown"},
+    {"DBQ={/a{;}b};FileType=Temp;Protected=No", "Qualifier={/a{;}b};FileType=Temp;Nullable=Unknown",
+     "DBQ={/a{;}b};FileType=Temp;Protected=No;Nullable=Unknown"},
 };
 
 TEST_F(DriverTest, ConnectionStringsBecomeLogonAttributesAndCompletedStrings) {
@@ -91,7 +93,7 @@ TEST_F(DriverTest, ConnectionStringsBecomeLogonAttributesAndCompletedStrings) {
             << States(SQL_HANDLE_DBC, dbc_);
         auto attributes = ConnectAttributes();
         ASSERT_EQ(attributes.size(), 1u);
-        EXPECT_EQ(WithoutSystemUser(attributes[0]), c.logon);
+        EXPECT_EQ(WithoutSystemUser(attributes[0]), ks::brisant::fake::CompletedLogon(c.logon));
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(length, static_cast<SQLSMALLINT>(out.size()));
         ASSERT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
@@ -111,10 +113,12 @@ TEST_F(DriverTest, ACutCompletedStringKeepsItsFullLength) {
     UseFake();
     std::string out;
     SQLSMALLINT length = -1;
-    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp", &out, 10, &length), SQL_SUCCESS_WITH_INFO);
+    ASSERT_EQ(DriverConnect("DBQ=/data;FileType=Temp;Protected=No", &out, 10, &length),
+              SQL_SUCCESS_WITH_INFO);
     EXPECT_EQ(out, "DBQ=/data");
-    EXPECT_EQ(length, static_cast<SQLSMALLINT>(
-                          std::string("DBQ=/data;FileType=Temp;Nullable=Unknown").size()));
+    EXPECT_EQ(length,
+              static_cast<SQLSMALLINT>(
+                  std::string("DBQ=/data;FileType=Temp;Protected=No;Nullable=Unknown").size()));
     EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "01004");
 }
 
@@ -126,7 +130,7 @@ struct RefusedCase {
 
 TEST_F(DriverTest, StringsThatCannotBePassedOnAsGivenAreRefused) {
     const RefusedCase cases[] = {
-        {"DBQ=a}b;FileType=Temp", "HY000"},
+        {"DBQ=a}b;FileType=Temp;Protected=No", "HY000"},
         {"Environment=E}1;Protected=No", "HY000"},
         {"DSN=a}b;DBQ=/x", "HY000"},
         {"DBQ=/a;Variables=" + std::string(100000, 'v'), "HY000"},
@@ -159,7 +163,7 @@ TEST_F(DriverTest, TrailingNulsOfAGivenLengthAreNoPartOfTheString) {
     const std::string in("DBQ=/a\0\0\0", 9);
     std::string out;
     ASSERT_EQ(DriverConnect(in, &out), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
-    EXPECT_EQ(out, "DBQ=/a;FileType=Undefined;Nullable=Unknown");
+    EXPECT_EQ(out, "DBQ=/a;FileType=Undefined;Protected=No;Nullable=Unknown");
 }
 
 TEST_F(DriverTest, ASecondConnectIsRefusedAndKeepsTheFirst) {

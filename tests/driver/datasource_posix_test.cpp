@@ -55,19 +55,19 @@ TEST_F(DataSourceTest, TheSectionGivesWhatTheStringDoesNot) {
          "Qualifier=/mine;FileType=Temp;Protected=Yes;Y2KSplit=40;Nullable=NoNulls",
          "DSN=D1;DBQ=/mine;FileType=Temp;Protected=Yes;Y2KSplit=40;Nullable=NoNulls"},
         {"DSN=D1;DBQ=/mine;Protected=", "Qualifier=/mine;FileType=Temp;Y2KSplit=40;Nullable=Nulls",
-         "DSN=D1;DBQ=/mine;FileType=Temp;Y2KSplit=40;Nullable=Nulls"},
+         "DSN=D1;DBQ=/mine;FileType=Temp;Protected=No;Y2KSplit=40;Nullable=Nulls"},
         // Only the first data source is read.
         {"DSN=D2;DSN=D1", "Qualifier=/s2;FileType=Undefined;Nullable=Unknown",
-         "DSN=D2;DBQ=/s2;FileType=Undefined;Nullable=Unknown"},
+         "DSN=D2;DBQ=/s2;FileType=Undefined;Protected=No;Nullable=Unknown"},
         {"DSN=NoSuchSource;DBQ=/x", "Qualifier=/x;FileType=Undefined;Nullable=Unknown",
-         "DSN=NoSuchSource;DBQ=/x;FileType=Undefined;Nullable=Unknown"},
+         "DSN=NoSuchSource;DBQ=/x;FileType=Undefined;Protected=No;Nullable=Unknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         UseFake();
         std::string out;
         ASSERT_EQ(DriverConnect(c.in, &out), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
-        EXPECT_EQ(Logon(), c.logon);
+        EXPECT_EQ(Logon(), ks::brisant::fake::CompletedLogon(c.logon));
         EXPECT_EQ(out, c.out);
         ASSERT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
     }
@@ -78,9 +78,9 @@ TEST_F(DataSourceTest, ConnectTakesTheUserFromItsArguments) {
     ASSERT_EQ(SQLConnect(dbc_, Text("D1"), SQL_NTS, Text("ann"), SQL_NTS, Text("pw;1"), SQL_NTS),
               SQL_SUCCESS)
         << States(SQL_HANDLE_DBC, dbc_);
-    EXPECT_EQ(Logon(),
-              "Qualifier=/s1;FileType=Temp;Protected=Yes;Y2KSplit=40;Nullable=Nulls;UID=ann;"
-              "PWD={pw;1}");
+    EXPECT_EQ(Logon(), ks::brisant::fake::CompletedLogon(
+                           "Qualifier=/s1;FileType=Temp;Protected=Yes;Y2KSplit=40;Nullable=Nulls;"
+                           "UID=ann;PWD={pw;1}"));
     struct Info {
         SQLUSMALLINT type;
         const char* value;

@@ -144,9 +144,9 @@ TEST_F(DriverManagerTest, ConnectsByDataSourceAndKeepsEveryFunctionAfterwards) {
                          ks::odbc::SqlText("pw"), SQL_NTS),
               SQL_SUCCESS)
         << States(SQL_HANDLE_DBC, dbc_);
-    ASSERT_EQ(
-        data_source.ConnectAttributes(),
-        std::vector<std::string>{"Qualifier=/s1;FileType=Temp;Nullable=Nulls;UID=ann;PWD=pw"});
+    ASSERT_EQ(data_source.ConnectAttributes(),
+              std::vector<std::string>{ks::brisant::fake::CompletedLogon(
+                  "Qualifier=/s1;FileType=Temp;Nullable=Nulls;UID=ann;PWD=pw")});
     // The driver manager asked which functions the driver has and would
     // answer IM001 for those it was told are missing.
     EXPECT_EQ(InfoString(SQL_DBMS_NAME), "Brisant");
@@ -179,20 +179,21 @@ TEST_F(DriverManagerTest, ConnectsWithAConnectionString) {
     };
     const Case cases[] = {
         {"DSN=KDD;DBQ=/mine", "Qualifier=/mine;FileType=Temp;Nullable=Nulls",
-         "DSN=KDD;DBQ=/mine;FileType=Temp;Nullable=Nulls"},
+         "DSN=KDD;DBQ=/mine;FileType=Temp;Protected=No;Nullable=Nulls"},
         {"DRIVER={KESTRUM Data Dictionary};DBQ=/x;FileType=Temp;UID=u;PWD={a;b}",
          "Qualifier=/x;FileType=Temp;Nullable=Unknown;UID=u;PWD={a;b}",
-         "DBQ=/x;FileType=Temp;Nullable=Unknown;UID=u;PWD={a;b}"},
+         "DBQ=/x;FileType=Temp;Protected=No;Nullable=Unknown;UID=u;PWD={a;b}"},
         {"DRIVER=KESTRUM Data Dictionary;DBQ=/y",
          "Qualifier=/y;FileType=Undefined;Nullable=Unknown",
-         "DBQ=/y;FileType=Undefined;Nullable=Unknown"},
+         "DBQ=/y;FileType=Undefined;Protected=No;Nullable=Unknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         FakeInDriver data_source(Accepting(1));
         std::string out;
         ASSERT_EQ(DriverConnect(c.in, &out), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
-        EXPECT_EQ(data_source.ConnectAttributes(), std::vector<std::string>{c.logon});
+        EXPECT_EQ(data_source.ConnectAttributes(),
+                  std::vector<std::string>{ks::brisant::fake::CompletedLogon(c.logon)});
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
     }

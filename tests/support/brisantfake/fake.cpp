@@ -224,4 +224,14 @@ DBCRETURN FakeLocation::RegisterEventHandler(DBCHANDLE queue,
     return state_->events->Register(queue, registration);
 }
 
+std::string CompletedLogon(const std::string& attributes) {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    std::string completed(4096, '\0');
+    BNLogonPromptS(queue, nullptr, attributes.c_str(), DBC_NTS, completed.data(),
+                   static_cast<DBCLEN>(completed.size()));
+    DBCDestroyMsgQueueS(queue);
+    completed.resize(completed.find('\0'));
+    return completed;
+}
+
 }  // namespace ks::brisant::fake

@@ -182,4 +182,8 @@ class Fake {
     std::unique_ptr<FakeImplementation> implementation_;
 };
 
+// The attribute string a data source receives when a logon is given
+// `attributes`: the data-access client's completed form of them.
+std::string CompletedLogon(const std::string& attributes);
+
 }  // namespace ks::brisant::fake
