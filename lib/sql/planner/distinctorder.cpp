@@ -65,22 +65,12 @@ void CreateUnionTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
 // The plan that writes the rows: the plan as it was, without ORDER BY and
 // DISTINCT, its hidden columns ordinary ones.
 DMQUERYPLAN_S* DependentPlan(const Compile& c, const DMQUERYPLAN_S* plan) {
-    auto* dependent = c.New<DMQUERYPLAN_S>();
-    if (dependent == nullptr) {
-        return nullptr;
+    DMQUERYPLAN_S* dependent = CopyAsDependent(c, plan);
+    if (dependent != nullptr) {
+        dependent->columns += dependent->extracolumns;
+        dependent->extracolumns = 0;
+        dependent->temporary = plan->dependent != nullptr ? 1 : 0;
     }
-    *dependent = *plan;
-    dependent->executed = c.Cell();
-    dependent->all = 1;
-    dependent->order = nullptr;
-    dependent->columns += dependent->extracolumns;
-    dependent->extracolumns = 0;
-    dependent->distinctkey = 0;
-    dependent->orderkey = 0;
-    dependent->groupkey = 0;
-    dependent->table = nullptr;
-    dependent->columnarray = nullptr;
-    dependent->temporary = plan->dependent != nullptr ? 1 : 0;
     return dependent;
 }
 
@@ -119,6 +109,23 @@ void ReadThrough(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* base) {
         plan->table->accesskey = plan->orderkey;
         plan->table->table.base = *base;
     }
+}
+
+DMQUERYPLAN_S* CopyAsDependent(const Compile& c, const DMQUERYPLAN_S* plan) {
+    auto* dependent = c.New<DMQUERYPLAN_S>();
+    if (dependent == nullptr) {
+        return nullptr;
+    }
+    *dependent = *plan;
+    dependent->executed = c.Cell();
+    dependent->all = 1;
+    dependent->order = nullptr;
+    dependent->distinctkey = 0;
+    dependent->orderkey = 0;
+    dependent->groupkey = 0;
+    dependent->table = nullptr;
+    dependent->columnarray = nullptr;
+    return dependent;
 }
 
 bool ClearForReading(const Compile& c, DMQUERYPLAN_S* plan) {

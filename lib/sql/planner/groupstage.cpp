@@ -108,23 +108,14 @@ DMBASETABLE_S* GroupTable(const DMQUERYPLAN_S* plan) {
 }  // namespace
 
 void SetFunctionGroupTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
-    auto* dependent = c.New<DMQUERYPLAN_S>();
-    if (plan == nullptr || dependent == nullptr) {
+    DMQUERYPLAN_S* dependent = plan != nullptr ? CopyAsDependent(c, plan) : nullptr;
+    if (dependent == nullptr) {
         return;
     }
-    *dependent = *plan;
-    dependent->executed = c.Cell();
-    dependent->all = 1;
     dependent->setfunctionlist = c.List();
     dependent->group = nullptr;
     dependent->having = -1;
-    dependent->order = nullptr;
-    dependent->distinctkey = 0;
-    dependent->orderkey = 0;
-    dependent->groupkey = 0;
     dependent->temporary = 0;
-    dependent->table = nullptr;
-    dependent->columnarray = nullptr;
     dependent->columntable = c.Table(kColumnTableSize);
     if (dependent->columntable == nullptr) {
         return;

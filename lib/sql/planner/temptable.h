@@ -53,6 +53,9 @@ DMTABLE_S* CreateResultTable(const Compile& c, const DMQUERYPLAN_S* plan);
 
 // The plan's column array: entry 0 empty, then every column.
 void CreateQueryColumnArray(const Compile& c, DMQUERYPLAN_S* plan);
+// A copy of the plan with its own state cell, ALL, no ORDER BY, no keys and
+// no result yet: the start of a stage's dependent plan.
+DMQUERYPLAN_S* CopyAsDependent(const Compile& c, const DMQUERYPLAN_S* plan);
 // The plan reads `base` as its only table, by its order key.
 void ReadThrough(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* base);
 // The plan becomes the reader of a new table: no tables, conditions or set
