@@ -77,7 +77,7 @@ void AddCpuSince(const CpuTimes& before, bool children, Figures& f) {
 }
 
 Figures RunBackEnd(FHFILETYPE type, const std::string& name) {
-    const ks::files::BackEnd* be = ks::files::IsamBackEnd(type);
+    const ks::files::BackEnd* be = ks::files::BackEndOf(type);
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     be->initialize(queue);
     const char* attrs = "MaxRecLen=100;Keys={{Offset=0;Length=8}}";

@@ -47,7 +47,7 @@ struct Figures {
 
 // `bulk`: the full read asks the server for blocks of records.
 Figures RunBackEnd(const std::string& name, bool bulk = false) {
-    const ks::files::BackEnd& be = *ks::files::MicroFocusBackEnd();
+    const ks::files::BackEnd& be = ks::files::kMicroFocusBackEnd;
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     be.initialize(queue);
     Figures figures;

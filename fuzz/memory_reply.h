@@ -17,7 +17,7 @@ namespace ks::fuzz {
 class MemoryReply {
   public:
     explicit MemoryReply(std::uint8_t protocol = ks::comm::kProtocolTcp) {
-        ks::comm::ModuleSlot(protocol).store(&kModule);
+        ks::comm::InstallProtocolModule(protocol, &kModule);
     }
     const std::string& connect() const { return connect_; }
     void Set(std::string bytes) { Reply() = std::move(bytes); }

@@ -29,7 +29,7 @@ class ChildProcess {
   public:
     ChildProcess() = default;
     // Ends the child as Terminate does.
-    ~ChildProcess();
+    ~ChildProcess() { Terminate(0); }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -52,8 +52,8 @@ class ChildProcess {
     bool running_ = false;
     std::int64_t id_ = 0;
     [[maybe_unused]] std::intptr_t process_ = -1;  // Windows: process handle
-    std::intptr_t input_ = -1;    // our end of its standard input
-    std::intptr_t output_ = -1;   // our end of its standard output
+    std::intptr_t input_ = -1;                     // our end of its standard input
+    std::intptr_t output_ = -1;                    // our end of its standard output
 };
 
 // The running process's own standard input and output, for a program that

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "lib/base/childprocess.h"
+#include "lib/base/writeall.h"
 
 extern char** environ;
 
@@ -56,27 +57,24 @@ bool FindProgram(const std::string& name, std::string& path, int& error) {
 
 // Sends on a socket without SIGPIPE, writes on anything else.
 bool WriteAll(int fd, const void* data, std::size_t count, int& error) {
-    const char* next = static_cast<const char*>(data);
     bool socket = true;
-    while (count > 0) {
-        ssize_t written = socket ? send(fd, next, count, MSG_NOSIGNAL) : -1;
-        if (written < 0 && socket && errno == ENOTSOCK) {
-            socket = false;
-        }
-        if (!socket) {
-            written = write(fd, next, count);
-        }
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+    return WriteEveryByte(data, count, [&](const char* next, std::size_t left) {
+        for (;;) {
+            ssize_t written = socket ? send(fd, next, left, MSG_NOSIGNAL) : -1;
+            if (written < 0 && socket && errno == ENOTSOCK) {
+                socket = false;
             }
-            error = errno;
-            return false;
+            if (!socket) {
+                written = write(fd, next, left);
+            }
+            if (written >= 0 || errno != EINTR) {
+                if (written < 0) {
+                    error = errno;
+                }
+                return written;
+            }
         }
-        next += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
+    });
 }
 
 std::ptrdiff_t ReadSome(int fd, void* buffer, std::size_t count, int& error) {
@@ -98,10 +96,6 @@ std::ptrdiff_t ReadSome(int fd, void* buffer, std::size_t count, int& error) {
 }  // namespace
 
 const int kBrokenPipe = EPIPE;
-
-ChildProcess::~ChildProcess() {
-    Terminate(0);
-}
 
 bool ChildProcess::Start(const std::string& command_line, int& error) {
     const std::vector<std::string> arguments = SplitCommandLine(command_line);

@@ -3,16 +3,14 @@
 #include <mutex>
 
 #include "lib/base/childprocess.h"
+#include "lib/base/nativehandle.h"
+#include "lib/base/writeall.h"
 
 namespace ks::os {
 namespace {
 
 HANDLE Native(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
-
-std::intptr_t Handle(HANDLE native) {
-    return reinterpret_cast<std::intptr_t>(native);
+    return ToNative<HANDLE>(handle);
 }
 
 // Children inherit every inheritable handle: one start at a time, so that no
@@ -23,24 +21,19 @@ std::mutex& StartMutex() {
 }
 
 bool WriteAll(HANDLE file, const void* data, std::size_t count, int& error) {
-    const char* next = static_cast<const char*>(data);
-    while (count > 0) {
-        const DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    return WriteEveryByte(data, count, [&](const char* next, std::size_t left) {
         DWORD written = 0;
-        if (!WriteFile(file, next, piece, &written, nullptr)) {
+        if (!WriteFile(file, next, static_cast<DWORD>(TransferPiece(left)), &written, nullptr)) {
             error = static_cast<int>(GetLastError());
-            return false;
+            return std::ptrdiff_t{-1};
         }
-        next += written;
-        count -= written;
-    }
-    return true;
+        return static_cast<std::ptrdiff_t>(written);
+    });
 }
 
 std::ptrdiff_t ReadSome(HANDLE file, void* buffer, std::size_t count, int& error) {
-    const DWORD limit = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD got = 0;
-    if (!ReadFile(file, buffer, limit, &got, nullptr)) {
+    if (!ReadFile(file, buffer, static_cast<DWORD>(TransferPiece(count)), &got, nullptr)) {
         error = static_cast<int>(GetLastError());
         return error == ERROR_BROKEN_PIPE ? 0 : -1;
     }
@@ -50,10 +43,6 @@ std::ptrdiff_t ReadSome(HANDLE file, void* buffer, std::size_t count, int& error
 }  // namespace
 
 const int kBrokenPipe = ERROR_BROKEN_PIPE;
-
-ChildProcess::~ChildProcess() {
-    Terminate(0);
-}
 
 bool ChildProcess::Start(const std::string& command_line, int& error) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -95,9 +84,9 @@ bool ChildProcess::Start(const std::string& command_line, int& error) {
     CloseHandle(process.hThread);
     running_ = true;
     id_ = process.dwProcessId;
-    process_ = Handle(process.hProcess);
-    input_ = Handle(input_write);
-    output_ = Handle(output_read);
+    process_ = FromNative(process.hProcess);
+    input_ = FromNative(input_write);
+    output_ = FromNative(output_read);
     return true;
 }
 

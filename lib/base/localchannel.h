@@ -39,7 +39,7 @@ void CloseLocalChannel(ChannelHandle channel);
 class LocalChannelListener {
   public:
     LocalChannelListener() = default;
-    ~LocalChannelListener();
+    ~LocalChannelListener() { Close(); }
     LocalChannelListener(const LocalChannelListener&) = delete;
     LocalChannelListener& operator=(const LocalChannelListener&) = delete;
 

@@ -13,12 +13,15 @@
 #include <thread>
 
 #include "lib/base/localchannel.h"
+#include "lib/base/nativehandle.h"
+#include "lib/base/socket_platform.h"
+#include "lib/base/writeall.h"
 
 namespace ks::os {
 namespace {
 
 int Fd(std::intptr_t handle) {
-    return static_cast<int>(handle);
+    return ToNative<int>(handle);
 }
 
 // A private directory: created 0700, a directory of ours that nobody else
@@ -125,20 +128,13 @@ ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& e
 }
 
 bool WriteLocalChannel(ChannelHandle channel, const void* data, std::size_t count, int& error) {
-    const char* next = static_cast<const char*>(data);
-    while (count > 0) {
-        const ssize_t sent = send(Fd(channel), next, count, MSG_NOSIGNAL);
+    return WriteEveryByte(data, count, [&](const char* next, std::size_t left) {
+        const std::ptrdiff_t sent = SendSome(channel, next, left, false);
         if (sent < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             error = errno;
-            return false;
         }
-        next += sent;
-        count -= static_cast<std::size_t>(sent);
-    }
-    return true;
+        return sent;
+    });
 }
 
 std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count,
@@ -166,10 +162,6 @@ void CloseLocalChannel(ChannelHandle channel) {
     if (channel != kNoChannel) {
         close(Fd(channel));
     }
-}
-
-LocalChannelListener::~LocalChannelListener() {
-    Close();
 }
 
 bool LocalChannelListener::Create(const std::string& name, int backlog, int& error) {

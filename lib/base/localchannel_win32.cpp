@@ -1,16 +1,14 @@
 #include <windows.h>
 
 #include "lib/base/localchannel.h"
+#include "lib/base/nativehandle.h"
+#include "lib/base/writeall.h"
 
 namespace ks::os {
 namespace {
 
 HANDLE Native(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
-
-std::intptr_t Handle(HANDLE native) {
-    return reinterpret_cast<std::intptr_t>(native);
+    return ToNative<HANDLE>(handle);
 }
 
 // A manual-reset event for one overlapped operation.
@@ -43,6 +41,17 @@ bool Complete(HANDLE pipe, BOOL started, OVERLAPPED& operation, DWORD& count, in
     return true;
 }
 
+// Runs the overlapped read or write that `start` begins on the operation it
+// is given to its end; false with `error` on failure.
+template <typename Start>
+bool Transfer(HANDLE pipe, Start start, DWORD& count, int& error) {
+    Event event;
+    OVERLAPPED operation{};
+    operation.hEvent = event.get();
+    const BOOL started = start(&operation);
+    return Complete(pipe, started, operation, count, error);
+}
+
 constexpr DWORD kPipeBufferSize = 4096;
 
 HANDLE CreateInstance(const std::string& name, int backlog) {
@@ -63,7 +72,7 @@ ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& e
         HANDLE pipe = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (pipe != INVALID_HANDLE_VALUE) {
-            return Handle(pipe);
+            return FromNative(pipe);
         }
         error = static_cast<int>(GetLastError());
         if (error != ERROR_PIPE_BUSY || busy_wait_ms <= 0 ||
@@ -74,32 +83,25 @@ ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& e
 }
 
 bool WriteLocalChannel(ChannelHandle channel, const void* data, std::size_t count, int& error) {
-    const char* next = static_cast<const char*>(data);
-    Event event;
-    while (count > 0) {
-        OVERLAPPED operation{};
-        operation.hEvent = event.get();
-        const DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    HANDLE pipe = Native(channel);
+    return WriteEveryByte(data, count, [&](const char* next, std::size_t left) {
         DWORD written = 0;
-        const BOOL started = WriteFile(Native(channel), next, piece, nullptr, &operation);
-        if (!Complete(Native(channel), started, operation, written, error)) {
-            return false;
-        }
-        next += written;
-        count -= written;
-    }
-    return true;
+        const auto start = [&](OVERLAPPED* operation) {
+            return WriteFile(pipe, next, static_cast<DWORD>(TransferPiece(left)), nullptr,
+                             operation);
+        };
+        return Transfer(pipe, start, written, error) ? static_cast<std::ptrdiff_t>(written) : -1;
+    });
 }
 
 std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count,
                                 int& error) {
-    Event event;
-    OVERLAPPED operation{};
-    operation.hEvent = event.get();
-    const DWORD limit = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    HANDLE pipe = Native(channel);
     DWORD got = 0;
-    const BOOL started = ReadFile(Native(channel), buffer, limit, nullptr, &operation);
-    if (!Complete(Native(channel), started, operation, got, error)) {
+    const auto start = [&](OVERLAPPED* operation) {
+        return ReadFile(pipe, buffer, static_cast<DWORD>(TransferPiece(count)), nullptr, operation);
+    };
+    if (!Transfer(pipe, start, got, error)) {
         // The other end closed, or the read was cancelled to end it.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ||
             error == ERROR_OPERATION_ABORTED) {
@@ -120,17 +122,13 @@ void CloseLocalChannel(ChannelHandle channel) {
     }
 }
 
-LocalChannelListener::~LocalChannelListener() {
-    Close();
-}
-
 bool LocalChannelListener::Create(const std::string& name, int backlog, int& error) {
     HANDLE pipe = CreateInstance(name, backlog);
     if (pipe == INVALID_HANDLE_VALUE) {
         error = static_cast<int>(GetLastError());
         return false;
     }
-    handle_ = Handle(pipe);
+    handle_ = FromNative(pipe);
     name_ = name;
     backlog_ = backlog;
     return true;
@@ -151,7 +149,7 @@ ChannelHandle LocalChannelListener::Accept(const std::atomic<bool>& stopping, in
                 Sleep(kStopCheckMs);
                 continue;
             }
-            handle_ = Handle(pipe);
+            handle_ = FromNative(pipe);
         }
         HANDLE pipe = Native(handle_);
         OVERLAPPED operation{};
@@ -190,7 +188,7 @@ ChannelHandle LocalChannelListener::Accept(const std::atomic<bool>& stopping, in
         // client (or is made once an instance is free again).
         const ChannelHandle client = handle_;
         HANDLE next = CreateInstance(name_, backlog_);
-        handle_ = next == INVALID_HANDLE_VALUE ? -1 : Handle(next);
+        handle_ = next == INVALID_HANDLE_VALUE ? -1 : FromNative(next);
         return client;
     }
     return kNoChannel;

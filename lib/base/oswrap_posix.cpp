@@ -14,15 +14,8 @@ bool ReadFileStatus(const char* path, FileStatus& status) {
     if (::stat(path, &info) != 0) {
         return false;
     }
-    status = {S_ISDIR(info.st_mode),
-              S_ISREG(info.st_mode),
-              (info.st_mode & S_IRUSR) != 0,
-              (info.st_mode & S_IWUSR) != 0,
-              (info.st_mode & S_IXUSR) != 0,
-              info.st_size,
-              info.st_atime,
-              info.st_mtime,
-              info.st_ctime};
+    status =
+        StatusOf(info, S_ISDIR(info.st_mode), S_ISREG(info.st_mode), S_IRUSR, S_IWUSR, S_IXUSR);
     return true;
 }
 

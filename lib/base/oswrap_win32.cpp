@@ -15,15 +15,8 @@ bool ReadFileStatus(const char* path, FileStatus& status) {
     if (::_stat64(path, &info) != 0) {
         return false;
     }
-    status = {(info.st_mode & _S_IFMT) == _S_IFDIR,
-              (info.st_mode & _S_IFMT) == _S_IFREG,
-              (info.st_mode & _S_IREAD) != 0,
-              (info.st_mode & _S_IWRITE) != 0,
-              (info.st_mode & _S_IEXEC) != 0,
-              info.st_size,
-              info.st_atime,
-              info.st_mtime,
-              info.st_ctime};
+    status = StatusOf(info, (info.st_mode & _S_IFMT) == _S_IFDIR,
+                      (info.st_mode & _S_IFMT) == _S_IFREG, _S_IREAD, _S_IWRITE, _S_IEXEC);
     return true;
 }
 

@@ -1,4 +1,6 @@
+#include "lib/base/nativehandle.h"
 #include "lib/base/socket.h"
+#include "lib/base/socket_platform.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -16,15 +18,11 @@ namespace ks::os {
 namespace {
 
 int Fd(SocketHandle socket) {
-    return static_cast<int>(socket);
+    return ToNative<int>(socket);
 }
 
-sockaddr_in ToSockaddr(const Ipv4Endpoint& endpoint) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = endpoint.port;
-    address.sin_addr.s_addr = endpoint.address;
-    return address;
+sockaddr_in Sockaddr(const Ipv4Endpoint& endpoint) {
+    return ToSockaddr<sockaddr_in>(endpoint, AF_INET);
 }
 
 bool SetOption(SocketHandle socket, int level, int name, const void* value, socklen_t size) {
@@ -99,34 +97,16 @@ bool FindServiceByName(const std::string& name, std::uint16_t& port) {
     return true;
 }
 
-bool FindServiceByPort(int number, std::uint16_t& port) {
+bool FindServiceOfPort(std::uint16_t network_port, std::uint16_t& port) {
     servent entry{};
     servent* found = nullptr;
     char buffer[1024];
-    if (number <= 0 || number > 65535 ||
-        getservbyport_r(htons(static_cast<std::uint16_t>(number)), "tcp", &entry, buffer,
-                        sizeof buffer, &found) != 0 ||
+    if (getservbyport_r(network_port, "tcp", &entry, buffer, sizeof buffer, &found) != 0 ||
         found == nullptr) {
         return false;
     }
     port = static_cast<std::uint16_t>(found->s_port);
     return true;
-}
-
-std::uint16_t PortToNetwork(int number) {
-    return htons(static_cast<std::uint16_t>(number));
-}
-
-int PortFromNetwork(std::uint16_t port) {
-    return ntohs(port);
-}
-
-std::string DottedAddress(std::uint32_t address) {
-    in_addr value{};
-    value.s_addr = address;
-    char text[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &value, text, sizeof text);
-    return text;
 }
 
 SocketHandle OpenTcpSocket() {
@@ -164,7 +144,7 @@ bool SetSocketKeepAlive(SocketHandle socket, const KeepAlive& timing) {
 }
 
 bool ConnectSocket(SocketHandle socket, const Ipv4Endpoint& peer) {
-    const sockaddr_in address = ToSockaddr(peer);
+    const sockaddr_in address = Sockaddr(peer);
     int rc;
     do {
         rc = connect(Fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -173,7 +153,7 @@ bool ConnectSocket(SocketHandle socket, const Ipv4Endpoint& peer) {
 }
 
 bool BindSocket(SocketHandle socket, const Ipv4Endpoint& local) {
-    const sockaddr_in address = ToSockaddr(local);
+    const sockaddr_in address = Sockaddr(local);
     return bind(Fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
@@ -188,8 +168,7 @@ SocketHandle AcceptSocket(SocketHandle socket, Ipv4Endpoint& peer) {
     if (fd < 0) {
         return kNoSocket;
     }
-    peer.address = address.sin_addr.s_addr;
-    peer.port = address.sin_port;
+    peer = EndpointOf(address);
     return fd;
 }
 
@@ -199,26 +178,17 @@ bool LocalEndpoint(SocketHandle socket, Ipv4Endpoint& local) {
     if (getsockname(Fd(socket), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         return false;
     }
-    local.address = address.sin_addr.s_addr;
-    local.port = address.sin_port;
+    local = EndpointOf(address);
     return true;
 }
 
-bool SendAll(SocketHandle socket, const void* data, std::size_t count, bool more) {
-    const char* next = static_cast<const char*>(data);
+std::ptrdiff_t SendSome(SocketHandle socket, const char* data, std::size_t count, bool more) {
     const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
-    while (count > 0) {
-        const ssize_t sent = send(Fd(socket), next, count, flags);
-        if (sent < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        next += sent;
-        count -= static_cast<std::size_t>(sent);
-    }
-    return true;
+    ssize_t sent;
+    do {
+        sent = send(Fd(socket), data, count, flags);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
 }
 
 std::ptrdiff_t ReceiveSome(SocketHandle socket, void* buffer, std::size_t count) {

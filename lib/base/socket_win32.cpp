@@ -8,7 +8,10 @@
 #include <mutex>
 
 #include "lib/base/dynlib.h"
+#include "lib/base/nativehandle.h"
 #include "lib/base/socket.h"
+#include "lib/base/socket_platform.h"
+#include "lib/base/writeall.h"
 
 namespace ks::os {
 namespace {
@@ -97,15 +100,11 @@ SocketLibraryState Start(WinSock& ws, int& startup_error) {
 }
 
 SOCKET Native(SocketHandle socket) {
-    return static_cast<SOCKET>(socket);
+    return ToNative<SOCKET>(socket);
 }
 
-sockaddr_in ToSockaddr(const Ipv4Endpoint& endpoint) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = endpoint.port;
-    address.sin_addr.s_addr = endpoint.address;
-    return address;
+sockaddr_in Sockaddr(const Ipv4Endpoint& endpoint) {
+    return ToSockaddr<sockaddr_in>(endpoint, AF_INET);
 }
 
 bool SetOption(SocketHandle socket, int level, int name, const void* value, int size) {
@@ -203,11 +202,8 @@ bool FindServiceByName(const std::string& name, std::uint16_t& port) {
     return true;
 }
 
-bool FindServiceByPort(int number, std::uint16_t& port) {
-    if (number <= 0 || number > 65535) {
-        return false;
-    }
-    const servent* found = Library().getservbyport(PortToNetwork(number), "tcp");
+bool FindServiceOfPort(std::uint16_t network_port, std::uint16_t& port) {
+    const servent* found = Library().getservbyport(network_port, "tcp");
     if (found == nullptr) {
         return false;
     }
@@ -215,24 +211,9 @@ bool FindServiceByPort(int number, std::uint16_t& port) {
     return true;
 }
 
-std::uint16_t PortToNetwork(int number) {
-    const auto value = static_cast<std::uint16_t>(number);
-    return static_cast<std::uint16_t>((value >> 8) | (value << 8));
-}
-
-int PortFromNetwork(std::uint16_t port) {
-    return PortToNetwork(port);
-}
-
-std::string DottedAddress(std::uint32_t address) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
-    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
-           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
-}
-
 SocketHandle OpenTcpSocket() {
     const SOCKET socket = Library().socket(AF_INET, SOCK_STREAM, 0);
-    return socket == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(socket);
+    return socket == INVALID_SOCKET ? kNoSocket : FromNative(socket);
 }
 
 bool SetSocketLinger(SocketHandle socket, int seconds) {
@@ -285,13 +266,13 @@ bool SetSocketKeepAlive(SocketHandle socket, const KeepAlive& timing) {
 }
 
 bool ConnectSocket(SocketHandle socket, const Ipv4Endpoint& peer) {
-    const sockaddr_in address = ToSockaddr(peer);
+    const sockaddr_in address = Sockaddr(peer);
     return Library().connect(Native(socket), reinterpret_cast<const sockaddr*>(&address),
                              sizeof address) == 0;
 }
 
 bool BindSocket(SocketHandle socket, const Ipv4Endpoint& local) {
-    const sockaddr_in address = ToSockaddr(local);
+    const sockaddr_in address = Sockaddr(local);
     return Library().bind(Native(socket), reinterpret_cast<const sockaddr*>(&address),
                           sizeof address) == 0;
 }
@@ -308,9 +289,8 @@ SocketHandle AcceptSocket(SocketHandle socket, Ipv4Endpoint& peer) {
     if (client == INVALID_SOCKET) {
         return kNoSocket;
     }
-    peer.address = address.sin_addr.s_addr;
-    peer.port = address.sin_port;
-    return static_cast<SocketHandle>(client);
+    peer = EndpointOf(address);
+    return FromNative(client);
 }
 
 bool LocalEndpoint(SocketHandle socket, Ipv4Endpoint& local) {
@@ -321,28 +301,19 @@ bool LocalEndpoint(SocketHandle socket, Ipv4Endpoint& local) {
         ws.getsockname(Native(socket), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         return false;
     }
-    local.address = address.sin_addr.s_addr;
-    local.port = address.sin_port;
+    local = EndpointOf(address);
     return true;
 }
 
-bool SendAll(SocketHandle socket, const void* data, std::size_t count, bool) {
-    const char* next = static_cast<const char*>(data);
-    while (count > 0) {
-        const int piece = count > 0x40000000 ? 0x40000000 : static_cast<int>(count);
-        const int sent = Library().send(Native(socket), next, piece, 0);
-        if (sent == SOCKET_ERROR) {
-            return false;
-        }
-        next += sent;
-        count -= static_cast<std::size_t>(sent);
-    }
-    return true;
+std::ptrdiff_t SendSome(SocketHandle socket, const char* data, std::size_t count, bool) {
+    const int sent =
+        Library().send(Native(socket), data, static_cast<int>(TransferPiece(count)), 0);
+    return sent == SOCKET_ERROR ? -1 : sent;
 }
 
 std::ptrdiff_t ReceiveSome(SocketHandle socket, void* buffer, std::size_t count) {
-    const int piece = count > 0x40000000 ? 0x40000000 : static_cast<int>(count);
-    const int received = Library().recv(Native(socket), static_cast<char*>(buffer), piece, 0);
+    const int received = Library().recv(Native(socket), static_cast<char*>(buffer),
+                                        static_cast<int>(TransferPiece(count)), 0);
     return received == SOCKET_ERROR ? -1 : received;
 }
 

@@ -72,12 +72,6 @@ DBCRETURN BNCreateCatalogS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLE
                            const KSTCHAR_T* TransportAttributes, DBCLEN cTransportAttributes,
                            const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes);
 
-// Ends the transaction of the location: BN_COMMIT or BN_ROLLBACK. A
-// rollback that cannot undo what was changed is an error, never a success.
-constexpr int BN_COMMIT = 0;
-constexpr int BN_ROLLBACK = 1;
-DBCRETURN BNEndTransactionS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, int Completion);
-
 // Statements.
 DBCHANDLE BNPrepareS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, const KSTCHAR_T* Sql, DBCLEN cSql,
                      const KSTCHAR_T* Attributes, DBCLEN cAttributes);

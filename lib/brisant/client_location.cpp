@@ -102,19 +102,6 @@ DBCRETURN BNDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation) {
         [&](ks::brisant::Location& location) { location.Disconnect(hMsgQueue); });
 }
 
-DBCRETURN BNEndTransactionS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, int Completion) {
-    return ks::brisant::CodeOn<LocationRecord>(
-        hMsgQueue, hLocation, ks::brisant::Entry::kUnlessError,
-        [&](ks::brisant::Location& location) {
-            if (Completion != BN_COMMIT && Completion != BN_ROLLBACK) {
-                DBCRegisterMsgS(hMsgQueue, "HY012", 0, DBC_ERROR,
-                                "Invalid transaction operation code");
-                return DBCGetMsgCodeS(hMsgQueue);
-            }
-            return location.EndTransaction(hMsgQueue, Completion);
-        });
-}
-
 DBCRETURN BNCreateCatalogS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLEN cLocation,
                            const KSTCHAR_T* TransportAttributes, DBCLEN cTransportAttributes,
                            const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes) {

@@ -40,11 +40,10 @@ class Unavailable final : public Implementation {
     const char* reason_;
 };
 
-Unavailable in_process("In-process SQL execution is not available in this build");
 Unavailable server("Data-access servers are not available in this build");
 
 std::array<Implementation*, 3> BuiltIn() {
-    return {&in_process, &server, &server};
+    return {&InProcessImplementation(), &server, &server};
 }
 
 std::array<std::atomic<Implementation*>, 3> installed{};
@@ -55,8 +54,8 @@ std::size_t Slot(std::int32_t kind) {
 
 }  // namespace
 
-void InstallImplementation(std::int32_t kind, Implementation* implementation) {
-    installed[Slot(kind)].store(implementation);
+Implementation* InstallImplementation(std::int32_t kind, Implementation* implementation) {
+    return installed[Slot(kind)].exchange(implementation);
 }
 
 Implementation& ImplementationOf(std::int32_t kind) {
@@ -66,14 +65,6 @@ Implementation& ImplementationOf(std::int32_t kind) {
 
 std::shared_ptr<EventEnvironment> Implementation::CreateEventEnvironment(DBCHANDLE) {
     return nullptr;
-}
-
-DBCRETURN Location::EndTransaction(DBCHANDLE queue, int completion) {
-    if (completion == BN_ROLLBACK) {
-        DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
-                        "Rollback is not supported: the changes are already written");
-    }
-    return DBCGetMsgCodeS(queue);
 }
 
 DBCRETURN Location::RegisterEventHandler(DBCHANDLE queue, const EventRegistration&) {

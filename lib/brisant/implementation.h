@@ -91,10 +91,6 @@ class Location {
     // A prepared statement, or null with the reason in the queue.
     virtual std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
                                                std::string_view attributes) = 0;
-    // BN_COMMIT or BN_ROLLBACK. Unless an implementation serves it, a commit
-    // has nothing to do (every statement's changes are written when it
-    // runs) and a rollback is refused with "HYC00": nothing can be undone.
-    virtual DBCRETURN EndTransaction(DBCHANDLE queue, int completion);
     // Registers a handler of the client environment on this location (for
     // locations whose events do not come through an EventEnvironment).
     virtual DBCRETURN RegisterEventHandler(DBCHANDLE queue, const EventRegistration& registration);
@@ -143,9 +139,13 @@ class Implementation {
                                     std::string_view catalog_attributes) = 0;
 };
 
+// The built-in in-process kind (lib/brisant/inprocess).
+Implementation& InProcessImplementation();
+
 // The implementation that serves `kind` (BN_LOCATION_*) from now on; null
-// restores the built-in one. The caller keeps it alive while it is
-// installed and installs it while no location of that kind is connected.
-void InstallImplementation(std::int32_t kind, Implementation* implementation);
+// restores the built-in one. Answers the one it replaces (null for the
+// built-in one). The caller keeps it alive while it is installed and
+// installs it while no location of that kind is connected.
+Implementation* InstallImplementation(std::int32_t kind, Implementation* implementation);
 
 }  // namespace ks::brisant

@@ -60,7 +60,8 @@ using BNEVENTPROC = DBCRETURN (*)(DBCHANDLE hMsgQueue, DBCHANDLE hEventTable,
 
 // Administration records. All three live in a heap the caller passes and
 // are zero-filled when allocated.
-struct DSTABLE_S;
+struct tagDSTABLE_S;
+using DSTABLE_S = tagDSTABLE_S;
 
 // One table privilege of a user: 1 in a flag when it is granted.
 struct BNTABLEPRIVILEGES_S {

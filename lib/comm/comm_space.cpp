@@ -17,13 +17,13 @@ HandleSpace<CommData>& CommSpace() {
     return *space;
 }
 
-std::atomic<const ProtocolModule*>& ModuleSlot(std::uint8_t protocol) {
+namespace {
+
+std::atomic<const ProtocolModule*>& Slot(std::uint8_t protocol) {
     static std::atomic<const ProtocolModule*> slots[] = {&kLocalModule, &kInetModule,
                                                          &kDetsrvModule};
     return slots[protocol - 1];
 }
-
-namespace {
 
 std::uint8_t ProtocolOf(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr) {
     ParsedAttributes attributes;
@@ -45,6 +45,14 @@ std::uint8_t ProtocolOf(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cCo
 }
 
 }  // namespace
+
+const ProtocolModule* ProtocolModuleOf(std::uint8_t protocol) {
+    return Slot(protocol).load();
+}
+
+const ProtocolModule* InstallProtocolModule(std::uint8_t protocol, const ProtocolModule* module) {
+    return Slot(protocol).exchange(module);
+}
 
 DBCHANDLE ProtocolEnvironment(const CommData& env, std::uint8_t protocol) {
     switch (protocol) {

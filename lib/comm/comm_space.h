@@ -46,7 +46,7 @@ HandleSpace<CommData>& CommSpace();
 
 // The module of an entry's protocol.
 inline const ProtocolModule& ModuleOf(const CommData& data) {
-    return *ModuleSlot(data.protocol).load();
+    return *ProtocolModuleOf(data.protocol);
 }
 
 // The protocol module's environment for a protocol code.

@@ -38,7 +38,10 @@ KSHANDLE GetSqlStream(DBCHANDLE hMsgQueue, KSHEAP Heap, const LayoutSource& Sour
                       std::string& script) {
     if (Source.layout_file != nullptr && *Source.layout_file != '\0') {
         errno = 0;
-        KSHANDLE stream = ks_stfile_s(Heap, Source.layout_file, "r");
+        // Read as bytes: a CR of a CR LF line end is white space to the
+        // parser, and a text-mode stream of the Windows C library loses its
+        // place in a file whose lines end in LF alone.
+        KSHANDLE stream = ks_stfile_s(Heap, Source.layout_file, "rb");
         if (stream == nullptr) {
             const int error = errno;
             std::string text = "Unable to open the layout file '" +
@@ -66,14 +69,13 @@ SystemTables::~SystemTables() {
 
 void SystemTables::Clear() {
     for (PDSTABLE_S table : tables_) {
-        DSFreeTableS(queue_, table);
+        DSFreeTableS(nullptr, table);
     }
     tables_.clear();
 }
 
 bool SystemTables::Load(DBCHANDLE hMsgQueue, const LayoutSource& source) {
     Clear();
-    queue_ = hMsgQueue;
     KSHEAP heap = ks_hpcreate(16380);
     if (heap == nullptr) {
         DBCRegisterMsgS(hMsgQueue, "HY001", 1, DBC_ERROR, "Memory allocation error");

@@ -44,7 +44,6 @@ class SystemTables {
   private:
     void Clear();
 
-    DBCHANDLE queue_ = nullptr;
     std::vector<PDSTABLE_S> tables_;
 };
 

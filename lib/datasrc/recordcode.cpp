@@ -1,12 +1,18 @@
 // Code conversion of whole records between the file's code page and the
-// program's: the text areas through the code table or EBCDIC, the digits
-// and signs of DISPLAY fields, and the overpunch sign characters.
+// program's: the text areas through the code table, the OEM code page or
+// EBCDIC, the digits and signs of DISPLAY fields, and the overpunch sign
+// characters.
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
 
+#include "lib/base/cp850.h"
 #include "lib/base/ebcdic.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/codetable.h"
+#include "lib/dbc/msgqueue.h"
 
 namespace {
 
@@ -173,28 +179,88 @@ void ConvertSignBytes(TABLEDATA& t, KSBYTE_T* record, KSBYTE_T (*convert)(KSBYTE
     });
 }
 
+using ConvertByte = std::optional<unsigned char> (*)(unsigned char) noexcept;
+
+// The text column holding byte `offset` of the record.
+std::string ColumnAt(const TABLEDATA& t, DBCLEN offset) {
+    for (int i = 1; i <= t.table->columns; ++i) {
+        const DSCOLUMN_S* column = DSColumnAt(t.table, i);
+        if (column != nullptr && offset >= column->offset &&
+            offset < column->offset + column->length && column->name != nullptr) {
+            return column->name;
+        }
+    }
+    return "?";
+}
+
+// The text areas between the OEM and the ANSI code page, all or none: the
+// first character the target code page lacks is named, and the record stays
+// as it was.
+bool ConvertOem(DBCHANDLE queue, TABLEDATA& t, KSBYTE_T* record, ConvertByte convert,
+                const char* target) {
+    const KSBYTE_T* lacking = nullptr;
+    ForEachArea(t, record, [&](KSBYTE_T* bytes, DBCLEN length) {
+        for (DBCLEN i = 0; lacking == nullptr && i < length; ++i) {
+            lacking = convert(bytes[i]) ? nullptr : bytes + i;
+        }
+    });
+    if (lacking != nullptr) {
+        char character[8];
+        std::snprintf(character, sizeof character, "0x%02X", unsigned{*lacking});
+        const std::string where = std::string(character) + " of column " +
+                                  ColumnAt(t, static_cast<DBCLEN>(lacking - record));
+        DBCRegisterMsgS(queue, "22018", 1, DBC_ERROR, target, where.c_str());
+        return false;
+    }
+    ForEachArea(t, record, [&](KSBYTE_T* bytes, DBCLEN length) {
+        for (DBCLEN i = 0; i < length; ++i) {
+            bytes[i] = *convert(bytes[i]);
+        }
+    });
+    return true;
+}
+
 }  // namespace
 
-void ConvertFromFile(TABLEDATA& t, KSBYTE_T* record) {
+bool ConvertFromFile(DBCHANDLE hMsgQueue, TABLEDATA& t, KSBYTE_T* record) {
     if (t.hcodetable != nullptr) {
         TranslateAreas(t, record, DBCTranslateStringFromDataSourceS);
-    } else if ((t.settings.flags & DS_FLAG_EBCDIC) != 0) {
-        ForEachArea(t, record, [](KSBYTE_T* bytes, DBCLEN length) { ks_ebc2asc(bytes, length); });
-        ForEachDisplayField(t, record, DisplayFromEbcdic);
+    } else {
+        // The mirror of the conversion to the file: EBCDIC first, then OEM.
+        if ((t.settings.flags & DS_FLAG_EBCDIC) != 0) {
+            ForEachArea(t, record,
+                        [](KSBYTE_T* bytes, DBCLEN length) { ks_ebc2asc(bytes, length); });
+            ForEachDisplayField(t, record, DisplayFromEbcdic);
+        }
+        if ((t.settings.flags & DS_FLAG_OEM_TO_ANSI) != 0 &&
+            !ConvertOem(hMsgQueue, t, record, ks::text::OemToAnsiByte,
+                        "The ANSI code page has no character for the OEM character ")) {
+            return false;
+        }
     }
     if ((t.settings.flags & DS_FLAG_SIGN_EBCDIC) != 0) {
         ConvertSignBytes(t, record, OverpunchToAscii);
     }
+    return true;
 }
 
-void ConvertToFile(TABLEDATA& t, KSBYTE_T* record) {
+bool ConvertToFile(DBCHANDLE hMsgQueue, TABLEDATA& t, KSBYTE_T* record) {
     if (t.hcodetable != nullptr) {
         TranslateAreas(t, record, DBCTranslateStringToDataSourceS);
-    } else if ((t.settings.flags & DS_FLAG_EBCDIC) != 0) {
-        ForEachArea(t, record, [](KSBYTE_T* bytes, DBCLEN length) { ks_asc2ebc(bytes, length); });
-        ForEachDisplayField(t, record, DisplayToEbcdic);
+    } else {
+        if ((t.settings.flags & DS_FLAG_OEM_TO_ANSI) != 0 &&
+            !ConvertOem(hMsgQueue, t, record, ks::text::AnsiToOemByte,
+                        "The OEM code page has no character for the ANSI character ")) {
+            return false;
+        }
+        if ((t.settings.flags & DS_FLAG_EBCDIC) != 0) {
+            ForEachArea(t, record,
+                        [](KSBYTE_T* bytes, DBCLEN length) { ks_asc2ebc(bytes, length); });
+            ForEachDisplayField(t, record, DisplayToEbcdic);
+        }
     }
     if ((t.settings.flags & DS_FLAG_SIGN_EBCDIC) != 0) {
         ConvertSignBytes(t, record, AsciiToOverpunch);
     }
+    return true;
 }

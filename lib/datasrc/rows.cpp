@@ -130,15 +130,20 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
                             "The required kay or key component is not allocated ",
                             KeyText(iKey).c_str());
             rc = DBCGetMsgCodeS(hMsgQueue);
-        } else {
-            ConvertToFile(t, t.record.data());
+        } else if (ConvertToFile(hMsgQueue, t, t.record.data())) {
             rc = FirstRecord(hMsgQueue, t, iKey, cbKey, vPos);
+        } else {
+            rc = DBCGetMsgCodeS(hMsgQueue);
         }
     } else if (fOrientation == DS_FETCH_NEXT) {
         ReadNext(hMsgQueue, t);
         rc = DBCGetMsgCodeS(hMsgQueue);
     } else {
         DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        rc = DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (rc >= 0 && rc != DBC_NO_DATA && rc != DBC_STILL_EXECUTING &&
+        !ConvertFromFile(hMsgQueue, t, t.record.data())) {
         rc = DBCGetMsgCodeS(hMsgQueue);
     }
     if (rc == DBC_STILL_EXECUTING) {
@@ -150,8 +155,8 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         t.status = DBC_NO_DATA;
         SetAll(t, Rowset, DBC_VALUE_NULL);
     } else {
+        t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
         t.nullrow = 0;
-        ConvertFromFile(t, t.record.data());
         ReadSysindexes(hMsgQueue, t);
         GetRowValues(hMsgQueue, t, Rowset);
         t.saverec = t.record;
@@ -201,12 +206,14 @@ DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    ConvertToFile(t, t.record.data());
+    if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     DBCLEN length = t.minreclen - (t.sysindexes.is_sysindexes != 0 ? 3 : 0);
     FHWriteS(hMsgQueue, t.handle, 0, static_cast<std::uint32_t>(std::max<DBCLEN>(length, 0)),
              t.record.data());
     // The buffer holds the program's characters again for further puts.
-    ConvertFromFile(t, t.record.data());
+    ConvertFromFile(hMsgQueue, t, t.record.data());
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
@@ -215,9 +222,11 @@ DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    ConvertToFile(t, t.record.data());
+    if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     FHDeleteCurrentS(hMsgQueue, t.handle, t.record_length, t.record.data());
-    ConvertFromFile(t, t.record.data());
+    ConvertFromFile(hMsgQueue, t, t.record.data());
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
@@ -226,17 +235,20 @@ DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    if (!KeyChanged(t, t.record.data(), t.saverec.data())) {
-        ConvertToFile(t, t.record.data());
+    const bool key_changed = KeyChanged(t, t.record.data(), t.saverec.data());
+    if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (!key_changed) {
         FHRewriteCurrentS(hMsgQueue, t.handle, t.record_length, t.record.data());
-        ConvertFromFile(t, t.record.data());
+        ConvertFromFile(hMsgQueue, t, t.record.data());
         return DBCGetMsgCodeS(hMsgQueue);
     }
     // The old record in the file's code page, to delete it by its old key
-    // and to write it back should the new one be refused.
+    // and to write it back should the new one be refused; it was read, so
+    // every character of it has its counterpart.
     std::vector<KSBYTE_T> old_record = t.saverec;
-    ConvertToFile(t, old_record.data());
-    ConvertToFile(t, t.record.data());
+    ConvertToFile(hMsgQueue, t, old_record.data());
     DBCRETURN rc = FHDeleteCurrentS(hMsgQueue, t.handle, t.record_length, old_record.data());
     if (rc >= 0 && rc != DBC_NO_DATA) {
         rc = FHWriteS(hMsgQueue, t.handle, 0, t.record_length, t.record.data());
@@ -255,7 +267,7 @@ DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
             DBCDestroyMsgQueueS(restore_queue);
         }
     }
-    ConvertFromFile(t, t.record.data());
+    ConvertFromFile(hMsgQueue, t, t.record.data());
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

@@ -81,10 +81,12 @@ using PTABLEDATA = tagTABLEDATA*;
 // into `Rowset` (when not null), then the bound columns.
 void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& Table, PDBCVALUE Rowset);
 
-// Whole-record code conversion (code table, EBCDIC, overpunch signs) after a
-// read and before a write; `record` is one of the handle's buffers.
-void ConvertFromFile(TABLEDATA& Table, KSBYTE_T* Record);
-void ConvertToFile(TABLEDATA& Table, KSBYTE_T* Record);
+// Whole-record code conversion (code table, OEM code page, EBCDIC, overpunch
+// signs) after a read and before a write; `record` is one of the handle's
+// buffers. False, with "22018" registered, when a text holds a character the
+// target code page lacks; before a write the record then stays as it was.
+bool ConvertFromFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record);
+bool ConvertToFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record);
 
 // The derived columns of SYSINDEXES.
 void InitializeSysindexes(DBCHANDLE hMsgQueue, TABLEDATA& Table);

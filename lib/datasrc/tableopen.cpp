@@ -257,11 +257,6 @@ DBCHANDLE DSOpenTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, const KSTCHAR_T* M
     t->table = Table;
     std::string passed;
     ReadModeAttributes(hMsgQueue, *t, Mode, cMode, passed);
-    if ((t->settings.flags & DS_FLAG_OEM_TO_ANSI) != 0) {
-        // Reading the file's text unconverted would give wrong characters.
-        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
-                        "The OEM code page conversion is not available ");
-    }
     ReadTableAttributes(hMsgQueue, *t);
     t->record.assign(static_cast<std::size_t>(t->maxreclen), 0);
     t->saverec.assign(t->record.size(), 0);

@@ -24,40 +24,6 @@ bool KeywordIs(std::string_view keyword, const KSCHAR_T* Name, DBCLEN cName) {
     return DBCStrCmpS(keyword.data(), static_cast<DBCLEN>(keyword.size()), Name, cName) == 0;
 }
 
-// Whether every closing brace closes an earlier opening one and none stays
-// open: only then does a text wrapped in braces read back unchanged.
-bool BracesPairUp(std::string_view text) {
-    int depth = 0;
-    for (KSCHAR_T c : text) {
-        depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-        if (depth < 0) {
-            return false;
-        }
-    }
-    return depth == 0;
-}
-
-// Appends a keyword or value, wrapped in braces when it holds a separator or
-// a brace, so that reading the result gives the text back.
-void AppendText(std::string& out, std::string_view text) {
-    if (text.find_first_of(";={}") == std::string_view::npos) {
-        out += text;
-    } else {
-        out += '{';
-        out += text;
-        out += '}';
-    }
-}
-
-void AppendPair(std::string& out, std::string_view keyword, std::string_view value) {
-    if (!out.empty()) {
-        out += ';';
-    }
-    AppendText(out, keyword);
-    out += '=';
-    AppendText(out, value);
-}
-
 // Writes the pairs of the input that have a value, with the replacement (when
 // given) in place of every value of keyword `Name` or appended when there is
 // none, and without the pairs of `Name` when there is no replacement.
@@ -68,7 +34,7 @@ DBCRETURN RewriteAttributes(DBCHANDLE queue, const KSCHAR_T* in, DBCLEN in_lengt
         return DBCGetMsgCodeS(queue);
     }
     const std::string_view name = ArgumentText(Name, cName);
-    if (replacement && !(BracesPairUp(name) && BracesPairUp(*replacement))) {
+    if (replacement && !(ks::attr::BracesPairUp(name) && ks::attr::BracesPairUp(*replacement))) {
         out[0] = '\0';
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, DBCMSG_INVALID_ARGUMENT_S,
                         std::string(name).c_str());
@@ -84,14 +50,14 @@ DBCRETURN RewriteAttributes(DBCHANDLE queue, const KSCHAR_T* in, DBCLEN in_lengt
             continue;
         }
         if (!KeywordIs(pair.keyword, Name, cName)) {
-            AppendPair(result, pair.keyword, pair.value);
+            ks::attr::AppendPair(result, pair.keyword, pair.value);
         } else if (replacement) {
-            AppendPair(result, pair.keyword, *replacement);
+            ks::attr::AppendPair(result, pair.keyword, *replacement);
             matched = true;
         }
     }
     if (replacement && !matched) {
-        AppendPair(result, name, *replacement);
+        ks::attr::AppendPair(result, name, *replacement);
     }
     // One copy of the whole text: a result too long for the buffer is cut
     // there with one warning.

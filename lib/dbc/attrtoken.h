@@ -3,6 +3,7 @@
 // and the editing operations build on.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "lib/dbc/attr.h"
@@ -65,5 +66,16 @@ bool NextPair(ATTRCONTEXT& context, ATTRTOKEN& token, Pair& pair);
 
 // Reads the next item of a separated list; false at the end.
 bool NextItem(ATTRCONTEXT& context, ATTRTOKEN& token, std::string_view& item);
+
+// Whether every closing brace closes an earlier opening one and none stays
+// open: only then does a text wrapped in braces read back unchanged.
+bool BracesPairUp(std::string_view text);
+
+// Appends a keyword or value, wrapped in braces when it holds a separator or
+// a brace, so that reading the result gives the text back.
+void AppendText(std::string& out, std::string_view text);
+
+// Appends "keyword=value", behind a ";" when `out` already holds text.
+void AppendPair(std::string& out, std::string_view keyword, std::string_view value);
 
 }  // namespace ks::attr

@@ -1,6 +1,7 @@
 #include "lib/files/backend.h"
 
 #include <array>
+#include <atomic>
 
 #include "lib/files/isam_backend.h"
 #include "lib/files/mf_backend.h"
@@ -10,85 +11,53 @@
 namespace ks::files {
 namespace {
 
-constexpr BackEnd kVsam = {VSAMInitializeS,
-                           VSAMTerminateS,
-                           VSAMGetRecordCountS,
-                           VSAMOpenFileS,
-                           VSAMCloseFileS,
-                           VSAMCreateFileS,
-                           VSAMDeleteFileS,
-                           nullptr,
-                           VSAMReadNextS,
-                           VSAMStartS,
-                           VSAMReadRandomS,
-                           VSAMWriteS,
-                           VSAMRewriteCurrentS,
-                           VSAMDeleteCurrentS,
-                           VSAMReleaseS,
-                           VSAMGetFileInfoS,
-                           nullptr,
-                           nullptr};
-
-// Temporary files have no initialisation, no record count and no probe; their
-// delete takes the name alone.
-constexpr BackEnd kTemp = {nullptr,
-                           nullptr,
-                           nullptr,
-                           TEMPOpenFileS,
-                           TEMPCloseFileS,
-                           TEMPCreateFileS,
-                           [](DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T*) {
-                               return TEMPDeleteFileS(queue, name);
-                           },
-                           TEMPReadFirstS,
-                           TEMPReadNextS,
-                           TEMPStartS,
-                           TEMPReadRandomS,
-                           TEMPWriteS,
-                           TEMPRewriteCurrentS,
-                           TEMPDeleteCurrentS,
-                           TEMPReleaseS,
-                           nullptr,
-                           nullptr,
-                           nullptr};
+// The file types the layer serves, with the back ends their modules export.
+struct Served {
+    FHFILETYPE type;
+    const BackEnd* backend;
+};
+constexpr Served kServed[] = {
+    {FH_MICRO_FOCUS, &kMicroFocusBackEnd},
+    {FH_MBP1K, &kMbp1kBackEnd},
+    {FH_MBP4K, &kMbp4kBackEnd},
+    {FH_CISAM, &kCisamBackEnd},
+    {FH_DISAM, &kDisamBackEnd},
+    {FH_VSAM, &kVsamBackEnd},
+    {FH_TEMP, &kTempBackEnd},
+};
 
 constexpr int kTypes = FH_TEMP + 1;
+using Slots = std::array<std::atomic<const BackEnd*>, kTypes>;
 
-std::array<const BackEnd*, kTypes>& Register() {
-    static std::array<const BackEnd*, kTypes> backends = {nullptr,
-                                                          MicroFocusBackEnd(),
-                                                          nullptr,
-                                                          nullptr,
-                                                          IsamBackEnd(FH_MBP1K),
-                                                          IsamBackEnd(FH_MBP4K),
-                                                          nullptr,
-                                                          IsamBackEnd(FH_CISAM),
-                                                          IsamBackEnd(FH_DISAM),
-                                                          &kVsam,
-                                                          nullptr,
-                                                          &kTemp};
-    return backends;
+Slots& Register() {
+    static Slots slots;
+    static const bool filled = [] {
+        for (const Served& served : kServed) {
+            slots[static_cast<std::size_t>(served.type)].store(served.backend);
+        }
+        return true;
+    }();
+    static_cast<void>(filled);
+    return slots;
 }
 
-bool Served(FHFILETYPE type) {
-    return type == FH_MICRO_FOCUS || type == FH_MBP1K || type == FH_MBP4K || type == FH_CISAM ||
-           type == FH_DISAM || type == FH_VSAM || type == FH_TEMP;
+bool IsServed(FHFILETYPE type) {
+    for (const Served& served : kServed) {
+        if (served.type == type) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 const BackEnd* BackEndOf(FHFILETYPE Type) {
-    return Served(Type) ? Register()[static_cast<std::size_t>(Type)] : nullptr;
+    return IsServed(Type) ? Register()[static_cast<std::size_t>(Type)].load() : nullptr;
 }
 
 const BackEnd* InstallBackEnd(FHFILETYPE Type, const BackEnd* backend) {
-    if (!Served(Type)) {
-        return nullptr;
-    }
-    const BackEnd*& slot = Register()[static_cast<std::size_t>(Type)];
-    const BackEnd* previous = slot;
-    slot = backend;
-    return previous;
+    return IsServed(Type) ? Register()[static_cast<std::size_t>(Type)].exchange(backend) : nullptr;
 }
 
 }  // namespace ks::files

@@ -54,8 +54,8 @@ const BackEnd* BackEndOf(FHFILETYPE Type);
 
 // Puts `backend` in place of the one serving `Type` (1, 4, 5, 7, 8, 9 or 11;
 // other types are ignored) and returns the one it replaces. The back ends of
-// later modules register here; tests put recording back ends in. Not
-// synchronised with running file operations.
+// later modules register here; tests put recording back ends in. An
+// operation already running keeps the back end it found.
 const BackEnd* InstallBackEnd(FHFILETYPE Type, const BackEnd* backend);
 
 }  // namespace ks::files

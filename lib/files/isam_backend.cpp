@@ -593,20 +593,10 @@ struct Operations {
 
 }  // namespace
 
-const BackEnd* IsamBackEnd(FHFILETYPE Type) {
-    switch (Type) {
-        case FH_CISAM:
-            return &Operations<FH_CISAM>::kTable;
-        case FH_DISAM:
-            return &Operations<FH_DISAM>::kTable;
-        case FH_MBP1K:
-            return &Operations<FH_MBP1K>::kTable;
-        case FH_MBP4K:
-            return &Operations<FH_MBP4K>::kTable;
-        default:
-            return nullptr;
-    }
-}
+constexpr BackEnd kCisamBackEnd = Operations<FH_CISAM>::kTable;
+constexpr BackEnd kDisamBackEnd = Operations<FH_DISAM>::kTable;
+constexpr BackEnd kMbp1kBackEnd = Operations<FH_MBP1K>::kTable;
+constexpr BackEnd kMbp4kBackEnd = Operations<FH_MBP4K>::kTable;
 
 IsamPause SetIsamPause(IsamPause pause) {
     IsamPause previous = pause_;

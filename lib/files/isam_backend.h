@@ -7,8 +7,11 @@
 
 namespace ks::files {
 
-// The back end of an ISAM file type; null for any other type.
-const BackEnd* IsamBackEnd(FHFILETYPE Type);
+// The back ends of the ISAM file types.
+extern const BackEnd kCisamBackEnd;
+extern const BackEnd kDisamBackEnd;
+extern const BackEnd kMbp1kBackEnd;
+extern const BackEnd kMbp4kBackEnd;
 
 // How the back end pauses between two tries of a locked record or a busy
 // open, in seconds (ks_sleep). Tests put a counting clock in; answers the

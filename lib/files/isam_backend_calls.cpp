@@ -3,7 +3,7 @@
 #include "lib/files/isam_backend_calls.h"
 
 #include "lib/base/cisam.h"
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 
 namespace ks::files::isam {
 

@@ -471,14 +471,11 @@ DBCRETURN MFSetRelativeKeyS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::int32_t R
 
 namespace ks::files {
 
-const BackEnd* MicroFocusBackEnd() {
-    using namespace mf;
-    static constexpr BackEnd kTable = {
-        MFInitializeS,  MFTerminateS,      MFGetRecordCountS, MFOpenFileS,      MFCloseFileS,
-        MFCreateFileS,  MFDeleteFileS,     MFReadFirstS,      MFReadNextS,      MFStartS,
-        MFReadRandomS,  MFWriteS,          MFRewriteCurrentS, MFDeleteCurrentS, MFReleaseS,
-        MFGetFileInfoS, MFGetRelativeKeyS, MFSetRelativeKeyS};
-    return &kTable;
-}
+constexpr BackEnd kMicroFocusBackEnd = {
+    mf::MFInitializeS,     mf::MFTerminateS,     mf::MFGetRecordCountS, mf::MFOpenFileS,
+    mf::MFCloseFileS,      mf::MFCreateFileS,    mf::MFDeleteFileS,     mf::MFReadFirstS,
+    mf::MFReadNextS,       mf::MFStartS,         mf::MFReadRandomS,     mf::MFWriteS,
+    mf::MFRewriteCurrentS, mf::MFDeleteCurrentS, mf::MFReleaseS,        mf::MFGetFileInfoS,
+    mf::MFGetRelativeKeyS, mf::MFSetRelativeKeyS};
 
 }  // namespace ks::files

@@ -8,6 +8,6 @@
 
 namespace ks::files {
 
-const BackEnd* MicroFocusBackEnd();
+extern const BackEnd kMicroFocusBackEnd;
 
 }  // namespace ks::files

@@ -188,3 +188,30 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     delete handle;
     return DBCGetMsgCodeS(hMsgQueue);
 }
+
+namespace ks::files {
+
+// Temporary files have no initialisation, no record count and no probe; their
+// delete takes the name alone.
+constexpr BackEnd kTempBackEnd = {nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  TEMPOpenFileS,
+                                  TEMPCloseFileS,
+                                  TEMPCreateFileS,
+                                  [](DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T*) {
+                                      return TEMPDeleteFileS(queue, name);
+                                  },
+                                  TEMPReadFirstS,
+                                  TEMPReadNextS,
+                                  TEMPStartS,
+                                  TEMPReadRandomS,
+                                  TEMPWriteS,
+                                  TEMPRewriteCurrentS,
+                                  TEMPDeleteCurrentS,
+                                  TEMPReleaseS,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr};
+
+}  // namespace ks::files

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/files/backend.h"
 
 DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
                           const KSTCHAR_T* Attributes);
@@ -50,3 +51,8 @@ DBCRETURN TEMPDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t
                              void* Record);
 // Nothing to release.
 DBCRETURN TEMPReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
+
+namespace ks::files {
+// The operations above as the back end of file type 11.
+extern const BackEnd kTempBackEnd;
+}  // namespace ks::files

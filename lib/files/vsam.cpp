@@ -152,3 +152,27 @@ DBCRETURN VSAMGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T*, KSTCHAR_T*, in
     DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
     return DBCGetMsgCodeS(hMsgQueue);
 }
+
+namespace ks::files {
+
+// VSAM has no read of the first record and no relative keys.
+constexpr BackEnd kVsamBackEnd = {VSAMInitializeS,
+                                  VSAMTerminateS,
+                                  VSAMGetRecordCountS,
+                                  VSAMOpenFileS,
+                                  VSAMCloseFileS,
+                                  VSAMCreateFileS,
+                                  VSAMDeleteFileS,
+                                  nullptr,
+                                  VSAMReadNextS,
+                                  VSAMStartS,
+                                  VSAMReadRandomS,
+                                  VSAMWriteS,
+                                  VSAMRewriteCurrentS,
+                                  VSAMDeleteCurrentS,
+                                  VSAMReleaseS,
+                                  VSAMGetFileInfoS,
+                                  nullptr,
+                                  nullptr};
+
+}  // namespace ks::files

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/files/backend.h"
 
 DBCRETURN VSAMInitializeS(DBCHANDLE hMsgQueue);
 DBCRETURN VSAMTerminateS(DBCHANDLE hMsgQueue);
@@ -40,3 +41,8 @@ DBCRETURN VSAMReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 // Always 100: no file is recognised as a VSAM file.
 DBCRETURN VSAMGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
                            int* cAttributesMax);
+
+namespace ks::files {
+// The operations above as the back end of file type 9.
+extern const BackEnd kVsamBackEnd;
+}  // namespace ks::files

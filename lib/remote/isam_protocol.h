@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lib/base/cisam.h"
-#include "lib/remote/isam_instance.h"
+#include "lib/remote/isam_status.h"
 #include "lib/remote/isam_wire.h"
 
 namespace ks::remote {

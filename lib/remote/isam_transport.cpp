@@ -1,6 +1,7 @@
 #include "lib/remote/isam_transport.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/comm/comm.h"
@@ -101,6 +102,20 @@ std::unique_ptr<IsamWire> ConnectIsamServer(const char* path, const char* handle
         return nullptr;
     }
     return wire;
+}
+
+namespace {
+
+IsamConnector connector_ = ConnectIsamServer;
+
+}  // namespace
+
+IsamConnector SetIsamConnector(IsamConnector connector) {
+    return std::exchange(connector_, connector);
+}
+
+IsamConnector CurrentIsamConnector() {
+    return connector_;
 }
 
 }  // namespace ks::remote

@@ -6,13 +6,14 @@
 namespace ks::brisant::testing {
 namespace {
 
-TEST(Kinds, WithoutAnImplementationAConnectIsRefusedWithTheReason) {
+TEST(Kinds, AConnectThatCannotBeServedIsRefusedWithTheReason) {
     struct Case {
         const char* location;
         const char* message;
     };
     const Case cases[] = {
-        {"", "HY000 In-process SQL execution is not available in this build"},
+        // In process: the catalog attributes name no catalog.
+        {"", "HY000 Missing layout information for system tables."},
         {"SERVER1", "HY000 Data-access servers are not available in this build"},
     };
     for (const Case& c : cases) {
@@ -70,56 +71,6 @@ TEST(Kinds, AdministrationThatTheFakeDoesNotServeSaysSo) {
     EXPECT_EQ(BNDisconnectS(queue.get(), location), DBC_SUCCESS);
 }
 
-TEST(Transactions, TheLocationEndsThemAndARollbackThatCannotUndoFails) {
-    Queue queue = NewQueue();
-    fake::Script script;
-    script.connects = {{}};
-    script.transactions = {
-        {.completion = BN_COMMIT},
-        {.completion = BN_ROLLBACK, .diagnostics = {{"HYC00", "Changes cannot be undone"}}}};
-    fake::Fake fake(script);
-    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "", DBC_NTS, nullptr, 0, "", 0);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_COMMIT), DBC_SUCCESS);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_ROLLBACK), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()), std::vector<std::string>{"HYC00 Changes cannot be undone"});
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, 2), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()),
-              std::vector<std::string>{"HY012 Invalid transaction operation code"});
-    EXPECT_EQ(BNEndTransactionS(queue.get(), nullptr, BN_COMMIT), DBC_SUCCESS);
-    BNDisconnectS(queue.get(), location);
-    EXPECT_TRUE(fake.Finished()) << ::testing::PrintToString(fake.Mismatches());
-}
-
-TEST(Transactions, WithoutAnImplementationACommitHasNothingToDoAndARollbackIsRefused) {
-    struct Bare final : Location {
-        DBCRETURN Disconnect(DBCHANDLE queue) override { return DBCGetMsgCodeS(queue); }
-        std::unique_ptr<Statement> Prepare(DBCHANDLE, std::string_view, std::string_view) override {
-            return nullptr;
-        }
-    };
-    struct BareKind final : Implementation {
-        std::unique_ptr<Location> Connect(DBCHANDLE, std::string_view, std::string_view,
-                                          std::string_view, const ConnectEvents&) override {
-            return std::make_unique<Bare>();
-        }
-        DBCRETURN CreateCatalog(DBCHANDLE queue, std::string_view, std::string_view,
-                                std::string_view) override {
-            return DBCGetMsgCodeS(queue);
-        }
-    } kind;
-    InstallImplementation(BN_LOCATION_SERVER, &kind);
-    Queue queue = NewQueue();
-    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "S", DBC_NTS, nullptr, 0, "", 0);
-    ASSERT_NE(location, nullptr);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_COMMIT), DBC_SUCCESS);
-    EXPECT_EQ(BNEndTransactionS(queue.get(), location, BN_ROLLBACK), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()),
-              std::vector<std::string>{
-                  "HYC00 Rollback is not supported: the changes are already written"});
-    BNDisconnectS(queue.get(), location);
-    InstallImplementation(BN_LOCATION_SERVER, nullptr);
-}
-
 TEST(Logon, ARefusedLogonWithoutADialogEndsAsCancelled) {
     Queue queue = NewQueue();
     fake::Script script;
@@ -132,16 +83,18 @@ TEST(Logon, ARefusedLogonWithoutADialogEndsAsCancelled) {
 
 TEST(Logon, ATemporaryDataSourceGetsItsDictionaryOnFirstUse) {
     Queue queue = NewQueue();
-    const char* attributes = "FileType=Temp;DBQ=/tmp/x";
+    // The logon completes the attribute string before it connects.
+    const char* attributes =
+        "UID=;PWD=;Variables={};Environment=;Protected=No;FileType=Temp;DBQ=/tmp/x";
     fake::Script script;
     script.connects = {
         {.catalog_attributes = attributes, .diagnostics = {{"HY000", "No data dictionary"}}},
         {.catalog_attributes = attributes}};
     script.catalogs = {{.catalog_attributes = attributes}};
     fake::Fake fake(script);
-    KSTCHAR_T output[64] = {};
-    DBCHANDLE location =
-        BNLogonS(queue.get(), nullptr, attributes, DBC_NTS, output, sizeof output, 0);
+    KSTCHAR_T output[128] = {};
+    DBCHANDLE location = BNLogonS(queue.get(), nullptr, "FileType=Temp;DBQ=/tmp/x", DBC_NTS, output,
+                                  sizeof output, 0);
     ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
     EXPECT_STREQ(output, attributes);
     EXPECT_EQ(Drain(queue.get()), std::vector<std::string>());

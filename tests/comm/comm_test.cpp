@@ -72,16 +72,16 @@ struct Recorder {
 
 class RecordedTcp {
   public:
-    RecordedTcp() : saved_(ks::comm::ModuleSlot(ks::comm::kProtocolTcp).load()) {
+    RecordedTcp() : saved_(ks::comm::ProtocolModuleOf(ks::comm::kProtocolTcp)) {
         module_ = *saved_;
         module_.Send = Recorder::Send;
         module_.Receive = Recorder::Receive;
         Recorder::test_thread = std::this_thread::get_id();
         Recorder::sends.clear();
         Recorder::receives = 0;
-        ks::comm::ModuleSlot(ks::comm::kProtocolTcp).store(&module_);
+        ks::comm::InstallProtocolModule(ks::comm::kProtocolTcp, &module_);
     }
-    ~RecordedTcp() { ks::comm::ModuleSlot(ks::comm::kProtocolTcp).store(saved_); }
+    ~RecordedTcp() { ks::comm::InstallProtocolModule(ks::comm::kProtocolTcp, saved_); }
     RecordedTcp(const RecordedTcp&) = delete;
     RecordedTcp& operator=(const RecordedTcp&) = delete;
 

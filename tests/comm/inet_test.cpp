@@ -55,8 +55,8 @@ class ScopedInetEnv {
 class InetEcho {
   public:
     InetEcho()
-        : listener_(
-              INETListenS(queue_, env_, "Host=127.0.0.1;Port=0", DBC_NTS, InetEchoClient, nullptr)) {
+        : listener_(INETListenS(queue_, env_, "Host=127.0.0.1;Port=0", DBC_NTS, InetEchoClient,
+                                nullptr)) {
         INETGetListenPortS(queue_, listener_, &port_);
     }
     DBCHANDLE env() const { return env_; }
@@ -118,6 +118,37 @@ TEST(InetTransport, ServiceNamesComeFromTheServicesTable) {
     EXPECT_EQ(ks::os::PortFromNetwork(port), 80);
     ASSERT_TRUE(ks::os::FindServiceByPort(80, port));
     EXPECT_EQ(ks::os::PortFromNetwork(port), 80);
+}
+
+// Ports in network byte order, addresses as text and the range of service
+// ports, alike on both platforms.
+TEST(InetTransport, PortsAndAddressesInNetworkOrder) {
+    ScopedQueue queue;
+    ScopedInetEnv env;  // Windows: the socket library bound
+    ASSERT_NE(env, nullptr);
+    const struct {
+        int port;
+        unsigned char high;
+        unsigned char low;
+    } ports[] = {{0, 0, 0}, {80, 0, 80}, {256, 1, 0}, {0x1F90, 0x1F, 0x90}, {65535, 255, 255}};
+    for (const auto& p : ports) {
+        const std::uint16_t network = ks::os::PortToNetwork(p.port);
+        unsigned char bytes[2];
+        std::memcpy(bytes, &network, sizeof bytes);
+        EXPECT_EQ(bytes[0], p.high) << p.port;
+        EXPECT_EQ(bytes[1], p.low) << p.port;
+        EXPECT_EQ(ks::os::PortFromNetwork(network), p.port);
+    }
+    for (const char* text : {"0.0.0.0", "127.0.0.1", "10.200.3.255", "255.255.255.255"}) {
+        std::uint32_t address = 0;
+        ASSERT_TRUE(ks::os::ParseDottedAddress(text, address)) << text;
+        EXPECT_EQ(ks::os::DottedAddress(address), text);
+    }
+    std::uint16_t port = 7;
+    for (int number : {-1, 0, 65536, 100000}) {
+        EXPECT_FALSE(ks::os::FindServiceByPort(number, port)) << number;
+    }
+    EXPECT_EQ(port, 7);
 }
 
 TEST(InetTransport, UnusablePortsAndHostsFailBeforeConnecting) {

@@ -252,11 +252,75 @@ TEST_F(OpenTables, ACodeTableTranslatesTextOnly) {
     EXPECT_EQ(std::string(t.record.begin(), t.record.end()), "baab");
 }
 
-TEST_F(OpenTables, OemCodePagesAreRefusedRatherThanReadUnconverted) {
-    TableFile file(queue, kTemp, {{"A", 0, 2}}, "MaxRecLen=4");
-    EXPECT_EQ(file.Open("Mode=Select;OemToAnsi=Yes"), nullptr);
+// OEM records: the text columns between code page 850 and the ANSI code
+// page, the bytes column as it is; a character without counterpart is named.
+TEST_F(OpenTables, OemRecordsConvertBothWays) {
+    const struct {
+        const char file[5];
+        const char* buffer;
+    } cases[] = {
+        {"Ab\x8E\x81", "41 62 8E 81"},  // the bytes column keeps OEM umlauts
+        {"\x8E\x81\x99\x9A", "C4 FC 99 9A"}, {"\x80\xE1\xC5\xB3", "C7 DF C5 B3"},
+        {"\x9F\xFF\x00\x7F", "83 A0 00 7F"},  // f with hook, no-break space
+        {"\xF0\x20\x01\x02", "AD 20 01 02"},
+    };
+    for (const auto& c : cases) {
+        TableFile file(queue, kTemp, {{"T", 0, 2}, {"B", 2, 2, 4, -2}},
+                       "MaxRecLen=4;Keys={{Offset=0;Length=2}}");
+        ASSERT_NE(file.Open("Mode=Update;OemToAnsi=Yes"), nullptr);
+        TABLEDATA& t = Data(file.handle());
+        std::string raw(c.file, 4);
+        ASSERT_EQ(FHWriteS(queue, t.handle, 0, 4, raw.data()), 0);
+        ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 1, 0, 0, nullptr), 0);
+        EXPECT_EQ(Hex(t.record.data(), 4), c.buffer);
+        ASSERT_EQ(DSUpdateS(queue, file.handle()), 0);
+        std::string back(4, '\0');
+        std::uint32_t length = 0;
+        ASSERT_EQ(FHReadFirstS(queue, t.handle, 1, 0, &length, back.data()), 0);
+        EXPECT_EQ(back, std::string(c.file, 4));
+        EXPECT_EQ(Hex(t.record.data(), 4), c.buffer);
+    }
+    EXPECT_TRUE(ks::test::Messages(queue).empty());
+}
+
+TEST_F(OpenTables, OemCharactersWithoutCounterpartAreRefused) {
+    // Two text areas with a bytes column between them.
+    TableFile file(queue, kTemp, {{"K", 0, 1}, {"B", 1, 1, 4, -2}, {"NAME", 2, 2}},
+                   "MaxRecLen=4;Keys={{Offset=0;Length=1}}");
+    ASSERT_NE(file.Open("Mode=Update;OemToAnsi=Yes"), nullptr);
+    TABLEDATA& t = Data(file.handle());
+    // A box-drawing line read from the file: the row is refused.
+    std::string raw = "1\xB3z\xB3";
+    ASSERT_EQ(FHWriteS(queue, t.handle, 0, 4, raw.data()), 0);
+    EXPECT_EQ(DSFetchS(queue, file.handle(), 0, 1, 0, 0, nullptr), DBC_ERROR);
     EXPECT_EQ(ks::test::Messages(queue),
-              Texts{"HY000 1 The OEM code page conversion is not available "});
+              Texts{"22018 1 The ANSI code page has no character for the OEM character 0xB3 of "
+                    "column NAME"});
+    // Characters to be written that the OEM code page lacks: nothing is
+    // written and the buffer stays as it was, its other text unconverted.
+    const struct {
+        DBCRETURN (*write)(DBCHANDLE, DBCHANDLE);
+        std::string record;
+        const char* character;
+    } writes[] = {
+        {DSInsertS, "\xFC\x80\x80y", "0x80"},  // euro sign; u umlaut in K
+        {DSInsertS, "2\x01x\x9D", "0x9D"},     // a byte without character in cp1252
+        {DSUpdateS, "1\x01\x8Ay", "0x8A"},     // S with caron
+        {DSDeleteS, "1\x01\xFC\x84", "0x84"},  // double low-9 quote
+    };
+    for (const auto& w : writes) {
+        std::copy(w.record.begin(), w.record.end(), t.record.begin());
+        EXPECT_EQ(w.write(queue, file.handle()), DBC_ERROR) << w.character;
+        EXPECT_EQ(std::string(t.record.begin(), t.record.end()), w.record);
+        EXPECT_EQ(ks::test::Messages(queue),
+                  Texts{"22018 1 The OEM code page has no character for the ANSI character " +
+                        std::string(w.character) + " of column NAME"});
+    }
+    std::string back(4, '\0');
+    std::uint32_t length = 0;
+    ASSERT_EQ(FHReadFirstS(queue, t.handle, 1, 0, &length, back.data()), 0);
+    EXPECT_EQ(back, raw);
+    EXPECT_EQ(FHReadNextS(queue, t.handle, 0, &length, back.data()), DBC_NO_DATA);
 }
 
 }  // namespace

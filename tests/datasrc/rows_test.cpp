@@ -224,6 +224,17 @@ TEST_P(Rows, ARowReadWithKeyZeroAndBadPositions) {
     Messages();
 }
 
+// A row read after a failed fetch is current again: its values are there.
+TEST_P(Rows, AReadAfterAFailedFetchMakesItsRowCurrent) {
+    EXPECT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, rowset), 0) << Messages()[0];
+    EXPECT_EQ(DSFetchS(queue, file->handle(), 7, 1, 0, 1, rowset), DBC_ERROR);
+    EXPECT_EQ(Rowset(), "-|-|-|-");
+    Messages();
+    EXPECT_EQ(Next(), 0) << Messages()[0];
+    EXPECT_EQ(Rowset(), "ABC2|g1|20|two");
+    EXPECT_EQ(Row(), "ABC2|g1|20|two");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FileTypes, Rows, ::testing::ValuesIn(ks::test::kFileKinds), [](const auto& info) {
         return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);

@@ -75,7 +75,7 @@ class FilePlace {
 // One instance bound to its stand-in for the scope of a test.
 class BoundInstance {
   public:
-    explicit BoundInstance(const InstanceCase& c) : backend_(ks::files::IsamBackEnd(c.type)) {
+    explicit BoundInstance(const InstanceCase& c) : backend_(ks::files::BackEndOf(c.type)) {
         if (c.variable != nullptr) {
             library_.emplace(c.variable, StandinPath(c.file));
         }

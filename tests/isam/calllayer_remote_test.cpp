@@ -10,7 +10,7 @@
 
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 #include "tests/isam/bytes_wire.h"
 #include "tests/support/scratch_files.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lib/base/environment.h"
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 #include "tests/isam/backend_fixture.h"
 #include "tests/support/stalling_server.h"
 

@@ -8,7 +8,7 @@
 
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 #include "tests/isam/standin_library.h"
 
 namespace {
@@ -22,9 +22,9 @@ std::string StatusText(int iserrno, int iserrio, char s1, char s2, char s3, char
            std::string{s1, s2, s3, s4};
 }
 
-#define KS_STATUS(prefix)                                                       \
+#define KS_STATUS(prefix)                                                           \
     StatusText(ks_##prefix##_iserrno, ks_##prefix##_iserrio, ks_##prefix##_isstat1, \
-           ks_##prefix##_isstat2, ks_##prefix##_isstat3, ks_##prefix##_isstat4)
+               ks_##prefix##_isstat2, ks_##prefix##_isstat3, ks_##prefix##_isstat4)
 
 // init on construction, term on destruction, so that a failed test leaves
 // the instance unbound.

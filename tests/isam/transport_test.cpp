@@ -10,7 +10,7 @@
 
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/remote/isam_calls.h"
+#include "lib/isam/isam_calls.h"
 #include "tests/isam/bytes_wire.h"
 #include "tests/support/file_server_setup.h"
 

@@ -28,7 +28,7 @@ constexpr const char* kSequential = "Organization=Sequential;MaxRecLen=10";
 
 class MicroFocusBackEnd : public ks::test::DoubleHandlerTest {
   protected:
-    const ks::files::BackEnd& be = *ks::files::MicroFocusBackEnd();
+    const ks::files::BackEnd& be = ks::files::kMicroFocusBackEnd;
     ks::test::ScopedQueue queue;
 
     DBCHANDLE Open(const char* name, const char* mode, const char* attributes) {
@@ -242,7 +242,7 @@ TEST_F(MicroFocusBackEnd, NullHandlesAreNotOpenFiles) {
 TEST(MicroFocusBackEndWithoutBridge, OpeningReportsNineThirteen) {
     ks::os::SetEnv(ks::test::kBridgeVariable, "/nonexistent/libmfbridge32.so");
     ks::test::ScopedQueue queue;
-    const auto& be = *ks::files::MicroFocusBackEnd();
+    const auto& be = ks::files::kMicroFocusBackEnd;
     be.initialize(queue);
     EXPECT_EQ(be.open_file(queue, "any.dat", "Mode=Input", kSequential), nullptr);
     const auto records = ks::test::DrainQueue(queue);
@@ -256,7 +256,7 @@ TEST(MicroFocusBackEndWithoutBridge, FilesOnAServerStillWork) {
     ks::test::FileServerSetup setup;
     ks::os::SetEnv(ks::test::kBridgeVariable, "/nonexistent/libmfbridge32.so");
     ks::test::ScopedQueue queue;
-    const auto& be = *ks::files::MicroFocusBackEnd();
+    const auto& be = ks::files::kMicroFocusBackEnd;
     be.initialize(queue);
     EXPECT_EQ(be.open_file(queue, "local.dat", "Mode=Input", kSequential), nullptr);
     DBCFreeMsgsS(queue);

@@ -58,7 +58,7 @@ class GnuCobolBridge : public ::testing::Test {
         return be.write(queue, file, 0, static_cast<std::uint32_t>(record.size()), record.data());
     }
 
-    const ks::files::BackEnd& be = *ks::files::MicroFocusBackEnd();
+    const ks::files::BackEnd& be = ks::files::kMicroFocusBackEnd;
     ks::test::ScopedQueue queue;
     ks::os::ScopedTempDirectory dir;
 };

@@ -26,6 +26,7 @@ constexpr ServiceMaker kServices[] = {
     [] { return MakeIsamService("C-ISAM"); },
     [] { return MakeIsamService("D-ISAM"); },
     MakeDatabaseService,
+    MakeDataSourceService,
 };
 
 std::string ChildProgram() {

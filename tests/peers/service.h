@@ -35,5 +35,8 @@ std::unique_ptr<Service> MakeIsamService(std::string_view name);
 // "DatabaseService": the requests 1 to 15 of the database service, served
 // from real databases through the database client layer's local connections.
 std::unique_ptr<Service> MakeDatabaseService();
+// "DataSource": the catalog requests of the data-source protocol, carried
+// out by the in-process catalog on catalogs below the root.
+std::unique_ptr<Service> MakeDataSourceService();
 
 }  // namespace ks::peers

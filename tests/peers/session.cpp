@@ -52,6 +52,23 @@ Reply& Reply::Message(std::int32_t code, std::string_view state, std::int32_t na
     return Long(code).Long(0).Long(code).String(state).Long(native).String(text).Long(100);
 }
 
+Reply& Reply::Messages(DBCHANDLE queue) {
+    Long(DBCGetMsgCodeS(queue));
+    for (;;) {
+        DBCRETURN code = 0;
+        KSTCHAR_T state[6] = {};
+        std::int32_t native = 0;
+        std::vector<KSTCHAR_T> text(DBC_MAX_MESSAGE_LENGTH + 1);
+        if (DBCQueryMsgS(queue, &code, state, &native, text.data(),
+                         static_cast<DBCLEN>(text.size()), nullptr) != DBC_SUCCESS) {
+            break;
+        }
+        Long(0).Long(code).String(state).Long(native).String(text.data());
+    }
+    DBCFreeMsgsS(queue);
+    return Long(100);
+}
+
 Reply& Reply::Raw(std::string_view bytes) {
     bytes_ += bytes;
     return *this;

@@ -23,6 +23,8 @@ class Reply {
     Reply& NoMessages();
     Reply& Message(std::int32_t code, std::string_view state, std::int32_t native,
                    std::string_view text);
+    // The image of every record of `queue`, which is emptied.
+    Reply& Messages(DBCHANDLE queue);
     Reply& Raw(std::string_view bytes);
     const std::string& bytes() const { return bytes_; }
 
@@ -50,6 +52,9 @@ class Session {
     // The fault planned for request `code` of `service`.
     Fault FaultFor(std::string_view service, int code) const;
     const std::filesystem::path& root() const { return root_; }
+    // For services that read a field with a decoder of the library.
+    DBCHANDLE queue() const { return queue_; }
+    DBCHANDLE connection() const { return connection_; }
 
   private:
     // Sends `bytes` as kTrickle says.

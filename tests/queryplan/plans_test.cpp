@@ -98,6 +98,7 @@ TEST_F(Plans, KeyOrderNeedsNoTemporaryTable) {
 // A statement's text parsed, its first tree compiled by `create` directly.
 template <typename Create>
 std::vector<std::string> CompileTree(TableSource& source, std::string text, Create create) {
+    ks::test::UseQueryCompiler();
     ks::test::ScopedQueue queue;
     SQLSTATEMENT_S* statement = SQLGetStatementContextS(queue);
     KSHANDLE stream = ks_ststring_s(statement->heap, text.data(), text.size());

@@ -17,18 +17,24 @@ namespace ks::test {
 
 using TableSource = SqlTables;
 
+// Statement creation plans with the query compiler, whose tables come from
+// the catalog handle (a SqlTables); once per process.
+inline void UseQueryCompiler() {
+    static const bool registered = [] {
+        const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
+        SQLSetStatementPlannerS(&planner);
+        DMSetTableSourceS(&TableSource::Hooks());
+        return true;
+    }();
+    (void)registered;
+}
+
 // A request compiled into a statement, or the messages that refused it.
 class Compiled {
   public:
     Compiled(TableSource& source, std::string text, const char* attributes = nullptr)
         : text_(std::move(text)), heap_(ks_hpcreate(4096)) {
-        static const bool registered = [] {
-            const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-            SQLSetStatementPlannerS(&planner);
-            DMSetTableSourceS(&TableSource::Hooks());
-            return true;
-        }();
-        (void)registered;
+        UseQueryCompiler();
         stream_ = ks_ststring_s(heap_, text_.data(), text_.size());
         statement_ = SQLCreateStatementS(queue_, source.handle(), stream_, attributes, DBC_NTS);
         for (const QueueRecord& r : DrainQueue(queue_)) {

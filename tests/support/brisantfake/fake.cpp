@@ -76,7 +76,6 @@ OverlapWatch::Busy::~Busy() {
 Fake::Fake(Script script) : state_(std::make_shared<State>()) {
     state_->connects_used.resize(script.connects.size());
     state_->catalogs_used.resize(script.catalogs.size());
-    state_->transactions_used.resize(script.transactions.size());
     state_->prepares_used.resize(script.prepares.size());
     state_->executions_done.resize(script.prepares.size());
     state_->script = std::move(script);
@@ -117,11 +116,6 @@ std::vector<std::string> Fake::Unused() const {
     for (std::size_t i = 0; i < script.catalogs.size(); ++i) {
         if (!state_->catalogs_used[i]) {
             unused.push_back("catalog " + std::to_string(i + 1));
-        }
-    }
-    for (std::size_t i = 0; i < script.transactions.size(); ++i) {
-        if (!state_->transactions_used[i]) {
-            unused.push_back("transaction end " + std::to_string(i + 1));
         }
     }
     for (std::size_t i = 0; i < script.prepares.size(); ++i) {
@@ -197,20 +191,6 @@ DBCRETURN FakeLocation::Disconnect(DBCHANDLE queue) {
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN FakeLocation::EndTransaction(DBCHANDLE queue, int completion) {
-    OverlapWatch::Busy busy(state_->watch, *state_->fake, queue);
-    Fake::State& fake = *state_->fake;
-    std::lock_guard lock(fake.mutex);
-    const char* name = completion == BN_COMMIT ? "commit" : "rollback";
-    fake.Log("EndTransaction", name);
-    const TransactionStep* step = NextUnused(fake.script.transactions, fake.transactions_used);
-    if (step == nullptr || (step->completion.has_value() && *step->completion != completion)) {
-        return fake.Mismatch(queue, std::string("transaction end by ") + name);
-    }
-    Reply(queue, step->diagnostics);
-    return DBCGetMsgCodeS(queue);
-}
-
 std::unique_ptr<Statement> FakeLocation::Prepare(DBCHANDLE queue, std::string_view sql,
                                                  std::string_view attributes) {
     OverlapWatch::Busy busy(state_->watch, *state_->fake, queue);
@@ -242,6 +222,16 @@ DBCRETURN FakeLocation::RegisterEventHandler(DBCHANDLE queue,
         state_->events = std::make_shared<FakeEvents>();
     }
     return state_->events->Register(queue, registration);
+}
+
+std::string CompletedLogon(const std::string& attributes) {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    std::string completed(4096, '\0');
+    BNLogonPromptS(queue, nullptr, attributes.c_str(), DBC_NTS, completed.data(),
+                   static_cast<DBCLEN>(completed.size()));
+    DBCDestroyMsgQueueS(queue);
+    completed.resize(completed.find('\0'));
+    return completed;
 }
 
 }  // namespace ks::brisant::fake

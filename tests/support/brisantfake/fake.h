@@ -2,9 +2,8 @@
 // that the ODBC driver can be tested without the SQL engine or a server.
 //
 // A Script lists the calls a test expects, with canned replies: connects,
-// catalog creations and transaction ends (each in order) and prepares (each
-// matched by its
-// SQL text to the first unused prepare of that text), each prepare with its
+// catalog creations (each in order) and prepares (each matched by its SQL
+// text to the first unused prepare of that text), each prepare with its
 // executions in order. An execution answers with diagnostics, results
 // (columns, rows, row counts) and table events. Fetching, scrolling,
 // describing, next result and closing are answered from the current
@@ -142,16 +141,10 @@ struct CatalogStep {
     std::vector<Diagnostic> diagnostics{};
 };
 
-struct TransactionStep {
-    std::optional<int> completion{};  // BN_COMMIT or BN_ROLLBACK, checked when given
-    std::vector<Diagnostic> diagnostics{};
-};
-
 struct Script {
     std::vector<ConnectStep> connects{};
     std::vector<CatalogStep> catalogs{};
     std::vector<PrepareStep> prepares{};
-    std::vector<TransactionStep> transactions{};  // in order
 };
 
 // One call that reached the fake. `statement` numbers the prepared
@@ -188,5 +181,9 @@ class Fake {
     std::shared_ptr<State> state_;
     std::unique_ptr<FakeImplementation> implementation_;
 };
+
+// The attribute string a data source receives when a logon is given
+// `attributes`: the data-access client's completed form of them.
+std::string CompletedLogon(const std::string& attributes);
 
 }  // namespace ks::brisant::fake

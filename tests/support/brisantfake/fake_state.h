@@ -19,7 +19,6 @@ struct Fake::State {
     Script script;
     std::vector<bool> connects_used;
     std::vector<bool> catalogs_used;
-    std::vector<bool> transactions_used;
     std::vector<bool> prepares_used;
     std::vector<std::size_t> executions_done;  // by prepare step
     std::vector<Call> calls;
@@ -86,7 +85,6 @@ class FakeLocation final : public Location {
   public:
     explicit FakeLocation(std::shared_ptr<FakeLocationState> state) : state_(std::move(state)) {}
     DBCRETURN Disconnect(DBCHANDLE queue) override;
-    DBCRETURN EndTransaction(DBCHANDLE queue, int completion) override;
     std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
                                        std::string_view attributes) override;
     DBCRETURN RegisterEventHandler(DBCHANDLE queue, const EventRegistration& registration) override;

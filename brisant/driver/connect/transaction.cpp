@@ -1,0 +1,54 @@
+// SQLEndTran: closing the open results of the statements in scope and ending
+// the transaction at the data source.
+#include "brisant/driver/connect/transaction.h"
+
+#include <mutex>
+
+#include "lib/brisant/client.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::driver {
+
+namespace {
+
+void CloseResults(DBCHANDLE queue, DRVCONNDATA& connection) {
+    for (DRVSTMTDATA* statement : connection.statements) {
+        if (statement->client_statement == nullptr) {
+            continue;
+        }
+        std::lock_guard lock(statement->mutex);
+        DBCHANDLE statement_queue = statement->queue.get();
+        DBCFreeMsgsS(statement_queue);
+        BNCloseResultS(statement_queue, statement->client_statement);
+        DBCMoveMessagesS(queue, statement_queue);
+    }
+}
+
+}  // namespace
+
+DBCRETURN EndConnectionTransaction(DBCHANDLE queue, DRVCONNDATA& connection,
+                                   SQLSMALLINT completion) {
+    if (completion != SQL_COMMIT && completion != SQL_ROLLBACK) {
+        DBCRegisterMsgS(queue, "HY012", 0, DBC_ERROR, "Invalid transaction operation code");
+        return DBCGetMsgCodeS(queue);
+    }
+    CloseResults(queue, connection);
+    // The data source writes every change when its statement runs: a commit
+    // finds nothing left to write, and a rollback cannot take back a change.
+    if (completion == SQL_ROLLBACK && connection.changes_since_transaction_end) {
+        DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
+                        "The changes since the last commit cannot be undone");
+    }
+    connection.changes_since_transaction_end = false;
+    return DBCGetMsgCodeS(queue);
+}
+
+DBCRETURN EndEnvironmentTransaction(DBCHANDLE queue, DRVENVDATA& environment,
+                                    SQLSMALLINT completion) {
+    for (DRVCONNDATA* connection : environment.connections) {
+        EndConnectionTransaction(queue, *connection, completion);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::driver

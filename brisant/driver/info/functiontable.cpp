@@ -1,0 +1,65 @@
+// SQLGetFunctions: the functions the driver exports, and those the driver
+// manager maps onto them.
+#include <algorithm>
+#include <array>
+
+#include "brisant/driver/info/driverinfo.h"
+
+namespace ks::driver {
+
+namespace {
+
+// Every ODBC function the driver exports (isamdrv32.exports) but
+// SQLBrowseConnect, which connects nothing, and the ODBC 2 functions the
+// driver manager answers through them: SQLError through SQLGetDiagRec,
+// SQLTransact through SQLEndTran.
+constexpr auto kSupportedFunctions = std::to_array<SQLUSMALLINT>({
+    SQL_API_SQLALLOCHANDLE,
+    SQL_API_SQLCONNECT,
+    SQL_API_SQLDISCONNECT,
+    SQL_API_SQLDRIVERCONNECT,
+    SQL_API_SQLENDTRAN,
+    SQL_API_SQLFREEHANDLE,
+    SQL_API_SQLGETCONNECTATTR,
+    SQL_API_SQLGETDIAGFIELD,
+    SQL_API_SQLGETDIAGREC,
+    SQL_API_SQLGETENVATTR,
+    SQL_API_SQLGETFUNCTIONS,
+    SQL_API_SQLGETINFO,
+    SQL_API_SQLSETCONNECTATTR,
+    SQL_API_SQLSETENVATTR,
+    SQL_API_SQLERROR,
+    SQL_API_SQLTRANSACT,
+});
+
+constexpr std::size_t kAllFunctionsSize = 100;
+
+bool Supported(SQLUSMALLINT id) {
+    return std::find(kSupportedFunctions.begin(), kSupportedFunctions.end(), id) !=
+           kSupportedFunctions.end();
+}
+
+}  // namespace
+
+void GetFunctions(SQLUSMALLINT id, SQLUSMALLINT* supported) {
+    if (supported == nullptr) {
+        return;
+    }
+    if (id == SQL_API_ODBC3_ALL_FUNCTIONS) {
+        std::fill_n(supported, SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, SQLUSMALLINT{0});
+        for (SQLUSMALLINT function : kSupportedFunctions) {
+            supported[function >> 4] |= static_cast<SQLUSMALLINT>(1U << (function & 0xF));
+        }
+        return;
+    }
+    if (id == SQL_API_ALL_FUNCTIONS) {
+        for (std::size_t function = 0; function < kAllFunctionsSize; ++function) {
+            supported[function] =
+                Supported(static_cast<SQLUSMALLINT>(function)) ? SQL_TRUE : SQL_FALSE;
+        }
+        return;
+    }
+    *supported = Supported(id) ? SQL_TRUE : SQL_FALSE;
+}
+
+}  // namespace ks::driver

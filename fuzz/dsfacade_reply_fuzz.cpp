@@ -1,0 +1,91 @@
+// A data-source server's replies to the facade, as the location "SRV" might
+// send them: the version exchange, the open of a catalog and the requests
+// on it, every reply the fuzzer's bytes. The catalog name stays terminated
+// inside its field, the attribute buffer of a loaded definition is exactly
+// as large as the call says, with a guard behind it, and a location and a
+// catalog that failed leave no handle behind.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz/guarded_buffer.h"
+#include "fuzz/served_profile.h"
+#include "lib/datasrc/facade/dsfacade.h"
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/handles.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace {
+
+using ks::fuzz::Require;
+
+constexpr std::size_t kAttributesMax = 16;
+
+bool NoHandles(DBCHANDLE queue, const char* table) {
+    return DBCGetProcessNextHandleS(queue, nullptr, DBCGetProcessHandleIdS(queue, table)) ==
+           nullptr;
+}
+
+void OnCatalog(DBCHANDLE queue, DBCHANDLE location, DBCHANDLE catalog, int choice) {
+    switch (choice % 4) {
+        case 0: {
+            ks::fuzz::Guarded attributes(kAttributesMax);
+            PDSTABLE_S table = DSLoadTableDefinitionS(queue, catalog, "S", DBC_NTS, "T", DBC_NTS,
+                                                      attributes.data(), attributes.length());
+            attributes.Check(table != nullptr);
+            if (table != nullptr) {
+                DSNumTableRowsS(queue, catalog, table);
+                DSCreateTableFileS(queue, catalog, table);
+            }
+            DSFreeTableS(queue, table);
+            break;
+        }
+        case 1:
+            DSVerifyTableModeS(queue, catalog, "S", DBC_NTS, "T", DBC_NTS, "U", DBC_NTS, "Select",
+                               DBC_NTS);
+            DSUpdateCatalogS(queue, catalog);
+            break;
+        case 2: {
+            KSHEAP heap = DBCCreateHeapS(queue, 1024);
+            if (PDS_SCHEMA_S schema = DSLoadSchemaS(queue, catalog, heap, "S", DBC_NTS)) {
+                DSCreateSchemaS(queue, catalog, schema);
+                DSFreeSchemaS(queue, schema);
+            }
+            DBCDestroyHeapS(heap);
+            DSFreeTableS(queue, DSGetSysTableDefinitionS(queue, location, "Qualifier=c", DBC_NTS,
+                                                         "SYSTABLES", DBC_NTS));
+            break;
+        }
+        default:
+            DSReorgTableDefinitionS(queue, catalog, "S", DBC_NTS, "T", DBC_NTS);
+            DSReorgTableDefinitionsS(queue, catalog);
+            DSDropTableDefinitionS(queue, catalog, "S", DBC_NTS, "T", DBC_NTS);
+            break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static ks::fuzz::ServedProfile setup(true);
+    if (!setup.ServeRest(data, size)) {
+        return 0;
+    }
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    DBCHANDLE location = DSConnectS(queue, "SRV", DBC_NTS, "ConnectionPooling=No", DBC_NTS);
+    if (location != nullptr) {
+        DBCFreeMsgsS(queue);
+        DBCHANDLE catalog = DSOpenCatalogS(queue, location, "Qualifier=c", DBC_NTS);
+        if (catalog != nullptr) {
+            const auto* record = static_cast<const DSCATALOGDATA*>(catalog);
+            Require(std::memchr(record->catalog, '\0', sizeof record->catalog) != nullptr);
+            OnCatalog(queue, location, catalog, data[0]);
+            DSCloseCatalogS(queue, catalog);
+        }
+        Require(NoHandles(queue, "DataSourceCatalogHandle"));
+        DSDisconnectS(queue, location);
+    }
+    Require(NoHandles(queue, "DataSourceLocationHandle"));
+    DBCDestroyMsgQueueS(queue);
+    return 0;
+}

@@ -1,0 +1,39 @@
+// Writing attribute strings that read back as they were written.
+#include <string>
+#include <string_view>
+
+#include "lib/dbc/attrtoken.h"
+
+namespace ks::attr {
+
+bool BracesPairUp(std::string_view text) {
+    int depth = 0;
+    for (KSCHAR_T c : text) {
+        depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+        if (depth < 0) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
+void AppendText(std::string& out, std::string_view text) {
+    if (text.find_first_of(";={}") == std::string_view::npos) {
+        out += text;
+    } else {
+        out += '{';
+        out += text;
+        out += '}';
+    }
+}
+
+void AppendPair(std::string& out, std::string_view keyword, std::string_view value) {
+    if (!out.empty()) {
+        out += ';';
+    }
+    AppendText(out, keyword);
+    out += '=';
+    AppendText(out, value);
+}
+
+}  // namespace ks::attr

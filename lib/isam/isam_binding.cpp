@@ -1,0 +1,164 @@
+#include "lib/isam/isam_binding.h"
+
+#include <mutex>
+
+#include "lib/base/cisam.h"
+
+namespace ks::isam {
+
+namespace {
+
+constexpr const char* kEntryNames[kIsamEntryCount] = {
+    "isaddindex", "isbuild",     "isclose", "isdelcurr", "isdelete", "isdelrec",  "iserase",
+    "isflush",    "isindexinfo", "islock",  "isopen",    "isread",   "isrelease", "isrewcurr",
+    "isrewrec",   "isrewrite",   "isstart", "isunlock",  "iswrite"};
+
+// The entries that the mbp libraries do not offer.
+bool MbpLacks(IsamEntry entry) {
+    return entry == IsamEntry::kDelRec || entry == IsamEntry::kFlush || entry == IsamEntry::kLock ||
+           entry == IsamEntry::kRewRec || entry == IsamEntry::kUnlock;
+}
+
+template <typename T>
+T* Variable(os::DynamicLibrary& library, const char* name) {
+    return static_cast<T*>(library.Symbol(name));
+}
+
+}  // namespace
+
+bool IsamEntrySetsRecnum(IsamEntry entry) {
+    switch (entry) {
+        case IsamEntry::kDelCurr:
+        case IsamEntry::kDelete:
+        case IsamEntry::kDelRec:
+        case IsamEntry::kRead:
+        case IsamEntry::kRewCurr:
+        case IsamEntry::kRewRec:
+        case IsamEntry::kRewrite:
+        case IsamEntry::kStart:
+        case IsamEntry::kWrite:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsamEntryTakesReclen(IsamEntry entry) {
+    return entry == IsamEntry::kWrite || entry == IsamEntry::kRewrite ||
+           entry == IsamEntry::kRewCurr || entry == IsamEntry::kRewRec ||
+           entry == IsamEntry::kBuild;
+}
+
+bool IsamEntrySetsReclen(IsamEntry entry) {
+    return entry == IsamEntry::kRead || entry == IsamEntry::kIndexInfo;
+}
+
+IsamBinding::IsamBinding(IsamFlavour flavour, const char* library)
+    : flavour_(flavour), library_name_(library) {}
+
+int IsamBinding::Init() noexcept {
+    std::lock_guard<os::CriticalSection> hold(count_lock_);
+    if (++count_ > 1 || flavour_ == IsamFlavour::kCisam) {
+        return 1;
+    }
+    try {
+        if (!library_.Load(os::LibraryFileName(library_name_))) {
+            --count_;
+            return 0;
+        }
+        Bind();
+    } catch (...) {
+        Unbind();
+        --count_;
+        return 0;
+    }
+    return 1;
+}
+
+int IsamBinding::Term() noexcept {
+    std::lock_guard<os::CriticalSection> hold(count_lock_);
+    if (count_ > 0 && --count_ == 0) {
+        Unbind();
+    }
+    return 1;
+}
+
+void IsamBinding::Bind() {
+    for (int i = 0; i < kIsamEntryCount; ++i) {
+        auto entry = static_cast<IsamEntry>(i);
+        if (flavour_ == IsamFlavour::kMbp && MbpLacks(entry)) {
+            continue;
+        }
+        entries_[static_cast<std::size_t>(i)] = library_.Symbol(kEntryNames[i]);
+    }
+    lib_iserrno_ = Variable<int>(library_, "iserrno");
+    lib_iserrio_ = Variable<int>(library_, "iserrio");
+    lib_isrecnum_ = Variable<int>(library_, "isrecnum");
+    lib_isstat_[0] = Variable<char>(library_, "isstat1");
+    lib_isstat_[1] = Variable<char>(library_, "isstat2");
+    if (flavour_ == IsamFlavour::kDisam) {
+        lib_isreclen_ = Variable<int>(library_, "isreclen");
+        lib_isstat_[2] = Variable<char>(library_, "isstat3");
+        lib_isstat_[3] = Variable<char>(library_, "isstat4");
+    }
+}
+
+void IsamBinding::Unbind() noexcept {
+    entries_.fill(nullptr);
+    lib_iserrno_ = lib_iserrio_ = lib_isrecnum_ = lib_isreclen_ = nullptr;
+    lib_isstat_.fill(nullptr);
+    library_.Unload();
+}
+
+void IsamBinding::SetUnsupported(IsamEntry entry) noexcept {
+    internal_.iserrno = cisam::kNotOpen;
+    internal_.iserrio = flavour_ == IsamFlavour::kCisam && entry == IsamEntry::kOpen ? 34 : 0;
+    internal_.isstat1 = '9';
+    internal_.isstat2 = '0';
+    internal_.isstat3 = '4';
+    internal_.isstat4 = '0';
+}
+
+void IsamBinding::BeforeCall(IsamEntry entry) noexcept {
+    // The library reads the length of a variable-length record from its own
+    // variable, so the caller's length goes there, not only into our copy.
+    if (IsamEntryTakesReclen(entry) && lib_isreclen_ != nullptr) {
+        *lib_isreclen_ = internal_.isreclen;
+    }
+}
+
+void IsamBinding::AfterCall(IsamEntry entry) noexcept {
+    if (flavour_ == IsamFlavour::kMbp) {
+        if (lib_iserrno_ != nullptr) {
+            internal_.iserrno = *lib_iserrno_;
+        }
+        if (lib_iserrio_ != nullptr) {
+            internal_.iserrio = *lib_iserrio_;
+        }
+        if (lib_isstat_[0] != nullptr) {
+            internal_.isstat1 = *lib_isstat_[0];
+        }
+        if (lib_isstat_[1] != nullptr) {
+            internal_.isstat2 = *lib_isstat_[1];
+        }
+        internal_.isstat3 = '\0';
+        internal_.isstat4 = '\0';
+    } else {
+        internal_.iserrno = lib_iserrno_ != nullptr ? *lib_iserrno_ : cisam::kNotOpen;
+        internal_.iserrio = lib_iserrio_ != nullptr ? *lib_iserrio_ : 0;
+        char fallback = internal_.iserrno != 0 ? '9' : '0';
+        char* stats[4] = {&internal_.isstat1, &internal_.isstat2, &internal_.isstat3,
+                          &internal_.isstat4};
+        for (std::size_t i = 0; i < 4; ++i) {
+            *stats[i] = lib_isstat_[i] != nullptr ? *lib_isstat_[i] : fallback;
+        }
+    }
+    if (IsamEntrySetsRecnum(entry)) {
+        internal_.isrecnum = lib_isrecnum_ != nullptr ? *lib_isrecnum_ : 0;
+    }
+    if (IsamEntrySetsReclen(entry)) {
+        internal_.isreclen = lib_isreclen_ != nullptr ? *lib_isreclen_ : 0;
+    }
+}
+
+}  // namespace ks::isam

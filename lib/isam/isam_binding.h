@@ -1,0 +1,116 @@
+// The local ISAM library of one call-layer instance: loaded by name when the
+// instance is first initialised, its entries and status variables bound by
+// name, every call made under the binding's critical section with the
+// library's status copied into the instance's internal copies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "lib/base/dynlib.h"
+#include "lib/base/mutex.h"
+
+namespace ks::isam {
+
+// The status variables of an instance, public or internal.
+struct IsamStatus {
+    int iserrno = 0;
+    int iserrio = 0;
+    std::int32_t isrecnum = 0;
+    int isreclen = 0;
+    char isstat1 = '0';
+    char isstat2 = '0';
+    char isstat3 = '0';
+    char isstat4 = '0';
+};
+
+// Which published library an instance loads, which decides the names it
+// binds and how it reads their status.
+enum class IsamFlavour { kCisam, kDisam, kMbp };
+
+// The entries the call layer calls, in the order of their names.
+enum class IsamEntry {
+    kAddIndex,
+    kBuild,
+    kClose,
+    kDelCurr,
+    kDelete,
+    kDelRec,
+    kErase,
+    kFlush,
+    kIndexInfo,
+    kLock,
+    kOpen,
+    kRead,
+    kRelease,
+    kRewCurr,
+    kRewRec,
+    kRewrite,
+    kStart,
+    kUnlock,
+    kWrite,
+};
+constexpr int kIsamEntryCount = 19;
+
+// Whether a call's record number, or record length and number, reach the
+// public status variables.
+bool IsamEntrySetsRecnum(IsamEntry entry);
+bool IsamEntrySetsReclen(IsamEntry entry);
+// Whether a call takes the caller's isreclen: the writes, and the build
+// (the minimum length of variable-length records).
+bool IsamEntryTakesReclen(IsamEntry entry);
+
+class IsamBinding {
+  public:
+    // `library` null: nothing is ever loaded (C-ISAM).
+    IsamBinding(IsamFlavour flavour, const char* library);
+
+    // Counted: the first Init loads and binds, the last Term unloads. Init
+    // answers 0 when the library cannot be loaded, else 1; Term answers 1.
+    int Init() noexcept;
+    int Term() noexcept;
+    bool loaded() const noexcept { return library_.loaded(); }
+
+    // The caller's record length, for the next write-like call.
+    void set_reclen(int reclen) noexcept { internal_.isreclen = reclen; }
+    const IsamStatus& internal() const noexcept { return internal_; }
+
+    // Calls `entry` with the library's argument list; -1 with the
+    // "unsupported" status when the entry is not bound.
+    template <typename... Args>
+    int Call(IsamEntry entry, Args... args) noexcept {
+        void* address = entries_[static_cast<std::size_t>(entry)];
+        if (address == nullptr) {
+            SetUnsupported(entry);
+            return -1;
+        }
+        std::lock_guard<os::CriticalSection> hold(critical_section_);
+        BeforeCall(entry);
+        int result = reinterpret_cast<int (*)(Args...)>(address)(args...);
+        AfterCall(entry);
+        return result;
+    }
+
+  private:
+    void Bind();
+    void Unbind() noexcept;
+    void SetUnsupported(IsamEntry entry) noexcept;
+    void BeforeCall(IsamEntry entry) noexcept;
+    void AfterCall(IsamEntry entry) noexcept;
+
+    IsamFlavour flavour_;
+    const char* library_name_;
+    os::DynamicLibrary library_;
+    os::CriticalSection critical_section_;
+    os::CriticalSection count_lock_;
+    int count_ = 0;
+    std::array<void*, kIsamEntryCount> entries_{};
+    int* lib_iserrno_ = nullptr;
+    int* lib_iserrio_ = nullptr;
+    int* lib_isrecnum_ = nullptr;
+    int* lib_isreclen_ = nullptr;
+    std::array<char*, 4> lib_isstat_{};
+    IsamStatus internal_;
+};
+
+}  // namespace ks::isam

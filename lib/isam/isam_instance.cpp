@@ -1,0 +1,325 @@
+#include "lib/isam/isam_instance.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "lib/base/cisam.h"
+#include "lib/dbc/handles.h"
+#include "lib/remote/isam_protocol.h"
+#include "lib/remote/isam_remote.h"
+#include "remote/conffile/confsections.h"
+
+namespace ks::isam {
+
+using remote::CurrentIsamConnector;
+using remote::IsamRemoteConnection;
+using remote::IsamRemoteFile;
+using remote::IsamStatusRefs;
+using remote::IsamWire;
+using remote::KeyTravels;
+
+namespace {
+
+constexpr int kStatusIo = 16;  // iserrio of a failure inside the call layer
+
+DBCHANDLE AsHandle(int file) {
+    return reinterpret_cast<DBCHANDLE>(static_cast<std::intptr_t>(file));
+}
+
+bool IsLocal(const char* name) {
+    return CONFIsLocalFileS(name, static_cast<DBCLEN>(std::strlen(name))) != 0;
+}
+
+std::string ServerPath(const char* name) {
+    char buffer[512];
+    CONFGetLocalPathS(name, static_cast<DBCLEN>(std::strlen(name)), buffer, sizeof buffer);
+    return buffer;
+}
+
+// The connection to the file server of `path`, through the connector in place.
+std::unique_ptr<IsamWire> Connect(const char* path, const char* handler_name) {
+    const remote::IsamConnector connector = CurrentIsamConnector();
+    return connector != nullptr ? connector(path, handler_name) : nullptr;
+}
+
+// The request of a call that carries the handle alone, or of one with a record.
+remote::IsamRequest RequestOf(IsamEntry entry) {
+    switch (entry) {
+        case IsamEntry::kDelCurr:
+            return remote::kIsamDelCurr;
+        case IsamEntry::kFlush:
+            return remote::kIsamFlush;
+        case IsamEntry::kLock:
+            return remote::kIsamLock;
+        case IsamEntry::kRelease:
+            return remote::kIsamRelease;
+        case IsamEntry::kUnlock:
+            return remote::kIsamUnlock;
+        case IsamEntry::kRewCurr:
+            return remote::kIsamRewCurr;
+        case IsamEntry::kRewrite:
+            return remote::kIsamRewrite;
+        default:
+            return remote::kIsamWrite;
+    }
+}
+
+}  // namespace
+
+IsamInstance::IsamInstance(const IsamInstanceTable& table, IsamStatusRefs status)
+    : table_(table), status_(status), binding_(table.flavour, table.library) {}
+
+int IsamInstance::HandleTable() noexcept {
+    return DBCGetProcessHandleIdS(nullptr, table_.handle_table);
+}
+
+FILEDATA* IsamInstance::DataOf(int file) noexcept {
+    if (file <= 0) {
+        return nullptr;
+    }
+    return static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, AsHandle(file), HandleTable()));
+}
+
+IsamRemoteConnection* IsamInstance::RemoteOf(int file) noexcept {
+    FILEDATA* data = DataOf(file);
+    return data != nullptr && data->type == kRemoteFile ? data->data.remote.connection : nullptr;
+}
+
+void IsamInstance::FreeHandle(int file) noexcept {
+    DBCFreeProcessHandleS(nullptr, AsHandle(file), HandleTable());
+}
+
+// Opens or builds a file on its server: the open request, then the
+// dictionary request that gives its record length and format.
+int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key,
+                             int mode) noexcept {
+    if (build && (key == nullptr || !(table_.flavour == IsamFlavour::kDisam
+                                          ? KeyTravels(*static_cast<cisam::disam_keydesc*>(key))
+                                          : KeyTravels(*static_cast<cisam::keydesc*>(key))))) {
+        Fail(cisam::kBadKey, 0);
+        return -1;
+    }
+    int table = HandleTable();
+    DBCHANDLE handle = DBCAllocProcessHandleS(nullptr, table, sizeof(FILEDATA));
+    auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
+    int number = static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+    if (data == nullptr) {
+        DBCFreeProcessHandleS(nullptr, handle, table);
+        Fail(cisam::kNoMemory, kStatusIo);
+        return -1;
+    }
+    try {
+        std::unique_ptr<IsamWire> wire = Connect(name, table_.handler_name);
+        std::string server_file;
+        if (wire != nullptr) {
+            std::string path = ServerPath(name);
+            if (!build) {
+                server_file = IsamRemoteFile::Open(*wire, status_, path, mode);
+            } else if (table_.flavour == IsamFlavour::kDisam) {
+                server_file = IsamRemoteFile::Build(*wire, status_, path, reclen,
+                                                    *static_cast<cisam::disam_keydesc*>(key), mode);
+            } else {
+                server_file = IsamRemoteFile::Build(*wire, status_, path, reclen,
+                                                    *static_cast<cisam::keydesc*>(key), mode);
+            }
+        }
+        if (!server_file.empty()) {
+            auto connection =
+                std::make_unique<IsamRemoteConnection>(std::move(wire), status_, server_file);
+            cisam::dictinfo info{};
+            int parts = table_.flavour == IsamFlavour::kDisam ? 20 : 8;
+            if (connection->file().IndexInfo(&info, 0, parts) == 0) {
+                connection->file().set_layout(info.di_recsize, (info.di_nkeys & 0x8000) != 0);
+                data->type = kRemoteFile;
+                data->data.remote.connection = connection.release();
+                return number;
+            }
+            connection->file().Simple(remote::kIsamClose);
+        }
+    } catch (...) {
+    }
+    DBCFreeProcessHandleS(nullptr, handle, table);
+    Fail(cisam::kNotOpen, kStatusIo);
+    return -1;
+}
+
+void IsamInstance::Fail(int iserrno, int iserrio) noexcept {
+    status_.iserrno = iserrno;
+    status_.iserrio = iserrio;
+}
+
+void IsamInstance::Publish(IsamEntry entry) noexcept {
+    const IsamStatus& internal = binding_.internal();
+    status_.iserrno = internal.iserrno;
+    status_.iserrio = internal.iserrio;
+    status_.isstat1 = internal.isstat1;
+    status_.isstat2 = internal.isstat2;
+    status_.isstat3 = internal.isstat3;
+    status_.isstat4 = internal.isstat4;
+    if (IsamEntrySetsRecnum(entry)) {
+        status_.isrecnum = internal.isrecnum;
+    }
+    if (IsamEntrySetsReclen(entry)) {
+        status_.isreclen = internal.isreclen;
+    }
+}
+
+template <typename... Args>
+int IsamInstance::Local(IsamEntry entry, int file, Args... args) noexcept {
+    FILEDATA* data = DataOf(file);
+    if (data == nullptr) {
+        status_.iserrno = cisam::kBadArgument;
+        return -1;
+    }
+    if (IsamEntryTakesReclen(entry)) {
+        binding_.set_reclen(status_.isreclen);
+    }
+    int result = binding_.Call(entry, data->data.local.file, args...);
+    Publish(entry);
+    return result;
+}
+
+template <typename Opener>
+int IsamInstance::OpenLocal(Opener opener) noexcept {
+    int table = HandleTable();
+    DBCHANDLE handle = DBCAllocProcessHandleS(nullptr, table, sizeof(FILEDATA));
+    auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
+    if (data == nullptr) {
+        DBCFreeProcessHandleS(nullptr, handle, table);
+        Fail(cisam::kNoMemory, kStatusIo);
+        return -1;
+    }
+    std::memset(data, 0, sizeof *data);
+    data->type = kLocalFile;
+    int descriptor = opener();
+    Publish(IsamEntry::kOpen);
+    if (descriptor < 0) {
+        DBCFreeProcessHandleS(nullptr, handle, table);
+        return -1;
+    }
+    data->data.local.file = descriptor;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+int IsamInstance::Open(char* name, int mode) noexcept {
+    if (name != nullptr && !IsLocal(name)) {
+        return OpenRemote(name, false, 0, nullptr, mode);
+    }
+    return OpenLocal([&] { return binding_.Call(IsamEntry::kOpen, name, mode); });
+}
+
+int IsamInstance::Build(char* name, int reclen, void* key, int mode) noexcept {
+    if (name != nullptr && !IsLocal(name)) {
+        return OpenRemote(name, true, reclen, key, mode);
+    }
+    return OpenLocal([&] {
+        binding_.set_reclen(status_.isreclen);
+        return binding_.Call(IsamEntry::kBuild, name, reclen, key, mode);
+    });
+}
+
+int IsamInstance::Close(int file) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        // The connection goes with the handle, also when the exchange
+        // failed: a broken connection would fail every later close.
+        int result = remote->file().Simple(remote::kIsamClose);
+        delete remote;
+        FreeHandle(file);
+        return result;
+    }
+    int result = Local(IsamEntry::kClose, file);
+    if (DataOf(file) != nullptr) {
+        DBCFreeProcessHandleS(nullptr, AsHandle(file), HandleTable());
+    }
+    return result;
+}
+
+int IsamInstance::Erase(char* name) noexcept {
+    if (name == nullptr) {
+        return -1;
+    }
+    if (!IsLocal(name)) {
+        try {
+            std::unique_ptr<IsamWire> wire = Connect(name, table_.handler_name);
+            // No connection: the status stays as it was.
+            return wire != nullptr ? IsamRemoteFile::Erase(*wire, status_, ServerPath(name)) : -1;
+        } catch (...) {
+            return -1;
+        }
+    }
+    int result = binding_.Call(IsamEntry::kErase, name);
+    Publish(IsamEntry::kErase);
+    return result;
+}
+
+int IsamInstance::IndexInfo(int file, void* buffer, int number) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        return remote->file().IndexInfo(buffer, number,
+                                        table_.flavour == IsamFlavour::kDisam ? 20 : 8);
+    }
+    return Local(IsamEntry::kIndexInfo, file, buffer, number);
+}
+
+int IsamInstance::Start(int file, void* key, int keylen, char* record, int mode) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        return table_.flavour == IsamFlavour::kDisam
+                   ? remote->file().Start(*static_cast<cisam::disam_keydesc*>(key), keylen, record,
+                                          mode)
+                   : remote->file().Start(*static_cast<cisam::keydesc*>(key), keylen, record, mode);
+    }
+    return Local(IsamEntry::kStart, file, key, keylen, record, mode);
+}
+
+int IsamInstance::Read(int file, char* record, int mode) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        return remote->file().Read(record, mode);
+    }
+    // The mbp libraries know only the low nine bits of a read mode.
+    int passed = table_.flavour == IsamFlavour::kMbp ? mode & 0x1ff : mode;
+    return Local(IsamEntry::kRead, file, record, passed);
+}
+
+int IsamInstance::DelRec(int file, std::int32_t recnum) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        return remote->file().DelRec(recnum);
+    }
+    return Local(IsamEntry::kDelRec, file, recnum);
+}
+
+int IsamInstance::RewRec(int file, std::int32_t recnum, char* record) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        return remote->file().WriteLike(remote::kIsamRewRec, record, recnum);
+    }
+    return Local(IsamEntry::kRewRec, file, recnum, record);
+}
+
+int IsamInstance::OnFile(IsamEntry entry, int file) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        return remote->file().Simple(RequestOf(entry));
+    }
+    return Local(entry, file);
+}
+
+int IsamInstance::OnFile(IsamEntry entry, int file, void* argument) noexcept {
+    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+        IsamRemoteFile& server = remote->file();
+        if (entry == IsamEntry::kAddIndex) {
+            int result = table_.flavour == IsamFlavour::kDisam
+                             ? server.AddIndex(*static_cast<cisam::disam_keydesc*>(argument))
+                             : server.AddIndex(*static_cast<cisam::keydesc*>(argument));
+            if (server.failed()) {
+                status_.iserrio = kStatusIo;
+            }
+            return result;
+        }
+        if (entry == IsamEntry::kDelete) {
+            return server.Delete(static_cast<char*>(argument));
+        }
+        return server.WriteLike(RequestOf(entry), static_cast<char*>(argument));
+    }
+    return Local(entry, file, argument);
+}
+
+}  // namespace ks::isam

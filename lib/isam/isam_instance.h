@@ -1,0 +1,84 @@
+// One instance of the ISAM call layer (C-ISAM, D-ISAM, mbp 1K, mbp 4K): the
+// C-ISAM calls on small positive handles of its own handle table, each open
+// file served by the instance's local library or by a file server, and the
+// instance's public status variables set after every call.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/dbc/types.h"
+#include "lib/isam/isam_binding.h"
+#include "lib/remote/isam_status.h"
+
+namespace ks::remote {
+class IsamRemoteConnection;
+}  // namespace ks::remote
+
+namespace ks::isam {
+
+// The fixed values of an instance.
+struct IsamInstanceTable {
+    const char* handle_table;  // "DisamHandle"
+    const char* library;       // "WRAP32.DLL", or null
+    const char* handler_name;  // sent to a file server: "D-ISAM"
+    IsamFlavour flavour;
+};
+
+// The handle record of an open file.
+struct LOCALDATA {
+    int file;  // the library's descriptor
+};
+struct REMOTEDATA {
+    remote::IsamRemoteConnection* connection;  // the connection and the server's file
+};
+struct FILEDATA {
+    int type;  // kLocalFile or kRemoteFile
+    union {
+        LOCALDATA local;
+        REMOTEDATA remote;
+    } data;
+};
+constexpr int kLocalFile = 0;
+constexpr int kRemoteFile = 1;
+
+class IsamInstance {
+  public:
+    IsamInstance(const IsamInstanceTable& table, remote::IsamStatusRefs status);
+
+    int Init() noexcept { return binding_.Init(); }
+    int Term() noexcept { return binding_.Term(); }
+
+    int Open(char* name, int mode) noexcept;
+    int Build(char* name, int reclen, void* key, int mode) noexcept;
+    int Close(int file) noexcept;
+    int Erase(char* name) noexcept;
+    int IndexInfo(int file, void* buffer, int number) noexcept;
+    int Start(int file, void* key, int keylen, char* record, int mode) noexcept;
+    int Read(int file, char* record, int mode) noexcept;
+    int DelRec(int file, std::int32_t recnum) noexcept;
+    int RewRec(int file, std::int32_t recnum, char* record) noexcept;
+    // Calls that take the descriptor and at most one pointer.
+    int OnFile(IsamEntry entry, int file) noexcept;
+    int OnFile(IsamEntry entry, int file, void* argument) noexcept;
+
+  private:
+    FILEDATA* DataOf(int file) noexcept;
+    // The server's file of a remote handle, else null.
+    remote::IsamRemoteConnection* RemoteOf(int file) noexcept;
+    int OpenRemote(const char* name, bool build, int reclen, void* key, int mode) noexcept;
+    void FreeHandle(int file) noexcept;
+    int HandleTable() noexcept;
+    // Runs the library's entry on the local file of `file` and publishes.
+    template <typename... Args>
+    int Local(IsamEntry entry, int file, Args... args) noexcept;
+    template <typename Opener>
+    int OpenLocal(Opener opener) noexcept;
+    void Publish(IsamEntry entry) noexcept;
+    void Fail(int iserrno, int iserrio) noexcept;
+
+    const IsamInstanceTable& table_;
+    remote::IsamStatusRefs status_;
+    IsamBinding binding_;
+};
+
+}  // namespace ks::isam

@@ -1,0 +1,36 @@
+// Session contexts.
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/dbclist.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/sqlservice.h"
+
+namespace {
+
+constexpr KSSIZE_T kSessionHeapBlock = 1024;
+
+}  // namespace
+
+SQL_SESSION_CONTEXT_S* SQLGetSessionContextS(DBCHANDLE hMsgQueue) {
+    KSHEAP heap = DBCCreateHeapS(hMsgQueue, kSessionHeapBlock);
+    if (heap == nullptr) {
+        return nullptr;
+    }
+    auto* context = static_cast<SQL_SESSION_CONTEXT_S*>(
+        DBCAllocS(hMsgQueue, heap, sizeof(SQL_SESSION_CONTEXT_S)));
+    KSLIST units = context != nullptr ? DBCCreateListS(hMsgQueue, heap) : nullptr;
+    if (units == nullptr) {
+        DBCDestroyHeapS(heap);
+        return nullptr;
+    }
+    *context = {};
+    context->heap = heap;
+    context->exec_unit_list = units;
+    return context;
+}
+
+DBCRETURN SQLFreeSessionContextS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context) {
+    if (Context != nullptr) {
+        DBCDestroyHeapS(Context->heap);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
