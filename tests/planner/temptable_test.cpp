@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lib/files/tempindex.h"
+#include "lib/sql/compiler/setfunction.h"
 #include "tests/planner/planner_fixture.h"
 
 namespace ks::test {
@@ -174,6 +175,78 @@ TEST_F(TempTables, NumericOrderKeySortsByValue) {
                                          123456789012.34}));
     TEMPCloseFileS(queue, file);
     TEMPDeleteFileS(queue, name.c_str());
+}
+
+}  // namespace
+}  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+struct GroupCase {
+    const char* sql;
+    const char* attributes;  // of the group table
+    int columns;             // of the plan, hidden ones included
+    int dependent;           // columns of the dependent plan's row
+    int groupkey;
+};
+
+TEST_F(TempTables, GroupTable) {
+    const GroupCase cases[] = {
+        // COUNT keeps no counter; without GROUP BY the table has no key.
+        {"SELECT COUNT(*) FROM A", "MaxRecLen=10;Type=Memory", 2, 2, 0},
+        // g, the AVG result, its value and its integer counter; unique on g.
+        {"SELECT NAME, AVG(AONLY) FROM A GROUP BY NAME",
+         "MaxRecLen=26;Type=Memory;Keys={{Unique=Yes;Components={{Offset=0;Length=1;Order=Asc;"
+         "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char}}}}",
+         4, 3, 1},
+        // A set function of HAVING alone joins the table afterwards.
+        {"SELECT NAME FROM A GROUP BY NAME HAVING MAX(AONLY) > 1",
+         "MaxRecLen=21;Type=Memory;Keys={{Unique=Yes;Components={{Offset=0;Length=1;Order=Asc;"
+         "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char}}}}",
+         3, 2, 1},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Compiled compiled(source_, c.sql);
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+        const DMQUERYPLAN_S* query = compiled.query();
+        const DMBASETABLE_S* temp = TempTable(query);
+        ASSERT_NE(temp, nullptr);
+        EXPECT_STREQ(temp->attributes, c.attributes);
+        EXPECT_EQ(temp->table->columns, c.columns);
+        EXPECT_EQ(query->columns + query->extracolumns, c.columns);
+        EXPECT_EQ(query->groupkey, c.groupkey);
+        ASSERT_NE(query->dependent, nullptr);
+        EXPECT_EQ(query->dependent->columns, c.dependent);
+        EXPECT_GE(query->dependent->where, query->dependent->tablelist != nullptr ? -1 : 0);
+        for (RESULTFUNCTION* f : Items<RESULTFUNCTION>(query->setfunctionlist)) {
+            EXPECT_EQ(f->base.handle, temp->handle);
+            EXPECT_GT(f->base.column, query->columns);
+        }
+    }
+}
+
+// COUNT(DISTINCT x) with GROUP BY g: its own table, unique over (x, g).
+TEST_F(TempTables, DistinctSetFunctionTable) {
+    Compiled compiled(source_, "SELECT NAME, COUNT(DISTINCT AONLY) FROM A GROUP BY NAME");
+    ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+    auto functions = Items<RESULTFUNCTION>(compiled.query()->setfunctionlist);
+    ASSERT_EQ(functions.size(), 1u);
+    const RESULTFUNCTION* f = functions.front();
+    EXPECT_GE(f->base.distincthandle, 0);
+    EXPECT_NE(f->base.distincthandle, f->base.handle);
+    const SQL_BASE_TABLE_S* table = nullptr;
+    for (SQL_BASE_TABLE_S* entry : Items<SQL_BASE_TABLE_S>(compiled.statement()->tablelist)) {
+        if (entry->handle == f->base.distincthandle) {
+            table = entry;
+        }
+    }
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->attributes,
+                 "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=Yes;Order=Asc;"
+                 "DataType=Binary}}");
+    EXPECT_EQ(ks_lscount(compiled.statement()->temptablelist), 2);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Access predicates from a condition: which comparisons restrict a column
 // of the table to a value known before the table is read, with the code
 // that pushes the value and the code that re-checks the predicate.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
@@ -30,23 +34,50 @@ struct Analysis {
         std::vector<DMBASETABLE_S*> dependencies;
     };
 
+    struct Found {
+        DMBASETABLE_S* table = nullptr;
+        PDSCOLUMN_S column = nullptr;
+    };
+    // Unqualified names of the query's columns (upper case), each with the
+    // first table holding it; made at the first lookup.
+    mutable std::unordered_map<std::string, Found> names;
+
+    static std::string Upper(std::string_view name) {
+        std::string upper(name);
+        for (char& ch : upper) {
+            ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        }
+        return upper;
+    }
+
     // The table a column name belongs to: a qualified one by its table's
     // name, an unqualified one as the first table of the query holding it.
     DMBASETABLE_S* GetColumnTable(const DMCOLUMNNAME_S* name, PDSCOLUMN_S* column) const {
-        DMBASETABLE_S* found = nullptr;
-        compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* t) {
-            if (found != nullptr || t->table == nullptr) {
-                return;
-            }
-            if (compiler::Given(name->tablename) && !compiler::SameName(t->name, name->tablename)) {
-                return;
-            }
-            if (PDSCOLUMN_S c = DSGetColumnByNameS(nullptr, t->table, name->columnid, DBC_NTS)) {
-                found = t;
-                *column = c;
-            }
-        });
-        return found;
+        if (compiler::Given(name->tablename)) {
+            DMBASETABLE_S* found = nullptr;
+            compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* t) {
+                if (found == nullptr && t->table != nullptr &&
+                    compiler::SameName(t->name, name->tablename)) {
+                    *column = DSGetColumnByNameS(nullptr, t->table, name->columnid, DBC_NTS);
+                    found = *column != nullptr ? t : nullptr;
+                }
+            });
+            return found;
+        }
+        if (names.empty()) {
+            compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* t) {
+                for (int i = 1; t->table != nullptr && i <= t->table->columns; ++i) {
+                    PDSCOLUMN_S c = DSColumnAt(t->table, i);
+                    names.try_emplace(Upper(c->name != nullptr ? c->name : ""), Found{t, c});
+                }
+            });
+        }
+        const auto at = names.find(Upper(name->columnid != nullptr ? name->columnid : ""));
+        if (at == names.end()) {
+            return nullptr;
+        }
+        *column = at->second.column;
+        return at->second.table;
     }
 
     Operand Expression(const DMEXPRESSION_S* e) const {
@@ -416,7 +447,7 @@ void GetAccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* t
         return;
     }
     KSLIST list = nullptr;
-    if (Analysis{c, plan, table}.BooleanExpression(condition, &list) != kSearchList) {
+    if (Analysis{c, plan, table, {}}.BooleanExpression(condition, &list) != kSearchList) {
         return;
     }
     table->searchlist =

@@ -43,20 +43,6 @@ void ReferenceTempColumns(const Compile& c, DMQUERYPLAN_S* plan, const DMBASETAB
     }
 }
 
-void ReadThrough(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* base) {
-    c.Append(plan->tablelist, base);
-    if (auto* group = compiler::FirstOf<DMJOIN_S>(plan->leftjoinlist)) {
-        c.Append(group->tablelist, base);
-    }
-    plan->table = c.New<DMTABLE_S>();
-    if (plan->table != nullptr) {
-        plan->table->type = DM_TABLE_BASE;
-        plan->table->filter = -1;
-        plan->table->accesskey = plan->orderkey;
-        plan->table->table.base = *base;
-    }
-}
-
 // The union's table: a non-unique key over the whole row when some UNION
 // removes duplicates, then the key of its ORDER BY.
 void CreateUnionTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
@@ -79,44 +65,22 @@ void CreateUnionTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
 // The plan that writes the rows: the plan as it was, without ORDER BY and
 // DISTINCT, its hidden columns ordinary ones.
 DMQUERYPLAN_S* DependentPlan(const Compile& c, const DMQUERYPLAN_S* plan) {
-    auto* dependent = c.New<DMQUERYPLAN_S>();
-    if (dependent == nullptr) {
-        return nullptr;
+    DMQUERYPLAN_S* dependent = CopyAsDependent(c, plan);
+    if (dependent != nullptr) {
+        dependent->columns += dependent->extracolumns;
+        dependent->extracolumns = 0;
+        dependent->temporary = plan->dependent != nullptr ? 1 : 0;
     }
-    *dependent = *plan;
-    dependent->executed = c.Cell();
-    dependent->all = 1;
-    dependent->order = nullptr;
-    dependent->columns += dependent->extracolumns;
-    dependent->extracolumns = 0;
-    dependent->distinctkey = 0;
-    dependent->orderkey = 0;
-    dependent->groupkey = 0;
-    dependent->table = nullptr;
-    dependent->columnarray = nullptr;
-    dependent->temporary = plan->dependent != nullptr ? 1 : 0;
     return dependent;
 }
 
 // The plan becomes the reader of an empty table: copies of its columns.
 bool BecomeReader(const Compile& c, DMQUERYPLAN_S* plan, const DMQUERYPLAN_S* dependent) {
-    auto* group = c.New<DMJOIN_S>();
     plan->columntable = c.Table(kColumnTableSize);
-    if (group == nullptr || plan->columntable == nullptr) {
+    if (!ClearForReading(c, plan) || plan->columntable == nullptr) {
         return false;
     }
-    group->type = DM_GROUP_PLAIN;
-    group->tablelist = c.List();
-    group->on = -1;
-    plan->where = -1;
     plan->group = nullptr;
-    plan->having = -1;
-    plan->setfunctionlist = c.List();
-    plan->tablelist = c.List();
-    plan->leftjoinlist = c.List();
-    c.Append(plan->leftjoinlist, group);
-    plan->referencelist = c.List();
-    plan->table = nullptr;
     for (int i = 1; i <= dependent->columns; ++i) {
         auto* copy = c.New<RESULTCOLUMN>();
         if (copy == nullptr) {
@@ -132,6 +96,56 @@ bool BecomeReader(const Compile& c, DMQUERYPLAN_S* plan, const DMQUERYPLAN_S* de
 }
 
 }  // namespace
+
+void ReadThrough(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* base) {
+    c.Append(plan->tablelist, base);
+    if (auto* group = compiler::FirstOf<DMJOIN_S>(plan->leftjoinlist)) {
+        c.Append(group->tablelist, base);
+    }
+    plan->table = c.New<DMTABLE_S>();
+    if (plan->table != nullptr) {
+        plan->table->type = DM_TABLE_BASE;
+        plan->table->filter = -1;
+        plan->table->accesskey = plan->orderkey;
+        plan->table->table.base = *base;
+    }
+}
+
+DMQUERYPLAN_S* CopyAsDependent(const Compile& c, const DMQUERYPLAN_S* plan) {
+    auto* dependent = c.New<DMQUERYPLAN_S>();
+    if (dependent == nullptr) {
+        return nullptr;
+    }
+    *dependent = *plan;
+    dependent->executed = c.Cell();
+    dependent->all = 1;
+    dependent->order = nullptr;
+    dependent->distinctkey = 0;
+    dependent->orderkey = 0;
+    dependent->groupkey = 0;
+    dependent->table = nullptr;
+    dependent->columnarray = nullptr;
+    return dependent;
+}
+
+bool ClearForReading(const Compile& c, DMQUERYPLAN_S* plan) {
+    auto* group = c.New<DMJOIN_S>();
+    if (group == nullptr) {
+        return false;
+    }
+    group->type = DM_GROUP_PLAIN;
+    group->tablelist = c.List();
+    group->on = -1;
+    plan->where = -1;
+    plan->having = -1;
+    plan->setfunctionlist = c.List();
+    plan->tablelist = c.List();
+    plan->leftjoinlist = c.List();
+    c.Append(plan->leftjoinlist, group);
+    plan->referencelist = c.List();
+    plan->table = nullptr;
+    return true;
+}
 
 void DistinctOrderTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
     if (plan == nullptr || !VerifyDistinctOrder(c, plan)) {

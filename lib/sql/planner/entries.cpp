@@ -27,6 +27,21 @@ DBCRETURN DistinctOrderStage(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEME
     });
 }
 
+DBCRETURN GroupStage(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
+                     DMQUERYPLAN_S* Plan) {
+    return Guarded(hMsgQueue, [&] {
+        ks::sql::planner::SetFunctionGroupTempTable(Compile{hMsgQueue, hCatalog, Statement}, Plan);
+    });
+}
+
+DBCRETURN NewSetFunction(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
+                         DMQUERYPLAN_S* Plan, RESULTFUNCTION* Function) {
+    return Guarded(hMsgQueue, [&] {
+        ks::sql::planner::AppendSetFunction(Compile{hMsgQueue, hCatalog, Statement}, Plan,
+                                            Function);
+    });
+}
+
 DBCRETURN QueryResult(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                       DMQUERYPLAN_S* Plan) {
     return Guarded(hMsgQueue, [&] {
@@ -59,6 +74,8 @@ void DMUsePlannerS() {
     // The executor's subquery operand, when registered, stays.
     DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
     hooks.access_predicates = DMGetAccessPredicatesS;
+    hooks.group_stage = GroupStage;
+    hooks.append_set_function = NewSetFunction;
     hooks.distinct_order_stage = DistinctOrderStage;
     hooks.query_result = QueryResult;
     DMSetPlannerHooksS(&hooks);

@@ -118,6 +118,16 @@ DBCRETURN DMGetAccessPredicatesS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTA
 // table of `Plan`, allocating from `Heap`; once per execution.
 DBCRETURN DMCreateAccessPlanS(DBCHANDLE hMsgQueue, KSHEAP Heap, DMQUERYPLAN_S* Plan);
 
+// Rows of the stages, for the executor: a DISTINCT or ORDER BY stage's
+// dependent plan writes its whole row (hidden columns included) into the
+// plan's temporary table, column i into temporary column i. A group stage's
+// dependent plan delivers the plan's columns (those holding a set function
+// left empty, expression -1), then one column per set function in the order
+// of the plan's set-function list, carrying its argument (expression -1 for
+// COUNT(*)); the group table holds the plan's columns, each set function's
+// value column (its `column`) and, but for COUNT, an integer counter behind
+// it. Temporary columns of non-integer numbers hold doubles (COMP-2).
+
 // Registers the temporary-table stages, the result tables and the access
 // predicates with query compilation (once per process; repeated calls do
 // nothing).

@@ -15,7 +15,8 @@ DMTABLE_S* NewTable(const Compile& c, int type) {
     return table;
 }
 
-// Column array: entry 0 empty, then every column, hidden ones included.
+}  // namespace
+
 void CreateQueryColumnArray(const Compile& c, DMQUERYPLAN_S* plan) {
     const int count = plan->columns + plan->extracolumns;
     auto** array = static_cast<RESULTCOLUMN**>(
@@ -28,8 +29,6 @@ void CreateQueryColumnArray(const Compile& c, DMQUERYPLAN_S* plan) {
     }
     plan->columnarray = array;
 }
-
-}  // namespace
 
 DMTABLE_S* CreateResultTable(const Compile& c, const DMQUERYPLAN_S* plan) {
     const auto* only = compiler::FirstOf<DMJOIN_S>(plan->leftjoinlist);

@@ -205,7 +205,7 @@ PDSCOLUMN_S CreateTempTableColumn(const Compile& c, DSTABLE_S* table, const RESU
     return DSInsertColumnS(c.queue, table, table->columns + 1, made) < 0 ? nullptr : made;
 }
 
-DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan) {
+DMBASETABLE_S* CreateTempTable(const Compile& c, const std::vector<const RESULTCOLUMN*>& columns) {
     PDSTABLE_S table = DSAllocTableS(c.queue);
     auto* base = c.New<DMBASETABLE_S>();
     if (table == nullptr || base == nullptr) {
@@ -229,14 +229,22 @@ DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan) {
     c.Append(c.statement->temptablelist, last);
     table->filename = HeapCopy(table, std::to_string(reinterpret_cast<std::uintptr_t>(table)));
     table->filetype = kTemporaryFileType;
-    for (int i = 1; i <= plan->columns + plan->extracolumns; ++i) {
-        const RESULTCOLUMN* column = DMQueryColumnAt(plan, i);
-        if (column == nullptr || CreateTempTableColumn(c, table, column, i) == nullptr) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] == nullptr ||
+            CreateTempTableColumn(c, table, columns[i], static_cast<int>(i) + 1) == nullptr) {
             return nullptr;
         }
     }
     SetTempTableAttributes(c, base, {});
     return base;
+}
+
+DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan) {
+    std::vector<const RESULTCOLUMN*> columns;
+    for (int i = 1; i <= plan->columns + plan->extracolumns; ++i) {
+        columns.push_back(DMQueryColumnAt(plan, i));
+    }
+    return CreateTempTable(c, columns);
 }
 
 int CreateDistinctKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
@@ -264,10 +272,30 @@ int CreateGroupKey(const Compile& c, DMBASETABLE_S* base, KSLIST group,
     });
 }
 
+namespace {
+
+// The table's attribute string, in the definition and where it is opened.
+void ApplyAttributes(const Compile& c, DMBASETABLE_S* base, const std::string& text) {
+    KSTCHAR_T* copy = c.Copy(text);
+    base->attributes = copy;
+    base->table->attributes = HeapCopy(base->table, text);
+    compiler::ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
+        if (entry->table == base->table) {
+            entry->attributes = copy;
+        }
+    });
+}
+
+std::string RecordAttributes(const DMBASETABLE_S* base) {
+    return Pair("MaxRecLen", std::to_string(TempRecordLength(base->table))) + ";" +
+           Pair("Type", "Memory");
+}
+
+}  // namespace
+
 void SetTempTableAttributes(const Compile& c, DMBASETABLE_S* base,
                             const std::vector<std::string>& keys) {
-    std::string text = Pair("MaxRecLen", std::to_string(TempRecordLength(base->table))) + ";" +
-                       Pair("Type", "Memory");
+    std::string text = RecordAttributes(base);
     if (!keys.empty()) {
         text += ";Keys={";
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -275,15 +303,14 @@ void SetTempTableAttributes(const Compile& c, DMBASETABLE_S* base,
         }
         text += "}";
     }
-    KSTCHAR_T* copy = c.Copy(text);
-    base->attributes = copy;
-    base->table->attributes = HeapCopy(base->table, text);
-    // The statement's entry holds the attributes it opens the table with.
-    compiler::ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
-        if (entry->table == base->table) {
-            entry->attributes = copy;
-        }
-    });
+    ApplyAttributes(c, base, text);
+}
+
+void ReplaceRecordLength(const Compile& c, DMBASETABLE_S* base) {
+    const std::string old = base->attributes != nullptr ? base->attributes : "";
+    const std::size_t keys = old.find(";Keys=");
+    ApplyAttributes(c, base,
+                    RecordAttributes(base) + (keys != std::string::npos ? old.substr(keys) : ""));
 }
 
 }  // namespace ks::sql::planner

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/planner/planner.h"
 
 namespace ks::sql::planner {
@@ -20,6 +21,8 @@ const char* GetComponentType(int sqltype);
 // A temporary table over the plan's columns (result and hidden), registered
 // with the statement; its attributes hold "MaxRecLen" and "Type" only.
 DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan);
+// The same over the given columns.
+DMBASETABLE_S* CreateTempTable(const Compile& c, const std::vector<const RESULTCOLUMN*>& columns);
 // Appends a column for `column` (number `sequence`) behind the last one.
 PDSCOLUMN_S CreateTempTableColumn(const Compile& c, DSTABLE_S* table, const RESULTCOLUMN* column,
                                   int sequence);
@@ -40,10 +43,29 @@ int CreateGroupKey(const Compile& c, DMBASETABLE_S* base, KSLIST group,
 void SetTempTableAttributes(const Compile& c, DMBASETABLE_S* base,
                             const std::vector<std::string>& keys);
 
+// Writes the record length anew into the table's attribute string.
+void ReplaceRecordLength(const Compile& c, DMBASETABLE_S* base);
+
 // The column array of a plan and, when it has none, its table tree.
 void CreateQueryResult(const Compile& c, DMQUERYPLAN_S* plan);
 // The table tree of a plan from its join groups.
 DMTABLE_S* CreateResultTable(const Compile& c, const DMQUERYPLAN_S* plan);
+
+// The plan's column array: entry 0 empty, then every column.
+void CreateQueryColumnArray(const Compile& c, DMQUERYPLAN_S* plan);
+// A copy of the plan with its own state cell, ALL, no ORDER BY, no keys and
+// no result yet: the start of a stage's dependent plan.
+DMQUERYPLAN_S* CopyAsDependent(const Compile& c, const DMQUERYPLAN_S* plan);
+// The plan reads `base` as its only table, by its order key.
+void ReadThrough(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* base);
+// The plan becomes the reader of a new table: no tables, conditions or set
+// functions, one empty join group.
+bool ClearForReading(const Compile& c, DMQUERYPLAN_S* plan);
+
+// The group stage of a plan with GROUP BY or set functions, and a set
+// function met after it.
+void SetFunctionGroupTempTable(const Compile& c, DMQUERYPLAN_S* plan);
+void AppendSetFunction(const Compile& c, DMQUERYPLAN_S* plan, RESULTFUNCTION* function);
 
 // The DISTINCT and ORDER BY stage of a plan (and the reading plan of a UNION).
 void DistinctOrderTempTable(const Compile& c, DMQUERYPLAN_S* plan);

@@ -1,0 +1,285 @@
+// The access planner's decisions on synthetic tables: reading order of
+// joins, the key plan of each table, and that planning always ends.
+#include "tests/planner/synthetic.h"
+
+namespace ks::test {
+namespace {
+
+constexpr int kEq = DM_REL_EQ;
+constexpr DMBASETABLE_S* kNoTable = nullptr;
+
+// K, X and Y of 4 bytes each; key 1 over K.
+DMBASETABLE_S* Keyed(Synthetic& s, const char* name, std::int32_t cardinality = 1) {
+    return s.Table(name, {{"K", 0, 4}, {"X", 4, 4}, {"Y", 8, 4}}, {{{{0, 4, cardinality}}}});
+}
+
+TEST(AccessPlanner, DependentTableIsReadAfterItsSource) {
+    Synthetic s;
+    DMBASETABLE_S* a = Keyed(s, "A");
+    DMBASETABLE_S* b = Keyed(s, "B");
+    // WHERE B.K = A.X: B's key value comes from A's row.
+    s.Alternative(b, {s.Predicate(b, "K", kEq, {a})});
+    s.Alternative(a, {s.Predicate(a, "X", kEq, {b})});
+    DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, {b, a}}});
+    EXPECT_EQ(s.Plan(plan), DBC_SUCCESS);
+    EXPECT_EQ(DumpOrder(plan), "A B");
+    EXPECT_EQ(AccessOf(plan, "B"), "key=1 card=1 nv=0 v=100 len=4 [K=<-A]");
+    EXPECT_EQ(AccessOf(plan, "A"), "sequential");
+}
+
+struct Direction {
+    const char* name;
+    int extra_a;  // 0 none, 1 a constant on A's key, 2 on its first component only
+    const char* order;
+};
+
+TEST(AccessPlanner, EqualChainsPreferTheBetterFirstTable) {
+    // A.K = B.X AND B.K = A.Y: both chains are two tables long.
+    for (const Direction& d : {Direction{"no table filtered: the earlier chain", 0, "B A"},
+                               Direction{"only A filtered", 1, "A B"}}) {
+        SCOPED_TRACE(d.name);
+        Synthetic s;
+        DMBASETABLE_S* a = Keyed(s, "A");
+        DMBASETABLE_S* b = Keyed(s, "B");
+        if (d.extra_a == 1) {
+            s.Alternative(a, {s.Predicate(a, "K", kEq, {b}), s.Predicate(a, "K", kEq)});
+        } else {
+            s.Alternative(a, {s.Predicate(a, "K", kEq, {b})});
+        }
+        s.Alternative(b, {s.Predicate(b, "K", kEq, {a})});
+        DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, {a, b}}});
+        s.Plan(plan);
+        EXPECT_EQ(DumpOrder(plan), d.order);
+    }
+}
+
+TEST(AccessPlanner, BothFilteredPreferValuePercentageThenLength) {
+    // A: key 1 over (K, X), key 2 over Y; B: key 1 over K, key 2 over Y.
+    // Each table's Y comes from the other's row; both chains are two long
+    // and both first tables are restricted by constants.
+    struct Case {
+        const char* name;
+        bool a_covers_x;  // A's key 1 fully covered (8 bytes) or half (4)
+        bool b_first;     // FROM B, A: the chain led by A comes first
+        const char* order;
+    };
+    const Case cases[] = {
+        // A covers 50 %, B 100 %: B leads although A's chain came first.
+        {"value percentage", false, true, "B A"},
+        // Both cover 100 %: A's 8 bytes beat B's 4 although B's chain came first.
+        {"covered length", true, false, "A B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Synthetic s;
+        DMBASETABLE_S* a =
+            s.Table("A", {{"K", 0, 4}, {"X", 4, 4}, {"Y", 8, 4}}, {{{{0, 4}, {4, 4}}}, {{{8, 4}}}});
+        DMBASETABLE_S* b =
+            s.Table("B", {{"K", 0, 4}, {"X", 4, 4}, {"Y", 8, 4}}, {{{{0, 4}}}, {{{8, 4}}}});
+        if (c.a_covers_x) {
+            s.Alternative(a, {s.Predicate(a, "K", kEq), s.Predicate(a, "X", kEq),
+                              s.Predicate(a, "Y", kEq, {b})});
+        } else {
+            s.Alternative(a, {s.Predicate(a, "K", kEq), s.Predicate(a, "Y", kEq, {b})});
+        }
+        s.Alternative(b, {s.Predicate(b, "K", kEq), s.Predicate(b, "Y", kEq, {a})});
+        DMQUERYPLAN_S* plan =
+            c.b_first ? s.Query({{DM_GROUP_PLAIN, {b, a}}}) : s.Query({{DM_GROUP_PLAIN, {a, b}}});
+        s.Plan(plan);
+        EXPECT_EQ(DumpOrder(plan), c.order);
+    }
+}
+
+struct KeyCase {
+    const char* name;
+    const char* access;
+};
+
+TEST(AccessPlanner, KeyPlans) {
+    Synthetic s;
+    // Two components: C1 (2 bytes, 10 rows a value), C2 (4 bytes, 3 rows).
+    auto gapped = [&] {
+        return s.Table("G", {{"C1", 0, 2}, {"C2", 2, 4}, {"V", 6, 4}}, {{{{0, 2, 10}, {2, 4, 3}}}});
+    };
+    auto twokeys = [&] {
+        return s.Table("T", {{"P", 0, 4}, {"Q", 4, 4}, {"R", 8, 4, false}},
+                       {{{{0, 4, 100}}}, {{{4, 4, 2}}, false}, {{{8, 4, 1}}}});
+    };
+    auto single = [&](DMBASETABLE_S* t) { return s.Query({{DM_GROUP_PLAIN, {t}}}); };
+
+    DMBASETABLE_S* g = gapped();
+    s.Alternative(g, {s.Predicate(g, "C2", kEq)});
+    DMQUERYPLAN_S* p = single(g);
+    s.Plan(p);
+    EXPECT_EQ(AccessOf(p, "G"), "key=1 card=3 nv=33 v=66 len=4 [gap2 | C2=]");
+
+    // The smaller cardinality wins.
+    DMBASETABLE_S* t = twokeys();
+    s.Alternative(t, {s.Predicate(t, "P", kEq), s.Predicate(t, "Q", kEq)});
+    p = single(t);
+    s.Plan(p);
+    EXPECT_EQ(AccessOf(p, "T"), "key=2 card=2 nv=0 v=100 len=4 [Q=]");
+
+    // P = 5 OR V = 7 with V in no key: the second alternative has no plan,
+    // so the table is read sequentially.
+    DMBASETABLE_S* g2 = gapped();
+    s.Alternative(g2, {s.Predicate(g2, "C1", kEq)});
+    s.Alternative(g2, {s.Predicate(g2, "V", kEq)});
+    p = single(g2);
+    s.Plan(p);
+    EXPECT_EQ(AccessOf(p, "G"), "sequential");
+
+    // A table opened "Sequential" gets no access list.
+    DMBASETABLE_S* t2 = twokeys();
+    char sequential[] = "Sequential";
+    t2->access = sequential;
+    s.Alternative(t2, {s.Predicate(t2, "P", kEq)});
+    p = single(t2);
+    s.Plan(p);
+    EXPECT_EQ(AccessOf(p, "T"), "sequential");
+}
+
+// Predicates on the same bytes: = first, a single value before a list,
+// a shorter list before a longer one; a range keeps its lower bounds first.
+TEST(AccessPlanner, BestPredicateOfASegment) {
+    struct Case {
+        const char* name;
+        const char* access;
+    };
+    Synthetic s;
+    std::vector<std::pair<std::string, std::string>> results;
+    auto plan = [&](std::vector<DMACCESSPREDICATE_S*> (*make)(Synthetic&, DMBASETABLE_S*)) {
+        DMBASETABLE_S* t = Keyed(s, "A");
+        s.Alternative(t, make(s, t));
+        DMQUERYPLAN_S* q = s.Query({{DM_GROUP_PLAIN, {t}}});
+        s.Plan(q);
+        return AccessOf(q, "A");
+    };
+    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
+                  return std::vector<DMACCESSPREDICATE_S*>{s.Predicate(t, "K", DM_REL_GT),
+                                                           s.Predicate(t, "K", kEq)};
+              }),
+              "key=1 card=1 nv=0 v=100 len=4 [K=]");
+    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
+                  return std::vector<DMACCESSPREDICATE_S*>{
+                      s.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 3),
+                      s.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 2)};
+              }),
+              "key=1 card=1 nv=0 v=100 len=4 [K IN[2]]");
+    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
+                  return std::vector<DMACCESSPREDICATE_S*>{
+                      s.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 2), s.Predicate(t, "K", kEq)};
+              }),
+              "key=1 card=1 nv=0 v=100 len=4 [K=]");
+    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
+                  return std::vector<DMACCESSPREDICATE_S*>{s.Predicate(t, "K", DM_REL_LT),
+                                                           s.Predicate(t, "K", DM_REL_GE),
+                                                           s.Predicate(t, "K", DM_REL_LE)};
+              }),
+              "key=1 card=1 nv=0 v=100 len=4 [K>=,K<,K<=]");
+}
+
+// A range uses a key only where the key's bytes sort as the values do;
+// an equality always may.
+TEST(AccessPlanner, RangeNeedsValueOrderedKeyBytes) {
+    struct Case {
+        bool indexsort;
+        int relation;
+        const char* access;
+    };
+    const Case cases[] = {
+        {false, DM_REL_GT, "sequential"},
+        {false, DM_REL_LE, "sequential"},
+        {false, kEq, "key=1 card=1 nv=0 v=100 len=4 [K=]"},
+        {true, DM_REL_GT, "key=1 card=1 nv=0 v=100 len=4 [K>]"},
+    };
+    for (const Case& c : cases) {
+        Synthetic s;
+        DMBASETABLE_S* t = s.Table("A", {{"K", 0, 4, c.indexsort}}, {{{{0, 4}}}});
+        s.Alternative(t, {s.Predicate(t, "K", c.relation)});
+        DMQUERYPLAN_S* q = s.Query({{DM_GROUP_PLAIN, {t}}});
+        s.Plan(q);
+        EXPECT_EQ(AccessOf(q, "A"), c.access) << c.indexsort << " " << c.relation;
+    }
+}
+
+// Reading by the key that delivers the ORDER BY: no other key, and no list
+// of values or second alternative that would break the order.
+TEST(AccessPlanner, OrderKeyKeepsItsOrder) {
+    Synthetic s;
+    auto table = [&] {
+        return s.Table("T", {{"P", 0, 4}, {"Q", 4, 4}}, {{{{0, 4, 100}}}, {{{4, 4, 1}}}});
+    };
+    DMBASETABLE_S* t = table();
+    s.Alternative(t, {s.Predicate(t, "P", DM_REL_GT), s.Predicate(t, "Q", kEq)});
+    DMQUERYPLAN_S* q = s.Query({{DM_GROUP_PLAIN, {t}}}, 1);
+    s.Plan(q);
+    EXPECT_EQ(AccessOf(q, "T"), "key=1 card=100 nv=0 v=100 len=4 [P>]");
+    DMBASETABLE_S* listed = table();
+    s.Alternative(listed, {s.Predicate(listed, "P", kEq, {}, DM_PREDICATE_LIST, 2)});
+    q = s.Query({{DM_GROUP_PLAIN, {listed}}}, 1);
+    s.Plan(q);
+    EXPECT_EQ(AccessOf(q, "T"), "sequential");
+    DMBASETABLE_S* ored = table();
+    s.Alternative(ored, {s.Predicate(ored, "P", kEq)});
+    s.Alternative(ored, {s.Predicate(ored, "P", kEq)});
+    q = s.Query({{DM_GROUP_PLAIN, {ored}}}, 1);
+    s.Plan(q);
+    EXPECT_EQ(AccessOf(q, "T"), "sequential");
+}
+
+TEST(AccessPlanner, OuterJoinedTableKnowsThePreservedSide) {
+    Synthetic s;
+    DMBASETABLE_S* a = Keyed(s, "A");
+    DMBASETABLE_S* b = Keyed(s, "B");
+    s.Alternative(b, {s.Predicate(b, "K", kEq, {a})});
+    DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, {a}}, {DM_JOIN_LEFT, {b}}});
+    s.Plan(plan);
+    EXPECT_EQ(DumpOrder(plan), "A outer1(B)");
+    EXPECT_EQ(AccessOf(plan, "B"), "key=1 card=1 nv=0 v=100 len=4 [K=<-A]");
+}
+
+// A pass that places no table ends the loop; the rest follow in FROM order.
+TEST(AccessPlanner, OrderLoopEndsWithoutProgress) {
+    Synthetic s;
+    DMBASETABLE_S* q = Keyed(s, "Q");
+    DMBASETABLE_S* z = Keyed(s, "Z");
+    DMBASETABLE_S* p = Keyed(s, "P");
+    // Q's key value needs both Z and P.
+    s.Alternative(q, {s.Predicate(q, "K", kEq, {z, p})});
+    DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, {q, z, p}}});
+    EXPECT_EQ(s.Plan(plan), DBC_SUCCESS);
+    EXPECT_EQ(DumpOrder(plan), "Z Q P");
+}
+
+// select5's shape: each table's key from the one before, given in reverse.
+TEST(AccessPlanner, LongChainIsOrderedAndEnds) {
+    Synthetic s;
+    std::vector<DMBASETABLE_S*> tables;
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i) {
+        names.push_back("T" + std::to_string(i + 1));
+    }
+    for (int i = 0; i < 64; ++i) {
+        tables.push_back(Keyed(s, names[static_cast<std::size_t>(i)].c_str()));
+        if (i > 0) {
+            DMBASETABLE_S* t = tables.back();
+            DMBASETABLE_S* before = tables[static_cast<std::size_t>(i - 1)];
+            s.Alternative(t, {s.Predicate(t, "K", kEq, {before})});
+        }
+    }
+    tables.front()->searchlist = nullptr;
+    s.Alternative(tables.front(), {});
+    std::vector<DMBASETABLE_S*> reversed(tables.rbegin(), tables.rend());
+    DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, reversed}});
+    EXPECT_EQ(s.Plan(plan), DBC_SUCCESS);
+    std::string expected;
+    for (const std::string& name : names) {
+        expected += (expected.empty() ? "" : " ") + name;
+    }
+    EXPECT_EQ(DumpOrder(plan), expected);
+    (void)kNoTable;
+}
+
+}  // namespace
+}  // namespace ks::test
