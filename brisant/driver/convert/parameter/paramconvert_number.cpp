@@ -12,7 +12,11 @@ namespace ks::driver::convert {
 namespace {
 
 // Doubles hold every integer up to 2^53 exactly.
-const double kExactDouble = std::ldexp(1.0, 53);
+constexpr std::int64_t kExactDouble = std::int64_t{1} << 53;
+
+bool HeldByDouble(std::int64_t integer) {
+    return integer >= -kExactDouble && integer <= kExactDouble;
+}
 
 // The C type SQL_C_DEFAULT stands for with a parameter of `sql_type`.
 SQLSMALLINT DefaultFor(SQLSMALLINT sql_type) {
@@ -92,7 +96,7 @@ DBCRETURN ParamToInteger(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterS
         integer <= std::numeric_limits<std::int32_t>::max()) {
         value.type = DBC_VALUE_INTEGER;
         value.data.i = static_cast<std::int32_t>(integer);
-    } else if (std::fabs(static_cast<double>(integer)) <= kExactDouble) {
+    } else if (HeldByDouble(integer)) {
         // A BIGINT beyond 32 bits travels as a double, which holds it exactly.
         value.type = DBC_VALUE_DOUBLE;
         value.data.f = static_cast<double>(integer);
@@ -114,15 +118,9 @@ DBCRETURN ParamToDouble(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterSo
         return DBC_ERROR;
     }
     // An integer the double would round is refused rather than changed.
-    if (number.integral && std::fabs(number.real) > kExactDouble) {
-        RegisterOutOfRange(queue);
-        return DBC_ERROR;
-    }
-    if (!number.integral && source.c_type == SQL_C_UBIGINT && number.real > kExactDouble) {
-        RegisterOutOfRange(queue);
-        return DBC_ERROR;
-    }
-    if (!std::isfinite(number.real)) {
+    const bool beyond_integers = source.c_type == SQL_C_UBIGINT && !number.integral;
+    if ((number.integral && !HeldByDouble(number.integer)) || beyond_integers ||
+        !std::isfinite(number.real)) {
         RegisterOutOfRange(queue);
         return DBC_ERROR;
     }
