@@ -42,9 +42,10 @@ SQL_INTERVAL_STRUCT DayToHour(SQLSMALLINT sign, SQLUINTEGER day, SQLUINTEGER hou
     return interval;
 }
 
-SQL_INTERVAL_STRUCT OfType(SQLINTERVAL type, SQLUINTEGER day) {
+// `type` may be a number the enumeration does not name.
+SQL_INTERVAL_STRUCT OfType(int type, SQLUINTEGER day) {
     SQL_INTERVAL_STRUCT interval{};
-    interval.interval_type = type;
+    std::memcpy(&interval.interval_type, &type, sizeof type);
     interval.intval.day_second.day = day;
     return interval;
 }
@@ -226,8 +227,8 @@ std::vector<ParamCase> ParamCases() {
          ImageOf(DayToHour(SQL_TRUE, 2, 3)), 0, 0, 0, "", Interval(4, 3, 0, 0, -2, -3, 0, 0, 0)},
         {"interval text", SQL_INTERVAL_DAY_TO_HOUR, SQL_C_CHAR, Z("2 03"), kNts, 0, 0, "",
          Interval(4, 3, 0, 0, 2, 3, 0, 0, 0)},
-        {"no interval type", SQL_INTERVAL_DAY, SQL_C_DEFAULT,
-         ImageOf(OfType(static_cast<SQLINTERVAL>(99), 1)), 0, 0, -1, "07006", Value::Null()},
+        {"no interval type", SQL_INTERVAL_DAY, SQL_C_DEFAULT, ImageOf(OfType(99, 1)), 0, 0, -1,
+         "07006", Value::Null()},
         {"interval field overflow", SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY,
          ImageOf(OfType(SQL_IS_DAY, 3000000000u)), 0, 0, -1, "22015", Value::Null()},
         {"date is no interval", SQL_INTERVAL_DAY, SQL_C_DATE, ImageOf(SQL_DATE_STRUCT{1, 1, 1}), 0,

@@ -1,4 +1,6 @@
 // Parameters of the interval SQL types.
+#include <cstring>
+
 #include "brisant/driver/convert/outcome.h"
 #include "brisant/driver/convert/parameter/paramconvert_families.h"
 #include "lib/dbc/convert.h"
@@ -29,7 +31,12 @@ bool IsIntervalCType(SQLSMALLINT c_type) {
 // The fields of the structure that its own interval type names, negated
 // when its sign is set; `overflow` when one exceeds 32 signed bits.
 bool FromStruct(const SQL_INTERVAL_STRUCT& in, DBCINTERVAL& out, bool& overflow) {
-    const Borders borders = BordersOf(static_cast<int>(in.interval_type));
+    // The application's interval type may be any number: read as one, never
+    // as the enumeration.
+    static_assert(sizeof in.interval_type == sizeof(int));
+    int type = 0;
+    std::memcpy(&type, &in.interval_type, sizeof type);
+    const Borders borders = BordersOf(type);
     if (borders.start == 0) {
         return false;
     }
