@@ -145,6 +145,8 @@ std::vector<ParamCase> ParamCases() {
          Value::Null()},
         {"bigint min", SQL_BIGINT, SQL_C_DEFAULT, ImageOf<std::int64_t>(INT64_MIN), 0, 0, -1,
          "22003", Value::Null()},
+        {"bigint text a double would round", SQL_BIGINT, SQL_C_CHAR, Z("9007199254740993"), kNts, 0,
+         -1, "22003", Value::Null()},
         {"bigint text", SQL_BIGINT, SQL_C_CHAR, Z("-4294967296"), kNts, 0, 0, "",
          Value::Double(-4294967296.0)},
         // Approximate and exact numeric parameters

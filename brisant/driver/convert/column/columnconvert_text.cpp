@@ -85,7 +85,9 @@ DBCRETURN ColumnToText(DBCHANDLE queue, const DBCVALUE& value, const ColumnShape
             break;
         }
         case DBC_VALUE_BINARY: {
-            const DBCLEN bytes = value.data.binary.length > 0 ? value.data.binary.length : 0;
+            const DBCLEN bytes = value.data.binary.length > 0 && value.data.binary.data != nullptr
+                                     ? value.data.binary.length
+                                     : 0;
             text.assign(static_cast<std::size_t>(bytes) * 2 + 1, '\0');
             DBCBinaryToCharS(queue, text.data(), static_cast<DBCLEN>(text.size()),
                              value.data.binary.data, bytes);

@@ -90,6 +90,11 @@ DBCRETURN ParamToInteger(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterS
         RegisterOutOfRange(queue);
         return DBC_ERROR;
     }
+    // A whole number read as a double beyond 2^53 may already be rounded.
+    if (!number.integral && std::fabs(whole) > static_cast<double>(kExactDouble)) {
+        RegisterOutOfRange(queue);
+        return DBC_ERROR;
+    }
     const std::int64_t integer =
         number.integral ? number.integer : static_cast<std::int64_t>(whole);
     if (integer >= std::numeric_limits<std::int32_t>::min() &&

@@ -1,4 +1,5 @@
 // Reading what the application bound: characters, numbers and their text.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -128,6 +129,18 @@ bool ReadParamNumber(DBCHANDLE queue, const ParameterSource& source, ParamNumber
     } else {
         RegisterNotSupported(queue);
         return false;
+    }
+    // A whole number in the text is read exactly, beyond what a double holds.
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    if (first != std::string::npos) {
+        const char* end = text.data() + last + 1;
+        const auto [stop, error] = std::from_chars(text.data() + first, end, number.integer);
+        if (error == std::errc{} && stop == end) {
+            number.integral = true;
+            number.real = static_cast<double>(number.integer);
+            return true;
+        }
     }
     return ks::dbc::CharToDouble(queue, text.c_str(), static_cast<DBCLEN>(text.size()),
                                  &number.real);
