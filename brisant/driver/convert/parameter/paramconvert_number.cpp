@@ -1,0 +1,137 @@
+// Parameters of the exact and approximate numeric SQL types. A number that
+// the parameter's type cannot hold is refused ("22003"); a fraction cut off
+// an integer parameter is reported ("01S07").
+#include <cmath>
+#include <limits>
+
+#include "brisant/driver/convert/outcome.h"
+#include "brisant/driver/convert/parameter/paramconvert_families.h"
+
+namespace ks::driver::convert {
+
+namespace {
+
+// Doubles hold every integer up to 2^53 exactly.
+constexpr std::int64_t kExactDouble = std::int64_t{1} << 53;
+
+bool HeldByDouble(std::int64_t integer) {
+    return integer >= -kExactDouble && integer <= kExactDouble;
+}
+
+// The C type SQL_C_DEFAULT stands for with a parameter of `sql_type`.
+SQLSMALLINT DefaultFor(SQLSMALLINT sql_type) {
+    switch (sql_type) {
+        case SQL_BIT:
+            return SQL_C_BIT;
+        case SQL_TINYINT:
+            return SQL_C_UTINYINT;
+        case SQL_SMALLINT:
+            return SQL_C_SSHORT;
+        case SQL_INTEGER:
+            return SQL_C_SLONG;
+        case SQL_BIGINT:
+            return SQL_C_SBIGINT;
+        case SQL_REAL:
+            return SQL_C_FLOAT;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return SQL_C_DOUBLE;
+        default:
+            return SQL_C_CHAR;  // SQL_NUMERIC, SQL_DECIMAL
+    }
+}
+
+ParameterSource Resolved(SQLSMALLINT sql_type, ParameterSource source) {
+    if (source.c_type == SQL_C_DEFAULT) {
+        source.c_type = DefaultFor(sql_type);
+    }
+    return source;
+}
+
+// The range of an integer parameter's type: from `low` to below `limit`.
+void RangeOf(SQLSMALLINT sql_type, double& low, double& limit) {
+    switch (sql_type) {
+        case SQL_BIT:
+            low = 0;
+            limit = 2;
+            return;
+        case SQL_TINYINT:  // signed or unsigned, as the column has it
+            low = -128;
+            limit = 256;
+            return;
+        case SQL_SMALLINT:
+            low = -32768;
+            limit = 32768;
+            return;
+        case SQL_INTEGER:
+            low = -std::ldexp(1.0, 31);
+            limit = std::ldexp(1.0, 31);
+            return;
+        default:  // SQL_BIGINT
+            low = -std::ldexp(1.0, 63);
+            limit = std::ldexp(1.0, 63);
+            return;
+    }
+}
+
+}  // namespace
+
+DBCRETURN ParamToInteger(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterSource& source,
+                         DBCVALUE& value) {
+    ParamNumber number;
+    if (!ReadParamNumber(queue, Resolved(sql_type, source), number)) {
+        return DBC_ERROR;
+    }
+    double low = 0;
+    double limit = 0;
+    RangeOf(sql_type, low, limit);
+    const double whole = std::trunc(number.real);
+    if (!std::isfinite(number.real) || whole < low || whole >= limit) {
+        RegisterOutOfRange(queue);
+        return DBC_ERROR;
+    }
+    // A whole number read as a double beyond 2^53 may already be rounded.
+    if (!number.integral && std::fabs(whole) > static_cast<double>(kExactDouble)) {
+        RegisterOutOfRange(queue);
+        return DBC_ERROR;
+    }
+    const std::int64_t integer =
+        number.integral ? number.integer : static_cast<std::int64_t>(whole);
+    if (integer >= std::numeric_limits<std::int32_t>::min() &&
+        integer <= std::numeric_limits<std::int32_t>::max()) {
+        value.type = DBC_VALUE_INTEGER;
+        value.data.i = static_cast<std::int32_t>(integer);
+    } else if (HeldByDouble(integer)) {
+        // A BIGINT beyond 32 bits travels as a double, which holds it exactly.
+        value.type = DBC_VALUE_DOUBLE;
+        value.data.f = static_cast<double>(integer);
+    } else {
+        RegisterOutOfRange(queue);
+        return DBC_ERROR;
+    }
+    if (!number.integral && whole != number.real) {
+        RegisterFractionCut(queue);
+        return DBC_SUCCESS_WITH_INFO;
+    }
+    return DBC_SUCCESS;
+}
+
+DBCRETURN ParamToDouble(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterSource& source,
+                        DBCVALUE& value) {
+    ParamNumber number;
+    if (!ReadParamNumber(queue, Resolved(sql_type, source), number)) {
+        return DBC_ERROR;
+    }
+    // An integer the double would round is refused rather than changed.
+    const bool beyond_integers = source.c_type == SQL_C_UBIGINT && !number.integral;
+    if ((number.integral && !HeldByDouble(number.integer)) || beyond_integers ||
+        !std::isfinite(number.real)) {
+        RegisterOutOfRange(queue);
+        return DBC_ERROR;
+    }
+    value.type = DBC_VALUE_DOUBLE;
+    value.data.f = number.real;
+    return DBC_SUCCESS;
+}
+
+}  // namespace ks::driver::convert
