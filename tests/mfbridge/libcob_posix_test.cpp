@@ -243,6 +243,11 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     EXPECT_EQ(AllRecords(be, queue, file),
               (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
     Messages();
+    // GnuCOBOL's handler would look up AAAA only and give AAAA01.
+    std::string record = "AAAA02    ";
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
     be.close_file(queue, file);
 
 #ifdef KS_SPLITKEY_PROGRAM
