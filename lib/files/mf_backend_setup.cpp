@@ -54,13 +54,6 @@ long Number(std::string_view value) {
     return std::strtol(std::string(value.substr(0, 31)).c_str(), nullptr, 10);
 }
 
-std::string_view Unbrace(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
-        return text.substr(1, text.size() - 2);
-    }
-    return text;
-}
-
 void ForEachPair(DBCHANDLE queue, std::string_view text, const Visit& visit) {
     DBCHANDLE pairs = DBCOpenAttributeStringS(queue, text.data(), static_cast<DBCLEN>(text.size()));
     if (pairs == nullptr) {
@@ -68,20 +61,19 @@ void ForEachPair(DBCHANDLE queue, std::string_view text, const Visit& visit) {
     }
     while (PDBCATTR_S pair = DBCNextAttributeS(queue, pairs)) {
         visit({pair->keyword, static_cast<std::size_t>(pair->ckeyword)},
-              Unbrace({pair->value, static_cast<std::size_t>(pair->cvalue)}));
+              {pair->value, static_cast<std::size_t>(pair->cvalue)});
     }
     DBCCloseAttributeStringS(queue, pairs);
 }
 
 void ForEachItem(DBCHANDLE queue, std::string_view text,
                  const std::function<void(std::string_view)>& visit) {
-    text = Unbrace(text);
     DBCHANDLE items = DBCOpenSeparatedListS(queue, text.data(), static_cast<DBCLEN>(text.size()));
     if (items == nullptr) {
         return;
     }
     while (PDBCSTRING_S item = DBCNextSeparatedItemS(queue, items)) {
-        visit(Unbrace({item->data, static_cast<std::size_t>(item->length)}));
+        visit({item->data, static_cast<std::size_t>(item->length)});
     }
     DBCCloseSeparatedListS(queue, items);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/base/tempfile.h"
@@ -29,11 +30,13 @@ inline const char* FileTypeName(const FileKind& kind) {
 }
 
 inline constexpr const char* kNoMicroFocusCatalogs =
-    "no Micro Focus files here, or their handler keeps only the first part of a key";
+    "no Micro Focus files here, or their handler reads by the first part of a split key only";
 
-// Whether the kind's files keep keys of two parts: the system tables' keys
-// have several columns. GnuCOBOL's callable file handler keeps only the
-// first part of a key, so two records that differ in the second collide.
+// Whether the kind's files keep and find records by keys of two parts: the
+// system tables' keys have several columns, apart from each other in the
+// record. GnuCOBOL's callable file handler (3.1) writes such keys whole,
+// but reads and positions by their first part only: a keyed read of AAAA02
+// gives AAAA01.
 inline bool CatalogsAvailable(const FileKind& kind) {
     if (!KindAvailable(kind)) {
         return false;
@@ -46,19 +49,31 @@ inline bool CatalogsAvailable(const FileKind& kind) {
         TableFile file(queue, {"MicroFocus", 1}, {{"A", 0, 4}, {"B", 4, 2}},
                        "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=6;"
                        "Keys={{Unique=Yes;Components={{Offset=0;Length=4},{Offset=4;Length=2}}}}");
-        if (!file.created() || file.Open("Mode=Insert") == nullptr) {
-            return false;
-        }
-        for (const char* second : {"01", "02"}) {
+        const auto put = [&](const char* second) {
             DBCVALUE values[2] = {};
             values[0].type = values[1].type = DBC_VALUE_CHAR;
             values[0].data.string = {4, const_cast<char*>("AAAA")};
             values[1].data.string = {2, const_cast<char*>(second)};
-            DSSetRowS(queue, file.handle(), 4, 0);
             DSPutDataS(queue, file.handle(), 1, values, 2);
+        };
+        if (!file.created() || file.Open("Mode=Insert") == nullptr) {
+            return false;
+        }
+        for (const char* second : {"01", "02"}) {
+            DSSetRowS(queue, file.handle(), 4, 0);
+            put(second);
             DSInsertS(queue, file.handle());
         }
-        return DBCGetMsgCodeS(queue) == DBC_SUCCESS;
+        if (DBCGetMsgCodeS(queue) != DBC_SUCCESS || file.Open("Mode=Select") == nullptr) {
+            return false;
+        }
+        put("02");
+        DSFetchS(queue, file.handle(), DS_FETCH_POSITION, 1, 6, DS_POS_EQUAL, nullptr);
+        DBCVALUE found{};
+        DSGetDataS(queue, file.handle(), 2, &found);
+        return DBCGetMsgCodeS(queue) == DBC_SUCCESS && found.type == DBC_VALUE_CHAR &&
+               std::string_view(found.data.string.data,
+                                static_cast<std::size_t>(found.data.string.length)) == "02";
     }();
     return split_keys;
 }

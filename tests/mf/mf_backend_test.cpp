@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lib/files/mf_backend_file.h"
+#include "lib/mf/keyblock.h"
 #include "tests/mf/double_fixture.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
@@ -178,6 +180,41 @@ TEST_F(MicroFocusBackEnd, MissingKeysAndEndsGiveNoData) {
     EXPECT_EQ(Write(file, record), DBC_ERROR);
     EXPECT_THAT(Messages(), HasSubstr("Error writing a record to file keys.dat, File Status: 22"));
     be.close_file(queue, file);
+}
+
+struct KeysCase {
+    const char* keys;
+    std::vector<ks::mf::KeyDefinition> expected;
+};
+
+TEST_F(MicroFocusBackEnd, EveryComponentOfTheKeysGoesIntoTheKeyBlock) {
+    const KeysCase cases[] = {
+        {"{{Offset=0;Length=8}}", {{true, {{0, 8}}}}},
+        {"{{Unique=Yes;Components={{Offset=0;Length=4},{Offset=4;Length=2}}}}",
+         {{true, {{0, 4}, {4, 2}}}}},
+        {"{{Components={{Offset=20;Length=2},{Offset=0;Length=4},{Offset=9;Length=1}}},"
+         "{Unique=No;Offset=4;Length=2}}",
+         {{true, {{20, 2}, {0, 4}, {9, 1}}}, {false, {{4, 2}}}}},
+    };
+    for (const KeysCase& c : cases) {
+        const std::string attributes =
+            std::string("Organization=Indexed;MaxRecLen=30;Keys=") + c.keys;
+        DBCHANDLE file = Open("parts.dat", "Mode=Output", attributes.c_str());
+        ASSERT_NE(file, nullptr) << c.keys << Messages();
+        const auto keys = ks::mf::ReadKeyBlock(File(file).keys.data(), File(file).keys.size());
+        ASSERT_EQ(keys.size(), c.expected.size()) << c.keys;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            EXPECT_EQ(keys[k].unique, c.expected[k].unique) << c.keys;
+            ASSERT_EQ(keys[k].components.size(), c.expected[k].components.size()) << c.keys;
+            for (std::size_t p = 0; p < keys[k].components.size(); ++p) {
+                EXPECT_EQ(keys[k].components[p].offset, c.expected[k].components[p].offset)
+                    << c.keys << " key " << k << " part " << p;
+                EXPECT_EQ(keys[k].components[p].length, c.expected[k].components[p].length)
+                    << c.keys << " key " << k << " part " << p;
+            }
+        }
+        be.close_file(queue, file);
+    }
 }
 
 TEST_F(MicroFocusBackEnd, RelativeFilesAreWrittenAndReadByNumber) {

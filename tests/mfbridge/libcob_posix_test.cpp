@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
@@ -26,6 +27,10 @@ constexpr const char* kIndexed =
     "{Unique=No;Components={{Offset=8;Length=4}}}}";
 [[maybe_unused]] constexpr const char* kRecordsFile =
     "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8}}";
+// The key of splitkey.cbl: the code (bytes 5-6) in front of the name (1-4).
+constexpr const char* kSplitKeyFile =
+    "Organization=Indexed;MaxRecLen=10;"
+    "Keys={{Unique=Yes;Components={{Offset=4;Length=2},{Offset=0;Length=4}}}}";
 
 [[maybe_unused]] std::string RunProgram(const std::string& command) {
     std::string output;
@@ -212,6 +217,54 @@ TEST_F(GnuCobolBridge, ACobolProgramReadsWhatTheBackEndWroteAndTheOtherWayRound)
     be.close_file(queue, file);
 }
 #endif
+
+// Every record in key order, read from the first on.
+std::vector<std::string> AllRecords(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file) {
+    std::vector<std::string> records;
+    std::string record(10, ' ');
+    std::uint32_t length = 0;
+    for (DBCRETURN rc = be.read_first(queue, file, 1, 0, &length, record.data()); rc == DBC_SUCCESS;
+         rc = be.read_next(queue, file, 0, &length, record.data())) {
+        records.push_back(record);
+    }
+    return records;
+}
+
+TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKept) {
+    const std::string name = dir.File("split.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kSplitKeyFile), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kSplitKeyFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const char* record : {"AAAA01ours", "AAAA02ours", "BBBB01ours"}) {
+        EXPECT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
+    }
+    EXPECT_EQ(Write(file, "AAAA02dupl"), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_EQ(AllRecords(be, queue, file),
+              (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
+    Messages();
+    // GnuCOBOL's handler would look up AAAA only and give AAAA01.
+    std::string record = "AAAA02    ";
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
+    be.close_file(queue, file);
+
+#ifdef KS_SPLITKEY_PROGRAM
+    const std::string program = std::string(KS_SPLITKEY_PROGRAM) + " ";
+    EXPECT_EQ(RunProgram(program + "D " + name), "AAAA01ours\nBBBB01ours\nAAAA02ours\n");
+    EXPECT_EQ(RunProgram(program + "K " + name + " AAAA02"), "00 AAAA02ours\n");
+
+    const std::string theirs = dir.File("theirs.dat");
+    EXPECT_EQ(RunProgram(program + "W " + theirs), "");
+    file = be.open_file(queue, theirs.c_str(), "Mode=Input", kSplitKeyFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    EXPECT_EQ(AllRecords(be, queue, file),
+              (std::vector<std::string>{"AAAA01COBL", "BBBB01COBL", "AAAA02COBL"}));
+    Messages();
+    be.close_file(queue, file);
+#endif
+}
 
 #ifdef KS_CALLENTRIES_PROGRAM
 TEST(BridgeEntriesFromCobol, ArgumentsByReferenceComeBack) {
