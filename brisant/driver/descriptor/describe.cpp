@@ -123,6 +123,20 @@ bool FillTyped(DBCHANDLE queue, DRVDESCREC& r, SQLSMALLINT sql_type, SQLLEN leng
     return Narrow(queue, precision, r.precision) && Narrow(queue, scale, r.scale);
 }
 
+// What SQLDescribeCol and SQLDescribeParam both answer.
+void WriteDescription(const DRVDESCREC& r, SQLSMALLINT* data_type, SQLSMALLINT* digits,
+                      SQLSMALLINT* nullable) {
+    if (data_type != nullptr) {
+        *data_type = r.concise_type;
+    }
+    if (digits != nullptr) {
+        *digits = r.scale;
+    }
+    if (nullable != nullptr) {
+        *nullable = r.nullable;
+    }
+}
+
 // The descriptor's count, from a number of columns or parameters.
 SQLSMALLINT CountOf(int number) {
     return static_cast<SQLSMALLINT>(std::clamp(number, 0, 32767));
@@ -208,17 +222,9 @@ void DescribeCol(DRVSTMTDATA& statement, SQLUSMALLINT column, SQLCHAR* name,
     if (name != nullptr || name_length != nullptr) {
         CopyOutString(queue, r->name, name, buffer_length, name_length);
     }
-    if (data_type != nullptr) {
-        *data_type = r->concise_type;
-    }
+    WriteDescription(*r, data_type, digits, nullable);
     if (column_size != nullptr) {
         *column_size = ColumnSize(*r);
-    }
-    if (digits != nullptr) {
-        *digits = r->scale;
-    }
-    if (nullable != nullptr) {
-        *nullable = r->nullable;
     }
 }
 
@@ -229,17 +235,9 @@ void DescribeParam(DRVSTMTDATA& statement, SQLUSMALLINT number, SQLSMALLINT* dat
     if (r == nullptr) {
         return;
     }
-    if (data_type != nullptr) {
-        *data_type = r->concise_type;
-    }
+    WriteDescription(*r, data_type, digits, nullable);
     if (size != nullptr) {
         *size = static_cast<SQLULEN>(std::max<SQLSMALLINT>(r->precision, 0));
-    }
-    if (digits != nullptr) {
-        *digits = r->scale;
-    }
-    if (nullable != nullptr) {
-        *nullable = r->nullable;
     }
 }
 

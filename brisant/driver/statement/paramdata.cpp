@@ -10,6 +10,7 @@
 #include "brisant/driver/statement/paramvalue.h"
 #include "brisant/driver/statement/statement.h"
 #include "lib/brisant/client.h"
+#include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::driver {
@@ -33,37 +34,18 @@ bool AppendPiece(DBCHANDLE queue, std::string& bytes, std::string_view piece, SQ
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Hexadecimal text, two digits a byte, as bytes.
+// Hexadecimal text, two digits a byte, as bytes; a lone last digit would
+// be lost and is refused.
 bool HexToBytes(DBCHANDLE queue, std::string_view text, std::string& out) {
     if (text.size() % 2 != 0) {
         DBCRegisterMsgS(queue, "22018", 0, DBC_ERROR,
                         "Invalid character value for cast specification");
         return false;
     }
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = HexDigit(text[i]);
-        const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0) {
-            DBCRegisterMsgS(queue, "22018", 0, DBC_ERROR,
-                            "Invalid character value for cast specification");
-            return false;
-        }
-        out += static_cast<char>(high * 16 + low);
-    }
-    return true;
+    out.assign(text.size() / 2, '\0');
+    return DBCCharToBinaryS(queue, reinterpret_cast<KSBYTE_T*>(out.data()),
+                            static_cast<DBCLEN>(out.size()), text.data(),
+                            static_cast<DBCLEN>(text.size())) >= 0;
 }
 
 // A number read for a character parameter, as text.
