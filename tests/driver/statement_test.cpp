@@ -297,4 +297,32 @@ TEST_F(StatementTest, FreeingWhileOtherThreadsWaitIsSafe) {
     waiter.join();
 }
 
+// Statements of one connection made, named and freed on several threads.
+TEST_F(StatementTest, StatementsOfOneConnectionComeAndGoOnSeveralThreads) {
+    std::atomic<int> failures{0};
+    auto worker = [&](int id) {
+        for (int i = 0; i < 100; ++i) {
+            SQLHSTMT statement = nullptr;
+            if (SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &statement) != SQL_SUCCESS) {
+                ++failures;
+                continue;
+            }
+            const std::string name = "C" + std::to_string(id) + "_" + std::to_string(i);
+            if (SQLSetCursorName(statement, Text(name.c_str()), SQL_NTS) != SQL_SUCCESS) {
+                ++failures;
+            }
+            if (SQLFreeHandle(SQL_HANDLE_STMT, statement) != SQL_SUCCESS) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(worker, 1);
+    std::thread b(worker, 2);
+    std::thread c(worker, 3);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(failures, 0);
+}
+
 }  // namespace

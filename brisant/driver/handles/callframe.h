@@ -83,7 +83,13 @@ SQLRETURN RunFramed(SQLHANDLE handle, Body&& body) {
         if (record == nullptr) {
             return SQL_INVALID_HANDLE;
         }
-        return RunFramedRecord(record, body);
+        if constexpr (std::is_same_v<Record, DRVCONNDATA>) {
+            // Statements of one connection may be made on several threads.
+            std::lock_guard lock(record->mutex);
+            return RunFramedRecord(record, body);
+        } else {
+            return RunFramedRecord(record, body);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "brisant/driver/handles/lifecycle.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #include "brisant/driver/handles/callframe.h"
@@ -73,8 +74,16 @@ void DriverFreeConnection(DRVCONNDATA* connection) {
     }
     UnregisterHandle(connection);
     Unlink(connection->environment->connections, connection);
-    while (!connection->statements.empty()) {
-        FreeStatementHandle(connection->statements.front());
+    for (;;) {
+        DRVSTMTDATA* statement = nullptr;
+        {
+            std::lock_guard lock(connection->statements_mutex);
+            if (connection->statements.empty()) {
+                break;
+            }
+            statement = connection->statements.front();
+        }
+        FreeStatementHandle(statement);
     }
     while (!connection->descriptors.empty()) {
         FreeExplicitDescriptor(connection->descriptors.front());
@@ -85,6 +94,7 @@ void DriverFreeConnection(DRVCONNDATA* connection) {
 }
 
 DRVSTMTDATA* DriverAllocStatement(DBCHANDLE queue, DRVCONNDATA& connection) {
+    std::lock_guard lock(connection.statements_mutex);
     DRVSTMTDATA* statement = MakeChild<DRVSTMTDATA>(queue, connection, connection.statements);
     if (statement != nullptr) {
         for (DRVDESCDATA* descriptor :
@@ -102,7 +112,10 @@ void DriverFreeStatement(DRVSTMTDATA* statement) {
         return;
     }
     statement->dropped = true;
-    Unlink(statement->connection->statements, statement);
+    {
+        std::lock_guard lock(statement->connection->statements_mutex);
+        Unlink(statement->connection->statements, statement);
+    }
     if (statement->client_statement != nullptr) {
         BNFreeStatementHandleS(statement->queue.get(), statement->client_statement);
         statement->client_statement = nullptr;

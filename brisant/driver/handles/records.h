@@ -37,6 +37,7 @@ struct DRVCONNDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_DBC;
     explicit DRVCONNDATA(DRVENVDATA& parent) : queue(parent.queue.get()), environment(&parent) {}
     bool ready() const { return queue.valid(); }
+    std::mutex mutex;  // held by every framed call on the connection
     OwnedQueue queue;
     DRVDIAGDATA diag;
     DRVENVDATA* environment;
@@ -51,6 +52,9 @@ struct DRVCONNDATA {
     SQLULEN quiet_mode = 0;  // a window handle
     SQLUINTEGER translate_option = 0;
     SQLUINTEGER txn_isolation = SQL_TXN_READ_COMMITTED;
+    // Statements of different threads come and go and name their cursors
+    // under this lock.
+    std::mutex statements_mutex;
     std::vector<DRVSTMTDATA*> statements;
     std::vector<DRVDESCDATA*> descriptors;  // explicit ones, freed with it
     DBCHANDLE logon = nullptr;              // the data-access client's location while connected

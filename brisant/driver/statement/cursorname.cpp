@@ -3,6 +3,7 @@
 // a second statement of the same name could change another one's row.
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string_view>
 
 #include "brisant/driver/descriptor/outstring.h"
@@ -32,6 +33,7 @@ void SetCursorName(DRVSTMTDATA& statement, const SQLCHAR* name, SQLSMALLINT leng
     while (!text.empty() && text.back() == ' ') {
         text.remove_suffix(1);
     }
+    std::lock_guard lock(statement.connection->statements_mutex);
     if (!text.empty()) {
         for (const DRVSTMTDATA* other : statement.connection->statements) {
             if (other != &statement && SameName(other->cursor_name, text)) {
