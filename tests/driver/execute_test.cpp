@@ -292,7 +292,12 @@ TEST_F(ExecuteTest, DataAtExecutionIsPutInPieces) {
 
 TEST_F(ExecuteTest, ParameterSetsExecuteThatOften) {
     fake::PrepareStep step = Step("UPDATE T SET A = 1", {{}, {}, {}});
-    Start({step});
+    fake::PrepareStep arrays =
+        Step(kInsert, {{.params = std::vector<Cell>{Cell::Integer(1), Cell::Char("a")}},
+                       {.params = std::vector<Cell>{Cell::Integer(2), Cell::Null()}},
+                       {.params = std::vector<Cell>{Cell::Integer(3), Cell::Char("ccc")}}});
+    arrays.params = {Param(DBC_SQL_INTEGER), Param(DBC_SQL_VARCHAR, 4)};
+    Start({step, arrays});
     ASSERT_EQ(SQLPrepare(stmt_, Text("UPDATE T SET A = 1"), SQL_NTS), SQL_SUCCESS);
     ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0),
               SQL_SUCCESS);
@@ -302,6 +307,29 @@ TEST_F(ExecuteTest, ParameterSetsExecuteThatOften) {
               SQL_SUCCESS);
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS);
     EXPECT_EQ(fake_->ExecutedParams().size(), 3u);
+
+    // Set n sends element n of arrays bound by column.
+    ASSERT_EQ(SQLPrepare(stmt_, Text(kInsert), SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER numbers[3] = {1, 2, 3};
+    char texts[3][4] = {"a", "bb", "ccc"};
+    SQLLEN lengths[3] = {SQL_NTS, SQL_NULL_DATA, 3};
+    SQLUSMALLINT statuses[3] = {9, 9, 9};
+    SQLULEN processed = 0;
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAM_STATUS_PTR, statuses, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, numbers,
+                               0, nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 4, 0, texts, 4,
+                               lengths),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(processed, 3u);
+    for (SQLUSMALLINT status : statuses) {
+        EXPECT_EQ(status, SQL_PARAM_SUCCESS);
+    }
     EXPECT_TRUE(fake_->Finished());
 }
 

@@ -53,9 +53,18 @@ void ResetParameterData(DRVSTMTDATA& statement) {
 void RunClientExecution(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
     BNExecuteS(queue, statement.client_statement);
-    if (DBCGetMsgCodeS(queue) >= 0 && BNNumResultColsS(queue, statement.client_statement) == 0 &&
+    const bool failed = DBCGetMsgCodeS(queue) < 0;
+    if (!failed && BNNumResultColsS(queue, statement.client_statement) == 0 &&
         BNRowCountS(queue, statement.client_statement) > 0) {
         statement.connection->changes_since_transaction_end = true;
+    }
+    const DRVDESCDATA& ipd = *statement.ipd;
+    if (ipd.array_status_ptr != nullptr) {
+        ipd.array_status_ptr[statement.param_set - 1] =
+            failed ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS;
+    }
+    if (ipd.rows_processed_ptr != nullptr) {
+        *ipd.rows_processed_ptr = statement.param_set;
     }
     ++statement.param_set;
 }

@@ -128,6 +128,39 @@ bool ReadParameterDatum(DBCHANDLE queue, SQLSMALLINT c_type, const void* data, S
     }
 }
 
+std::size_t CTypeSize(SQLSMALLINT c_type) {
+    switch (c_type) {
+        case SQL_C_SHORT:
+        case SQL_C_SSHORT:
+        case SQL_C_USHORT:
+            return sizeof(SQLSMALLINT);
+        case SQL_C_LONG:
+        case SQL_C_SLONG:
+        case SQL_C_ULONG:
+            return sizeof(SQLINTEGER);
+        case SQL_C_TINYINT:
+        case SQL_C_STINYINT:
+        case SQL_C_UTINYINT:
+        case SQL_C_BIT:
+            return 1;
+        case SQL_C_SBIGINT:
+        case SQL_C_UBIGINT:
+            return sizeof(SQLBIGINT);
+        case SQL_C_FLOAT:
+            return sizeof(float);
+        case SQL_C_DOUBLE:
+            return sizeof(double);
+        case SQL_C_TYPE_DATE:
+            return sizeof(SQL_DATE_STRUCT);
+        case SQL_C_TYPE_TIME:
+            return sizeof(SQL_TIME_STRUCT);
+        case SQL_C_TYPE_TIMESTAMP:
+            return sizeof(SQL_TIMESTAMP_STRUCT);
+        default:
+            return 0;
+    }
+}
+
 void PointAtBytes(DBCVALUE& value, std::string& bytes) {
     if (value.type == DBC_VALUE_CHAR) {
         value.maxlength = static_cast<DBCLEN>(bytes.size());

@@ -2,6 +2,7 @@
 // type into the value handed to the data-access client.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "brisant/driver/handles/records.h"
@@ -14,6 +15,10 @@ namespace ks::driver {
 // `queue` for a value that does not fit or a type not read.
 bool ReadParameterDatum(DBCHANDLE queue, SQLSMALLINT c_type, const void* data, SQLLEN length,
                         DBCVALUE& value, std::string& bytes);
+
+// The size of one datum of a fixed-size C type; 0 for character and binary
+// data, whose size is the buffer's.
+std::size_t CTypeSize(SQLSMALLINT c_type);
 
 // Character and binary values point at their bytes.
 void PointAtBytes(DBCVALUE& value, std::string& bytes);

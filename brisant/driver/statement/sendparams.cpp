@@ -1,6 +1,7 @@
 // Converting the bound parameters of one parameter set and handing them to
 // the data-access client. A parameter bound for data at execution stops the
 // conversion: its value is filled by SQLPutData.
+#include <algorithm>
 #include <cstddef>
 
 #include "brisant/driver/descriptor/typetables.h"
@@ -13,13 +14,22 @@ namespace ks::driver {
 
 namespace {
 
-// The address of a bound buffer, moved by the bind offset when one is set.
+// The address of element `index` of a bound array, each element `stride`
+// bytes on, moved by the bind offset when one is set.
 template <typename T>
-T* Bound(T* pointer, const DRVDESCDATA& apd) {
-    if (pointer == nullptr || apd.bind_offset_ptr == nullptr) {
+T* Bound(T* pointer, const DRVDESCDATA& apd, std::size_t index, std::size_t stride) {
+    if (pointer == nullptr) {
         return pointer;
     }
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(pointer) + *apd.bind_offset_ptr);
+    const SQLLEN offset = apd.bind_offset_ptr == nullptr ? 0 : *apd.bind_offset_ptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(pointer) + offset + index * stride);
+}
+
+// Bytes from one element of a bound array to the next: the row size when
+// bound by rows, else the element's own size.
+std::size_t Stride(const DRVDESCDATA& apd, std::size_t element) {
+    return apd.bind_type != SQL_PARAM_BIND_BY_COLUMN ? static_cast<std::size_t>(apd.bind_type)
+                                                     : element;
 }
 
 bool AtExecution(SQLLEN indicator) {
@@ -56,7 +66,10 @@ DBCRETURN SendParameterValues(DRVSTMTDATA& statement) {
         }
         DBCVALUE& value = statement.param_values[slot];
         std::string& bytes = statement.param_buffers[slot];
-        const SQLLEN* indicator = Bound(record->indicator_ptr, apd);
+        // Parameter set n reads element n of the bound arrays.
+        const auto index = static_cast<std::size_t>(statement.param_set - 1);
+        const SQLLEN* indicator =
+            Bound(record->indicator_ptr, apd, index, Stride(apd, sizeof(SQLLEN)));
         if (indicator != nullptr && AtExecution(*indicator)) {
             // SQLPutData fills it; without data it stays null.
             value = DBCVALUE{};
@@ -68,14 +81,20 @@ DBCRETURN SendParameterValues(DRVSTMTDATA& statement) {
             value = DBCVALUE{};
             continue;
         }
-        const void* data = Bound(record->data_ptr, apd);
+        const SQLSMALLINT c_type = CTypeOf(*record, *described);
+        const std::size_t element = CTypeSize(c_type);
+        const void* data = Bound(
+            record->data_ptr, apd, index,
+            Stride(apd, element != 0
+                            ? element
+                            : static_cast<std::size_t>(std::max<SQLLEN>(record->octet_length, 0))));
         if (data == nullptr) {
             DBCRegisterMsgS(queue, "07002", 1, DBC_ERROR, "Missing value for a dynamic parameter");
             return DBCGetMsgCodeS(queue);
         }
         // Without a length, text ends at its NUL and bytes fill the buffer.
-        const SQLSMALLINT c_type = CTypeOf(*record, *described);
-        const SQLLEN* length = Bound(record->octet_length_ptr, apd);
+        const SQLLEN* length =
+            Bound(record->octet_length_ptr, apd, index, Stride(apd, sizeof(SQLLEN)));
         const SQLLEN size = length != nullptr        ? *length
                             : c_type == SQL_C_BINARY ? record->octet_length
                                                      : SQLLEN{SQL_NTS};
