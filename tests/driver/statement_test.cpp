@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -180,7 +179,9 @@ TEST_F(StatementTest, CursorNamesAreGeneratedAndCutWithAWarning) {
     SQLSMALLINT length = 0;
     ASSERT_EQ(SQLGetCursorName(stmt_, name, sizeof name, &length), SQL_SUCCESS);
     const std::string first = reinterpret_cast<char*>(name);
-    EXPECT_TRUE(std::regex_match(first, std::regex("SQL_CUR_[0-9A-F]{8}"))) << first;
+    ASSERT_EQ(first.size(), 16u) << first;
+    EXPECT_EQ(first.substr(0, 8), "SQL_CUR_");
+    EXPECT_EQ(first.find_first_not_of("0123456789ABCDEF", 8), std::string::npos) << first;
     EXPECT_EQ(length, 16);
     SQLHSTMT other = nullptr;
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &other), SQL_SUCCESS);

@@ -74,17 +74,7 @@ void DriverFreeConnection(DRVCONNDATA* connection) {
     }
     UnregisterHandle(connection);
     Unlink(connection->environment->connections, connection);
-    for (;;) {
-        DRVSTMTDATA* statement = nullptr;
-        {
-            std::lock_guard lock(connection->statements_mutex);
-            if (connection->statements.empty()) {
-                break;
-            }
-            statement = connection->statements.front();
-        }
-        FreeStatementHandle(statement);
-    }
+    FreeConnectionStatements(*connection);
     while (!connection->descriptors.empty()) {
         FreeExplicitDescriptor(connection->descriptors.front());
     }
@@ -128,6 +118,20 @@ void DriverFreeStatement(DRVSTMTDATA* statement) {
         UnregisterHandle(descriptor);
     }
     RetireHandle(statement);
+}
+
+void FreeConnectionStatements(DRVCONNDATA& connection) {
+    for (;;) {
+        DRVSTMTDATA* statement = nullptr;
+        {
+            std::lock_guard lock(connection.statements_mutex);
+            if (connection.statements.empty()) {
+                return;
+            }
+            statement = connection.statements.front();
+        }
+        FreeStatementHandle(statement);
+    }
 }
 
 SQLRETURN FreeStatementHandle(SQLHANDLE handle) {

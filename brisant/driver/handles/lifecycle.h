@@ -28,5 +28,7 @@ void DriverFreeStatement(DRVSTMTDATA* statement);
 // SQLFreeHandle of a statement: waits for a call running on it, then frees
 // it.
 SQLRETURN FreeStatementHandle(SQLHANDLE handle);
+// Frees every statement of the connection, each as SQLFreeHandle does.
+void FreeConnectionStatements(DRVCONNDATA& connection);
 
 }  // namespace ks::driver
