@@ -8,102 +8,121 @@ using ks::GuardEntry;
 using ks::driver::DRVSTMTDATA;
 using ks::driver::RunFramed;
 
-namespace {
-
-template <typename Body>
-SQLRETURN OnStatement(SQLHSTMT handle, Body&& body) {
-    return GuardEntry(SQL_ERROR, [&] { return RunFramed<DRVSTMTDATA>(handle, body); });
-}
-
-}  // namespace
-
 extern "C" {
 
 KS_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT StatementHandle, SQLINTEGER Attribute,
                                            SQLPOINTER Value, SQLINTEGER /*BufferLength*/,
                                            SQLINTEGER* /*StringLength*/) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::GetStmtAttr(statement, Attribute, Value);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::GetStmtAttr(statement, Attribute, Value);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT StatementHandle, SQLINTEGER Attribute,
                                            SQLPOINTER Value, SQLINTEGER /*StringLength*/) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::SetStmtAttr(statement, Attribute, Value);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::SetStmtAttr(statement, Attribute, Value);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT StatementHandle, SQLCHAR* CursorName,
                                              SQLSMALLINT NameLength) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::SetCursorName(statement, CursorName, NameLength);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::SetCursorName(statement, CursorName, NameLength);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLGetCursorName(SQLHSTMT StatementHandle, SQLCHAR* CursorName,
                                              SQLSMALLINT BufferLength, SQLSMALLINT* NameLength) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::GetCursorName(statement, CursorName, BufferLength, NameLength);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::GetCursorName(statement, CursorName, BufferLength, NameLength);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLINT Option) {
-    return OnStatement(StatementHandle,
-                       [&](DRVSTMTDATA& statement) { ks::driver::FreeStmt(statement, Option); });
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::FreeStmt(statement, Option);
+        });
+    });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle) {
     // Waits for a call running on the statement; it stops nothing.
-    return OnStatement(StatementHandle, [](DRVSTMTDATA&) {});
+    return GuardEntry(SQL_ERROR,
+                      [&] { return RunFramed<DRVSTMTDATA>(StatementHandle, [](DRVSTMTDATA&) {}); });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT StatementHandle, SQLCHAR* StatementText,
                                        SQLINTEGER TextLength) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::Prepare(statement, StatementText, TextLength);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::Prepare(statement, StatementText, TextLength);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT StatementHandle) {
-    return OnStatement(StatementHandle, ks::driver::Execute);
+    return GuardEntry(SQL_ERROR,
+                      [&] { return RunFramed<DRVSTMTDATA>(StatementHandle, ks::driver::Execute); });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLExecDirect(SQLHSTMT StatementHandle, SQLCHAR* StatementText,
                                           SQLINTEGER TextLength) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::ExecDirect(statement, StatementText, TextLength);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::ExecDirect(statement, StatementText, TextLength);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLNumParams(SQLHSTMT StatementHandle, SQLSMALLINT* ParameterCount) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::NumParams(statement, ParameterCount);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::NumParams(statement, ParameterCount);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLParamData(SQLHSTMT StatementHandle, SQLPOINTER* Value) {
-    return OnStatement(StatementHandle,
-                       [&](DRVSTMTDATA& statement) { ks::driver::ParamData(statement, Value); });
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::ParamData(statement, Value);
+        });
+    });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLPutData(SQLHSTMT StatementHandle, SQLPOINTER Data,
                                        SQLLEN StrLen_or_Ind) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::PutData(statement, Data, StrLen_or_Ind);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::PutData(statement, Data, StrLen_or_Ind);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLMoreResults(SQLHSTMT StatementHandle) {
-    return OnStatement(StatementHandle, ks::driver::MoreResults);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, ks::driver::MoreResults);
+    });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLBindCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
                                        SQLSMALLINT TargetType, SQLPOINTER TargetValue,
                                        SQLLEN BufferLength, SQLLEN* StrLen_or_Ind) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::BindCol(statement, ColumnNumber, TargetType, TargetValue, BufferLength,
-                            StrLen_or_Ind);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::BindCol(statement, ColumnNumber, TargetType, TargetValue, BufferLength,
+                                StrLen_or_Ind);
+        });
     });
 }
 
@@ -112,10 +131,12 @@ KS_EXPORT SQLRETURN SQL_API SQLBindParameter(SQLHSTMT StatementHandle, SQLUSMALL
                                              SQLSMALLINT ParameterType, SQLULEN ColumnSize,
                                              SQLSMALLINT DecimalDigits, SQLPOINTER ParameterValue,
                                              SQLLEN BufferLength, SQLLEN* StrLen_or_Ind) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::BindParameter(statement, ParameterNumber, InputOutputType, ValueType,
-                                  ParameterType, ColumnSize, DecimalDigits, ParameterValue,
-                                  BufferLength, StrLen_or_Ind);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::BindParameter(statement, ParameterNumber, InputOutputType, ValueType,
+                                      ParameterType, ColumnSize, DecimalDigits, ParameterValue,
+                                      BufferLength, StrLen_or_Ind);
+        });
     });
 }
 
@@ -124,18 +145,22 @@ KS_EXPORT SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT StatementHandle, SQLUSMALLIN
                                            SQLSMALLINT* NameLength, SQLSMALLINT* DataType,
                                            SQLULEN* ColumnSize, SQLSMALLINT* DecimalDigits,
                                            SQLSMALLINT* Nullable) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::DescribeCol(statement, ColumnNumber, ColumnName, BufferLength, NameLength,
-                                DataType, ColumnSize, DecimalDigits, Nullable);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::DescribeCol(statement, ColumnNumber, ColumnName, BufferLength, NameLength,
+                                    DataType, ColumnSize, DecimalDigits, Nullable);
+        });
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT StatementHandle, SQLUSMALLINT ParameterNumber,
                                              SQLSMALLINT* DataType, SQLULEN* ParameterSize,
                                              SQLSMALLINT* DecimalDigits, SQLSMALLINT* Nullable) {
-    return OnStatement(StatementHandle, [&](DRVSTMTDATA& statement) {
-        ks::driver::DescribeParam(statement, ParameterNumber, DataType, ParameterSize,
-                                  DecimalDigits, Nullable);
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::DescribeParam(statement, ParameterNumber, DataType, ParameterSize,
+                                      DecimalDigits, Nullable);
+        });
     });
 }
 
