@@ -108,6 +108,9 @@ class DriverTest : public ::testing::Test {
     void UseFake(std::vector<ks::brisant::fake::ConnectStep> connects = {{}}) {
         ks::brisant::fake::Script script;
         script.connects = std::move(connects);
+        UseScript(std::move(script));
+    }
+    void UseScript(ks::brisant::fake::Script script) {
         fake_.reset();  // the one before uninstalls itself
         fake_ = std::make_unique<ks::brisant::fake::Fake>(std::move(script));
     }

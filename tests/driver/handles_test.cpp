@@ -118,11 +118,21 @@ TEST_F(DriverTest, HandleTypesOutsideTheFourAreRefused) {
     EXPECT_EQ(SQLFreeHandle(0, dbc_), SQL_INVALID_HANDLE);
 }
 
-TEST_F(DriverTest, DescriptorsAreNotAvailableYet) {
-    SQLHANDLE desc = &desc;
-    EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_DESC, dbc_, &desc), SQL_ERROR);
-    EXPECT_EQ(desc, nullptr);
-    EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "HYC00");
+TEST_F(DriverTest, ExplicitDescriptorsLiveUntilFreedOrTheirConnectionIs) {
+    SQLHANDLE first = nullptr;
+    SQLHANDLE second = nullptr;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DESC, dbc_, &first), SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DESC, dbc_, &second), SQL_SUCCESS);
+    SQLSMALLINT alloc_type = 0;
+    EXPECT_EQ(SQLGetDescField(first, 0, SQL_DESC_ALLOC_TYPE, &alloc_type, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(alloc_type, SQL_DESC_ALLOC_USER);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DESC, first), SQL_SUCCESS);
+    EXPECT_EQ(SQLGetDescField(first, 0, SQL_DESC_ALLOC_TYPE, &alloc_type, 0, nullptr),
+              SQL_INVALID_HANDLE);
+    // The second goes with the connection.
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DBC, dbc_), SQL_SUCCESS);
+    EXPECT_EQ(SQLGetDescField(second, 0, SQL_DESC_ALLOC_TYPE, &alloc_type, 0, nullptr),
+              SQL_INVALID_HANDLE);
 }
 
 TEST(DriverHandles, AnEnvironmentWithoutOutputPointerStillSucceeds) {

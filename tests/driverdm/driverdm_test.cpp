@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,97 @@ TEST_F(DriverManagerTest, ARollbackAfterChangesFailsAndACommitDoesNot) {
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_SUCCESS);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
     EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
+}
+
+// A connected statement over a data source that serves `prepares`.
+class DriverManagerStatementTest : public DriverManagerTest {
+  protected:
+    void Start(std::vector<fake::PrepareStep> prepares) {
+        fake::Script script = Accepting(1);
+        script.prepares = std::move(prepares);
+        data_source_ = std::make_unique<FakeInDriver>(script);
+        ASSERT_EQ(DriverConnect("DSN=KDD"), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+    }
+    void TearDown() override {
+        if (data_source_) {
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+            EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
+            for (const std::string& mismatch : data_source_->Mismatches()) {
+                ADD_FAILURE() << mismatch;
+            }
+            data_source_.reset();
+        }
+        DriverManagerTest::TearDown();
+    }
+    SQLULEN Number(SQLINTEGER attribute) {
+        SQLULEN value = 0xA5A5A5A5A5A5A5A5u;
+        EXPECT_EQ(SQLGetStmtAttr(stmt_, attribute, &value, 0, nullptr), SQL_SUCCESS) << attribute;
+        return value;
+    }
+    std::unique_ptr<FakeInDriver> data_source_;
+    SQLHSTMT stmt_ = nullptr;
+};
+
+TEST_F(DriverManagerStatementTest, AttributesAndTheImplicitDescriptors) {
+    Start({});
+    EXPECT_EQ(Number(SQL_ATTR_CONCURRENCY), SQL_CONCUR_READ_ONLY);
+    EXPECT_EQ(Number(SQL_ATTR_ROW_ARRAY_SIZE), 1u);
+    EXPECT_EQ(Number(SQL_ATTR_PARAMSET_SIZE), 1u);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE,
+                             reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0),
+              SQL_SUCCESS);
+    EXPECT_EQ(Number(SQL_ATTR_CURSOR_SCROLLABLE), SQL_SCROLLABLE);
+    SQLULEN value = 0;
+    EXPECT_EQ(SQLGetStmtAttr(stmt_, 9999, &value, 0, nullptr), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "HY092");
+    // The driver manager's handles of the statement's own descriptors.
+    SQLHDESC ard = nullptr;
+    SQLHDESC ipd = nullptr;
+    ASSERT_EQ(SQLGetStmtAttr(stmt_, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(SQLGetStmtAttr(stmt_, SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, nullptr), SQL_SUCCESS);
+    ASSERT_NE(ard, nullptr);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(10), 0),
+              SQL_SUCCESS);
+    SQLULEN array_size = 0;
+    ASSERT_EQ(SQLGetDescField(ard, 0, SQL_DESC_ARRAY_SIZE, &array_size, 0, nullptr), SQL_SUCCESS)
+        << States(SQL_HANDLE_DESC, ard);
+    EXPECT_EQ(array_size, 10u);
+    ASSERT_EQ(SQLSetDescField(ard, 0, SQL_DESC_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(4), 0),
+              SQL_SUCCESS);
+    EXPECT_EQ(Number(SQL_ATTR_ROW_ARRAY_SIZE), 10u);
+    EXPECT_EQ(SQLSetDescField(ard, 2, SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(1), 0),
+              SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_DESC, ard), "07009");
+    SQLSMALLINT count = -1;
+    ASSERT_EQ(SQLGetDescField(ipd, 0, SQL_DESC_COUNT, &count, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(DriverManagerStatementTest, DataAtExecutionAndFurtherResults) {
+    fake::PrepareStep step;
+    step.sql = "UPDATE T SET A = ?";
+    step.params = {BNPARAM_S{DBC_SQL_VARCHAR, 10, 10, 0, 1}};
+    step.executions = {{.params = std::vector<fake::Cell>{fake::Cell::Char("ABCD")}}};
+    Start({step});
+    ASSERT_EQ(SQLPrepare(stmt_, ks::odbc::SqlText(step.sql.c_str()), SQL_NTS), SQL_SUCCESS)
+        << States(SQL_HANDLE_STMT, stmt_);
+    SQLSMALLINT params = 0;
+    ASSERT_EQ(SQLNumParams(stmt_, &params), SQL_SUCCESS);
+    EXPECT_EQ(params, 1);
+    SQLLEN at_exec = SQL_LEN_DATA_AT_EXEC(0);
+    char token[] = "token";
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, token, 0,
+                               &at_exec),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_NEED_DATA) << States(SQL_HANDLE_STMT, stmt_);
+    SQLPOINTER waiting = nullptr;
+    ASSERT_EQ(SQLParamData(stmt_, &waiting), SQL_NEED_DATA);
+    EXPECT_EQ(waiting, token);
+    ASSERT_EQ(SQLPutData(stmt_, ks::odbc::SqlText("AB"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLPutData(stmt_, ks::odbc::SqlText("CD"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLParamData(stmt_, &waiting), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(SQLMoreResults(stmt_), SQL_NO_DATA);
 }
 
 // isql cannot load a library built with the address sanitizer (its runtime

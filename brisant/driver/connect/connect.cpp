@@ -118,9 +118,7 @@ void BrowseConnect(DRVCONNDATA& connection) {
 
 void Disconnect(DRVCONNDATA& connection) {
     DBCHANDLE queue = connection.queue.get();
-    while (!connection.statements.empty()) {
-        DriverFreeStatement(connection.statements.front());
-    }
+    FreeConnectionStatements(connection);
     BNDisconnectS(queue, connection.logon);
     connection.logon = nullptr;
     connection.changes_since_transaction_end = false;

@@ -29,6 +29,11 @@ const DRVDIAGDATA* FindDiagArea(SQLSMALLINT handle_type, SQLHANDLE handle) {
                 return &statement->diag;
             }
             return nullptr;
+        case SQL_HANDLE_DESC:
+            if (auto* descriptor = FindHandle<DRVDESCDATA>(handle)) {
+                return &descriptor->diag;
+            }
+            return nullptr;
         default:
             return nullptr;
     }

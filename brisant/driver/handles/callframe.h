@@ -26,18 +26,33 @@ inline bool DisplayErrors(const DRVCONNDATA& connection) {
 inline bool DisplayErrors(const DRVSTMTDATA& statement) {
     return statement.connection->environment->display_errors;
 }
+inline bool DisplayErrors(const DRVDESCDATA&) {
+    return false;
+}
 
-// Runs `body(record)` in the frame of the record type's level.
+// Holds a statement for one call, so that freeing it from another thread
+// waits for the call and never deletes what the call still uses.
+class StatementPin {
+  public:
+    explicit StatementPin(SQLHANDLE handle)
+        : statement_(handle != nullptr && PinHandle(handle, SQL_HANDLE_STMT)
+                         ? static_cast<DRVSTMTDATA*>(handle)
+                         : nullptr) {}
+    ~StatementPin() {
+        if (statement_ != nullptr && UnpinHandle(statement_)) {
+            delete statement_;
+        }
+    }
+    StatementPin(const StatementPin&) = delete;
+    StatementPin& operator=(const StatementPin&) = delete;
+    DRVSTMTDATA* get() const { return statement_; }
+
+  private:
+    DRVSTMTDATA* statement_;
+};
+
 template <typename Record, typename Body>
-SQLRETURN RunFramed(SQLHANDLE handle, Body&& body) {
-    Record* record = FindHandle<Record>(handle);
-    if (record == nullptr) {
-        return SQL_INVALID_HANDLE;
-    }
-    std::unique_lock<std::mutex> lock;
-    if constexpr (std::is_same_v<Record, DRVSTMTDATA>) {
-        lock = std::unique_lock(record->mutex);
-    }
+SQLRETURN RunFramedRecord(Record* record, Body&& body) {
     DBCHANDLE queue = record->queue.get();
     ClearDiagArea(record->diag);
     DBCFreeMsgsS(queue);
@@ -45,6 +60,37 @@ SQLRETURN RunFramed(SQLHANDLE handle, Body&& body) {
     // Records that find no memory are dropped; the result still tells.
     GuardVoidEntry([&] { FillDiagArea(queue, record->diag, DisplayErrors(*record)); });
     return DBCGetMsgCodeS(queue);
+}
+
+// Runs `body(record)` in the frame of the record type's level.
+template <typename Record, typename Body>
+SQLRETURN RunFramed(SQLHANDLE handle, Body&& body) {
+    if constexpr (std::is_same_v<Record, DRVSTMTDATA>) {
+        StatementPin pin(handle);
+        DRVSTMTDATA* statement = pin.get();
+        if (statement == nullptr) {
+            return SQL_INVALID_HANDLE;
+        }
+        std::lock_guard lock(statement->mutex);
+        if (statement->dropped) {
+            return SQL_INVALID_HANDLE;  // freed while this call waited
+        }
+        SQLRETURN rc = RunFramedRecord(statement, [&](DRVSTMTDATA& record) { body(record); });
+        // SQL_DROP freed it: nothing more of the record is returned.
+        return statement->dropped ? SQLRETURN{SQL_SUCCESS} : rc;
+    } else {
+        Record* record = FindHandle<Record>(handle);
+        if (record == nullptr) {
+            return SQL_INVALID_HANDLE;
+        }
+        if constexpr (std::is_same_v<Record, DRVCONNDATA>) {
+            // Statements of one connection may be made on several threads.
+            std::lock_guard lock(record->mutex);
+            return RunFramedRecord(record, body);
+        } else {
+            return RunFramedRecord(record, body);
+        }
+    }
 }
 
 }  // namespace ks::driver

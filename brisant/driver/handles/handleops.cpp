@@ -58,11 +58,8 @@ SQLRETURN AllocHandle(SQLSMALLINT handle_type, SQLHANDLE input, SQLHANDLE* outpu
                 Store(output, DriverAllocStatement(connection.queue.get(), connection));
             });
         case SQL_HANDLE_DESC:
-            // Explicit descriptors come with the statement functions.
             return RunFramed<DRVCONNDATA>(input, [&](DRVCONNDATA& connection) {
-                Store<void>(output, nullptr);
-                DBCRegisterMsgS(connection.queue.get(), "HYC00", 0, DBC_ERROR,
-                                "Optional feature not implemented");
+                Store(output, AllocExplicitDescriptor(connection));
             });
         default:
             // Nothing is allocated, and the caller must not think otherwise.
@@ -85,9 +82,10 @@ SQLRETURN FreeHandle(SQLSMALLINT handle_type, SQLHANDLE handle) {
             }
             return SQL_INVALID_HANDLE;
         case SQL_HANDLE_STMT:
-            if (auto* statement = FindHandle<DRVSTMTDATA>(handle)) {
-                DriverFreeStatement(statement);
-                return SQL_SUCCESS;
+            return FreeStatementHandle(handle);
+        case SQL_HANDLE_DESC:
+            if (auto* descriptor = FindHandle<DRVDESCDATA>(handle)) {
+                return FreeExplicitDescriptor(descriptor);
             }
             return SQL_INVALID_HANDLE;
         default:

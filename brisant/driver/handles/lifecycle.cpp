@@ -2,9 +2,12 @@
 #include "brisant/driver/handles/lifecycle.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
+#include "brisant/driver/handles/callframe.h"
 #include "brisant/driver/handles/registry.h"
+#include "brisant/driver/statement/statement.h"
 #include "lib/brisant/client.h"
 #include "lib/dbc/messages.h"
 
@@ -71,8 +74,9 @@ void DriverFreeConnection(DRVCONNDATA* connection) {
     }
     UnregisterHandle(connection);
     Unlink(connection->environment->connections, connection);
-    while (!connection->statements.empty()) {
-        DriverFreeStatement(connection->statements.front());
+    FreeConnectionStatements(*connection);
+    while (!connection->descriptors.empty()) {
+        FreeExplicitDescriptor(connection->descriptors.front());
     }
     BNDisconnectS(connection->queue.get(), connection->logon);
     connection->logon = nullptr;
@@ -80,24 +84,67 @@ void DriverFreeConnection(DRVCONNDATA* connection) {
 }
 
 DRVSTMTDATA* DriverAllocStatement(DBCHANDLE queue, DRVCONNDATA& connection) {
-    return MakeChild<DRVSTMTDATA>(queue, connection, connection.statements);
+    std::lock_guard lock(connection.statements_mutex);
+    DRVSTMTDATA* statement = MakeChild<DRVSTMTDATA>(queue, connection, connection.statements);
+    if (statement != nullptr) {
+        for (DRVDESCDATA* descriptor :
+             {statement->implicit_apd.get(), statement->implicit_ard.get(), statement->ipd.get(),
+              statement->ird.get()}) {
+            RegisterHandle(descriptor, SQL_HANDLE_DESC);
+        }
+        AssignCursorName(*statement);
+    }
+    return statement;
 }
 
 void DriverFreeStatement(DRVSTMTDATA* statement) {
-    if (statement == nullptr) {
+    if (statement == nullptr || statement->dropped) {
         return;
     }
-    UnregisterHandle(statement);
+    statement->dropped = true;
     {
-        // A call still running on the statement ends first.
-        std::lock_guard lock(statement->mutex);
+        std::lock_guard lock(statement->connection->statements_mutex);
         Unlink(statement->connection->statements, statement);
-        if (statement->client_statement != nullptr) {
-            BNFreeStatementHandleS(statement->queue.get(), statement->client_statement);
-            statement->client_statement = nullptr;
-        }
     }
-    delete statement;
+    if (statement->client_statement != nullptr) {
+        BNFreeStatementHandleS(statement->queue.get(), statement->client_statement);
+        statement->client_statement = nullptr;
+    }
+    // No descriptor leads to the statement any more, nor unixODBC to its own.
+    DetachStatementFromDescriptor(statement->apd, statement);
+    DetachStatementFromDescriptor(statement->ard, statement);
+    for (DRVDESCDATA* descriptor : {statement->implicit_apd.get(), statement->implicit_ard.get(),
+                                    statement->ipd.get(), statement->ird.get()}) {
+        UnregisterHandle(descriptor);
+    }
+    RetireHandle(statement);
+}
+
+void FreeConnectionStatements(DRVCONNDATA& connection) {
+    for (;;) {
+        DRVSTMTDATA* statement = nullptr;
+        {
+            std::lock_guard lock(connection.statements_mutex);
+            if (connection.statements.empty()) {
+                return;
+            }
+            statement = connection.statements.front();
+        }
+        FreeStatementHandle(statement);
+    }
+}
+
+SQLRETURN FreeStatementHandle(SQLHANDLE handle) {
+    StatementPin pin(handle);
+    DRVSTMTDATA* statement = pin.get();
+    if (statement == nullptr) {
+        return SQL_INVALID_HANDLE;
+    }
+    // A call running on the statement ends first; calls still waiting find
+    // it freed.
+    std::lock_guard lock(statement->mutex);
+    DriverFreeStatement(statement);
+    return SQL_SUCCESS;
 }
 
 }  // namespace ks::driver

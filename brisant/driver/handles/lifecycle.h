@@ -22,7 +22,13 @@ void DriverFreeConnection(DRVCONNDATA* connection);
 
 // A new statement on the connection, or null with the reason in `queue`.
 DRVSTMTDATA* DriverAllocStatement(DBCHANDLE queue, DRVCONNDATA& connection);
-// Waits for a call running on the statement, then frees it.
+// Frees the statement; the caller holds its mutex and a pin on it, and
+// the release of the last pin deletes the record.
 void DriverFreeStatement(DRVSTMTDATA* statement);
+// SQLFreeHandle of a statement: waits for a call running on it, then frees
+// it.
+SQLRETURN FreeStatementHandle(SQLHANDLE handle);
+// Frees every statement of the connection, each as SQLFreeHandle does.
+void FreeConnectionStatements(DRVCONNDATA& connection);
 
 }  // namespace ks::driver

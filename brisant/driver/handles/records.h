@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "brisant/driver/connect/connsettings.h"
+#include "brisant/driver/descriptor/descriptor.h"
 #include "brisant/driver/diag/diagarea.h"
 #include "brisant/driver/handles/ownedqueue.h"
+#include "lib/dbc/value_types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver {
@@ -34,6 +37,7 @@ struct DRVCONNDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_DBC;
     explicit DRVCONNDATA(DRVENVDATA& parent) : queue(parent.queue.get()), environment(&parent) {}
     bool ready() const { return queue.valid(); }
+    std::mutex mutex;  // held by every framed call on the connection
     OwnedQueue queue;
     DRVDIAGDATA diag;
     DRVENVDATA* environment;
@@ -48,27 +52,85 @@ struct DRVCONNDATA {
     SQLULEN quiet_mode = 0;  // a window handle
     SQLUINTEGER translate_option = 0;
     SQLUINTEGER txn_isolation = SQL_TXN_READ_COMMITTED;
+    // Statements of different threads come and go and name their cursors
+    // under this lock.
+    std::mutex statements_mutex;
     std::vector<DRVSTMTDATA*> statements;
-    DBCHANDLE logon = nullptr;  // the data-access client's location while connected
+    std::vector<DRVDESCDATA*> descriptors;  // explicit ones, freed with it
+    DBCHANDLE logon = nullptr;              // the data-access client's location while connected
     // A statement changed rows since the transaction last ended: the data
     // source writes changes when they are made, so a rollback cannot undo them.
     bool changes_since_transaction_end = false;
     DRVCONNSETTINGS settings;
 };
 
-// The head of a statement; the statement functions add their fields behind it.
+// A statement: its attributes at the widths ODBC gives them, its four
+// descriptors and the data-access client's statement.
 struct DRVSTMTDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_STMT;
-    explicit DRVSTMTDATA(DRVCONNDATA& parent)
-        : queue(parent.queue.get()), second_queue(parent.queue.get()), connection(&parent) {}
-    bool ready() const { return queue.valid() && second_queue.valid(); }
+    explicit DRVSTMTDATA(DRVCONNDATA& parent);
+    ~DRVSTMTDATA();
+    bool ready() const;
     std::mutex mutex;  // held by every call on the statement
     OwnedQueue queue;
-    OwnedQueue second_queue;
-    SQLINTEGER state = 0;
+    OwnedQueue row_queue;  // the messages of each fetched row
+    SQLINTEGER state = 0;  // 0 allocated or closed, 1 prepared, 2 executed, 3 positioned
     DRVDIAGDATA diag;
     DRVCONNDATA* connection;
+    // Freed while a call waited for it: the waiting call finds it so and
+    // leaves; the last one out deletes the record.
+    bool dropped = false;
+
+    std::unique_ptr<DRVDESCDATA> implicit_apd;
+    std::unique_ptr<DRVDESCDATA> implicit_ard;
+    std::unique_ptr<DRVDESCDATA> ipd;
+    std::unique_ptr<DRVDESCDATA> ird;
+    DRVDESCDATA* apd = nullptr;  // current, the implicit one or an explicit one
+    DRVDESCDATA* ard = nullptr;
+
+    SQLULEN async_enable = SQL_ASYNC_ENABLE_OFF;
+    SQLULEN concurrency = SQL_CONCUR_READ_ONLY;
+    SQLULEN cursor_scrollable = SQL_NONSCROLLABLE;
+    SQLULEN cursor_sensitivity = SQL_UNSPECIFIED;
+    SQLULEN cursor_type = SQL_CURSOR_FORWARD_ONLY;
+    SQLULEN enable_auto_ipd = SQL_FALSE;
+    SQLPOINTER fetch_bookmark_ptr = nullptr;
+    SQLULEN keyset_size = 0;
+    SQLULEN max_length = 0;
+    SQLULEN max_rows = 0;
+    SQLULEN metadata_id = SQL_FALSE;
+    SQLULEN noscan = SQL_NOSCAN_OFF;
+    SQLLEN* param_bind_offset_ptr = nullptr;
+    SQLULEN param_bind_type = SQL_PARAM_BIND_BY_COLUMN;
+    SQLUSMALLINT* param_operation_ptr = nullptr;
+    SQLUSMALLINT* param_status_ptr = nullptr;
+    SQLULEN* params_processed_ptr = nullptr;
+    SQLULEN paramset_size = 1;
+    SQLULEN query_timeout = 0;
+    SQLULEN retrieve_data = SQL_RD_ON;
+    SQLULEN row_array_size = 1;
+    SQLLEN* row_bind_offset_ptr = nullptr;
+    SQLULEN row_bind_type = SQL_BIND_BY_COLUMN;
+    SQLULEN row_number = 0;
+    SQLUSMALLINT* row_operation_ptr = nullptr;
+    SQLUSMALLINT* row_status_ptr = nullptr;
+    SQLULEN* rows_fetched_ptr = nullptr;
+    SQLULEN simulate_cursor = SQL_SC_TRY_UNIQUE;
+    SQLULEN use_bookmarks = SQL_UB_OFF;
+
     DBCHANDLE client_statement = nullptr;  // the data-access client's, once prepared
+    std::string cursor_name;               // empty: none
+
+    // The execution in progress: the parameter values of the current set
+    // (slot n for parameter n), the set being sent, the parameter to
+    // convert next and the value that SQLPutData fills.
+    std::vector<DBCVALUE> param_values;
+    std::vector<std::string> param_buffers;
+    bool has_param_values = false;
+    SQLULEN param_set = 0;
+    bool first_param_data = false;
+    SQLSMALLINT param_cursor = 0;
+    bool catalog_query = false;
 };
 
 }  // namespace ks::driver

@@ -8,9 +8,15 @@ namespace ks::driver {
 
 namespace {
 
+struct Entry {
+    SQLSMALLINT type;
+    int pins = 0;          // calls that hold the record
+    bool retired = false;  // freed, kept for the calls that hold it
+};
+
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<const void*, SQLSMALLINT> handles;
+    std::unordered_map<const void*, Entry> handles;
 };
 
 Registry& TheRegistry() {
@@ -23,7 +29,7 @@ Registry& TheRegistry() {
 void RegisterHandle(const void* record, SQLSMALLINT handle_type) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    registry.handles[record] = handle_type;
+    registry.handles[record] = Entry{handle_type};
 }
 
 void UnregisterHandle(const void* record) {
@@ -36,7 +42,41 @@ bool IsLiveHandle(const void* handle, SQLSMALLINT handle_type) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     auto it = registry.handles.find(handle);
-    return it != registry.handles.end() && it->second == handle_type;
+    return it != registry.handles.end() && it->second.type == handle_type && !it->second.retired;
+}
+
+bool PinHandle(const void* handle, SQLSMALLINT handle_type) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it == registry.handles.end() || it->second.type != handle_type || it->second.retired) {
+        return false;
+    }
+    ++it->second.pins;
+    return true;
+}
+
+bool UnpinHandle(const void* handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it == registry.handles.end()) {
+        return false;
+    }
+    if (--it->second.pins == 0 && it->second.retired) {
+        registry.handles.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void RetireHandle(const void* handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(handle);
+    if (it != registry.handles.end()) {
+        it->second.retired = true;
+    }
 }
 
 }  // namespace ks::driver

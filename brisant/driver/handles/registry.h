@@ -11,6 +11,14 @@ void RegisterHandle(const void* record, SQLSMALLINT handle_type);
 void UnregisterHandle(const void* record);
 bool IsLiveHandle(const void* handle, SQLSMALLINT handle_type);
 
+// A record that calls may wait on (a statement) stays in memory while a call
+// holds a pin on it. Freeing retires the handle: it is no longer found, and
+// the release of the last pin says that the record may now be deleted.
+bool PinHandle(const void* handle, SQLSMALLINT handle_type);
+// True when this was the last pin of a retired handle.
+bool UnpinHandle(const void* handle);
+void RetireHandle(const void* handle);
+
 // The record behind `handle` when it is a live handle of the record's type.
 template <typename Record>
 Record* FindHandle(SQLHANDLE handle) {

@@ -1,0 +1,153 @@
+// SQLPrepare, SQLExecute, SQLExecDirect, SQLNumParams and SQLMoreResults.
+// The SQL text goes to the data-access client as the application gave it;
+// every value the application binds goes as a parameter.
+#include <string>
+#include <string_view>
+
+#include "brisant/driver/descriptor/describe.h"
+#include "brisant/driver/statement/execution.h"
+#include "brisant/driver/statement/statement.h"
+#include "lib/brisant/client.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::driver {
+
+namespace {
+
+void FreeClientStatement(DRVSTMTDATA& statement) {
+    if (statement.client_statement != nullptr) {
+        BNFreeStatementHandleS(statement.queue.get(), statement.client_statement);
+        statement.client_statement = nullptr;
+    }
+    // The descriptions went with it.
+    ClearDescriptorRecords(*statement.ird);
+}
+
+// The client statement of `text`, described in the IRD and IPD; false when
+// the prepare failed.
+bool PrepareClientStatement(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
+    DBCHANDLE queue = statement.queue.get();
+    FreeClientStatement(statement);
+    std::string attributes;
+    if (!BuildStatementAttributes(statement, attributes)) {
+        return false;
+    }
+    statement.client_statement =
+        BNPrepareS(queue, statement.connection->logon, reinterpret_cast<const KSTCHAR_T*>(text),
+                   static_cast<DBCLEN>(length < 0 ? DBC_NTS : length), attributes.c_str(), DBC_NTS);
+    return statement.client_statement != nullptr && DBCGetMsgCodeS(queue) >= 0;
+}
+
+}  // namespace
+
+void ResetParameterData(DRVSTMTDATA& statement) {
+    const auto slots = static_cast<std::size_t>(std::max<SQLSMALLINT>(statement.ipd->count, 0)) + 1;
+    statement.param_values.assign(slots, DBCVALUE{});
+    statement.param_buffers.assign(slots, std::string());
+    statement.has_param_values = true;
+    statement.param_set = 1;
+    statement.first_param_data = true;
+    statement.param_cursor = 0;
+}
+
+void RunClientExecution(DRVSTMTDATA& statement) {
+    DBCHANDLE queue = statement.queue.get();
+    BNExecuteS(queue, statement.client_statement);
+    const bool failed = DBCGetMsgCodeS(queue) < 0;
+    if (!failed && BNNumResultColsS(queue, statement.client_statement) == 0 &&
+        BNRowCountS(queue, statement.client_statement) > 0) {
+        statement.connection->changes_since_transaction_end = true;
+    }
+    const DRVDESCDATA& ipd = *statement.ipd;
+    if (ipd.array_status_ptr != nullptr) {
+        ipd.array_status_ptr[statement.param_set - 1] =
+            failed ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS;
+    }
+    if (ipd.rows_processed_ptr != nullptr) {
+        *ipd.rows_processed_ptr = statement.param_set;
+    }
+    ++statement.param_set;
+}
+
+DBCRETURN ExecuteParameterSets(DRVSTMTDATA& statement) {
+    DBCHANDLE queue = statement.queue.get();
+    while (statement.param_set <= statement.paramset_size) {
+        statement.param_cursor = 1;
+        if (SendParameterValues(statement) == SQL_NEED_DATA) {
+            return SQL_NEED_DATA;
+        }
+        RunClientExecution(statement);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+DBCRETURN FinishExecution(DRVSTMTDATA& statement) {
+    DBCHANDLE queue = statement.queue.get();
+    FillRowDescriptor(statement);
+    if (DBCGetMsgCodeS(queue) >= 0) {
+        statement.state = 2;
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
+    if (!PrepareClientStatement(statement, text, length)) {
+        return;
+    }
+    FillRowDescriptor(statement);
+    FillParamDescriptor(statement);
+    if (DBCGetMsgCodeS(statement.queue.get()) >= 0) {
+        statement.state = 1;
+    }
+}
+
+void Execute(DRVSTMTDATA& statement) {
+    DBCHANDLE queue = statement.queue.get();
+    std::string attributes;
+    if (!BuildStatementAttributes(statement, attributes)) {
+        return;
+    }
+    // Attributes changed since the prepare take effect.
+    BNSetStatementAttrsS(queue, statement.client_statement, attributes.c_str(), DBC_NTS);
+    ResetParameterData(statement);
+    statement.catalog_query = false;
+    if (ExecuteParameterSets(statement) == SQL_NEED_DATA) {
+        return;
+    }
+    FinishExecution(statement);
+}
+
+void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
+    statement.catalog_query = false;
+    if (!PrepareClientStatement(statement, text, length)) {
+        return;
+    }
+    FillParamDescriptor(statement);
+    ResetParameterData(statement);
+    if (ExecuteParameterSets(statement) == SQL_NEED_DATA) {
+        return;
+    }
+    FinishExecution(statement);
+}
+
+void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count) {
+    if (count != nullptr) {
+        *count = static_cast<SQLSMALLINT>(
+            BNNumParamsS(statement.queue.get(), statement.client_statement));
+    }
+}
+
+void MoreResults(DRVSTMTDATA& statement) {
+    DBCHANDLE queue = statement.queue.get();
+    if (statement.client_statement == nullptr) {
+        DBCRegisterMsgCodeS(queue, SQL_NO_DATA);
+        return;
+    }
+    const DBCRETURN rc = BNNextResultS(queue, statement.client_statement);
+    if (rc < 0 || rc == SQL_NO_DATA) {
+        return;
+    }
+    FinishExecution(statement);
+}
+
+}  // namespace ks::driver

@@ -1,0 +1,46 @@
+// The statement functions: attributes, cursor names, closing and freeing,
+// preparing and executing, data at execution.
+#pragma once
+
+#include <string>
+
+#include "brisant/driver/handles/records.h"
+
+namespace ks::driver {
+
+// Gives a new statement its cursor name, "SQL_CUR_" and eight hexadecimal
+// digits, unique in the process.
+void AssignCursorName(DRVSTMTDATA& statement);
+
+void GetStmtAttr(DRVSTMTDATA& statement, SQLINTEGER attribute, SQLPOINTER value);
+void SetStmtAttr(DRVSTMTDATA& statement, SQLINTEGER attribute, SQLPOINTER value);
+
+void SetCursorName(DRVSTMTDATA& statement, const SQLCHAR* name, SQLSMALLINT length);
+void GetCursorName(DRVSTMTDATA& statement, SQLCHAR* buffer, SQLSMALLINT buffer_length,
+                   SQLSMALLINT* length);
+
+void FreeStmt(DRVSTMTDATA& statement, SQLUSMALLINT option);
+void DriverCloseStatement(DRVSTMTDATA& statement);
+void DriverResetParams(DRVSTMTDATA& statement);
+
+// The statement's attribute string for the data-access client; false with
+// the reason in the queue when a value cannot be written so that it reads
+// back as one value.
+bool BuildStatementAttributes(DRVSTMTDATA& statement, std::string& out);
+
+void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length);
+// SQL_NEED_DATA when a parameter waits for its data (the diagnostics are
+// then left as they are), else the queue's code.
+void Execute(DRVSTMTDATA& statement);
+void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length);
+void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count);
+void MoreResults(DRVSTMTDATA& statement);
+void ParamData(DRVSTMTDATA& statement, SQLPOINTER* token);
+void PutData(DRVSTMTDATA& statement, SQLPOINTER data, SQLLEN length);
+
+// Converts the parameters from the parameter cursor on into the value
+// slots; SQL_NEED_DATA when one is bound for data at execution (the cursor
+// then stands on it), else hands all values to the client.
+DBCRETURN SendParameterValues(DRVSTMTDATA& statement);
+
+}  // namespace ks::driver

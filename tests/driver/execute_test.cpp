@@ -1,0 +1,361 @@
+// Preparing and executing over the scripted data source: the statement
+// attribute string, parameters (every value goes as a parameter, never into
+// the SQL text), data at execution, parameter sets and further results.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brisant/driver/handles/records.h"
+#include "tests/driver/driver_fixture.h"
+
+namespace {
+
+namespace fake = ks::brisant::fake;
+using fake::Cell;
+using ks::test::driver::DriverTest;
+using ks::test::driver::States;
+using ks::test::driver::Text;
+
+constexpr const char* kInsert = "INSERT INTO T (A, B) VALUES (?, ?)";
+
+fake::PrepareStep Step(std::string sql, std::vector<fake::ExecuteStep> executions = {{}}) {
+    fake::PrepareStep step;
+    step.sql = std::move(sql);
+    step.executions = std::move(executions);
+    return step;
+}
+
+BNPARAM_S Param(std::int32_t sqltype, DBCLEN length = 0) {
+    return BNPARAM_S{sqltype, length, length, 0, 1};
+}
+
+class ExecuteTest : public DriverTest {
+  protected:
+    // Connects with `connect` over a data source that serves `prepares`.
+    void Start(std::vector<fake::PrepareStep> prepares, const std::string& connect = "DBQ=/a") {
+        fake::Script script;
+        script.connects = {{}};
+        script.prepares = std::move(prepares);
+        UseScript(std::move(script));
+        ASSERT_EQ(DriverConnect(connect), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
+        if (stmt_ == nullptr) {
+            ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+        }
+    }
+    // A statement before the connect, for scripts that name its cursor.
+    void Allocate() { ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS); }
+    void TearDown() override {
+        if (fake_) {
+            for (const auto& mismatch : fake_->Mismatches()) {
+                ADD_FAILURE() << mismatch;
+            }
+        }
+        DriverTest::TearDown();
+    }
+    std::string CursorName() {
+        SQLCHAR name[64] = {};
+        SQLGetCursorName(stmt_, name, sizeof name, nullptr);
+        return reinterpret_cast<char*>(name);
+    }
+    SQLRETURN ExecDirect(const char* sql) { return SQLExecDirect(stmt_, Text(sql), SQL_NTS); }
+    SQLHSTMT stmt_ = nullptr;
+};
+
+TEST_F(ExecuteTest, DefaultSettingsSendFivePairs) {
+    Allocate();
+    fake::PrepareStep step = Step("SELECT 1");
+    step.attributes =
+        "FileType=Undefined;IsolationLevel=ReadCommitted;Autocommit=On;Timeout=0;"
+        "CursorName=" +
+        CursorName();
+    Start({step});
+    ASSERT_EQ(ExecDirect("SELECT 1"), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_TRUE(fake_->Finished());
+}
+
+TEST_F(ExecuteTest, SettingsAndAttributesReachTheAttributeString) {
+    Allocate();
+    static_cast<ks::driver::DRVCONNDATA*>(dbc_)->environment->ignore_crlf = true;
+    ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION,
+                                reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE,
+                             reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(10), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0),
+              SQL_SUCCESS);
+    fake::PrepareStep step = Step("SELECT 1");
+    step.attributes =
+        "IgnoreCRLF=Yes;FileType=Undefined;Y2KSplit=50;Variables={A=1};"
+        "IsolationLevel=ReadUncommitted;Autocommit=On;Timeout=30;Environment=PROD;"
+        "CursorName=" +
+        CursorName() + ";Scrollable=Yes;MaxRows=10;CompliantSql=Yes";
+    Start({step}, "DBQ=/a;Variables={A=1};Y2KSplit=50;Environment=PROD;CompliantSql=Yes");
+    ASSERT_EQ(ExecDirect("SELECT 1"), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_TRUE(fake_->Finished()) << (fake_->Mismatches().empty() ? "" : fake_->Mismatches()[0]);
+}
+
+// A cursor name is the application's text: it cannot add a pair.
+TEST_F(ExecuteTest, ACursorNameCannotAddAPair) {
+    fake::PrepareStep step = Step("SELECT 1");
+    step.attributes =
+        "FileType=Undefined;IsolationLevel=ReadCommitted;Autocommit=On;Timeout=0;"
+        "CursorName={C1;MaxRows=1;Autocommit=Off}";
+    Start({step});
+    ASSERT_EQ(SQLSetCursorName(stmt_, Text("C1;MaxRows=1;Autocommit=Off"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(ExecDirect("SELECT 1"), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    const auto pairs = ks::test::driver::Pairs(*step.attributes);
+    EXPECT_EQ(pairs.at("Autocommit"), "On");
+    EXPECT_FALSE(pairs.contains("MaxRows"));
+    // One whose braces do not pair up is refused before anything is sent.
+    ASSERT_EQ(SQLSetCursorName(stmt_, Text("C1};MaxRows=1"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(ExecDirect("SELECT 1"), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "HY000");
+    EXPECT_TRUE(fake_->Finished());
+}
+
+TEST_F(ExecuteTest, PrepareDescribesParametersAndColumns) {
+    fake::PrepareStep step = Step(kInsert, {});
+    step.params = {Param(DBC_SQL_INTEGER), Param(DBC_SQL_VARCHAR, 20)};
+    fake::PrepareStep query = Step("SELECT NAME FROM T", {});
+    query.columns = {{.name = "NAME", .sqltype = DBC_SQL_CHAR, .length = 12, .label = ""},
+                     {.name = "", .sqltype = DBC_SQL_DECIMAL, .precision = 9, .scale = 2}};
+    Start({step, query});
+    ASSERT_EQ(SQLPrepare(stmt_, Text(kInsert), SQL_NTS), SQL_SUCCESS);
+    SQLSMALLINT count = 0;
+    ASSERT_EQ(SQLNumParams(stmt_, &count), SQL_SUCCESS);
+    EXPECT_EQ(count, 2);
+    SQLSMALLINT type = 0, digits = -1, nullable = -1;
+    SQLULEN size = 0;
+    ASSERT_EQ(SQLDescribeParam(stmt_, 2, &type, &size, &digits, &nullable), SQL_SUCCESS);
+    EXPECT_EQ(type, SQL_VARCHAR);
+    EXPECT_EQ(nullable, 1);
+    ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT NAME FROM T"), SQL_NTS), SQL_SUCCESS);
+    SQLCHAR name[16] = {};
+    SQLSMALLINT length = 0;
+    size = 0;
+    ASSERT_EQ(
+        SQLDescribeCol(stmt_, 1, name, sizeof name, &length, &type, &size, &digits, &nullable),
+        SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(name), "NAME");
+    EXPECT_EQ(type, SQL_CHAR);
+    EXPECT_EQ(size, 12u);
+    ASSERT_EQ(
+        SQLDescribeCol(stmt_, 2, name, sizeof name, &length, &type, &size, &digits, &nullable),
+        SQL_SUCCESS);
+    EXPECT_EQ(size, 9u);
+    EXPECT_EQ(digits, 2);
+    SQLHDESC ird = nullptr;
+    ASSERT_EQ(SQLGetStmtAttr(stmt_, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr), SQL_SUCCESS);
+    SQLSMALLINT unnamed = 0;
+    ASSERT_EQ(SQLGetDescField(ird, 2, SQL_DESC_UNNAMED, &unnamed, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(unnamed, SQL_UNNAMED);
+    SQLLEN display = 0;
+    ASSERT_EQ(SQLGetDescField(ird, 2, SQL_DESC_DISPLAY_SIZE, &display, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(display, 11);
+    SQLCHAR type_name[16] = {};
+    ASSERT_EQ(SQLGetDescField(ird, 1, SQL_DESC_TYPE_NAME, type_name, sizeof type_name, nullptr),
+              SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(type_name), "CHAR");
+}
+
+TEST_F(ExecuteTest, AFailedPrepareLeavesNoDescriptionBehind) {
+    fake::PrepareStep query = Step("SELECT NAME FROM T", {});
+    query.columns = {{.name = "NAME", .sqltype = DBC_SQL_CHAR, .length = 12}};
+    fake::PrepareStep wrong = Step("SELEC", {});
+    wrong.diagnostics = {{"37000", "Syntax error"}};
+    Start({query, wrong});
+    ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT NAME FROM T"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(ExecDirect("SELEC"), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "37000");
+    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, 1) << "the state stays";
+    SQLSMALLINT count = -1;
+    ASSERT_EQ(SQLNumParams(stmt_, &count), SQL_SUCCESS);
+    EXPECT_EQ(count, 0);
+    SQLCHAR name[16] = {};
+    EXPECT_EQ(
+        SQLDescribeCol(stmt_, 1, name, sizeof name, nullptr, nullptr, nullptr, nullptr, nullptr),
+        SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "07009");
+}
+
+// Values at the edges of their C types reach the data source as parameter
+// values; those it cannot hold exactly are refused.
+TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
+    const std::string hostile = "x'); DROP TABLE T; --";
+    fake::PrepareStep step =
+        Step(kInsert,
+             {{.params = std::vector<Cell>{Cell::Integer(-2147483647 - 1), Cell::Char(hostile)}},
+              {.params = std::vector<Cell>{Cell::Double(4294967295.0), Cell::Null()}},
+              {.params = std::vector<Cell>{Cell::Double(-9007199254740992.0),
+                                           Cell::Binary(std::string("\0\1", 2))}}});
+    step.params = {Param(DBC_SQL_INTEGER), Param(DBC_SQL_VARCHAR, 40)};
+    Start({step});
+    ASSERT_EQ(SQLPrepare(stmt_, Text(kInsert), SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER low = -2147483647 - 1;
+    SQLLEN text_length = SQL_NTS;
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &low, 0,
+                               nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0,
+                               const_cast<char*>(hostile.c_str()), 0, &text_length),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    SQLUINTEGER high = 4294967295u;
+    SQLLEN null_indicator = SQL_NULL_DATA;
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
+                               nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, nullptr,
+                               0, &null_indicator),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    SQLBIGINT exact = -9007199254740992;
+    const char bytes[] = {0, 1};
+    SQLLEN byte_count = 2;
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &exact,
+                               0, nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, 40, 0,
+                               const_cast<char*>(bytes), 2, &byte_count),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    // One more and it would be rounded.
+    SQLBIGINT beyond = 9007199254740993;
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &beyond,
+                               0, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");
+    EXPECT_TRUE(fake_->Finished());
+    for (const auto& call : fake_->Calls()) {
+        if (call.operation == "Prepare") {
+            EXPECT_EQ(call.argument, kInsert);
+        }
+    }
+}
+
+TEST_F(ExecuteTest, DataAtExecutionIsPutInPieces) {
+    fake::PrepareStep step =
+        Step(kInsert, {{.params = std::vector<Cell>{Cell::Char("7"), Cell::Binary("\x0A\x0B")}},
+                       {.params = std::vector<Cell>{Cell::Char("ABCD"), Cell::Null()}}});
+    step.params = {Param(DBC_SQL_VARCHAR, 10), Param(DBC_SQL_VARBINARY, 4)};
+    Start({step});
+    ASSERT_EQ(SQLPrepare(stmt_, Text(kInsert), SQL_NTS), SQL_SUCCESS);
+    SQLLEN at_exec = SQL_DATA_AT_EXEC;
+    char token1[] = "one";
+    char token2[] = "two";
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_VARCHAR, 10, 0, token1, 0,
+                               &at_exec),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARBINARY, 4, 0, token2,
+                               0, &at_exec),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_NEED_DATA) << States(SQL_HANDLE_STMT, stmt_);
+    SQLPOINTER token = nullptr;
+    ASSERT_EQ(SQLParamData(stmt_, &token), SQL_NEED_DATA);
+    EXPECT_EQ(token, token1);
+    SQLINTEGER number = 42;
+    ASSERT_EQ(SQLPutData(stmt_, &number, 0), SQL_SUCCESS);
+    number = 7;
+    ASSERT_EQ(SQLPutData(stmt_, &number, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLParamData(stmt_, &token), SQL_NEED_DATA);
+    EXPECT_EQ(token, token2);
+    ASSERT_EQ(SQLPutData(stmt_, Text("0A"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLPutData(stmt_, Text("0G"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22018");
+    ASSERT_EQ(SQLPutData(stmt_, Text("0B"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLParamData(stmt_, &token), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    // Nothing waits any more.
+    EXPECT_EQ(SQLParamData(stmt_, &token), SQL_SUCCESS);
+
+    // Character pieces are joined; beyond the declared length is an error,
+    // never a cut.
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 4, 0, token1, 0,
+                               &at_exec),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_NEED_DATA);
+    ASSERT_EQ(SQLParamData(stmt_, &token), SQL_NEED_DATA);
+    ASSERT_EQ(SQLPutData(stmt_, Text("AB"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLPutData(stmt_, Text("CD"), 2), SQL_SUCCESS);
+    EXPECT_EQ(SQLPutData(stmt_, Text("E"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22001");
+    ASSERT_EQ(SQLParamData(stmt_, &token), SQL_NEED_DATA);
+    ASSERT_EQ(SQLPutData(stmt_, nullptr, SQL_NULL_DATA), SQL_SUCCESS);
+    EXPECT_EQ(SQLParamData(stmt_, &token), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_TRUE(fake_->Finished());
+}
+
+TEST_F(ExecuteTest, ParameterSetsExecuteThatOften) {
+    fake::PrepareStep step = Step("UPDATE T SET A = 1", {{}, {}, {}});
+    fake::PrepareStep arrays =
+        Step(kInsert, {{.params = std::vector<Cell>{Cell::Integer(1), Cell::Char("a")}},
+                       {.params = std::vector<Cell>{Cell::Integer(2), Cell::Null()}},
+                       {.params = std::vector<Cell>{Cell::Integer(3), Cell::Char("ccc")}}});
+    arrays.params = {Param(DBC_SQL_INTEGER), Param(DBC_SQL_VARCHAR, 4)};
+    Start({step, arrays});
+    ASSERT_EQ(SQLPrepare(stmt_, Text("UPDATE T SET A = 1"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(fake_->ExecutedParams().size(), 3u);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(0), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(fake_->ExecutedParams().size(), 3u);
+
+    // Set n sends element n of arrays bound by column.
+    ASSERT_EQ(SQLPrepare(stmt_, Text(kInsert), SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER numbers[3] = {1, 2, 3};
+    char texts[3][4] = {"a", "bb", "ccc"};
+    SQLLEN lengths[3] = {SQL_NTS, SQL_NULL_DATA, 3};
+    SQLUSMALLINT statuses[3] = {9, 9, 9};
+    SQLULEN processed = 0;
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAM_STATUS_PTR, statuses, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, numbers,
+                               0, nullptr),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 4, 0, texts, 4,
+                               lengths),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(processed, 3u);
+    for (SQLUSMALLINT status : statuses) {
+        EXPECT_EQ(status, SQL_PARAM_SUCCESS);
+    }
+    EXPECT_TRUE(fake_->Finished());
+}
+
+TEST_F(ExecuteTest, ChangedRowsAreMarkedOnTheConnectionAndResultsEnd) {
+    fake::ResultSet changed;
+    changed.row_count = 2;
+    fake::ResultSet table;
+    table.columns = {{.name = "A", .sqltype = DBC_SQL_INTEGER}};
+    Start({Step("DELETE FROM T", {{.results = {changed}}}),
+           Step("SELECT A FROM T", {{.results = {table}}})});
+    auto* connection = static_cast<ks::driver::DRVCONNDATA*>(dbc_);
+    ASSERT_EQ(ExecDirect("SELECT A FROM T"), SQL_SUCCESS);
+    EXPECT_FALSE(connection->changes_since_transaction_end);
+    EXPECT_EQ(SQLMoreResults(stmt_), SQL_NO_DATA);
+    ASSERT_EQ(ExecDirect("DELETE FROM T"), SQL_SUCCESS);
+    EXPECT_TRUE(connection->changes_since_transaction_end);
+    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, 2);
+}
+
+TEST_F(ExecuteTest, WithoutAPrepareNothingRuns) {
+    Start({});
+    EXPECT_EQ(SQLExecute(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(SQLMoreResults(stmt_), SQL_NO_DATA);
+    SQLPOINTER token = nullptr;
+    EXPECT_EQ(SQLParamData(stmt_, &token), SQL_SUCCESS);
+    EXPECT_TRUE(fake_->Finished());
+}
+
+}  // namespace
