@@ -7,7 +7,7 @@
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/resultfile.h"
-#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/execution/fetch/resulttable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/resultfile.h"
-#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/resultfile_cursor.h"
 #include "tests/support/queue_records.h"
 

@@ -13,8 +13,8 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/files/fh.h"
 #include "lib/sql/execution/dmlrows.h"
-#include "lib/sql/execution/rowfetcher.h"
-#include "lib/sql/execution/tableopen.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 

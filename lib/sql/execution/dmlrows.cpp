@@ -7,8 +7,8 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/resultfile.h"
-#include "lib/sql/execution/rowfetcher.h"
-#include "lib/sql/execution/tableopen.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/fetch/tableopen.h"
 
 namespace ks::sql::execution {
 namespace {

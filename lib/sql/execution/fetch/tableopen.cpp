@@ -1,5 +1,5 @@
 // Opening the tables of an execution and binding the columns its code reads.
-#include "lib/sql/execution/tableopen.h"
+#include "lib/sql/execution/fetch/tableopen.h"
 
 #include <set>
 #include <string>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "lib/dbc/types.h"
-#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/planner/planner.h"
 

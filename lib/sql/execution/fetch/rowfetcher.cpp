@@ -1,5 +1,5 @@
 // Nested-loop reading of a query's table tree.
-#include "lib/sql/execution/rowfetcher.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
 
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
