@@ -13,6 +13,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/files/fh.h"
 #include "lib/sql/execution/dmlrows.h"
+#include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/planner/planner.h"
@@ -144,7 +145,7 @@ class SqlOnTempFiles : public ::testing::Test {
 
     std::vector<Row> QueryRows(PRUNUNIT unit, DMQUERYPLAN_S* query) {
         std::vector<Row> rows;
-        if (sql::execution::ExecuteQuery(queue_, unit, query) < 0) {
+        if (DMExecuteQueryS(queue_, unit, query, nullptr) < 0) {
             return rows;
         }
         for (DBCRETURN code = DMFetchS(queue_, unit, DM_FETCH_FIRST, query); code == 0;

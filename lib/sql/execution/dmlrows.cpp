@@ -6,6 +6,7 @@
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/resultfile.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
@@ -41,7 +42,7 @@ DBCRETURN Fetch(DBCHANDLE queue, PRUNUNIT unit, int type, DMQUERYPLAN_S* query) 
 // cleared at the end.
 template <typename Row>
 void ForEachRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query, Row row) {
-    if (ExecuteQuery(queue, unit, query) < 0) {
+    if (DMExecuteQueryS(queue, unit, query, nullptr) < 0) {
         return;
     }
     for (DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, query); Succeeded(code);
@@ -103,27 +104,6 @@ bool InsertImage(DBCHANDLE queue, DBCHANDLE table,
 }
 
 }  // namespace
-
-DBCRETURN ExecuteQuery(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query) {
-    if (query == nullptr) {
-        return DBCGetMsgCodeS(queue);
-    }
-    if (query->dependent != nullptr || query->temporary) {
-        DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
-                        "DISTINCT, ORDER BY, GROUP BY and set functions are not supported yet");
-        return DBCGetMsgCodeS(queue);
-    }
-    auto* executed = static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, query->executed));
-    if (executed != nullptr && executed->i != 0) {
-        return DBCGetMsgCodeS(queue);
-    }
-    if (BindColumnReferences(queue, query, unit) >= 0 &&
-        DMCreateAccessPlanS(queue, DBCRunUnitGetHeapS(queue, unit), query) >= 0 &&
-        executed != nullptr) {
-        executed->i = 1;
-    }
-    return DBCGetMsgCodeS(queue);
-}
 
 long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool autocommit) {
     DMQUERYPLAN_S* query = plan.query;

@@ -9,12 +9,6 @@
 
 namespace ks::sql::execution {
 
-// Prepares a query for fetching in `unit`: binds its column references and
-// makes its access plan, once per run unit. A query that passes a
-// temporary table (DISTINCT, ORDER BY, GROUP BY, set functions) is refused
-// with "HYC00" until those passes are built.
-DBCRETURN ExecuteQuery(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query);
-
 // Each returns the rows deleted, updated or inserted; an error stops the
 // loop and stays in the queue, the rows counted so far are returned. With
 // `autocommit` the table's locks are released at the end.

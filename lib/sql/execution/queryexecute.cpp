@@ -1,0 +1,38 @@
+// Preparing a query plan for fetching.
+#include "lib/sql/execution/queryexecute.h"
+
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/grouping/dependentpass.h"
+#include "lib/sql/planner/planner.h"
+
+DBCRETURN DMExecuteQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,
+                          KSLIST HandleList) {
+    using namespace ks::sql::execution;
+    if (Plan == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    auto* executed =
+        static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(hMsgQueue, RunUnit, Plan->executed));
+    const bool first = executed == nullptr || executed->i == 0;
+    // Until the temporary tables of the passes are opened here, such a
+    // query is refused before any column is bound.
+    if ((Plan->dependent != nullptr || Plan->temporary) &&
+        FillQueryPlanTable(hMsgQueue, RunUnit, Plan) < 0) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (first && BindColumnReferences(hMsgQueue, Plan, RunUnit) < 0) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (Plan->dependent != nullptr) {
+        if (DMExecuteQueryS(hMsgQueue, RunUnit, Plan->dependent, HandleList) < 0 ||
+            FillQueryPlanTable(hMsgQueue, RunUnit, Plan) < 0) {
+            return DBCGetMsgCodeS(hMsgQueue);
+        }
+    }
+    if (first && DMCreateAccessPlanS(hMsgQueue, DBCRunUnitGetHeapS(hMsgQueue, RunUnit), Plan) >= 0 &&
+        executed != nullptr) {
+        executed->i = 1;
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
