@@ -26,7 +26,9 @@ struct DMTABLE_S;
 struct DMKEYPLAN_S;
 struct RESULTFUNCTION;
 
-// Access plan types (1 and 2 are the DDL plans).
+// Access plan types.
+constexpr int SQL_PLAN_CREATE_TABLE = 1;
+constexpr int SQL_PLAN_DROP_TABLE = 2;
 constexpr int SQL_PLAN_DELETE = 3;
 constexpr int SQL_PLAN_INSERT = 4;
 constexpr int SQL_PLAN_SELECT = 5;
@@ -160,9 +162,23 @@ struct DMUNIONPLAN_S {
     int all;               // every UNION of the statement is UNION ALL
 };
 
+// CREATE TABLE and DROP TABLE (plan types 1 and 2).
+struct DDCREATETABLEPLAN_S {
+    DBCHANDLE hcatalog;  // the catalog the statement was prepared on
+    KSTCHAR_T* catalog;  // catalog part of the table name, or null
+    PDSTABLE_S table;    // the new table's definition; null when it failed
+};
+
+struct DDDROPTABLEPLAN_S {
+    DBCHANDLE hcatalog;
+    DDQUALIFIEDTABLENAME_S* qualifiedname;
+};
+
 struct SQL_ACCESS_PLAN_S {
     int type;  // SQL_PLAN_*
     union {
+        DDCREATETABLEPLAN_S createtable;
+        DDDROPTABLEPLAN_S droptable;
         DMDELETEPLAN_S delete_;
         DMINSERTPLAN_S insert;
         DMSELECTPLAN_S select;

@@ -12,3 +12,15 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT /*unit*/, DMQUERYPLAN_S* 
 }
 
 }  // namespace ks::sql::execution
+
+#include "lib/sql/execution/grouping/unionrow.h"
+
+namespace ks::sql::execution {
+
+DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT /*unit*/, DMQUERYPLAN_S* /*source*/,
+                         DMQUERYPLAN_S* /*target*/, int /*all*/) {
+    DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR, "UNION is not supported yet");
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::sql::execution
