@@ -55,8 +55,8 @@ DBCHANDLE Connect(DBCHANDLE queue, DBCHANDLE window, bool temporary, const KSTCH
     ks::brisant::WaitCursor wait(window);
     const auto size = static_cast<DBCLEN>(attributes.size());
     return temporary ? ConnectTemporary(queue, location, attributes.c_str(), size)
-                     : BNConnectS(queue, nullptr, location, DBC_NTS, nullptr, 0,
-                                  attributes.c_str(), size);
+                     : BNConnectS(queue, nullptr, location, DBC_NTS, nullptr, 0, attributes.c_str(),
+                                  size);
 }
 
 struct Prompted {
@@ -70,7 +70,8 @@ Prompted Prompt(DBCHANDLE queue, DBCHANDLE window, std::string_view attributes) 
     Prompted prompted;
     ks::brisant::LogonData data;
     if (ks::brisant::ReadLogonData(queue, attributes, data)) {
-        const ks::brisant::DialogOutcome outcome = ks::brisant::ShowLogonDialog(queue, window, data);
+        const ks::brisant::DialogOutcome outcome =
+            ks::brisant::ShowLogonDialog(queue, window, data);
         prompted.asked_user = outcome == ks::brisant::DialogOutcome::accepted &&
                               ks::brisant::AsksForUser(ks::brisant::LogonDialogTemplate(data));
         if (outcome == ks::brisant::DialogOutcome::none ||
@@ -96,8 +97,8 @@ DBCHANDLE Logon(DBCHANDLE queue, DBCHANDLE window, std::string_view attributes, 
                 DBCLEN capacity) {
     const std::string location = Attribute(queue, attributes, "Location", kLocationMax);
     const bool prompt_environment =
-        DBCStrCmpS(Attribute(queue, attributes, "PromptEnvironment", kFileTypeMax).c_str(),
-                   DBC_NTS, "Yes", DBC_NTS) == 0;
+        DBCStrCmpS(Attribute(queue, attributes, "PromptEnvironment", kFileTypeMax).c_str(), DBC_NTS,
+                   "Yes", DBC_NTS) == 0;
     const bool temporary = Attribute(queue, attributes, "FileType", kFileTypeMax) == "Temp";
     const bool suppress =
         DBCStrCmpS(Attribute(queue, attributes, "SuppressLogonDialog", kFileTypeMax).c_str(),
@@ -163,10 +164,9 @@ DBCRETURN BNLogonPromptS(DBCHANDLE hMsgQueue, DBCHANDLE hWnd, const KSTCHAR_T* A
         DBC_ERROR,
         [&]() -> DBCRETURN {
             const DBCLEN length = DBCLengthS(Attributes, cAttributes);
-            Prompted prompted =
-                Prompt(hMsgQueue, hWnd,
-                       std::string_view(Attributes != nullptr ? Attributes : "",
-                                        static_cast<std::size_t>(length)));
+            Prompted prompted = Prompt(hMsgQueue, hWnd,
+                                       std::string_view(Attributes != nullptr ? Attributes : "",
+                                                        static_cast<std::size_t>(length)));
             if (prompted.completed && Output != nullptr) {
                 DBCStrCpyS(hMsgQueue, Output, cOutputMax, prompted.completed->c_str(),
                            static_cast<DBCLEN>(prompted.completed->size()));

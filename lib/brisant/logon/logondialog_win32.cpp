@@ -173,7 +173,8 @@ void BNFillEnvironmentListS(HWND hComboBox, const KSTCHAR_T* Location, DBCLEN cL
         return;
     }
     for (const char* name = names.c_str(); *name != '\0'; name += std::strlen(name) + 1) {
-        const LRESULT item = SendMessageA(hComboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        const LRESULT item =
+            SendMessageA(hComboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         SendMessageA(hComboBox, CB_SETITEMDATA, item, 1);
     }
 }
@@ -195,9 +196,8 @@ void BNSetEnvironmentS(HWND hComboBox, const KSTCHAR_T* Environment, DBCLEN cEnv
         return;
     }
     const std::string name(given.substr(0, kFieldMost));
-    LRESULT item =
-        SendMessageA(hComboBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(name.c_str()));
+    LRESULT item = SendMessageA(hComboBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(name.c_str()));
     if (item == CB_ERR) {
         item = SendMessageA(hComboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         SendMessageA(hComboBox, CB_SETITEMDATA, item, 1);
