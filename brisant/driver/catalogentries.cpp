@@ -1,0 +1,121 @@
+// The ODBC catalog entries: each runs the statement's frame (its mutex held
+// for the whole call, the generated statement's run included) around an
+// internal function of brisant/driver/catalog.
+#include "brisant/driver/catalog/catalogfunctions.h"
+#include "brisant/driver/handles/callframe.h"
+
+using ks::GuardEntry;
+using ks::driver::DRVSTMTDATA;
+using ks::driver::NameArgument;
+using ks::driver::RunFramed;
+
+extern "C" {
+
+KS_EXPORT SQLRETURN SQL_API SQLTables(SQLHSTMT StatementHandle, SQLCHAR* CatalogName,
+                                      SQLSMALLINT NameLength1, SQLCHAR* SchemaName,
+                                      SQLSMALLINT NameLength2, SQLCHAR* TableName,
+                                      SQLSMALLINT NameLength3, SQLCHAR* TableType,
+                                      SQLSMALLINT NameLength4) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::Tables(statement, NameArgument{CatalogName, NameLength1},
+                               NameArgument{SchemaName, NameLength2},
+                               NameArgument{TableName, NameLength3},
+                               NameArgument{TableType, NameLength4});
+        });
+    });
+}
+
+KS_EXPORT SQLRETURN SQL_API SQLColumns(SQLHSTMT StatementHandle, SQLCHAR* CatalogName,
+                                       SQLSMALLINT NameLength1, SQLCHAR* SchemaName,
+                                       SQLSMALLINT NameLength2, SQLCHAR* TableName,
+                                       SQLSMALLINT NameLength3, SQLCHAR* ColumnName,
+                                       SQLSMALLINT NameLength4) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::Columns(statement, NameArgument{CatalogName, NameLength1},
+                                NameArgument{SchemaName, NameLength2},
+                                NameArgument{TableName, NameLength3},
+                                NameArgument{ColumnName, NameLength4});
+        });
+    });
+}
+
+KS_EXPORT SQLRETURN SQL_API SQLColumnPrivileges(SQLHSTMT StatementHandle, SQLCHAR* CatalogName,
+                                                SQLSMALLINT NameLength1, SQLCHAR* SchemaName,
+                                                SQLSMALLINT NameLength2, SQLCHAR* TableName,
+                                                SQLSMALLINT NameLength3, SQLCHAR* ColumnName,
+                                                SQLSMALLINT NameLength4) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::ColumnPrivileges(statement, NameArgument{CatalogName, NameLength1},
+                                         NameArgument{SchemaName, NameLength2},
+                                         NameArgument{TableName, NameLength3},
+                                         NameArgument{ColumnName, NameLength4});
+        });
+    });
+}
+
+// The catalog argument names nothing here: a table's key is its own.
+KS_EXPORT SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT StatementHandle, SQLCHAR* /*CatalogName*/,
+                                           SQLSMALLINT /*NameLength1*/, SQLCHAR* SchemaName,
+                                           SQLSMALLINT NameLength2, SQLCHAR* TableName,
+                                           SQLSMALLINT NameLength3) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::PrimaryKeys(statement, NameArgument{SchemaName, NameLength2},
+                                    NameArgument{TableName, NameLength3});
+        });
+    });
+}
+
+KS_EXPORT SQLRETURN SQL_API SQLStatistics(SQLHSTMT StatementHandle, SQLCHAR* /*CatalogName*/,
+                                          SQLSMALLINT /*NameLength1*/, SQLCHAR* SchemaName,
+                                          SQLSMALLINT NameLength2, SQLCHAR* TableName,
+                                          SQLSMALLINT NameLength3, SQLUSMALLINT Unique,
+                                          SQLUSMALLINT /*Reserved*/) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::Statistics(statement, NameArgument{SchemaName, NameLength2},
+                                   NameArgument{TableName, NameLength3}, Unique);
+        });
+    });
+}
+
+// Scope and nullability change nothing: the key columns are listed.
+KS_EXPORT SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT StatementHandle, SQLUSMALLINT IdentifierType,
+                                              SQLCHAR* CatalogName, SQLSMALLINT NameLength1,
+                                              SQLCHAR* SchemaName, SQLSMALLINT NameLength2,
+                                              SQLCHAR* TableName, SQLSMALLINT NameLength3,
+                                              SQLUSMALLINT /*Scope*/, SQLUSMALLINT /*Nullable*/) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::SpecialColumns(
+                statement, IdentifierType, NameArgument{CatalogName, NameLength1},
+                NameArgument{SchemaName, NameLength2}, NameArgument{TableName, NameLength3});
+        });
+    });
+}
+
+KS_EXPORT SQLRETURN SQL_API SQLTablePrivileges(SQLHSTMT StatementHandle, SQLCHAR* CatalogName,
+                                               SQLSMALLINT NameLength1, SQLCHAR* SchemaName,
+                                               SQLSMALLINT NameLength2, SQLCHAR* TableName,
+                                               SQLSMALLINT NameLength3) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::TablePrivileges(statement, NameArgument{CatalogName, NameLength1},
+                                        NameArgument{SchemaName, NameLength2},
+                                        NameArgument{TableName, NameLength3});
+        });
+    });
+}
+
+KS_EXPORT SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT StatementHandle, SQLSMALLINT DataType) {
+    return GuardEntry(SQL_ERROR, [&] {
+        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
+            ks::driver::GetTypeInfo(statement, DataType);
+        });
+    });
+}
+
+}  // extern "C"
