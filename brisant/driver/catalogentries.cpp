@@ -5,9 +5,19 @@
 #include "brisant/driver/handles/callframe.h"
 
 using ks::GuardEntry;
-using ks::driver::DRVSTMTDATA;
 using ks::driver::NameArgument;
-using ks::driver::RunFramed;
+
+namespace {
+
+// Runs `function(statement, arguments...)` in the statement's frame.
+template <typename Function, typename... Arguments>
+SQLRETURN RunFramedCatalog(SQLHSTMT handle, Function function, Arguments... arguments) {
+    using ks::driver::DRVSTMTDATA;
+    return ks::driver::RunFramed<DRVSTMTDATA>(
+        handle, [&](DRVSTMTDATA& statement) { function(statement, arguments...); });
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -17,12 +27,10 @@ KS_EXPORT SQLRETURN SQL_API SQLTables(SQLHSTMT StatementHandle, SQLCHAR* Catalog
                                       SQLSMALLINT NameLength3, SQLCHAR* TableType,
                                       SQLSMALLINT NameLength4) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::Tables(statement, NameArgument{CatalogName, NameLength1},
-                               NameArgument{SchemaName, NameLength2},
-                               NameArgument{TableName, NameLength3},
-                               NameArgument{TableType, NameLength4});
-        });
+        return RunFramedCatalog(
+            StatementHandle, ks::driver::Tables, NameArgument{CatalogName, NameLength1},
+            NameArgument{SchemaName, NameLength2}, NameArgument{TableName, NameLength3},
+            NameArgument{TableType, NameLength4});
     });
 }
 
@@ -32,12 +40,10 @@ KS_EXPORT SQLRETURN SQL_API SQLColumns(SQLHSTMT StatementHandle, SQLCHAR* Catalo
                                        SQLSMALLINT NameLength3, SQLCHAR* ColumnName,
                                        SQLSMALLINT NameLength4) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::Columns(statement, NameArgument{CatalogName, NameLength1},
-                                NameArgument{SchemaName, NameLength2},
-                                NameArgument{TableName, NameLength3},
-                                NameArgument{ColumnName, NameLength4});
-        });
+        return RunFramedCatalog(
+            StatementHandle, ks::driver::Columns, NameArgument{CatalogName, NameLength1},
+            NameArgument{SchemaName, NameLength2}, NameArgument{TableName, NameLength3},
+            NameArgument{ColumnName, NameLength4});
     });
 }
 
@@ -47,12 +53,10 @@ KS_EXPORT SQLRETURN SQL_API SQLColumnPrivileges(SQLHSTMT StatementHandle, SQLCHA
                                                 SQLSMALLINT NameLength3, SQLCHAR* ColumnName,
                                                 SQLSMALLINT NameLength4) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::ColumnPrivileges(statement, NameArgument{CatalogName, NameLength1},
-                                         NameArgument{SchemaName, NameLength2},
-                                         NameArgument{TableName, NameLength3},
-                                         NameArgument{ColumnName, NameLength4});
-        });
+        return RunFramedCatalog(
+            StatementHandle, ks::driver::ColumnPrivileges, NameArgument{CatalogName, NameLength1},
+            NameArgument{SchemaName, NameLength2}, NameArgument{TableName, NameLength3},
+            NameArgument{ColumnName, NameLength4});
     });
 }
 
@@ -62,10 +66,9 @@ KS_EXPORT SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT StatementHandle, SQLCHAR* /*
                                            SQLSMALLINT NameLength2, SQLCHAR* TableName,
                                            SQLSMALLINT NameLength3) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::PrimaryKeys(statement, NameArgument{SchemaName, NameLength2},
-                                    NameArgument{TableName, NameLength3});
-        });
+        return RunFramedCatalog(StatementHandle, ks::driver::PrimaryKeys,
+                                NameArgument{SchemaName, NameLength2},
+                                NameArgument{TableName, NameLength3});
     });
 }
 
@@ -75,10 +78,9 @@ KS_EXPORT SQLRETURN SQL_API SQLStatistics(SQLHSTMT StatementHandle, SQLCHAR* /*C
                                           SQLSMALLINT NameLength3, SQLUSMALLINT Unique,
                                           SQLUSMALLINT /*Reserved*/) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::Statistics(statement, NameArgument{SchemaName, NameLength2},
-                                   NameArgument{TableName, NameLength3}, Unique);
-        });
+        return RunFramedCatalog(StatementHandle, ks::driver::Statistics,
+                                NameArgument{SchemaName, NameLength2},
+                                NameArgument{TableName, NameLength3}, Unique);
     });
 }
 
@@ -89,11 +91,10 @@ KS_EXPORT SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT StatementHandle, SQLUSMAL
                                               SQLCHAR* TableName, SQLSMALLINT NameLength3,
                                               SQLUSMALLINT /*Scope*/, SQLUSMALLINT /*Nullable*/) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::SpecialColumns(
-                statement, IdentifierType, NameArgument{CatalogName, NameLength1},
-                NameArgument{SchemaName, NameLength2}, NameArgument{TableName, NameLength3});
-        });
+        return RunFramedCatalog(StatementHandle, ks::driver::SpecialColumns, IdentifierType,
+                                NameArgument{CatalogName, NameLength1},
+                                NameArgument{SchemaName, NameLength2},
+                                NameArgument{TableName, NameLength3});
     });
 }
 
@@ -102,19 +103,15 @@ KS_EXPORT SQLRETURN SQL_API SQLTablePrivileges(SQLHSTMT StatementHandle, SQLCHAR
                                                SQLSMALLINT NameLength2, SQLCHAR* TableName,
                                                SQLSMALLINT NameLength3) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::TablePrivileges(statement, NameArgument{CatalogName, NameLength1},
-                                        NameArgument{SchemaName, NameLength2},
-                                        NameArgument{TableName, NameLength3});
-        });
+        return RunFramedCatalog(
+            StatementHandle, ks::driver::TablePrivileges, NameArgument{CatalogName, NameLength1},
+            NameArgument{SchemaName, NameLength2}, NameArgument{TableName, NameLength3});
     });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT StatementHandle, SQLSMALLINT DataType) {
     return GuardEntry(SQL_ERROR, [&] {
-        return RunFramed<DRVSTMTDATA>(StatementHandle, [&](DRVSTMTDATA& statement) {
-            ks::driver::GetTypeInfo(statement, DataType);
-        });
+        return RunFramedCatalog(StatementHandle, ks::driver::GetTypeInfo, DataType);
     });
 }
 

@@ -1,6 +1,9 @@
 // The ODBC catalog functions over the statement texts of catalog/sqltext.
 #include "brisant/driver/catalog/catalogfunctions.h"
 
+#include <array>
+#include <tuple>
+
 #include "brisant/driver/catalog/catalogrun.h"
 #include "brisant/driver/connect/connsettings.h"
 #include "brisant/driver/convert/outcome.h"
@@ -33,89 +36,70 @@ bool Take(DBCHANDLE queue, NameArgument name, Argument& out) {
     return true;
 }
 
+// Runs the text `build` writes from the statement's settings and the
+// names' texts, when every name can be taken.
+template <typename Build, typename... Names>
+void RunWithNames(DRVSTMTDATA& statement, Build build, Names... names) {
+    [[maybe_unused]] DBCHANDLE queue = statement.queue.get();
+    std::array<Argument, sizeof...(Names)> arguments;
+    std::size_t next = 0;
+    if (!(Take(queue, names, arguments[next++]) && ...)) {
+        return;
+    }
+    RunCatalogQuery(statement, [&](const CatalogContext& context) {
+        return std::apply([&](const auto&... texts) { return build(context, texts...); },
+                          arguments);
+    });
+}
+
 }  // namespace
 
 void Tables(DRVSTMTDATA& statement, NameArgument catalog, NameArgument schema, NameArgument table,
             NameArgument table_types) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument c, s, t, y;
-    if (Take(queue, catalog, c) && Take(queue, schema, s) && Take(queue, table, t) &&
-        Take(queue, table_types, y)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
-            return catalog::TablesText(context, c, s, t, y);
-        });
-    }
+    RunWithNames(statement, catalog::TablesText, catalog, schema, table, table_types);
 }
 
 void Columns(DRVSTMTDATA& statement, NameArgument catalog, NameArgument schema, NameArgument table,
              NameArgument column) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument c, s, t, n;
-    if (Take(queue, catalog, c) && Take(queue, schema, s) && Take(queue, table, t) &&
-        Take(queue, column, n)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
-            return catalog::ColumnsText(context, c, s, t, n);
-        });
-    }
+    RunWithNames(statement, catalog::ColumnsText, catalog, schema, table, column);
 }
 
 void SpecialColumns(DRVSTMTDATA& statement, SQLUSMALLINT identifier_type, NameArgument catalog,
                     NameArgument schema, NameArgument table) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument c, s, t;
-    if (Take(queue, catalog, c) && Take(queue, schema, s) && Take(queue, table, t)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
+    RunWithNames(
+        statement,
+        [&](const CatalogContext& context, Argument c, Argument s, Argument t) {
             return catalog::SpecialColumnsText(context, identifier_type, c, s, t);
-        });
-    }
+        },
+        catalog, schema, table);
 }
 
 void ColumnPrivileges(DRVSTMTDATA& statement, NameArgument catalog, NameArgument schema,
                       NameArgument table, NameArgument column) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument c, s, t, n;
-    if (Take(queue, catalog, c) && Take(queue, schema, s) && Take(queue, table, t) &&
-        Take(queue, column, n)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
-            return catalog::ColumnPrivilegesText(context, c, s, t, n);
-        });
-    }
+    RunWithNames(statement, catalog::ColumnPrivilegesText, catalog, schema, table, column);
 }
 
 void TablePrivileges(DRVSTMTDATA& statement, NameArgument catalog, NameArgument schema,
                      NameArgument table) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument c, s, t;
-    if (Take(queue, catalog, c) && Take(queue, schema, s) && Take(queue, table, t)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
-            return catalog::TablePrivilegesText(context, c, s, t);
-        });
-    }
+    RunWithNames(statement, catalog::TablePrivilegesText, catalog, schema, table);
 }
 
 void Statistics(DRVSTMTDATA& statement, NameArgument schema, NameArgument table,
                 SQLUSMALLINT unique) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument s, t;
-    if (Take(queue, schema, s) && Take(queue, table, t)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
+    RunWithNames(
+        statement,
+        [&](const CatalogContext& context, Argument s, Argument t) {
             return catalog::StatisticsText(context, s, t, unique);
-        });
-    }
+        },
+        schema, table);
 }
 
 void PrimaryKeys(DRVSTMTDATA& statement, NameArgument schema, NameArgument table) {
-    DBCHANDLE queue = statement.queue.get();
-    Argument s, t;
-    if (Take(queue, schema, s) && Take(queue, table, t)) {
-        RunCatalogQuery(statement, [&](const CatalogContext& context) {
-            return catalog::PrimaryKeysText(context, s, t);
-        });
-    }
+    RunWithNames(statement, catalog::PrimaryKeysText, schema, table);
 }
 
 void GetTypeInfo(DRVSTMTDATA& statement, SQLSMALLINT data_type) {
-    RunCatalogQuery(statement, [&](const CatalogContext& context) {
+    RunWithNames(statement, [&](const CatalogContext& context) {
         return catalog::TypeInfoText(context, data_type);
     });
 }

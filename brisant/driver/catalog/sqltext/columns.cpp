@@ -18,77 +18,65 @@ std::string DataTypeColumn(const CatalogContext& context) {
 
 // What a column whose flags lack bit 64 reports as NULLABLE and as
 // IS_NULLABLE: the connection's setting.
-std::string_view NullableCode(NullableSetting setting) {
+struct NullableValues {
+    std::string code;
+    std::string text;
+};
+NullableValues NullableOf(NullableSetting setting) {
     switch (setting) {
         case NullableSetting::kNoNulls:
-            return "0";
+            return {"0", "'No'"};
         case NullableSetting::kNulls:
-            return "1";
+            return {"1", "'Yes'"};
         case NullableSetting::kUnknown:
             break;
     }
-    return "2";
-}
-std::string_view NullableText(NullableSetting setting) {
-    switch (setting) {
-        case NullableSetting::kNoNulls:
-            return "'No'";
-        case NullableSetting::kNulls:
-            return "'Yes'";
-        case NullableSetting::kUnknown:
-            break;
-    }
-    return "''";
+    return {"2", "''"};
 }
 
 }  // namespace
 
 std::string ColumnsText(const CatalogContext& context, Argument catalog, Argument schema,
                         Argument table, Argument column) {
-    const std::string nullable_code(NullableCode(context.nullable));
-    const std::string nullable_text(NullableText(context.nullable));
+    const NullableValues nullable = NullableOf(context.nullable);
     std::string text = SelectList(
         false,
-        {
-            {CatalogColumn(context), "TABLE_CAT"},
-            {SchemaColumn(context), "TABLE_SCHEM"},
-            {"convert(coalesce(table_name, ''), sql_varchar)", "TABLE_NAME"},
-            {"convert(coalesce(column_name, ''), sql_varchar)", "COLUMN_NAME"},
-            {DataTypeColumn(context), "DATA_TYPE"},
-            {"convert(coalesce(type_name, ''), sql_varchar)", "TYPE_NAME"},
-            {"\"PRECISION\"", "COLUMN_SIZE"},
-            {"\"LENGTH\"", "BUFFER_LENGTH"},
-            {std::string(kDecimalDigits), "DECIMAL_DIGITS"},
-            {"radix", "NUM_PREC_RADIX"},
-            {"convert( coalesce(  case bit_and(convert(flags, sql_integer), 64)  when 0 then " +
-                 nullable_code + "  else nullable  end,  0), sql_smallint)",
-             "NULLABLE"},
-            {"convert(remarks, sql_varchar)", "REMARKS"},
-            {"convert(case when 0 = 0 then NULL else '' end, sql_varchar)", "COLUMN_DEF"},
-            {"convert( coalesce(  case data_type  when 91 then 9  when 9 then 9  when 92 then 9  "
-             "when 10 then 9  when 93 then 9  when 11 then 9  else data_type  end,  0), "
-             "sql_smallint)",
-             "SQL_DATA_TYPE"},
-            {"convert( case data_type when 91 then 1 when 9 then 1 when 92 then 2 when 10 then 2 "
-             "when 93 then 3 when 11 then 3 else NULL end, sql_smallint)",
-             "SQL_DATETIME_SUB"},
-            {"convert( case data_type when -1 then \"PRECISION\" when 1 then \"PRECISION\" when 12 "
-             "then \"PRECISION\" else NULL end, sql_integer)",
-             "CHAR_OCTET_LENGTH"},
-            {"coalesce(seq_in_table, 0)", "ORDINAL_POSITION"},
-            {"convert( case bit_and(convert(flags, sql_integer), 64) when 0 then " + nullable_text +
-                 " else   case nullable   when 0 then 'No'   when 1 then 'Yes'   else ''   end "
-                 "end, sql_varchar)",
-             "IS_NULLABLE"},
-        });
-    text += " from syscolumns";
-    text += kListedColumns;
-    const LayoutNames names = NamesOf(context.layout);
-    Filters filters(text, context, " and ");
-    filters.Add(names.catalog, catalog);
-    filters.Add(names.schema, schema);
-    filters.Add("table_name", table);
-    filters.Add("column_name", column);
+        TableColumns(
+            context,
+            {
+                {"convert(coalesce(column_name, ''), sql_varchar)", "COLUMN_NAME"},
+                {DataTypeColumn(context), "DATA_TYPE"},
+                {"convert(coalesce(type_name, ''), sql_varchar)", "TYPE_NAME"},
+                {"\"PRECISION\"", "COLUMN_SIZE"},
+                {"\"LENGTH\"", "BUFFER_LENGTH"},
+                {std::string(kDecimalDigits), "DECIMAL_DIGITS"},
+                {"radix", "NUM_PREC_RADIX"},
+                {"convert( coalesce(  case bit_and(convert(flags, sql_integer), 64)  when 0 then " +
+                     nullable.code + "  else nullable  end,  0), sql_smallint)",
+                 "NULLABLE"},
+                {"convert(remarks, sql_varchar)", "REMARKS"},
+                {"convert(case when 0 = 0 then NULL else '' end, sql_varchar)", "COLUMN_DEF"},
+                {"convert( coalesce(  case data_type  when 91 then 9  when 9 then 9  when 92 then "
+                 "9  "
+                 "when 10 then 9  when 93 then 9  when 11 then 9  else data_type  end,  0), "
+                 "sql_smallint)",
+                 "SQL_DATA_TYPE"},
+                {"convert( case data_type when 91 then 1 when 9 then 1 when 92 then 2 when 10 then "
+                 "2 "
+                 "when 93 then 3 when 11 then 3 else NULL end, sql_smallint)",
+                 "SQL_DATETIME_SUB"},
+                {"convert( case data_type when -1 then \"PRECISION\" when 1 then \"PRECISION\" "
+                 "when 12 "
+                 "then \"PRECISION\" else NULL end, sql_integer)",
+                 "CHAR_OCTET_LENGTH"},
+                {"coalesce(seq_in_table, 0)", "ORDINAL_POSITION"},
+                {"convert( case bit_and(convert(flags, sql_integer), 64) when 0 then " +
+                     nullable.text +
+                     " else   case nullable   when 0 then 'No'   when 1 then 'Yes'   else ''   end "
+                     "end, sql_varchar)",
+                 "IS_NULLABLE"},
+            }));
+    AppendListedColumns(text, context, catalog, schema, table, column);
     text += " order by table_name, seq_in_table";
     return text;
 }
@@ -110,11 +98,8 @@ std::string SpecialColumnsText(const CatalogContext& context, int identifier_typ
     // SQL_ROWVER: the columns with no place in the table; else (the best row
     // identifier, and any other value) the key components.
     text += identifier_type == 2 ? "where seq_in_table = 0" : "where index_component = 1";
-    const LayoutNames names = NamesOf(context.layout);
     Filters filters(text, context, " and ");
-    filters.Add(names.catalog, catalog);
-    filters.Add(names.schema, schema);
-    filters.Add("table_name", table);
+    filters.AddTable(context.layout, catalog, schema, table);
     return text;
 }
 

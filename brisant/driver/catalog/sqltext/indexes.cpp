@@ -11,30 +11,31 @@ std::string StatisticsText(const CatalogContext& context, Argument schema, Argum
                            int unique) {
     std::string text = SelectList(
         false,
-        {
-            {CatalogColumn(context), "TABLE_CAT"},
-            {SchemaColumn(context), "TABLE_SCHEM"},
-            {"convert(coalesce(table_name, ''), sql_varchar)", "TABLE_NAME"},
-            {"convert( case index_type when 0 then NULL else non_unique end, sql_smallint)",
-             "NON_UNIQUE"},
-            {"convert( case index_type when 0 then NULL else index_qualifier end, sql_varchar)",
-             "INDEX_QUALIFIER"},
-            {"convert( case index_type when 0 then NULL else coalesce(index_name, '') end, "
-             "sql_varchar)",
-             "INDEX_NAME"},
-            {"convert(coalesce(index_type, 0), sql_smallint)", "\"TYPE\""},
-            {"convert( case index_type when 0 then NULL else ordinal_position end, sql_smallint)",
-             "ORDINAL_POSITION"},
-            {"convert( case index_type when 0 then NULL else column_name end, sql_varchar)",
-             "COLUMN_NAME"},
-            {"convert( case index_type when 0 then NULL else \"COLLATION\" end, sql_char)",
-             "ASC_OR_DESC"},
-            {"convert( case index_type when 0 then \"CARDINALITY\" else NULL end, sql_integer)",
-             "\"CARDINALITY\""},
-            {"convert( case index_type when 0 then pages else NULL end, sql_integer)", "PAGES"},
-            {"convert( case index_type when 0 then NULL else filter_condition end, sql_varchar)",
-             "FILTER_CONDITION"},
-        });
+        TableColumns(
+            context,
+            {
+                {"convert( case index_type when 0 then NULL else non_unique end, sql_smallint)",
+                 "NON_UNIQUE"},
+                {"convert( case index_type when 0 then NULL else index_qualifier end, sql_varchar)",
+                 "INDEX_QUALIFIER"},
+                {"convert( case index_type when 0 then NULL else coalesce(index_name, '') end, "
+                 "sql_varchar)",
+                 "INDEX_NAME"},
+                {"convert(coalesce(index_type, 0), sql_smallint)", "\"TYPE\""},
+                {"convert( case index_type when 0 then NULL else ordinal_position end, "
+                 "sql_smallint)",
+                 "ORDINAL_POSITION"},
+                {"convert( case index_type when 0 then NULL else column_name end, sql_varchar)",
+                 "COLUMN_NAME"},
+                {"convert( case index_type when 0 then NULL else \"COLLATION\" end, sql_char)",
+                 "ASC_OR_DESC"},
+                {"convert( case index_type when 0 then \"CARDINALITY\" else NULL end, sql_integer)",
+                 "\"CARDINALITY\""},
+                {"convert( case index_type when 0 then pages else NULL end, sql_integer)", "PAGES"},
+                {"convert( case index_type when 0 then NULL else filter_condition end, "
+                 "sql_varchar)",
+                 "FILTER_CONDITION"},
+            }));
     // Valid indexes and the table-statistics row (index type 0).
     text += " from sysindexes where (valid_index <> x'00' or index_type = 0) ";
     Filters filters(text, context, " and ");
@@ -49,15 +50,13 @@ std::string StatisticsText(const CatalogContext& context, Argument schema, Argum
 }
 
 std::string PrimaryKeysText(const CatalogContext& context, Argument schema, Argument table) {
-    std::string text =
-        SelectList(false, {
-                              {CatalogColumn(context), "TABLE_CAT"},
-                              {SchemaColumn(context), "TABLE_SCHEM"},
-                              {"convert(coalesce(table_name, ''), sql_varchar)", "TABLE_NAME"},
-                              {"convert(coalesce(column_name, ''), sql_varchar)", "COLUMN_NAME"},
-                              {"convert(coalesce(ordinal_position, 0), sql_smallint)", "KEY_SEQ"},
-                              {"convert(nullif(index_name, ''), sql_varchar)", "PK_NAME"},
-                          });
+    std::string text = SelectList(
+        false, TableColumns(context,
+                            {
+                                {"convert(coalesce(column_name, ''), sql_varchar)", "COLUMN_NAME"},
+                                {"convert(coalesce(ordinal_position, 0), sql_smallint)", "KEY_SEQ"},
+                                {"convert(nullif(index_name, ''), sql_varchar)", "PK_NAME"},
+                            }));
     text += " from sysindexes where primary_key <> 0 and ordinal_position > 0 ";
     Filters filters(text, context, " and ");
     filters.Add(NamesOf(context.layout).schema, schema);

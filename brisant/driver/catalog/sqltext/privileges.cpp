@@ -8,22 +8,17 @@ namespace ks::driver::catalog {
 
 std::string TablePrivilegesText(const CatalogContext& context, Argument catalog, Argument schema,
                                 Argument table) {
-    std::string text =
-        SelectList(false, {
-                              {CatalogColumn(context), "TABLE_CAT"},
-                              {SchemaColumn(context), "TABLE_SCHEM"},
-                              {"convert(coalesce(table_name, ''), sql_varchar)", "TABLE_NAME"},
-                              {"convert(grantor, sql_varchar)", "GRANTOR"},
-                              {"convert(coalesce(grantee, ''), sql_varchar)", "GRANTEE"},
-                              {"convert(coalesce(privilege, ''), sql_varchar)", "PRIVILEGE"},
-                              {"convert(nullif(is_grantable, ''), sql_varchar)", "IS_GRANTABLE"},
-                          });
+    std::string text = SelectList(
+        false, TableColumns(context,
+                            {
+                                {"convert(grantor, sql_varchar)", "GRANTOR"},
+                                {"convert(coalesce(grantee, ''), sql_varchar)", "GRANTEE"},
+                                {"convert(coalesce(privilege, ''), sql_varchar)", "PRIVILEGE"},
+                                {"convert(nullif(is_grantable, ''), sql_varchar)", "IS_GRANTABLE"},
+                            }));
     text += " from sysprivileges ";
-    const LayoutNames names = NamesOf(context.layout);
     Filters filters(text, context, " where ");
-    filters.Add(names.catalog, catalog);
-    filters.Add(names.schema, schema);
-    filters.Add("table_name", table);
+    filters.AddTable(context.layout, catalog, schema, table);
     text += context.layout == Layout::kSchema
                 ? "order by table_schema, table_name, privilege"
                 : "order by table_qualifier, table_owner, table_name, privilege";
@@ -32,25 +27,16 @@ std::string TablePrivilegesText(const CatalogContext& context, Argument catalog,
 
 std::string ColumnPrivilegesText(const CatalogContext& context, Argument catalog, Argument schema,
                                  Argument table, Argument column) {
-    std::string text =
-        SelectList(false, {
-                              {CatalogColumn(context), "TABLE_CAT"},
-                              {SchemaColumn(context), "TABLE_SCHEM"},
-                              {"convert(coalesce(table_name, ''), sql_varchar)", "TABLE_NAME"},
-                              {"convert(coalesce(column_name, ''), sql_varchar)", "COLUMN_NAME"},
-                              {"convert(nullif('', ''), sql_varchar)", "GRANTOR"},
-                              {"convert('PUBLIC', sql_varchar)", "GRANTEE"},
-                              {"convert('SELECT', sql_varchar)", "PRIVILEGE"},
-                              {"convert(nullif('', ''), sql_varchar)", "IS_GRANTABLE"},
-                          });
-    text += " from syscolumns";
-    text += kListedColumns;
-    const LayoutNames names = NamesOf(context.layout);
-    Filters filters(text, context, " and ");
-    filters.Add(names.catalog, catalog);
-    filters.Add(names.schema, schema);
-    filters.Add("table_name", table);
-    filters.Add("column_name", column);
+    std::string text = SelectList(
+        false, TableColumns(context,
+                            {
+                                {"convert(coalesce(column_name, ''), sql_varchar)", "COLUMN_NAME"},
+                                {"convert(nullif('', ''), sql_varchar)", "GRANTOR"},
+                                {"convert('PUBLIC', sql_varchar)", "GRANTEE"},
+                                {"convert('SELECT', sql_varchar)", "PRIVILEGE"},
+                                {"convert(nullif('', ''), sql_varchar)", "IS_GRANTABLE"},
+                            }));
+    AppendListedColumns(text, context, catalog, schema, table, column);
     text += " order by table_name, column_name, privilege";
     return text;
 }

@@ -1,9 +1,11 @@
 // The pieces the catalog statements are written from.
 #include "brisant/driver/catalog/sqltext/selecttext.h"
 
+#include <iterator>
+
 namespace ks::driver::catalog {
 
-std::string SelectList(bool distinct, std::initializer_list<ResultColumn> columns,
+std::string SelectList(bool distinct, const std::vector<ResultColumn>& columns,
                        std::string_view last_separator) {
     std::string text = distinct ? "select distinct " : "select ";
     std::size_t index = 0;
@@ -17,6 +19,18 @@ std::string SelectList(bool distinct, std::initializer_list<ResultColumn> column
         ++index;
     }
     return text;
+}
+
+std::vector<ResultColumn> TableColumns(const CatalogContext& context,
+                                       std::vector<ResultColumn> more) {
+    std::vector<ResultColumn> columns = {
+        {CatalogColumn(context), "TABLE_CAT"},
+        {SchemaColumn(context), "TABLE_SCHEM"},
+        {"convert(coalesce(table_name, ''), sql_varchar)", "TABLE_NAME"},
+    };
+    columns.insert(columns.end(), std::make_move_iterator(more.begin()),
+                   std::make_move_iterator(more.end()));
+    return columns;
 }
 
 void AppendLiteral(std::string& out, std::string_view text) {
@@ -51,6 +65,21 @@ void Filters::Add(std::string_view column, Argument argument) {
     Join();
     out_ += column;
     AppendComparison(*argument);
+}
+
+void Filters::AddTable(Layout layout, Argument catalog, Argument schema, Argument table) {
+    const LayoutNames names = NamesOf(layout);
+    Add(names.catalog, catalog);
+    Add(names.schema, schema);
+    Add("table_name", table);
+}
+
+void AppendListedColumns(std::string& text, const CatalogContext& context, Argument catalog,
+                         Argument schema, Argument table, Argument column) {
+    text += " from syscolumns where bit_and(convert(flags, sql_integer), 1) = 0 ";
+    Filters filters(text, context, " and ");
+    filters.AddTable(context.layout, catalog, schema, table);
+    filters.Add("column_name", column);
 }
 
 LayoutNames NamesOf(Layout layout) {

@@ -2,17 +2,13 @@
 // literals, filters and the layout's names of catalog and schema.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brisant/driver/catalog/sqltext/catalogtext.h"
 
 namespace ks::driver::catalog {
-
-// The fixed condition on syscolumns: columns whose flags have bit 1 set are
-// not listed.
-constexpr std::string_view kListedColumns = " where bit_and(convert(flags, sql_integer), 1) = 0 ";
 
 struct ResultColumn {
     std::string expression;
@@ -21,8 +17,13 @@ struct ResultColumn {
 
 // "select " (or "select distinct ") and every column as "expression as
 // NAME", joined by `separator`; the last one joined by `last_separator`.
-std::string SelectList(bool distinct, std::initializer_list<ResultColumn> columns,
+std::string SelectList(bool distinct, const std::vector<ResultColumn>& columns,
                        std::string_view last_separator = ",");
+
+// TABLE_CAT, TABLE_SCHEM and TABLE_NAME of the rows of a system table, then
+// `more`.
+std::vector<ResultColumn> TableColumns(const CatalogContext& context,
+                                       std::vector<ResultColumn> more);
 
 // `text` as one character literal: in single quotes, each quote doubled.
 void AppendLiteral(std::string& out, std::string_view text);
@@ -37,6 +38,8 @@ class Filters {
     // A filter on `column` for an argument that is given (an empty text
     // too); a null argument makes none.
     void Add(std::string_view column, Argument argument);
+    // The filters on the catalog, schema and table names of the rows.
+    void AddTable(Layout layout, Argument catalog, Argument schema, Argument table);
     // The text of the joiner the next filter starts with, for conditions
     // written by hand.
     void Join();
@@ -51,6 +54,11 @@ class Filters {
     std::string_view joiner_;
     int count_ = 0;
 };
+
+// " from syscolumns", the condition that leaves out columns whose flags
+// have bit 1 set, and the filters on the table's names and the column name.
+void AppendListedColumns(std::string& text, const CatalogContext& context, Argument catalog,
+                         Argument schema, Argument table, Argument column);
 
 // The columns holding a table's catalog and schema names: for a layout
 // without a catalog column, the empty literal stands in for it.
