@@ -23,10 +23,13 @@ SQLCHAR* Sql(const char* text) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
 }
 
-// A library loaded for the test's length, its functions by name.
+// A library loaded for the test's length, its functions by name. It stays
+// mapped after its handle closes: what the driver manager keeps in its
+// globals for the process is then still reachable, not a leak.
 class Loaded {
   public:
-    explicit Loaded(const char* file) : handle_(dlopen(file, RTLD_NOW | RTLD_LOCAL)) {}
+    explicit Loaded(const char* file)
+        : handle_(dlopen(file, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
     ~Loaded() {
         if (handle_ != nullptr) {
             dlclose(handle_);

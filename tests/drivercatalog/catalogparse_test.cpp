@@ -4,7 +4,7 @@
 // system tables of the built-in layouts it is written for.
 #include <gmock/gmock.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,20 @@ std::string TreeOf(const std::string& sql) {
     if (parsed.trees.size() != 1 || !parsed.messages.empty()) {
         return "<not one statement: " + sql + ">";
     }
-    return std::regex_replace(parsed.trees[0], std::regex("@[0-9]+ "), " ");
+    std::string tree;
+    const std::string& dump = parsed.trees[0];
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        // "@" and the digits of a position, up to the blank after them.
+        if (dump[i] == '@' && i + 1 < dump.size() &&
+            std::isdigit(static_cast<unsigned char>(dump[i + 1]))) {
+            while (i + 1 < dump.size() && std::isdigit(static_cast<unsigned char>(dump[i + 1]))) {
+                ++i;
+            }
+            continue;
+        }
+        tree += dump[i];
+    }
+    return tree;
 }
 
 TEST(CatalogTextParse, AHostileNameIsOneLiteralOfItsText) {
