@@ -2,6 +2,7 @@
 // manager maps onto them.
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "brisant/driver/info/driverinfo.h"
 
@@ -29,11 +30,25 @@ constexpr auto kSupportedFunctions = std::to_array<SQLUSMALLINT>({
     SQL_API_SQLTRANSACT,
 });
 
+// The catalog functions (catalogentries.cpp), exported all eight.
+constexpr auto kCatalogFunctions = std::to_array<SQLUSMALLINT>({
+    SQL_API_SQLCOLUMNPRIVILEGES,
+    SQL_API_SQLCOLUMNS,
+    SQL_API_SQLGETTYPEINFO,
+    SQL_API_SQLPRIMARYKEYS,
+    SQL_API_SQLSPECIALCOLUMNS,
+    SQL_API_SQLSTATISTICS,
+    SQL_API_SQLTABLEPRIVILEGES,
+    SQL_API_SQLTABLES,
+});
+
 constexpr std::size_t kAllFunctionsSize = 100;
 
 bool Supported(SQLUSMALLINT id) {
     return std::find(kSupportedFunctions.begin(), kSupportedFunctions.end(), id) !=
-           kSupportedFunctions.end();
+               kSupportedFunctions.end() ||
+           std::find(kCatalogFunctions.begin(), kCatalogFunctions.end(), id) !=
+               kCatalogFunctions.end();
 }
 
 }  // namespace
@@ -44,8 +59,11 @@ void GetFunctions(SQLUSMALLINT id, SQLUSMALLINT* supported) {
     }
     if (id == SQL_API_ODBC3_ALL_FUNCTIONS) {
         std::fill_n(supported, SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, SQLUSMALLINT{0});
-        for (SQLUSMALLINT function : kSupportedFunctions) {
-            supported[function >> 4] |= static_cast<SQLUSMALLINT>(1U << (function & 0xF));
+        for (const auto& list : {std::span<const SQLUSMALLINT>(kSupportedFunctions),
+                                 std::span<const SQLUSMALLINT>(kCatalogFunctions)}) {
+            for (SQLUSMALLINT function : list) {
+                supported[function >> 4] |= static_cast<SQLUSMALLINT>(1U << (function & 0xF));
+            }
         }
         return;
     }

@@ -117,8 +117,9 @@ void Execute(DRVSTMTDATA& statement) {
     FinishExecution(statement);
 }
 
-void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
-    statement.catalog_query = false;
+namespace {
+
+void RunDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     if (!PrepareClientStatement(statement, text, length)) {
         return;
     }
@@ -128,6 +129,19 @@ void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) 
         return;
     }
     FinishExecution(statement);
+}
+
+}  // namespace
+
+void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
+    statement.catalog_query = false;
+    RunDirect(statement, text, length);
+}
+
+void ExecCatalogQuery(DRVSTMTDATA& statement, std::string_view text) {
+    statement.catalog_query = true;
+    RunDirect(statement, reinterpret_cast<const SQLCHAR*>(text.data()),
+              static_cast<SQLINTEGER>(text.size()));
 }
 
 void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count) {
