@@ -207,7 +207,7 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     SQLUINTEGER high = 4294967295u;
     SQLLEN null_indicator = SQL_NULL_DATA;
-    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_BIGINT, 0, 0, &high, 0,
                                nullptr),
               SQL_SUCCESS);
     ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, nullptr,
@@ -217,7 +217,7 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     SQLBIGINT exact = -9007199254740992;
     const char bytes[] = {0, 1};
     SQLLEN byte_count = 2;
-    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &exact,
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &exact,
                                0, nullptr),
               SQL_SUCCESS);
     ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, 40, 0,
@@ -226,8 +226,14 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     // One more and it would be rounded.
     SQLBIGINT beyond = 9007199254740993;
-    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &beyond,
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &beyond,
                                0, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");
+    // An INTEGER parameter holds 32 bits: the largest unsigned one is beyond.
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
+                               nullptr),
               SQL_SUCCESS);
     EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");
