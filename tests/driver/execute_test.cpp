@@ -20,48 +20,9 @@ using ks::test::driver::Text;
 
 constexpr const char* kInsert = "INSERT INTO T (A, B) VALUES (?, ?)";
 
-fake::PrepareStep Step(std::string sql, std::vector<fake::ExecuteStep> executions = {{}}) {
-    fake::PrepareStep step;
-    step.sql = std::move(sql);
-    step.executions = std::move(executions);
-    return step;
-}
-
-BNPARAM_S Param(std::int32_t sqltype, DBCLEN length = 0) {
-    return BNPARAM_S{sqltype, length, length, 0, 1};
-}
-
-class ExecuteTest : public DriverTest {
-  protected:
-    // Connects with `connect` over a data source that serves `prepares`.
-    void Start(std::vector<fake::PrepareStep> prepares, const std::string& connect = "DBQ=/a") {
-        fake::Script script;
-        script.connects = {{}};
-        script.prepares = std::move(prepares);
-        UseScript(std::move(script));
-        ASSERT_EQ(DriverConnect(connect), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
-        if (stmt_ == nullptr) {
-            ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
-        }
-    }
-    // A statement before the connect, for scripts that name its cursor.
-    void Allocate() { ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS); }
-    void TearDown() override {
-        if (fake_) {
-            for (const auto& mismatch : fake_->Mismatches()) {
-                ADD_FAILURE() << mismatch;
-            }
-        }
-        DriverTest::TearDown();
-    }
-    std::string CursorName() {
-        SQLCHAR name[64] = {};
-        SQLGetCursorName(stmt_, name, sizeof name, nullptr);
-        return reinterpret_cast<char*>(name);
-    }
-    SQLRETURN ExecDirect(const char* sql) { return SQLExecDirect(stmt_, Text(sql), SQL_NTS); }
-    SQLHSTMT stmt_ = nullptr;
-};
+using ExecuteTest = ks::test::driver::StatementTest;
+using ks::test::driver::Param;
+using ks::test::driver::Step;
 
 TEST_F(ExecuteTest, DefaultSettingsSendFivePairs) {
     Allocate();

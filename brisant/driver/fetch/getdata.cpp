@@ -35,8 +35,10 @@ void GetData(DRVSTMTDATA& statement, SQLUSMALLINT column, SQLSMALLINT c_type, SQ
         statement.getdata_column = column;
         statement.getdata_pieces = {};
     }
-    convert::ConvertColumnValue(queue, row->valuearray[column], ColumnShapeOf(*described), into,
-                                &statement.getdata_pieces);
+    if (convert::ConvertColumnValue(queue, row->valuearray[column], ColumnShapeOf(*described), into,
+                                    &statement.getdata_pieces) == DBC_NO_DATA) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);  // the whole value went before
+    }
 }
 
 }  // namespace ks::driver
