@@ -148,6 +148,24 @@ class DriverTest : public ::testing::Test {
     std::unique_ptr<ks::brisant::fake::Fake> fake_;
 };
 
+// The bytes of a datum, as a buffer holds it.
+template <typename T>
+std::string BytesOf(const T& datum) {
+    return std::string(reinterpret_cast<const char*>(&datum), sizeof datum);
+}
+
+// A negative interval of `day` days and `hour` hours, of interval type
+// `type` (SQL_IS_DAY_TO_HOUR, SQL_IS_DAY_TO_SECOND).
+inline SQL_INTERVAL_STRUCT NegativeDaysAndHours(SQLINTERVAL type, SQLUINTEGER day,
+                                                SQLUINTEGER hour) {
+    SQL_INTERVAL_STRUCT interval{};
+    interval.interval_type = type;
+    interval.interval_sign = SQL_TRUE;
+    interval.intval.day_second.day = day;
+    interval.intval.day_second.hour = hour;
+    return interval;
+}
+
 inline ks::brisant::fake::PrepareStep Step(
     std::string sql, std::vector<ks::brisant::fake::ExecuteStep> executions = {{}}) {
     ks::brisant::fake::PrepareStep step;

@@ -14,15 +14,11 @@ namespace {
 
 namespace fake = ks::brisant::fake;
 using fake::Cell;
+using ks::test::driver::BytesOf;
 using ks::test::driver::States;
 using ks::test::driver::Step;
 
 constexpr const char* kValueQuery = "SELECT C FROM T";
-
-template <typename T>
-std::string Bytes(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
 
 std::string Terminated(const char* text) {
     return std::string(text, std::strlen(text) + 1);  // with its NUL
@@ -77,15 +73,6 @@ SQL_TIMESTAMP_STRUCT TimeOnly() {
     return stamp;
 }
 
-SQL_INTERVAL_STRUCT DaysAndHours() {
-    SQL_INTERVAL_STRUCT interval{};
-    interval.interval_type = SQL_IS_DAY_TO_SECOND;
-    interval.interval_sign = SQL_TRUE;
-    interval.intval.day_second.day = 2;
-    interval.intval.day_second.hour = 3;
-    return interval;
-}
-
 DBCINTERVAL MinusTwoDaysThreeHours() {
     DBCINTERVAL interval{};
     interval.start = 4;
@@ -103,11 +90,11 @@ std::vector<Conversion> Conversions() {
         {"integer as wide", DBC_SQL_INTEGER, 0, 10, 0, Cell::Integer(42), SQL_C_WCHAR, 32,
          SQL_SUCCESS, "", Wide(u"42"), 4},
         {"integer as bigint", DBC_SQL_INTEGER, 0, 10, 0, Cell::Integer(-5), SQL_C_SBIGINT, 0,
-         SQL_SUCCESS, "", Bytes(SQLBIGINT{-5}), 8},
+         SQL_SUCCESS, "", BytesOf(SQLBIGINT{-5}), 8},
         {"integer beyond a byte", DBC_SQL_INTEGER, 0, 10, 0, Cell::Integer(300), SQL_C_STINYINT, 0,
          SQL_ERROR, "22003", "", -7},
         {"integer at the edge of a byte", DBC_SQL_INTEGER, 0, 10, 0, Cell::Integer(-128),
-         SQL_C_STINYINT, 0, SQL_SUCCESS, "", Bytes(static_cast<signed char>(-128)), 1},
+         SQL_C_STINYINT, 0, SQL_SUCCESS, "", BytesOf(static_cast<signed char>(-128)), 1},
         {"integer beyond an unsigned short", DBC_SQL_INTEGER, 0, 10, 0, Cell::Integer(65536),
          SQL_C_USHORT, 0, SQL_ERROR, "22003", "", -7},
         {"negative integer as unsigned", DBC_SQL_INTEGER, 0, 10, 0, Cell::Integer(-1), SQL_C_ULONG,
@@ -121,9 +108,9 @@ std::vector<Conversion> Conversions() {
         {"double beyond an integer", DBC_SQL_DOUBLE, 0, 15, 0, Cell::Double(3e10), SQL_C_SLONG, 0,
          SQL_ERROR, "22003", "", -7},
         {"double cut toward zero", DBC_SQL_DOUBLE, 0, 15, 0, Cell::Double(-2.75), SQL_C_SLONG, 0,
-         SQL_SUCCESS_WITH_INFO, "01S07", Bytes(SQLINTEGER{-2}), 4},
+         SQL_SUCCESS_WITH_INFO, "01S07", BytesOf(SQLINTEGER{-2}), 4},
         {"text as integer", DBC_SQL_CHAR, 4, 4, 0, Cell::Char(" 12 "), SQL_C_SLONG, 0, SQL_SUCCESS,
-         "", Bytes(SQLINTEGER{12}), 4},
+         "", BytesOf(SQLINTEGER{12}), 4},
         {"bad text as integer", DBC_SQL_CHAR, 4, 4, 0, Cell::Char("x"), SQL_C_SLONG, 0, SQL_ERROR,
          "22018", "", -7},
         {"text with trailing blanks", DBC_SQL_CHAR, 10, 10, 0, Cell::Char("abcdef    "), SQL_C_CHAR,
@@ -137,16 +124,17 @@ std::vector<Conversion> Conversions() {
         {"binary as binary", DBC_SQL_BINARY, 2, 2, 0, Cell::Binary(std::string("\0\1", 2)),
          SQL_C_BINARY, 32, SQL_SUCCESS, "", std::string("\0\1", 2), 2},
         {"date as date", DBC_SQL_TYPE_DATE, 0, 10, 0, Cell::Date(1999, 1, 5), SQL_C_TYPE_DATE, 0,
-         SQL_SUCCESS, "", Bytes(date), 6},
+         SQL_SUCCESS, "", BytesOf(date), 6},
         {"date as long", DBC_SQL_TYPE_DATE, 0, 10, 0, Cell::Date(1999, 1, 5), SQL_C_SLONG, 0,
          SQL_ERROR, "07006", "", -7},
         {"date as default", DBC_SQL_TYPE_DATE, 0, 10, 0, Cell::Date(1999, 1, 5), SQL_C_DEFAULT, 0,
-         SQL_SUCCESS, "", Bytes(date), 6},
+         SQL_SUCCESS, "", BytesOf(date), 6},
         {"time as timestamp", DBC_SQL_TYPE_TIME, 0, 8, 0, Cell::Time(10, 20, 30),
-         SQL_C_TYPE_TIMESTAMP, 0, SQL_SUCCESS, "", Bytes(TimeOnly()), 16},
+         SQL_C_TYPE_TIMESTAMP, 0, SQL_SUCCESS, "", BytesOf(TimeOnly()), 16},
         {"interval as interval", DBC_SQL_INTERVAL_DAY_TO_SECOND, 0, 0, 0,
          Cell::Interval(MinusTwoDaysThreeHours()), SQL_C_INTERVAL_DAY_TO_SECOND, 0, SQL_SUCCESS, "",
-         Bytes(DaysAndHours()), static_cast<SQLLEN>(sizeof(SQL_INTERVAL_STRUCT))},
+         BytesOf(ks::test::driver::NegativeDaysAndHours(SQL_IS_DAY_TO_SECOND, 2, 3)),
+         static_cast<SQLLEN>(sizeof(SQL_INTERVAL_STRUCT))},
         {"null", DBC_SQL_INTEGER, 0, 10, 0, Cell::Null(), SQL_C_SLONG, 0, SQL_SUCCESS, "", "",
          SQL_NULL_DATA},
     };

@@ -14,16 +14,12 @@ namespace {
 
 namespace fake = ks::brisant::fake;
 using fake::Cell;
+using ks::test::driver::BytesOf;
 using ks::test::driver::Param;
 using ks::test::driver::States;
 using ks::test::driver::Step;
 
 constexpr const char* kUpdate = "UPDATE T SET A = ?";
-
-template <typename T>
-std::string Datum(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
 
 struct Parameter {
     const char* name;
@@ -45,15 +41,6 @@ SQL_NUMERIC_STRUCT TwelveThousand() {
     return numeric;
 }
 
-SQL_INTERVAL_STRUCT MinusDaysAndHours() {
-    SQL_INTERVAL_STRUCT interval{};
-    interval.interval_type = SQL_IS_DAY_TO_HOUR;
-    interval.interval_sign = SQL_TRUE;
-    interval.intval.day_second.day = 2;
-    interval.intval.day_second.hour = 3;
-    return interval;
-}
-
 Cell IntervalCell(std::int16_t start, std::int16_t end, std::int32_t day, std::int32_t hour,
                   std::int32_t second) {
     DBCINTERVAL interval{};
@@ -69,14 +56,15 @@ std::vector<Parameter> Parameters() {
     const SQL_DATE_STRUCT date{1999, 1, 5};
     const std::u16string wide = u"caf\u00E9";
     return {
-        {"long as text", SQL_C_SLONG, SQL_VARCHAR, Datum(SQLINTEGER{-5}), 0, Cell::Char("-5"), ""},
-        {"double as text", SQL_C_DOUBLE, SQL_VARCHAR, Datum(0.1), 0, Cell::Char("0.1"), ""},
-        {"date as text", SQL_C_TYPE_DATE, SQL_VARCHAR, Datum(date), 0, Cell::Char("1999- 1- 5"),
+        {"long as text", SQL_C_SLONG, SQL_VARCHAR, BytesOf(SQLINTEGER{-5}), 0, Cell::Char("-5"),
+         ""},
+        {"double as text", SQL_C_DOUBLE, SQL_VARCHAR, BytesOf(0.1), 0, Cell::Char("0.1"), ""},
+        {"date as text", SQL_C_TYPE_DATE, SQL_VARCHAR, BytesOf(date), 0, Cell::Char("1999- 1- 5"),
          ""},
         {"wide text", SQL_C_WCHAR, SQL_VARCHAR,
          std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2),
          static_cast<SQLLEN>(wide.size() * 2), Cell::Char("caf\xE9"), ""},
-        {"numeric structure", SQL_C_NUMERIC, SQL_DECIMAL, Datum(TwelveThousand()), 0,
+        {"numeric structure", SQL_C_NUMERIC, SQL_DECIMAL, BytesOf(TwelveThousand()), 0,
          Cell::Double(123.45), "", 2},
         {"date escape", SQL_C_CHAR, SQL_TYPE_DATE, "{d '1999-01-05'}", SQL_NTS,
          Cell::Date(1999, 1, 5), ""},
@@ -84,21 +72,22 @@ std::vector<Parameter> Parameters() {
          Cell::Date(1999, 1, 5), ""},
         {"hexadecimal text", SQL_C_CHAR, SQL_BINARY, "0A0B", SQL_NTS, Cell::Binary("\x0A\x0B"), ""},
         {"bad hexadecimal text", SQL_C_CHAR, SQL_BINARY, "0G", SQL_NTS, std::nullopt, "22018"},
-        {"seconds", SQL_C_LONG, SQL_INTERVAL_SECOND, Datum(SQLINTEGER{30}), 0,
+        {"seconds", SQL_C_LONG, SQL_INTERVAL_SECOND, BytesOf(SQLINTEGER{30}), 0,
          IntervalCell(1, 1, 0, 0, 30), ""},
         {"a number for several fields", SQL_C_LONG, SQL_INTERVAL_DAY_TO_SECOND,
-         Datum(SQLINTEGER{30}), 0, std::nullopt, "07006"},
+         BytesOf(SQLINTEGER{30}), 0, std::nullopt, "07006"},
         {"negative interval structure", SQL_C_INTERVAL_DAY_TO_HOUR, SQL_INTERVAL_DAY_TO_HOUR,
-         Datum(MinusDaysAndHours()), 0, IntervalCell(4, 3, -2, -3, 0), ""},
-        {"bigint", SQL_C_SBIGINT, SQL_BIGINT, Datum(SQLBIGINT{-4294967296}), 0,
+         BytesOf(ks::test::driver::NegativeDaysAndHours(SQL_IS_DAY_TO_HOUR, 2, 3)), 0,
+         IntervalCell(4, 3, -2, -3, 0), ""},
+        {"bigint", SQL_C_SBIGINT, SQL_BIGINT, BytesOf(SQLBIGINT{-4294967296}), 0,
          Cell::Double(-4294967296.0), ""},
-        {"bigint that fits an integer", SQL_C_SBIGINT, SQL_BIGINT, Datum(SQLBIGINT{5}), 0,
+        {"bigint that fits an integer", SQL_C_SBIGINT, SQL_BIGINT, BytesOf(SQLBIGINT{5}), 0,
          Cell::Integer(5), ""},
         {"text with a fraction for an integer", SQL_C_CHAR, SQL_INTEGER, "12.5", SQL_NTS,
          Cell::Integer(12), "01S07"},
-        {"smallint beyond its range", SQL_C_SLONG, SQL_SMALLINT, Datum(SQLINTEGER{32768}), 0,
+        {"smallint beyond its range", SQL_C_SLONG, SQL_SMALLINT, BytesOf(SQLINTEGER{32768}), 0,
          std::nullopt, "22003"},
-        {"long for a date", SQL_C_SLONG, SQL_TYPE_DATE, Datum(SQLINTEGER{1}), 0, std::nullopt,
+        {"long for a date", SQL_C_SLONG, SQL_TYPE_DATE, BytesOf(SQLINTEGER{1}), 0, std::nullopt,
          "07006"},
     };
 }
