@@ -16,6 +16,7 @@
 #include "lib/dbc/attrtoken.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/support/brisantfake/fake.h"
+#include "tests/support/odbc_intervals.h"
 
 namespace ks::test::driver {
 
@@ -152,18 +153,6 @@ class DriverTest : public ::testing::Test {
 template <typename T>
 std::string BytesOf(const T& datum) {
     return std::string(reinterpret_cast<const char*>(&datum), sizeof datum);
-}
-
-// A negative interval of `day` days and `hour` hours, of interval type
-// `type` (SQL_IS_DAY_TO_HOUR, SQL_IS_DAY_TO_SECOND).
-inline SQL_INTERVAL_STRUCT NegativeDaysAndHours(SQLINTERVAL type, SQLUINTEGER day,
-                                                SQLUINTEGER hour) {
-    SQL_INTERVAL_STRUCT interval{};
-    interval.interval_type = type;
-    interval.interval_sign = SQL_TRUE;
-    interval.intval.day_second.day = day;
-    interval.intval.day_second.hour = hour;
-    return interval;
 }
 
 inline ks::brisant::fake::PrepareStep Step(

@@ -133,7 +133,7 @@ std::vector<Conversion> Conversions() {
          SQL_C_TYPE_TIMESTAMP, 0, SQL_SUCCESS, "", BytesOf(TimeOnly()), 16},
         {"interval as interval", DBC_SQL_INTERVAL_DAY_TO_SECOND, 0, 0, 0,
          Cell::Interval(MinusTwoDaysThreeHours()), SQL_C_INTERVAL_DAY_TO_SECOND, 0, SQL_SUCCESS, "",
-         BytesOf(ks::test::driver::NegativeDaysAndHours(SQL_IS_DAY_TO_SECOND, 2, 3)),
+         BytesOf(ks::test::DaysAndHours(SQL_IS_DAY_TO_SECOND, SQL_TRUE, 2, 3)),
          static_cast<SQLLEN>(sizeof(SQL_INTERVAL_STRUCT))},
         {"null", DBC_SQL_INTEGER, 0, 10, 0, Cell::Null(), SQL_C_SLONG, 0, SQL_SUCCESS, "", "",
          SQL_NULL_DATA},

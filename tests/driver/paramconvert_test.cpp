@@ -77,7 +77,7 @@ std::vector<Parameter> Parameters() {
         {"a number for several fields", SQL_C_LONG, SQL_INTERVAL_DAY_TO_SECOND,
          BytesOf(SQLINTEGER{30}), 0, std::nullopt, "07006"},
         {"negative interval structure", SQL_C_INTERVAL_DAY_TO_HOUR, SQL_INTERVAL_DAY_TO_HOUR,
-         BytesOf(ks::test::driver::NegativeDaysAndHours(SQL_IS_DAY_TO_HOUR, 2, 3)), 0,
+         BytesOf(ks::test::DaysAndHours(SQL_IS_DAY_TO_HOUR, SQL_TRUE, 2, 3)), 0,
          IntervalCell(4, 3, -2, -3, 0), ""},
         {"bigint", SQL_C_SBIGINT, SQL_BIGINT, BytesOf(SQLBIGINT{-4294967296}), 0,
          Cell::Double(-4294967296.0), ""},
