@@ -225,6 +225,20 @@ TEST_F(FetchTest, NullsGoToTheirOwnIndicatorAndLeaveTheDataAlone) {
     EXPECT_EQ(fetched_, 3u);
 }
 
+// The rowset ends with the rows: a rowset size far beyond them costs
+// nothing where no status array is bound.
+TEST_F(FetchTest, AVastRowsetEndsWithTheRows) {
+    Open(Counting(2), 1);
+    ASSERT_EQ(SQLFreeStmt(stmt_, SQL_UNBIND), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE,
+                             reinterpret_cast<SQLPOINTER>(SQLULEN{1} << 40), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(fetched_, 2u);
+    EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
+}
+
 TEST_F(FetchTest, RowWiseBindingStepsByTheBindTypeFromTheBindOffset) {
     Open(Counting(3), 3);
     ASSERT_EQ(SQLBindCol(stmt_, 1, SQL_C_SLONG, nullptr, 0, nullptr), SQL_SUCCESS);

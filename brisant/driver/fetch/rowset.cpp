@@ -34,6 +34,8 @@ class RowsetReport {
         }
     }
 
+    bool has_statuses() const { return statuses_ != nullptr || lent_statuses_ != nullptr; }
+
     void Count(SQLULEN rows) const {
         if (processed_ != nullptr) {
             *processed_ = rows;
@@ -142,7 +144,7 @@ DBCRETURN FetchRowset(DRVSTMTDATA& statement) {
         }
     }
     report.Count(fetched);
-    for (; row <= rowset; ++row) {
+    for (; row <= rowset && report.has_statuses(); ++row) {
         report.Status(row, SQL_ROW_NOROW);
     }
     return DBCGetMsgCodeS(queue);
