@@ -199,6 +199,11 @@ TEST_F(FetchTest, FetchGoesOnAfterTheRowsetAndEndsWithNoData) {
     EXPECT_EQ(indicators_[0], 4);
     EXPECT_EQ(indicators_[1], 4);
     EXPECT_EQ(indicators_[2], -7);
+    // SQLGetData reads the last row of the rowset, though the rows ended.
+    SQLINTEGER last = 0;
+    ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_SLONG, &last, 0, nullptr), SQL_SUCCESS)
+        << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(last, 5);
     Clear();
     EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
     EXPECT_EQ(fetched_, 0u);
@@ -240,29 +245,64 @@ TEST_F(FetchTest, AVastRowsetEndsWithTheRows) {
 }
 
 TEST_F(FetchTest, RowWiseBindingStepsByTheBindTypeFromTheBindOffset) {
-    Open(Counting(3), 3);
-    ASSERT_EQ(SQLBindCol(stmt_, 1, SQL_C_SLONG, nullptr, 0, nullptr), SQL_SUCCESS);
+    fake::ResultSet named;
+    named.columns = {{.name = "N", .sqltype = DBC_SQL_INTEGER},
+                     {.name = "T", .sqltype = DBC_SQL_VARCHAR, .length = 8}};
+    named.rows = {{.cells = {Cell::Integer(1), Cell::Char("one")}},
+                  {.cells = {Cell::Null(), Cell::Char("seventy")}}};
+    Start({Step(kNumbersQuery, {{.results = {Counting(3)}}}),
+           Step("SELECT N, T FROM T", {{.results = {named}}})});
+    ASSERT_EQ(ExecDirect(kNumbersQuery), SQL_SUCCESS);
+    SetRowset(3);
     // Rows of 100 bytes, every address moved by 8.
     std::vector<unsigned char> rows(400, 0xAB);
     SQLLEN offset = 8;
     ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(100), 0),
               SQL_SUCCESS);
     ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_OFFSET_PTR, &offset, 0), SQL_SUCCESS);
-    ASSERT_EQ(SQLBindCol(stmt_, 1, SQL_C_SLONG, rows.data(), 0,
-                         reinterpret_cast<SQLLEN*>(rows.data() + 16)),
-              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindCol(stmt_, 1, SQL_C_SLONG, rows.data(), 0, nullptr), SQL_SUCCESS);
     ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     for (int row = 0; row < 3; ++row) {
         SQLINTEGER number = 0;
-        SQLLEN length = 0;
         std::memcpy(&number, rows.data() + 8 + row * 100, sizeof number);
-        std::memcpy(&length, rows.data() + 24 + row * 100, sizeof length);
         EXPECT_EQ(number, row + 1);
-        EXPECT_EQ(length, 4);
     }
     EXPECT_EQ(rows[0], 0xAB);
     EXPECT_EQ(rows[108 + 4], 0xAB) << "nothing beyond the integer";
     EXPECT_EQ(rows[399], 0xAB);
+
+    // A row of the application's own: a number, a text and their lengths.
+    struct Row {
+        SQLINTEGER number;
+        SQLLEN number_length;
+        char text[6];
+        SQLLEN text_length;
+    };
+    ASSERT_EQ(ExecDirect("SELECT N, T FROM T"), SQL_SUCCESS);
+    Row own[3] = {};
+    offset = sizeof(Row);  // the first is left alone
+    ASSERT_EQ(
+        SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(sizeof(Row)), 0),
+        SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(2), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLBindCol(stmt_, 1, SQL_C_SLONG, &own[0].number, 0, &own[0].number_length),
+              SQL_SUCCESS);
+    ASSERT_EQ(
+        SQLBindCol(stmt_, 2, SQL_C_CHAR, own[0].text, sizeof own[0].text, &own[0].text_length),
+        SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "01004");
+    EXPECT_EQ(own[0].number_length, 0);
+    EXPECT_EQ(own[1].number, 1);
+    EXPECT_EQ(own[1].number_length, 4);
+    EXPECT_STREQ(own[1].text, "one");
+    EXPECT_EQ(own[1].text_length, 3);
+    EXPECT_EQ(own[2].number_length, SQL_NULL_DATA);
+    EXPECT_STREQ(own[2].text, "seven");
+    EXPECT_EQ(own[2].text_length, 7);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{statuses_[0], statuses_[1]}),
+              (std::vector<SQLUSMALLINT>{SQL_ROW_SUCCESS, SQL_ROW_SUCCESS_WITH_INFO}));
 }
 
 TEST_F(FetchTest, WithoutRetrievingDataOnlyTheStatusesAreWritten) {

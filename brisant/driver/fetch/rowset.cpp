@@ -78,6 +78,20 @@ SQLUSMALLINT RowStatus(DBCRETURN code) {
                                            : SQLUSMALLINT{SQL_ROW_ERROR};
 }
 
+// The rows ended inside the rowset: the fetch that found no more took the
+// place of the last row delivered, which is read again for SQLGetData where
+// the cursor can go back to it. The cursor stays where it was.
+void ReadLastRowAgain(DRVSTMTDATA& statement) {
+    DBCHANDLE row_queue = statement.row_queue.get();
+    DBCFreeMsgsS(row_queue);
+    const std::int32_t after = BNGetCursorPositionS(row_queue, statement.client_statement);
+    if (after >= 1 &&
+        BNSetCursorPositionS(row_queue, statement.client_statement, after - 1) == DBC_SUCCESS) {
+        statement.current_row = BNFetchS(row_queue, statement.client_statement);
+    }
+    DBCFreeMsgsS(row_queue);
+}
+
 }  // namespace
 
 void MoveRowMessages(DRVSTMTDATA& statement, DBCHANDLE from) {
@@ -107,6 +121,7 @@ DBCRETURN FetchRowset(DRVSTMTDATA& statement) {
     if (before >= 0 && before != DBC_NO_DATA) {
         bool succeeded = false;
         bool no_data = false;
+        bool last_delivered = false;  // the row before this one
         for (; row <= rowset; ++row) {
             DBCFreeMsgsS(row_queue);
             const BNRESULTROW_S* fetched_row = BNFetchS(row_queue, statement.client_statement);
@@ -116,8 +131,12 @@ DBCRETURN FetchRowset(DRVSTMTDATA& statement) {
             MoveRowMessages(statement, row_queue);
             if (code == DBC_NO_DATA) {
                 no_data = row == 1;
+                if (last_delivered) {
+                    ReadLastRowAgain(statement);
+                }
                 break;
             }
+            last_delivered = code >= 0 && fetched_row != nullptr;
             if (code < 0) {
                 ++fetched;
                 report.Status(row, SQL_ROW_ERROR);
