@@ -184,7 +184,7 @@ struct SQL_ACCESS_PLAN_S {
         DMSELECTPLAN_S select;
         DMUPDATEPLAN_S update;
         DMUNIONPLAN_S union_;
-    } plan;
+    } data;
 };
 
 // A query compiled in the scope of `Outer` (may be null), mode "Select", not
