@@ -127,6 +127,18 @@ TEST_P(DdlFaults, OnlyAnAdministratorChangesTheTablesOfAProtectedCatalog) {
     EXPECT_THAT(catalog->Rows("SYSUSERS"), ElementsAre("ALICE", "BOB"));
 }
 
+// A catalog qualifier does not lead from a protected connection to a
+// catalog without protection, not even for an administrator.
+TEST_P(DdlFaults, AQualifierCannotLeaveTheProtection) {
+    MakeProtected();
+    DdlCatalog open(queue.get(), GetParam().kind, GetParam().layout);
+    ASSERT_TRUE(open.Make()) << ::testing::PrintToString(Messages(queue.get()));
+    const std::string variables = "Variables={OPEN={" + open.files().Attributes() + "}}";
+    EXPECT_THAT(catalog->Run("CREATE TABLE OPEN..T (A CHAR(2))", "ALICE", variables),
+                ElementsAre(kRefused + std::string("T")));
+    EXPECT_FALSE(open.Defines("T"));
+}
+
 TEST_P(DdlFaults, SystemTablesAreNeitherDroppedNorMade) {
     MakeProtected();
     for (const char* table : {"SYSUSERS", "SYSPRIVILEGES", "SYSTABLES", "SYSCOLUMNS"}) {
