@@ -2,6 +2,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/ddlexecute.h"
 #include "lib/sql/execution/dmlexecute.h"
 #include "lib/sql/execution/resultrows.h"
 #include "lib/sql/sqlservice.h"
@@ -11,6 +12,10 @@ namespace {
 SQLRESULT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S* unit,
                      SQL_ACCESS_PLAN_S& plan) {
     switch (plan.type) {
+        case SQL_PLAN_CREATE_TABLE:
+            return DDExecuteCreateTableS(queue, unit, &plan.data.createtable);
+        case SQL_PLAN_DROP_TABLE:
+            return DDExecuteDropTableS(queue, unit, &plan.data.droptable);
         case SQL_PLAN_DELETE:
             return DMExecuteDeleteS(queue, events, unit, &plan.data.delete_);
         case SQL_PLAN_INSERT:
