@@ -43,6 +43,9 @@ SQLRESULT_S* SQLGetResultS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT
         static_cast<SQLRESULT_S*>(nullptr),
         [&]() -> SQLRESULT_S* {
             SQLRESULT_S* result = Execute(hMsgQueue, hEventEnv, ExecUnit, *AccessPlan);
+            // The end of a row loop or of a catalog read is no outcome of the
+            // statement: a plan that ran leaves no "no data" behind.
+            DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
             const SQLSTATEMENT_S* statement = ExecUnit->statement_context;
             if (result == nullptr || statement == nullptr) {
                 return result;

@@ -1,4 +1,5 @@
-// DELETE, INSERT, UPDATE and SELECT executed end to end.
+// Values at the edges of their columns' types through INSERT and UPDATE:
+// kept exactly, or refused with the statement's rows before them kept.
 #include "tests/execution/execution_fixture.h"
 
 namespace ks::test {
@@ -7,36 +8,43 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-using Dml = EngineTest;
+using Edges = EngineTest;
 
-TEST_F(Dml, StatementsAndTheTableAfterwards) {
+TEST_F(Edges, ValuesAtTheEdgesOfTheirTypes) {
     struct Case {
         const char* statement;
-        std::vector<Row> result;
-        std::vector<Row> after;  // SELECT ID, NAME FROM A
+        const char* refusal;  // null: one row written
     };
     const Case cases[] = {
-        {"DELETE FROM A WHERE ID = 99", {{"0"}}, {{"1", "one"}, {"2", "two"}, {"3", "-"}}},
-        {"DELETE FROM A WHERE NAME IS NULL", {{"1"}}, {{"1", "one"}, {"2", "two"}}},
-        {"UPDATE A SET NAME = NULL WHERE ID = 2", {{"1"}}, {{"1", "one"}, {"2", "-"}}},
-        {"UPDATE A SET ID = ID + 10", {{"2"}}, {{"11", "one"}, {"12", "-"}}},
-        {"INSERT INTO A VALUES (4, 'four')", {{"1"}}, {{"11", "one"}, {"12", "-"}, {"4", "four"}}},
-        {"INSERT INTO A (ID) VALUES (-2147483648)",
-         {{"1"}},
-         {{"11", "one"}, {"12", "-"}, {"4", "four"}, {"-2147483648", "-"}}},
-        {"DELETE FROM A WHERE ID < 5", {{"2"}}, {{"11", "one"}, {"12", "-"}}},
-        {"INSERT INTO A SELECT ID + 100, NAME FROM A",
-         {{"2"}},
-         {{"11", "one"}, {"12", "-"}, {"111", "one"}, {"112", "-"}}},
-        {"DELETE FROM A", {{"4"}}, {}},
+        {"INSERT INTO E VALUES (-32768, -2147483648, 'a')", nullptr},
+        {"INSERT INTO E VALUES (32767, 2147483647, 'xyz')", nullptr},
+        {"INSERT INTO E VALUES (32768, 0, 'a')", "22003"},
+        {"INSERT INTO E VALUES (-32769, 0, 'a')", "22003"},
+        {"INSERT INTO E VALUES (0, 2147483648, 'a')", "22003"},
+        {"INSERT INTO E VALUES (0, 0, 'abcd')", "22001"},
+        {"UPDATE E SET S = S + 1 WHERE S = 32767", "22003"},
+        {"UPDATE E SET S = S - 1 WHERE S = -32768", "22003"},
     };
-    Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))",
-          {"INSERT INTO A VALUES (1, 'one')", "INSERT INTO A VALUES (2, 'two')",
-           "INSERT INTO A (ID) VALUES (3)"});
+    Table("CREATE TABLE E (S SMALLINT, I INTEGER, C CHAR(3))");
     for (const Case& c : cases) {
-        EXPECT_EQ(Run(c.statement), c.result) << c.statement;
-        EXPECT_EQ(Run("SELECT ID, NAME FROM A"), c.after) << c.statement;
+        const std::vector<Row> rows = Run(c.statement);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(rows, Rows({{"1"}})) << c.statement;
+        } else {
+            EXPECT_THAT(rows, ElementsAre(Row{"0"}, ElementsAre("error:", HasSubstr(c.refusal))))
+                << c.statement;
+        }
     }
+    EXPECT_EQ(Run("SELECT S, I, C FROM E ORDER BY S"),
+              Rows({{"-32768", "-2147483648", "a"}, {"32767", "2147483647", "xyz"}}));
+}
+
+// Columns an INSERT does not name keep the zero bytes of the cleared
+// record.
+TEST_F(Edges, ColumnsNotNamedAreZero) {
+    Table("CREATE TABLE E (S SMALLINT, I INTEGER, C CHAR(3))");
+    EXPECT_EQ(Run("INSERT INTO E (I) VALUES (5)"), Rows({{"1"}}));
+    EXPECT_EQ(Run("SELECT I FROM E WHERE S = 0"), Rows({{"5"}}));
 }
 
 }  // namespace

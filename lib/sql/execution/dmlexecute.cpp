@@ -39,21 +39,33 @@ SQLRESULT_S* CountRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, Rows rows) {
         ks::dbc::ReportTo(queue));
 }
 
+// A positioned change of the row the cursor stands on, or a searched one
+// with the statement's autocommit.
+template <typename Plan, typename Current, typename Searched>
+SQLRESULT_S* ChangeRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, const Plan* plan, Current current,
+                        Searched searched) {
+    return CountRows(queue, unit, [&]() -> long {
+        if (plan == nullptr) {
+            return 0;
+        }
+        if (plan->cursorname != nullptr) {
+            DBCHANDLE table = GetCursorTableHandle(queue, *unit, plan->cursorname, plan->tablename);
+            return table != nullptr && current(table) ? 1 : 0;
+        }
+        return searched(Autocommit(*unit));
+    });
+}
+
 }  // namespace
 
 SQLRESULT_S* DMExecuteDeleteS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,
                               DMDELETEPLAN_S* Plan) {
-    return CountRows(hMsgQueue, ExecUnit, [&]() -> long {
-        if (Plan == nullptr) {
-            return 0;
-        }
-        if (Plan->cursorname != nullptr) {
-            DBCHANDLE table =
-                GetCursorTableHandle(hMsgQueue, *ExecUnit, Plan->cursorname, Plan->tablename);
-            return table != nullptr && DeleteCurrentRow(hMsgQueue, table) ? 1 : 0;
-        }
-        return DeleteRows(hMsgQueue, ExecUnit->hrununit, *Plan, Autocommit(*ExecUnit), hEventEnv);
-    });
+    return ChangeRows(
+        hMsgQueue, ExecUnit, Plan,
+        [&](DBCHANDLE table) { return DeleteCurrentRow(hMsgQueue, table); },
+        [&](bool autocommit) {
+            return DeleteRows(hMsgQueue, ExecUnit->hrununit, *Plan, autocommit, hEventEnv);
+        });
 }
 
 SQLRESULT_S* DMExecuteInsertS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,
@@ -65,17 +77,12 @@ SQLRESULT_S* DMExecuteInsertS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECU
 
 SQLRESULT_S* DMExecuteUpdateS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,
                               DMUPDATEPLAN_S* Plan) {
-    return CountRows(hMsgQueue, ExecUnit, [&]() -> long {
-        if (Plan == nullptr) {
-            return 0;
-        }
-        if (Plan->cursorname != nullptr) {
-            DBCHANDLE table =
-                GetCursorTableHandle(hMsgQueue, *ExecUnit, Plan->cursorname, Plan->tablename);
-            return table != nullptr && UpdateCurrentRow(hMsgQueue, ExecUnit->hrununit, table, *Plan)
-                       ? 1
-                       : 0;
-        }
-        return UpdateRows(hMsgQueue, ExecUnit->hrununit, *Plan, Autocommit(*ExecUnit), hEventEnv);
-    });
+    return ChangeRows(
+        hMsgQueue, ExecUnit, Plan,
+        [&](DBCHANDLE table) {
+            return UpdateCurrentRow(hMsgQueue, ExecUnit->hrununit, table, *Plan);
+        },
+        [&](bool autocommit) {
+            return UpdateRows(hMsgQueue, ExecUnit->hrununit, *Plan, autocommit, hEventEnv);
+        });
 }
