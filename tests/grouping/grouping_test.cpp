@@ -155,5 +155,28 @@ TEST_F(Grouping, ASumBeyondItsTypeIsAnError) {
     EXPECT_EQ(average[0][0], "error:");
 }
 
+TEST_F(Grouping, UnionsGroupFromTheLeft) {
+    Table("CREATE TABLE U1 (ID INTEGER)", {{"1"}, {"1"}, {"2"}});
+    Table("CREATE TABLE U2 (ID INTEGER)", {{"2"}, {"3"}, {"3"}});
+    Table("CREATE TABLE U3 (ID INTEGER)", {{"3"}, {"4"}});
+    const Case cases[] = {
+        {"SELECT ID FROM U1 UNION ALL SELECT ID FROM U2",
+         {{"1"}, {"1"}, {"2"}, {"2"}, {"3"}, {"3"}}},
+        // Duplicates go within the first member too.
+        {"SELECT ID FROM U1 UNION SELECT ID FROM U2", {{"1"}, {"2"}, {"3"}}},
+        // (U1 UNION ALL U2) UNION U3: no duplicate left anywhere.
+        {"SELECT ID FROM U1 UNION ALL SELECT ID FROM U2 UNION SELECT ID FROM U3",
+         {{"1"}, {"2"}, {"3"}, {"4"}}},
+        // (U1 UNION U2) UNION ALL U3: the 3 of U3 stays.
+        {"SELECT ID FROM U1 UNION SELECT ID FROM U2 UNION ALL SELECT ID FROM U3",
+         {{"1"}, {"2"}, {"3"}, {"3"}, {"4"}}},
+        {"SELECT ID FROM U1 UNION SELECT ID FROM U3 ORDER BY 1 DESC", {{"4"}, {"3"}, {"2"}, {"1"}}},
+        {"SELECT ID FROM U2 UNION ALL SELECT ID FROM U1 ORDER BY ID",
+         {{"1"}, {"1"}, {"2"}, {"2"}, {"3"}, {"3"}}},
+        {"SELECT GRP FROM E UNION SELECT GRP FROM E", {}},
+    };
+    ExpectRows(cases);
+}
+
 }  // namespace
 }  // namespace ks::test
