@@ -2,6 +2,7 @@
 // ORDER BY, GROUP BY with HAVING, the set functions, and UNION rows.
 #include <limits>
 
+#include "lib/sql/execution/subqueryplan.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
 namespace ks::test {
@@ -16,6 +17,7 @@ class Grouping : public SqlOnTempFiles {
   protected:
     void SetUp() override {
         SqlOnTempFiles::SetUp();
+        DMUseSubqueryPlansS();
         // GRP groups, NUM integers at the edges, DBL doubles, AMT decimals
         // beyond eight digits, TXT text with a null.
         Table(
@@ -174,6 +176,26 @@ TEST_F(Grouping, UnionsGroupFromTheLeft) {
         {"SELECT ID FROM U2 UNION ALL SELECT ID FROM U1 ORDER BY ID",
          {{"1"}, {"1"}, {"2"}, {"2"}, {"3"}, {"3"}}},
         {"SELECT GRP FROM E UNION SELECT GRP FROM E", {}},
+    };
+    ExpectRows(cases);
+}
+
+TEST_F(Grouping, ACorrelatedSubqueryGroupsAfreshForEveryOuterRow) {
+    const Case cases[] = {
+        // Each outer row counts the distinct texts of its own group: values
+        // seen for an earlier outer row count again.
+        {"SELECT GRP FROM W O WHERE 1 < (SELECT COUNT(DISTINCT I.TXT) FROM W I "
+         "WHERE I.GRP = O.GRP)",
+         {{"1"}, {"1"}, {"2"}, {"2"}, {"2"}}},
+        {"SELECT GRP, NUM FROM W O WHERE O.NUM = (SELECT MAX(I.NUM) FROM W I WHERE I.GRP = O.GRP)",
+         {{"1", "2147483647"}, {"1", "2147483647"}, {"2", "-1"}, {"3", "0"}}},
+        {"SELECT GRP, TXT FROM W O WHERE 2 = (SELECT COUNT(*) FROM W I WHERE I.TXT = O.TXT) "
+         "ORDER BY GRP, TXT",
+         {{"1", "a"}, {"1", "b"}, {"2", "a"}, {"2", "b"}}},
+        // An uncorrelated one is read once: the sums of the groups are
+        // 4294967294, -4294967297 and 0.
+        {"SELECT DISTINCT GRP FROM W WHERE NUM IN (SELECT SUM(I.NUM) FROM W I GROUP BY I.GRP)",
+         {{"3"}}},
     };
     ExpectRows(cases);
 }
