@@ -1,6 +1,10 @@
 // The temporary-table passes of queries on temporary files: DISTINCT,
 // ORDER BY, GROUP BY with HAVING, the set functions, and UNION rows.
 #include <limits>
+#include <string>
+
+#include "lib/files/backend.h"
+#include "lib/files/tempindex.h"
 
 #include "lib/sql/execution/subqueryplan.h"
 #include "tests/rowfetcher/fetch_fixture.h"
@@ -198,6 +202,74 @@ TEST_F(Grouping, ACorrelatedSubqueryGroupsAfreshForEveryOuterRow) {
          {{"3"}}},
     };
     ExpectRows(cases);
+}
+
+// The temporary files' back end, counting the reads and deletes that pass
+// through it.
+struct Counted {
+    static inline int read_first = 0;
+    static inline int read_next = 0;
+    static inline int deletes = 0;
+
+    static DBCRETURN ReadFirst(DBCHANDLE queue, DBCHANDLE file, int key, int lock,
+                               std::uint32_t* length, void* record) {
+        ++read_first;
+        return ks::files::kTempBackEnd.read_first(queue, file, key, lock, length, record);
+    }
+    static DBCRETURN ReadNext(DBCHANDLE queue, DBCHANDLE file, int lock, std::uint32_t* length,
+                              void* record) {
+        ++read_next;
+        return ks::files::kTempBackEnd.read_next(queue, file, lock, length, record);
+    }
+    static DBCRETURN Delete(DBCHANDLE queue, DBCHANDLE file, std::uint32_t length, void* record) {
+        ++deletes;
+        return ks::files::kTempBackEnd.delete_current(queue, file, length, record);
+    }
+};
+
+class CountedTempFiles {
+  public:
+    CountedTempFiles() {
+        table_ = ks::files::kTempBackEnd;
+        table_.read_first = Counted::ReadFirst;
+        table_.read_next = Counted::ReadNext;
+        table_.delete_current = Counted::Delete;
+        saved_ = ks::files::InstallBackEnd(FH_TEMP, &table_);
+        Counted::read_first = Counted::read_next = Counted::deletes = 0;
+    }
+    ~CountedTempFiles() { ks::files::InstallBackEnd(FH_TEMP, saved_); }
+    CountedTempFiles(const CountedTempFiles&) = delete;
+    CountedTempFiles& operator=(const CountedTempFiles&) = delete;
+
+  private:
+    ks::files::BackEnd table_{};
+    const ks::files::BackEnd* saved_ = nullptr;
+};
+
+TEST_F(Grouping, EmptyingALargeTableForTheNextPassIsOneWalk) {
+    constexpr int kRows = 2000;
+    constexpr int kOuter = 4;
+    std::vector<Row> big;
+    for (int i = 1; i <= kRows; ++i) {
+        big.push_back({std::to_string(i)});
+    }
+    Table("CREATE TABLE BIG (V INTEGER)", big);
+    Table("CREATE TABLE OUTR (ID INTEGER)", {{"1"}, {"2"}, {"3"}, {"4"}});
+    CountedTempFiles counted;
+    // Each outer row fills the subquery's DISTINCT table with the values
+    // from its ID on; the next row empties it first.
+    EXPECT_EQ(Rows("SELECT ID FROM OUTR O WHERE ID IN "
+                   "(SELECT DISTINCT B.V FROM BIG B WHERE B.V >= O.ID)"),
+              (std::vector<Row>{{"1"}, {"2"}, {"3"}, {"4"}}));
+    int written_before_last = 0;
+    for (int id = 1; id < kOuter; ++id) {
+        written_before_last += kRows - id + 1;
+    }
+    EXPECT_EQ(Counted::deletes, written_before_last);
+    // One first read per table and pass, never one per record deleted.
+    EXPECT_LT(Counted::read_first, 10 * kOuter);
+    // Every record is passed over a bounded number of times per pass.
+    EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
 }
 
 }  // namespace
