@@ -134,6 +134,20 @@ TEST_F(Grouping, GroupsAndTheirSetFunctions) {
     ExpectRows(cases);
 }
 
+TEST_F(Grouping, SmallIntegersAtTheirEdges) {
+    Table("CREATE TABLE SMALLS (GRP INTEGER, SK SMALLINT)",
+          {{"1", "32767"}, {"1", "32767"}, {"1", "-32768"}, {"2", "-32768"}, {"2", "-32768"}});
+    const Case cases[] = {
+        {"SELECT GRP, SUM(SK), AVG(SK), MIN(SK), MAX(SK), COUNT(DISTINCT SK) FROM SMALLS GROUP BY "
+         "GRP "
+         "ORDER BY GRP",
+         {{"1", "32766", "10922", "-32768", "32767", "2"},
+          {"2", "-65536", "-32768", "-32768", "-32768", "1"}}},
+        {"SELECT DISTINCT SK FROM SMALLS ORDER BY SK DESC", {{"32767"}, {"-32768"}}},
+    };
+    ExpectRows(cases);
+}
+
 TEST_F(Grouping, SetFunctionsOverNoRowsGiveOneRow) {
     const Case cases[] = {
         {"SELECT COUNT(*), SUM(NUM), AVG(NUM), MAX(NUM), MIN(NUM), COUNT(DISTINCT NUM) FROM E",
@@ -156,6 +170,7 @@ TEST_F(Grouping, ASumBeyondItsTypeIsAnError) {
     ASSERT_EQ(over[0].size(), 2u);
     EXPECT_EQ(over[0][0], "error:");
     EXPECT_THAT(over[0][1], ::testing::StartsWith("22003 "));
+    // The sum an average is made of does not fit either.
     const std::vector<Row> average = Rows("SELECT AVG(DBL) FROM H");
     ASSERT_EQ(average.size(), 1u);
     EXPECT_EQ(average[0][0], "error:");
