@@ -124,6 +124,13 @@ TEST_F(Grouping, GroupsAndTheirSetFunctions) {
         {"SELECT W.GRP FROM W LEFT OUTER JOIN JX ON W.GRP = JX.JK GROUP BY W.GRP "
          "HAVING SUM(JX.JV) IS NULL",
          {{"3"}}},
+        {"SELECT GRP, COUNT(*) FROM W GROUP BY GRP ORDER BY 2 DESC",
+         {{"2", "3"}, {"1", "2"}, {"3", "1"}}},
+        {"SELECT GRP + 1, COUNT(*) FROM W GROUP BY GRP ORDER BY 1",
+         {{"2", "2"}, {"3", "3"}, {"4", "1"}}},
+        // Each distinct value once, the two equal minimums of group 2 too.
+        {"SELECT SUM(DISTINCT NUM), AVG(DISTINCT NUM), COUNT(DISTINCT NUM) FROM W WHERE GRP = 2",
+         {{"-2147483649", "-1073741824", "2"}}},
         // An average of integers is an integer, cut toward zero.
         {"SELECT AVG(GRP) FROM W WHERE GRP < 3", {{"1"}}},
         {"SELECT AVG(NUM) FROM W WHERE GRP = 2 AND NUM > -2147483648", {{"-1"}}},
@@ -195,6 +202,9 @@ TEST_F(Grouping, UnionsGroupFromTheLeft) {
         {"SELECT ID FROM U2 UNION ALL SELECT ID FROM U1 ORDER BY ID",
          {{"1"}, {"1"}, {"2"}, {"2"}, {"3"}, {"3"}}},
         {"SELECT GRP FROM E UNION SELECT GRP FROM E", {}},
+        // Integers and doubles meet in one column.
+        {"SELECT ID FROM U1 UNION SELECT DBL FROM W WHERE GRP = 1",
+         {{"1"}, {"2"}, {"1.5"}, {"-0.25"}}},
     };
     ExpectRows(cases);
 }
