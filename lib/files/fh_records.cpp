@@ -7,6 +7,7 @@
 #include "lib/files/fh.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"
+#include "lib/files/tempindex.h"
 
 using namespace ks::files;
 
@@ -70,6 +71,22 @@ DBCRETURN FHDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t L
 
 DBCRETURN FHReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     return OnHandle(hMsgQueue, hFile, &BackEnd::release);
+}
+
+DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    Initialize(hMsgQueue);
+    auto* file = static_cast<PFILEDATA>(hFile);
+    if (file == nullptr) {
+        RegisterLayerError(hMsgQueue, kInvalidFileHandle);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // Only a handle the temporary files opened themselves can be emptied.
+    const BackEnd* backend = BackEndOf(file->type);
+    if (file->type != FH_TEMP || backend == nullptr || backend->open_file != TEMPOpenFileS) {
+        RegisterUnsupportedOperation(hMsgQueue);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    return TEMPEmptyFileS(hMsgQueue, file->handle);
 }
 
 std::uint32_t FHGetLargeObjectLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int, void*) {

@@ -271,7 +271,7 @@ class CountedTempFiles {
     const ks::files::BackEnd* saved_ = nullptr;
 };
 
-TEST_F(Grouping, EmptyingALargeTableForTheNextPassIsOneWalk) {
+TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
     constexpr int kRows = 2000;
     constexpr int kOuter = 4;
     std::vector<Row> big;
@@ -286,14 +286,11 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassIsOneWalk) {
     EXPECT_EQ(Rows("SELECT ID FROM OUTR O WHERE ID IN "
                    "(SELECT DISTINCT B.V FROM BIG B WHERE B.V >= O.ID)"),
               (std::vector<Row>{{"1"}, {"2"}, {"3"}, {"4"}}));
-    int written_before_last = 0;
-    for (int id = 1; id < kOuter; ++id) {
-        written_before_last += kRows - id + 1;
-    }
-    EXPECT_EQ(Counted::deletes, written_before_last);
+    // The table is emptied at once, never record by record.
+    EXPECT_EQ(Counted::deletes, 0);
     // One first read per table and pass, never one per record deleted.
     EXPECT_LT(Counted::read_first, 10 * kOuter);
-    // Every record is passed over a bounded number of times per pass.
+    // Every record is read a bounded number of times per pass.
     EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
 }
 
