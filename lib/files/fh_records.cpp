@@ -15,20 +15,31 @@ namespace {
 
 // Calls `entry` of the back end of `hFile` with its own handle and `args`;
 // reports a null handle and a type that lacks the operation.
-template <typename Entry, typename... Args>
-DBCRETURN OnHandle(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry, Args&&... args) {
+// The open file behind `hFile` and its back end, which has `entry`; null
+// with the layer's report otherwise.
+template <typename Entry>
+PFILEDATA ServedFile(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry,
+                     const BackEnd*& backend) {
     Initialize(queue);
     auto* file = static_cast<PFILEDATA>(hFile);
     if (file == nullptr) {
         RegisterLayerError(queue, kInvalidFileHandle);
-        return DBCGetMsgCodeS(queue);
+        return nullptr;
     }
-    const BackEnd* backend = BackEndOf(file->type);
+    backend = BackEndOf(file->type);
     if (backend == nullptr || backend->*entry == nullptr) {
         RegisterUnsupportedOperation(queue);
-        return DBCGetMsgCodeS(queue);
+        return nullptr;
     }
-    (backend->*entry)(queue, file->handle, std::forward<Args>(args)...);
+    return file;
+}
+
+template <typename Entry, typename... Args>
+DBCRETURN OnHandle(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry, Args&&... args) {
+    const BackEnd* backend = nullptr;
+    if (PFILEDATA file = ServedFile(queue, hFile, entry, backend)) {
+        (backend->*entry)(queue, file->handle, std::forward<Args>(args)...);
+    }
     return DBCGetMsgCodeS(queue);
 }
 
@@ -74,15 +85,13 @@ DBCRETURN FHReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
 }
 
 DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
-    Initialize(hMsgQueue);
-    auto* file = static_cast<PFILEDATA>(hFile);
+    const BackEnd* backend = nullptr;
+    PFILEDATA file = ServedFile(hMsgQueue, hFile, &BackEnd::open_file, backend);
     if (file == nullptr) {
-        RegisterLayerError(hMsgQueue, kInvalidFileHandle);
         return DBCGetMsgCodeS(hMsgQueue);
     }
     // Only a handle the temporary files opened themselves can be emptied.
-    const BackEnd* backend = BackEndOf(file->type);
-    if (file->type != FH_TEMP || backend == nullptr || backend->open_file != TEMPOpenFileS) {
+    if (file->type != FH_TEMP || backend->open_file != TEMPOpenFileS) {
         RegisterUnsupportedOperation(hMsgQueue);
         return DBCGetMsgCodeS(hMsgQueue);
     }
