@@ -294,5 +294,24 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
     EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
 }
 
+TEST_F(Grouping, ATableThatDoesNotOpenLeavesNoTemporaryFileBehind) {
+    // A table of the catalog without a file of its own.
+    source_.Table("CREATE TABLE NOFILE (ID INTEGER)");
+    Compiled compiled(source_, "SELECT DISTINCT ID FROM NOFILE ORDER BY ID");
+    ASSERT_NE(compiled.statement(), nullptr);
+    std::vector<std::string> tries;
+    // The second execution of the statement finds no temporary file of the
+    // first in its way.
+    for (int i = 0; i < 2; ++i) {
+        PRUNUNIT unit =
+            DBCCreateRunUnitS(queue_, static_cast<PEXECOBJECT>(compiled.statement()->hexecobj));
+        EXPECT_LT(sql::execution::OpenStatementTables(queue_, compiled.statement(), unit), 0);
+        tries.push_back(Messages());
+        DBCResetMsgCodeS(queue_, DBC_ERROR);
+        DBCDestroyRunUnitS(queue_, unit);
+    }
+    EXPECT_THAT(tries[0], ::testing::HasSubstr("Error opening file"));
+    EXPECT_EQ(tries[1], tries[0]);
+}
 }  // namespace
 }  // namespace ks::test
