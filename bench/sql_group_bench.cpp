@@ -94,7 +94,7 @@ SQLSTATEMENT_S* Compile(DBCHANDLE queue, ks::test::SqlTables& catalog, KSHEAP he
 int RunEngine(DBCHANDLE queue, SQLSTATEMENT_S* statement) {
     const auto* plan =
         static_cast<SQL_ACCESS_PLAN_S*>(ks_lssetpos(statement->planlist, KS_LS_FIRST, nullptr));
-    DMQUERYPLAN_S* query = plan->plan.select.query;
+    DMQUERYPLAN_S* query = plan->data.select.query;
     PRUNUNIT unit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
     KSLIST handles = nullptr;
     DBCRunUnitResolveReferenceS(queue, unit, ks::sql::machine::kTableHandleListReference, &handles);
@@ -188,7 +188,9 @@ int Third(int i) {
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     DMUsePlannerS();
-    DMUseSubqueryPlansS();
+    DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
+    hooks.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
+    DMSetPlannerHooksS(&hooks);
     const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
     SQLSetStatementPlannerS(&planner);
     DMSetTableSourceS(&ks::test::SqlTables::Hooks());

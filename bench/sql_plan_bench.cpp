@@ -54,7 +54,7 @@ bool Measure(DBCHANDLE queue, ks::test::SqlTables& catalog, sqlite3* db, const s
         const auto* plan = statement != nullptr ? static_cast<SQL_ACCESS_PLAN_S*>(ks_lssetpos(
                                                       statement->planlist, KS_LS_FIRST, nullptr))
                                                 : nullptr;
-        DMQUERYPLAN_S* query = plan != nullptr ? plan->plan.select.query : nullptr;
+        DMQUERYPLAN_S* query = plan != nullptr ? plan->data.select.query : nullptr;
         bool planned = false;
         if (query != nullptr && DBCGetMsgCodeS(queue) == DBC_SUCCESS) {
             while (query->dependent != nullptr) {

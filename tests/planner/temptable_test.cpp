@@ -135,7 +135,7 @@ TEST_F(TempTables, UnionTable) {
         SCOPED_TRACE(c.sql);
         Compiled compiled(source_, c.sql);
         ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
-        const DMQUERYPLAN_S* reading = compiled.plan()->plan.union_.query;
+        const DMQUERYPLAN_S* reading = compiled.plan()->data.union_.query;
         const DMBASETABLE_S* temp = TempTable(reading);
         ASSERT_NE(temp, nullptr);
         EXPECT_STREQ(temp->attributes, c.attributes);

@@ -157,11 +157,11 @@ TEST_F(Plans, UpdatingAKeyColumnReadsSequentially) {
     Compiled other(source_, "UPDATE A SET NAME = 'y' WHERE ID = 1");
     ASSERT_THAT(key.messages(), ::testing::IsEmpty());
     ASSERT_THAT(other.messages(), ::testing::IsEmpty());
-    EXPECT_STREQ(key.plan()->plan.update.basetable->access, "Sequential");
+    EXPECT_STREQ(key.plan()->data.update.basetable->access, "Sequential");
     EXPECT_STREQ(Items<SQL_BASE_TABLE_S>(key.statement()->tablelist).at(0)->access, "Sequential");
-    EXPECT_EQ(other.plan()->plan.update.basetable->access, nullptr);
+    EXPECT_EQ(other.plan()->data.update.basetable->access, nullptr);
     EXPECT_EQ(Items<SQL_BASE_TABLE_S>(other.statement()->tablelist).at(0)->access, nullptr);
-    const auto set = Items<DMINSERTVALUE_S>(other.plan()->plan.update.setlist);
+    const auto set = Items<DMINSERTVALUE_S>(other.plan()->data.update.setlist);
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0]->icolumn, 2);
     EXPECT_GE(set[0]->expression, 0);
@@ -172,7 +172,7 @@ TEST_F(Plans, ChangesThroughADuplicateKeyReadSequentially) {
     Compiled remove(source_, "DELETE FROM D WHERE ID = 1");
     Compiled keyless(source_, "SELECT * FROM C");
     EXPECT_EQ(Items<DMBASETABLE_S>(select.query()->tablelist).at(0)->access, nullptr);
-    const DMQUERYPLAN_S* rows = remove.plan()->plan.delete_.query;
+    const DMQUERYPLAN_S* rows = remove.plan()->data.delete_.query;
     EXPECT_STREQ(rows->mode, "Delete");
     EXPECT_STREQ(Items<DMBASETABLE_S>(rows->tablelist).at(0)->access, "Sequential");
     EXPECT_STREQ(Items<DMBASETABLE_S>(keyless.query()->tablelist).at(0)->access, "Sequential");
@@ -181,7 +181,7 @@ TEST_F(Plans, ChangesThroughADuplicateKeyReadSequentially) {
 TEST_F(Plans, InsertFillsUnnamedColumnsFirstWithTheNullValue) {
     Compiled compiled(source_, "INSERT INTO A (AONLY, ID) VALUES (?, 7)");
     ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
-    const DMINSERTPLAN_S& insert = compiled.plan()->plan.insert;
+    const DMINSERTPLAN_S& insert = compiled.plan()->data.insert;
     std::vector<int> sequence;
     for (const DMINSERTVALUE_S* value : Items<DMINSERTVALUE_S>(insert.sequencelist)) {
         sequence.push_back(value->icolumn);
@@ -198,7 +198,7 @@ std::vector<DMQUERYPLAN_S*>& Subqueries() {
     return plans;
 }
 
-void* RecordSubquery(DMQUERYPLAN_S* plan) {
+void* RecordSubquery(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
     Subqueries().push_back(plan);
     return plan;
 }
@@ -283,7 +283,7 @@ class Materialize : public Plans, public ::testing::WithParamInterface<Materiali
 TEST_P(Materialize, WhenTheQueryReadsTheTarget) {
     Compiled compiled(source_, GetParam().sql);
     ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
-    EXPECT_EQ(compiled.plan(GetParam().index)->plan.insert.materialize, GetParam().materialize);
+    EXPECT_EQ(compiled.plan(GetParam().index)->data.insert.materialize, GetParam().materialize);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,7 +61,7 @@ class Compiled {
     // The query of a SELECT or SELECT FOR UPDATE plan.
     DMQUERYPLAN_S* query() const {
         SQL_ACCESS_PLAN_S* p = plan();
-        return p != nullptr ? p->plan.select.query : nullptr;
+        return p != nullptr ? p->data.select.query : nullptr;
     }
 
   private:

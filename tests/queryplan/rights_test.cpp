@@ -58,8 +58,8 @@ TEST_F(Rights, AQualifiedTableNeedsTheRightInTheConnectionsCatalog) {
 TEST_F(Rights, APositionedDeleteNeedsTheDeleteRight) {
     Compiled unprotected(source_, "DELETE FROM A WHERE CURRENT OF C1");
     EXPECT_THAT(unprotected.messages(), ::testing::IsEmpty());
-    EXPECT_STREQ(unprotected.plan()->plan.delete_.cursorname, "C1");
-    EXPECT_STREQ(unprotected.plan()->plan.delete_.tablename, "A");
+    EXPECT_STREQ(unprotected.plan()->data.delete_.cursorname, "C1");
+    EXPECT_STREQ(unprotected.plan()->data.delete_.tablename, "A");
 
     source_.Protect().Grant("A", "Select").Grant("A", "Update");
     Compiled refused(source_, "DELETE FROM A WHERE CURRENT OF C1");

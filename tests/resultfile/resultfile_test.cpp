@@ -7,83 +7,38 @@
 
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/resultfile.h"
-#include "lib/sql/execution/fetch/resulttable.h"
-#include "lib/sql/resultfile_cursor.h"
+#include "lib/sql/execution/resultrows.h"
+#include "tests/execution/execution_fixture.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {
 namespace {
 
-// A query of `rows` rows of two columns: the row number and a text of
-// `width` characters; counts the rows it reads.
-struct FakeQuery {
-    int rows = 3;
-    int width = 4;
-    int read = 0;
-    int failing_row = 0;  // this row's fetch fails with an error
-    int current = 0;
-    std::string text;
-};
-FakeQuery* active = nullptr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
-int FetchQuery(DBCHANDLE queue, DBCHANDLE, SQL_QUERY_PLAN_S*, int type) {
-    if (type == 0) {
-        active->current = 0;
-    }
-    if (active->current + 1 == active->failing_row) {
-        DBCRegisterMsgS(queue, "22012", 0, DBC_ERROR, "Division by zero");
-        return DBC_ERROR;
-    }
-    if (active->current >= active->rows) {
-        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
-        return DBC_NO_DATA;
-    }
-    ++active->current;
-    ++active->read;
-    return DBC_SUCCESS;
-}
-
-void StoreRow(DBCHANDLE queue, DBCHANDLE, SQLRESULT_S* result) {
-    DBCVALUE* values = result->table->valuearray;
-    if (DBCGetMsgCodeS(queue) != DBC_SUCCESS) {
-        values[1].type = values[2].type = DBC_VALUE_NULL;
-        return;
-    }
-    values[1].type = DBC_VALUE_INTEGER;
-    values[1].data.i = active->current;
-    // The fetcher's buffer is overwritten by every row.
-    active->text.assign(active->width, static_cast<char>('a' + active->current % 26));
-    values[2].type = DBC_VALUE_CHAR;
-    values[2].data.string.length = DBC_NTS;
-    values[2].data.string.data = active->text.data();
-}
-
-class ResultRows : public ::testing::Test {
+// A table of three rows (1 "a", 2 "b", 3 "c"). Rows read from the table
+// after "Touch" carry the text "new"; rows from the result file keep theirs.
+class ResultRows : public EngineTest {
   protected:
     void SetUp() override {
-        active = &query_;
-        SQL_ENGINE_SERVICES_S services{};
-        services.fetch_query = FetchQuery;
-        services.store_query_row = StoreRow;
-        SQLSetEngineServicesS(&services);
-        select_.query = reinterpret_cast<SQL_QUERY_PLAN_S*>(&query_);
-        plan_.type = SQL_PLAN_SELECT;
-        plan_.data.select = &select_;
-        table_ = SQL_RESULT_TABLE_S{2, nullptr, values_};
-        result_.type = SQL_RESULT_ROWS;
-        result_.state = SQL_RESULT_EXECUTED;
-        result_.table = &table_;
-        result_.plan = &plan_;
+        EngineTest::SetUp();
+        Table("CREATE TABLE T (N INTEGER, TEXT CHAR(4))",
+              {"INSERT INTO T VALUES (1, 'a')", "INSERT INTO T VALUES (2, 'b')",
+               "INSERT INTO T VALUES (3, 'c')"});
     }
-    void TearDown() override {
-        SQLDropResultFileS(queue_, &result_);
-        SQLSetEngineServicesS(nullptr);
-        active = nullptr;
+    void Query(const std::string& text = "SELECT N, TEXT FROM T", bool scrollable = false,
+               const std::string& more = "") {
+        cursor_.reset();
+        cursor_ = Open(text, std::string(scrollable ? "Scrollable=Yes" : "") + more);
+        ASSERT_NE(cursor_->unit(), nullptr) << Dump();
+        ASSERT_NE(result(), nullptr);
     }
-    void Scrollable() { ASSERT_EQ(SQLCreateResultFileS(queue_, &result_), DBC_SUCCESS); }
-    DBCRETURN Fetch() { return Clean(SQLFetchRowS(queue_, nullptr, &result_)); }
+    void Touch() { ASSERT_EQ(Run("UPDATE T SET TEXT = 'new'"), Rows({{"3"}})); }
+    SQLRESULT_S* result() const { return cursor_->result(); }
+    DBCRETURN Fetch() { return Clean(SQLFetchRowS(queue_, cursor_->unit()->hrununit, result())); }
     DBCRETURN Position(long n) {
-        return Clean(SQLSetCursorPositionS(queue_, nullptr, &result_, n));
+        return Clean(SQLSetCursorPositionS(queue_, cursor_->unit()->hrununit, result(), n));
     }
     DBCRETURN Clean(DBCRETURN code) {
         messages_ = DrainQueue(queue_);
@@ -92,35 +47,33 @@ class ResultRows : public ::testing::Test {
         return code;
     }
     // The current row as "number:text".
-    std::string Row() const {
-        if (values_[1].type != DBC_VALUE_INTEGER || values_[2].type != DBC_VALUE_CHAR) {
-            return "none";
-        }
-        return std::to_string(values_[1].data.i) + ":" + values_[2].data.string.data;
+    std::string Current() const {
+        const Row row = CurrentRow(*result());
+        return row.size() == 2 ? row[0] + ":" + row[1] : "none";
+    }
+    void TearDown() override {
+        cursor_.reset();
+        EngineTest::TearDown();
     }
 
-    ScopedQueue queue_;
-    FakeQuery query_;
-    SQL_SELECT_PLAN_S select_{};
-    SQL_ACCESS_PLAN_S plan_{};
-    DBCVALUE values_[3]{};
-    SQL_RESULT_TABLE_S table_{};
-    SQLRESULT_S result_{};
+    std::unique_ptr<Cursor> cursor_;
     std::vector<QueueRecord> messages_;
 };
 
 TEST_F(ResultRows, ForwardFetchEndsOnceAndStaysEnded) {
+    Query();
+    EXPECT_EQ(result()->state, SQL_RESULT_EXECUTED);
     for (int row = 1; row <= 3; ++row) {
         ASSERT_EQ(Fetch(), DBC_SUCCESS);
-        EXPECT_EQ(result_.position, row);
-        EXPECT_EQ(result_.state, SQL_RESULT_FETCHED);
+        EXPECT_EQ(result()->position, row);
+        EXPECT_EQ(result()->state, SQL_RESULT_FETCHED);
     }
-    EXPECT_EQ(Row(), "3:dddd");
+    EXPECT_EQ(Current(), "3:c");
     EXPECT_EQ(Fetch(), DBC_NO_DATA);
-    EXPECT_TRUE(result_.complete);
+    EXPECT_TRUE(result()->complete);
+    Touch();
     EXPECT_EQ(Fetch(), DBC_NO_DATA);
-    EXPECT_EQ(query_.read, 3);
-    EXPECT_EQ(result_.rowcount, 3);
+    EXPECT_EQ(result()->rowcount, 3);
 }
 
 TEST_F(ResultRows, NoResultOrRowCountIsInvalidCursorState) {
@@ -128,37 +81,38 @@ TEST_F(ResultRows, NoResultOrRowCountIsInvalidCursorState) {
     auto records = DrainQueue(queue_);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].state, "24000");
-    EXPECT_THAT(records[0].text, ::testing::HasSubstr("Invalid cursor state"));
+    EXPECT_THAT(records[0].text, HasSubstr("Invalid cursor state"));
     DBCResetMsgCodeS(queue_, DBC_ERROR);
-    result_.type = SQL_RESULT_ROWCOUNT;
+    Query("DELETE FROM T WHERE N = 2");
+    EXPECT_EQ(result()->type, SQL_RESULT_ROWCOUNT);
     EXPECT_EQ(Fetch(), DBC_ERROR);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].state, "24000");
-    EXPECT_EQ(query_.read, 0);
 }
 
 TEST_F(ResultRows, MaxRowsEndsWithoutCompleting) {
-    result_.max_rows = 2;
+    Query("SELECT N, TEXT FROM T", false, "MaxRows=2");
+    EXPECT_EQ(result()->max_rows, 2);
     EXPECT_EQ(Fetch(), DBC_SUCCESS);
     EXPECT_EQ(Fetch(), DBC_SUCCESS);
     EXPECT_EQ(Fetch(), DBC_NO_DATA);
-    EXPECT_FALSE(result_.complete);
-    EXPECT_EQ(query_.read, 2);
+    EXPECT_FALSE(result()->complete);
+    EXPECT_EQ(result()->rowcount, 2);
 }
 
 TEST_F(ResultRows, BackToTheStartReadsTheFileNotTheTable) {
-    Scrollable();
+    Query("SELECT N, TEXT FROM T", true);
+    ASSERT_NE(result()->file, nullptr);
     ASSERT_EQ(Fetch(), DBC_SUCCESS);
     ASSERT_EQ(Fetch(), DBC_SUCCESS);
+    Touch();
     ASSERT_EQ(Position(0), DBC_SUCCESS);
     ASSERT_EQ(Fetch(), DBC_SUCCESS);
-    EXPECT_EQ(Row(), "1:bbbb");
-    EXPECT_EQ(query_.read, 2);
+    EXPECT_EQ(Current(), "1:a");
     ASSERT_EQ(Fetch(), DBC_SUCCESS);
-    EXPECT_EQ(Row(), "2:cccc");
-    ASSERT_EQ(Fetch(), DBC_SUCCESS);  // row 3 is new: from the query
-    EXPECT_EQ(Row(), "3:dddd");
-    EXPECT_EQ(query_.read, 3);
+    EXPECT_EQ(Current(), "2:b");
+    ASSERT_EQ(Fetch(), DBC_SUCCESS);  // row 3 is new: from the table
+    EXPECT_EQ(Current(), "3:new");
 }
 
 TEST_F(ResultRows, PositionCases) {
@@ -168,7 +122,7 @@ TEST_F(ResultRows, PositionCases) {
         DBCRETURN code;
         long position_after;
         bool complete_after;
-        int read_after;
+        long read_after;  // rows read from the table
     };
     const Case cases[] = {
         {0, -1, DBC_SUCCESS, 3, true, 3},  // last row of an unread result
@@ -179,62 +133,83 @@ TEST_F(ResultRows, PositionCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fetched_before) + " then " + std::to_string(c.position));
-        SQLDropResultFileS(queue_, &result_);
-        result_.position = result_.rowcount = 0;
-        result_.complete = 0;
-        query_.read = 0;
-        Scrollable();
+        Query("SELECT N, TEXT FROM T", true);
         for (long i = 0; i < c.fetched_before; ++i) {
             ASSERT_EQ(Fetch(), DBC_SUCCESS);
         }
         EXPECT_EQ(Position(c.position), c.code);
-        EXPECT_EQ(result_.position, c.position_after);
-        EXPECT_EQ(static_cast<bool>(result_.complete), c.complete_after);
-        EXPECT_EQ(query_.read, c.read_after);
+        EXPECT_EQ(result()->position, c.position_after);
+        EXPECT_EQ(static_cast<bool>(result()->complete), c.complete_after);
+        EXPECT_EQ(result()->rowcount, c.read_after);
     }
 }
 
 TEST_F(ResultRows, AfterTheLastRowAFetchReportsNoData) {
-    Scrollable();
+    Query("SELECT N, TEXT FROM T", true);
     ASSERT_EQ(Position(-1), DBC_SUCCESS);
+    EXPECT_TRUE(result()->complete);
     EXPECT_EQ(Fetch(), DBC_NO_DATA);
     ASSERT_EQ(Position(2), DBC_SUCCESS);
     ASSERT_EQ(Fetch(), DBC_SUCCESS);
-    EXPECT_EQ(Row(), "3:dddd");
+    EXPECT_EQ(Current(), "3:c");
 }
 
+// SELECT FOR UPDATE reads its rows from the table, never from a copy: it
+// gets no result file even on a scrollable statement.
 TEST_F(ResultRows, PositionWithoutFileIsRefused) {
-    ASSERT_EQ(Fetch(), DBC_SUCCESS);
-    EXPECT_EQ(Position(0), DBC_ERROR);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].state, "HY106");
-    EXPECT_THAT(messages_[0].text, ::testing::HasSubstr("Unable to position the cursor."));
-    EXPECT_EQ(result_.position, 1);
+    for (const char* query : {"SELECT N, TEXT FROM T", "SELECT N, TEXT FROM T FOR UPDATE"}) {
+        Query(query, std::string(query).find("UPDATE") != std::string::npos);
+        EXPECT_EQ(result()->file, nullptr);
+        ASSERT_EQ(Fetch(), DBC_SUCCESS);
+        EXPECT_EQ(Position(0), DBC_ERROR);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].state, "HY106");
+        EXPECT_THAT(messages_[0].text, HasSubstr("Unable to position the cursor."));
+        EXPECT_EQ(result()->position, 1);
+    }
 }
 
 TEST_F(ResultRows, AFailingFetchOnTheWayStopsPositioning) {
-    Scrollable();
-    query_.failing_row = 2;
+    Query("SELECT N, 10 / (N - 2) FROM T", true);
     EXPECT_EQ(Position(3), DBC_ERROR);
-    EXPECT_EQ(result_.position, 1);
-    EXPECT_FALSE(result_.complete);
+    EXPECT_EQ(result()->position, 1);
+    EXPECT_FALSE(result()->complete);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].state, "22012");
 }
 
+// Row images are kept whole, also one larger than an allocation block.
 TEST_F(ResultRows, RowsLargerThanABlockAndEmptyTextsKeepTheirBytes) {
-    Scrollable();
-    query_.rows = 6;
-    for (int width : {0, 1, 59999, 60000, 70000, 5}) {
-        query_.width = width;
-        ASSERT_EQ(Fetch(), DBC_SUCCESS);
+    const std::vector<std::size_t> widths{0, 1, 59999, 60000, 70000, 5};
+    DBCVALUE values[3]{};
+    SQLRESULTTABLE_S table{2, nullptr, values};
+    SQLRESULT_S result{};
+    result.type = SQL_RESULT_ROWS;
+    result.table = &table;
+    ASSERT_EQ(SQLCreateResultFileS(queue_, &result), DBC_SUCCESS);
+    std::string text;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        text.assign(widths[i], static_cast<char>('a' + i));
+        values[1].type = DBC_VALUE_INTEGER;
+        values[1].data.i = static_cast<int>(i) + 1;
+        values[2].type = DBC_VALUE_CHAR;
+        values[2].data.string = {DBC_NTS, text.data()};
+        result.position = result.rowcount = static_cast<long>(i) + 1;
+        ASSERT_EQ(SQLPutResultFileS(queue_, &result), DBC_SUCCESS);
     }
-    ASSERT_EQ(Position(0), DBC_SUCCESS);
-    std::vector<size_t> widths;
-    while (Fetch() == DBC_SUCCESS) {
-        widths.push_back(std::string(values_[2].data.string.data).size());
+    text.assign(widths.size(), 'z');
+    std::vector<std::size_t> back;
+    for (result.position = 1; result.position <= result.rowcount; ++result.position) {
+        ASSERT_EQ(SQLGetResultFileS(queue_, &result), DBC_SUCCESS);
+        EXPECT_EQ(values[1].data.i, result.position);
+        back.push_back(std::string(values[2].data.string.data).size());
     }
-    EXPECT_THAT(widths, ::testing::ElementsAre(0, 1, 59999, 60000, 70000, 5));
+    EXPECT_EQ(back, widths);
+    result.position = 7;
+    EXPECT_EQ(SQLGetResultFileS(queue_, &result), DBC_NO_DATA);
+    DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    EXPECT_EQ(SQLDropResultFileS(queue_, &result), DBC_SUCCESS);
+    EXPECT_EQ(result.file, nullptr);
 }
 
 TEST(ResultFile, ImageKeepsLengthsAndBinaryBytes) {

@@ -132,21 +132,21 @@ class SqlOnTempFiles : public ::testing::Test {
             switch (plan->type) {
                 case SQL_PLAN_DELETE:
                     rows.push_back({std::to_string(
-                        sql::execution::DeleteRows(queue_, unit, plan->plan.delete_, true))});
+                        sql::execution::DeleteRows(queue_, unit, plan->data.delete_, true))});
                     break;
                 case SQL_PLAN_UPDATE:
                     rows.push_back({std::to_string(
-                        sql::execution::UpdateRows(queue_, unit, plan->plan.update, true))});
+                        sql::execution::UpdateRows(queue_, unit, plan->data.update, true))});
                     break;
                 case SQL_PLAN_INSERT:
                     rows.push_back({std::to_string(
-                        sql::execution::InsertRows(queue_, unit, plan->plan.insert))});
+                        sql::execution::InsertRows(queue_, unit, plan->data.insert))});
                     break;
                 case SQL_PLAN_UNION:
-                    rows = UnionRows(unit, plan->plan.union_);
+                    rows = UnionRows(unit, plan->data.union_);
                     break;
                 default:
-                    rows = QueryRows(unit, plan->plan.select.query);
+                    rows = QueryRows(unit, plan->data.select.query);
                     break;
             }
         }

@@ -1,14 +1,16 @@
-// The statement service: sessions, planning by tree type, results and
-// fetches by plan type through registered services, and the type names.
+// The statement service: sessions, planning by tree type, results by plan
+// type, and the type names.
 #include <gmock/gmock.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "lib/base/stream.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/sqlservice.h"
+#include "tests/execution/execution_fixture.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {
@@ -60,307 +62,118 @@ TEST(SessionContext, OwnHeapAndEmptyUnitList) {
     EXPECT_EQ(SQLFreeSessionContextS(queue, nullptr), DBC_SUCCESS);
 }
 
-// What the fake services saw.
-struct Seen {
-    std::vector<int> planned;   // tree types, in call order
-    std::vector<int> executed;  // plan types
-    std::vector<int> fetch_types;
-    int stored = 0;
-    int files_made = 0;
-    int files_dropped = 0;
-    int fetch_answer = 0;
-    const void* tree_data = nullptr;
-    DBCHANDLE event_env = nullptr;
-};
-Seen seen;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
-SQL_QUERY_PLAN_S* const kQuery = reinterpret_cast<SQL_QUERY_PLAN_S*>(0x40);
-int column_descriptions[5];
-
-// A plan whose type is the tree's, remembering the tree's data.
-template <int Type, typename Tree>
-SQL_ACCESS_PLAN_S* PlanOf(DBCHANDLE, DBCHANDLE, SQLSTATEMENT_S* statement, Tree* tree) {
-    seen.planned.push_back(Type);
-    seen.tree_data = tree;
-    static SQL_SELECT_PLAN_S select{0, kQuery};
-    auto* plan =
-        static_cast<SQL_ACCESS_PLAN_S*>(ks_hpalloc(statement->heap, sizeof(SQL_ACCESS_PLAN_S)));
-    plan->type = Type;
-    plan->data.select = &select;
-    return plan;
-}
-
-long Columns(DBCHANDLE, SQL_QUERY_PLAN_S* query) {
-    return query == kQuery ? 4 : -1;
-}
-SQLRESCOLDESC_S* Describe(DBCHANDLE, SQL_QUERY_PLAN_S*, long column) {
-    return reinterpret_cast<SQLRESCOLDESC_S*>(&column_descriptions[column]);
-}
-
-SQLRESULT_S result_record;
-SQLRESULT_S* Result(int type) {
-    seen.executed.push_back(type);
-    result_record = {};
-    result_record.type = type;
-    return &result_record;
-}
-template <int Type>
-SQLRESULT_S* ExecuteDdl(DBCHANDLE, SQLEXECUNIT_S*, void*) {
-    return Result(Type);
-}
-template <int Type>
-SQLRESULT_S* ExecuteChange(DBCHANDLE, DBCHANDLE env, SQLEXECUNIT_S*, void*) {
-    seen.event_env = env;
-    return Result(Type);
-}
-SQLRESULT_S* ExecuteSelect(DBCHANDLE, SQLEXECUNIT_S*, SQL_SELECT_PLAN_S*) {
-    return Result(5);
-}
-SQLRESULT_S* ExecuteUnion(DBCHANDLE, SQLEXECUNIT_S*, SQL_UNION_PLAN_S*) {
-    return Result(8);
-}
-
-DBCHANDLE MakeFile(DBCHANDLE, SQLRESULT_S*) {
-    ++seen.files_made;
-    return &seen;
-}
-void DropFile(DBCHANDLE, DBCHANDLE) {
-    ++seen.files_dropped;
-}
-int Fetch(DBCHANDLE, DBCHANDLE, SQL_QUERY_PLAN_S* query, int type) {
-    EXPECT_EQ(query, kQuery);
-    seen.fetch_types.push_back(type);
-    return seen.fetch_answer;
-}
-void Store(DBCHANDLE, DBCHANDLE, SQLRESULT_S*) {
-    ++seen.stored;
-}
-
-SQL_ENGINE_SERVICES_S AllServices() {
-    SQL_ENGINE_SERVICES_S s{};
-    s.plan_create_table = PlanOf<1, DDCREATETABLETREE_S>;
-    s.plan_drop_table = PlanOf<2, DDDROPTABLETREE_S>;
-    s.plan_delete = PlanOf<3, DMDELETETREE_S>;
-    s.plan_insert = PlanOf<4, DMINSERTTREE_S>;
-    s.plan_select = PlanOf<5, DMSELECTTREE_S>;
-    s.plan_select_for_update = PlanOf<6, DMSELECTTREE_S>;
-    s.plan_update = PlanOf<7, DMUPDATETREE_S>;
-    s.num_query_cols = Columns;
-    s.describe_query_col = Describe;
-    s.execute_create_table = ExecuteDdl<1>;
-    s.execute_drop_table = ExecuteDdl<2>;
-    s.execute_delete = ExecuteChange<3>;
-    s.execute_insert = ExecuteChange<4>;
-    s.execute_update = ExecuteChange<7>;
-    s.execute_select = ExecuteSelect;
-    s.execute_union = ExecuteUnion;
-    s.create_result_file = MakeFile;
-    s.drop_result_file = DropFile;
-    s.fetch_query = Fetch;
-    s.store_query_row = Store;
-    return s;
-}
-
-class StatementService : public ::testing::Test {
+class StatementService : public EngineTest {
   protected:
     void SetUp() override {
-        seen = {};
-        const SQL_ENGINE_SERVICES_S services = AllServices();
-        SQLSetEngineServicesS(&services);
+        EngineTest::SetUp();
+        Table("CREATE TABLE T (A INTEGER, B CHAR(3))", {"INSERT INTO T VALUES (1, 'x')"});
     }
-    void TearDown() override {
-        SQLSetEngineServicesS(nullptr);
-        SQLDestroyStatementS(queue_, statement_);
-        if (stream_ != nullptr) {
-            ks_stclose_s(stream_);
+    std::vector<int> PlanTypes(const std::string& text) {
+        Prepared statement(queue_, handle_, text, "");
+        std::vector<int> types;
+        if (statement.get() != nullptr) {
+            for (void* plan = ks_lssetpos(statement.get()->planlist, KS_LS_FIRST, nullptr);
+                 plan != nullptr;
+                 plan = ks_lssetpos(statement.get()->planlist, KS_LS_NEXT, nullptr)) {
+                types.push_back(static_cast<SQL_ACCESS_PLAN_S*>(plan)->type);
+            }
         }
-        ks_hpdestroy(heap_);
+        return types;
     }
-    // A statement made from `sql`; null with the queue's messages kept.
-    SQLSTATEMENT_S* Prepare(std::string sql, const char* attributes = "") {
-        sql_ = std::move(sql);
-        stream_ = ks_ststring_s(heap_, sql_.data(), sql_.size());
-        statement_ = SQLCreateStatementS(queue_, nullptr, stream_, attributes, DBC_NTS);
-        return statement_;
-    }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const QueueRecord& r : DrainQueue(queue_)) {
-            out.push_back(r.state + " " + r.text);
-        }
-        return out;
-    }
-
-    ScopedQueue queue_;
-    KSHEAP heap_ = ks_hpcreate(1024);
-    std::string sql_;
-    KSHANDLE stream_ = nullptr;
-    SQLSTATEMENT_S* statement_ = nullptr;
 };
 
 TEST_F(StatementService, EachTreeGoesToItsPlanner) {
-    ASSERT_NE(Prepare("CREATE TABLE T (A CHAR(1)); DROP TABLE T; DELETE FROM T; "
-                      "INSERT INTO T VALUES (1); SELECT A FROM T; SELECT A FROM T FOR UPDATE; "
-                      "UPDATE T SET A = 1"),
-              nullptr)
-        << testing::PrintToString(Messages());
-    EXPECT_THAT(seen.planned, testing::ElementsAre(1, 2, 3, 4, 5, 6, 7));
-    EXPECT_EQ(ks_lscount(statement_->planlist), 7);
-    // The first plan answers for the statement's columns.
-    EXPECT_EQ(SQLNumStatementColsS(queue_, statement_), 0);
-}
-
-TEST_F(StatementService, PlannerGetsTheTreesData) {
-    sql_ = "DELETE FROM T";
-    stream_ = ks_ststring_s(heap_, sql_.data(), sql_.size());
-    KSLIST trees = SQLParseS(queue_, heap_, stream_, "");
-    ASSERT_NE(trees, nullptr);
-    auto* tree = static_cast<SQL_PARSE_TREE_S*>(ks_lssetpos(trees, KS_LS_FIRST, nullptr));
-    statement_ = SQLGetStatementContextS(queue_);
-    SQL_ACCESS_PLAN_S* plan = SQLGetAccessPlanS(queue_, nullptr, statement_, tree);
-    ASSERT_NE(plan, nullptr);
-    EXPECT_EQ(plan->type, SQL_PLAN_DELETE);
-    EXPECT_EQ(seen.tree_data, tree->data.delete_);
+    EXPECT_THAT(
+        PlanTypes("CREATE TABLE U (A CHAR(1)); DROP TABLE T; DELETE FROM T; INSERT INTO T VALUES "
+                  "(1, 'y'); SELECT A FROM T; "
+                  "SELECT A FROM T FOR UPDATE; UPDATE T SET A = 1; "
+                  "SELECT A FROM T UNION SELECT A FROM T"),
+        ElementsAre(SQL_PLAN_CREATE_TABLE, SQL_PLAN_DROP_TABLE, SQL_PLAN_DELETE, SQL_PLAN_INSERT,
+                    SQL_PLAN_SELECT, SQL_PLAN_SELECT_FOR_UPDATE, SQL_PLAN_UPDATE, SQL_PLAN_UNION));
+    EXPECT_THAT(Messages(queue_), IsEmpty());
     // A tree of no known type has no plan and no message.
+    SQLSTATEMENT_S* statement = SQLGetStatementContextS(queue_);
     SQL_PARSE_TREE_S odd{99, {}};
-    EXPECT_EQ(SQLGetAccessPlanS(queue_, nullptr, statement_, &odd), nullptr);
-    EXPECT_EQ(SQLGetAccessPlanS(queue_, nullptr, statement_, nullptr), nullptr);
+    EXPECT_EQ(SQLGetAccessPlanS(queue_, handle_, statement, &odd), nullptr);
+    EXPECT_EQ(SQLGetAccessPlanS(queue_, handle_, statement, nullptr), nullptr);
     EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+    SQLDestroyStatementS(queue_, statement);
 }
 
 TEST_F(StatementService, QueryPlansDescribeTheirColumns) {
-    SQL_SELECT_PLAN_S select{1, kQuery};
-    SQL_UNION_PLAN_S union_plan{kQuery, nullptr, 1};
-    SQL_ACCESS_PLAN_S plans[] = {
-        {SQL_PLAN_SELECT, {}}, {SQL_PLAN_SELECT_FOR_UPDATE, {}}, {SQL_PLAN_UNION, {}}};
-    plans[0].data.select = &select;
-    plans[1].data.select = &select;
-    plans[2].data.union_ = &union_plan;
-    for (SQL_ACCESS_PLAN_S& plan : plans) {
-        EXPECT_EQ(SQLNumAccessPlanColsS(queue_, &plan), 4);
-        EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, &plan, 0), nullptr);
-        EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, &plan, 5), nullptr);
-        EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, &plan, 4),
-                  reinterpret_cast<SQLRESCOLDESC_S*>(&column_descriptions[4]));
+    for (const char* text : {"SELECT A, B FROM T", "SELECT A, B FROM T FOR UPDATE",
+                             "SELECT A, B FROM T UNION SELECT A, B FROM T"}) {
+        Prepared statement(queue_, handle_, text, "");
+        ASSERT_NE(statement.get(), nullptr) << Dump();
+        auto* plan = static_cast<SQL_ACCESS_PLAN_S*>(
+            ks_lssetpos(statement.get()->planlist, KS_LS_FIRST, nullptr));
+        EXPECT_EQ(SQLNumAccessPlanColsS(queue_, plan), 2) << text;
+        EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, plan, 0), nullptr);
+        EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, plan, 3), nullptr);
+        SQLRESCOLDESC_S* b = SQLDescribeAccessPlanColS(queue_, plan, 2);
+        ASSERT_NE(b, nullptr) << text;
+        EXPECT_STREQ(b->name, "B") << text;
     }
-    SQL_ACCESS_PLAN_S insert{SQL_PLAN_INSERT, {}};
-    insert.data.other = &select;
-    EXPECT_EQ(SQLNumAccessPlanColsS(queue_, &insert), 0);
-    EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, &insert, 1), nullptr);
+    Prepared insert(queue_, handle_, "INSERT INTO T VALUES (2, 'z')", "");
+    auto* plan =
+        static_cast<SQL_ACCESS_PLAN_S*>(ks_lssetpos(insert.get()->planlist, KS_LS_FIRST, nullptr));
+    EXPECT_EQ(SQLNumAccessPlanColsS(queue_, plan), 0);
+    EXPECT_EQ(SQLDescribeAccessPlanColS(queue_, plan, 1), nullptr);
     EXPECT_EQ(SQLNumAccessPlanColsS(queue_, nullptr), 0);
-    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+    EXPECT_THAT(Messages(queue_), IsEmpty());
 }
 
 // Results of every plan type, on a statement with or without scrolling.
 TEST_F(StatementService, ResultsByPlanTypeWithFilesForScrollableQueries) {
     struct Case {
-        int type;
+        const char* text;
         bool scrollable;
-        int executed;
+        int type;
         bool file;
     };
     const Case cases[] = {
-        {SQL_PLAN_CREATE_TABLE, true, 1, false},
-        {SQL_PLAN_DROP_TABLE, true, 2, false},
-        {SQL_PLAN_DELETE, true, 3, false},
-        {SQL_PLAN_INSERT, true, 4, false},
-        {SQL_PLAN_UPDATE, true, 7, false},
-        {SQL_PLAN_SELECT, true, 5, true},
-        {SQL_PLAN_SELECT_FOR_UPDATE, true, 5, false},
-        {SQL_PLAN_UNION, true, 8, true},
-        {SQL_PLAN_SELECT, false, 5, false},
-        {SQL_PLAN_UNION, false, 8, false},
+        {"DELETE FROM T WHERE A = 9", true, SQL_RESULT_ROWCOUNT, false},
+        {"INSERT INTO T VALUES (2, 'y')", true, SQL_RESULT_ROWCOUNT, false},
+        {"UPDATE T SET A = 3 WHERE A = 2", true, SQL_RESULT_ROWCOUNT, false},
+        {"SELECT A FROM T", true, SQL_RESULT_ROWS, true},
+        {"SELECT A FROM T FOR UPDATE", true, SQL_RESULT_ROWS, false},
+        {"SELECT A FROM T UNION SELECT A FROM T", true, SQL_RESULT_ROWS, true},
+        {"SELECT A FROM T", false, SQL_RESULT_ROWS, false},
+        {"SELECT A FROM T UNION SELECT A FROM T", false, SQL_RESULT_ROWS, false},
     };
-    SQL_SELECT_PLAN_S select{0, kQuery};
-    SQL_UNION_PLAN_S union_plan{kQuery, nullptr, 0};
-    statement_ = SQLGetStatementContextS(queue_);
-    statement_->max_rows = 2147483647L;
-    SQLEXECUNIT_S unit{};
-    unit.statement_context = statement_;
-    DBCHANDLE env = &unit;
     for (const Case& c : cases) {
-        seen = {};
-        statement_->scrollable = c.scrollable ? -1 : 0;
-        SQL_ACCESS_PLAN_S plan{c.type, {}};
-        plan.data.select = &select;
-        if (c.type == SQL_PLAN_UNION) {
-            plan.data.union_ = &union_plan;
-        }
-        SQLRESULT_S* result = SQLGetResultS(queue_, env, &unit, &plan);
-        ASSERT_NE(result, nullptr) << c.type;
-        EXPECT_THAT(seen.executed, testing::ElementsAre(c.executed)) << c.type;
-        EXPECT_EQ(result->max_rows, 2147483647L);
-        EXPECT_EQ(result->file != nullptr, c.file) << c.type << " " << c.scrollable;
-        EXPECT_EQ(seen.event_env,
-                  c.executed == 3 || c.executed == 4 || c.executed == 7 ? env : nullptr);
+        auto cursor =
+            Open(c.text, std::string(c.scrollable ? "Scrollable=Yes;" : "") + "MaxRows=2147483647");
+        ASSERT_NE(cursor->unit(), nullptr) << Dump();
+        SQLRESULT_S* result = cursor->result();
+        ASSERT_NE(result, nullptr) << c.text;
+        EXPECT_EQ(result->type, c.type) << c.text;
+        EXPECT_EQ(result->max_rows, 2147483647L) << c.text;
+        EXPECT_EQ(result->file != nullptr, c.file) << c.text << " " << c.scrollable;
         EXPECT_EQ(SQLDropResultS(queue_, result), DBC_SUCCESS);
-        EXPECT_EQ(seen.files_dropped, c.file ? 1 : 0);
         EXPECT_EQ(result->file, nullptr);
+        // A result without a query has no rows to fetch.
+        if (c.type == SQL_RESULT_ROWCOUNT) {
+            EXPECT_EQ(SQLFetchQueryRowS(queue_, cursor->unit()->hrununit, result), DBC_NO_DATA);
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        }
     }
+    SQLEXECUNIT_S unit{};
     SQL_ACCESS_PLAN_S unknown{9, {}};
-    EXPECT_EQ(SQLGetResultS(queue_, env, &unit, &unknown), nullptr);
-    EXPECT_EQ(SQLGetResultS(queue_, env, &unit, nullptr), nullptr);
-    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+    EXPECT_EQ(SQLGetResultS(queue_, nullptr, &unit, &unknown), nullptr);
+    EXPECT_EQ(SQLGetResultS(queue_, nullptr, &unit, nullptr), nullptr);
+    EXPECT_EQ(SQLGetResultS(queue_, nullptr, nullptr, &unknown), nullptr);
+    EXPECT_THAT(Messages(queue_), IsEmpty());
 }
 
-TEST_F(StatementService, FetchFirstThenNextAndNotWhileExecuting) {
-    SQL_SELECT_PLAN_S select{0, kQuery};
-    SQL_ACCESS_PLAN_S plan{SQL_PLAN_SELECT_FOR_UPDATE, {}};
-    plan.data.select = &select;
-    SQLRESULT_S result{};
-    result.plan = &plan;
-    EXPECT_EQ(SQLFetchQueryRowS(queue_, nullptr, &result), DBC_SUCCESS);
-    result.position = 1;
-    EXPECT_EQ(SQLFetchQueryRowS(queue_, nullptr, &result), DBC_SUCCESS);
-    seen.fetch_answer = 2;
-    SQLFetchQueryRowS(queue_, nullptr, &result);
-    EXPECT_THAT(seen.fetch_types, testing::ElementsAre(0, 1, 1));
-    EXPECT_EQ(seen.stored, 2);
-    // A result without a query has no rows.
-    SQL_ACCESS_PLAN_S insert{SQL_PLAN_INSERT, {}};
-    result.plan = &insert;
-    EXPECT_EQ(SQLFetchQueryRowS(queue_, nullptr, &result), DBC_NO_DATA);
-    EXPECT_EQ(seen.fetch_types.size(), 3u);
-}
-
-TEST_F(StatementService, MissingServicesAreErrorsNamingTheStep) {
-    SQLSetEngineServicesS(nullptr);
-    const SQL_ENGINE_SERVICES_S none{};
-    SQLSetEngineServicesS(&none);
-    EXPECT_EQ(Prepare("SELECT A FROM T FOR UPDATE"), nullptr);
-    EXPECT_THAT(Messages(),
-                testing::ElementsAre("HYC00 The SQL engine has no service registered for planning "
-                                     "SELECT FOR UPDATE"));
-    SQL_SELECT_PLAN_S select{0, kQuery};
-    SQL_ACCESS_PLAN_S plan{SQL_PLAN_SELECT, {}};
-    plan.data.select = &select;
-    SQLEXECUNIT_S unit{};
-    EXPECT_EQ(SQLGetResultS(queue_, nullptr, &unit, &plan), nullptr);
-    SQLRESULT_S result{};
-    result.plan = &plan;
-    EXPECT_EQ(SQLFetchQueryRowS(queue_, nullptr, &result), DBC_ERROR);
-    EXPECT_EQ(SQLNumAccessPlanColsS(queue_, &plan), 0);
-    EXPECT_THAT(Messages(),
-                testing::ElementsAre(
-                    "HYC00 The SQL engine has no service registered for executing SELECT",
-                    "HYC00 The SQL engine has no service registered for fetching a query row",
-                    "HYC00 The SQL engine has no service registered for describing a query"));
-}
-
-TEST_F(StatementService, ScrollableResultWithoutFileServiceFails) {
-    SQL_ENGINE_SERVICES_S services = AllServices();
-    services.create_result_file = nullptr;
-    SQLSetEngineServicesS(&services);
-    statement_ = SQLGetStatementContextS(queue_);
-    statement_->scrollable = -1;
-    SQLEXECUNIT_S unit{};
-    unit.statement_context = statement_;
-    SQL_SELECT_PLAN_S select{0, kQuery};
-    SQL_ACCESS_PLAN_S plan{SQL_PLAN_SELECT, {}};
-    plan.data.select = &select;
-    EXPECT_EQ(SQLGetResultS(queue_, nullptr, &unit, &plan), nullptr);
-    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_ERROR);
-}
+// One record of each plan type for every layer: the statement service's
+// plans are the compiler's.
+static_assert(std::is_same_v<decltype(SQL_ACCESS_PLAN_S::data.select), DMSELECTPLAN_S>);
+static_assert(std::is_same_v<decltype(SQL_ACCESS_PLAN_S::data.union_), DMUNIONPLAN_S>);
+static_assert(std::is_same_v<decltype(SQLRESULT_S::plan), SQL_ACCESS_PLAN_S*>);
 
 }  // namespace
 }  // namespace ks::test

@@ -1,58 +1,59 @@
-// Subqueries read through their query plans.
+// Subqueries read through the row fetcher.
 #include "lib/sql/execution/subqueryplan.h"
 
 #include <new>
 
 #include "lib/base/heap.h"
+#include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/machine/subquery.h"
 
+namespace ks::sql::execution {
 namespace {
 
-class QuerySubquery final : public ks::sql::machine::SubqueryPlan {
+// Lives in the statement's heap and goes with it: it owns nothing.
+class QueryPlanSubquery final : public machine::SubqueryPlan {
   public:
-    explicit QuerySubquery(DMQUERYPLAN_S* plan) : plan_(plan) {}
+    explicit QueryPlanSubquery(DMQUERYPLAN_S* plan) : plan_(plan) {}
 
     DBCRETURN Prepare(DBCHANDLE queue, PRUNUNIT unit, void* handle_list) override {
-        return DMExecuteQueryS(queue, unit, plan_, static_cast<KSLIST>(handle_list));
+        // The code pushes the address of the execution's handle list.
+        KSLIST handles = handle_list != nullptr ? *static_cast<KSLIST*>(handle_list) : nullptr;
+        return DMExecuteQueryS(queue, unit, plan_, handles);
     }
-
     DBCRETURN Fetch(DBCHANDLE queue, PRUNUNIT unit, bool first) override {
-        const int orientation = first ? DM_FETCH_FIRST : DM_FETCH_NEXT;
-        DBCRETURN code = DMFetchS(queue, unit, orientation, plan_);
+        const int type = first ? DM_FETCH_FIRST : DM_FETCH_NEXT;
+        DBCRETURN code = DMFetchS(queue, unit, type, plan_);
         while (code == DBC_STILL_EXECUTING) {
-            code = DMFetchS(queue, unit, orientation, plan_);
+            DBCResetMsgCodeS(queue, DBC_STILL_EXECUTING);
+            code = DMFetchS(queue, unit, type, plan_);
         }
         return code;
     }
-
     const DBCVALUE* FirstColumn(DBCHANDLE queue, PRUNUNIT unit) override {
-        const RESULTCOLUMN* first =
-            plan_->columns >= 1 && plan_->columnarray != nullptr ? plan_->columnarray[1] : nullptr;
-        return first != nullptr ? DMGetResultValueS(queue, unit, &first->base) : nullptr;
+        if (plan_->columns < 1 || plan_->columnarray == nullptr ||
+            plan_->columnarray[1] == nullptr) {
+            return nullptr;
+        }
+        return DMGetResultValueS(queue, unit, &plan_->columnarray[1]->base);
     }
 
   private:
     DMQUERYPLAN_S* plan_;
 };
 
-// Made in the statement's heap, which holds the plan's lists, and gone
-// with it.
-void* SubqueryOperand(DMQUERYPLAN_S* plan) {
-    if (plan == nullptr || plan->tablelist == nullptr) {
-        return nullptr;
-    }
-    void* memory = ks_hpalloc(plan->tablelist->heap, sizeof(QuerySubquery));
-    return memory != nullptr
-               ? static_cast<ks::sql::machine::SubqueryPlan*>(new (memory) QuerySubquery(plan))
-               : nullptr;
-}
-
 }  // namespace
 
-void DMUseSubqueryPlansS() {
-    DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-    hooks.subquery_operand = SubqueryOperand;
-    DMSetPlannerHooksS(&hooks);
+void* CreateSubqueryOperand(SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan) {
+    if (statement == nullptr || plan == nullptr) {
+        return nullptr;
+    }
+    void* storage = ks_hpalloc(statement->heap, sizeof(QueryPlanSubquery));
+    if (storage == nullptr) {
+        return nullptr;
+    }
+    return static_cast<machine::SubqueryPlan*>(new (storage) QueryPlanSubquery(plan));
 }
+
+}  // namespace ks::sql::execution

@@ -1,8 +1,14 @@
-// The executor's side of a subquery: what the subquery operators of the
-// compiled code read a subquery's rows through.
+// What the subquery operators of compiled code read: a query plan of the
+// statement, prepared and fetched in the execution's run unit.
 #pragma once
 
-// Registers with query compilation the maker of each subquery's operand,
-// which prepares the subquery's plan with DMExecuteQueryS and reads it with
-// DMFetchS. The planner's other hooks stay.
-void DMUseSubqueryPlansS();
+#include "lib/sql/compiler/query/queryplan.h"
+
+namespace ks::sql::execution {
+
+// The operand the code of a subquery pushes for `plan` (a
+// ks::sql::machine::SubqueryPlan), made in the statement's heap; null when
+// memory runs out.
+void* CreateSubqueryOperand(SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan);
+
+}  // namespace ks::sql::execution

@@ -184,7 +184,7 @@ struct SQL_ACCESS_PLAN_S {
         DMSELECTPLAN_S select;
         DMUPDATEPLAN_S update;
         DMUNIONPLAN_S union_;
-    } plan;
+    } data;
 };
 
 // A query compiled in the scope of `Outer` (may be null), mode "Select", not
@@ -221,7 +221,7 @@ struct DM_PLANNER_HOOKS_S {
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
     // What the code of a subquery pushes as its plan: the executor's
     // ks::sql::machine::SubqueryPlan of `Plan`, made in the statement's heap.
-    void* (*subquery_operand)(DMQUERYPLAN_S* Plan);
+    void* (*subquery_operand)(SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
 };
 
 // Registers the hooks (copied); null removes them.

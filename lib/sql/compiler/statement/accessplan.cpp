@@ -6,21 +6,6 @@
 
 namespace {
 
-const DMQUERYPLAN_S* ResultQuery(const SQL_ACCESS_PLAN_S* plan) {
-    if (plan == nullptr) {
-        return nullptr;
-    }
-    switch (plan->type) {
-        case SQL_PLAN_SELECT:
-        case SQL_PLAN_SELECT_FOR_UPDATE:
-            return plan->plan.select.query;
-        case SQL_PLAN_UNION:
-            return plan->plan.union_.query;
-        default:
-            return nullptr;
-    }
-}
-
 void FreeBaseTable(DBCHANDLE hMsgQueue, SQL_BASE_TABLE_S* Table) {
     if (Table != nullptr && Table->table != nullptr) {
         DSFreeTableS(hMsgQueue, Table->table);
@@ -37,6 +22,21 @@ void DestroyExecObject(DBCHANDLE hMsgQueue, DBCHANDLE hExecObj) {
 }
 
 }  // namespace
+
+DMQUERYPLAN_S* DMGetResultQueryS(const SQL_ACCESS_PLAN_S* Plan) {
+    if (Plan == nullptr) {
+        return nullptr;
+    }
+    switch (Plan->type) {
+        case SQL_PLAN_SELECT:
+        case SQL_PLAN_SELECT_FOR_UPDATE:
+            return Plan->data.select.query;
+        case SQL_PLAN_UNION:
+            return Plan->data.union_.query;
+        default:
+            return nullptr;
+    }
+}
 
 SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                     SQLSTATEMENT_S* Statement, SQL_PARSE_TREE_S* Tree) {
@@ -60,13 +60,13 @@ SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
 }
 
 long DMNumPlanColsS(DBCHANDLE /*hMsgQueue*/, SQL_ACCESS_PLAN_S* Plan) {
-    const DMQUERYPLAN_S* query = ResultQuery(Plan);
+    const DMQUERYPLAN_S* query = DMGetResultQueryS(Plan);
     return query != nullptr ? query->columns : 0;
 }
 
 SQLRESCOLDESC_S* DMDescribePlanColS(DBCHANDLE /*hMsgQueue*/, SQL_ACCESS_PLAN_S* Plan,
                                     long iColumn) {
-    const DMQUERYPLAN_S* query = ResultQuery(Plan);
+    const DMQUERYPLAN_S* query = DMGetResultQueryS(Plan);
     if (query == nullptr || iColumn < 1 || iColumn > query->columns) {
         return nullptr;
     }

@@ -21,6 +21,9 @@ SQL_ACCESS_PLAN_S* DMCreateUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
 // The access plan of one parse tree by its type; null for DDL trees.
 SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                     SQLSTATEMENT_S* Statement, SQL_PARSE_TREE_S* Tree);
+// The query whose rows a SELECT, SELECT FOR UPDATE or UNION plan delivers;
+// null for other plans.
+DMQUERYPLAN_S* DMGetResultQueryS(const SQL_ACCESS_PLAN_S* Plan);
 // Result columns of a SELECT or UNION plan, and the description of one (from
 // 1); 0 and null for other plans and numbers out of range.
 long DMNumPlanColsS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* Plan);

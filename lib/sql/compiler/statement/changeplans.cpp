@@ -83,13 +83,13 @@ SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
         if (table != nullptr && !Given(tree->qualifiedname->catalog)) {
             VerifyTableMode(c, tree->qualifiedname, kModeDelete);
         }
-        plan->plan.delete_.cursorname = c.Copy(tree->cursorname);
-        plan->plan.delete_.tablename = c.Copy(tree->qualifiedname->name);
+        plan->data.delete_.cursorname = c.Copy(tree->cursorname);
+        plan->data.delete_.tablename = c.Copy(tree->qualifiedname->name);
     } else {
         DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
         DMQUERYPLAN_S* rows = QuerySpecification(c, nullptr, query, kModeDelete, nullptr);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
-        plan->plan.delete_.query = rows;
+        plan->data.delete_.query = rows;
     }
     return c.failed() ? nullptr : plan;
 }
@@ -110,7 +110,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
     if (plan == nullptr || tree == nullptr || tree->qualifiedname == nullptr) {
         return nullptr;
     }
-    DMUPDATEPLAN_S& update = plan->plan.update;
+    DMUPDATEPLAN_S& update = plan->data.update;
     update.setlist = c.List();
     if (Given(tree->cursorname)) {
         OwnedTable table = PositionedTable(c, tree->qualifiedname, kModeUpdate);

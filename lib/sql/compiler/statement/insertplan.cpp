@@ -144,7 +144,7 @@ SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
         return nullptr;
     }
     plan->type = SQL_PLAN_INSERT;
-    DMINSERTPLAN_S& insert = plan->plan.insert;
+    DMINSERTPLAN_S& insert = plan->data.insert;
     insert.valuetable = c.Table(kValueTableSize);
     insert.sequencelist = c.List();
     insert.basetable = LoadTargetTable(c, tree->qualifiedname, kModeInsert);

@@ -62,7 +62,7 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
     if (plan == nullptr || tree->query == nullptr) {
         return nullptr;
     }
-    DMUNIONPLAN_S& result = plan->plan.union_;
+    DMUNIONPLAN_S& result = plan->data.union_;
     result.querylist = c.List();
     result.all = 1;
     DMQUERYPLAN_S* first = QuerySpecification(c, nullptr, tree->query, kModeSelect, nullptr);
@@ -146,8 +146,8 @@ SQL_ACCESS_PLAN_S* CreateSelectPlan(const Compile& c, DMSELECTTREE_S* tree) {
     if (plan == nullptr) {
         return nullptr;
     }
-    plan->plan.select.query = FinishedQuery(c, tree, kModeSelect);
-    return plan->plan.select.query != nullptr ? plan : nullptr;
+    plan->data.select.query = FinishedQuery(c, tree, kModeSelect);
+    return plan->data.select.query != nullptr ? plan : nullptr;
 }
 
 // A cursor can change the row it stands on only when each row it delivers
@@ -165,7 +165,7 @@ SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* t
     if (plan == nullptr) {
         return nullptr;
     }
-    plan->plan.select.updatable = 1;
+    plan->data.select.updatable = 1;
     DMQUERYPLAN_S* query = FinishedQuery(c, tree, kModeUpdate);
     if (query == nullptr) {
         return nullptr;
@@ -174,7 +174,7 @@ SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* t
         c.Error(kNotUpdatable);
         return nullptr;
     }
-    plan->plan.select.query = query;
+    plan->data.select.query = query;
     return plan;
 }
 

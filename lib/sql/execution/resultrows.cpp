@@ -1,13 +1,14 @@
 // Fetching and scrolling over a query result.
-#include "lib/sql/resultfile_cursor.h"
+#include "lib/sql/execution/resultrows.h"
 
 #include <climits>
 
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/resultfile.h"
-#include "lib/sql/execution/fetch/resulttable.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using ks::sql::execution::GetRowImage;
 using ks::sql::execution::PutRowImage;
 
 RESULT_FILE* FileOf(const SQLRESULT_S* result) {
-    return static_cast<RESULT_FILE*>(result->file);
+    return result->file;
 }
 
 bool IsFailure(DBCRETURN code) {
@@ -107,6 +108,24 @@ DBCRETURN SetPosition(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result, 
 }
 
 }  // namespace
+
+DBCRETURN SQLFetchQueryRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result) {
+    DMQUERYPLAN_S* query = Result != nullptr ? DMGetResultQueryS(Result->plan) : nullptr;
+    if (query == nullptr) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    ks::GuardVoidEntry(
+        [&] {
+            auto* unit = static_cast<PRUNUNIT>(hRunUnit);
+            const int type = Result->position != 0 ? DM_FETCH_NEXT : DM_FETCH_FIRST;
+            if (DMFetchS(hMsgQueue, unit, type, query) != DBC_STILL_EXECUTING) {
+                DMGetResultRowS(hMsgQueue, unit, query, Result->table);
+            }
+        },
+        ks::dbc::ReportTo(hMsgQueue));
+    return DBCGetMsgCodeS(hMsgQueue);
+}
 
 DBCRETURN SQLFetchRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result) {
     ks::GuardVoidEntry([&] { FetchRow(hMsgQueue, hRunUnit, Result); },

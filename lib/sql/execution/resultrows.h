@@ -6,15 +6,11 @@
 #pragma once
 
 #include "lib/dbc/types.h"
-#include "lib/sql/sqlservice.h"
+#include "lib/sql/execution/sqlresult.h"
 
-// Result states.
-constexpr int SQL_RESULT_EXECUTED = 1;
-constexpr int SQL_RESULT_FETCHED = 2;
-// Result types that carry a row count rather than rows.
-constexpr int SQL_RESULT_ROWCOUNT = 1;
-constexpr int SQL_RESULT_ROWS = 2;
-
+// The next row of the result's query (first when `position` is 0) into the
+// result's value array; 100 for a result without a query.
+DBCRETURN SQLFetchQueryRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result);
 // Moves to the next row and fills the result's value array; "24000" for a
 // missing result or one without rows.
 DBCRETURN SQLFetchRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result);
