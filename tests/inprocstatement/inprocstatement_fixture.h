@@ -15,24 +15,11 @@
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/msgqueue.h"
 #include "tests/catalog/catalog_fixture.h"
-#include "tests/support/queue_records.h"
+#include "tests/inprocess/inprocess_fixture.h"
 
 namespace ks::brisant::testing {
 
 using ks::test::FileKind;
-
-// The queue's records as "STATE text", oldest first, then "code N"; the
-// queue is emptied.
-inline std::vector<std::string> Drain(DBCHANDLE queue) {
-    const DBCRETURN last = DBCGetMsgCodeS(queue);
-    std::vector<std::string> records;
-    for (const ks::test::QueueRecord& record : ks::test::DrainQueue(queue)) {
-        records.push_back(record.state + " " + record.text);
-    }
-    records.push_back("code " + std::to_string(last));
-    DBCFreeMsgsS(queue);
-    return records;
-}
 
 inline DBCVALUE Integer(std::int32_t value) {
     DBCVALUE v{};
@@ -208,12 +195,9 @@ class EngineCatalog {
     const FileKind& kind() const { return kind_; }
 
   private:
-    struct QueueDeleter {
-        void operator()(void* queue) const { DBCDestroyMsgQueueS(queue); }
-    };
     FileKind kind_;
     ks::os::ScopedTempDirectory dir_{"inprocstmt"};
-    std::unique_ptr<void, QueueDeleter> queue_{DBCCreateMsgQueueS(nullptr)};
+    Queue queue_{DBCCreateMsgQueueS(nullptr)};
     DBCHANDLE location_ = nullptr;
 };
 
