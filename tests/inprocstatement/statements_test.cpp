@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(FileTypes, RoundTrip,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Waits for CREATE TABLE execution, which the engine does not have yet.
+// Waits for the statement service to plan CREATE TABLE: it still answers
+// "HYC00" "Optional feature not implemented: CREATE TABLE".
 TEST(CreateTable, DISABLED_ATableCreatedThroughTheClientTakesRows) {
     EngineCatalog db;
     ASSERT_NE(db.Open(), nullptr);
