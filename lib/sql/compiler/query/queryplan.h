@@ -223,7 +223,7 @@ struct DM_PLANNER_HOOKS_S {
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
     // What the code of a subquery pushes as its plan: the executor's
     // ks::sql::machine::SubqueryPlan of `Plan`, made in the statement's heap.
-    void* (*subquery_operand)(DMQUERYPLAN_S* Plan);
+    void* (*subquery_operand)(SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
 };
 
 // Registers the hooks (copied); null removes them.
