@@ -61,7 +61,7 @@ TEST_F(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
     Register(after, "T", BN_EVENT_UPDATE_AFTER);
     Register(every, "T  ", BN_EVENT_ALL);
 
-    db.Table("CREATE TABLE T (ID CHAR(4), QTY INTEGER, PRIMARY KEY (ID))");
+    db.CreateTable("CREATE TABLE T (ID CHAR(4), QTY INTEGER, PRIMARY KEY (ID))");
     db.Do("INSERT INTO T VALUES ('a', 1)");
     db.Do("INSERT INTO T VALUES ('b', 2)");
     EXPECT_THAT(log, ElementsAre("ins .T 2 a=1", "all .T 2 a=1", "ins .T 2 b=2", "all .T 2 b=2"));
@@ -80,7 +80,7 @@ TEST_F(Events, ARegistrationAgainAddsToTheHandlersMask) {
     Register(once, "T", BN_EVENT_INSERT);
     Register(once, "T", BN_EVENT_DELETE | 0x100);
     ASSERT_NE(db.Open("", environment_), nullptr);
-    db.Table("CREATE TABLE T (ID CHAR(4), QTY INTEGER, PRIMARY KEY (ID))");
+    db.CreateTable("CREATE TABLE T (ID CHAR(4), QTY INTEGER, PRIMARY KEY (ID))");
     db.Do("INSERT INTO T VALUES ('a', 1)");
     db.Do("UPDATE T SET QTY = 2");
     db.Do("DELETE FROM T");

@@ -109,6 +109,11 @@ class EngineCatalog {
         EXPECT_NE(location_, nullptr) << ::testing::PrintToString(Drain(queue()));
         return location_;
     }
+    // The table of the CREATE TABLE text made by a statement in the
+    // catalog's file type.
+    void CreateTable(const std::string& create) {
+        Do(create, {}, std::string("FileType=") + ks::test::FileTypeName(kind_));
+    }
     // The table of the CREATE TABLE text made in the catalog directly, its
     // file and its definition.
     void Table(const std::string& create) {
@@ -162,8 +167,9 @@ class EngineCatalog {
         return Run(location_, sql, std::move(params), attributes);
     }
     // Runs `sql` and expects it to succeed.
-    void Do(const std::string& sql, std::vector<DBCVALUE> params = {}) {
-        Stmt statement = Run(sql, std::move(params));
+    void Do(const std::string& sql, std::vector<DBCVALUE> params = {},
+            const std::string& attributes = "") {
+        Stmt statement = Run(sql, std::move(params), attributes);
         EXPECT_NE(statement.get(), nullptr) << sql;
         EXPECT_GE(DBCGetMsgCodeS(queue()), 0)
             << sql << " " << ::testing::PrintToString(Drain(queue()));

@@ -24,7 +24,7 @@ class RoundTrip : public ::testing::TestWithParam<FileKind> {
 TEST_P(RoundTrip, RowsWrittenByParametersComeBackWhole) {
     EngineCatalog db(GetParam());
     ASSERT_NE(db.Open(), nullptr);
-    db.Table(kCreate);
+    db.CreateTable(kCreate);
     std::string full = "ALPHA1", short_key = "b";
     {
         Stmt insert = db.Run("INSERT INTO T VALUES (?, ?)",
@@ -61,31 +61,23 @@ INSTANTIATE_TEST_SUITE_P(FileTypes, RoundTrip,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Waits for the statement service to plan CREATE TABLE: it still answers
-// "HYC00" "Optional feature not implemented: CREATE TABLE".
-TEST(CreateTable, DISABLED_ATableCreatedThroughTheClientTakesRows) {
-    EngineCatalog db;
-    ASSERT_NE(db.Open(), nullptr);
-    db.Do(kCreate);
-    db.Do("INSERT INTO T VALUES ('x', 7)");
-    EXPECT_THAT(db.Select("SELECT ID, QTY FROM T"), ElementsAre("x|7"));
-}
-
-// Waits for a fix below the client: a column described as nullable, left
-// out of an INSERT, reads back as 0 instead of NULL.
+// Waits for a fix below the client: NULL written to an INTEGER column that
+// is described as nullable (left out of the INSERT, or given) reads back as
+// 0 on a temporary file.
 TEST(NullValues, DISABLED_AnOmittedColumnReadsBackAsNull) {
     EngineCatalog db;
     ASSERT_NE(db.Open(), nullptr);
-    db.Table(kCreate);
+    db.CreateTable(kCreate);
     db.Do("INSERT INTO T (ID) VALUES ('x')");
-    EXPECT_THAT(db.Select("SELECT ID, QTY FROM T"), ElementsAre("x|NULL"));
+    db.Do("INSERT INTO T VALUES ('y', NULL)");
+    EXPECT_THAT(db.Select("SELECT ID, QTY FROM T ORDER BY ID"), ElementsAre("x|NULL", "y|NULL"));
 }
 
 class Statements : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(db.Open(), nullptr);
-        db.Table(kCreate);
+        db.CreateTable(kCreate);
         for (const char* key : {"a", "b", "c"}) {
             db.Do(std::string("INSERT INTO T (ID, QTY) VALUES ('") + key + "', 1)");
         }

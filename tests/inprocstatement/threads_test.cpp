@@ -10,8 +10,8 @@ namespace {
 TEST(Threads, TwoStatementsOfOneLocationRunSideBySide) {
     EngineCatalog db;
     ASSERT_NE(db.Open(), nullptr);
-    db.Table("CREATE TABLE A (ID INTEGER, PRIMARY KEY (ID))");
-    db.Table("CREATE TABLE B (ID INTEGER, PRIMARY KEY (ID))");
+    db.CreateTable("CREATE TABLE A (ID INTEGER, PRIMARY KEY (ID))");
+    db.CreateTable("CREATE TABLE B (ID INTEGER, PRIMARY KEY (ID))");
     constexpr int kRows = 40;
     auto writer = [&](const char* table, std::vector<std::string>& failures) {
         DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
