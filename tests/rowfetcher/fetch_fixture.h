@@ -13,9 +13,9 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/files/fh.h"
 #include "lib/sql/execution/dmlrows.h"
-#include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -27,7 +27,8 @@ class SqlOnTempFiles : public ::testing::Test {
   protected:
     void SetUp() override { DMUsePlannerS(); }
 
-    // A table of integer and text columns on a new temporary file, with rows.
+    // A table of integer and text columns on a new temporary file, with rows;
+    // the file has the keys of the definition.
     void Table(const std::string& create, const std::vector<Row>& rows) {
         source_.Table(create);
         ASSERT_EQ(source_.refused(), 0) << create;
@@ -41,6 +42,14 @@ class SqlOnTempFiles : public ::testing::Test {
         DSFILEINFO_S info{RecordLength(def), RecordLength(def), 'F', 2, 0};
         KSTCHAR_T attributes[512];
         ASSERT_EQ(DSGetFileAttributesS(queue_, 11, &info, attributes, sizeof attributes), 0);
+        if (def->keys > 0) {
+            KSTCHAR_T keys[512];
+            ASSERT_EQ(DSGetKeyAttributesS(queue_, def, keys, sizeof keys), 0);
+            const std::string all = std::string(attributes) + ";" + keys;
+            ASSERT_LT(all.size(), sizeof attributes);
+            all.copy(attributes, all.size());
+            attributes[all.size()] = '\0';
+        }
         def->attributes = DBCStrAllocS(queue_, def->heap, attributes, DBC_NTS);
         ASSERT_GE(FHCreateFileS(queue_, 11, file.c_str(), "", attributes), 0);
         DBCHANDLE handle = DSOpenTableS(queue_, def, "Mode=Insert", DBC_NTS);

@@ -1,0 +1,265 @@
+// Positioning on a key plan, component after component: equal components
+// start the file on their values together, a range component starts at its
+// bound and ends where the key leaves the range, a gap takes the record as
+// it stands. Only the first component reads on; the later ones work on the
+// record just read and start again only when it has left their range.
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/fetch/keyscan.h"
+
+namespace ks::sql::execution {
+
+DBCRETURN KeyScan::Fetch(int orientation, DBCLEN length, int relation) {
+    DSFetchS(queue_, table_, orientation, plan_->ikey, length, relation, nullptr);
+    const DBCRETURN code = Code();
+    have_row_ = IsRow(code);
+    return code;
+}
+
+bool KeyScan::KeyChanged(DBCLEN length) {
+    return have_row_ && DSKeyChangedS(queue_, table_, plan_->ikey, length) == 1;
+}
+
+std::size_t KeyScan::RunEnd(std::size_t c) const {
+    const int relation = StoredRelation(c);
+    if (relation != DM_REL_EQ && relation != DM_REL_GENERIC) {
+        return c;
+    }
+    std::size_t last = c;
+    while (last + 1 < candidates_.size() && StoredRelation(last + 1) == relation) {
+        ++last;
+    }
+    return last;
+}
+
+DBCLEN KeyScan::RunLength(std::size_t c, std::size_t last) const {
+    DBCLEN length = 0;
+    for (std::size_t i = c; i <= last; ++i) {
+        length += Length(i);
+    }
+    return length;
+}
+
+bool KeyScan::VerifyEnclosing(std::size_t first) {
+    for (std::size_t i = 0; i < first; ++i) {
+        for (auto* node = candidates_[i]->accesspredicatelist != nullptr
+                              ? candidates_[i]->accesspredicatelist->first
+                              : nullptr;
+             node != nullptr; node = node->next) {
+            auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+            if (!EvaluateAccessPredicate(p) || Code() < 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
+    if (!VerifyEnclosing(first)) {
+        return false;
+    }
+    for (std::size_t i = first; i <= last && i < candidates_.size(); ++i) {
+        const DMACCESSPREDICATE_S* chosen = Chosen(i);
+        if (chosen == nullptr || chosen->column == nullptr) {
+            continue;
+        }
+        for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
+             node != nullptr; node = node->next) {
+            auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+            if (p->column != nullptr && p->column->offset == chosen->column->offset &&
+                (!EvaluateAccessPredicate(p) || Code() < 0)) {
+                return false;
+            }
+        }
+    }
+    return Code() >= 0;
+}
+
+DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
+    if (c >= candidates_.size()) {
+        return Code();
+    }
+    switch (Relation(c)) {
+        case DM_REL_EQ:
+            return FirstEqual(c, length);
+        case DM_REL_GT:
+            return FirstRange(c, length, DS_POS_GREATER);
+        case DM_REL_LT:
+        case DM_REL_LE:
+        case DM_REL_GE:
+            return FirstRange(c, length, DS_POS_GREATER_OR_EQUAL);
+        case DM_REL_GENERIC:
+            return FirstSequential(c, length);
+        default:
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            return Code();
+    }
+}
+
+DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
+    if (c >= candidates_.size()) {
+        return Code();
+    }
+    switch (Relation(c)) {
+        case DM_REL_EQ:
+            return NextEqual(c, length);
+        case DM_REL_GENERIC:
+        case DM_REL_GT:
+        case DM_REL_LT:
+        case DM_REL_LE:
+        case DM_REL_GE:
+            return NextRange(c, length);
+        default:
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            return Code();
+    }
+}
+
+DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    for (std::size_t i = c; i <= last; ++i) {
+        if (!PutPredicateValue(Chosen(i))) {
+            return Code();
+        }
+    }
+    if (!IsRow(Fetch(DS_FETCH_POSITION, prefix, DS_POS_EQUAL))) {
+        return Code();
+    }
+    if (!VerifyKeyValues(c, last)) {
+        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        return Code();
+    }
+    return FirstPosition(last + 1, prefix);
+}
+
+DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length, int start) {
+    DMACCESSPREDICATE_S* p = Chosen(c);
+    const DBCLEN prefix = length + Length(c);
+    const int relation = GetRelation(p);
+    // An upper bound alone starts the whole key at its first record.
+    const bool from_first = length == 0 && (relation == DM_REL_LT || relation == DM_REL_LE);
+    for (;;) {
+        if (!PutPredicateValue(p)) {
+            return Code();
+        }
+        const DBCRETURN code = from_first ? Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST)
+                                          : Fetch(DS_FETCH_POSITION, prefix, start);
+        if (!IsRow(code)) {
+            return Code();
+        }
+        if (VerifyKeyValues(c, c)) {
+            break;
+        }
+        // Past the range within the enclosing prefix: seek the bound again
+        // in the next enclosing prefix, while that still qualifies.
+        if (Code() < 0 || length == 0 || !KeyChanged(length) || !VerifyEnclosing(c)) {
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            return Code();
+        }
+    }
+    return EnterGroups(c, c, prefix, false);
+}
+
+DBCRETURN KeyScan::FirstSequential(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    if (length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) {
+        return Code();
+    }
+    if (!VerifyKeyValues(c, last)) {
+        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        return Code();
+    }
+    return EnterGroups(c, last, prefix, false);
+}
+
+DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    if (length == 0) {
+        // A unique key fully given has no second record.
+        if (last + 1 == candidates_.size() && plan_->unique != 0 &&
+            plan_->value_percentage == 100) {
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            return Code();
+        }
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return Code();
+        }
+    }
+    DBCRETURN code = DBC_NO_DATA;
+    if (VerifyKeyValues(c, last)) {
+        code = NextPosition(last + 1, prefix);
+    } else if (Code() < 0) {
+        return Code();
+    } else {
+        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        code = Code();
+    }
+    if (length > 0 && code == DBC_NO_DATA) {
+        // A record below the wanted values: start on them within the prefix.
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        if (have_row_ && EvaluateKeyValues(c, last) < 0 && Code() >= 0) {
+            return FirstEqual(c, length);
+        }
+        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+    }
+    return Code();
+}
+
+DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    if (length == 0) {
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return Code();
+        }
+        if (KeyChanged(prefix)) {
+            if (!VerifyKeyValues(c, last)) {
+                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+                return Code();
+            }
+            return EnterGroups(c, last, prefix, false);
+        }
+    }
+    if (!VerifyKeyValues(c, last)) {
+        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        return Code();
+    }
+    const DBCRETURN code = NextPosition(last + 1, prefix);
+    if (code != DBC_NO_DATA) {
+        return code;
+    }
+    return EnterGroups(c, last, prefix, true);
+}
+
+DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, bool skip) {
+    for (;;) {
+        if (skip) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            if (!IsRow(SkipGroup(prefix))) {
+                return Code();
+            }
+            if (!VerifyKeyValues(c, last)) {
+                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+                return Code();
+            }
+        }
+        const DBCRETURN code = FirstPosition(last + 1, prefix);
+        if (code != DBC_NO_DATA) {
+            return code;
+        }
+        skip = true;
+    }
+}
+
+DBCRETURN KeyScan::SkipGroup(DBCLEN prefix) {
+    if (KeyChanged(prefix)) {
+        return Code();
+    }
+    return Fetch(DS_FETCH_POSITION, prefix, DS_POS_GREATER);
+}
+
+}  // namespace ks::sql::execution
