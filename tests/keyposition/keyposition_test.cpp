@@ -8,10 +8,14 @@
 
 #include "lib/base/collation.h"
 #include "lib/datasrc/recordsread.h"
+#include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
 namespace ks::test {
 namespace {
+
+const ::testing::Environment* const kLibraries =
+    ::testing::AddGlobalTestEnvironment(new DataSourceLibraries);
 
 using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAreArray;
@@ -20,10 +24,17 @@ struct Case {
     const char* select;  // "@" stands for the table read by key, or its copy
     std::vector<Row> rows;
     std::uint64_t reads;  // records read through the keyed table
+    bool by_key = true;   // false: read in full, rows in the file's order
 };
 
-class KeyPosition : public SqlOnTempFiles {
+// Over temporary files and files of the stand-in D-ISAM library.
+class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
   protected:
+    void SetUp() override {
+        SqlOnTempFiles::SetUp();
+        file_type_ = GetParam().type;
+    }
+
     // The table `name` with its keys, and "U" + `name` without them, holding
     // the same rows.
     void Tables(const std::string& name, const std::string& columns, const std::string& keys,
@@ -54,7 +65,11 @@ class KeyPosition : public SqlOnTempFiles {
     void Check(const std::string& table, const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             const std::string keyed = With(c.select, table);
-            EXPECT_THAT(Read(keyed), ElementsAreArray(c.rows)) << keyed;
+            if (c.by_key) {
+                EXPECT_THAT(Read(keyed), ElementsAreArray(c.rows)) << keyed;
+            } else {
+                EXPECT_THAT(Read(keyed), UnorderedElementsAreArray(c.rows)) << keyed;
+            }
             EXPECT_EQ(reads_, c.reads) << keyed;
             const std::string unkeyed = With(c.select, "U" + table);
             EXPECT_THAT(Read(unkeyed), UnorderedElementsAreArray(c.rows)) << unkeyed;
@@ -62,7 +77,7 @@ class KeyPosition : public SqlOnTempFiles {
     }
 };
 
-TEST_F(KeyPosition, UniqueKeyEqualRangesAndLists) {
+TEST_P(KeyPosition, UniqueKeyEqualRangesAndLists) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
            {{"5", "r5"},
             {"3", "r3"},
@@ -108,7 +123,7 @@ TEST_F(KeyPosition, UniqueKeyEqualRangesAndLists) {
           });
 }
 
-TEST_F(KeyPosition, CompositeKeySkipsGroups) {
+TEST_P(KeyPosition, CompositeKeySkipsGroups) {
     std::vector<Row> rows;
     for (int a = 1; a <= 4; ++a) {
         for (int b = 1; b <= 5; ++b) {
@@ -143,7 +158,7 @@ TEST_F(KeyPosition, CompositeKeySkipsGroups) {
                   });
 }
 
-TEST_F(KeyPosition, EdgeValuesOfNumbersAndText) {
+TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
     Tables("NEG", "NV INTEGER, V CHAR(4)", "PRIMARY KEY (NV)",
            {{"-5", "m5"},
             {"0", "z"},
@@ -152,13 +167,14 @@ TEST_F(KeyPosition, EdgeValuesOfNumbersAndText) {
             {"-2147483648", "min"},
             {"3", "p3"}});
     // Negative numbers do not sort by their bytes: no ranges by this key.
-    Check("NEG", {
-                     {"SELECT V FROM @ WHERE NV = -1", {{"m1"}}, 1},
-                     {"SELECT V FROM @ WHERE NV = -2147483648", {{"min"}}, 1},
-                     {"SELECT V FROM @ WHERE NV IN (2147483647, -5)", {{"max"}, {"m5"}}, 2},
-                     {"SELECT V FROM @ WHERE NV > -2", {{"z"}, {"m1"}, {"max"}, {"p3"}}, 6},
-                     {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m5"}, {"m1"}, {"min"}}, 6},
-                 });
+    Check("NEG",
+          {
+              {"SELECT V FROM @ WHERE NV = -1", {{"m1"}}, 1},
+              {"SELECT V FROM @ WHERE NV = -2147483648", {{"min"}}, 1},
+              {"SELECT V FROM @ WHERE NV IN (2147483647, -5)", {{"max"}, {"m5"}}, 2},
+              {"SELECT V FROM @ WHERE NV > -2", {{"z"}, {"m1"}, {"max"}, {"p3"}}, 6, false},
+              {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m5"}, {"m1"}, {"min"}}, 6, false},
+          });
     Tables("DEC", "DV DECIMAL(5,2), V CHAR(4)", "PRIMARY KEY (DV)",
            {{"1.25", "p"}, {"-1.25", "m"}, {"0", "z"}, {"999.99", "max"}, {"-999.99", "min"}});
     Check("DEC", {
@@ -187,7 +203,8 @@ TEST_F(KeyPosition, EdgeValuesOfNumbersAndText) {
                      {"SELECT V FROM @ WHERE SV IN ('b', 'B', 'b ')", {{"b"}, {"B"}}, 2},
                      {"SELECT V FROM @ WHERE SV > 'a' AND SV < 'b'",
                       {{"ab"}, {"abc"}, {"Ab"}, {"ae"}, {"lig"}},
-                      8},
+                      8,
+                      false},
                      // Letters and the ligature they spell compare equal; as
                      // key values they are two.
                      {"SELECT V FROM @ WHERE SV IN ('ae', '\xE6')", {{"ae"}, {"lig"}}, 2},
@@ -196,7 +213,7 @@ TEST_F(KeyPosition, EdgeValuesOfNumbersAndText) {
 
 // Text ranges under the binary collation, where the bytes of a key sort as
 // its values compare; a null text is kept as blanks and sorts first.
-TEST_F(KeyPosition, NullsAtRangeEnds) {
+TEST_P(KeyPosition, NullsAtRangeEnds) {
     struct BinaryCollation {
         text::Collation saved = text::CurrentCollation();
         BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
@@ -215,7 +232,7 @@ TEST_F(KeyPosition, NullsAtRangeEnds) {
                  });
 }
 
-TEST_F(KeyPosition, JoinsLookUpTheInnerTableByKey) {
+TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
            {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}});
     Table("CREATE TABLE OUTR (X INTEGER, W CHAR(4))", {{"2", "o2"}, {"5", "o5"}, {"1", "o1"}});
@@ -233,7 +250,7 @@ TEST_F(KeyPosition, JoinsLookUpTheInnerTableByKey) {
                  });
 }
 
-TEST_F(KeyPosition, DeleteThroughTheKey) {
+TEST_P(KeyPosition, DeleteThroughTheKey) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
            {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"5", "k5"}});
     source_.IndexSort("NUM", "ID");
@@ -246,6 +263,11 @@ TEST_F(KeyPosition, DeleteThroughTheKey) {
             << table;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyPosition, ::testing::Values(kFileKinds[0], kFileKinds[1]), [](const auto& info) {
+        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
+    });
 
 }  // namespace
 }  // namespace ks::test
