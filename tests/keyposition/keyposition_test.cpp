@@ -108,6 +108,14 @@ TEST_P(KeyPosition, UniqueKeyEqualRangesAndLists) {
               {"SELECT V FROM @ WHERE ID < 3", {{"r1"}, {"r2"}}, 3},
               {"SELECT V FROM @ WHERE ID >= 9", {{"r9"}}, 1},
               {"SELECT V FROM @ WHERE ID > 9", {}, 0},
+              // Values the key field cannot hold as they are.
+              {"SELECT V FROM @ WHERE ID = 2.5", {}, 1},
+              {"SELECT V FROM @ WHERE ID >= 2.5 AND ID < 4", {{"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID > 2.5 AND ID <= 3.5", {{"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID = 3000000000", {}, 0},
+              {"SELECT V FROM @ WHERE ID > -3000000000 AND ID < 2", {{"r1"}}, 2},
+              {"SELECT V FROM @ WHERE ID < 3000000000 AND ID > 8", {{"r9"}}, 1},
+              {"SELECT V FROM @ WHERE ID IN (3000000000, 4, 4.0)", {{"r4"}}, 1},
               // Listed values in their order, each once.
               {"SELECT V FROM @ WHERE ID IN (3, 1, 3)", {{"r3"}, {"r1"}}, 2},
               {"SELECT V FROM @ WHERE ID IN (42, 7)", {{"r7"}}, 1},

@@ -56,9 +56,17 @@ bool KeyScan::VerifyEnclosing(std::size_t first) {
 }
 
 bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
+    return Classify(first, last) == Verdict::kInside;
+}
+
+// A record failing only a lower bound of the run lies before the range (the
+// key value written may have been rounded to the field); any other failure
+// means it lies past it.
+KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
     if (!VerifyEnclosing(first)) {
-        return false;
+        return Verdict::kOutside;
     }
+    Verdict verdict = Verdict::kInside;
     for (std::size_t i = first; i <= last && i < candidates_.size(); ++i) {
         const DMACCESSPREDICATE_S* chosen = Chosen(i);
         if (chosen == nullptr || chosen->column == nullptr) {
@@ -67,13 +75,17 @@ bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
         for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
              node != nullptr; node = node->next) {
             auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
-            if (p->column != nullptr && p->column->offset == chosen->column->offset &&
-                (!EvaluateAccessPredicate(p) || Code() < 0)) {
-                return false;
+            if (p->column == nullptr || p->column->offset != chosen->column->offset ||
+                EvaluateAccessPredicate(p)) {
+                continue;
             }
+            if (Code() < 0 || (p->relation != DM_REL_GT && p->relation != DM_REL_GE)) {
+                return Verdict::kOutside;
+            }
+            verdict = Verdict::kBelow;
         }
     }
-    return Code() >= 0;
+    return Code() >= 0 ? verdict : Verdict::kOutside;
 }
 
 DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
@@ -84,11 +96,10 @@ DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
         case DM_REL_EQ:
             return FirstEqual(c, length);
         case DM_REL_GT:
-            return FirstRange(c, length, DS_POS_GREATER);
         case DM_REL_LT:
         case DM_REL_LE:
         case DM_REL_GE:
-            return FirstRange(c, length, DS_POS_GREATER_OR_EQUAL);
+            return FirstRange(c, length);
         case DM_REL_GENERIC:
             return FirstSequential(c, length);
         default:
@@ -120,7 +131,12 @@ DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
     const std::size_t last = RunEnd(c);
     const DBCLEN prefix = length + RunLength(c, last);
     for (std::size_t i = c; i <= last; ++i) {
-        if (!PutPredicateValue(Chosen(i))) {
+        const PutResult put = PutPredicateValue(Chosen(i));
+        if (put == PutResult::kUnfit) {
+            // No record holds a value its field cannot hold.
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        }
+        if (put != PutResult::kExact && put != PutResult::kPut) {
             return Code();
         }
     }
@@ -134,14 +150,25 @@ DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
     return FirstPosition(last + 1, prefix);
 }
 
-DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length, int start) {
+// A range starts on its bound: with ">" for a strict bound the field holds
+// exactly, else with ">=" on the bound as the field holds it, reading past
+// the records below the range.
+DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length) {
     DMACCESSPREDICATE_S* p = Chosen(c);
     const DBCLEN prefix = length + Length(c);
-    const int relation = GetRelation(p);
-    // An upper bound alone starts the whole key at its first record.
-    const bool from_first = length == 0 && (relation == DM_REL_LT || relation == DM_REL_LE);
     for (;;) {
-        if (!PutPredicateValue(p)) {
+        const PutResult put = PutPredicateValue(p);
+        if (put == PutResult::kError) {
+            return Code();
+        }
+        // An upper bound, or a bound the field cannot hold, starts at the
+        // beginning of the enclosing prefix.
+        const bool from_first =
+            (put == PutResult::kNull || put == PutResult::kUnfit) && length == 0;
+        const int start = put == PutResult::kExact && GetRelation(p) == DM_REL_GT
+                              ? DS_POS_GREATER
+                              : DS_POS_GREATER_OR_EQUAL;
+        if (put == PutResult::kUnfit && length > 0 && !PutNull(p)) {
             return Code();
         }
         const DBCRETURN code = from_first ? Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST)
@@ -149,7 +176,18 @@ DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length, int start) {
         if (!IsRow(code)) {
             return Code();
         }
-        if (VerifyKeyValues(c, c)) {
+        // A record of another enclosing prefix is outside.
+        auto classify = [&] {
+            return length > 0 && KeyChanged(length) ? Verdict::kOutside : Classify(c, c);
+        };
+        Verdict verdict = classify();
+        while (verdict == Verdict::kBelow) {
+            if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+                return Code();
+            }
+            verdict = classify();
+        }
+        if (verdict == Verdict::kInside) {
             break;
         }
         // Past the range within the enclosing prefix: seek the bound again

@@ -48,7 +48,7 @@ class KeyScan {
     DBCRETURN FirstPosition(std::size_t c, DBCLEN length);
     DBCRETURN NextPosition(std::size_t c, DBCLEN length);
     DBCRETURN FirstEqual(std::size_t c, DBCLEN length);
-    DBCRETURN FirstRange(std::size_t c, DBCLEN length, int start);
+    DBCRETURN FirstRange(std::size_t c, DBCLEN length);
     DBCRETURN FirstSequential(std::size_t c, DBCLEN length);
     DBCRETURN NextEqual(std::size_t c, DBCLEN length);
     DBCRETURN NextRange(std::size_t c, DBCLEN length);
@@ -60,6 +60,8 @@ class KeyScan {
     DBCRETURN SkipGroup(DBCLEN length);
     // Whether the record read satisfies the components up to `last`.
     bool VerifyKeyValues(std::size_t first, std::size_t last);
+    enum class Verdict { kOutside, kBelow, kInside };
+    Verdict Classify(std::size_t first, std::size_t last);
     bool VerifyEnclosing(std::size_t first);
     DBCRETURN Fetch(int orientation, DBCLEN length, int relation);
     bool KeyChanged(DBCLEN length);
@@ -75,7 +77,10 @@ class KeyScan {
     int GetRelation(const DMACCESSPREDICATE_S* p) const;
     void ChooseAccessPredicate(std::size_t c);
     const DBCVALUE* GetPredicateKeyValue(DMACCESSPREDICATE_S* p);
-    bool PutPredicateValue(DMACCESSPREDICATE_S* p);
+    // kExact: the field holds the value as it is; kPut: perhaps rounded.
+    enum class PutResult { kExact, kPut, kNull, kUnfit, kError };
+    PutResult PutPredicateValue(DMACCESSPREDICATE_S* p);
+    bool PutNull(const DMACCESSPREDICATE_S* p);
     bool EvaluateAccessPredicate(DMACCESSPREDICATE_S* p);
     // The first difference of the record's run values from the wanted ones.
     int EvaluateKeyValues(std::size_t first, std::size_t last);

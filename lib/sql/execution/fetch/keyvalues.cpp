@@ -61,6 +61,28 @@ const DBCLEN* ListElement(KSLIST list, int position) {
     return nullptr;
 }
 
+bool IsText(int sqltype) {
+    return sqltype == 1 || sqltype == 12 || sqltype == -1 || sqltype == -8 || sqltype == -9 ||
+           sqltype == -10;
+}
+
+bool IsExactNumber(int sqltype) {
+    return sqltype == 4 || sqltype == 5 || sqltype == -6 || sqltype == -5 || sqltype == 2 ||
+           sqltype == 3;
+}
+
+// Whether a value the field took is kept without rounding: a whole number in
+// a field of exact numbers, text no longer than the field.
+bool HeldExactly(const DSCOLUMN_S& column, const DBCVALUE& value) {
+    if (value.type == DBC_VALUE_INTEGER) {
+        return IsExactNumber(column.sqltype);
+    }
+    if (value.type == DBC_VALUE_CHAR && IsText(column.sqltype)) {
+        return DBCStrLenS(value.data.string.data, value.data.string.length) <= column.length;
+    }
+    return false;
+}
+
 }  // namespace
 
 KeyScan::KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan)
@@ -182,16 +204,34 @@ const DBCVALUE* KeyScan::GetPredicateKeyValue(DMACCESSPREDICATE_S* p) {
 }
 
 // Writes the key value into the record buffer; an upper bound writes the
-// null value, so that the start lies at the beginning of the range.
-bool KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
+// null value, so that the start lies at the beginning of the range. A value
+// the field cannot hold is reported as such, not as an error of the query.
+KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     const DBCVALUE* value = GetPredicateKeyValue(p);
     if (value == nullptr) {
-        return false;
+        return PutResult::kError;
     }
-    static const DBCVALUE kNull{};
     const int relation = GetRelation(p);
-    const bool upper = relation == DM_REL_LT || relation == DM_REL_LE;
-    DSPutDataS(queue_, table_, p->column->sequence, upper ? &kNull : value, 1);
+    if (relation == DM_REL_LT || relation == DM_REL_LE) {
+        return PutNull(p) ? PutResult::kNull : PutResult::kError;
+    }
+    DBCHANDLE local = DBCCreateMsgQueueS(nullptr);
+    if (local == nullptr) {
+        DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, "Memory allocation error");
+        return PutResult::kError;
+    }
+    DSPutDataS(local, table_, p->column->sequence, value, 1);
+    const bool held = DBCGetMsgCodeS(local) >= 0;
+    DBCDestroyMsgQueueS(local);
+    if (!held) {
+        return PutResult::kUnfit;
+    }
+    return HeldExactly(*p->column, *value) ? PutResult::kExact : PutResult::kPut;
+}
+
+bool KeyScan::PutNull(const DMACCESSPREDICATE_S* p) {
+    static const DBCVALUE kNull{};
+    DSPutDataS(queue_, table_, p->column->sequence, &kNull, 1);
     return Code() >= 0;
 }
 
