@@ -258,16 +258,19 @@ TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {
                  });
 }
 
-TEST_P(KeyPosition, DeleteThroughTheKey) {
+TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
-           {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"5", "k5"}});
+           {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"5", "k5"}, {"6", "k6"}});
     source_.IndexSort("NUM", "ID");
     for (const char* table : {"NUM", "UNUM"}) {
-        EXPECT_THAT(Rows(With("DELETE FROM @ WHERE ID IN (4, 2) OR ID > 4", table)),
+        EXPECT_THAT(Rows(With("DELETE FROM @ WHERE ID IN (4, 2) OR ID > 5", table)),
                     ElementsAreArray({Row{"3"}}))
             << table;
-        EXPECT_THAT(Rows(With("SELECT V FROM @", table)),
-                    UnorderedElementsAreArray({Row{"k3"}, Row{"k1"}}))
+        EXPECT_THAT(Rows(With("UPDATE @ SET V = 'u' WHERE ID >= 3 OR ID = 1", table)),
+                    ElementsAreArray({Row{"3"}}))
+            << table;
+        EXPECT_THAT(Rows(With("SELECT ID, V FROM @", table)),
+                    UnorderedElementsAreArray({Row{"1", "u"}, Row{"3", "u"}, Row{"5", "u"}}))
             << table;
     }
 }

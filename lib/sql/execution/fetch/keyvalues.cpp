@@ -193,6 +193,11 @@ const DBCVALUE* KeyScan::GetPredicateKeyValue(DMACCESSPREDICATE_S* p) {
             return nullptr;
         }
         code = *element;
+    } else if (p->type == DM_PREDICATE_SUBQUERY) {
+        // The planner makes none: a subquery's values are filtered, not sought.
+        DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR,
+                        "Key values from the rows of a subquery are not supported");
+        return nullptr;
     } else {
         return CurrentValue(state);
     }
