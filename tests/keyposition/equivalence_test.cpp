@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/collation.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
@@ -95,6 +96,62 @@ TEST_P(KeyEquivalence, GeneratedJoinsGiveTheSameRowsByKey) {
         EXPECT_THAT(Rows(with("RND")), UnorderedElementsAreArray(Rows(with("URND"))))
             << with("RND");
     }
+}
+
+// Short texts of mixed case, blanks and digits, as values and as bounds.
+std::string Letters(std::mt19937& random) {
+    static const char kLetters[] = "aAbB 1";
+    std::string text;
+    for (std::size_t n = 1 + random() % 3; n > 0; --n) {
+        text += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    return text;
+}
+
+std::string TextAtom(std::mt19937& random) {
+    auto value = [&] { return "'" + Letters(random) + "'"; };
+    static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
+    switch (random() % 4) {
+        case 0:
+            return "SV BETWEEN " + value() + " AND " + value();
+        case 1:
+            return "SV IN (" + value() + ", " + value() + ")";
+        default:
+            return std::string("SV ") + kOperators[random() % 5] + " " + value();
+    }
+}
+
+// Text keys under either collation: ranges by key only under the binary
+// one, where the bytes sort as the filters compare.
+TEST_P(KeyEquivalence, GeneratedTextConditionsGiveTheSameRowsByKey) {
+    const text::Collation saved = text::CurrentCollation();
+    std::mt19937 random(2026);
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back(
+            {Letters(random), random() % 5 == 0 ? "-" : Letters(random), std::to_string(i)});
+    }
+    const std::string columns = "SV CHAR(3), SW CHAR(3), V CHAR(4)";
+    Table("CREATE TABLE TXT (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))", rows);
+    Table("CREATE TABLE UTXT (" + columns + ")", rows);
+    source_.IndexSort("TXT", "SV").IndexSort("TXT", "SW");
+    for (const text::Collation collation : {text::Collation::kBinary, saved}) {
+        text::SetCollation(collation);
+        for (int i = 0; i < 150; ++i) {
+            std::string where = " WHERE " + TextAtom(random);
+            if (random() % 2 == 0) {
+                where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
+            }
+            if (random() % 3 == 0) {
+                where += " AND SW " + std::string(random() % 2 == 0 ? "= '" : "<= '") +
+                         Letters(random) + "'";
+            }
+            const std::vector<Row> unkeyed = Rows("SELECT V FROM UTXT" + where);
+            EXPECT_THAT(Rows("SELECT V FROM TXT" + where), UnorderedElementsAreArray(unkeyed))
+                << where;
+        }
+    }
+    text::SetCollation(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyEquivalence, ::testing::Values(kFileKinds[0], kFileKinds[1]),
