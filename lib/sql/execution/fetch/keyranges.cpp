@@ -88,23 +88,40 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
     return Code() >= 0 ? verdict : Verdict::kOutside;
 }
 
-DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
-    if (c >= candidates_.size()) {
-        return Code();
-    }
+KeyScan::Kind KeyScan::KindOf(std::size_t c) const {
     switch (Relation(c)) {
         case DM_REL_EQ:
-            return FirstEqual(c, length);
+            return Kind::kEqual;
         case DM_REL_GT:
         case DM_REL_LT:
         case DM_REL_LE:
         case DM_REL_GE:
-            return FirstRange(c, length);
+            return Kind::kRange;
         case DM_REL_GENERIC:
+            return Kind::kSequential;
+        default:
+            return Kind::kNone;
+    }
+}
+
+DBCRETURN KeyScan::NoData() {
+    DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+    return Code();
+}
+
+DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
+    if (c >= candidates_.size()) {
+        return Code();
+    }
+    switch (KindOf(c)) {
+        case Kind::kEqual:
+            return FirstEqual(c, length);
+        case Kind::kRange:
+            return FirstRange(c, length);
+        case Kind::kSequential:
             return FirstSequential(c, length);
         default:
-            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-            return Code();
+            return NoData();
     }
 }
 
@@ -112,19 +129,11 @@ DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
     if (c >= candidates_.size()) {
         return Code();
     }
-    switch (Relation(c)) {
-        case DM_REL_EQ:
-            return NextEqual(c, length);
-        case DM_REL_GENERIC:
-        case DM_REL_GT:
-        case DM_REL_LT:
-        case DM_REL_LE:
-        case DM_REL_GE:
-            return NextRange(c, length);
-        default:
-            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-            return Code();
+    const Kind kind = KindOf(c);
+    if (kind == Kind::kNone) {
+        return NoData();
     }
+    return kind == Kind::kEqual ? NextEqual(c, length) : NextRange(c, length);
 }
 
 DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
@@ -144,8 +153,7 @@ DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
         return Code();
     }
     if (!VerifyKeyValues(c, last)) {
-        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-        return Code();
+        return NoData();
     }
     return FirstPosition(last + 1, prefix);
 }
@@ -193,8 +201,7 @@ DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length) {
         // Past the range within the enclosing prefix: seek the bound again
         // in the next enclosing prefix, while that still qualifies.
         if (Code() < 0 || length == 0 || !KeyChanged(length) || !VerifyEnclosing(c)) {
-            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-            return Code();
+            return NoData();
         }
     }
     return EnterGroups(c, c, prefix, false);
@@ -207,8 +214,7 @@ DBCRETURN KeyScan::FirstSequential(std::size_t c, DBCLEN length) {
         return Code();
     }
     if (!VerifyKeyValues(c, last)) {
-        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-        return Code();
+        return NoData();
     }
     return EnterGroups(c, last, prefix, false);
 }
@@ -220,8 +226,7 @@ DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
         // A unique key fully given has no second record.
         if (last + 1 == candidates_.size() && plan_->unique != 0 &&
             plan_->value_percentage == 100) {
-            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-            return Code();
+            return NoData();
         }
         if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
             return Code();
@@ -233,8 +238,7 @@ DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
     } else if (Code() < 0) {
         return Code();
     } else {
-        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-        code = Code();
+        code = NoData();
     }
     if (length > 0 && code == DBC_NO_DATA) {
         // A record below the wanted values: start on them within the prefix.
@@ -242,7 +246,7 @@ DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
         if (have_row_ && EvaluateKeyValues(c, last) < 0 && Code() >= 0) {
             return FirstEqual(c, length);
         }
-        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        return NoData();
     }
     return Code();
 }
@@ -256,15 +260,13 @@ DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
         }
         if (KeyChanged(prefix)) {
             if (!VerifyKeyValues(c, last)) {
-                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-                return Code();
+                return NoData();
             }
             return EnterGroups(c, last, prefix, false);
         }
     }
     if (!VerifyKeyValues(c, last)) {
-        DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-        return Code();
+        return NoData();
     }
     const DBCRETURN code = NextPosition(last + 1, prefix);
     if (code != DBC_NO_DATA) {
@@ -281,8 +283,7 @@ DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, b
                 return Code();
             }
             if (!VerifyKeyValues(c, last)) {
-                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-                return Code();
+                return NoData();
             }
         }
         const DBCRETURN code = FirstPosition(last + 1, prefix);

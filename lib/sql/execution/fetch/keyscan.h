@@ -45,6 +45,10 @@ class KeyScan {
 
   private:
     // --- positioning (keyranges.cpp) ---
+    enum class Kind { kEqual, kRange, kSequential, kNone };
+    Kind KindOf(std::size_t c) const;
+    // Registers and answers 100.
+    DBCRETURN NoData();
     DBCRETURN FirstPosition(std::size_t c, DBCLEN length);
     DBCRETURN NextPosition(std::size_t c, DBCLEN length);
     DBCRETURN FirstEqual(std::size_t c, DBCLEN length);
