@@ -2,6 +2,7 @@
 // the values computed and written into the record buffer, and the tests of
 // the record read against them.
 #include <cstring>
+#include <memory>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/dbcstring.h"
@@ -81,6 +82,16 @@ bool HeldExactly(const DSCOLUMN_S& column, const DBCVALUE& value) {
         return DBCStrLenS(value.data.string.data, value.data.string.length) <= column.length;
     }
     return false;
+}
+
+// A queue of this thread for the reports of a put that may not fit, which
+// are not the query's.
+DBCHANDLE ScratchQueue() {
+    struct Destroy {
+        void operator()(void* queue) const { DBCDestroyMsgQueueS(queue); }
+    };
+    thread_local const std::unique_ptr<void, Destroy> queue{DBCCreateMsgQueueS(nullptr)};
+    return queue.get();
 }
 
 }  // namespace
@@ -220,14 +231,14 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     if (relation == DM_REL_LT || relation == DM_REL_LE) {
         return PutNull(p) ? PutResult::kNull : PutResult::kError;
     }
-    DBCHANDLE local = DBCCreateMsgQueueS(nullptr);
+    DBCHANDLE local = ScratchQueue();
     if (local == nullptr) {
         DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, "Memory allocation error");
         return PutResult::kError;
     }
     DSPutDataS(local, table_, p->column->sequence, value, 1);
     const bool held = DBCGetMsgCodeS(local) >= 0;
-    DBCDestroyMsgQueueS(local);
+    DBCFreeMsgsS(local);
     if (!held) {
         return PutResult::kUnfit;
     }
