@@ -136,13 +136,15 @@ Run Peer(sqlite3* db, const std::string& sql) {
     return run;
 }
 
-void Print(const char* what, const Run& keyed, const Run& unkeyed, const Run& peer) {
-    std::printf(
-        "%s: by key %.2f ms (%ld rows, %llu records read); unkeyed %.2f ms (%llu records read); "
-        "sqlite %.2f ms (%ld rows): %.2fx\n",
-        what, keyed.seconds * 1e3, keyed.rows, static_cast<unsigned long long>(keyed.reads),
-        unkeyed.seconds * 1e3, static_cast<unsigned long long>(unkeyed.reads), peer.seconds * 1e3,
-        peer.rows, keyed.seconds / peer.seconds);
+void Print(const char* what, const Run& keyed, const Run* unkeyed, const Run& peer) {
+    std::printf("%s: by key %.2f ms (%ld rows, %llu records read)", what, keyed.seconds * 1e3,
+                keyed.rows, static_cast<unsigned long long>(keyed.reads));
+    if (unkeyed != nullptr) {
+        std::printf("; unkeyed %.2f ms (%llu records read)", unkeyed->seconds * 1e3,
+                    static_cast<unsigned long long>(unkeyed->reads));
+    }
+    std::printf("; sqlite %.2f ms (%ld rows): %.2fx\n", peer.seconds * 1e3, peer.rows,
+                keyed.seconds / peer.seconds);
 }
 
 }  // namespace
@@ -193,9 +195,14 @@ int main() {
             return text;
         };
         const Run keyed = Execute(queue, catalog, with("KT"));
-        // The unkeyed join reads the whole table per outer row: only its range.
-        const Run unkeyed = sql == join ? Run{} : Execute(queue, catalog, with("UT"));
-        Print(what, keyed, unkeyed, Peer(db, with("KT")));
+        // Unkeyed, the join would read the whole table per outer row: only
+        // the range is run over the copy.
+        if (sql == join) {
+            Print(what, keyed, nullptr, Peer(db, with("KT")));
+        } else {
+            const Run unkeyed = Execute(queue, catalog, with("UT"));
+            Print(what, keyed, &unkeyed, Peer(db, with("KT")));
+        }
     }
     sqlite3_close(db);
     DBCDestroyMsgQueueS(queue);
