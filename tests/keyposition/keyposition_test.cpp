@@ -227,10 +227,10 @@ TEST_P(KeyPosition, NullsAtRangeEnds) {
         BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
         ~BinaryCollation() { text::SetCollation(saved); }
     } binary;
-    Tables("NUL", "NC CHAR(3), V CHAR(4)", "DUPLICATE (NC)",
+    Tables("NULLS", "NC CHAR(3), V CHAR(4)", "DUPLICATE (NC)",
            {{"b", "b1"}, {"-", "n1"}, {"a", "a1"}, {"-", "n2"}, {"c", "c1"}, {"b", "b2"}});
-    source_.IndexSort("NUL", "NC");
-    Check("NUL", {
+    source_.IndexSort("NULLS", "NC");
+    Check("NULLS", {
                      {"SELECT V FROM @ WHERE NC IS NULL", {{"n1"}, {"n2"}}, 3},
                      {"SELECT V FROM @ WHERE NC < 'b'", {{"n1"}, {"n2"}, {"a1"}}, 4},
                      {"SELECT V FROM @ WHERE NC <= 'b' AND NC > 'a'", {{"b1"}, {"b2"}}, 3},
