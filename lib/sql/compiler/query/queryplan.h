@@ -24,6 +24,7 @@
 struct DMQUERYPLAN_S;
 struct DMTABLE_S;
 struct DMKEYPLAN_S;
+struct DMNAMEINDEX_S;
 struct RESULTFUNCTION;
 
 // Access plan types.
@@ -115,6 +116,7 @@ struct DMQUERYPLAN_S {
     DMQUERYPLAN_S* outer;
     DMQUERYPLAN_S* dependent;
     int temporary;  // rows pass a temporary table: grouped, DISTINCT or sorted
+    DMNAMEINDEX_S* names;  // the FROM list by name, once it is long (compiler)
 };
 
 // ---- access plans ----
