@@ -160,6 +160,10 @@ TEST_P(KeyPosition, CompositeKeySkipsGroups) {
                        {{"4/5"}, {"4/2"}, {"1/5"}, {"1/2"}},
                        4},
                       {"SELECT V FROM @ WHERE GA IN (2, 3) AND GB < 3", {{"2/1"}, {"2/2"}}, 6},
+                      // A value the field cannot hold: no group is searched for it.
+                      {"SELECT V FROM @ WHERE GA >= 1 AND GB = 3000000000", {}, 1},
+                      {"SELECT V FROM @ WHERE GB = 3000000000", {}, 1},
+                      {"SELECT V FROM @ WHERE GA IN (1, 2) AND GB = 3000000000", {}, 0},
                       {"SELECT V FROM @ WHERE GA = 1 AND GB = 1 OR GA = 4 AND GB >= 4",
                        {{"1/1"}, {"4/4"}, {"4/5"}},
                        4},
@@ -231,13 +235,13 @@ TEST_P(KeyPosition, NullsAtRangeEnds) {
            {{"b", "b1"}, {"-", "n1"}, {"a", "a1"}, {"-", "n2"}, {"c", "c1"}, {"b", "b2"}});
     source_.IndexSort("NULLS", "NC");
     Check("NULLS", {
-                     {"SELECT V FROM @ WHERE NC IS NULL", {{"n1"}, {"n2"}}, 3},
-                     {"SELECT V FROM @ WHERE NC < 'b'", {{"n1"}, {"n2"}, {"a1"}}, 4},
-                     {"SELECT V FROM @ WHERE NC <= 'b' AND NC > 'a'", {{"b1"}, {"b2"}}, 3},
-                     {"SELECT V FROM @ WHERE NC = 'b'", {{"b1"}, {"b2"}}, 3},
-                     {"SELECT V FROM @ WHERE NC >= 'b'", {{"b1"}, {"b2"}, {"c1"}}, 3},
-                     {"SELECT V FROM @ WHERE NC > 'c'", {}, 0},
-                 });
+                       {"SELECT V FROM @ WHERE NC IS NULL", {{"n1"}, {"n2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC < 'b'", {{"n1"}, {"n2"}, {"a1"}}, 4},
+                       {"SELECT V FROM @ WHERE NC <= 'b' AND NC > 'a'", {{"b1"}, {"b2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC = 'b'", {{"b1"}, {"b2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC >= 'b'", {{"b1"}, {"b2"}, {"c1"}}, 3},
+                       {"SELECT V FROM @ WHERE NC > 'c'", {}, 0},
+                   });
 }
 
 TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {

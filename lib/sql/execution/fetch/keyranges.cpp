@@ -10,6 +10,7 @@
 namespace ks::sql::execution {
 
 DBCRETURN KeyScan::Fetch(int orientation, DBCLEN length, int relation) {
+    ++fetches_;
     DSFetchS(queue_, table_, orientation, plan_->ikey, length, relation, nullptr);
     const DBCRETURN code = Code();
     have_row_ = IsRow(code);
@@ -142,7 +143,8 @@ DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
     for (std::size_t i = c; i <= last; ++i) {
         const PutResult put = PutPredicateValue(Chosen(i));
         if (put == PutResult::kUnfit) {
-            // No record holds a value its field cannot hold.
+            // No record holds a value its field cannot hold, in any group.
+            unreachable_ = true;
             DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
         }
         if (put != PutResult::kExact && put != PutResult::kPut) {
@@ -276,26 +278,35 @@ DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
 }
 
 DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, bool skip) {
+    // Whether the record has changed since the later components failed on it.
+    bool moved = true;
     for (;;) {
+        if (unreachable_) {
+            return Code();
+        }
         if (skip) {
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
-            if (!IsRow(SkipGroup(prefix))) {
+            if (!IsRow(SkipGroup(prefix, moved))) {
                 return Code();
             }
             if (!VerifyKeyValues(c, last)) {
                 return NoData();
             }
         }
+        const std::uint64_t before = fetches_;
         const DBCRETURN code = FirstPosition(last + 1, prefix);
         if (code != DBC_NO_DATA) {
             return code;
         }
+        moved = fetches_ != before;
         skip = true;
     }
 }
 
-DBCRETURN KeyScan::SkipGroup(DBCLEN prefix) {
-    if (KeyChanged(prefix)) {
+// A record already in another group than the one before it is not moved,
+// unless the later components failed on it without reading.
+DBCRETURN KeyScan::SkipGroup(DBCLEN prefix, bool moved) {
+    if (moved && KeyChanged(prefix)) {
         return Code();
     }
     return Fetch(DS_FETCH_POSITION, prefix, DS_POS_GREATER);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "lib/dbc/types.h"
@@ -61,7 +62,7 @@ class KeyScan {
     DBCRETURN EnterGroups(std::size_t c, std::size_t last, DBCLEN length, bool skip);
     // Moves behind the `length`-byte prefix group of the current record
     // unless the record has already left the previous one.
-    DBCRETURN SkipGroup(DBCLEN length);
+    DBCRETURN SkipGroup(DBCLEN length, bool moved);
     // Whether the record read satisfies the components up to `last`.
     bool VerifyKeyValues(std::size_t first, std::size_t last);
     enum class Verdict { kOutside, kBelow, kInside };
@@ -105,7 +106,9 @@ class KeyScan {
     DBCHANDLE table_;
     DMKEYPLAN_S* plan_;
     std::vector<DMKEYVALUECANDIDATES_S*> candidates_;
-    bool have_row_ = false;  // the last read left a record in the buffer
+    bool have_row_ = false;      // the last read left a record in the buffer
+    std::uint64_t fetches_ = 0;  // reads and starts made
+    bool unreachable_ = false;   // a key value no record can hold: nothing to find
 };
 
 // Whether a code is a record.
