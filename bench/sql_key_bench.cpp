@@ -25,6 +25,7 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/planner/planner.h"
+#include "tests/support/sql_engine.h"
 #include "tests/support/sql_tables.h"
 
 namespace {
@@ -150,10 +151,7 @@ void Print(const char* what, const Run& keyed, const Run* unkeyed, const Run& pe
 }  // namespace
 
 int main() {
-    DMUsePlannerS();
-    const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-    SQLSetStatementPlannerS(&planner);
-    DMSetTableSourceS(&ks::test::SqlTables::Hooks());
+    ks::test::UseSqlEngine();
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     ks::test::SqlTables catalog;
     if (!Fill(queue, catalog, "CREATE TABLE KT (ID INTEGER, N INTEGER, PRIMARY KEY (ID))", "KT",
