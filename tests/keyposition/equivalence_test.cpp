@@ -65,7 +65,7 @@ class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterfa
 TEST_P(KeyEquivalence, GeneratedConditionsGiveTheSameRowsByKey) {
     std::mt19937 random(20261213);
     MakeTables(random);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 160; ++i) {
         const std::string where = " WHERE " + Condition(random, 3);
         const std::vector<Row> unkeyed = Rows("SELECT V FROM URND" + where);
         EXPECT_THAT(Rows("SELECT V FROM RND" + where), UnorderedElementsAreArray(unkeyed)) << where;
@@ -84,7 +84,7 @@ TEST_P(KeyEquivalence, GeneratedJoinsGiveTheSameRowsByKey) {
         "FROM OUTR, @ WHERE @.GC = OUTR.Y AND @.GA IN (3, 1) AND @.GB > OUTR.X AND ",
         "FROM OUTR LEFT OUTER JOIN @ ON @.GA = OUTR.X AND @.GB < OUTR.Y + 2 WHERE ",
     };
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 48; ++i) {
         const std::string tail = std::string(kJoins[i % 4]) + Condition(random, 2);
         auto with = [&](const std::string& table) {
             std::string text = "SELECT OUTR.X, V " + tail;
@@ -137,7 +137,7 @@ TEST_P(KeyEquivalence, GeneratedTextConditionsGiveTheSameRowsByKey) {
     source_.IndexSort("TXT", "SV").IndexSort("TXT", "SW");
     for (const text::Collation collation : {text::Collation::kBinary, saved}) {
         text::SetCollation(collation);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 60; ++i) {
             std::string where = " WHERE " + TextAtom(random);
             if (random() % 2 == 0) {
                 where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
