@@ -17,6 +17,7 @@
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/support/sql_corpus.h"
+#include "tests/support/sql_engine.h"
 #include "tests/support/sql_tables.h"
 
 namespace {
@@ -96,10 +97,7 @@ void Print(const char* what, const Figures& f) {
 }  // namespace
 
 int main() {
-    DMUsePlannerS();
-    const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-    SQLSetStatementPlannerS(&planner);
-    DMSetTableSourceS(&ks::test::SqlTables::Hooks());
+    ks::test::UseSqlEngine();
     const auto folder = ks::test::SqlTestdataFolder();
     if (folder.empty()) {
         std::printf("no outside SQL material (set KESTRUM_SQL_TESTDATA): nothing measured\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/recordsread.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/fh.h"
@@ -40,11 +41,18 @@ bool IgnoreRecord(const TABLEDATA& /*t*/) {
     return false;
 }
 
+void CountRead(TABLEDATA& t, DBCRETURN rc) {
+    if (rc >= 0 && rc != DBC_NO_DATA && rc != DBC_STILL_EXECUTING) {
+        ks::datasrc::CountRecordRead(t.records_read);
+    }
+}
+
 DBCRETURN ReadNext(DBCHANDLE queue, TABLEDATA& t) {
     DBCRETURN rc = DBC_SUCCESS;
     do {
         ClearRecord(t);
         rc = FHReadNextS(queue, t.handle, LockOf(t), &t.record_length, t.record.data());
+        CountRead(t, rc);
     } while (rc == DBC_SUCCESS && IgnoreRecord(t));
     return rc;
 }
@@ -54,6 +62,7 @@ DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int 
         ClearRecord(t);
         DBCRETURN rc =
             FHReadFirstS(queue, t.handle, key, LockOf(t), &t.record_length, t.record.data());
+        CountRead(t, rc);
         while (rc == DBC_SUCCESS && IgnoreRecord(t)) {
             rc = ReadNext(queue, t);
         }
@@ -64,6 +73,10 @@ DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int 
                             RelationOf(vPos), t.record.data());
     if (rc >= 0 && rc != DBC_NO_DATA) {
         ReadNext(queue, t);
+    } else if (rc != DBC_STILL_EXECUTING) {
+        // The buffer keeps the key value sought, in the program's characters
+        // again, so that a further start can be made from it.
+        ConvertFromFile(queue, t, t.record.data());
     }
     return DBCGetMsgCodeS(queue);
 }

@@ -64,6 +64,7 @@ struct tagTABLEDATA {
     std::uint32_t record_length = 0;
     DBCBOOL nullrow = 0;
     SYSINDEXES_DATA sysindexes{};
+    std::uint64_t records_read = 0;  // records the file layer delivered
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/files/fh.h"
@@ -30,7 +31,8 @@ class SqlOnTempFiles : public ::testing::Test {
   protected:
     void SetUp() override { DMUsePlannerS(); }
 
-    // A table of integer and text columns on a new temporary file, with rows.
+    // A table of integer and text columns on a new file of `file_type_`,
+    // with rows; the file has the keys of the definition.
     void Table(const std::string& create, const std::vector<Row>& rows) {
         source_.Table(create);
         ASSERT_EQ(source_.refused(), 0) << create;
@@ -38,14 +40,25 @@ class SqlOnTempFiles : public ::testing::Test {
         PDSTABLE_S def = source_.Definition(name);
         ASSERT_NE(def, nullptr);
         static std::atomic<int> counter{0};
-        const std::string file = "fetch" + std::to_string(counter++) + ".t";
-        def->filetype = 11;
+        const std::string file = file_type_ == kTempFiles
+                                     ? "fetch" + std::to_string(counter++) + ".t"
+                                     : directory_.File(name + ".dat");
+        def->filetype = file_type_;
         def->filename = DBCStrAllocS(queue_, def->heap, file.c_str(), DBC_NTS);
         DSFILEINFO_S info{RecordLength(def), RecordLength(def), 'F', 2, 0};
         KSTCHAR_T attributes[512];
-        ASSERT_EQ(DSGetFileAttributesS(queue_, 11, &info, attributes, sizeof attributes), 0);
+        ASSERT_EQ(DSGetFileAttributesS(queue_, file_type_, &info, attributes, sizeof attributes),
+                  0);
+        if (def->keys > 0) {
+            KSTCHAR_T keys[512];
+            ASSERT_EQ(DSGetKeyAttributesS(queue_, def, keys, sizeof keys), 0);
+            const std::string all = std::string(attributes) + ";" + keys;
+            ASSERT_LT(all.size(), sizeof attributes);
+            all.copy(attributes, all.size());
+            attributes[all.size()] = '\0';
+        }
         def->attributes = DBCStrAllocS(queue_, def->heap, attributes, DBC_NTS);
-        ASSERT_GE(FHCreateFileS(queue_, 11, file.c_str(), "", attributes), 0);
+        ASSERT_GE(FHCreateFileS(queue_, file_type_, file.c_str(), "", attributes), 0) << Messages();
         DBCHANDLE handle = DSOpenTableS(queue_, def, "Mode=Insert", DBC_NTS);
         ASSERT_NE(handle, nullptr) << Messages();
         for (const Row& row : rows) {

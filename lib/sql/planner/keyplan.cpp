@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "lib/base/collation.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/sql/planner/accessplanner.h"
 
@@ -18,14 +19,32 @@ bool IsLowerBound(int relation) {
     return relation == DM_REL_GT || relation == DM_REL_GE;
 }
 
+bool IsText(int sqltype) {
+    switch (sqltype) {
+        case 1:    // CHAR
+        case 12:   // VARCHAR
+        case -1:   // LONGVARCHAR
+        case -8:   // WCHAR
+        case -9:   // WVARCHAR
+        case -10:  // WLONGVARCHAR
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A predicate may position a key read when its value is known, and a range
-// only where the key's bytes sort as the column's values do.
+// only where the key's bytes sort as the column's values do: text compares
+// by the collation, which orders as the bytes only when it is the binary one.
 bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate) {
     if (predicate == nullptr || predicate->column == nullptr || !planning.Satisfied(predicate)) {
         return false;
     }
     const bool range = predicate->relation != DM_REL_EQ;
-    return !range || predicate->column->indexsort != 0;
+    const bool ordered = predicate->column->indexsort != 0 &&
+                         (!IsText(predicate->column->sqltype) ||
+                          ks::text::CurrentCollation() == ks::text::Collation::kBinary);
+    return !range || ordered;
 }
 
 struct Coverage {

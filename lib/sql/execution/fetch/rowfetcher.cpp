@@ -4,6 +4,7 @@
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/fetch/keyposition.h"
 #include "lib/sql/machine/filter.h"
 
 namespace {
@@ -77,9 +78,7 @@ class Fetcher {
     }
 
     bool Filter(DBCLEN position) {
-        bool accepted = false;
-        DBCExecConditionS(queue_, unit_, position, &accepted);
-        return accepted && DBCGetMsgCodeS(queue_) >= 0;
+        return ks::sql::execution::EvaluateFilter(queue_, unit_, position);
     }
 
     DBCRETURN FetchPositioned(DMTABLE_S* node, int orientation) {
@@ -122,7 +121,11 @@ class Fetcher {
     DBCRETURN FetchRow(DMTABLE_S* node) {
         switch (node->type) {
             case DM_TABLE_BASE:
-                ReadBase(node->table.base, node->accesskey, DS_POS_FIRST);
+                if (Count(node->table.base.accesslist) > 0) {
+                    ks::sql::execution::FetchWithKey(queue_, unit_, node->table.base);
+                } else {
+                    ReadBase(node->table.base, node->accesskey, DS_POS_FIRST);
+                }
                 break;
             case DM_TABLE_JOINED:
                 FetchJoined(node);
@@ -187,7 +190,9 @@ class Fetcher {
         DMOUTERJOINEDTABLE_S& outer = node->table.outer;
         DBCRETURN code;
         for (;;) {
-            code = ReadBase(*outer.base, node->accesskey, DS_POS_GREATER);
+            code = Count(outer.base->accesslist) > 0
+                       ? ks::sql::execution::FetchWithKey(queue_, unit_, *outer.base)
+                       : ReadBase(*outer.base, node->accesskey, DS_POS_GREATER);
             if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
                 break;
             }
@@ -297,6 +302,12 @@ const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
         return cell != nullptr ? static_cast<const DBCVALUE*>(cell->p) : nullptr;
     }
     return ks::sql::execution::EvaluateValue(hMsgQueue, RunUnit, Column->expression);
+}
+
+bool ks::sql::execution::EvaluateFilter(DBCHANDLE queue, PRUNUNIT unit, DBCLEN position) {
+    bool accepted = false;
+    DBCExecConditionS(queue, unit, position, &accepted);
+    return accepted && DBCGetMsgCodeS(queue) >= 0;
 }
 
 const DBCVALUE* ks::sql::execution::EvaluateValue(DBCHANDLE queue, PRUNUNIT unit,

@@ -3,9 +3,8 @@
 // run in the statement's run unit; an outer-joined table without a match
 // gives the outer row once with its columns null.
 //
-// Tables are read in the order of their access key. Key positioning on the
-// key plans the planner chose is not built yet: a table with key plans is
-// read in full, and its filter still decides which rows pass.
+// A table with key plans is read through them (keyposition.h); any other
+// in the order of its access key.
 #pragma once
 
 #include "lib/dbc/types.h"
@@ -34,5 +33,8 @@ namespace ks::sql::execution {
 // The value the code block at `expression` leaves; the null value for a
 // negative position; null on error.
 const DBCVALUE* EvaluateValue(DBCHANDLE queue, PRUNUNIT unit, DBCLEN expression);
+// Whether the condition block at `position` is TRUE for the current rows; a
+// negative position is true, an error false.
+bool EvaluateFilter(DBCHANDLE queue, PRUNUNIT unit, DBCLEN position);
 
 }  // namespace ks::sql::execution

@@ -1,0 +1,27 @@
+// The counters of records read.
+#include "lib/datasrc/recordsread.h"
+
+#include "lib/datasrc/tabledata.h"
+
+namespace ks::datasrc {
+
+namespace {
+
+thread_local std::uint64_t thread_records_read = 0;
+
+}  // namespace
+
+std::uint64_t RecordsRead(DBCHANDLE table) {
+    return table != nullptr ? static_cast<PTABLEDATA>(table)->records_read : 0;
+}
+
+std::uint64_t ThreadRecordsRead() {
+    return thread_records_read;
+}
+
+void CountRecordRead(std::uint64_t& table_count) {
+    ++table_count;
+    ++thread_records_read;
+}
+
+}  // namespace ks::datasrc

@@ -1,0 +1,20 @@
+// How many records the table layer has read from record files: per open
+// table handle, and per thread over every handle used on it. Tests use them
+// to state exactly how a query reached its rows.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/dbc/types.h"
+
+namespace ks::datasrc {
+
+// Records read through `table` since it was opened (0 for no handle).
+std::uint64_t RecordsRead(DBCHANDLE table);
+// Records read by every table handle on the calling thread.
+std::uint64_t ThreadRecordsRead();
+
+// Counts one record read through `table` (the table layer's reads only).
+void CountRecordRead(std::uint64_t& table_count);
+
+}  // namespace ks::datasrc

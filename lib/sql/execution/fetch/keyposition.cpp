@@ -1,0 +1,124 @@
+// The key plans of a base table read in list order.
+#include "lib/sql/execution/fetch/keyposition.h"
+
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/fetch/keyscan.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+
+namespace ks::sql::execution {
+
+namespace {
+
+DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
+}
+
+// The plan after `plan` in the table's list (the first for null).
+DMKEYPLAN_S* PlanAfter(KSLIST list, const DMKEYPLAN_S* plan) {
+    auto* node = list != nullptr ? list->first : nullptr;
+    if (plan != nullptr) {
+        while (node != nullptr && node->element != plan) {
+            node = node->next;
+        }
+        node = node != nullptr ? node->next : nullptr;
+    }
+    return node != nullptr ? static_cast<DMKEYPLAN_S*>(node->element) : nullptr;
+}
+
+// Whether every predicate of the list holds on the current record.
+bool AllHold(DBCHANDLE queue, PRUNUNIT unit, KSLIST list) {
+    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
+        const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
+        if (!EvaluateFilter(queue, unit, p->predicate)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a plan before `plan` has delivered the current record already.
+bool DeliveredBefore(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base,
+                     const DMKEYPLAN_S* plan) {
+    for (auto* node = base.accesslist->first; node != nullptr && node->element != plan;
+         node = node->next) {
+        const auto* earlier = static_cast<const DMKEYPLAN_S*>(node->element);
+        if (AllHold(queue, unit, earlier->predicatelist) &&
+            AllHold(queue, unit, earlier->filterlist)) {
+            return true;
+        }
+        if (DBCGetMsgCodeS(queue) < 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void Start(DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
+    base.keyplan = plan;
+    if (plan != nullptr) {
+        plan->currentkeyvaluecandidates = nullptr;
+    }
+}
+
+}  // namespace
+
+DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base) {
+    DBCEXECINTPTR* handle = Cell(queue, unit, base.handle);
+    DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
+    if (handle == nullptr || handle->p == nullptr || positioned == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                        "Table not open: ", base.name != nullptr ? base.name : "");
+        return DBCGetMsgCodeS(queue);
+    }
+    if (positioned->i == 0) {
+        Start(base, PlanAfter(base.accesslist, nullptr));
+    }
+    DBCRETURN code = DBC_NO_DATA;
+    while (code == DBC_NO_DATA && base.keyplan != nullptr) {
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+        KeyScan scan(queue, unit, handle->p, base.keyplan);
+        bool values = true;
+        if (scan.Started()) {
+            code = scan.Next();
+        } else if (scan.size() == 0) {
+            values = false;
+        } else {
+            scan.SetStarted(true);
+            values = scan.ResetPredicateValues();
+            code = values ? scan.First() : DBCGetMsgCodeS(queue);
+        }
+        if (!values && code >= 0) {
+            // No key value to read by: nothing through this plan.
+            DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+            code = DBCGetMsgCodeS(queue);
+        }
+        while (values && code == DBC_NO_DATA && scan.MorePredicateValues()) {
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            code = scan.First();
+        }
+        if (code < 0 || code == DBC_STILL_EXECUTING) {
+            break;
+        }
+        if (code == DBC_NO_DATA) {
+            Start(base, PlanAfter(base.accesslist, base.keyplan));
+            continue;
+        }
+        // A record: the next call goes on from it.
+        scan.SetStarted(true);
+        if (!AllHold(queue, unit, base.keyplan->filterlist) ||
+            DeliveredBefore(queue, unit, base, base.keyplan)) {
+            if (DBCGetMsgCodeS(queue) < 0) {
+                break;
+            }
+            DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+            code = DBC_NO_DATA;
+        }
+    }
+    code = DBCGetMsgCodeS(queue);
+    if (code < 0 || code == DBC_NO_DATA) {
+        positioned->i = 0;
+    }
+    return code;
+}
+
+}  // namespace ks::sql::execution

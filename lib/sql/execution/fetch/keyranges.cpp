@@ -1,0 +1,315 @@
+// Positioning on a key plan, component after component: equal components
+// start the file on their values together, a range component starts at its
+// bound and ends where the key leaves the range, a gap takes the record as
+// it stands. Only the first component reads on; the later ones work on the
+// record just read and start again only when it has left their range.
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/fetch/keyscan.h"
+
+namespace ks::sql::execution {
+
+DBCRETURN KeyScan::Fetch(int orientation, DBCLEN length, int relation) {
+    ++fetches_;
+    DSFetchS(queue_, table_, orientation, plan_->ikey, length, relation, nullptr);
+    const DBCRETURN code = Code();
+    have_row_ = IsRow(code);
+    return code;
+}
+
+bool KeyScan::KeyChanged(DBCLEN length) {
+    return have_row_ && DSKeyChangedS(queue_, table_, plan_->ikey, length) == 1;
+}
+
+std::size_t KeyScan::RunEnd(std::size_t c) const {
+    const int relation = StoredRelation(c);
+    if (relation != DM_REL_EQ && relation != DM_REL_GENERIC) {
+        return c;
+    }
+    std::size_t last = c;
+    while (last + 1 < candidates_.size() && StoredRelation(last + 1) == relation) {
+        ++last;
+    }
+    return last;
+}
+
+DBCLEN KeyScan::RunLength(std::size_t c, std::size_t last) const {
+    DBCLEN length = 0;
+    for (std::size_t i = c; i <= last; ++i) {
+        length += Length(i);
+    }
+    return length;
+}
+
+bool KeyScan::VerifyEnclosing(std::size_t first) {
+    for (std::size_t i = 0; i < first; ++i) {
+        for (auto* node = candidates_[i]->accesspredicatelist != nullptr
+                              ? candidates_[i]->accesspredicatelist->first
+                              : nullptr;
+             node != nullptr; node = node->next) {
+            auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+            if (!EvaluateAccessPredicate(p) || Code() < 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
+    return Classify(first, last) == Verdict::kInside;
+}
+
+// A record failing only a lower bound of the run lies before the range (the
+// key value written may have been rounded to the field); any other failure
+// means it lies past it.
+KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
+    if (!VerifyEnclosing(first)) {
+        return Verdict::kOutside;
+    }
+    Verdict verdict = Verdict::kInside;
+    for (std::size_t i = first; i <= last && i < candidates_.size(); ++i) {
+        const DMACCESSPREDICATE_S* chosen = Chosen(i);
+        if (chosen == nullptr || chosen->column == nullptr) {
+            continue;
+        }
+        for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
+             node != nullptr; node = node->next) {
+            auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+            if (p->column == nullptr || p->column->offset != chosen->column->offset ||
+                EvaluateAccessPredicate(p)) {
+                continue;
+            }
+            if (Code() < 0 || (p->relation != DM_REL_GT && p->relation != DM_REL_GE)) {
+                return Verdict::kOutside;
+            }
+            verdict = Verdict::kBelow;
+        }
+    }
+    return Code() >= 0 ? verdict : Verdict::kOutside;
+}
+
+KeyScan::Kind KeyScan::KindOf(std::size_t c) const {
+    switch (Relation(c)) {
+        case DM_REL_EQ:
+            return Kind::kEqual;
+        case DM_REL_GT:
+        case DM_REL_LT:
+        case DM_REL_LE:
+        case DM_REL_GE:
+            return Kind::kRange;
+        case DM_REL_GENERIC:
+            return Kind::kSequential;
+        default:
+            return Kind::kNone;
+    }
+}
+
+DBCRETURN KeyScan::NoData() {
+    DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+    return Code();
+}
+
+DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
+    if (c >= candidates_.size()) {
+        return Code();
+    }
+    switch (KindOf(c)) {
+        case Kind::kEqual:
+            return FirstEqual(c, length);
+        case Kind::kRange:
+            return FirstRange(c, length);
+        case Kind::kSequential:
+            return FirstSequential(c, length);
+        default:
+            return NoData();
+    }
+}
+
+DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
+    if (c >= candidates_.size()) {
+        return Code();
+    }
+    const Kind kind = KindOf(c);
+    if (kind == Kind::kNone) {
+        return NoData();
+    }
+    return kind == Kind::kEqual ? NextEqual(c, length) : NextRange(c, length);
+}
+
+DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    for (std::size_t i = c; i <= last; ++i) {
+        const PutResult put = PutPredicateValue(Chosen(i));
+        if (put == PutResult::kUnfit) {
+            // No record holds a value its field cannot hold, in any group.
+            unreachable_ = true;
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        }
+        if (put != PutResult::kExact && put != PutResult::kPut) {
+            return Code();
+        }
+    }
+    if (!IsRow(Fetch(DS_FETCH_POSITION, prefix, DS_POS_EQUAL))) {
+        return Code();
+    }
+    if (!VerifyKeyValues(c, last)) {
+        return NoData();
+    }
+    return FirstPosition(last + 1, prefix);
+}
+
+// A range starts on its bound: with ">" for a strict bound the field holds
+// exactly, else with ">=" on the bound as the field holds it, reading past
+// the records below the range.
+DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length) {
+    DMACCESSPREDICATE_S* p = Chosen(c);
+    const DBCLEN prefix = length + Length(c);
+    for (;;) {
+        const PutResult put = PutPredicateValue(p);
+        if (put == PutResult::kError) {
+            return Code();
+        }
+        // An upper bound, or a bound the field cannot hold, starts at the
+        // beginning of the enclosing prefix.
+        const bool from_first =
+            (put == PutResult::kNull || put == PutResult::kUnfit) && length == 0;
+        const int start = put == PutResult::kExact && GetRelation(p) == DM_REL_GT
+                              ? DS_POS_GREATER
+                              : DS_POS_GREATER_OR_EQUAL;
+        if (put == PutResult::kUnfit && length > 0 && !PutNull(p)) {
+            return Code();
+        }
+        const DBCRETURN code = from_first ? Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST)
+                                          : Fetch(DS_FETCH_POSITION, prefix, start);
+        if (!IsRow(code)) {
+            return Code();
+        }
+        // A record of another enclosing prefix is outside.
+        auto classify = [&] {
+            return length > 0 && KeyChanged(length) ? Verdict::kOutside : Classify(c, c);
+        };
+        Verdict verdict = classify();
+        while (verdict == Verdict::kBelow) {
+            if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+                return Code();
+            }
+            verdict = classify();
+        }
+        if (verdict == Verdict::kInside) {
+            break;
+        }
+        // Past the range within the enclosing prefix: seek the bound again
+        // in the next enclosing prefix, while that still qualifies.
+        if (Code() < 0 || length == 0 || !KeyChanged(length) || !VerifyEnclosing(c)) {
+            return NoData();
+        }
+    }
+    return EnterGroups(c, c, prefix, false);
+}
+
+DBCRETURN KeyScan::FirstSequential(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    if (length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) {
+        return Code();
+    }
+    if (!VerifyKeyValues(c, last)) {
+        return NoData();
+    }
+    return EnterGroups(c, last, prefix, false);
+}
+
+DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    if (length == 0) {
+        // A unique key fully given has no second record.
+        if (last + 1 == candidates_.size() && plan_->unique != 0 &&
+            plan_->value_percentage == 100) {
+            return NoData();
+        }
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return Code();
+        }
+    }
+    DBCRETURN code = DBC_NO_DATA;
+    if (VerifyKeyValues(c, last)) {
+        code = NextPosition(last + 1, prefix);
+    } else if (Code() < 0) {
+        return Code();
+    } else {
+        code = NoData();
+    }
+    if (length > 0 && code == DBC_NO_DATA) {
+        // A record below the wanted values: start on them within the prefix.
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        if (have_row_ && EvaluateKeyValues(c, last) < 0 && Code() >= 0) {
+            return FirstEqual(c, length);
+        }
+        return NoData();
+    }
+    return Code();
+}
+
+DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
+    const std::size_t last = RunEnd(c);
+    const DBCLEN prefix = length + RunLength(c, last);
+    if (length == 0) {
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return Code();
+        }
+        if (KeyChanged(prefix)) {
+            if (!VerifyKeyValues(c, last)) {
+                return NoData();
+            }
+            return EnterGroups(c, last, prefix, false);
+        }
+    }
+    if (!VerifyKeyValues(c, last)) {
+        return NoData();
+    }
+    const DBCRETURN code = NextPosition(last + 1, prefix);
+    if (code != DBC_NO_DATA) {
+        return code;
+    }
+    return EnterGroups(c, last, prefix, true);
+}
+
+DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, bool skip) {
+    // Whether the record has changed since the later components failed on it.
+    bool moved = true;
+    for (;;) {
+        if (unreachable_) {
+            return Code();
+        }
+        if (skip) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            if (!IsRow(SkipGroup(prefix, moved))) {
+                return Code();
+            }
+            if (!VerifyKeyValues(c, last)) {
+                return NoData();
+            }
+        }
+        const std::uint64_t before = fetches_;
+        const DBCRETURN code = FirstPosition(last + 1, prefix);
+        if (code != DBC_NO_DATA) {
+            return code;
+        }
+        moved = fetches_ != before;
+        skip = true;
+    }
+}
+
+// A record already in another group than the one before it is not moved,
+// unless the later components failed on it without reading.
+DBCRETURN KeyScan::SkipGroup(DBCLEN prefix, bool moved) {
+    if (moved && KeyChanged(prefix)) {
+        return Code();
+    }
+    return Fetch(DS_FETCH_POSITION, prefix, DS_POS_GREATER);
+}
+
+}  // namespace ks::sql::execution

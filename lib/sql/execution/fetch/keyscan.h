@@ -1,0 +1,119 @@
+// Reading a base table through one key plan: the key value built in the
+// record buffer component by component, the file started on it, the records
+// read while the key stays in range, whole prefix groups skipped with one
+// start, and every combination of listed values tried once.
+//
+// A KeyScan is made for each call; what must last between calls lives in
+// the key plan (the component positioned next, the predicate chosen for
+// each component) and in the run unit (each predicate's current value and
+// the values of its list already used).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "lib/dbc/types.h"
+#include "lib/sql/machine/machine.h"
+#include "lib/sql/planner/planner.h"
+
+namespace ks::sql::execution {
+
+struct PredicateState;
+
+// Where the combinations of listed values stand after an advance.
+enum class ValueState { kAtEnd = 0, kNext = 1, kRestarted = 2 };
+
+class KeyScan {
+  public:
+    KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan);
+
+    std::size_t size() const { return candidates_.size(); }
+    // Whether the plan's reading has begun (a component is current).
+    bool Started() const { return plan_->currentkeyvaluecandidates != nullptr; }
+    void SetStarted(bool started);
+
+    // The first record of the plan for the current listed values, and the
+    // next one: 0 a record, 100 none left, else the error or 2.
+    DBCRETURN First() { return FirstPosition(0, 0); }
+    DBCRETURN Next() { return NextPosition(0, 0); }
+
+    // Chooses each component's predicate and starts every list with its
+    // first value; false on an error or an empty list.
+    bool ResetPredicateValues();
+    // Moves to the next combination of listed values; false when none is left.
+    bool MorePredicateValues();
+
+  private:
+    // --- positioning (keyranges.cpp) ---
+    enum class Kind { kEqual, kRange, kSequential, kNone };
+    Kind KindOf(std::size_t c) const;
+    // Registers and answers 100.
+    DBCRETURN NoData();
+    DBCRETURN FirstPosition(std::size_t c, DBCLEN length);
+    DBCRETURN NextPosition(std::size_t c, DBCLEN length);
+    DBCRETURN FirstEqual(std::size_t c, DBCLEN length);
+    DBCRETURN FirstRange(std::size_t c, DBCLEN length);
+    DBCRETURN FirstSequential(std::size_t c, DBCLEN length);
+    DBCRETURN NextEqual(std::size_t c, DBCLEN length);
+    DBCRETURN NextRange(std::size_t c, DBCLEN length);
+    // Enters the components after the run [c, last] on the record read,
+    // skipping each prefix group of `length` bytes in which that fails.
+    DBCRETURN EnterGroups(std::size_t c, std::size_t last, DBCLEN length, bool skip);
+    // Moves behind the `length`-byte prefix group of the current record
+    // unless the record has already left the previous one.
+    DBCRETURN SkipGroup(DBCLEN length, bool moved);
+    // Whether the record read satisfies the components up to `last`.
+    bool VerifyKeyValues(std::size_t first, std::size_t last);
+    enum class Verdict { kOutside, kBelow, kInside };
+    Verdict Classify(std::size_t first, std::size_t last);
+    bool VerifyEnclosing(std::size_t first);
+    DBCRETURN Fetch(int orientation, DBCLEN length, int relation);
+    bool KeyChanged(DBCLEN length);
+    // The last component of the run that starts at `c`, and the key bytes
+    // up to its end.
+    std::size_t RunEnd(std::size_t c) const;
+    DBCLEN RunLength(std::size_t c, std::size_t last) const;
+
+    // --- values (keyvalues.cpp) ---
+    DMACCESSPREDICATE_S* Chosen(std::size_t c) const;
+    int Relation(std::size_t c) const;
+    int StoredRelation(std::size_t c) const;
+    int GetRelation(const DMACCESSPREDICATE_S* p) const;
+    void ChooseAccessPredicate(std::size_t c);
+    const DBCVALUE* GetPredicateKeyValue(DMACCESSPREDICATE_S* p);
+    // kExact: the field holds the value as it is; kPut: perhaps rounded.
+    enum class PutResult { kExact, kPut, kNull, kUnfit, kError };
+    PutResult PutPredicateValue(DMACCESSPREDICATE_S* p);
+    bool PutNull(const DMACCESSPREDICATE_S* p);
+    bool EvaluateAccessPredicate(DMACCESSPREDICATE_S* p);
+    // The first difference of the record's run values from the wanted ones.
+    int EvaluateKeyValues(std::size_t first, std::size_t last);
+    int CompareValues(const DBCVALUE& left, const DBCVALUE& right);
+
+    // --- value lists (valuelists.cpp) ---
+    bool FirstPredicateValue(DMACCESSPREDICATE_S* p);
+    bool NextPredicateValue(DMACCESSPREDICATE_S* p);
+    ValueState NextPredicateValues(std::size_t c);
+    bool Used(const PredicateState& state, const DBCVALUE& value);
+
+    DBCRETURN Code() const;
+    bool IsListed(std::size_t c) const;
+    DBCLEN Length(std::size_t c) const;
+
+    DBCHANDLE queue_;
+    PRUNUNIT unit_;
+    DBCHANDLE table_;
+    DMKEYPLAN_S* plan_;
+    std::vector<DMKEYVALUECANDIDATES_S*> candidates_;
+    bool have_row_ = false;      // the last read left a record in the buffer
+    std::uint64_t fetches_ = 0;  // reads and starts made
+    bool unreachable_ = false;   // a key value no record can hold: nothing to find
+};
+
+// Whether a code is a record.
+inline bool IsRow(DBCRETURN code) {
+    return code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO;
+}
+
+}  // namespace ks::sql::execution

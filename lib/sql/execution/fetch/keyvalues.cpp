@@ -1,0 +1,297 @@
+// Key values of a key plan: the predicate chosen for each key component,
+// the values computed and written into the record buffer, and the tests of
+// the record read against them.
+#include <cstring>
+#include <memory>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value.h"
+#include "lib/sql/execution/fetch/keyscan.h"
+#include "lib/sql/execution/fetch/predicatestate.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+
+namespace ks::sql::execution {
+
+namespace {
+
+// Relation code "<>", which never positions a key.
+constexpr int kNotEqual = 2;
+// A comparison that cannot be made.
+constexpr int kIncomparable = -2;
+
+DMACCESSPREDICATE_S* FirstOf(KSLIST list) {
+    return list != nullptr && list->first != nullptr
+               ? static_cast<DMACCESSPREDICATE_S*>(list->first->element)
+               : nullptr;
+}
+
+bool IsLowerBound(int relation) {
+    return relation == DM_REL_GT || relation == DM_REL_GE;
+}
+
+// Whether the relation holds for the comparison result `c`.
+bool Holds(int relation, int c) {
+    switch (relation) {
+        case DM_REL_EQ:
+            return c == 0;
+        case kNotEqual:
+            return c != 0;
+        case DM_REL_LT:
+            return c == -1;
+        case DM_REL_LE:
+            return c == -1 || c == 0;
+        case DM_REL_GT:
+            return c == 1;
+        case DM_REL_GE:
+            return c == 1 || c == 0;
+        default:
+            return false;
+    }
+}
+
+const DBCLEN* ListElement(KSLIST list, int position) {
+    int i = 1;
+    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr;
+         node = node->next, ++i) {
+        if (i == position) {
+            return static_cast<const DBCLEN*>(node->element);
+        }
+    }
+    return nullptr;
+}
+
+bool IsText(int sqltype) {
+    return sqltype == 1 || sqltype == 12 || sqltype == -1 || sqltype == -8 || sqltype == -9 ||
+           sqltype == -10;
+}
+
+bool IsExactNumber(int sqltype) {
+    return sqltype == 4 || sqltype == 5 || sqltype == -6 || sqltype == -5 || sqltype == 2 ||
+           sqltype == 3;
+}
+
+// Whether a value the field took is kept without rounding: a whole number in
+// a field of exact numbers, text no longer than the field.
+bool HeldExactly(const DSCOLUMN_S& column, const DBCVALUE& value) {
+    if (value.type == DBC_VALUE_INTEGER) {
+        return IsExactNumber(column.sqltype);
+    }
+    if (value.type == DBC_VALUE_CHAR && IsText(column.sqltype)) {
+        return DBCStrLenS(value.data.string.data, value.data.string.length) <= column.length;
+    }
+    return false;
+}
+
+// A queue of this thread for the reports of a put that may not fit, which
+// are not the query's.
+DBCHANDLE ScratchQueue() {
+    struct Destroy {
+        void operator()(void* queue) const { DBCDestroyMsgQueueS(queue); }
+    };
+    thread_local const std::unique_ptr<void, Destroy> queue{DBCCreateMsgQueueS(nullptr)};
+    return queue.get();
+}
+
+}  // namespace
+
+KeyScan::KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan)
+    : queue_(queue), unit_(unit), table_(table), plan_(plan) {
+    for (auto* node = plan->keyvaluecandidateslist != nullptr ? plan->keyvaluecandidateslist->first
+                                                              : nullptr;
+         node != nullptr; node = node->next) {
+        candidates_.push_back(static_cast<DMKEYVALUECANDIDATES_S*>(node->element));
+    }
+}
+
+void KeyScan::SetStarted(bool started) {
+    plan_->currentkeyvaluecandidates =
+        started && !candidates_.empty() ? candidates_.front() : nullptr;
+}
+
+DBCRETURN KeyScan::Code() const {
+    return DBCGetMsgCodeS(queue_);
+}
+
+DMACCESSPREDICATE_S* KeyScan::Chosen(std::size_t c) const {
+    return c < candidates_.size() ? candidates_[c]->accesspredicate : nullptr;
+}
+
+DBCLEN KeyScan::Length(std::size_t c) const {
+    const DMACCESSPREDICATE_S* p = Chosen(c);
+    return p != nullptr && p->column != nullptr ? p->column->length : 0;
+}
+
+bool KeyScan::IsListed(std::size_t c) const {
+    const DMACCESSPREDICATE_S* p = Chosen(c);
+    return p != nullptr && (p->type == DM_PREDICATE_LIST || p->type == DM_PREDICATE_SUBQUERY);
+}
+
+int KeyScan::GetRelation(const DMACCESSPREDICATE_S* p) const {
+    if (p->relation != DM_REL_GENERIC || p->genericrel < 0) {
+        return p->relation;
+    }
+    const DBCVALUE* computed = EvaluateValue(queue_, unit_, p->genericrel);
+    int relation = DM_REL_GENERIC;
+    if (computed != nullptr) {
+        DBCGetValueIntDataS(queue_, computed, &relation);
+    }
+    return relation;
+}
+
+int KeyScan::Relation(std::size_t c) const {
+    const DMACCESSPREDICATE_S* p = Chosen(c);
+    return p != nullptr ? GetRelation(p) : kNotEqual;
+}
+
+int KeyScan::StoredRelation(std::size_t c) const {
+    const DMACCESSPREDICATE_S* p = Chosen(c);
+    return p != nullptr ? p->relation : -1;
+}
+
+// The first predicate of the component, or for a lower bound the one with
+// the greatest value, ">" before ">=" on equal values: the start then lies
+// where every lower bound holds, and a record failing one is past the range.
+void KeyScan::ChooseAccessPredicate(std::size_t c) {
+    DMKEYVALUECANDIDATES_S* candidate = candidates_[c];
+    DMACCESSPREDICATE_S* chosen = FirstOf(candidate->accesspredicatelist);
+    candidate->accesspredicate = nullptr;
+    if (chosen == nullptr) {
+        return;
+    }
+    const int relation = GetRelation(chosen);
+    if (relation == kNotEqual || relation > DM_REL_GE || relation < 0) {
+        return;
+    }
+    if (IsLowerBound(relation)) {
+        const DBCVALUE* best = GetPredicateKeyValue(chosen);
+        for (auto* node = candidate->accesspredicatelist->first->next;
+             node != nullptr && best != nullptr; node = node->next) {
+            auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+            const int other = GetRelation(p);
+            if (!IsLowerBound(other)) {
+                continue;
+            }
+            const DBCVALUE* value = GetPredicateKeyValue(p);
+            if (value == nullptr) {
+                return;
+            }
+            const int c2 = CompareValues(*value, *best);
+            if (c2 == 1 || (c2 == 0 && other == DM_REL_GT && GetRelation(chosen) == DM_REL_GE)) {
+                chosen = p;
+                best = value;
+            }
+        }
+        if (best == nullptr) {
+            return;
+        }
+    }
+    candidate->accesspredicate = chosen;
+}
+
+const DBCVALUE* KeyScan::GetPredicateKeyValue(DMACCESSPREDICATE_S* p) {
+    PredicateState* state = StateOf(queue_, unit_, p, true);
+    if (state == nullptr || !SetCurrentValue(queue_, unit_, *state, nullptr)) {
+        return nullptr;
+    }
+    DBCLEN code = -1;
+    if (p->type == DM_PREDICATE_VALUE) {
+        code = p->data.code;
+    } else if (p->type == DM_PREDICATE_LIST) {
+        const DBCLEN* element = ListElement(p->data.list, state->position);
+        if (element == nullptr) {
+            return nullptr;
+        }
+        code = *element;
+    } else if (p->type == DM_PREDICATE_SUBQUERY) {
+        // The planner makes none: a subquery's values are filtered, not sought.
+        DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR,
+                        "Key values from the rows of a subquery are not supported");
+        return nullptr;
+    } else {
+        return CurrentValue(state);
+    }
+    const DBCVALUE* value = EvaluateValue(queue_, unit_, code);
+    if (value == nullptr || Code() < 0 || !SetCurrentValue(queue_, unit_, *state, value)) {
+        return nullptr;
+    }
+    return CurrentValue(state);
+}
+
+// Writes the key value into the record buffer; an upper bound writes the
+// null value, so that the start lies at the beginning of the range. A value
+// the field cannot hold is reported as such, not as an error of the query.
+KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
+    const DBCVALUE* value = GetPredicateKeyValue(p);
+    if (value == nullptr) {
+        return PutResult::kError;
+    }
+    const int relation = GetRelation(p);
+    if (relation == DM_REL_LT || relation == DM_REL_LE) {
+        return PutNull(p) ? PutResult::kNull : PutResult::kError;
+    }
+    DBCHANDLE local = ScratchQueue();
+    if (local == nullptr) {
+        DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, "Memory allocation error");
+        return PutResult::kError;
+    }
+    DSPutDataS(local, table_, p->column->sequence, value, 1);
+    const bool held = DBCGetMsgCodeS(local) >= 0;
+    DBCFreeMsgsS(local);
+    if (!held) {
+        return PutResult::kUnfit;
+    }
+    return HeldExactly(*p->column, *value) ? PutResult::kExact : PutResult::kPut;
+}
+
+bool KeyScan::PutNull(const DMACCESSPREDICATE_S* p) {
+    static const DBCVALUE kNull{};
+    DSPutDataS(queue_, table_, p->column->sequence, &kNull, 1);
+    return Code() >= 0;
+}
+
+int KeyScan::CompareValues(const DBCVALUE& left, const DBCVALUE& right) {
+    if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
+        const DBCLEN l = DBCStrLenS(left.data.string.data, left.data.string.length);
+        const DBCLEN r = DBCStrLenS(right.data.string.data, right.data.string.length);
+        if (l > 0 && r > 0) {
+            return DBCBinCmpS(reinterpret_cast<const KSBYTE_T*>(left.data.string.data), l,
+                              reinterpret_cast<const KSBYTE_T*>(right.data.string.data), r);
+        }
+    }
+    return DBCCompareS(queue_, &left, &right);
+}
+
+bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p) {
+    if (p == nullptr || p->type == DM_PREDICATE_GAP) {
+        return true;
+    }
+    const DBCVALUE* current = CurrentValue(StateOf(queue_, unit_, p, false));
+    if (current == nullptr) {
+        return EvaluateFilter(queue_, unit_, p->predicate);
+    }
+    DBCVALUE record{};
+    if (DSGetDataS(queue_, table_, p->column->sequence, &record) < 0) {
+        return false;
+    }
+    const int c = CompareValues(record, *current);
+    return c != kIncomparable ? Holds(GetRelation(p), c) : GetRelation(p) == kNotEqual;
+}
+
+int KeyScan::EvaluateKeyValues(std::size_t first, std::size_t last) {
+    for (std::size_t c = first; c <= last && c < candidates_.size(); ++c) {
+        DMACCESSPREDICATE_S* p = Chosen(c);
+        const DBCVALUE* current = CurrentValue(StateOf(queue_, unit_, p, false));
+        DBCVALUE record{};
+        if (current == nullptr || DSGetDataS(queue_, table_, p->column->sequence, &record) < 0) {
+            return 0;
+        }
+        if (const int order = DSCompareS(queue_, table_, &record, current); order != 0) {
+            return order < 0 ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace ks::sql::execution

@@ -1,0 +1,30 @@
+// The run-unit state of one access predicate while a key plan reads: the
+// value in use and, for a list of values, the element in use and the values
+// already used. It lives in the run unit's heap, reached through the
+// predicate's `current` cell, so each execution has its own.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "lib/dbc/value_types.h"
+#include "lib/sql/machine/machine.h"
+#include "lib/sql/planner/planner.h"
+
+namespace ks::sql::execution {
+
+struct PredicateState {
+    bool has_value;        // `value` holds the current key value
+    PDBCVALUE value;       // a copy in the run unit's heap; null: the null value
+    int position;          // list element in use, from 1
+    DBCHANDLE collection;  // values of the list already used
+};
+
+// The state of `p`; made on first use when `create`, else null until then.
+PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p, bool create);
+// The current key value of `p`, or null when none has been computed.
+const DBCVALUE* CurrentValue(const PredicateState* state);
+// Replaces the current value by a copy of `value` (null: the null value).
+bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value);
+// Forgets the current value and the values already used.
+void ClearState(DBCHANDLE queue, PredicateState& state);
+
+}  // namespace ks::sql::execution

@@ -1,0 +1,163 @@
+// Generated conditions over a table with two keys of several parts, read by key and over an
+// unkeyed copy: the same rows each time.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lib/base/collation.h"
+#include "tests/datasrc/table_files.h"
+#include "tests/rowfetcher/fetch_fixture.h"
+
+namespace ks::test {
+namespace {
+
+using ::testing::UnorderedElementsAreArray;
+
+// One condition on GA, GB or GC with small constants, some above the data (the
+// keys' bytes sort as the values only for numbers that are not negative).
+std::string Atom(std::mt19937& random) {
+    static const char* const kColumns[] = {"GA", "GB", "GC"};
+    const char* column = kColumns[random() % 3];
+    auto value = [&] { return std::to_string(random() % 9); };
+    static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
+    switch (random() % 5) {
+        case 0:
+            return std::string(column) + " BETWEEN " + value() + " AND " + value();
+        case 1:
+            return std::string(column) + " NOT BETWEEN " + value() + " AND " + value();
+        case 2:
+            return std::string(column) + " IN (" + value() + ", " + value() + ", " + value() + ")";
+        default:
+            return std::string(column) + " " + kOperators[random() % 5] + " " + value();
+    }
+}
+
+std::string Condition(std::mt19937& random, int depth) {
+    if (depth == 0 || random() % 3 == 0) {
+        return Atom(random);
+    }
+    const char* join = random() % 2 == 0 ? " AND " : " OR ";
+    return "(" + Condition(random, depth - 1) + join + Condition(random, depth - 1) + ")";
+}
+
+class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
+  protected:
+    void SetUp() override {
+        SqlOnTempFiles::SetUp();
+        file_type_ = GetParam().type;
+    }
+
+    // RND with its keys and URND without, the same generated rows in both.
+    void MakeTables(std::mt19937& random) {
+        std::vector<Row> rows;
+        for (int i = 0; i < 60; ++i) {
+            rows.push_back({std::to_string(1 + random() % 6), std::to_string(1 + random() % 6),
+                            std::to_string(1 + random() % 4), std::to_string(i)});
+        }
+        const std::string columns = "GA INTEGER, GB INTEGER, GC INTEGER, V CHAR(4)";
+        Table("CREATE TABLE RND (" + columns + ", DUPLICATE (GA, GB, GC), DUPLICATE (GC, GA))",
+              rows);
+        Table("CREATE TABLE URND (" + columns + ")", rows);
+        source_.IndexSort("RND", "GA").IndexSort("RND", "GB").IndexSort("RND", "GC");
+    }
+};
+
+TEST_P(KeyEquivalence, GeneratedConditionsGiveTheSameRowsByKey) {
+    std::mt19937 random(20261213);
+    MakeTables(random);
+    for (int i = 0; i < 160; ++i) {
+        const std::string where = " WHERE " + Condition(random, 3);
+        const std::vector<Row> unkeyed = Rows("SELECT V FROM URND" + where);
+        EXPECT_THAT(Rows("SELECT V FROM RND" + where), UnorderedElementsAreArray(unkeyed)) << where;
+    }
+}
+
+// The keyed table inside joins, its key values taken from the outer rows.
+TEST_P(KeyEquivalence, GeneratedJoinsGiveTheSameRowsByKey) {
+    std::mt19937 random(1213);
+    MakeTables(random);
+    Table("CREATE TABLE OUTR (X INTEGER, Y INTEGER)",
+          {{"1", "2"}, {"3", "3"}, {"7", "1"}, {"2", "6"}, {"3", "1"}});
+    static const char* const kJoins[] = {
+        "FROM OUTR, @ WHERE @.GA = OUTR.X AND ",
+        "FROM OUTR, @ WHERE @.GA = OUTR.X AND @.GB >= OUTR.Y AND ",
+        "FROM OUTR, @ WHERE @.GC = OUTR.Y AND @.GA IN (3, 1) AND @.GB > OUTR.X AND ",
+        "FROM OUTR LEFT OUTER JOIN @ ON @.GA = OUTR.X AND @.GB < OUTR.Y + 2 WHERE ",
+    };
+    for (int i = 0; i < 48; ++i) {
+        const std::string tail = std::string(kJoins[i % 4]) + Condition(random, 2);
+        auto with = [&](const std::string& table) {
+            std::string text = "SELECT OUTR.X, V " + tail;
+            for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
+                text.replace(at, 1, table);
+            }
+            return text;
+        };
+        EXPECT_THAT(Rows(with("RND")), UnorderedElementsAreArray(Rows(with("URND"))))
+            << with("RND");
+    }
+}
+
+// Short texts of mixed case, blanks and digits, as values and as bounds.
+std::string Letters(std::mt19937& random) {
+    static const char kLetters[] = "aAbB 1";
+    std::string text;
+    for (std::size_t n = 1 + random() % 3; n > 0; --n) {
+        text += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    return text;
+}
+
+std::string TextAtom(std::mt19937& random) {
+    auto value = [&] { return "'" + Letters(random) + "'"; };
+    static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
+    switch (random() % 4) {
+        case 0:
+            return "SV BETWEEN " + value() + " AND " + value();
+        case 1:
+            return "SV IN (" + value() + ", " + value() + ")";
+        default:
+            return std::string("SV ") + kOperators[random() % 5] + " " + value();
+    }
+}
+
+// Text keys under either collation: ranges by key only under the binary
+// one, where the bytes sort as the filters compare.
+TEST_P(KeyEquivalence, GeneratedTextConditionsGiveTheSameRowsByKey) {
+    const text::Collation saved = text::CurrentCollation();
+    std::mt19937 random(2026);
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back(
+            {Letters(random), random() % 5 == 0 ? "-" : Letters(random), std::to_string(i)});
+    }
+    const std::string columns = "SV CHAR(3), SW CHAR(3), V CHAR(4)";
+    Table("CREATE TABLE TXT (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))", rows);
+    Table("CREATE TABLE UTXT (" + columns + ")", rows);
+    source_.IndexSort("TXT", "SV").IndexSort("TXT", "SW");
+    for (const text::Collation collation : {text::Collation::kBinary, saved}) {
+        text::SetCollation(collation);
+        for (int i = 0; i < 60; ++i) {
+            std::string where = " WHERE " + TextAtom(random);
+            if (random() % 2 == 0) {
+                where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
+            }
+            if (random() % 3 == 0) {
+                where += " AND SW " + std::string(random() % 2 == 0 ? "= '" : "<= '") +
+                         Letters(random) + "'";
+            }
+            const std::vector<Row> unkeyed = Rows("SELECT V FROM UTXT" + where);
+            EXPECT_THAT(Rows("SELECT V FROM TXT" + where), UnorderedElementsAreArray(unkeyed))
+                << where;
+        }
+    }
+    text::SetCollation(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyEquivalence, ::testing::Values(kFileKinds[0], kFileKinds[1]),
+                         [](const auto& info) {
+                             return std::string(info.param.type == 11 ? "Temp" : "DIsam");
+                         });
+
+}  // namespace
+}  // namespace ks::test

@@ -1,0 +1,288 @@
+// Key positioning: the records a query reads through its key plans, counted
+// by the table layer, and its rows, which must be those of the same query
+// over an unkeyed copy of the table.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/base/collation.h"
+#include "lib/datasrc/recordsread.h"
+#include "tests/datasrc/table_files.h"
+#include "tests/rowfetcher/fetch_fixture.h"
+
+namespace ks::test {
+namespace {
+
+const ::testing::Environment* const kLibraries =
+    ::testing::AddGlobalTestEnvironment(new DataSourceLibraries);
+
+using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAreArray;
+
+struct Case {
+    const char* select;  // "@" stands for the table read by key, or its copy
+    std::vector<Row> rows;
+    std::uint64_t reads;  // records read through the keyed table
+    bool by_key = true;   // false: read in full, rows in the file's order
+};
+
+// Over temporary files and files of the stand-in D-ISAM library.
+class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
+  protected:
+    void SetUp() override {
+        SqlOnTempFiles::SetUp();
+        file_type_ = GetParam().type;
+    }
+
+    // The table `name` with its keys, and "U" + `name` without them, holding
+    // the same rows.
+    void Tables(const std::string& name, const std::string& columns, const std::string& keys,
+                const std::vector<Row>& rows) {
+        Table("CREATE TABLE " + name + " (" + columns + ", " + keys + ")", rows);
+        Table("CREATE TABLE U" + name + " (" + columns + ")", rows);
+    }
+
+    static std::string With(std::string select, const std::string& table) {
+        for (std::size_t at = select.find('@'); at != std::string::npos;
+             at = select.find('@', at + table.size())) {
+            select.replace(at, 1, table);
+        }
+        return select;
+    }
+
+    std::uint64_t reads_ = 0;
+
+    std::vector<Row> Read(const std::string& select) {
+        const std::uint64_t before = datasrc::ThreadRecordsRead();
+        std::vector<Row> rows = Rows(select);
+        reads_ = datasrc::ThreadRecordsRead() - before;
+        return rows;
+    }
+
+    // Each case over the keyed table: its rows in order and the records
+    // read; over the copy: the same rows.
+    void Check(const std::string& table, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const std::string keyed = With(c.select, table);
+            if (c.by_key) {
+                EXPECT_THAT(Read(keyed), ElementsAreArray(c.rows)) << keyed;
+            } else {
+                EXPECT_THAT(Read(keyed), UnorderedElementsAreArray(c.rows)) << keyed;
+            }
+            EXPECT_EQ(reads_, c.reads) << keyed;
+            const std::string unkeyed = With(c.select, "U" + table);
+            EXPECT_THAT(Read(unkeyed), UnorderedElementsAreArray(c.rows)) << unkeyed;
+        }
+    }
+};
+
+TEST_P(KeyPosition, UniqueKeyEqualRangesAndLists) {
+    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
+           {{"5", "r5"},
+            {"3", "r3"},
+            {"8", "r8"},
+            {"1", "r1"},
+            {"9", "r9"},
+            {"2", "r2"},
+            {"7", "r7"},
+            {"4", "r4"},
+            {"6", "r6"}});
+    source_.IndexSort("NUM", "ID");
+    Check("NUM",
+          {
+              // One record, and the next fetch ends without reading.
+              {"SELECT V FROM @ WHERE ID = 5", {{"r5"}}, 1},
+              {"SELECT V FROM @ WHERE 5 = ID", {{"r5"}}, 1},
+              {"SELECT V FROM @ WHERE ID = 42", {}, 0},
+              // A range reads its rows and the one that ends it.
+              {"SELECT V FROM @ WHERE ID > 3 AND ID <= 6", {{"r4"}, {"r5"}, {"r6"}}, 4},
+              {"SELECT V FROM @ WHERE ID BETWEEN 6 AND 4", {{"r4"}, {"r5"}, {"r6"}}, 4},
+              // The greater of two lower bounds, ">" on equal values.
+              {"SELECT V FROM @ WHERE ID > 5 AND ID >= 5", {{"r6"}, {"r7"}, {"r8"}, {"r9"}}, 4},
+              {"SELECT V FROM @ WHERE ID >= 5 AND ID > 5 AND ID >= 4",
+               {{"r6"}, {"r7"}, {"r8"}, {"r9"}},
+               4},
+              {"SELECT V FROM @ WHERE ID >= 3 AND ID > 7", {{"r8"}, {"r9"}}, 2},
+              // An upper bound starts at the beginning of the key.
+              {"SELECT V FROM @ WHERE ID < 3", {{"r1"}, {"r2"}}, 3},
+              {"SELECT V FROM @ WHERE ID >= 9", {{"r9"}}, 1},
+              {"SELECT V FROM @ WHERE ID > 9", {}, 0},
+              // Values the key field cannot hold as they are.
+              {"SELECT V FROM @ WHERE ID = 2.5", {}, 1},
+              {"SELECT V FROM @ WHERE ID >= 2.5 AND ID < 4", {{"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID > 2.5 AND ID <= 3.5", {{"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID = 3000000000", {}, 0},
+              {"SELECT V FROM @ WHERE ID > -3000000000 AND ID < 2", {{"r1"}}, 2},
+              {"SELECT V FROM @ WHERE ID < 3000000000 AND ID > 8", {{"r9"}}, 1},
+              {"SELECT V FROM @ WHERE ID IN (3000000000, 4, 4.0)", {{"r4"}}, 1},
+              // Listed values in their order, each once.
+              {"SELECT V FROM @ WHERE ID IN (3, 1, 3)", {{"r3"}, {"r1"}}, 2},
+              {"SELECT V FROM @ WHERE ID IN (42, 7)", {{"r7"}}, 1},
+              // OR: each alternative by key, a row of two only once.
+              {"SELECT V FROM @ WHERE ID = 2 OR ID = 7", {{"r2"}, {"r7"}}, 2},
+              {"SELECT V FROM @ WHERE ID = 2 OR ID = 2", {{"r2"}}, 2},
+              {"SELECT V FROM @ WHERE ID BETWEEN 2 AND 4 OR ID BETWEEN 3 AND 5",
+               {{"r2"}, {"r3"}, {"r4"}, {"r5"}},
+               8},
+              {"SELECT V FROM @ WHERE ID NOT BETWEEN 2 AND 8", {{"r1"}, {"r9"}}, 3},
+              // The key finds, the rest of the condition filters.
+              {"SELECT V FROM @ WHERE ID >= 4 AND V <> 'r5' AND ID < 7", {{"r4"}, {"r6"}}, 4},
+          });
+}
+
+TEST_P(KeyPosition, CompositeKeySkipsGroups) {
+    std::vector<Row> rows;
+    for (int a = 1; a <= 4; ++a) {
+        for (int b = 1; b <= 5; ++b) {
+            if ((a == 2 && b == 3) || (a == 3 && b != 3)) {
+                continue;
+            }
+            rows.push_back({std::to_string(a), std::to_string(b),
+                            std::to_string(a) + "/" + std::to_string(b)});
+        }
+    }
+    std::reverse(rows.begin(), rows.end());
+    Tables("PAIR", "GA INTEGER, GB INTEGER, V CHAR(4)", "PRIMARY KEY (GA, GB)", rows);
+    source_.IndexSort("PAIR", "GA").IndexSort("PAIR", "GB");
+    Check("PAIR", {
+                      {"SELECT V FROM @ WHERE GA = 2 AND GB = 4", {{"2/4"}}, 1},
+                      {"SELECT V FROM @ WHERE GA = 2", {{"2/1"}, {"2/2"}, {"2/4"}, {"2/5"}}, 5},
+                      {"SELECT V FROM @ WHERE GA = 2 AND GB > 2", {{"2/4"}, {"2/5"}}, 4},
+                      // Each group of A entered with a start on (A, 3); a group
+                      // without GB = 3 left with one start behind it.
+                      {"SELECT V FROM @ WHERE GA >= 1 AND GB = 3", {{"1/3"}, {"3/3"}, {"4/3"}}, 9},
+                      // The same with nothing known of A.
+                      {"SELECT V FROM @ WHERE GB = 3", {{"1/3"}, {"3/3"}, {"4/3"}}, 9},
+                      {"SELECT V FROM @ WHERE GB >= 5", {{"1/5"}, {"2/5"}, {"4/5"}}, 7},
+                      // Every combination once, the last list turning fastest.
+                      {"SELECT V FROM @ WHERE GA IN (4, 1, 4) AND GB IN (5, 2)",
+                       {{"4/5"}, {"4/2"}, {"1/5"}, {"1/2"}},
+                       4},
+                      {"SELECT V FROM @ WHERE GA IN (2, 3) AND GB < 3", {{"2/1"}, {"2/2"}}, 6},
+                      // A value the field cannot hold: no group is searched for it.
+                      {"SELECT V FROM @ WHERE GA >= 1 AND GB = 3000000000", {}, 1},
+                      {"SELECT V FROM @ WHERE GB = 3000000000", {}, 1},
+                      {"SELECT V FROM @ WHERE GA IN (1, 2) AND GB = 3000000000", {}, 0},
+                      {"SELECT V FROM @ WHERE GA = 1 AND GB = 1 OR GA = 4 AND GB >= 4",
+                       {{"1/1"}, {"4/4"}, {"4/5"}},
+                       4},
+                  });
+}
+
+TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
+    Tables("NEG", "NV INTEGER, V CHAR(4)", "PRIMARY KEY (NV)",
+           {{"-5", "m5"},
+            {"0", "z"},
+            {"-1", "m1"},
+            {"2147483647", "max"},
+            {"-2147483648", "min"},
+            {"3", "p3"}});
+    // Negative numbers do not sort by their bytes: no ranges by this key.
+    Check("NEG",
+          {
+              {"SELECT V FROM @ WHERE NV = -1", {{"m1"}}, 1},
+              {"SELECT V FROM @ WHERE NV = -2147483648", {{"min"}}, 1},
+              {"SELECT V FROM @ WHERE NV IN (2147483647, -5)", {{"max"}, {"m5"}}, 2},
+              {"SELECT V FROM @ WHERE NV > -2", {{"z"}, {"m1"}, {"max"}, {"p3"}}, 6, false},
+              {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m5"}, {"m1"}, {"min"}}, 6, false},
+          });
+    Tables("DEC", "DV DECIMAL(5,2), V CHAR(4)", "PRIMARY KEY (DV)",
+           {{"1.25", "p"}, {"-1.25", "m"}, {"0", "z"}, {"999.99", "max"}, {"-999.99", "min"}});
+    Check("DEC", {
+                     {"SELECT V FROM @ WHERE DV = 1.25", {{"p"}}, 1},
+                     {"SELECT V FROM @ WHERE DV = -1.25", {{"m"}}, 1},
+                     {"SELECT V FROM @ WHERE DV = -999.99", {{"min"}}, 1},
+                     {"SELECT V FROM @ WHERE DV = 1.2", {}, 0},
+                     {"SELECT V FROM @ WHERE DV < 0", {{"m"}, {"min"}}, 5},
+                 });
+    Tables("TXT", "SV CHAR(6), V CHAR(4)", "PRIMARY KEY (SV)",
+           {{"ab", "ab"},
+            {"abc", "abc"},
+            {"B", "B"},
+            {"b", "b"},
+            {"a", "a"},
+            {"Ab", "Ab"},
+            {"ae", "ae"},
+            {"\xE6", "lig"}});
+    // Marked as sorting by its bytes, text still compares by the collation
+    // in filters: ranges are not read by this key.
+    source_.IndexSort("TXT", "SV");
+    Check("TXT", {
+                     {"SELECT V FROM @ WHERE SV = 'ab'", {{"ab"}}, 1},
+                     {"SELECT V FROM @ WHERE SV = 'ab    '", {{"ab"}}, 1},
+                     {"SELECT V FROM @ WHERE SV = 'ab  x'", {}, 0},
+                     {"SELECT V FROM @ WHERE SV IN ('b', 'B', 'b ')", {{"b"}, {"B"}}, 2},
+                     {"SELECT V FROM @ WHERE SV > 'a' AND SV < 'b'",
+                      {{"ab"}, {"abc"}, {"Ab"}, {"ae"}, {"lig"}},
+                      8,
+                      false},
+                     // Letters and the ligature they spell compare equal; as
+                     // key values they are two.
+                     {"SELECT V FROM @ WHERE SV IN ('ae', '\xE6')", {{"ae"}, {"lig"}}, 2},
+                 });
+}
+
+// Text ranges under the binary collation, where the bytes of a key sort as
+// its values compare; a null text is kept as blanks and sorts first.
+TEST_P(KeyPosition, NullsAtRangeEnds) {
+    struct BinaryCollation {
+        text::Collation saved = text::CurrentCollation();
+        BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
+        ~BinaryCollation() { text::SetCollation(saved); }
+    } binary;
+    Tables("NULLS", "NC CHAR(3), V CHAR(4)", "DUPLICATE (NC)",
+           {{"b", "b1"}, {"-", "n1"}, {"a", "a1"}, {"-", "n2"}, {"c", "c1"}, {"b", "b2"}});
+    source_.IndexSort("NULLS", "NC");
+    Check("NULLS", {
+                       {"SELECT V FROM @ WHERE NC IS NULL", {{"n1"}, {"n2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC < 'b'", {{"n1"}, {"n2"}, {"a1"}}, 4},
+                       {"SELECT V FROM @ WHERE NC <= 'b' AND NC > 'a'", {{"b1"}, {"b2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC = 'b'", {{"b1"}, {"b2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC >= 'b'", {{"b1"}, {"b2"}, {"c1"}}, 3},
+                       {"SELECT V FROM @ WHERE NC > 'c'", {}, 0},
+                   });
+}
+
+TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {
+    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
+           {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}});
+    Table("CREATE TABLE OUTR (X INTEGER, W CHAR(4))", {{"2", "o2"}, {"5", "o5"}, {"1", "o1"}});
+    Check("NUM", {
+                     // Three outer records, one lookup each: two found, one not.
+                     {"SELECT OUTR.W, @.V FROM OUTR, @ WHERE @.ID = OUTR.X",
+                      {{"o2", "k2"}, {"o1", "k1"}},
+                      5},
+                     {"SELECT OUTR.W, @.V FROM OUTR LEFT OUTER JOIN @ ON @.ID = OUTR.X",
+                      {{"o2", "k2"}, {"o5", "-"}, {"o1", "k1"}},
+                      5},
+                     {"SELECT OUTR.W, @.V FROM OUTR, @ WHERE @.ID = OUTR.X + 2",
+                      {{"o2", "k4"}, {"o1", "k3"}},
+                      5},
+                 });
+}
+
+TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {
+    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
+           {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"5", "k5"}, {"6", "k6"}});
+    source_.IndexSort("NUM", "ID");
+    for (const char* table : {"NUM", "UNUM"}) {
+        EXPECT_THAT(Rows(With("DELETE FROM @ WHERE ID IN (4, 2) OR ID > 5", table)),
+                    ElementsAreArray({Row{"3"}}))
+            << table;
+        EXPECT_THAT(Rows(With("UPDATE @ SET V = 'u' WHERE ID >= 3 OR ID = 1", table)),
+                    ElementsAreArray({Row{"3"}}))
+            << table;
+        EXPECT_THAT(Rows(With("SELECT ID, V FROM @", table)),
+                    UnorderedElementsAreArray({Row{"1", "u"}, Row{"3", "u"}, Row{"5", "u"}}))
+            << table;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyPosition, ::testing::Values(kFileKinds[0], kFileKinds[1]), [](const auto& info) {
+        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
+    });
+
+}  // namespace
+}  // namespace ks::test
