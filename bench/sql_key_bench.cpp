@@ -95,7 +95,7 @@ Run Execute(DBCHANDLE queue, ks::test::SqlTables& catalog, const std::string& sq
                                                   statement->planlist, KS_LS_FIRST, nullptr))
                                             : nullptr;
     for (int round = 0; plan != nullptr && round < 3; ++round) {
-        DMQUERYPLAN_S* query = plan->plan.select.query;
+        DMQUERYPLAN_S* query = plan->data.select.query;
         PRUNUNIT unit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
         const std::uint64_t before = ks::datasrc::ThreadRecordsRead();
         const auto start = Clock::now();

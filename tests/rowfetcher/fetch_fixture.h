@@ -219,6 +219,11 @@ class SqlOnTempFiles : public ::testing::Test {
         return QueryRows(unit, plan.query);
     }
 
+    static constexpr int kTempFiles = 11;
+    // The file type of the tables made (files of other types lie in a
+    // directory of the test's own).
+    int file_type_ = kTempFiles;
+    os::ScopedTempDirectory directory_;
     ScopedQueue queue_;
     TableSource source_;
 };
