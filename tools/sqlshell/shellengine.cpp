@@ -1,0 +1,191 @@
+// Statements run in process over a catalog of a local data source.
+#include "tools/sqlshell/shellengine.h"
+
+#include <array>
+
+#include "lib/base/heap.h"
+#include "lib/base/stream.h"
+#include "lib/datasrc/facade/dsfacade.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/sqlexecute.h"
+#include "lib/sql/sqlservice.h"
+#include "tools/sqlshell/catalogsource.h"
+#include "tools/sqlshell/cellvalue.h"
+
+namespace ks::sqlshell {
+namespace {
+
+constexpr std::array kFileTypes{
+    ShellFileType{"temp", "Temp"},
+    ShellFileType{"isam", "D-ISAM"},
+    ShellFileType{"mf", "Micro Focus"},
+};
+
+constexpr std::string_view kEngineName = "kestrum";
+
+// The rows of a query result, fetched to their end.
+void FetchRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, SQLRESULT_S* result, Outcome& outcome) {
+    const SQLRESULTTABLE_S* table = result->table;
+    outcome.has_rows = true;
+    outcome.columns = table != nullptr ? table->columns : 0;
+    for (;;) {
+        const DBCRETURN code = SQLFetchRowS(queue, unit->hrununit, result);
+        if (code == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            return;
+        }
+        if (code < 0 || code == DBC_STILL_EXECUTING || table == nullptr) {
+            return;
+        }
+        Row row;
+        for (int i = 1; i <= table->columns; ++i) {
+            row.push_back(CellOf(table->valuearray[i]));
+        }
+        outcome.rows.push_back(std::move(row));
+    }
+}
+
+// Every result of the unit: the rows of its first query, the rows all its
+// DELETE, INSERT and UPDATE results touched.
+void ReadResults(DBCHANDLE queue, SQLEXECUNIT_S* unit, Outcome& outcome) {
+    for (SQLRESULT_S* result = unit->current_result; result != nullptr;
+         result = SQLGetNextResultS(queue, unit)) {
+        if (result->type == SQL_RESULT_ROWS && !outcome.has_rows) {
+            FetchRows(queue, unit, result, outcome);
+        } else if (result->type == SQL_RESULT_ROWCOUNT) {
+            outcome.rowcount = (outcome.rowcount < 0 ? 0 : outcome.rowcount) + result->rowcount;
+        }
+    }
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+}
+
+}  // namespace
+
+const ShellFileType* FileTypeOf(std::string_view word) {
+    for (const ShellFileType& type : kFileTypes) {
+        if (word == type.word) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
+LocalEngine::LocalEngine(ShellOptions options) : options_(std::move(options)) {
+    queue_ = DBCCreateMsgQueueS(nullptr);
+    if (queue_ != nullptr && !Open()) {
+        bool error = false;
+        std::vector<Message> messages = TakeMessages(queue_, error);
+        messages_.insert(messages_.end(), messages.begin(), messages.end());
+    }
+}
+
+bool LocalEngine::Open() {
+    const ShellFileType* tables = FileTypeOf(options_.file_type);
+    const ShellFileType* system =
+        FileTypeOf(options_.catalog_type.empty() ? options_.file_type : options_.catalog_type);
+    if (tables == nullptr || system == nullptr) {
+        messages_.push_back({"HY000", "Unknown file type; the shell knows temp, isam and mf"});
+        return false;
+    }
+    if (options_.directory.empty()) {
+        scratch_ = std::make_unique<os::ScopedTempDirectory>("kssqlshell");
+        options_.directory = scratch_->path();
+        options_.create = true;
+    }
+    catalog_attributes_ = "Qualifier=" + options_.directory + ";FileType=" + system->name +
+                          ";Layout=" + options_.layout;
+    if (options_.protect) {
+        catalog_attributes_ += ";Protected=Yes";
+    }
+    statement_attributes_ = std::string("FileType=") + tables->name;
+
+    SQLInitializeEngineS();
+    UseFacadeTables(options_.user);
+    location_ = DSConnectS(queue_, "", DBC_NTS, "", DBC_NTS);
+    if (location_ == nullptr) {
+        return false;
+    }
+    if (options_.create &&
+        DSCreateCatalogS(queue_, location_, catalog_attributes_.c_str(), DBC_NTS) < 0) {
+        return false;
+    }
+    catalog_ = DSOpenCatalogS(queue_, location_, catalog_attributes_.c_str(), DBC_NTS);
+    if (catalog_ == nullptr) {
+        return false;
+    }
+    SQL_SESSION_CONTEXT_S* session = SQLGetSessionContextS(queue_);
+    if (session == nullptr) {
+        return false;
+    }
+    session->default_catalog = catalog_;
+    session->default_file_type = tables == &kFileTypes[0] ? 11 : tables == &kFileTypes[1] ? 8 : 1;
+    session->user = DBCStrAllocS(queue_, session->heap, options_.user.c_str(), DBC_NTS);
+    session->system_user = session->user;
+    if (DBCGetMsgCodeS(queue_) < 0) {
+        SQLFreeSessionContextS(queue_, session);
+        return false;
+    }
+    session_ = session;
+    DBCFreeMsgsS(queue_);
+    return true;
+}
+
+LocalEngine::~LocalEngine() {
+    if (session_ != nullptr) {
+        SQLFreeSessionContextS(queue_, session_);
+    }
+    if (catalog_ != nullptr) {
+        DSCloseCatalogS(queue_, catalog_);
+    }
+    if (scratch_ != nullptr && location_ != nullptr) {
+        DSDropCatalogS(queue_, location_, catalog_attributes_.c_str(), DBC_NTS);
+    }
+    if (location_ != nullptr) {
+        DSDisconnectS(queue_, location_);
+    }
+    DBCDestroyMsgQueueS(queue_);
+}
+
+bool LocalEngine::Answers(std::string_view name) const {
+    return name == kEngineName || name == options_.file_type;
+}
+
+Outcome LocalEngine::Run(std::string_view sql) {
+    Outcome outcome;
+    if (session_ == nullptr) {
+        outcome.error = true;
+        outcome.messages = messages_;
+        return outcome;
+    }
+    std::string text(sql);
+    KSHEAP heap = ks_hpcreate(4096);
+    KSHANDLE stream = heap != nullptr ? ks_ststring_s(heap, text.data(), text.size()) : nullptr;
+    SQLSTATEMENT_S* statement =
+        stream != nullptr
+            ? SQLCreateStatementS(queue_, catalog_, stream, statement_attributes_.c_str(), DBC_NTS)
+            : nullptr;
+    if (statement != nullptr) {
+        SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, nullptr, session_, statement);
+        if (unit != nullptr) {
+            ReadResults(queue_, unit, outcome);
+            SQLDestroyExecUnitS(queue_, unit);
+        } else if (DBCGetMsgCodeS(queue_) >= 0) {
+            DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The statement was not executed");
+        }
+        SQLDestroyStatementS(queue_, statement);
+    }
+    if (stream != nullptr) {
+        ks_stclose_s(stream);
+    }
+    if (heap != nullptr) {
+        ks_hpdestroy(heap);
+    }
+    outcome.messages = TakeMessages(queue_, outcome.error);
+    if (statement == nullptr) {
+        outcome.error = true;
+    }
+    return outcome;
+}
+
+}  // namespace ks::sqlshell
