@@ -12,8 +12,8 @@
 namespace ks::sqlshell {
 namespace {
 
-// Longest message text read whole.
-constexpr std::size_t kMessageMax = 8192;
+// Room for the longest text a queue keeps, with its NUL.
+constexpr std::size_t kMessageMax = DBC_MAX_MESSAGE_LENGTH + 1;
 
 Cell TextCell(std::string text) {
     Cell cell;
@@ -97,15 +97,11 @@ std::vector<Message> TakeMessages(DBCHANDLE queue, bool& error) {
         KSTCHAR_T state[6] = {};
         DBCRETURN code = 0;
         std::int32_t native = 0;
-        DBCLEN length = 0;
         if (DBCQueryMsgS(queue, &code, state, &native, text.data(),
-                         static_cast<DBCLEN>(text.size()), &length) != DBC_SUCCESS) {
+                         static_cast<DBCLEN>(text.size()), nullptr) != DBC_SUCCESS) {
             break;
         }
         text.resize(std::strlen(text.c_str()));
-        if (length - 1 > static_cast<DBCLEN>(text.size())) {
-            text += "...";  // longer than the shell reads of a message
-        }
         error = error || code < 0;
         messages.push_back({std::string(state, 5), std::move(text)});
     }
