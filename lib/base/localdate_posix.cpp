@@ -4,14 +4,21 @@
 
 namespace ks::os {
 
-LocalDate Today() {
+LocalTime Now() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     if (localtime_r(&now, &local) == nullptr) {
-        return {1970, 1, 1};
+        return {{1970, 1, 1}, 0, 0, 0};
     }
-    return {local.tm_year + 1900, static_cast<std::uint16_t>(local.tm_mon + 1),
-            static_cast<std::uint16_t>(local.tm_mday)};
+    return {{local.tm_year + 1900, static_cast<std::uint16_t>(local.tm_mon + 1),
+             static_cast<std::uint16_t>(local.tm_mday)},
+            static_cast<std::uint16_t>(local.tm_hour),
+            static_cast<std::uint16_t>(local.tm_min),
+            static_cast<std::uint16_t>(local.tm_sec)};
+}
+
+LocalDate Today() {
+    return Now().date;
 }
 
 }  // namespace ks::os

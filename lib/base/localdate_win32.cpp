@@ -4,10 +4,14 @@
 
 namespace ks::os {
 
-LocalDate Today() {
+LocalTime Now() {
     SYSTEMTIME local;
     GetLocalTime(&local);
-    return {local.wYear, local.wMonth, local.wDay};
+    return {{local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute, local.wSecond};
+}
+
+LocalDate Today() {
+    return Now().date;
 }
 
 }  // namespace ks::os

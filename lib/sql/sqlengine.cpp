@@ -1,7 +1,46 @@
-// Putting the engine's layers together once per process.
+// Putting the engine's layers together once per process: statement
+// creation plans through the statement service, query compilation finds
+// its tables in the data dictionary through the data-source facade.
+#include "lib/datasrc/facade/dsfacade.h"
+#include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/planner/planner.h"
 #include "lib/sql/sqlservice.h"
+
+namespace {
+
+bool Given(const KSTCHAR_T* text) {
+    return text != nullptr && text[0] != '\0';
+}
+
+// The definition from the catalog the statement was prepared on, or from
+// the catalog a qualifier's attribute string names (opened for this load
+// only). Rights are checked when the statement's tables are opened, where
+// the session's user is known.
+PDSTABLE_S LoadTableDefinition(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* ConnStr,
+                               const KSTCHAR_T* Schema, const KSTCHAR_T* Name,
+                               KSTCHAR_T* Attributes, DBCLEN cAttributesMax) {
+    auto load = [&](DBCHANDLE catalog) {
+        return DSLoadTableDefinitionS(hMsgQueue, catalog, Schema, DBC_NTS, Name, DBC_NTS,
+                                      Attributes, cAttributesMax);
+    };
+    if (!Given(ConnStr)) {
+        return hCatalog != nullptr ? load(hCatalog) : nullptr;
+    }
+    DBCHANDLE location = DSConnectS(hMsgQueue, nullptr, 0, nullptr, 0);
+    if (location == nullptr) {
+        return nullptr;
+    }
+    PDSTABLE_S table = nullptr;
+    if (DBCHANDLE catalog = DSOpenCatalogS(hMsgQueue, location, ConnStr, DBC_NTS)) {
+        table = load(catalog);
+        DSCloseCatalogS(hMsgQueue, catalog);
+    }
+    DSDisconnectS(hMsgQueue, location);
+    return table;
+}
+
+}  // namespace
 
 void SQLInitializeEngineS() {
     static const bool initialized = [] {
@@ -11,6 +50,9 @@ void SQLInitializeEngineS() {
         planner.num_plan_cols = SQLNumAccessPlanColsS;
         planner.describe_plan_col = SQLDescribeAccessPlanColS;
         SQLSetStatementPlannerS(&planner);
+        DM_TABLE_SOURCE_S source{};
+        source.load_table_definition = LoadTableDefinition;
+        DMSetTableSourceS(&source);
         return true;
     }();
     (void)initialized;

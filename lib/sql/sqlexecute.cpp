@@ -1,20 +1,245 @@
-// Statement execution.
+// Statement execution: execution units, their results and their end.
 #include "lib/sql/sqlexecute.h"
 
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "lib/base/entryguard.h"
+#include "lib/base/list.h"
+#include "lib/base/localdate.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/dbclist.h"
+#include "lib/dbc/debuglog.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/fh.h"
+#include "lib/sql/compiler/parameter.h"
+#include "lib/sql/machine/native.h"
+#include "lib/sql/machine/references.h"
+#include "lib/sql/sqltableopen.h"
 
-SQLEXECUNIT_S* SQLExecuteStatementS(DBCHANDLE, EVENTENV*, SQL_SESSION_CONTEXT_S*, SQLSTATEMENT_S*) {
-    return nullptr;
+namespace {
+
+constexpr KSSIZE_T kExecUnitHeapBlock = 8192;
+constexpr const char* kDebugFlag = "SQLLibrary";
+
+// What USER reads: the session's user.
+class UnitSessionUser final : public ks::sql::machine::SessionUser {
+  public:
+    explicit UnitSessionUser(const SQL_SESSION_CONTEXT_S* session) : session_(session) {}
+    std::string_view UserName() const override {
+        return session_->user != nullptr ? session_->user : "";
+    }
+
+  private:
+    const SQL_SESSION_CONTEXT_S* session_;
+};
+
+std::string Number(const void* handle) {
+    return std::to_string(reinterpret_cast<std::intptr_t>(handle));
 }
 
-SQLRESULT_S* SQLGetNextResultS(DBCHANDLE, SQLEXECUNIT_S*) {
-    return nullptr;
+template <typename Visit>
+void ForEach(KSLIST list, Visit visit) {
+    const int count = list != nullptr ? ks_lscount(list) : 0;
+    for (int i = 1; i <= count; ++i) {
+        visit(ks_lssetpos(list, KS_LS_NUMBER, &i));
+    }
 }
 
-DBCRETURN SQLDestroyExecUnitS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S*) {
+bool ParametersGiven(const SQLSTATEMENT_S& statement) {
+    for (int i = 1; i <= statement.params; ++i) {
+        auto* parameter = statement.paramtable != nullptr
+                              ? static_cast<const SQLPARAM*>(ks_tbget(statement.paramtable, i))
+                              : nullptr;
+        if (parameter == nullptr || parameter->value == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The file of every temporary table, created with no mode, or deleted.
+template <typename FileOperation>
+void TemporaryFiles(DBCHANDLE queue, const SQLSTATEMENT_S& statement, FileOperation operation) {
+    ForEach(statement.temptablelist, [&](void* element) {
+        auto* table = static_cast<const SQL_BASE_TABLE_S*>(element);
+        if (table != nullptr && table->table != nullptr) {
+            operation(queue, table->table->filetype, table->table->filename, "",
+                      table->table->attributes);
+        }
+    });
+}
+
+bool ResolveReferences(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
+    namespace machine = ks::sql::machine;
+    auto* user =
+        static_cast<UnitSessionUser*>(DBCAllocS(queue, unit.heap, sizeof(UnitSessionUser)));
+    if (user == nullptr) {
+        return false;
+    }
+    new (user) UnitSessionUser(unit.session_context);
+    const std::pair<const char*, void*> references[] = {
+        {machine::kSessionContextReference, static_cast<machine::SessionUser*>(user)},
+        {machine::kExecutionTimeReference, &unit.execution_time},
+        {machine::kExecutionHeapReference, &unit.heap},
+        {machine::kDynamicParameterTableReference, &unit.statement_context->paramtable},
+        {machine::kTableHandleListReference, &unit.table_handle_list},
+    };
+    for (const auto& [name, value] : references) {
+        DBCRunUnitResolveReferenceS(queue, unit.hrununit, name, value);
+    }
+    return DBCGetMsgCodeS(queue) >= 0;
+}
+
+// A new unit on its own heap with its run unit and lists; null on failure.
+SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
+                          SQLSTATEMENT_S* statement) {
+    KSHEAP heap = DBCCreateHeapS(queue, kExecUnitHeapBlock);
+    if (heap == nullptr) {
+        return nullptr;
+    }
+    auto* unit = static_cast<SQLEXECUNIT_S*>(DBCAllocS(queue, heap, sizeof(SQLEXECUNIT_S)));
+    if (unit == nullptr) {
+        DBCDestroyHeapS(heap);
+        return nullptr;
+    }
+    *unit = {};
+    unit->heap = heap;
+    DBCDebugLogS(kDebugFlag, ("SQLExecuteStatement: Statement=" + Number(statement) +
+                              ",ExecUnit=" + Number(unit))
+                                 .c_str());
+    unit->session_context = session;
+    unit->statement_context = statement;
+    unit->hrununit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
+    unit->result_list = DBCCreateListS(queue, heap);
+    DBCNowS(&unit->execution_time);
+    unit->table_handle_list = DBCCreateListS(queue, heap);
+    return unit;
+}
+
+// Frees the unit; the caller has taken it out of its session.
+void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
+    ForEach(unit->table_handle_list, [&](void* handle) { DSCloseTableS(queue, handle); });
+    if (unit->table_handle_list != nullptr) {
+        while (ks_lssetpos(unit->table_handle_list, KS_LS_FIRST, nullptr) != nullptr) {
+            ks_lsdelete(unit->table_handle_list);
+        }
+    }
+    ForEach(unit->result_list,
+            [&](void* result) { SQLDropResultS(queue, static_cast<SQLRESULT_S*>(result)); });
+    if (unit->statement_context != nullptr) {
+        TemporaryFiles(queue, *unit->statement_context, FHDeleteFileS);
+    }
+    if (unit->hrununit != nullptr) {
+        DBCDestroyRunUnitS(queue, unit->hrununit);
+    }
+    DBCDestroyHeapS(unit->heap);
+}
+
+// Destroys a unit that failed half way, adding nothing to the caller's queue.
+void Discard(SQLEXECUNIT_S* unit) {
+    DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
+    DestroyUnit(scratch, unit);
+    DBCDestroyMsgQueueS(scratch);
+}
+
+SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S* session,
+                       SQLSTATEMENT_S* statement) {
+    if (!ParametersGiven(*statement)) {
+        DBCRegisterMsgS(queue, "07002", 0, DBC_ERROR,
+                        "Missing value assignment for a dynamic parameter");
+        return nullptr;
+    }
+    SQLEXECUNIT_S* unit = CreateUnit(queue, session, statement);
+    if (unit == nullptr) {
+        return nullptr;
+    }
+    if (unit->hrununit == nullptr || unit->result_list == nullptr ||
+        unit->table_handle_list == nullptr || !ResolveReferences(queue, *unit)) {
+        Discard(unit);
+        return nullptr;
+    }
+    TemporaryFiles(queue, *statement, FHCreateFileS);
+    if (DBCGetMsgCodeS(queue) < 0 || ks::sql::OpenTables(queue, *unit) < 0) {
+        Discard(unit);
+        return nullptr;
+    }
+    ForEach(statement->planlist, [&](void* plan) {
+        SQLRESULT_S* result =
+            SQLGetResultS(queue, events, unit, static_cast<SQL_ACCESS_PLAN_S*>(plan));
+        if (result != nullptr) {
+            result->plan = static_cast<SQL_ACCESS_PLAN_S*>(plan);
+            DBCAppendListS(queue, unit->result_list, result);
+        }
+    });
+    unit->current_result =
+        static_cast<SQLRESULT_S*>(ks_lssetpos(unit->result_list, KS_LS_FIRST, nullptr));
+    DBCAppendListS(queue, session->exec_unit_list, unit);
+    return unit;
+}
+
+}  // namespace
+
+SQLEXECUNIT_S* SQLExecuteStatementS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv,
+                                    SQL_SESSION_CONTEXT_S* SessionContext,
+                                    SQLSTATEMENT_S* Statement) {
+    if (SessionContext == nullptr || Statement == nullptr) {
+        return nullptr;
+    }
+    return ks::GuardEntry(
+        static_cast<SQLEXECUNIT_S*>(nullptr),
+        [&] { return Execute(hMsgQueue, hEventEnv, SessionContext, Statement); },
+        ks::dbc::ReportTo(hMsgQueue));
+}
+
+SQLRESULT_S* SQLGetNextResultS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit) {
+    if (ExecUnit == nullptr) {
+        return nullptr;
+    }
+    SQLRESULT_S* next = nullptr;
+    if (ExecUnit->current_result != nullptr &&
+        ks_lssetpos(ExecUnit->result_list, KS_LS_ELEMENT, ExecUnit->current_result) != nullptr) {
+        next = static_cast<SQLRESULT_S*>(ks_lssetpos(ExecUnit->result_list, KS_LS_NEXT, nullptr));
+    }
+    ExecUnit->current_result = next;
+    if (next == nullptr) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    }
+    return next;
+}
+
+DBCRETURN SQLDestroyExecUnitS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit) {
+    if (ExecUnit == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    ks::GuardVoidEntry(
+        [&] {
+            DBCDebugLogS(kDebugFlag, ("SQLDestroyExecUnit: ExecUnit=" + Number(ExecUnit)).c_str());
+            KSLIST units = ExecUnit->session_context != nullptr
+                               ? ExecUnit->session_context->exec_unit_list
+                               : nullptr;
+            if (units != nullptr && ks_lssetpos(units, KS_LS_ELEMENT, ExecUnit) != nullptr) {
+                ks_lsdelete(units);
+            }
+            DestroyUnit(hMsgQueue, ExecUnit);
+        },
+        ks::dbc::ReportTo(hMsgQueue));
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
 void DBCNowS(DBCTIMESTAMP* Timestamp) {
-    *Timestamp = {};
+    if (Timestamp == nullptr) {
+        return;
+    }
+    const ks::os::LocalTime now = ks::os::Now();
+    *Timestamp = {static_cast<std::int16_t>(now.date.year),
+                  now.date.month,
+                  now.date.day,
+                  now.hour,
+                  now.minute,
+                  now.second,
+                  0};
 }

@@ -60,12 +60,20 @@ TEST_F(DmlRows, AFailureHalfWayKeepsTheRowsBeforeItAndTouchesNoneAfter) {
               (std::vector<Row>{{"1000", "a"}, {"40", "b"}, {"2", "c"}}));
 }
 
-TEST_F(DmlRows, QueriesThroughTemporaryTablesAreRefusedNotMisread) {
-    Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}, {"1", "one"}});
-    const std::vector<Row> rows = Rows("SELECT DISTINCT ID FROM A");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], "error:");
-    EXPECT_THAT(rows[0][1], ::testing::StartsWith("HYC00 "));
+TEST_F(DmlRows, QueriesThroughTemporaryTablesGiveTheirRows) {
+    Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))",
+          {{"1", "one"}, {"1", "one"}, {"2", "two"}, {"1", "uno"}});
+    EXPECT_EQ(Rows("SELECT DISTINCT ID FROM A"), (std::vector<Row>{{"1"}, {"2"}}));
+    EXPECT_EQ(Rows("SELECT DISTINCT ID, NAME FROM A ORDER BY NAME"),
+              (std::vector<Row>{{"1", "one"}, {"2", "two"}, {"1", "uno"}}));
+    EXPECT_EQ(Rows("SELECT ID, COUNT(*) FROM A GROUP BY ID ORDER BY ID DESC"),
+              (std::vector<Row>{{"2", "1"}, {"1", "3"}}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM A WHERE ID > 5"), (std::vector<Row>{{"0"}}));
+    // An INSERT fed by a grouped query writes the groups.
+    EXPECT_EQ(Rows("INSERT INTO A SELECT ID + 10, 'g' FROM A GROUP BY ID"),
+              (std::vector<Row>{{"2"}}));
+    EXPECT_EQ(Rows("SELECT ID FROM A WHERE ID > 10 ORDER BY ID"),
+              (std::vector<Row>{{"11"}, {"12"}}));
 }
 
 }  // namespace

@@ -195,9 +195,10 @@ TEST_F(TempTables, GroupTable) {
     const GroupCase cases[] = {
         // COUNT keeps no counter; without GROUP BY the table has no key.
         {"SELECT COUNT(*) FROM A", "MaxRecLen=10;Type=Memory", 2, 2, 0},
-        // g, the AVG result, its value and its integer counter; unique on g.
+        // g, the AVG result, its sum (a double, so that integers added up
+        // cannot wrap) and its integer counter; unique on g.
         {"SELECT NAME, AVG(AONLY) FROM A GROUP BY NAME",
-         "MaxRecLen=26;Type=Memory;Keys={{Unique=Yes;Components={{Offset=0;Length=1;Order=Asc;"
+         "MaxRecLen=30;Type=Memory;Keys={{Unique=Yes;Components={{Offset=0;Length=1;Order=Asc;"
          "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char}}}}",
          4, 3, 1},
         // A set function of HAVING alone joins the table afterwards.

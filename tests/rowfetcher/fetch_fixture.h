@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/files/fh.h"
 #include "lib/sql/execution/dmlrows.h"
-#include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -89,8 +90,15 @@ class SqlOnTempFiles : public ::testing::Test {
                 return "-";
             case DBC_VALUE_INTEGER:
                 return std::to_string(v.data.i);
-            case DBC_VALUE_DOUBLE:
-                return std::to_string(static_cast<long long>(v.data.f));
+            case DBC_VALUE_DOUBLE: {
+                // Whole numbers as integers, others with every digit a double holds.
+                if (v.data.f == static_cast<double>(static_cast<long long>(v.data.f))) {
+                    return std::to_string(static_cast<long long>(v.data.f));
+                }
+                char text[32];
+                std::snprintf(text, sizeof text, "%.15g", v.data.f);
+                return text;
+            }
             case DBC_VALUE_CHAR: {
                 std::string s = v.data.string.length == DBC_NTS
                                     ? std::string(v.data.string.data)

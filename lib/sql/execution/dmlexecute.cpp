@@ -1,20 +1,81 @@
-// The DML executors.
+// The executors of DELETE, INSERT and UPDATE.
 #include "lib/sql/execution/dmlexecute.h"
 
+#include "lib/base/entryguard.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/currentof.h"
+#include "lib/sql/execution/dmlrows.h"
+#include "lib/sql/execution/resulttable.h"
 
-SQLRESULT_S* DMExecuteDeleteS(DBCHANDLE, EVENTENV*, SQLEXECUNIT_S*, DMDELETEPLAN_S*) {
-    return nullptr;
+namespace {
+
+using namespace ks::sql::execution;
+
+bool Autocommit(const SQLEXECUNIT_S& unit) {
+    const SQLSTATEMENT_S* statement = unit.statement_context;
+    return statement != nullptr && statement->autocommit != nullptr &&
+           DBCStrCmpS(statement->autocommit, DBC_NTS, "On", DBC_NTS) == 0;
 }
-SQLRESULT_S* DMExecuteInsertS(DBCHANDLE, EVENTENV*, SQLEXECUNIT_S*, DMINSERTPLAN_S*) {
-    return nullptr;
+
+// Runs `rows` for a new row-count result and stores its count; 100 is
+// cleared before returning.
+template <typename Rows>
+SQLRESULT_S* CountRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, Rows rows) {
+    if (unit == nullptr) {
+        return nullptr;
+    }
+    return ks::GuardEntry(
+        static_cast<SQLRESULT_S*>(nullptr),
+        [&]() -> SQLRESULT_S* {
+            SQLRESULT_S* result = NewResult(queue, *unit, SQL_RESULT_ROWCOUNT);
+            if (result != nullptr) {
+                result->rowcount = rows();
+            }
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            return result;
+        },
+        ks::dbc::ReportTo(queue));
 }
-SQLRESULT_S* DMExecuteUpdateS(DBCHANDLE, EVENTENV*, SQLEXECUNIT_S*, DMUPDATEPLAN_S*) {
-    return nullptr;
+
+}  // namespace
+
+SQLRESULT_S* DMExecuteDeleteS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,
+                              DMDELETEPLAN_S* Plan) {
+    return CountRows(hMsgQueue, ExecUnit, [&]() -> long {
+        if (Plan == nullptr) {
+            return 0;
+        }
+        if (Plan->cursorname != nullptr) {
+            DBCHANDLE table =
+                GetCursorTableHandle(hMsgQueue, *ExecUnit, Plan->cursorname, Plan->tablename);
+            return table != nullptr && DeleteCurrentRow(hMsgQueue, table) ? 1 : 0;
+        }
+        return DeleteRows(hMsgQueue, ExecUnit->hrununit, *Plan, Autocommit(*ExecUnit), hEventEnv);
+    });
 }
-SQLRESULT_S* DMExecuteSelectS(DBCHANDLE, SQLEXECUNIT_S*, DMSELECTPLAN_S*) {
-    return nullptr;
+
+SQLRESULT_S* DMExecuteInsertS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,
+                              DMINSERTPLAN_S* Plan) {
+    return CountRows(hMsgQueue, ExecUnit, [&]() -> long {
+        return Plan != nullptr ? InsertRows(hMsgQueue, ExecUnit->hrununit, *Plan, hEventEnv) : 0;
+    });
 }
-SQLRESULT_S* DMExecuteUnionS(DBCHANDLE, SQLEXECUNIT_S*, DMUNIONPLAN_S*) {
-    return nullptr;
+
+SQLRESULT_S* DMExecuteUpdateS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,
+                              DMUPDATEPLAN_S* Plan) {
+    return CountRows(hMsgQueue, ExecUnit, [&]() -> long {
+        if (Plan == nullptr) {
+            return 0;
+        }
+        if (Plan->cursorname != nullptr) {
+            DBCHANDLE table =
+                GetCursorTableHandle(hMsgQueue, *ExecUnit, Plan->cursorname, Plan->tablename);
+            return table != nullptr && UpdateCurrentRow(hMsgQueue, ExecUnit->hrununit, table, *Plan)
+                       ? 1
+                       : 0;
+        }
+        return UpdateRows(hMsgQueue, ExecUnit->hrununit, *Plan, Autocommit(*ExecUnit), hEventEnv);
+    });
 }

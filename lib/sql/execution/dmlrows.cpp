@@ -6,10 +6,10 @@
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/execution/resultfile.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/queryexecute.h"
+#include "lib/sql/execution/resultfile.h"
 
 namespace ks::sql::execution {
 namespace {
@@ -92,7 +92,9 @@ bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table,
     return true;
 }
 
-bool InsertImage(DBCHANDLE queue, DBCHANDLE table,
+// Writes one new record of the values in `image` (from entry 1) and
+// dispatches the insert event.
+bool InsertImage(DBCHANDLE queue, DBCHANDLE table, const DMINSERTPLAN_S& plan, EVENTENV* events,
                  const std::vector<const DMINSERTVALUE_S*>& values, const DBCVALUE* image) {
     DSSetRowS(queue, table, 4, 0);
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -100,12 +102,26 @@ bool InsertImage(DBCHANDLE queue, DBCHANDLE table,
             return false;
         }
     }
-    return Repeat(queue, [&] { return DSInsertS(queue, table); }) >= 0;
+    if (Repeat(queue, [&] { return DSInsertS(queue, table); }) < 0) {
+        return false;
+    }
+    SQLDispatchEventS(queue, events, plan.basetable->table, table, SQL_EVENT_INSERT);
+    return true;
 }
 
 }  // namespace
 
-long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool autocommit) {
+bool DeleteCurrentRow(DBCHANDLE queue, DBCHANDLE table) {
+    return Repeat(queue, [&] { return DSDeleteS(queue, table); }) >= 0;
+}
+
+bool UpdateCurrentRow(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DMUPDATEPLAN_S& plan) {
+    return PutValues(queue, unit, table, Values(plan.setlist)) &&
+           Repeat(queue, [&] { return DSUpdateS(queue, table); }) >= 0;
+}
+
+long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool autocommit,
+                EVENTENV* events) {
     DMQUERYPLAN_S* query = plan.query;
     const auto* base =
         query != nullptr && query->tablelist != nullptr
@@ -115,24 +131,33 @@ long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool
     if (table == nullptr) {
         return 0;
     }
-    return ChangeRows(queue, unit, query, table, autocommit,
-                      [&] { return Repeat(queue, [&] { return DSDeleteS(queue, table); }) >= 0; });
+    return ChangeRows(queue, unit, query, table, autocommit, [&] {
+        SQLDispatchEventS(queue, events, base->table, table, SQL_EVENT_DELETE);
+        return DBCGetMsgCodeS(queue) >= 0 && DeleteCurrentRow(queue, table);
+    });
 }
 
-long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit) {
+long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit,
+                EVENTENV* events) {
     DBCHANDLE table =
         plan.basetable != nullptr ? HandleIn(queue, unit, plan.basetable->handle) : nullptr;
     if (table == nullptr) {
         return 0;
     }
     const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
+    PDSTABLE_S definition = plan.basetable->table;
     return ChangeRows(queue, unit, plan.query, table, autocommit, [&] {
-        return PutValues(queue, unit, table, values) &&
-               Repeat(queue, [&] { return DSUpdateS(queue, table); }) >= 0;
+        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
+        if (DBCGetMsgCodeS(queue) < 0 || !PutValues(queue, unit, table, values) ||
+            Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
+            return false;
+        }
+        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_AFTER_UPDATE);
+        return true;
     });
 }
 
-long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan) {
+long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan, EVENTENV* events) {
     DBCHANDLE table =
         plan.basetable != nullptr ? HandleIn(queue, unit, plan.basetable->handle) : nullptr;
     if (table == nullptr) {
@@ -159,7 +184,7 @@ long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan) {
     long rows = 0;
     long kept = 0;
     if (plan.query == nullptr) {
-        if (evaluate() && InsertImage(queue, table, values, image.data())) {
+        if (evaluate() && InsertImage(queue, table, plan, events, values, image.data())) {
             ++rows;
         }
     } else if (plan.materialize) {
@@ -168,14 +193,14 @@ long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan) {
         });
         for (long row = 1; row <= kept && DBCGetMsgCodeS(queue) >= 0; ++row) {
             if (!GetRowImage(file, row, image.data(), columns) ||
-                !InsertImage(queue, table, values, image.data())) {
+                !InsertImage(queue, table, plan, events, values, image.data())) {
                 break;
             }
             ++rows;
         }
     } else {
         ForEachRow(queue, unit, plan.query, [&] {
-            if (!evaluate() || !InsertImage(queue, table, values, image.data())) {
+            if (!evaluate() || !InsertImage(queue, table, plan, events, values, image.data())) {
                 return false;
             }
             ++rows;

@@ -5,17 +5,28 @@
 
 #include "lib/dbc/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
+#include "lib/sql/execution/events/tableevents.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {
 
 // Each returns the rows deleted, updated or inserted; an error stops the
 // loop and stays in the queue, the rows counted so far are returned. With
-// `autocommit` the table's locks are released at the end.
-long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool autocommit);
-long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit);
+// `autocommit` the table is committed at the end. The table events go to
+// `events` (may be null): delete before each delete, insert after each
+// insert, before and after update around each update.
+long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool autocommit,
+                EVENTENV* events = nullptr);
+long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit,
+                EVENTENV* events = nullptr);
 // An INSERT whose query reads the target table reads all its rows before
 // the first insert, so the statement never reads its own rows.
-long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan);
+long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan,
+                EVENTENV* events = nullptr);
+
+// The positioned forms: the record `table` stands on is deleted, or gets
+// the SET values (evaluated in `unit`) and is rewritten. True when done.
+bool DeleteCurrentRow(DBCHANDLE queue, DBCHANDLE table);
+bool UpdateCurrentRow(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DMUPDATEPLAN_S& plan);
 
 }  // namespace ks::sql::execution

@@ -36,5 +36,4 @@ struct SQLEXECUNIT_S {
     SQLRESULT_S* current_result;
     DBCTIMESTAMP execution_time;  // every current date or time of the execution
     KSLIST table_handle_list;     // DBCHANDLE of the tables opened for the unit
-    void* session_user;           // what USER reads (a ks::sql::machine::SessionUser)
 };

@@ -4,6 +4,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/dependentpass.h"
+#include "lib/sql/execution/grouping/setfunctionvalue.h"
 #include "lib/sql/planner/planner.h"
 
 DBCRETURN DMExecuteQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,
@@ -15,22 +16,19 @@ DBCRETURN DMExecuteQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* 
     auto* executed =
         static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(hMsgQueue, RunUnit, Plan->executed));
     const bool first = executed == nullptr || executed->i == 0;
-    // Until the temporary tables of the passes are opened here, such a
-    // query is refused before any column is bound.
-    if ((Plan->dependent != nullptr || Plan->temporary) &&
-        FillQueryPlanTable(hMsgQueue, RunUnit, Plan) < 0) {
+    if (first && (BindColumnReferences(hMsgQueue, Plan, RunUnit) < 0 ||
+                  AttachSetFunctionValues(hMsgQueue, Plan) < 0)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    if (first && BindColumnReferences(hMsgQueue, Plan, RunUnit) < 0) {
+    // The dependent pass runs on every call: a subquery read again for
+    // another outer row refills its table.
+    if (Plan->dependent != nullptr &&
+        (DMExecuteQueryS(hMsgQueue, RunUnit, Plan->dependent, HandleList) < 0 ||
+         FillQueryPlanTable(hMsgQueue, RunUnit, Plan) < 0)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    if (Plan->dependent != nullptr) {
-        if (DMExecuteQueryS(hMsgQueue, RunUnit, Plan->dependent, HandleList) < 0 ||
-            FillQueryPlanTable(hMsgQueue, RunUnit, Plan) < 0) {
-            return DBCGetMsgCodeS(hMsgQueue);
-        }
-    }
-    if (first && DMCreateAccessPlanS(hMsgQueue, DBCRunUnitGetHeapS(hMsgQueue, RunUnit), Plan) >= 0 &&
+    if (first &&
+        DMCreateAccessPlanS(hMsgQueue, DBCRunUnitGetHeapS(hMsgQueue, RunUnit), Plan) >= 0 &&
         executed != nullptr) {
         executed->i = 1;
     }

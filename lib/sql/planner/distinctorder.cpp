@@ -70,6 +70,8 @@ DMQUERYPLAN_S* DependentPlan(const Compile& c, const DMQUERYPLAN_S* plan) {
         dependent->columns += dependent->extracolumns;
         dependent->extracolumns = 0;
         dependent->temporary = plan->dependent != nullptr ? 1 : 0;
+        // A grouped plan keeps finding its groups by their key.
+        dependent->groupkey = plan->groupkey;
     }
     return dependent;
 }

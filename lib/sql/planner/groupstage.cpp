@@ -6,7 +6,8 @@
 // left empty), then one column per set function in the order of the plan's
 // set-function list, carrying its argument (none for COUNT(*)).
 // The group table's row: the plan's columns, each set function's value
-// column (its `column`) and, but for COUNT, an integer counter behind it.
+// column (its `column`; a double for the sums of SUM and AVG) and, but for
+// COUNT, an integer counter behind it.
 #include "lib/dbc/value_types.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/planner/temptable.h"
@@ -29,7 +30,10 @@ void ReferenceGroupColumn(const Compile& c, DMQUERYPLAN_S* plan, const DMBASETAB
                           int number) {
     RESULTCOLUMN* column = DMQueryColumnAt(plan, number);
     if (column->base.source == DM_SOURCE_SET_FUNCTION) {
-        Reference(c, plan, base, column, number);
+        // The reference is bound with the others, but the column's value is
+        // what its expression computes, not what the table holds.
+        SQLCOLUMNREF_S* unused = nullptr;
+        compiler::CreateColumnReference(c, plan, base, DSColumnAt(base->table, number), &unused);
         SQLGenerateStopS(c.queue, c.code());
         return;
     }
@@ -58,7 +62,11 @@ std::vector<int> CreateSetFunctionColumns(const Compile& c, DMQUERYPLAN_S* plan,
         compiler::PlaceInRow(plan, column);
         added.push_back(plan->columns + plan->extracolumns);
     };
-    hidden(function->descriptor);
+    // A sum (of SUM or AVG) is kept as a double: integers added up there
+    // neither wrap nor lose a digit before the count of rows could.
+    const int type = function->base.type;
+    hidden(type == DM_SETFN_AVG || type == DM_SETFN_SUM ? compiler::MakeDescriptor(DM_DESC_DOUBLE)
+                                                        : function->descriptor);
     if (!added.empty()) {
         function->base.column = added.front();
     }

@@ -7,6 +7,7 @@
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/fh.h"
 
 namespace ks::sql::execution {
 namespace {
@@ -26,14 +27,25 @@ void ForEach(KSLIST list, Visit visit) {
 }  // namespace
 
 DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
-    // Temporary tables are made for each execution by their own stage.
-    std::set<const void*> temporary;
-    ForEach(statement->temptablelist, [&](void* element) { temporary.insert(element); });
+    // Temporary tables are made anew for each execution, then opened with
+    // the others; they go when the execution closes them.
+    std::set<const void*> created;
     bool failed = false;
+    ForEach(statement->temptablelist, [&](void* element) {
+        auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
+        if (failed || entry->table == nullptr) {
+            return;
+        }
+        failed = FHCreateFileS(queue, entry->table->filetype, entry->table->filename, "",
+                               entry->attributes != nullptr ? entry->attributes : "") < 0;
+        if (!failed) {
+            created.insert(element);
+        }
+    });
     ForEach(statement->tablelist, [&](void* element) {
         auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
         DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
-        if (failed || cell == nullptr || cell->p != nullptr || temporary.count(element) != 0) {
+        if (failed || cell == nullptr || cell->p != nullptr) {
             return;
         }
         const std::string mode =
@@ -43,17 +55,27 @@ DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUN
     });
     if (failed) {
         CloseStatementTables(queue, statement, unit);
+        // The files made before the failure go too.
+        for (const void* element : created) {
+            const auto* entry = static_cast<const SQL_BASE_TABLE_S*>(element);
+            FHDeleteFileS(queue, entry->table->filetype, entry->table->filename, "", "");
+        }
     }
     return DBCGetMsgCodeS(queue);
 }
 
 void CloseStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
+    std::set<const void*> temporary;
+    ForEach(statement->temptablelist, [&](void* element) { temporary.insert(element); });
     ForEach(statement->tablelist, [&](void* element) {
         auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
         if (DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
             cell != nullptr && cell->p != nullptr) {
             DSCloseTableS(queue, cell->p);
             cell->p = nullptr;
+            if (temporary.count(element) != 0) {
+                FHDeleteFileS(queue, entry->table->filetype, entry->table->filename, "", "");
+            }
         }
     });
 }

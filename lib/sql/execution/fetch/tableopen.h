@@ -9,10 +9,12 @@
 
 namespace ks::sql::execution {
 
-// Opens every table of the statement's table list with its mode; on the
-// first failure closes what it opened. The queue's code.
+// Creates the files of the statement's temporary tables, then opens every
+// table of its table list with its mode; on the first failure closes what
+// it opened and deletes what it created. The queue's code.
 DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit);
-// Closes the tables OpenStatementTables opened and clears their cells.
+// Closes the tables OpenStatementTables opened, clears their cells and
+// deletes the files of the temporary ones.
 void CloseStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit);
 // Points the value cell of every column reference of `plan` at the bound
 // value of its column in the open table.

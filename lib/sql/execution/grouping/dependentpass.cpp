@@ -2,24 +2,59 @@
 #include "lib/sql/execution/grouping/dependentpass.h"
 
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/grouping/distinctorder.h"
+#include "lib/sql/execution/grouping/emptytable.h"
+#include "lib/sql/execution/grouping/setfunctiongroup.h"
 
 namespace ks::sql::execution {
+namespace {
 
-DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT /*unit*/, DMQUERYPLAN_S* /*plan*/) {
-    DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
-                    "DISTINCT, ORDER BY, GROUP BY and set functions are not supported yet");
-    return DBCGetMsgCodeS(queue);
+// The next row of `plan`, asked again while the fetcher is still executing.
+DBCRETURN Fetch(DBCHANDLE queue, PRUNUNIT unit, int orientation, DMQUERYPLAN_S* plan) {
+    DBCRETURN code = DMFetchS(queue, unit, orientation, plan);
+    while (code == DBC_STILL_EXECUTING) {
+        code = DMFetchS(queue, unit, orientation, plan);
+    }
+    return code;
 }
 
-}  // namespace ks::sql::execution
+bool HasRow(DBCRETURN code) {
+    return code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO;
+}
 
-#include "lib/sql/execution/grouping/unionrow.h"
+}  // namespace
 
-namespace ks::sql::execution {
-
-DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT /*unit*/, DMQUERYPLAN_S* /*source*/,
-                         DMQUERYPLAN_S* /*target*/, int /*all*/) {
-    DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR, "UNION is not supported yet");
+DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan) {
+    DMQUERYPLAN_S* source = plan->dependent;
+    const PassTable table = QueryPlanTable(queue, unit, plan);
+    if (source == nullptr || table.handle == nullptr ||
+        DeleteQueryPlanTable(queue, unit, plan, table) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    const bool functions =
+        plan->setfunctionlist != nullptr && ks_lscount(plan->setfunctionlist) > 0;
+    const bool grouped = plan->group != nullptr || functions;
+    DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, source);
+    if (code < 0) {
+        return code;
+    }
+    if (functions && plan->group == nullptr) {
+        // One row, rows or not: COUNT(*) over nothing is 0.
+        if (InsertRow(queue, unit, source, plan, table) < 0 ||
+            FetchFirstQueryPlanRow(queue, table) < 0) {
+            return DBCGetMsgCodeS(queue);
+        }
+    }
+    while (HasRow(code)) {
+        const DBCRETURN written = grouped ? SetFunctionGroupBy(queue, unit, source, plan, table)
+                                          : DistinctOrderBy(queue, unit, source, plan, table);
+        if (written < 0) {
+            return written;
+        }
+        code = Fetch(queue, unit, DM_FETCH_NEXT, source);
+    }
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
     return DBCGetMsgCodeS(queue);
 }
 

@@ -13,4 +13,11 @@ namespace ks::sql::execution {
 DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
                          DMQUERYPLAN_S* target, int all);
 
+// The `all` to insert the rows of member `member` (from 1) of `querylist`
+// (DMUNIONQUERY_S*) with. UNIONs group from the left, so every member up
+// to and including the last one joined by UNION without ALL loses its
+// duplicates, the first member among them; the members after it keep every
+// row.
+int UnionMemberAll(KSLIST querylist, int member);
+
 }  // namespace ks::sql::execution

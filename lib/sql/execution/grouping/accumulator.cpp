@@ -1,0 +1,194 @@
+// Starting, folding and reading the accumulators of set functions.
+#include "lib/sql/execution/grouping/accumulator.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value.h"
+#include "lib/sql/parser/tree/parsetree.h"
+
+namespace ks::sql::execution {
+namespace {
+
+DBCVALUE Integer(std::int64_t number) {
+    DBCVALUE value{};
+    value.type = DBC_VALUE_INTEGER;
+    value.data.i = static_cast<std::int32_t>(number);
+    return value;
+}
+
+DBCVALUE Double(double number) {
+    DBCVALUE value{};
+    value.type = DBC_VALUE_DOUBLE;
+    value.data.f = number;
+    return value;
+}
+
+DBCVALUE Null() {
+    return DBCVALUE{};
+}
+
+DBCRETURN OutOfRange(DBCHANDLE queue) {
+    DBCRegisterMsgS(queue, "22003", 0, DBC_ERROR, "Value out of range ");
+    return DBCGetMsgCodeS(queue);
+}
+
+bool IsNumber(const DBCVALUE& value) {
+    return value.type == DBC_VALUE_INTEGER || value.type == DBC_VALUE_DOUBLE;
+}
+
+double AsDouble(const DBCVALUE& value) {
+    return value.type == DBC_VALUE_INTEGER ? value.data.i : value.data.f;
+}
+
+DBCRETURN Put(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE& value) {
+    return DSPutDataS(queue, table, column, &value, 1);
+}
+
+// The integer in `column`; false with the queue's report when it cannot be
+// read.
+bool GetCount(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t& count) {
+    DBCVALUE value{};
+    if (DSGetDataS(queue, table, column, &value) < 0) {
+        return false;
+    }
+    count = value.type == DBC_VALUE_INTEGER  ? value.data.i
+            : value.type == DBC_VALUE_DOUBLE ? static_cast<std::int64_t>(value.data.f)
+                                             : 0;
+    return true;
+}
+
+// One more in the counter `column`.
+DBCRETURN Increment(DBCHANDLE queue, DBCHANDLE table, int column) {
+    std::int64_t count = 0;
+    if (!GetCount(queue, table, column, count)) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (count >= std::numeric_limits<std::int32_t>::max()) {
+        return OutOfRange(queue);
+    }
+    return Put(queue, table, column, Integer(count + 1));
+}
+
+DBCRETURN AddToSum(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE& value) {
+    DBCVALUE sum{};
+    if (DSGetDataS(queue, table, column, &sum) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (!IsNumber(value)) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Data type mismatch");
+        return DBCGetMsgCodeS(queue);
+    }
+    const double total = (IsNumber(sum) ? AsDouble(sum) : 0.0) + AsDouble(value);
+    if (!std::isfinite(total)) {
+        return OutOfRange(queue);
+    }
+    if (Put(queue, table, column, Double(total)) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return Increment(queue, table, column + 1);
+}
+
+DBCRETURN KeepExtreme(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE& value,
+                      int wanted) {
+    std::int64_t count = 0;
+    if (!GetCount(queue, table, column + 1, count)) {
+        return DBCGetMsgCodeS(queue);
+    }
+    bool keep = count == 0;
+    if (!keep) {
+        DBCVALUE kept{};
+        if (DSGetDataS(queue, table, column, &kept) < 0) {
+            return DBCGetMsgCodeS(queue);
+        }
+        const int order = DBCCompareS(queue, &value, &kept);
+        if (order == -2) {
+            return DBCGetMsgCodeS(queue);
+        }
+        keep = order == wanted;
+    }
+    if (keep && Put(queue, table, column, value) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return Increment(queue, table, column + 1);
+}
+
+bool IntegerAverage(const DESCRIPTOR& descriptor) {
+    return descriptor.type == DM_DESC_INTEGER || descriptor.type == DM_DESC_SMALLINT ||
+           descriptor.type == DM_DESC_TINYINT || descriptor.type == DM_DESC_BIT;
+}
+
+}  // namespace
+
+DBCRETURN PutStartValues(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function) {
+    switch (function.type) {
+        case DM_SETFN_COUNT:
+            return Put(queue, table, function.column, Integer(0));
+        case DM_SETFN_AVG:
+        case DM_SETFN_SUM:
+            if (Put(queue, table, function.column, Double(0.0)) < 0) {
+                return DBCGetMsgCodeS(queue);
+            }
+            return Put(queue, table, function.column + 1, Integer(0));
+        default:  // MAX, MIN
+            if (Put(queue, table, function.column, Null()) < 0) {
+                return DBCGetMsgCodeS(queue);
+            }
+            return Put(queue, table, function.column + 1, Integer(0));
+    }
+}
+
+DBCRETURN FoldValue(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
+                    const DBCVALUE& value) {
+    switch (function.type) {
+        case DM_SETFN_COUNT:
+            return Increment(queue, table, function.column);
+        case DM_SETFN_AVG:
+        case DM_SETFN_SUM:
+            return AddToSum(queue, table, function.column, value);
+        case DM_SETFN_MAX:
+            return KeepExtreme(queue, table, function.column, value, 1);
+        default:  // MIN
+            return KeepExtreme(queue, table, function.column, value, -1);
+    }
+}
+
+DBCRETURN GroupFunctionValue(DBCHANDLE queue, DBCHANDLE table, const RESULTFUNCTION& function,
+                             DBCVALUE* result) {
+    const SQLRESULTFUNCTION_S& f = function.base;
+    if (f.type == DM_SETFN_AVG || f.type == DM_SETFN_SUM) {
+        std::int64_t count = 0;
+        if (!GetCount(queue, table, f.column + 1, count)) {
+            return DBCGetMsgCodeS(queue);
+        }
+        if (count == 0) {
+            result->type = DBC_VALUE_NULL;
+            return DBCGetMsgCodeS(queue);
+        }
+    }
+    DBCVALUE sum{};
+    if (DSGetDataS(queue, table, f.column, f.type == DM_SETFN_AVG ? &sum : result) < 0 ||
+        f.type != DM_SETFN_AVG) {
+        return DBCGetMsgCodeS(queue);
+    }
+    std::int64_t count = 0;
+    GetCount(queue, table, f.column + 1, count);
+    if (sum.type == DBC_VALUE_NO_DATA) {
+        result->type = DBC_VALUE_NO_DATA;
+    } else if (IntegerAverage(function.descriptor)) {
+        // An average of integers is an integer, cut toward zero; the sum of
+        // 32-bit values is exact in a double far beyond any row count here.
+        const auto total = static_cast<std::int64_t>(AsDouble(sum));
+        result->type = DBC_VALUE_INTEGER;
+        result->data.i = static_cast<std::int32_t>(total / count);
+    } else {
+        result->type = DBC_VALUE_DOUBLE;
+        result->data.f = AsDouble(sum) / static_cast<double>(count);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::sql::execution

@@ -1,0 +1,164 @@
+// Group rows: made on a group's first row, folded into for every row.
+#include "lib/sql/execution/grouping/setfunctiongroup.h"
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/compiler/setfunction.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/grouping/accumulator.h"
+#include "lib/sql/execution/grouping/rowdata.h"
+
+namespace ks::sql::execution {
+namespace {
+
+bool Missing(const DBCVALUE& value) {
+    return value.type == DBC_VALUE_NULL || value.type == DBC_VALUE_NO_DATA;
+}
+
+// Puts the group columns of the current source row into `table` from
+// column `first` on, in the order of the GROUP BY.
+DBCRETURN PutGroupColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                          const DMQUERYPLAN_S* target, DBCHANDLE table, bool same_numbers,
+                          int first) {
+    int next = first;
+    ForEachOf<int>(target->group, [&](int* number) {
+        DBCVALUE scratch{};
+        const DBCVALUE* value = DBCGetMsgCodeS(queue) >= 0
+                                    ? ColumnValue(queue, unit, source, *number, scratch)
+                                    : nullptr;
+        if (value != nullptr) {
+            DSPutDataS(queue, table, same_numbers ? *number : next++, value, 1);
+        }
+    });
+    return DBCGetMsgCodeS(queue);
+}
+
+// Positions `table` on the group row of the current source row; 100 when
+// there is none.
+DBCRETURN FindGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                    const DMQUERYPLAN_S* target, DBCHANDLE table) {
+    if (target->groupkey <= 0) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "A grouped query has no group key");
+        return DBCGetMsgCodeS(queue);
+    }
+    if (DSSetRowS(queue, table, 4, 0) < 0 ||
+        PutGroupColumns(queue, unit, source, target, table, true, 0) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return DSFetchS(queue, table, DS_FETCH_POSITION, target->groupkey, 0, DS_POS_EQUAL, nullptr);
+}
+
+// Whether `value` is new for its group in the DISTINCT table of `function`;
+// a new one is recorded there.
+bool FirstInGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                  const DMQUERYPLAN_S* target, const SQLRESULTFUNCTION_S& function,
+                  const DBCVALUE& value) {
+    DBCHANDLE seen = HandleInCell(queue, unit, function.distincthandle);
+    if (seen == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                        "The DISTINCT table of a set function is not open");
+        return false;
+    }
+    if (DSSetRowS(queue, seen, 4, 0) < 0 || DSPutDataS(queue, seen, 1, &value, 1) < 0 ||
+        PutGroupColumns(queue, unit, source, target, seen, false, 2) < 0) {
+        return false;
+    }
+    if (DSFetchS(queue, seen, DS_FETCH_POSITION, 1, 0, DS_POS_EQUAL, nullptr) != DBC_NO_DATA) {
+        return false;
+    }
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    return DSInsertS(queue, seen) >= 0;
+}
+
+DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+               const DMQUERYPLAN_S* target, DBCHANDLE table, const SQLRESULTFUNCTION_S& function) {
+    const bool counts_rows = function.type == DM_SETFN_COUNT && function.distinct == 0;
+    DBCVALUE scratch{};
+    const DBCVALUE* value = &scratch;
+    if (!counts_rows) {
+        value = EvaluateValue(queue, unit, function.expression);
+        if (value == nullptr) {
+            return DBCGetMsgCodeS(queue);
+        }
+        if (Missing(*value)) {
+            return DBCGetMsgCodeS(queue);
+        }
+        value = StoredForm(value, scratch);
+        if (function.distinct != 0 &&
+            !FirstInGroup(queue, unit, source, target, function, *value)) {
+            return DBCGetMsgCodeS(queue);
+        }
+    }
+    return FoldValue(queue, table, function, *value);
+}
+
+// Columns that are neither grouped nor set functions show the value of the
+// group's last row.
+DBCRETURN PutLastRowColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                            const DMQUERYPLAN_S* target, const PassTable& table) {
+    const int columns = target->columns + target->extracolumns;
+    for (int i = 1; i <= columns && i <= source->columns + source->extracolumns &&
+                    i <= table.definition->columns;
+         ++i) {
+        const RESULTCOLUMN* column = DMQueryColumnAt(target, i);
+        if (column == nullptr || column->base.source != DM_SOURCE_EXPRESSION ||
+            column->base.expression < 0) {
+            continue;
+        }
+        DBCVALUE scratch{};
+        const DBCVALUE* value = ColumnValue(queue, unit, source, i, scratch);
+        if (value == nullptr || DSPutDataS(queue, table.handle, i, value, 1) < 0) {
+            break;
+        }
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace
+
+DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                    const DMQUERYPLAN_S* target, const PassTable& table) {
+    if (PutRowData(queue, unit, source, target, table) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
+        if (DBCGetMsgCodeS(queue) >= 0) {
+            PutStartValues(queue, table.handle, function->base);
+        }
+    });
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return DSInsertS(queue, table.handle);
+}
+
+DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                             const DMQUERYPLAN_S* target, const PassTable& table) {
+    if (target->group != nullptr) {
+        DBCRETURN found = FindGroup(queue, unit, source, target, table.handle);
+        if (found == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            if (InsertRow(queue, unit, source, target, table) < 0) {
+                return DBCGetMsgCodeS(queue);
+            }
+            found = FindGroup(queue, unit, source, target, table.handle);
+            if (found == DBC_NO_DATA) {
+                DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "A group row written is not found");
+            }
+        }
+        if (DBCGetMsgCodeS(queue) < 0) {
+            return DBCGetMsgCodeS(queue);
+        }
+    }
+    ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
+        if (DBCGetMsgCodeS(queue) >= 0) {
+            Fold(queue, unit, source, target, table.handle, function->base);
+        }
+    });
+    if (DBCGetMsgCodeS(queue) < 0 || PutLastRowColumns(queue, unit, source, target, table) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return DSUpdateS(queue, table.handle);
+}
+
+}  // namespace ks::sql::execution

@@ -1,0 +1,21 @@
+// GROUP BY and set functions: every row of the dependent plan folded into
+// its group's row of the temporary table.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "lib/sql/execution/grouping/passtable.h"
+
+namespace ks::sql::execution {
+
+// Writes a new group row from the current row of `source`, with the
+// starting values of every set function of `target`. The queue's code.
+DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                    const DMQUERYPLAN_S* target, const PassTable& table);
+
+// Folds the current row of `source` into its group: the group row is found
+// (or made) by the group key; without GROUP BY `table` already stands on
+// its single row. The queue's code.
+DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                             const DMQUERYPLAN_S* target, const PassTable& table);
+
+}  // namespace ks::sql::execution

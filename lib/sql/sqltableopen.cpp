@@ -1,0 +1,232 @@
+// Opening the tables of an execution.
+#include "lib/sql/sqltableopen.h"
+
+#include <array>
+#include <string_view>
+
+#include "lib/base/list.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/facade/dsfacade.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::sql {
+namespace {
+
+// Open attribute strings are built in a buffer of this many characters.
+constexpr DBCLEN kOpenAttributesMax = 4096;
+
+bool Given(const KSTCHAR_T* text) {
+    return text != nullptr && text[0] != '\0';
+}
+
+// File types whose files are checked against the definition when opened:
+// mbp 1K, mbp 4K, C-ISAM and D-ISAM.
+bool ChecksAttributes(int file_type) {
+    return file_type == 4 || file_type == 5 || file_type == 7 || file_type == 8;
+}
+
+// A value holding a separator is braced, so that it stays one value.
+std::string Value(std::string_view value) {
+    if (value.find_first_of(";={}") == std::string_view::npos) {
+        return std::string(value);
+    }
+    return "{" + std::string(value) + "}";
+}
+
+// Appends to a buffer of kOpenAttributesMax characters as DBCStrCatS does:
+// false, with "01004" in the queue, once the text is cut.
+class AttributeBuffer {
+  public:
+    explicit AttributeBuffer(DBCHANDLE queue) : queue_(queue) { text_[0] = '\0'; }
+    bool Append(std::string_view piece) {
+        const DBCLEN before = DBCStrLenS(text_.data(), DBC_NTS);
+        const std::string copy(piece);
+        DBCStrCatS(queue_, text_.data(), kOpenAttributesMax, before, copy.c_str(), DBC_NTS);
+        fits_ = fits_ && before + static_cast<DBCLEN>(piece.size()) < kOpenAttributesMax;
+        return fits_;
+    }
+    void Pair(const char* key, std::string_view value) {
+        Append(";");
+        Append(key);
+        Append("=");
+        Append(value);
+    }
+    bool fits() const { return fits_; }
+    std::string text() const { return text_.data(); }
+
+  private:
+    DBCHANDLE queue_;
+    std::array<KSTCHAR_T, kOpenAttributesMax> text_{};
+    bool fits_ = true;
+};
+
+// A catalog is protected when it refuses a mode that no grant can name;
+// an unprotected catalog allows every mode.
+bool IsProtected(DBCHANDLE queue, DBCHANDLE catalog) {
+    return DSVerifyTableModeS(queue, catalog, "", 0, "", 0, "", 0, "-", DBC_NTS) == 0;
+}
+
+int Verify(DBCHANDLE queue, DBCHANDLE catalog, const SQL_SESSION_CONTEXT_S& session,
+           const KSTCHAR_T* schema, const KSTCHAR_T* name, const KSTCHAR_T* mode) {
+    return DSVerifyTableModeS(queue, catalog, schema, DBC_NTS, name != nullptr ? name : "", DBC_NTS,
+                              session.user != nullptr ? session.user : "", DBC_NTS,
+                              mode != nullptr ? mode : "", DBC_NTS);
+}
+
+// 1 when the session's user may open the table in its mode. A table of
+// another catalog is checked there; when the session's own catalog is
+// protected, the other one must be protected too and the user needs the
+// right in the session's catalog as well, so that a qualifier never lifts
+// the protection.
+int VerifyTableMode(DBCHANDLE queue, const SQLEXECUNIT_S& unit, const SQL_BASE_TABLE_S& table) {
+    const SQL_SESSION_CONTEXT_S& session = *unit.session_context;
+    const PDSTABLE_S definition = table.table;
+    auto verify = [&](DBCHANDLE catalog) {
+        return Verify(queue, catalog, session, definition->schema, definition->name, table.mode);
+    };
+    if (!Given(table.catalog)) {
+        return verify(session.default_catalog);
+    }
+    const bool guarded = IsProtected(queue, session.default_catalog);
+    if (guarded && verify(session.default_catalog) == 0) {
+        return 0;
+    }
+    DBCHANDLE location = DSConnectS(queue, nullptr, 0, nullptr, 0);
+    if (location == nullptr) {
+        return 0;
+    }
+    int allowed = 0;
+    if (DBCHANDLE catalog = DSOpenCatalogS(queue, location, table.catalog, DBC_NTS)) {
+        allowed = (!guarded || IsProtected(queue, catalog)) ? verify(catalog) : 0;
+        DSCloseCatalogS(queue, catalog);
+    }
+    DSDisconnectS(queue, location);
+    return allowed;
+}
+
+DBCEXECINTPTR* HandleCell(DBCHANDLE queue, const SQLEXECUNIT_S& unit, DBCLEN offset) {
+    return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit.hrununit, offset));
+}
+
+void Unlist(KSLIST list, DBCHANDLE handle) {
+    if (list != nullptr && ks_lssetpos(list, KS_LS_ELEMENT, handle) != nullptr) {
+        ks_lsdelete(list);
+    }
+}
+
+void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, const SQL_BASE_TABLE_S& table) {
+    const PDSTABLE_S definition = table.table;
+    if (definition == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "No definition for table  ",
+                        table.display_name != nullptr ? table.display_name : "");
+        return;
+    }
+    if ((Given(definition->schema) || Given(definition->name)) &&
+        VerifyTableMode(queue, unit, table) == 0) {
+        DBCRegisterMsgS(queue, "42000", 0, DBC_ERROR, "No privilege for table  ",
+                        table.display_name != nullptr ? table.display_name : "");
+        return;
+    }
+    DBCEXECINTPTR* cell = HandleCell(queue, unit, table.handle);
+    if (cell == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "No handle cell for table  ",
+                        table.display_name != nullptr ? table.display_name : "");
+        return;
+    }
+    if (cell->p != nullptr) {
+        DSCloseTableS(queue, cell->p);
+        Unlist(unit.table_handle_list, cell->p);
+        cell->p = nullptr;
+    }
+    const std::string attributes = OpenAttributes(queue, *unit.statement_context, table);
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return;
+    }
+    cell->p = DSOpenTableS(queue, definition, attributes.c_str(), DBC_NTS);
+    if (cell->p != nullptr) {
+        ks_lsinsert(unit.table_handle_list, KS_LS_TAIL, cell->p);
+    }
+}
+
+}  // namespace
+
+std::string OpenAttributes(DBCHANDLE queue, const SQLSTATEMENT_S& statement,
+                           const SQL_BASE_TABLE_S& table) {
+    AttributeBuffer buffer(queue);
+    buffer.Append("Mode=");
+    buffer.Append(Value(table.mode != nullptr ? table.mode : ""));
+    if (table.table != nullptr && ChecksAttributes(table.table->filetype)) {
+        buffer.Pair("CheckAttributes", "Yes");
+    }
+    const std::pair<const char*, const KSTCHAR_T*> options[] = {
+        {"Access", table.access},
+        {"Y2KSplit", statement.y2ksplit},
+        {"Variables", nullptr},
+        {"IsolationLevel", statement.isolation_level},
+        {"Timeout", statement.timeout},
+        {"RetryTimeout", statement.retry_timeout},
+        {"Autocommit", statement.autocommit},
+        {"Environment", statement.environment},
+    };
+    for (const auto& [key, value] : options) {
+        if (std::string_view(key) == "Variables") {
+            if (Given(statement.variables)) {
+                buffer.Pair(key, std::string("{") + statement.variables + "}");
+            }
+        } else if (Given(value)) {
+            buffer.Pair(key, Value(value));
+        }
+    }
+    if (Given(table.attributes)) {
+        buffer.Append(";");
+        buffer.Append(table.attributes);
+    }
+    if (!buffer.fits()) {
+        // A cut string could lose an option the table must be opened with.
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                        "The open attributes are too long for table  ",
+                        table.display_name != nullptr ? table.display_name : "");
+        return {};
+    }
+    return buffer.text();
+}
+
+namespace {
+
+// A positioned DELETE removes the row of a cursor that was opened for
+// reading and updating: the user needs the right to delete as well.
+void VerifyPositionedDeletes(DBCHANDLE queue, const SQLEXECUNIT_S& unit) {
+    KSLIST plans = unit.statement_context->planlist;
+    const int count = plans != nullptr ? ks_lscount(plans) : 0;
+    for (int i = 1; i <= count && DBCGetMsgCodeS(queue) >= 0; ++i) {
+        auto* plan = static_cast<const SQL_ACCESS_PLAN_S*>(ks_lssetpos(plans, KS_LS_NUMBER, &i));
+        if (plan == nullptr || plan->type != SQL_PLAN_DELETE ||
+            plan->data.delete_.cursorname == nullptr) {
+            continue;
+        }
+        const KSTCHAR_T* name = plan->data.delete_.tablename;
+        if (Verify(queue, unit.session_context->default_catalog, *unit.session_context, "", name,
+                   "Delete") == 0) {
+            DBCRegisterMsgS(queue, "42000", 0, DBC_ERROR, "No privilege for table  ",
+                            name != nullptr ? name : "");
+        }
+    }
+}
+
+}  // namespace
+
+DBCRETURN OpenTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
+    VerifyPositionedDeletes(queue, unit);
+    KSLIST tables = unit.statement_context->tablelist;
+    const int count = tables != nullptr ? ks_lscount(tables) : 0;
+    for (int i = 1; i <= count && DBCGetMsgCodeS(queue) >= 0; ++i) {
+        auto* table = static_cast<const SQL_BASE_TABLE_S*>(ks_lssetpos(tables, KS_LS_NUMBER, &i));
+        if (table != nullptr) {
+            OpenTable(queue, unit, *table);
+        }
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::sql

@@ -1,0 +1,182 @@
+// Statements executed end to end: a data dictionary in a private directory
+// opened through the data-source facade, a session on it, statements
+// prepared on it and executed with SQLExecuteStatementS; the rows of every
+// result, the row counts, or the messages.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/base/stream.h"
+#include "lib/datasrc/facade/dsfacade.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/sql/sqlexecute.h"
+#include "tests/catalog/catalog_fixture.h"
+
+namespace ks::test {
+
+using Row = std::vector<std::string>;  // "-" for null
+
+// A value as text: numbers in full, text without trailing blanks.
+inline std::string Shown(const DBCVALUE& v) {
+    switch (v.type) {
+        case DBC_VALUE_NULL:
+            return "-";
+        case DBC_VALUE_INTEGER:
+            return std::to_string(v.data.i);
+        case DBC_VALUE_DOUBLE: {
+            std::string text = std::to_string(v.data.f);
+            text.erase(text.find_last_not_of('0') + 1);
+            if (!text.empty() && text.back() == '.') {
+                text.pop_back();
+            }
+            return text;
+        }
+        case DBC_VALUE_CHAR: {
+            std::string s = v.data.string.length == DBC_NTS
+                                ? std::string(v.data.string.data)
+                                : std::string(v.data.string.data,
+                                              static_cast<std::size_t>(v.data.string.length));
+            return s.substr(0, s.find_last_not_of(' ') + 1);
+        }
+        default:
+            return "?" + std::to_string(v.type);
+    }
+}
+
+// The current row of a result.
+inline Row CurrentRow(const SQLRESULT_S& result) {
+    Row row;
+    for (int i = 1; i <= result.table->columns; ++i) {
+        row.push_back(Shown(result.table->valuearray[i]));
+    }
+    return row;
+}
+
+// A statement prepared on the engine's catalog and freed with the scope.
+class Prepared {
+  public:
+    Prepared(DBCHANDLE queue, DBCHANDLE catalog, std::string text, const std::string& attributes)
+        : queue_(queue), text_(std::move(text)), heap_(ks_hpcreate(4096)) {
+        stream_ = ks_ststring_s(heap_, text_.data(), text_.size());
+        statement_ = SQLCreateStatementS(queue, catalog, stream_, attributes.c_str(), DBC_NTS);
+    }
+    ~Prepared() {
+        SQLDestroyStatementS(queue_, statement_);
+        ks_stclose_s(stream_);
+        ks_hpdestroy(heap_);
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    SQLSTATEMENT_S* get() const { return statement_; }
+
+  private:
+    DBCHANDLE queue_;
+    std::string text_;
+    KSHEAP heap_;
+    KSHANDLE stream_ = nullptr;
+    SQLSTATEMENT_S* statement_ = nullptr;
+};
+
+// The engine on a catalog of temporary files; tables of `kind` (temporary
+// files unless a test says otherwise).
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Start(""); }
+    void TearDown() override { Stop(); }
+
+    // Opens a new catalog (`more` are further catalog attributes, such as
+    // ";Protected") with a session of the user ALICE.
+    void Start(const std::string& more, const FileKind& kind = {"Temp", 11}) {
+        SQLInitializeEngineS();
+        kind_ = kind;
+        catalog_ = std::make_unique<Catalog>(queue_, FileKind{"Temp", 11}, "Version5");
+        ASSERT_EQ(catalog_->Create(more), DBC_SUCCESS) << Dump();
+        location_ = DSConnectS(queue_, "", 0, nullptr, 0);
+        ASSERT_NE(location_, nullptr) << Dump();
+        handle_ = DSOpenCatalogS(queue_, location_, catalog_->Attributes(more).c_str(), DBC_NTS);
+        ASSERT_NE(handle_, nullptr) << Dump();
+        session_ = SQLGetSessionContextS(queue_);
+        ASSERT_NE(session_, nullptr);
+        session_->default_catalog = handle_;
+        session_->user = DBCStrAllocS(queue_, session_->heap, "ALICE", DBC_NTS);
+    }
+    void Stop() {
+        if (session_ != nullptr) {
+            SQLFreeSessionContextS(queue_, session_);
+            session_ = nullptr;
+        }
+        if (handle_ != nullptr) {
+            DSCloseCatalogS(queue_, handle_);
+            handle_ = nullptr;
+        }
+        if (location_ != nullptr) {
+            DSDisconnectS(queue_, location_);
+            location_ = nullptr;
+        }
+        catalog_.reset();
+    }
+
+    // A table of the CREATE TABLE text, its file and its definition in the
+    // catalog, with the rows of the INSERT texts.
+    void Table(const std::string& create, const std::vector<std::string>& inserts = {}) {
+        SqlTable table(queue_, create, kind_.type);
+        ASSERT_NE(table.get(), nullptr) << Dump();
+        ASSERT_EQ(DSCreateTableFileS(queue_, handle_, table.get()), DBC_SUCCESS) << Dump();
+        ASSERT_EQ(DSCreateTableDefinitionS(queue_, handle_, table.get(), nullptr, 0), DBC_SUCCESS)
+            << Dump();
+        for (const std::string& insert : inserts) {
+            ASSERT_EQ(Run(insert), (std::vector<Row>{{"1"}})) << insert;
+        }
+    }
+
+    // Every result of the text: the rows of a query, a row count as {"n"};
+    // then "error:" and the messages when the queue holds an error.
+    std::vector<Row> Run(const std::string& text, const std::string& attributes = "") {
+        std::vector<Row> rows;
+        Prepared statement(queue_, handle_, text, attributes);
+        if (statement.get() != nullptr) {
+            SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_, session_, statement.get());
+            for (SQLRESULT_S* result = unit != nullptr ? unit->current_result : nullptr;
+                 result != nullptr; result = SQLGetNextResultS(queue_, unit)) {
+                if (result->type == SQL_RESULT_ROWCOUNT) {
+                    rows.push_back({std::to_string(result->rowcount)});
+                    continue;
+                }
+                while (SQLFetchRowS(queue_, unit->hrununit, result) == DBC_SUCCESS) {
+                    rows.push_back(CurrentRow(*result));
+                }
+            }
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            SQLDestroyExecUnitS(queue_, unit);
+        }
+        if (DBCGetMsgCodeS(queue_) < 0) {
+            Row error{"error:"};
+            for (const std::string& message : Messages(queue_)) {
+                error.push_back(message);
+            }
+            rows.push_back(error);
+        }
+        DBCFreeMsgsS(queue_);
+        return rows;
+    }
+
+    std::string Dump() { return ::testing::PrintToString(Messages(queue_)); }
+
+    ScopedQueue queue_;
+    FileKind kind_{"Temp", 11};
+    std::unique_ptr<Catalog> catalog_;
+    DBCHANDLE location_ = nullptr;
+    DBCHANDLE handle_ = nullptr;
+    SQL_SESSION_CONTEXT_S* session_ = nullptr;
+    EVENTENV* events_ = nullptr;
+};
+
+inline std::vector<Row> Rows(std::initializer_list<Row> rows) {
+    return rows;
+}
+
+}  // namespace ks::test
