@@ -10,7 +10,6 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/sqlexecute.h"
 #include "lib/sql/sqlservice.h"
-#include "tools/sqlshell/catalogsource.h"
 #include "tools/sqlshell/cellvalue.h"
 
 namespace ks::sqlshell {
@@ -101,7 +100,6 @@ bool LocalEngine::Open() {
     statement_attributes_ = std::string("FileType=") + tables->name;
 
     SQLInitializeEngineS();
-    UseFacadeTables(options_.user);
     location_ = DSConnectS(queue_, "", DBC_NTS, "", DBC_NTS);
     if (location_ == nullptr) {
         return false;
