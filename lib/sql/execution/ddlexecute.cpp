@@ -1,12 +1,184 @@
-// Execution of CREATE TABLE and DROP TABLE plans.
+// Execution of CREATE TABLE and DROP TABLE plans: the table's file, its
+// definition and its privilege rows, made or removed together.
 #include "lib/sql/execution/ddlexecute.h"
 
-SQLRESULT_S* DDExecuteCreateTableS(DBCHANDLE /*hMsgQueue*/, SQLEXECUNIT_S* /*ExecUnit*/,
-                                   DDCREATETABLEPLAN_S* /*CreateTablePlan*/) {
+#include <array>
+#include <memory>
+
+#include "lib/base/entryguard.h"
+#include "lib/datasrc/catalog/rows/catalogdata.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/facade/dsfacade.h"
+#include "lib/dbc/attr.h"
+#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/ddl/privilegerows.h"
+#include "lib/sql/execution/ddl/targetcatalog.h"
+#include "lib/sql/execution/execunit.h"
+
+namespace {
+
+using ks::sql::ddl::TargetCatalog;
+
+constexpr DBCLEN kAttributesMax = 4096;
+
+// A queue whose messages nobody reads: for clean-up after an error that is
+// already reported, and for probes.
+class ScratchQueue {
+  public:
+    ScratchQueue() : queue_(DBCCreateMsgQueueS(nullptr)) {}
+    ~ScratchQueue() { DBCDestroyMsgQueueS(queue_); }
+    ScratchQueue(const ScratchQueue&) = delete;
+    ScratchQueue& operator=(const ScratchQueue&) = delete;
+    DBCHANDLE get() const { return queue_; }
+
+  private:
+    DBCHANDLE queue_;
+};
+
+struct FreeTable {
+    void operator()(DSTABLE_S* table) const { DSFreeTableS(nullptr, table); }
+};
+using OwnedTable = std::unique_ptr<DSTABLE_S, FreeTable>;
+
+const char* SessionUser(const SQLEXECUNIT_S* unit) {
+    return unit->session_context != nullptr ? unit->session_context->user : nullptr;
+}
+
+DBCHANDLE SessionCatalog(const SQLEXECUNIT_S* unit) {
+    return unit->session_context != nullptr ? unit->session_context->default_catalog : nullptr;
+}
+
+// Where the privilege rows go: the catalog the statement named, else the
+// session's.
+DBCHANDLE PrivilegeCatalog(const SQLEXECUNIT_S* unit, const TargetCatalog& target) {
+    return target.opened() ? target.handle() : SessionCatalog(unit);
+}
+
+bool IsSystemTable(const char* attributes) {
+    std::array<KSTCHAR_T, 64> type{};
+    DBCGetAttributeValueS(nullptr, attributes, DBC_NTS, "TableType", DBC_NTS, type.data(),
+                          static_cast<DBCLEN>(type.size()));
+    return DBCStrCmpS(type.data(), DBC_NTS, "SystemTable", DBC_NTS) == 0;
+}
+
+// Removes a table again whose privileges could not be written.
+void UndoCreate(DBCHANDLE catalog, PDSTABLE_S table) {
+    ScratchQueue scratch;
+    DSDropTableDefinitionS(scratch.get(), catalog, table->schema, DBC_NTS, table->name, DBC_NTS);
+    DSDropTableFileS(scratch.get(), catalog, table);
+}
+
+void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S& plan) {
+    PDSTABLE_S table = plan.table;
+    SQLSTATEMENT_S* statement = unit->statement_context;
+    TargetCatalog target(queue, statement, plan.catalog, plan.hcatalog);
+    if (target.handle() == nullptr) {
+        return;
+    }
+    // The tables only a protected catalog has are never made by SQL.
+    if (ks::catalog::IsProtectedOnly(table->name != nullptr ? table->name : "") ||
+        !ks::sql::ddl::MayChangeTables(queue, statement, SessionCatalog(unit), target.handle(),
+                                       SessionUser(unit), table->name)) {
+        if (DBCGetMsgCodeS(queue) >= 0) {
+            ks::sql::ddl::RefuseTable(queue, table->name);
+        }
+        return;
+    }
+    // The back ends refuse to create over an existing file, so a file
+    // removed below is always the one made here.
+    if (DSCreateTableFileS(queue, target.handle(), table) < 0) {
+        return;
+    }
+    if (DSCreateTableDefinitionS(queue, target.handle(), table, nullptr, 0) < 0) {
+        ScratchQueue scratch;
+        DSDropTableFileS(scratch.get(), target.handle(), table);
+        return;
+    }
+    DBCHANDLE privileges = PrivilegeCatalog(unit, target);
+    if (!ks::sql::ddl::WritePrivileges(queue, statement, privileges, *table, SessionUser(unit),
+                                       ks::sql::ddl::IsProtected(queue, privileges))) {
+        UndoCreate(target.handle(), table);
+    }
+}
+
+// Deletes the table's file. A file that cannot be deleted because it is no
+// longer there leaves a warning: the definition goes all the same.
+bool DropTableFile(DBCHANDLE queue, DBCHANDLE catalog, PDSTABLE_S table) {
+    ScratchQueue drop;
+    if (DSDropTableFileS(drop.get(), catalog, table) >= 0) {
+        DBCMoveMessagesS(queue, drop.get());
+        return true;
+    }
+    ScratchQueue probe;
+    if (DBCHANDLE handle = DSOpenTableS(probe.get(), table, "Mode=Select", DBC_NTS)) {
+        DSCloseTableS(probe.get(), handle);
+        DBCMoveMessagesS(queue, drop.get());
+        return false;
+    }
+    DBCRegisterMsgS(queue, "01000", 0, DBC_SUCCESS_WITH_INFO,
+                    "The file of the table was not found; its definition is removed  ",
+                    table->name);
+    return true;
+}
+
+void DropTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDDROPTABLEPLAN_S& plan) {
+    const DDQUALIFIEDTABLENAME_S* name = plan.qualifiedname;
+    if (name == nullptr || name->name == nullptr) {
+        return;
+    }
+    SQLSTATEMENT_S* statement = unit->statement_context;
+    TargetCatalog target(queue, statement, name->catalog, plan.hcatalog);
+    if (target.handle() == nullptr) {
+        return;
+    }
+    std::array<KSTCHAR_T, kAttributesMax> attributes{};
+    OwnedTable table(DSLoadTableDefinitionS(queue, target.handle(), name->schema, DBC_NTS,
+                                            name->name, DBC_NTS, attributes.data(),
+                                            kAttributesMax));
+    if (table == nullptr) {
+        if (DBCGetMsgCodeS(queue) >= 0) {
+            DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, "Table not found  ", name->name);
+        }
+        return;
+    }
+    if (IsSystemTable(attributes.data())) {
+        ks::sql::ddl::RefuseTable(queue, name->name);
+        return;
+    }
+    if (!ks::sql::ddl::MayChangeTables(queue, statement, SessionCatalog(unit), target.handle(),
+                                       SessionUser(unit), name->name) ||
+        !DropTableFile(queue, target.handle(), table.get())) {
+        return;
+    }
+    if (DSDropTableDefinitionS(queue, target.handle(), table->schema, DBC_NTS, table->name,
+                               DBC_NTS) < 0) {
+        return;
+    }
+    DBCHANDLE privileges = PrivilegeCatalog(unit, target);
+    ks::sql::ddl::DeletePrivileges(queue, statement, privileges, table->schema, table->name,
+                                   ks::sql::ddl::IsProtected(queue, privileges));
+}
+
+}  // namespace
+
+SQLRESULT_S* DDExecuteCreateTableS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit,
+                                   DDCREATETABLEPLAN_S* CreateTablePlan) {
+    if (ExecUnit == nullptr || CreateTablePlan == nullptr || CreateTablePlan->table == nullptr) {
+        return nullptr;
+    }
+    ks::GuardVoidEntry([&] { CreateTable(hMsgQueue, ExecUnit, *CreateTablePlan); },
+                       ks::dbc::ReportTo(hMsgQueue));
     return nullptr;
 }
 
-SQLRESULT_S* DDExecuteDropTableS(DBCHANDLE /*hMsgQueue*/, SQLEXECUNIT_S* /*ExecUnit*/,
-                                 DDDROPTABLEPLAN_S* /*DropTablePlan*/) {
+SQLRESULT_S* DDExecuteDropTableS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit,
+                                 DDDROPTABLEPLAN_S* DropTablePlan) {
+    if (ExecUnit == nullptr || DropTablePlan == nullptr) {
+        return nullptr;
+    }
+    ks::GuardVoidEntry([&] { DropTable(hMsgQueue, ExecUnit, *DropTablePlan); },
+                       ks::dbc::ReportTo(hMsgQueue));
     return nullptr;
 }

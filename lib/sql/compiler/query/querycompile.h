@@ -121,6 +121,10 @@ std::string QuotedColumnName(const DMCOLUMNNAME_S* name);
 
 // ---- tables ----
 
+// The value of the catalog variable `name`: the statement's "Variables",
+// then its named "Environment"; empty when neither has it.
+std::string CatalogVariable(const SQLSTATEMENT_S* statement, const char* name);
+
 struct LoadedTable {
     PDSTABLE_S table = nullptr;
     bool refused = false;  // a message was given: the catalog is unknown or may not be used

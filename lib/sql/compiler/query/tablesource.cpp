@@ -21,10 +21,22 @@ DM_TABLE_SOURCE_S& Source() {
 constexpr DBCLEN kCatalogMax = 4096;
 constexpr DBCLEN kAttributesMax = 4096;
 
-// The value of the catalog variable `name`: the statement's "Variables",
-// then its named "Environment". The process environment is not asked: a
-// process variable would let anyone who starts the program redirect a
-// qualified name to another catalog.
+bool Protected(const ks::sql::compiler::Compile& c, const char* connstr) {
+    return Source().is_protected != nullptr &&
+           Source().is_protected(c.queue, c.catalog, connstr) != 0;
+}
+
+}  // namespace
+
+void DMSetTableSourceS(const DM_TABLE_SOURCE_S* Source_) {
+    Source() = Source_ != nullptr ? *Source_ : DM_TABLE_SOURCE_S{};
+}
+
+namespace ks::sql::compiler {
+
+// The process environment is not asked: a process variable would let
+// anyone who starts the program redirect a qualified name to another
+// catalog.
 std::string CatalogVariable(const SQLSTATEMENT_S* statement, const char* name) {
     std::vector<KSTCHAR_T> value(kCatalogMax);
     if (Given(statement->variables)) {
@@ -41,19 +53,6 @@ std::string CatalogVariable(const SQLSTATEMENT_S* statement, const char* name) {
     }
     return {};
 }
-
-bool Protected(const ks::sql::compiler::Compile& c, const char* connstr) {
-    return Source().is_protected != nullptr &&
-           Source().is_protected(c.queue, c.catalog, connstr) != 0;
-}
-
-}  // namespace
-
-void DMSetTableSourceS(const DM_TABLE_SOURCE_S* Source_) {
-    Source() = Source_ != nullptr ? *Source_ : DM_TABLE_SOURCE_S{};
-}
-
-namespace ks::sql::compiler {
 
 bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode) {
     if (!Protected(c, "")) {

@@ -1,0 +1,136 @@
+// CREATE TABLE and DROP TABLE on every local file type: the file, the
+// definition and the creator's privileges come and go together.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "tests/ddl/ddl_fixture.h"
+
+namespace {
+
+using ks::test::CatalogCase;
+using ks::test::DdlCatalog;
+using ks::test::Messages;
+using ks::test::ScopedQueue;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+class Ddl : public ::testing::TestWithParam<CatalogCase> {
+  protected:
+    void SetUp() override {
+        if (!ks::test::CatalogsAvailable(GetParam().kind)) {
+            GTEST_SKIP() << ks::test::kNoMicroFocusCatalogs;
+        }
+        catalog = std::make_unique<DdlCatalog>(queue.get(), GetParam().kind, GetParam().layout);
+    }
+    void Make(const std::string& more = "") {
+        ASSERT_TRUE(catalog->Make(more)) << ::testing::PrintToString(Messages(queue.get()));
+    }
+    // A protected catalog whose administrator is ALICE; BOB is a user.
+    void MakeProtected() {
+        Make(";Protected=Yes");
+        catalog->AddUser("ALICE", true);
+        catalog->AddUser("BOB", false);
+    }
+
+    ScopedQueue queue;
+    std::unique_ptr<DdlCatalog> catalog;
+};
+
+struct Shape {
+    const char* sql;
+    const char* organization;
+    const char* keys;  // the keys of the loaded definition: "U" or "D" per key
+};
+
+TEST_P(Ddl, CreatedTablesCanBeWrittenAndReadAndDropped) {
+    Make();
+    const Shape shapes[] = {
+        {"CREATE TABLE SEQ (A CHAR(10), B INTEGER)", "Sequential", ""},
+        {"CREATE TABLE IDX (A CHAR(10) PRIMARY KEY, B INTEGER)", "Indexed", "U"},
+        {"CREATE TABLE DUP (A CHAR(10), B INTEGER, DUPLICATE (B))", "Indexed", "D"},
+        {"CREATE TABLE TWO (A CHAR(10), B CHAR(4), PRIMARY KEY (A), UNIQUE (B))", "Indexed", "UU"},
+    };
+    for (const Shape& shape : shapes) {
+        EXPECT_THAT(catalog->Run(shape.sql), IsEmpty()) << shape.sql;
+        const std::string name = std::string(shape.sql).substr(13, 3);
+        PDSTABLE_S table = DSLoadTableDefinitionS(queue.get(), catalog->handle(), nullptr, 0,
+                                                  name.c_str(), DBC_NTS, nullptr, 0);
+        ASSERT_NE(table, nullptr) << name;
+        std::string keys;
+        for (int k = 1; k <= table->keys; ++k) {
+            keys += DSKeyAt(table, k)->nonunique != 0 ? "D" : "U";
+        }
+        EXPECT_EQ(keys, shape.keys) << name;
+        EXPECT_THAT(table->attributes != nullptr ? table->attributes : "",
+                    HasSubstr(std::string("Organization=") + shape.organization))
+            << name;
+        DSFreeTableS(queue.get(), table);
+
+        catalog->Insert(name.c_str(), {{"A", ks::test::TextValue("first")}});
+        EXPECT_THAT(catalog->Rows(name.c_str()), ElementsAre("first")) << name;
+        EXPECT_THAT(catalog->Run("DROP TABLE " + name), IsEmpty()) << name;
+        EXPECT_FALSE(catalog->Defines(name.c_str())) << name;
+    }
+    // The same names can be used again: nothing of them was left.
+    EXPECT_THAT(catalog->Run(shapes[1].sql), IsEmpty());
+    EXPECT_THAT(catalog->Rows("IDX"), IsEmpty());
+}
+
+TEST_P(Ddl, TheCreatorHoldsEveryPrivilegeUntilTheTableIsDropped) {
+    MakeProtected();
+    EXPECT_THAT(catalog->Run("CREATE TABLE ORDERS (NO INTEGER PRIMARY KEY, NOTE CHAR(20))"),
+                IsEmpty());
+    EXPECT_THAT(catalog->Run("CREATE TABLE ITEMS (NO INTEGER)"), IsEmpty());
+    EXPECT_THAT(
+        catalog->Privileges(),
+        UnorderedElementsAre("ORDERS|ALICE|ALICE|DELETE|YES", "ORDERS|ALICE|ALICE|INSERT|YES",
+                             "ORDERS|ALICE|ALICE|SELECT|YES", "ORDERS|ALICE|ALICE|UPDATE|YES",
+                             "ITEMS|ALICE|ALICE|DELETE|YES", "ITEMS|ALICE|ALICE|INSERT|YES",
+                             "ITEMS|ALICE|ALICE|SELECT|YES", "ITEMS|ALICE|ALICE|UPDATE|YES"));
+    EXPECT_EQ(DSVerifyTableModeS(queue.get(), catalog->handle(), "", DBC_NTS, "ORDERS", DBC_NTS,
+                                 "ALICE", DBC_NTS, "Update", DBC_NTS),
+              1);
+    EXPECT_THAT(catalog->Run("DROP TABLE ORDERS"), IsEmpty());
+    EXPECT_THAT(catalog->Privileges(),
+                ElementsAre("ITEMS|ALICE|ALICE|DELETE|YES", "ITEMS|ALICE|ALICE|INSERT|YES",
+                            "ITEMS|ALICE|ALICE|SELECT|YES", "ITEMS|ALICE|ALICE|UPDATE|YES"));
+}
+
+TEST_P(Ddl, DroppingAnUnknownTableChangesNothing) {
+    MakeProtected();
+    EXPECT_THAT(catalog->Run("CREATE TABLE KEEP (A CHAR(2))"), IsEmpty());
+    const auto privileges = catalog->Privileges();
+    EXPECT_THAT(catalog->Run("DROP TABLE NOPE"), ElementsAre("42S02 0 Table not found  NOPE"));
+    EXPECT_TRUE(catalog->Defines("KEEP"));
+    EXPECT_EQ(catalog->Privileges(), privileges);
+}
+
+TEST_P(Ddl, ACatalogQualifierNamesACatalogOfTheStatementsVariables) {
+    Make();
+    DdlCatalog other(queue.get(), GetParam().kind, GetParam().layout);
+    ASSERT_TRUE(other.Make()) << ::testing::PrintToString(Messages(queue.get()));
+    const std::string variables = "Variables={OTHER={" + other.files().Attributes() + "}}";
+    EXPECT_THAT(catalog->Run("CREATE TABLE OTHER..T (A CHAR(2))", "ALICE", variables), IsEmpty());
+    EXPECT_TRUE(other.Defines("T"));
+    EXPECT_FALSE(catalog->Defines("T"));
+    EXPECT_THAT(catalog->Run("DROP TABLE OTHER..T", "ALICE", variables), IsEmpty());
+    EXPECT_FALSE(other.Defines("T"));
+    // A variable the statement does not have names no catalog: the process
+    // environment is not asked.
+    EXPECT_THAT(catalog->Run("CREATE TABLE NOWHERE..T (A CHAR(2))"),
+                ElementsAre("42000 -1 Catalog not found  NOWHERE"));
+    EXPECT_FALSE(catalog->Defines("T"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, Ddl,
+                         ::testing::Values(CatalogCase{{"Temp", 11}, "Version3"},
+                                           CatalogCase{{"Temp", 11}, "Version5"},
+                                           CatalogCase{{"DISAM", 8}, "Version3"},
+                                           CatalogCase{{"DISAM", 8}, "Version5"},
+                                           CatalogCase{{"MicroFocus", 1}, "Version5"}),
+                         ks::test::CatalogCaseName());
+
+}  // namespace
