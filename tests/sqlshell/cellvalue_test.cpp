@@ -113,6 +113,7 @@ TEST(CellValue, TakesEveryMessageAndTellsAnError) {
     std::vector<Message> messages = TakeMessages(queue, error);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].state, "01004");
+    EXPECT_FALSE(messages[0].error);
     EXPECT_FALSE(error);
 
     // The longest text a queue keeps comes whole.
@@ -123,6 +124,7 @@ TEST(CellValue, TakesEveryMessageAndTellsAnError) {
     EXPECT_TRUE(error);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].state, "42000");
+    EXPECT_TRUE(messages[0].error);
     EXPECT_NE(messages[0].text.find("No privilege for table  T"), std::string::npos);
     EXPECT_EQ(messages[1].text, long_text);
     EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS);

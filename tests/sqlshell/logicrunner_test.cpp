@@ -34,9 +34,11 @@ class ScriptedEngine : public Engine {
         }
         Outcome failed;
         failed.error = true;
-        failed.messages.push_back({"42000", "Syntax error"});
+        failed.messages.push_back({"42000", "Syntax error", true});
         return failed;
     }
+    void SetUser(std::string_view user) override { users.emplace_back(user); }
+    std::vector<std::string> users;
     bool Answers(std::string_view name) const override {
         return name == "kestrum" || name == "temp";
     }
@@ -51,8 +53,9 @@ class ScriptedEngine : public Engine {
     void Fails(const std::string& sql, const std::string& state, const std::string& text) {
         Outcome& outcome = outcomes[sql];
         outcome.error = true;
-        outcome.messages.push_back({"01004", "Data truncated"});
-        outcome.messages.push_back({state, text});
+        outcome.messages.push_back({"01004", "Data truncated", false});
+        outcome.messages.push_back({state, text, true});
+        outcome.messages.push_back({"HY000", "Follows from the first", true});
     }
 };
 
@@ -83,18 +86,22 @@ TEST_F(LogicRunner, StatementsPassAndFailAsExpected) {
             "statement count 3\nDELETE FROM T\n\n"
             "statement error\nDELETE FROM T\n\n"
             "statement error 42000\nDROP TABLE X\n\n"
-            "statement error 42S02 No privilege\nDROP TABLE X\n");
+            "statement error 42S02 No privilege\nDROP TABLE X\n\n"
+            "statement error HY000\nDROP TABLE X\n");
     EXPECT_EQ(counts.passed, 5);
-    EXPECT_EQ(counts.failed, 5);
+    EXPECT_EQ(counts.failed, 6);
     EXPECT_FALSE(counts.ok());
     EXPECT_THAT(report(), HasSubstr("t.test:16: statement failed:\n    01004 Data truncated\n"
-                                    "    42S02 Table not found  \"X\"\n"));
+                                    "    42S02 Table not found  \"X\"\n"
+                                    "    HY000 Follows from the first\n"));
     EXPECT_THAT(report(), HasSubstr("t.test:19: statement touched 2 rows, expected 3\n"));
     EXPECT_THAT(report(), HasSubstr("t.test:22: statement succeeded, expected an error\n"));
     EXPECT_THAT(report(), HasSubstr("t.test:25: statement failed otherwise than expected (42000)"));
     EXPECT_THAT(report(),
                 HasSubstr("t.test:28: statement failed otherwise than expected (42S02 \"No "
                           "privilege\")"));
+    // Only the first error counts.
+    EXPECT_THAT(report(), HasSubstr("t.test:31: statement failed otherwise than expected (HY000)"));
 }
 
 TEST_F(LogicRunner, QueriesCompareValuesRowsAndHashes) {
@@ -150,11 +157,14 @@ TEST_F(LogicRunner, ConditionsSkipAndHaltStops) {
             "onlyif mysql # not us\nstatement ok\nNEVER\n\n"
             "onlyif temp\nskipif isam\nstatement ok\nDELETE FROM T\n\n"
             "onlyif mssql\nhalt\n\n"
+            "user alice\n\n"
+            "skipif temp\nuser bob\n\n"
             "statement ok\nDELETE FROM T\n\n"
             "halt\n\n"
             "statement ok\nNEVER\n");
     EXPECT_EQ(counts.passed, 2);
-    EXPECT_EQ(counts.skipped, 3);
+    EXPECT_EQ(counts.skipped, 4);
+    EXPECT_EQ(engine_.users, std::vector<std::string>{"alice"});
     EXPECT_EQ(counts.failed, 0);
     EXPECT_TRUE(counts.halted);
     EXPECT_TRUE(counts.ok());

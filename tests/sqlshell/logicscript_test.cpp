@@ -72,9 +72,11 @@ TEST(LogicScript, ReadsConditionsCommentsCrlfHaltAndThresholds) {
         "# a comment inside\r\n"
         "query I\r\nSELECT 1\r\n----\r\n1\r\n"
         "# a comment does not end a record\r\n"
-        "\r\n   \t\r\nonlyif mssql\r\nhalt\r\n");
+        "\r\n   \t\r\nonlyif mssql\r\nhalt\r\n\r\nuser alice\r\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].text;
-    ASSERT_EQ(script.records.size(), 3u);
+    ASSERT_EQ(script.records.size(), 4u);
+    EXPECT_EQ(script.records[3].kind, RecordKind::kUser);
+    EXPECT_EQ(script.records[3].user, "alice");
     EXPECT_EQ(script.records[0].kind, RecordKind::kHashThreshold);
     EXPECT_EQ(script.records[0].threshold, 8);
     const auto& q = script.records[1];
@@ -108,20 +110,19 @@ TEST_P(LogicScriptProblems, AreReportedWithTheirLineAndSkipped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogicScriptProblems,
-    ::testing::Values(Unreadable{"select 1", 4}, Unreadable{"statement maybe\nSELECT 1", 4},
-                      Unreadable{"statement ok extra\nSELECT 1", 4},
-                      Unreadable{"statement error 4200\nSELECT 1", 4},
-                      Unreadable{"statement error 42s02\nSELECT 1", 4},
-                      Unreadable{"statement count -1\nDELETE FROM T", 4},
-                      Unreadable{"statement count x\nDELETE FROM T", 4},
-                      Unreadable{"statement ok", 4}, Unreadable{"query\nSELECT 1", 4},
-                      Unreadable{"query IX\nSELECT 1", 4},
-                      Unreadable{"query I rowsort a b\nSELECT 1", 4},
-                      Unreadable{"query I\n----\n1", 4}, Unreadable{"skipif\nhalt", 4},
-                      Unreadable{"skipif # only a comment\nhalt", 4}, Unreadable{"onlyif x", 5},
-                      Unreadable{"hash-threshold", 4},
-                      Unreadable{"hash-threshold 99999999999999999999999", 4},
-                      Unreadable{"hash-threshold 8 9", 4}));
+    ::testing::Values(
+        Unreadable{"select 1", 4}, Unreadable{"statement maybe\nSELECT 1", 4},
+        Unreadable{"statement ok extra\nSELECT 1", 4},
+        Unreadable{"statement error 4200\nSELECT 1", 4},
+        Unreadable{"statement error 42s02\nSELECT 1", 4},
+        Unreadable{"statement count -1\nDELETE FROM T", 4},
+        Unreadable{"statement count x\nDELETE FROM T", 4}, Unreadable{"statement ok", 4},
+        Unreadable{"query\nSELECT 1", 4}, Unreadable{"query IX\nSELECT 1", 4},
+        Unreadable{"query I rowsort a b\nSELECT 1", 4}, Unreadable{"query I\n----\n1", 4},
+        Unreadable{"skipif\nhalt", 4}, Unreadable{"skipif # only a comment\nhalt", 4},
+        Unreadable{"onlyif x", 5}, Unreadable{"hash-threshold", 4},
+        Unreadable{"hash-threshold 99999999999999999999999", 4},
+        Unreadable{"hash-threshold 8 9", 4}, Unreadable{"user", 4}, Unreadable{"user a b", 4}));
 
 TEST(LogicScript, NothingButBlanksAndCommentsGivesNoRecords) {
     for (const char* text : {"", "\n\n", "# only\n# comments", "\r\n \t\r\n"}) {

@@ -103,7 +103,7 @@ std::vector<Message> TakeMessages(DBCHANDLE queue, bool& error) {
         }
         text.resize(std::strlen(text.c_str()));
         error = error || code < 0;
-        messages.push_back({std::string(state, 5), std::move(text)});
+        messages.push_back({std::string(state, 5), std::move(text), code < 0});
     }
     DBCFreeMsgsS(queue);
     return messages;

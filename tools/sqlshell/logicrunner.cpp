@@ -102,6 +102,10 @@ RunCounts ScriptRunner::Run(const Script& script, std::string_view file) {
             threshold_ = record.threshold;
             continue;
         }
+        if (record.kind == RecordKind::kUser) {
+            engine_.SetUser(record.user);
+            continue;
+        }
         const std::string difference = Check(record);
         if (verdict == Verdict::kRunMissing) {
             if (difference.empty()) {
@@ -142,12 +146,13 @@ std::string ScriptRunner::CheckStatement(const ScriptRecord& record, const Outco
         return "statement succeeded, expected an error" +
                (record.error_state.empty() ? std::string() : " " + record.error_state);
     }
-    const bool found =
-        std::any_of(outcome.messages.begin(), outcome.messages.end(), [&](const Message& m) {
-            return (record.error_state.empty() || m.state == record.error_state) &&
-                   m.text.find(record.error_text) != std::string::npos;
-        });
-    if (!found) {
+    // The first error says why the statement failed; later ones follow from it.
+    const auto first = std::find_if(outcome.messages.begin(), outcome.messages.end(),
+                                    [](const Message& m) { return m.error; });
+    const bool as_expected = first != outcome.messages.end() &&
+                             (record.error_state.empty() || first->state == record.error_state) &&
+                             first->text.find(record.error_text) != std::string::npos;
+    if (!as_expected) {
         return "statement failed otherwise than expected (" + record.error_state +
                (record.error_text.empty() ? "" : " \"" + record.error_text + "\"") +
                "):" + MessagesText(outcome);

@@ -167,6 +167,14 @@ class Reader {
                 return;
             }
             Finish(std::move(record));
+        } else if (words[0] == "user") {
+            record.kind = RecordKind::kUser;
+            if (words.size() != 2) {
+                Problem(record.line, "user takes one name");
+                return;
+            }
+            record.user = words[1];
+            Finish(std::move(record));
         } else if (words[0] == "halt") {
             record.kind = RecordKind::kHalt;
             Finish(std::move(record));

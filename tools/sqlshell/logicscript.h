@@ -5,7 +5,7 @@
 //   statement ok | statement error [SQLSTATE [text]] | statement count N
 //   query <types> [nosort|rowsort|valuesort] [label]
 //   <SQL lines> [---- <expected values, one a line, or one row a line>]
-//   hash-threshold N | halt
+//   hash-threshold N | halt | user NAME (later statements run as NAME)
 //   skipif <name> / onlyif <name> before a record; "#" starts a comment line.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace ks::sqlshell {
 
-enum class RecordKind { kStatement, kQuery, kHashThreshold, kHalt };
+enum class RecordKind { kStatement, kQuery, kHashThreshold, kHalt, kUser };
 enum class SortMode { kNoSort, kRowSort, kValueSort };
 
 // skipif (only == false) or onlyif (only == true) with its name.
@@ -32,9 +32,11 @@ struct ScriptRecord {
 
     // statement
     bool expect_error = false;
-    std::string error_state;  // empty: any error
-    std::string error_text;   // empty: any text; else part of a message
-    long expect_count = -1;   // "statement count N": the rows touched
+    // What the first error message must say: its SQLSTATE (empty: any) and
+    // a part of its text (empty: any).
+    std::string error_state;
+    std::string error_text;
+    long expect_count = -1;  // "statement count N": the rows touched
 
     // query
     std::string types;  // one letter a column: I, R or T
@@ -45,6 +47,9 @@ struct ScriptRecord {
 
     // hash-threshold
     long threshold = 0;
+
+    // user
+    std::string user;
 };
 
 // A line the reader could not take; the record it began is left out.

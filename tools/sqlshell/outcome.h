@@ -22,6 +22,7 @@ using Row = std::vector<Cell>;
 struct Message {
     std::string state;
     std::string text;
+    bool error = false;  // an error, not a warning or information
 };
 
 struct Outcome {
@@ -38,6 +39,8 @@ class Engine {
     virtual ~Engine() = default;
     // Runs one statement (a trailing ";" is allowed).
     virtual Outcome Run(std::string_view sql) = 0;
+    // Later statements run for `user`.
+    virtual void SetUser(std::string_view user) = 0;
     // Whether "skipif" and "onlyif" lines naming `name` mean this engine.
     virtual bool Answers(std::string_view name) const = 0;
 };

@@ -6,7 +6,6 @@
 #include "lib/base/heap.h"
 #include "lib/base/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/sqlexecute.h"
 #include "lib/sql/sqlservice.h"
@@ -118,13 +117,12 @@ bool LocalEngine::Open() {
     }
     session->default_catalog = catalog_;
     session->default_file_type = tables == &kFileTypes[0] ? 11 : tables == &kFileTypes[1] ? 8 : 1;
-    session->user = DBCStrAllocS(queue_, session->heap, options_.user.c_str(), DBC_NTS);
-    session->system_user = session->user;
     if (DBCGetMsgCodeS(queue_) < 0) {
         SQLFreeSessionContextS(queue_, session);
         return false;
     }
     session_ = session;
+    SetUser(options_.user);
     DBCFreeMsgsS(queue_);
     return true;
 }
@@ -143,6 +141,14 @@ LocalEngine::~LocalEngine() {
         DSDisconnectS(queue_, location_);
     }
     DBCDestroyMsgQueueS(queue_);
+}
+
+void LocalEngine::SetUser(std::string_view user) {
+    user_ = user;
+    if (session_ != nullptr) {
+        session_->user = user_.data();
+        session_->system_user = user_.data();
+    }
 }
 
 bool LocalEngine::Answers(std::string_view name) const {

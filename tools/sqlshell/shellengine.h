@@ -47,6 +47,7 @@ class LocalEngine : public Engine {
     const std::vector<Message>& messages() const { return messages_; }
 
     Outcome Run(std::string_view sql) override;
+    void SetUser(std::string_view user) override;
     // "kestrum" and the short name of the tables' file type.
     bool Answers(std::string_view name) const override;
 
@@ -61,6 +62,7 @@ class LocalEngine : public Engine {
     DBCHANDLE location_ = nullptr;
     DBCHANDLE catalog_ = nullptr;
     SQL_SESSION_CONTEXT_S* session_ = nullptr;
+    std::string user_;  // the session's user
     std::vector<Message> messages_;
 };
 
