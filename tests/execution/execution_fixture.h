@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,46 @@ class Prepared {
     KSHEAP heap_;
     KSHANDLE stream_ = nullptr;
     SQLSTATEMENT_S* statement_ = nullptr;
+};
+
+// One execution kept open: a cursor whose rows are fetched one at a time.
+class Cursor {
+  public:
+    Cursor(DBCHANDLE queue, DBCHANDLE catalog, SQL_SESSION_CONTEXT_S* session,
+           const std::string& text, const std::string& attributes)
+        : queue_(queue), statement_(queue, catalog, text, attributes) {
+        if (statement_.get() != nullptr) {
+            unit_ = SQLExecuteStatementS(queue, nullptr, session, statement_.get());
+        }
+    }
+    ~Cursor() { SQLDestroyExecUnitS(queue_, unit_); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    SQLEXECUNIT_S* unit() const { return unit_; }
+    SQLRESULT_S* result() const { return unit_ != nullptr ? unit_->current_result : nullptr; }
+    // The next row, or {"no data"}, or {"error"}.
+    Row Fetch() {
+        const DBCRETURN code =
+            SQLFetchRowS(queue_, unit_ != nullptr ? unit_->hrununit : nullptr, result());
+        return Answer(code);
+    }
+    DBCRETURN Position(long position) {
+        return SQLSetCursorPositionS(queue_, unit_ != nullptr ? unit_->hrununit : nullptr, result(),
+                                     position);
+    }
+    Row Answer(DBCRETURN code) const {
+        if (code == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            return {"no data"};
+        }
+        return code == DBC_SUCCESS ? CurrentRow(*result()) : Row{"error"};
+    }
+
+  private:
+    DBCHANDLE queue_;
+    Prepared statement_;
+    SQLEXECUNIT_S* unit_ = nullptr;
 };
 
 // The engine on a catalog of temporary files; tables of `kind` (temporary
@@ -165,6 +206,43 @@ class EngineTest : public ::testing::Test {
     }
 
     std::string Dump() { return ::testing::PrintToString(Messages(queue_)); }
+
+    // Deletes the data file of a table; its definition stays.
+    void DropFile(const char* name) {
+        PDSTABLE_S table =
+            DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, name, DBC_NTS, nullptr, 0);
+        ASSERT_NE(table, nullptr) << Dump();
+        EXPECT_EQ(DSDropTableFileS(queue_, handle_, table), DBC_SUCCESS) << Dump();
+        DSFreeTableS(queue_, table);
+    }
+
+    std::unique_ptr<Cursor> Open(const std::string& text, const std::string& attributes = "") {
+        return std::make_unique<Cursor>(queue_, handle_, session_, text, attributes);
+    }
+
+    // Grants `privilege` on `table` to `grantee` in the catalog's
+    // SYSPRIVILEGES.
+    void Grant(const char* table, const char* grantee, const char* privilege) {
+        PDSTABLE_S privileges = DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, "SYSPRIVILEGES",
+                                                       DBC_NTS, nullptr, 0);
+        ASSERT_NE(privileges, nullptr) << Dump();
+        DBCHANDLE rows = DSOpenTableS(queue_, privileges, "Mode=Insert", DBC_NTS);
+        ASSERT_NE(rows, nullptr) << Dump();
+        DSSetRowS(queue_, rows, 4, ' ');
+        const std::pair<const char*, const char*> values[] = {
+            {"TABLE_NAME", table}, {"GRANTEE", grantee}, {"PRIVILEGE", privilege}};
+        for (const auto& [column, text] : values) {
+            DBCVALUE value{};
+            value.type = DBC_VALUE_CHAR;
+            value.data.string = {static_cast<DBCLEN>(std::strlen(text)), const_cast<char*>(text)};
+            DSPutDataS(queue_, rows,
+                       DSGetColumnByNameS(queue_, privileges, column, DBC_NTS)->sequence, &value,
+                       1);
+        }
+        EXPECT_EQ(DSInsertS(queue_, rows), DBC_SUCCESS) << Dump();
+        DSCloseTableS(queue_, rows);
+        DSFreeTableS(queue_, privileges);
+    }
 
     ScopedQueue queue_;
     FileKind kind_{"Temp", 11};

@@ -48,23 +48,6 @@ std::vector<DMUNIONQUERY_S*> Members(KSLIST list) {
     return members;
 }
 
-// UNION is left-associative: A UNION ALL B UNION C drops the duplicates of
-// A and B as well. So every member up to the last plain UNION gets the
-// duplicate test, the first member included; later members keep theirs.
-std::vector<int> DuplicateTests(const std::vector<DMUNIONQUERY_S*>& members) {
-    std::size_t last_distinct = 0;
-    for (std::size_t i = 1; i < members.size(); ++i) {
-        if (members[i] != nullptr && members[i]->all == 0) {
-            last_distinct = i;
-        }
-    }
-    std::vector<int> all(members.size(), 1);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        all[i] = last_distinct != 0 && i <= last_distinct ? 0 : 1;
-    }
-    return all;
-}
-
 void InsertMemberRows(DBCHANDLE queue, PRUNUNIT unit, KSLIST handles, DMQUERYPLAN_S* member,
                       DMQUERYPLAN_S* target, int all) {
     if (DMExecuteQueryS(queue, unit, member, handles) < 0) {
@@ -114,11 +97,10 @@ SQLRESULT_S* DMExecuteUnionS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit, DMUNI
                 return nullptr;
             }
             const std::vector<DMUNIONQUERY_S*> members = Members(Plan->querylist);
-            const std::vector<int> all = DuplicateTests(members);
             for (std::size_t i = 0; i < members.size(); ++i) {
                 if (members[i] != nullptr) {
-                    InsertMemberRows(hMsgQueue, unit, handles, members[i]->query, Plan->query,
-                                     all[i]);
+                    const int all = UnionMemberAll(Plan->querylist, static_cast<int>(i) + 1);
+                    InsertMemberRows(hMsgQueue, unit, handles, members[i]->query, Plan->query, all);
                 }
                 if (DBCGetMsgCodeS(hMsgQueue) < 0) {
                     return nullptr;

@@ -1,0 +1,246 @@
+// Statement execution: execution units, parameters checked before any
+// table is opened, the session user's privileges, the open attribute
+// strings and the walk over the results.
+#include "lib/base/table.h"
+#include "lib/sql/compiler/parameter.h"
+#include "lib/sql/sqltableopen.h"
+#include "tests/execution/execution_fixture.h"
+
+namespace ks::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+using Execution = EngineTest;
+
+// A parameter without a value fails with 07002 before any table is opened:
+// the missing table file would give another message.
+TEST_F(Execution, AParameterWithoutValueFailsBeforeAnyTableIsOpened) {
+    Table("CREATE TABLE A (ID INTEGER)", {"INSERT INTO A VALUES (1)", "INSERT INTO A VALUES (3)"});
+    Prepared statement(queue_, handle_, "SELECT ID FROM A WHERE ID = ? OR ID = ? OR ID = ?", "");
+    ASSERT_NE(statement.get(), nullptr) << Dump();
+    ASSERT_EQ(statement.get()->params, 3);
+    DBCVALUE one{}, three{};
+    one.type = three.type = DBC_VALUE_INTEGER;
+    one.data.i = 1;
+    three.data.i = 3;
+    auto parameter = [&](int n) {
+        return static_cast<SQLPARAM*>(ks_tbget(statement.get()->paramtable, n));
+    };
+    parameter(1)->value = &one;
+    parameter(3)->value = &three;
+    DropFile("A");
+    EXPECT_EQ(SQLExecuteStatementS(queue_, nullptr, session_, statement.get()), nullptr);
+    EXPECT_THAT(Messages(queue_),
+                ElementsAre("07002 0 Missing value assignment for a dynamic parameter"));
+    EXPECT_EQ(ks_lscount(session_->exec_unit_list), 0);
+}
+
+TEST_F(Execution, ParametersGiveTheirValues) {
+    Table("CREATE TABLE A (ID INTEGER)",
+          {"INSERT INTO A VALUES (1)", "INSERT INTO A VALUES (2)", "INSERT INTO A VALUES (3)"});
+    Prepared statement(queue_, handle_, "SELECT ID FROM A WHERE ID = ? OR ID = ?", "");
+    ASSERT_NE(statement.get(), nullptr) << Dump();
+    DBCVALUE values[2]{};
+    for (int n = 1; n <= 2; ++n) {
+        values[n - 1].type = DBC_VALUE_INTEGER;
+        values[n - 1].data.i = n * 3 - 2;
+        static_cast<SQLPARAM*>(ks_tbget(statement.get()->paramtable, n))->value = &values[n - 1];
+    }
+    SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, nullptr, session_, statement.get());
+    ASSERT_NE(unit, nullptr) << Dump();
+    std::vector<Row> rows;
+    while (SQLFetchRowS(queue_, unit->hrununit, unit->current_result) == DBC_SUCCESS) {
+        rows.push_back(CurrentRow(*unit->current_result));
+    }
+    EXPECT_EQ(rows, Rows({{"1"}}));
+    DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS);
+}
+
+TEST_F(Execution, EachExecutionHasItsOwnUnitTablesAndResults) {
+    Table("CREATE TABLE A (ID INTEGER)", {"INSERT INTO A VALUES (1)"});
+    Prepared statement(queue_, handle_, "INSERT INTO A VALUES (2); SELECT ID FROM A", "");
+    ASSERT_NE(statement.get(), nullptr) << Dump();
+    SQLEXECUNIT_S* first = SQLExecuteStatementS(queue_, nullptr, session_, statement.get());
+    SQLEXECUNIT_S* second = SQLExecuteStatementS(queue_, nullptr, session_, statement.get());
+    ASSERT_NE(first, nullptr) << Dump();
+    ASSERT_NE(second, nullptr) << Dump();
+    EXPECT_NE(first->heap, second->heap);
+    EXPECT_NE(first->hrununit, second->hrununit);
+    EXPECT_EQ(ks_lscount(session_->exec_unit_list), 2);
+    for (SQLEXECUNIT_S* unit : {first, second}) {
+        EXPECT_EQ(unit->session_context, session_);
+        EXPECT_EQ(unit->statement_context, statement.get());
+        EXPECT_EQ(ks_lscount(unit->table_handle_list), 2);  // A for INSERT and for SELECT
+        EXPECT_GE(unit->execution_time.year, 2024);
+        EXPECT_EQ(unit->execution_time.fraction, 0u);
+        ASSERT_EQ(ks_lscount(unit->result_list), 2);
+        SQLRESULT_S* count = unit->current_result;
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->type, SQL_RESULT_ROWCOUNT);
+        EXPECT_EQ(count->rowcount, 1);
+        SQLRESULT_S* rows = SQLGetNextResultS(queue_, unit);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->type, SQL_RESULT_ROWS);
+        EXPECT_EQ(rows->plan->type, SQL_PLAN_SELECT);
+        EXPECT_EQ(unit->current_result, rows);
+        EXPECT_EQ(SQLGetNextResultS(queue_, unit), nullptr);
+        EXPECT_EQ(unit->current_result, nullptr);
+        EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_NO_DATA);
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    }
+    EXPECT_EQ(SQLDestroyExecUnitS(queue_, first), DBC_SUCCESS);
+    EXPECT_EQ(ks_lscount(session_->exec_unit_list), 1);
+    EXPECT_EQ(SQLDestroyExecUnitS(queue_, second), DBC_SUCCESS);
+    EXPECT_EQ(ks_lscount(session_->exec_unit_list), 0);
+    EXPECT_EQ(Run("SELECT ID FROM A"), Rows({{"1"}, {"2"}, {"2"}}));
+    // Null arguments.
+    EXPECT_EQ(SQLExecuteStatementS(queue_, nullptr, nullptr, statement.get()), nullptr);
+    EXPECT_EQ(SQLExecuteStatementS(queue_, nullptr, session_, nullptr), nullptr);
+    EXPECT_EQ(SQLGetNextResultS(queue_, nullptr), nullptr);
+    EXPECT_EQ(SQLDestroyExecUnitS(queue_, nullptr), DBC_SUCCESS);
+    EXPECT_THAT(Messages(queue_), IsEmpty());
+}
+
+TEST_F(Execution, ATableThatCannotBeOpenedLeavesNoUnit) {
+    Table("CREATE TABLE A (ID INTEGER)");
+    Table("CREATE TABLE B (ID INTEGER)");
+    Prepared statement(queue_, handle_, "SELECT A.ID FROM A, B", "");
+    ASSERT_NE(statement.get(), nullptr) << Dump();
+    DropFile("B");
+    EXPECT_EQ(SQLExecuteStatementS(queue_, nullptr, session_, statement.get()), nullptr);
+    EXPECT_THAT(Messages(queue_), Not(IsEmpty()));
+    EXPECT_EQ(ks_lscount(session_->exec_unit_list), 0);
+}
+
+// The attribute string a table is opened with: the mode first, the options
+// of the statement in a fixed order, the table's attributes last.
+TEST(OpenAttributes, ModeOptionsAndAttributesInOrder) {
+    ScopedQueue queue;
+    DSTABLE_S definition{};
+    SQL_BASE_TABLE_S table{};
+    table.table = &definition;
+    table.mode = const_cast<char*>("Select");
+    SQLSTATEMENT_S statement{};
+    struct Case {
+        int filetype;
+        std::vector<std::pair<char * SQLSTATEMENT_S::*, const char*>> options;
+        const char* access;
+        const char* attributes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {8, {}, nullptr, nullptr, "Mode=Select;CheckAttributes=Yes"},
+        {7, {}, nullptr, "", "Mode=Select;CheckAttributes=Yes"},
+        {4, {}, nullptr, nullptr, "Mode=Select;CheckAttributes=Yes"},
+        {5, {}, nullptr, nullptr, "Mode=Select;CheckAttributes=Yes"},
+        {1, {}, nullptr, "MaxRecLen=10", "Mode=Select;MaxRecLen=10"},
+        {11, {}, "Sequential", nullptr, "Mode=Select;Access=Sequential"},
+        {1,
+         {{&SQLSTATEMENT_S::environment, "E"},
+          {&SQLSTATEMENT_S::autocommit, "On"},
+          {&SQLSTATEMENT_S::retry_timeout, "3"},
+          {&SQLSTATEMENT_S::timeout, "2"},
+          {&SQLSTATEMENT_S::isolation_level, "Serializable"},
+          {&SQLSTATEMENT_S::variables, "C=D;X=Y"},
+          {&SQLSTATEMENT_S::y2ksplit, "50"}},
+         "Sequential",
+         "Type=Memory",
+         "Mode=Select;Access=Sequential;Y2KSplit=50;Variables={C=D;X=Y};"
+         "IsolationLevel=Serializable;Timeout=2;RetryTimeout=3;Autocommit=On;Environment=E;"
+         "Type=Memory"},
+        // A value holding separators stays one value: it cannot add a key.
+        {1,
+         {{&SQLSTATEMENT_S::timeout, "2;Mode=Delete"}},
+         nullptr,
+         nullptr,
+         "Mode=Select;Timeout={2;Mode=Delete}"},
+    };
+    for (const Case& c : cases) {
+        statement = {};
+        for (const auto& [field, value] : c.options) {
+            statement.*field = const_cast<char*>(value);
+        }
+        definition.filetype = c.filetype;
+        table.access = const_cast<char*>(c.access);
+        table.attributes = const_cast<char*>(c.attributes);
+        EXPECT_EQ(ks::sql::OpenAttributes(queue, statement, table), c.expected) << c.expected;
+    }
+    EXPECT_THAT(Messages(queue), IsEmpty());
+}
+
+TEST(OpenAttributes, AStringThatDoesNotFitIsAnErrorNotACut) {
+    ScopedQueue queue;
+    DSTABLE_S definition{};
+    definition.filetype = 11;
+    SQL_BASE_TABLE_S table{};
+    table.table = &definition;
+    table.mode = const_cast<char*>("Update");
+    table.display_name = const_cast<char*>("T");
+    SQLSTATEMENT_S statement{};
+    // "Mode=Update;Environment=" is 24 characters: 4095 in all still fit.
+    for (const std::size_t length : {std::size_t{4071}, std::size_t{4072}}) {
+        std::string environment(length, 'e');
+        statement.environment = environment.data();
+        const std::string text = ks::sql::OpenAttributes(queue, statement, table);
+        if (length == 4071) {
+            EXPECT_EQ(text.size(), 4095u);
+            EXPECT_THAT(Messages(queue), IsEmpty());
+        } else {
+            EXPECT_EQ(text, "");
+            EXPECT_THAT(Messages(queue),
+                        ElementsAre(HasSubstr("01004"),
+                                    "HY000 0 The open attributes are too long for table  T"));
+        }
+    }
+}
+
+class Privileges : public EngineTest {
+  protected:
+    void SetUp() override {
+        Start(";Protected");
+        Table("CREATE TABLE A (ID INTEGER)");
+        Grant("A", "ALICE", "INSERT");
+        ASSERT_EQ(Run("INSERT INTO A VALUES (1)"), Rows({{"1"}}));
+    }
+};
+
+TEST_F(Privileges, EachOpenModeNeedsItsGrant) {
+    const std::vector<Row> refused = Run("SELECT ID FROM A");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_THAT(refused[0], ElementsAre("error:", "42000 0 No privilege for table  A"));
+    EXPECT_EQ(ks_lscount(session_->exec_unit_list), 0);
+    Grant("A", "ALICE", "SELECT");
+    EXPECT_EQ(Run("SELECT ID FROM A"), Rows({{"1"}}));
+    EXPECT_THAT(Run("UPDATE A SET ID = 2"),
+                ElementsAre(ElementsAre("error:", "42000 0 No privilege for table  A")));
+    EXPECT_THAT(Run("DELETE FROM A"),
+                ElementsAre(ElementsAre("error:", "42000 0 No privilege for table  A")));
+    // Another user holds nothing.
+    session_->user = DBCStrAllocS(queue_, session_->heap, "BOB", DBC_NTS);
+    EXPECT_THAT(Run("SELECT ID FROM A"),
+                ElementsAre(ElementsAre("error:", "42000 0 No privilege for table  A")));
+}
+
+// A positioned DELETE removes a row of a cursor opened for reading and
+// updating: it needs the right to delete.
+TEST_F(Privileges, APositionedDeleteNeedsTheRightToDelete) {
+    Grant("A", "ALICE", "UPDATE");
+    auto cursor = Open("SELECT ID FROM A FOR UPDATE", "CursorName=C1");
+    ASSERT_NE(cursor->unit(), nullptr) << Dump();
+    ASSERT_EQ(cursor->Fetch(), Row{"1"});
+    EXPECT_THAT(Run("DELETE FROM A WHERE CURRENT OF C1"),
+                ElementsAre(ElementsAre("error:", "42000 0 No privilege for table  A")));
+    EXPECT_EQ(Run("UPDATE A SET ID = 5 WHERE CURRENT OF C1"), Rows({{"1"}}));
+    Grant("A", "ALICE", "DELETE");
+    EXPECT_EQ(Run("DELETE FROM A WHERE CURRENT OF C1"), Rows({{"1"}}));
+    cursor.reset();
+    Grant("A", "ALICE", "SELECT");
+    EXPECT_EQ(Run("SELECT ID FROM A"), Rows({}));
+}
+
+}  // namespace
+}  // namespace ks::test
