@@ -61,12 +61,14 @@ bool ParametersGiven(const SQLSTATEMENT_S& statement) {
     return true;
 }
 
-// The file of every temporary table, created with no mode, or deleted.
+// The file of every temporary table, created with no mode, or deleted. A
+// definition without a handle cell (a table CREATE TABLE makes) is only
+// kept by the statement: it has no file of the execution's.
 template <typename FileOperation>
 void TemporaryFiles(DBCHANDLE queue, const SQLSTATEMENT_S& statement, FileOperation operation) {
     ForEach(statement.temptablelist, [&](void* element) {
         auto* table = static_cast<const SQL_BASE_TABLE_S*>(element);
-        if (table != nullptr && table->table != nullptr) {
+        if (table != nullptr && table->table != nullptr && table->handle >= 0) {
             operation(queue, table->table->filetype, table->table->filename, "",
                       table->table->attributes);
         }

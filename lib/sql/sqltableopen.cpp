@@ -222,7 +222,8 @@ DBCRETURN OpenTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
     const int count = tables != nullptr ? ks_lscount(tables) : 0;
     for (int i = 1; i <= count && DBCGetMsgCodeS(queue) >= 0; ++i) {
         auto* table = static_cast<const SQL_BASE_TABLE_S*>(ks_lssetpos(tables, KS_LS_NUMBER, &i));
-        if (table != nullptr) {
+        // A definition without a handle cell is kept, not opened.
+        if (table != nullptr && table->handle >= 0) {
             OpenTable(queue, unit, *table);
         }
     }
