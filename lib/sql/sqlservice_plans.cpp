@@ -1,26 +1,19 @@
 // Planning parse trees into access plans and describing their columns.
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/compiler/statement/ddlplan.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {
-
-// DDL statements are planned once the DDL executor is part of the engine;
-// until then they are refused rather than reported as done.
-SQL_ACCESS_PLAN_S* NotBuilt(DBCHANDLE queue, const char* statement) {
-    DBCRegisterMsgS(queue, "HYC00", -1, DBC_ERROR, "Optional feature not implemented: ", statement);
-    return nullptr;
-}
 
 SQL_ACCESS_PLAN_S* Plan(DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
                         SQL_PARSE_TREE_S& tree) {
     switch (tree.type) {
         case SQL_TREE_CREATE_TABLE:
-            return NotBuilt(queue, "CREATE TABLE");
+            return DDCreateCreateTablePlanS(queue, catalog, statement, tree.data.createtable);
         case SQL_TREE_DROP_TABLE:
-            return NotBuilt(queue, "DROP TABLE");
+            return DDCreateDropTablePlanS(queue, catalog, statement, tree.data.droptable);
         case SQL_TREE_DELETE:
             return DMCreateDeletePlanS(queue, catalog, statement, tree.data.delete_);
         case SQL_TREE_INSERT:

@@ -2,6 +2,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/execution/ddlexecute.h"
 #include "lib/sql/execution/dmlexecute.h"
 #include "lib/sql/execution/resultrows.h"
 #include "lib/sql/sqlservice.h"
@@ -11,6 +12,10 @@ namespace {
 SQLRESULT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S* unit,
                      SQL_ACCESS_PLAN_S& plan) {
     switch (plan.type) {
+        case SQL_PLAN_CREATE_TABLE:
+            return DDExecuteCreateTableS(queue, unit, &plan.data.createtable);
+        case SQL_PLAN_DROP_TABLE:
+            return DDExecuteDropTableS(queue, unit, &plan.data.droptable);
         case SQL_PLAN_DELETE:
             return DMExecuteDeleteS(queue, events, unit, &plan.data.delete_);
         case SQL_PLAN_INSERT:
@@ -38,6 +43,9 @@ SQLRESULT_S* SQLGetResultS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT
         static_cast<SQLRESULT_S*>(nullptr),
         [&]() -> SQLRESULT_S* {
             SQLRESULT_S* result = Execute(hMsgQueue, hEventEnv, ExecUnit, *AccessPlan);
+            // The end of a row loop or of a catalog read is no outcome of the
+            // statement: a plan that ran leaves no "no data" behind.
+            DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
             const SQLSTATEMENT_S* statement = ExecUnit->statement_context;
             if (result == nullptr || statement == nullptr) {
                 return result;

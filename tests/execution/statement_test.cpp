@@ -105,6 +105,26 @@ TEST_F(Execution, EachExecutionHasItsOwnUnitTablesAndResults) {
     EXPECT_THAT(Messages(queue_), IsEmpty());
 }
 
+// DDL opens no table and gives no result; the tables it makes are used by
+// the next statements.
+TEST_F(Execution, StatementsWithoutTablesAndTheTablesTheyMake) {
+    Prepared create(queue_, handle_, "CREATE TABLE N (ID INTEGER, NAME CHAR(4))", "FileType=Temp");
+    ASSERT_NE(create.get(), nullptr) << Dump();
+    SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, nullptr, session_, create.get());
+    ASSERT_NE(unit, nullptr) << Dump();
+    EXPECT_EQ(ks_lscount(unit->table_handle_list), 0);
+    EXPECT_EQ(ks_lscount(unit->result_list), 0);
+    EXPECT_EQ(unit->current_result, nullptr);
+    EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS);
+    EXPECT_THAT(Messages(queue_), IsEmpty());
+    EXPECT_EQ(Run("INSERT INTO N VALUES (7, 'abc')"), Rows({{"1"}}));
+    EXPECT_EQ(Run("SELECT ID, NAME FROM N"), Rows({{"7", "abc"}}));
+    EXPECT_EQ(Run("DROP TABLE N", "FileType=Temp"), Rows({}));
+    const std::vector<Row> gone = Run("SELECT ID FROM N");
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_THAT(gone[0], ElementsAre("error:", HasSubstr("Table not found")));
+}
+
 TEST_F(Execution, ATableThatCannotBeOpenedLeavesNoUnit) {
     Table("CREATE TABLE A (ID INTEGER)");
     Table("CREATE TABLE B (ID INTEGER)");

@@ -86,11 +86,13 @@ class StatementService : public EngineTest {
 };
 
 TEST_F(StatementService, EachTreeGoesToItsPlanner) {
-    EXPECT_THAT(PlanTypes("DELETE FROM T; INSERT INTO T VALUES (1, 'y'); SELECT A FROM T; "
-                          "SELECT A FROM T FOR UPDATE; UPDATE T SET A = 1; "
-                          "SELECT A FROM T UNION SELECT A FROM T"),
-                ElementsAre(SQL_PLAN_DELETE, SQL_PLAN_INSERT, SQL_PLAN_SELECT,
-                            SQL_PLAN_SELECT_FOR_UPDATE, SQL_PLAN_UPDATE, SQL_PLAN_UNION));
+    EXPECT_THAT(
+        PlanTypes("CREATE TABLE U (A CHAR(1)); DROP TABLE T; DELETE FROM T; INSERT INTO T VALUES "
+                  "(1, 'y'); SELECT A FROM T; "
+                  "SELECT A FROM T FOR UPDATE; UPDATE T SET A = 1; "
+                  "SELECT A FROM T UNION SELECT A FROM T"),
+        ElementsAre(SQL_PLAN_CREATE_TABLE, SQL_PLAN_DROP_TABLE, SQL_PLAN_DELETE, SQL_PLAN_INSERT,
+                    SQL_PLAN_SELECT, SQL_PLAN_SELECT_FOR_UPDATE, SQL_PLAN_UPDATE, SQL_PLAN_UNION));
     EXPECT_THAT(Messages(queue_), IsEmpty());
     // A tree of no known type has no plan and no message.
     SQLSTATEMENT_S* statement = SQLGetStatementContextS(queue_);
