@@ -105,7 +105,13 @@ class DdlCatalog {
         SQLDestroyStatementS(queue_, statement);
         ks_stclose_s(stream);
         ks_hpdestroy(heap);
-        return Messages(queue_);
+        // A code without a message (a stray "no data") shows as one.
+        const DBCRETURN code = DBCGetMsgCodeS(queue_);
+        auto messages = Messages(queue_);
+        if (messages.empty() && code != DBC_SUCCESS) {
+            messages.push_back("code " + std::to_string(code));
+        }
+        return messages;
     }
 
     // The catalog behind the facade's handle.
@@ -117,6 +123,8 @@ class DdlCatalog {
         PDSTABLE_S loaded =
             DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, table, DBC_NTS, nullptr, 0);
         DSFreeTableS(queue_, loaded);
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        EXPECT_THAT(Messages(queue_), ::testing::IsEmpty()) << table;
         return loaded != nullptr;
     }
     // SYSPRIVILEGES as "table|grantor|grantee|privilege|grantable".
@@ -148,7 +156,14 @@ class DdlCatalog {
     }
     // The rows of `table` as texts of its first column.
     std::vector<std::string> Rows(const char* table) const {
-        return SystemRows(queue_, local(), table, {FirstColumn(table)});
+        auto rows = SystemRows(queue_, local(), table, {FirstColumn(table)});
+        EXPECT_THAT(Messages(queue_), ::testing::IsEmpty()) << table;
+        return rows;
+    }
+    // Deletes a table's definition behind the catalog's back.
+    void DropDefinition(const char* table) {
+        EXPECT_EQ(DSDropTableDefinitionS(queue_, handle_, nullptr, 0, table, DBC_NTS), DBC_SUCCESS)
+            << ::testing::PrintToString(Messages(queue_));
     }
     // Deletes a table's file behind the catalog's back.
     void DeleteFile(const char* table) {

@@ -14,6 +14,11 @@
 
 namespace ks::sql::ddl {
 
+// The definition of `name` (free with DSFreeTableS), or null. A table that
+// does not exist leaves nothing in the queue; errors stay there.
+PDSTABLE_S LoadDefinition(DBCHANDLE queue, DBCHANDLE catalog, const char* schema, const char* name,
+                          KSTCHAR_T* attributes, DBCLEN attributes_max);
+
 class SystemTable {
   public:
     // Loads `name`; `columns` are the names later calls use by position.
