@@ -138,7 +138,7 @@ class SqlOnTempFiles : public ::testing::Test {
                         sql::execution::InsertRows(queue_, unit, plan->data.insert))});
                     break;
                 case SQL_PLAN_UNION:
-                    rows = UnionRows(unit, plan->plan.union_);
+                    rows = UnionRows(unit, plan->data.union_);
                     break;
                 default:
                     rows = QueryRows(unit, plan->data.select.query);
