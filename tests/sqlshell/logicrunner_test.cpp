@@ -183,6 +183,16 @@ TEST_F(LogicRunner, MissingRecordsCountApartAndMustNotPass) {
     EXPECT_TRUE(counts.ok());
     EXPECT_EQ(report(), "");
 
+    // Marked for another file type: an ordinary record here.
+    counts =
+        Run("onlyif missing-isam\nstatement ok\nNOT YET\n\n"
+            "onlyif missing-temp\nstatement ok\nNOT YET\n\n"
+            "onlyif missing-\nstatement ok\nDELETE FROM T\n");
+    EXPECT_EQ(counts.failed, 1);
+    EXPECT_EQ(counts.missing, 1);
+    EXPECT_EQ(counts.skipped, 1);
+    EXPECT_THAT(report(), HasSubstr("t.test:2: statement failed"));
+
     counts = Run("onlyif missing\nstatement ok\nDELETE FROM T\n");
     EXPECT_EQ(counts.now_passing, 1);
     EXPECT_FALSE(counts.ok());

@@ -71,9 +71,13 @@ std::string CountsLine(const RunCounts& counts) {
 ScriptRunner::Verdict ScriptRunner::Decide(const ScriptRecord& record) const {
     bool missing = false;
     for (const Condition& condition : record.conditions) {
-        if (condition.only && condition.name == kMissingMark) {
+        const std::string_view name = condition.name;
+        if (condition.only && name == kMissingMark) {
             missing = true;
-        } else if (engine_.Answers(condition.name) != condition.only) {
+        } else if (condition.only && name.starts_with(kMissingMark) &&
+                   name.size() > kMissingMark.size() + 1 && name[kMissingMark.size()] == '-') {
+            missing = missing || engine_.Answers(name.substr(kMissingMark.size() + 1));
+        } else if (engine_.Answers(name) != condition.only) {
             return Verdict::kSkip;
         }
     }

@@ -3,7 +3,9 @@
 //
 // Records marked "onlyif missing" describe what the engine does not do yet:
 // they run, and their failures are counted apart; one that passes is
-// reported, so that its mark goes once the engine does it.
+// reported, so that its mark goes once the engine does it. "onlyif
+// missing-NAME" marks a record so only where the engine answers NAME (a
+// file type): elsewhere it runs as any record.
 #pragma once
 
 #include <map>

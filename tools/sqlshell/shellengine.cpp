@@ -9,6 +9,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/sqlexecute.h"
 #include "lib/sql/sqlservice.h"
+#include "tools/sqlshell/catalogcreate.h"
 #include "tools/sqlshell/cellvalue.h"
 
 namespace ks::sqlshell {
@@ -83,7 +84,8 @@ bool LocalEngine::Open() {
     const ShellFileType* system =
         FileTypeOf(options_.catalog_type.empty() ? options_.file_type : options_.catalog_type);
     if (tables == nullptr || system == nullptr) {
-        messages_.push_back({"HY000", "Unknown file type; the shell knows temp, isam and mf"});
+        messages_.push_back(
+            {"HY000", "Unknown file type; the shell knows temp, isam and mf", true});
         return false;
     }
     if (options_.directory.empty()) {
@@ -93,9 +95,6 @@ bool LocalEngine::Open() {
     }
     catalog_attributes_ = "Qualifier=" + options_.directory + ";FileType=" + system->name +
                           ";Layout=" + options_.layout;
-    if (options_.protect) {
-        catalog_attributes_ += ";Protected=Yes";
-    }
     statement_attributes_ = std::string("FileType=") + tables->name;
 
     SQLInitializeEngineS();
@@ -103,8 +102,8 @@ bool LocalEngine::Open() {
     if (location_ == nullptr) {
         return false;
     }
-    if (options_.create &&
-        DSCreateCatalogS(queue_, location_, catalog_attributes_.c_str(), DBC_NTS) < 0) {
+    if (options_.create && !CreateCatalog(queue_, catalog_attributes_, options_.protect,
+                                          options_.user, options_.password, messages_)) {
         return false;
     }
     catalog_ = DSOpenCatalogS(queue_, location_, catalog_attributes_.c_str(), DBC_NTS);

@@ -30,7 +30,8 @@ struct ShellOptions {
     std::string file_type = "temp";
     std::string catalog_type;  // of the system tables; empty: `file_type`
     std::string layout = "Version5";
-    bool protect = false;  // create a protected catalog
+    bool protect = false;  // create a protected catalog, `user` its administrator
+    std::string password;  // the administrator's; empty: a random one
     std::string user;      // the session's user, grantee of rights
 };
 

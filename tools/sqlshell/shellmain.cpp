@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 #include "tools/sqlshell/logicrunner.h"
 #include "tools/sqlshell/shellengine.h"
@@ -20,12 +21,14 @@ struct CommandLine {
     ShellOptions options;
     bool test = false;
     bool echo = false;
+    std::string password_file;
     std::vector<std::string> files;
 };
 
 constexpr const char* kUsage =
     "usage: sqlshell [--test] [--dir DIR] [--create] [--type temp|isam|mf]\n"
     "                [--catalog-type T] [--layout NAME] [--protected] [--user NAME]\n"
+    "                [--password-file FILE]\n"
     "                [--echo] [FILE...]\n";
 
 bool Parse(const std::vector<std::string>& args, CommandLine& line, std::ostream& err) {
@@ -58,6 +61,8 @@ bool Parse(const std::vector<std::string>& args, CommandLine& line, std::ostream
             ok = value(line.options.layout);
         } else if (arg == "--user") {
             ok = value(line.options.user);
+        } else if (arg == "--password-file") {
+            ok = value(line.password_file);
         } else if (arg.size() > 1 && arg[0] == '-') {
             err << "sqlshell: unknown option " << arg << "\n";
             ok = false;
@@ -72,6 +77,16 @@ bool Parse(const std::vector<std::string>& args, CommandLine& line, std::ostream
         if (!type->empty() && FileTypeOf(*type) == nullptr) {
             err << "sqlshell: unknown file type " << *type << " (temp, isam or mf)\n";
             return false;
+        }
+    }
+    if (!line.password_file.empty()) {
+        std::ifstream file(line.password_file, std::ios::binary);
+        if (!file || !std::getline(file, line.options.password)) {
+            err << "sqlshell: cannot read " << line.password_file << "\n";
+            return false;
+        }
+        if (!line.options.password.empty() && line.options.password.back() == '\r') {
+            line.options.password.pop_back();
         }
     }
     if (line.test && line.files.empty()) {
@@ -122,6 +137,7 @@ int RunStatements(const CommandLine& line, std::istream& in, std::ostream& out, 
             }
             const Outcome outcome = engine.Run(piece.text);
             PrintOutcome(outcome, out);
+            out.flush();
             failed = failed || outcome.error;
         }
     }

@@ -10,8 +10,11 @@
 //   --type temp|isam|mf  file type of new tables (default temp)
 //   --catalog-type T     file type of the system tables (default --type)
 //   --layout NAME        layout of the system tables (default Version5)
-//   --protected          create a protected catalog
+//   --protected          create a protected catalog whose administrator is
+//                        the --user
 //   --user NAME          the session's user
+//   --password-file FILE the administrator's password, the file's first line
+//                        (default: a random one nobody is told)
 //   --echo               print each statement before its outcome
 //
 // Exit code: 0 when everything ran (every script passed), 1 when a
