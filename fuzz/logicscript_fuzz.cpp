@@ -38,12 +38,16 @@ class FixedEngine : public ks::sqlshell::Engine {
         outcome.rowcount = static_cast<long>(sql.size());
         for (int row = 0; row < 4 && outcome.has_rows; ++row) {
             Cell integer{Cell::Kind::kInteger, row * 1000003LL - 7, 0, ""};
-            Cell real{Cell::Kind::kReal, 0, row * 2.5 - 1e300 * (row == 3), ""};
+            Cell real{Cell::Kind::kReal, 0, row * 2.5 - 1e18 * (row == 3), ""};
             Cell text{Cell::Kind::kText, 0, 0, std::string(sql.substr(0, row))};
             outcome.rows.push_back({integer, real, text});
         }
         return outcome;
     }
+    ks::sqlshell::Outcome OpenCursor(std::string_view, std::string_view sql) override {
+        return Run(sql);
+    }
+    ks::sqlshell::Outcome FetchCursor(std::string_view name) override { return Run(name); }
     void SetUser(std::string_view) override {}
     bool Answers(std::string_view name) const override { return name == "kestrum"; }
 

@@ -38,6 +38,22 @@ class ScriptedEngine : public Engine {
         return failed;
     }
     void SetUser(std::string_view user) override { users.emplace_back(user); }
+    Outcome OpenCursor(std::string_view name, std::string_view sql) override {
+        ran.push_back("open " + std::string(name) + ": " + std::string(sql));
+        return Run(sql);
+    }
+    Outcome FetchCursor(std::string_view name) override {
+        ran.push_back("fetch " + std::string(name));
+        Outcome outcome;
+        outcome.has_rows = true;
+        if (name == "C1") {
+            outcome.rows.push_back({Integer(1)});
+        } else if (name == "BAD") {
+            outcome.error = true;
+            outcome.messages.push_back({"24000", "Invalid cursor state", true});
+        }
+        return outcome;
+    }
     std::vector<std::string> users;
     bool Answers(std::string_view name) const override {
         return name == "kestrum" || name == "temp";
@@ -197,6 +213,24 @@ TEST_F(LogicRunner, MissingRecordsCountApartAndMustNotPass) {
     EXPECT_EQ(counts.now_passing, 1);
     EXPECT_FALSE(counts.ok());
     EXPECT_THAT(report(), HasSubstr("t.test:2: passes now: drop its \"onlyif missing\" line"));
+}
+
+TEST_F(LogicRunner, CursorsOpenAndFetch) {
+    engine_.Rows("SELECT A FROM T FOR UPDATE", {{Integer(1)}});
+    const RunCounts counts =
+        Run("cursor C1\nSELECT A FROM T FOR UPDATE\n\n"
+            "fetch C1\n\n"
+            // Failures from here on.
+            "cursor C2\nSELECT A FROM NOWHERE\n\n"
+            "fetch EMPTY\n\n"
+            "fetch BAD\n");
+    EXPECT_EQ(counts.passed, 2);
+    EXPECT_EQ(counts.failed, 3);
+    EXPECT_EQ(engine_.ran[0], "open C1: SELECT A FROM T FOR UPDATE");
+    EXPECT_EQ(engine_.ran[2], "fetch C1");
+    EXPECT_THAT(report(), HasSubstr("t.test:6: cursor did not open:\n    42000 Syntax error"));
+    EXPECT_THAT(report(), HasSubstr("t.test:9: fetch found no row"));
+    EXPECT_THAT(report(), HasSubstr("t.test:11: fetch failed:\n    24000 Invalid cursor state"));
 }
 
 TEST_F(LogicRunner, UnreadableRecordsFailTheScript) {

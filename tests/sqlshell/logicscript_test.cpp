@@ -72,9 +72,15 @@ TEST(LogicScript, ReadsConditionsCommentsCrlfHaltAndThresholds) {
         "# a comment inside\r\n"
         "query I\r\nSELECT 1\r\n----\r\n1\r\n"
         "# a comment does not end a record\r\n"
-        "\r\n   \t\r\nonlyif mssql\r\nhalt\r\n\r\nuser alice\r\n");
+        "\r\n   \t\r\nonlyif mssql\r\nhalt\r\n\r\nuser alice\r\n\r\n"
+        "cursor C1\r\nSELECT A\r\nFROM T FOR UPDATE\r\n\r\nfetch C1\r\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].text;
-    ASSERT_EQ(script.records.size(), 4u);
+    ASSERT_EQ(script.records.size(), 6u);
+    EXPECT_EQ(script.records[4].kind, RecordKind::kCursor);
+    EXPECT_EQ(script.records[4].cursor, "C1");
+    EXPECT_EQ(script.records[4].sql, "SELECT A\nFROM T FOR UPDATE");
+    EXPECT_EQ(script.records[5].kind, RecordKind::kFetch);
+    EXPECT_EQ(script.records[5].cursor, "C1");
     EXPECT_EQ(script.records[3].kind, RecordKind::kUser);
     EXPECT_EQ(script.records[3].user, "alice");
     EXPECT_EQ(script.records[0].kind, RecordKind::kHashThreshold);

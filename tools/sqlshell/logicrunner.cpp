@@ -130,6 +130,15 @@ RunCounts ScriptRunner::Run(const Script& script, std::string_view file) {
 }
 
 std::string ScriptRunner::Check(const ScriptRecord& record) {
+    if (record.kind == RecordKind::kCursor || record.kind == RecordKind::kFetch) {
+        const bool open = record.kind == RecordKind::kCursor;
+        const Outcome outcome = open ? engine_.OpenCursor(record.cursor, record.sql)
+                                     : engine_.FetchCursor(record.cursor);
+        if (outcome.error) {
+            return (open ? "cursor did not open:" : "fetch failed:") + MessagesText(outcome);
+        }
+        return open || !outcome.rows.empty() ? std::string() : "fetch found no row";
+    }
     const Outcome outcome = engine_.Run(record.sql);
     return record.kind == RecordKind::kQuery ? CheckQuery(record, outcome)
                                              : CheckStatement(record, outcome);

@@ -175,6 +175,8 @@ class Reader {
             }
             record.user = words[1];
             Finish(std::move(record));
+        } else if (words[0] == "cursor" || words[0] == "fetch") {
+            ReadCursor(record, words);
         } else if (words[0] == "halt") {
             record.kind = RecordKind::kHalt;
             Finish(std::move(record));
@@ -210,6 +212,26 @@ class Reader {
         }
         if (record.sql.empty()) {
             script_.problems.push_back({record.line, "a statement without SQL"});
+            return;
+        }
+        Finish(std::move(record));
+    }
+
+    void ReadCursor(ScriptRecord& record, const std::vector<std::string_view>& words) {
+        const bool open = words[0] == "cursor";
+        record.kind = open ? RecordKind::kCursor : RecordKind::kFetch;
+        if (words.size() != 2) {
+            Problem(record.line, std::string(words[0]) + " takes one cursor name");
+            return;
+        }
+        record.cursor = words[1];
+        std::string_view sql;
+        while (NextRecordLine(sql)) {
+            Append(record.sql, sql);
+        }
+        if (open == record.sql.empty()) {
+            script_.problems.push_back(
+                {record.line, open ? "a cursor without its query" : "fetch takes no SQL"});
             return;
         }
         Finish(std::move(record));

@@ -6,6 +6,7 @@
 //   query <types> [nosort|rowsort|valuesort] [label]
 //   <SQL lines> [---- <expected values, one a line, or one row a line>]
 //   hash-threshold N | halt | user NAME (later statements run as NAME)
+//   cursor NAME <SQL lines> (a query kept open) | fetch NAME (its next row)
 //   skipif <name> / onlyif <name> before a record; "#" starts a comment line.
 #pragma once
 
@@ -15,7 +16,7 @@
 
 namespace ks::sqlshell {
 
-enum class RecordKind { kStatement, kQuery, kHashThreshold, kHalt, kUser };
+enum class RecordKind { kStatement, kQuery, kHashThreshold, kHalt, kUser, kCursor, kFetch };
 enum class SortMode { kNoSort, kRowSort, kValueSort };
 
 // skipif (only == false) or onlyif (only == true) with its name.
@@ -48,8 +49,9 @@ struct ScriptRecord {
     // hash-threshold
     long threshold = 0;
 
-    // user
+    // user; cursor and fetch: the cursor's name
     std::string user;
+    std::string cursor;
 };
 
 // A line the reader could not take; the record it began is left out.

@@ -39,6 +39,11 @@ class Engine {
     virtual ~Engine() = default;
     // Runs one statement (a trailing ";" is allowed).
     virtual Outcome Run(std::string_view sql) = 0;
+    // Executes the query `sql` under the cursor name `name` and keeps it
+    // open (an open cursor of that name is closed first).
+    virtual Outcome OpenCursor(std::string_view name, std::string_view sql) = 0;
+    // The next row of an open cursor: one row, or none at the end.
+    virtual Outcome FetchCursor(std::string_view name) = 0;
     // Later statements run for `user`.
     virtual void SetUser(std::string_view user) = 0;
     // Whether "skipif" and "onlyif" lines naming `name` mean this engine.

@@ -61,6 +61,54 @@ void ReadResults(DBCHANDLE queue, SQLEXECUNIT_S* unit, Outcome& outcome) {
 
 }  // namespace
 
+// One statement prepared from its text, destroyed with the object.
+class LocalEngine::Prepared {
+  public:
+    Prepared(DBCHANDLE queue, DBCHANDLE catalog, std::string_view sql,
+             const std::string& attributes)
+        : queue_(queue), text_(sql), heap_(ks_hpcreate(4096)) {
+        stream_ = heap_ != nullptr ? ks_ststring_s(heap_, text_.data(), text_.size()) : nullptr;
+        if (stream_ != nullptr) {
+            statement_ = SQLCreateStatementS(queue, catalog, stream_, attributes.c_str(), DBC_NTS);
+        }
+    }
+    ~Prepared() {
+        if (unit_ != nullptr) {
+            SQLDestroyExecUnitS(queue_, unit_);
+        }
+        SQLDestroyStatementS(queue_, statement_);
+        if (stream_ != nullptr) {
+            ks_stclose_s(stream_);
+        }
+        if (heap_ != nullptr) {
+            ks_hpdestroy(heap_);
+        }
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    // Executes the statement in the session; false when it gave no unit.
+    bool Execute(SQL_SESSION_CONTEXT_S* session) {
+        if (statement_ == nullptr) {
+            return false;
+        }
+        unit_ = SQLExecuteStatementS(queue_, nullptr, session, statement_);
+        if (unit_ == nullptr && DBCGetMsgCodeS(queue_) >= 0) {
+            DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The statement was not executed");
+        }
+        return unit_ != nullptr;
+    }
+    SQLEXECUNIT_S* unit() const { return unit_; }
+
+  private:
+    DBCHANDLE queue_;
+    std::string text_;
+    KSHEAP heap_;
+    KSHANDLE stream_ = nullptr;
+    SQLSTATEMENT_S* statement_ = nullptr;
+    SQLEXECUNIT_S* unit_ = nullptr;
+};
+
 const ShellFileType* FileTypeOf(std::string_view word) {
     for (const ShellFileType& type : kFileTypes) {
         if (word == type.word) {
@@ -127,6 +175,7 @@ bool LocalEngine::Open() {
 }
 
 LocalEngine::~LocalEngine() {
+    cursors_.clear();
     if (session_ != nullptr) {
         SQLFreeSessionContextS(queue_, session_);
     }
@@ -154,40 +203,67 @@ bool LocalEngine::Answers(std::string_view name) const {
     return name == kEngineName || name == options_.file_type;
 }
 
-Outcome LocalEngine::Run(std::string_view sql) {
+Outcome LocalEngine::Closed() const {
     Outcome outcome;
+    outcome.error = true;
+    outcome.messages = messages_;
+    return outcome;
+}
+
+Outcome LocalEngine::Run(std::string_view sql) {
     if (session_ == nullptr) {
-        outcome.error = true;
-        outcome.messages = messages_;
-        return outcome;
+        return Closed();
     }
-    std::string text(sql);
-    KSHEAP heap = ks_hpcreate(4096);
-    KSHANDLE stream = heap != nullptr ? ks_ststring_s(heap, text.data(), text.size()) : nullptr;
-    SQLSTATEMENT_S* statement =
-        stream != nullptr
-            ? SQLCreateStatementS(queue_, catalog_, stream, statement_attributes_.c_str(), DBC_NTS)
-            : nullptr;
-    if (statement != nullptr) {
-        SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, nullptr, session_, statement);
-        if (unit != nullptr) {
-            ReadResults(queue_, unit, outcome);
-            SQLDestroyExecUnitS(queue_, unit);
-        } else if (DBCGetMsgCodeS(queue_) >= 0) {
-            DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The statement was not executed");
+    Outcome outcome;
+    {
+        Prepared prepared(queue_, catalog_, sql, statement_attributes_);
+        if (prepared.Execute(session_)) {
+            ReadResults(queue_, prepared.unit(), outcome);
         }
-        SQLDestroyStatementS(queue_, statement);
     }
-    if (stream != nullptr) {
-        ks_stclose_s(stream);
+    bool error = false;
+    outcome.messages = TakeMessages(queue_, error);
+    outcome.error = error;
+    return outcome;
+}
+
+Outcome LocalEngine::OpenCursor(std::string_view name, std::string_view sql) {
+    if (session_ == nullptr) {
+        return Closed();
     }
-    if (heap != nullptr) {
-        ks_hpdestroy(heap);
+    cursors_.erase(std::string(name));
+    auto prepared = std::make_unique<Prepared>(
+        queue_, catalog_, sql, statement_attributes_ + ";CursorName=" + std::string(name));
+    Outcome outcome;
+    if (prepared->Execute(session_)) {
+        cursors_[std::string(name)] = std::move(prepared);
     }
     outcome.messages = TakeMessages(queue_, outcome.error);
-    if (statement == nullptr) {
+    return outcome;
+}
+
+Outcome LocalEngine::FetchCursor(std::string_view name) {
+    Outcome outcome;
+    const auto found = cursors_.find(std::string(name));
+    if (found == cursors_.end()) {
         outcome.error = true;
+        outcome.messages.push_back({"34000", "No such cursor  " + std::string(name), true});
+        return outcome;
     }
+    SQLEXECUNIT_S* unit = found->second->unit();
+    SQLRESULT_S* result = unit->current_result;
+    outcome.has_rows = true;
+    const DBCRETURN code = SQLFetchRowS(queue_, unit->hrununit, result);
+    if ((code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) && result->table != nullptr) {
+        outcome.columns = result->table->columns;
+        Row row;
+        for (int i = 1; i <= result->table->columns; ++i) {
+            row.push_back(CellOf(result->table->valuearray[i]));
+        }
+        outcome.rows.push_back(std::move(row));
+    }
+    DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    outcome.messages = TakeMessages(queue_, outcome.error);
     return outcome;
 }
 

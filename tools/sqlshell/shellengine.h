@@ -2,6 +2,7 @@
 // statement is prepared, executed in a session and its rows fetched.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,12 +49,18 @@ class LocalEngine : public Engine {
     const std::vector<Message>& messages() const { return messages_; }
 
     Outcome Run(std::string_view sql) override;
+    // A query kept open under a cursor name, for positioned statements.
+    Outcome OpenCursor(std::string_view name, std::string_view sql) override;
+    Outcome FetchCursor(std::string_view name) override;
     void SetUser(std::string_view user) override;
     // "kestrum" and the short name of the tables' file type.
     bool Answers(std::string_view name) const override;
 
   private:
+    class Prepared;
+
     bool Open();
+    Outcome Closed() const;
 
     ShellOptions options_;
     std::unique_ptr<os::ScopedTempDirectory> scratch_;  // the private directory
@@ -64,6 +71,7 @@ class LocalEngine : public Engine {
     DBCHANDLE catalog_ = nullptr;
     SQL_SESSION_CONTEXT_S* session_ = nullptr;
     std::string user_;  // the session's user
+    std::map<std::string, std::unique_ptr<Prepared>, std::less<>> cursors_;
     std::vector<Message> messages_;
 };
 
