@@ -103,6 +103,9 @@ int ks_trdestroy(KSTREE Tree);
 // 1 inserted; 0 when memory is short or an equal element is refused by a
 // tree without duplicates.
 int ks_trinsert(KSTREE Tree, void* pElement);
+// The element equal to `pElement` (with duplicates the first of them), or
+// null; needs no cursor and allocates nothing.
+void* ks_trfind(KSTREE Tree, void* pElement);
 // A new cursor without a position, allocated in the tree's heap; or null.
 KSHANDLE ks_tropen(KSTREE Tree);
 int ks_trclose(KSHANDLE Handle);

@@ -122,6 +122,17 @@ int ks_trclose(KSHANDLE Handle) {
     return 1;
 }
 
+void* ks_trfind(KSTREE Tree, void* pElement) {
+    if (Tree == nullptr) {
+        return nullptr;
+    }
+    PNODE node = Search(Tree, pElement);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    return Tree->duplicates != 0 ? node->first->element : node->element;
+}
+
 void* ks_trsetpos(KSHANDLE Handle, int Pos, void* pElement) {
     auto* pos = static_cast<PTREEPOS>(Handle);
     if (pos == nullptr) {

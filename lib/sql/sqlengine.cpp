@@ -4,6 +4,7 @@
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/planner/planner.h"
 #include "lib/sql/sqlservice.h"
 
@@ -45,6 +46,9 @@ PDSTABLE_S LoadTableDefinition(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KS
 void SQLInitializeEngineS() {
     static const bool initialized = [] {
         DMUsePlannerS();
+        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
+        hooks.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
+        DMSetPlannerHooksS(&hooks);
         SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
         planner.get_access_plan = SQLGetAccessPlanS;
         planner.num_plan_cols = SQLNumAccessPlanColsS;

@@ -42,6 +42,15 @@ TEST_F(Queries, RowsOfEachKindOfQuery) {
          {{"2"}, {"1"}, {"2"}, {"3"}, {"1"}, {"1"}, {"4"}}},
         {"SELECT ID FROM A UNION ALL SELECT AID FROM B UNION SELECT 9 FROM B",
          {{"2"}, {"1"}, {"3"}, {"4"}, {"9"}}},
+        // Subqueries, correlated or not.
+        {"SELECT ID FROM A WHERE ID IN (SELECT AID FROM B)", {{"1"}}},
+        {"SELECT ID FROM A WHERE EXISTS (SELECT V FROM B WHERE B.AID = A.ID)", {{"1"}}},
+        {"SELECT ID FROM A WHERE NOT EXISTS (SELECT V FROM B WHERE B.AID = A.ID)",
+         {{"2"}, {"2"}, {"3"}}},
+        {"SELECT ID FROM A WHERE ID = (SELECT MAX(AID) FROM B WHERE AID < 3)", {{"1"}}},
+        {"SELECT ID FROM A WHERE ID > ALL (SELECT AID FROM B WHERE V > 100)",
+         {{"2"}, {"1"}, {"2"}, {"3"}}},
+        {"SELECT ID FROM A WHERE ID > ANY (SELECT AID FROM B WHERE V > 100)", {}},
         // A null is less than every other value and equal to a null.
         {"SELECT ID FROM A WHERE NOT (NAME = 'one')", {{"2"}, {"2"}, {"3"}}},
         {"SELECT ID FROM A WHERE NAME < 'one'", {{"3"}}},
@@ -59,6 +68,10 @@ TEST_F(Queries, RowsOfEachKindOfQuery) {
 // and so is its negation.
 TEST_F(Queries, UnknownConditionsTouchNoRow) {
     EXPECT_EQ(Run("SELECT ID FROM A WHERE ID = ASCII('')"), Rows({}));
+    // A subquery without rows gives no value: nothing equals it.
+    EXPECT_EQ(Run("DELETE FROM A WHERE ID = (SELECT AID FROM B WHERE V > 100)"), Rows({{"0"}}));
+    EXPECT_EQ(Run("UPDATE A SET NAME = 'x' WHERE NOT (ID = (SELECT AID FROM B WHERE V > 100))"),
+              Rows({{"0"}}));
     EXPECT_EQ(Run("DELETE FROM A WHERE NOT (ID = ASCII(''))"), Rows({{"0"}}));
     EXPECT_EQ(Run("UPDATE A SET ID = 0 WHERE ID <> ASCII('') OR NAME = 'x'"), Rows({{"0"}}));
     EXPECT_EQ(Run("SELECT ID, NAME FROM A"),

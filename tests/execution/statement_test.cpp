@@ -1,10 +1,15 @@
 // Statement execution: execution units, parameters checked before any
 // table is opened, the session user's privileges, the open attribute
 // strings and the walk over the results.
+#include "lib/base/debugsink.h"
+#include "lib/base/environment.h"
 #include "lib/base/table.h"
+#include "lib/base/tempfile.h"
+#include "lib/dbc/debuglog.h"
 #include "lib/sql/compiler/parameter.h"
 #include "lib/sql/sqltableopen.h"
 #include "tests/execution/execution_fixture.h"
+#include "tests/support/scratch_files.h"
 
 namespace ks::test {
 namespace {
@@ -260,6 +265,39 @@ TEST_F(Privileges, APositionedDeleteNeedsTheRightToDelete) {
     cursor.reset();
     Grant("A", "ALICE", "SELECT");
     EXPECT_EQ(Run("SELECT ID FROM A"), Rows({}));
+}
+
+// The debug lines of an execution unit's life, under "SQLLibrary".
+TEST_F(Execution, TheUnitsLifeIsLogged) {
+    Table("CREATE TABLE A (ID INTEGER)");
+    Prepared statement(queue_, handle_, "SELECT ID FROM A", "");
+    std::string unit_number;
+    std::vector<std::string> lines;
+    {
+        os::ScopedTempDirectory dir;
+        os::ScopedEnv windir("KESTRUM_WINDIR", dir.path());
+        os::ScopedEnv config("KSDEBUGCONF", "debug.ini");
+        ASSERT_TRUE(WriteFileBytes(
+            dir.File("debug.ini"),
+            "[Flags]\nSQLLibrary=ON\n[Output]\nFile=" + dir.File("debug.log") + "\n"));
+        DBCDebugLogInitializeS();
+        SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, nullptr, session_, statement.get());
+        ASSERT_NE(unit, nullptr) << Dump();
+        unit_number = std::to_string(reinterpret_cast<std::intptr_t>(unit));
+        SQLDestroyExecUnitS(queue_, unit);
+        ks::debug::SetDebugOutput({});
+        for (const std::string& line : ReadFileLines(dir.File("debug.log"))) {
+            if (line.find("ExecUnit") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+    }
+    DBCDebugLogInitializeS();
+    const std::string statement_number =
+        std::to_string(reinterpret_cast<std::intptr_t>(statement.get()));
+    EXPECT_THAT(lines, ElementsAre(HasSubstr("SQLExecuteStatement: Statement=" + statement_number +
+                                             ",ExecUnit=" + unit_number),
+                                   HasSubstr("SQLDestroyExecUnit: ExecUnit=" + unit_number)));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using ks::test::Compiled;
 using ks::test::TableSource;
 
 // The executor's object of a subquery; here the plan stands for it.
-void* Operand(DMQUERYPLAN_S* plan) {
+void* Operand(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
     return plan;
 }
 

@@ -69,6 +69,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "EXISTS (SELECT * FROM C WHERE C.ID = B.ID)",
                     {Refusal("Table not found  \"B\"")}}));
 
+// A FROM list of A and seven copies of B: long enough to be searched
+// through its name index, with the same answers as a short one.
+std::string LongFrom(std::string_view joiner = ", ") {
+    std::string from = " FROM A";
+    for (int i = 1; i <= 7; ++i) {
+        from += std::string(joiner) + "B Y" + std::to_string(i);
+    }
+    return from;
+}
+
+// The same tables as nested joins whose ON conditions name the tables
+// they join, so that names are resolved while the FROM list still grows.
+std::string LongJoin() {
+    std::string from = "B Y8";
+    for (int i = 7; i >= 0; --i) {
+        const std::string y = i == 0 ? "A" : "Y" + std::to_string(i);
+        const std::string next = "Y" + std::to_string(i + 1);
+        from = (i == 0 ? "A" : "B " + y) + " INNER JOIN " + from + " ON " + next + ".BONLY = " + y +
+               ".ID AND BONLY IS NULL";
+    }
+    return " FROM " + from;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongFromLists, Refusals,
+    ::testing::Values(
+        RefusalCase{"SELECT AONLY, Y7.BONLY, A.ID" + LongFrom(), {}},
+        RefusalCase{"SELECT BONLY" + LongFrom(), {Refusal(kAmbiguous + "BONLY")}},
+        RefusalCase{"SELECT ID" + LongFrom(), {Refusal(kAmbiguous + "ID")}},
+        RefusalCase{"SELECT NOPE" + LongFrom(), {Refusal("Column not found  \"NOPE\"", "42S22")}},
+        RefusalCase{"SELECT Y8.ID" + LongFrom(), {Refusal("Table not found  \"Y8\"")}},
+        RefusalCase{"SELECT y3.bonly" + LongFrom(), {}},
+        RefusalCase{"SELECT * FROM A X, B Y1, B Y2, B Y3, B Y4, B Y5, B Y6, B X",
+                    {Refusal(kTwice + "X")}},
+        RefusalCase{"SELECT * FROM A WHERE EXISTS (SELECT Y1.ID FROM B Y0" +
+                        LongFrom(", ").substr(7) + " WHERE Y2.ID = A.ID AND Y0.BONLY = 1)",
+                    {}},
+        // BONLY is in every joined B: ambiguous in each of the eight ONs.
+        RefusalCase{"SELECT A.ID" + LongJoin(),
+                    std::vector<std::string>(8, Refusal(kAmbiguous + "BONLY"))}));
+
 INSTANTIATE_TEST_SUITE_P(
     Results, Refusals,
     ::testing::Values(

@@ -198,7 +198,7 @@ std::vector<DMQUERYPLAN_S*>& Subqueries() {
     return plans;
 }
 
-void* RecordSubquery(DMQUERYPLAN_S* plan) {
+void* RecordSubquery(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
     Subqueries().push_back(plan);
     return plan;
 }

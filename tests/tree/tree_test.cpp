@@ -133,6 +133,23 @@ TEST(Tree, DuplicatesKeepInsertionOrder) {
     EXPECT_EQ(At(t.cursor, KS_TR_PREVIOUS), a2) << "previous lands on the last duplicate";
 }
 
+TEST(Tree, FindNeedsNoCursor) {
+    for (const int flags : {0, ks::tree::kAllowDuplicates}) {
+        TestTree t(flags);
+        EXPECT_EQ(ks_trfind(t.tree, t.store.Make(1)), nullptr) << "empty tree";
+        Item* a = t.Add(1);
+        Item* b = t.Add(3);
+        if (flags != 0) {
+            t.Add(1);
+        }
+        EXPECT_EQ(ks_trfind(t.tree, t.store.Make(1)), a) << "the first of equal elements";
+        EXPECT_EQ(ks_trfind(t.tree, t.store.Make(3)), b);
+        EXPECT_EQ(ks_trfind(t.tree, t.store.Make(2)), nullptr);
+        EXPECT_EQ(At(t.cursor, KS_TR_CURRENT), nullptr) << "the cursor has not moved";
+    }
+    EXPECT_EQ(ks_trfind(nullptr, nullptr), nullptr);
+}
+
 TEST(Tree, RankCountsDuplicatesOneByOne) {
     for (int flags : {0, ks::tree::kAllowDuplicates}) {
         TestTree t(flags);

@@ -173,17 +173,15 @@ PDSCOLUMN_S DSGetColumnByNameS(DBCHANDLE /*hMsgQueue*/, const DSTABLE_S* Table,
     if (Table == nullptr || Name == nullptr) {
         return nullptr;
     }
-    std::string name =
-        cName == DBC_NTS ? std::string(Name) : std::string(Name, cName < 0 ? 0 : cName);
     DSCOLUMN_S probe{};
-    probe.name = name.data();
-    KSHANDLE cursor = ks_tropen(Table->columntree);
-    if (cursor == nullptr) {
-        return nullptr;
+    std::string copy;
+    if (cName == DBC_NTS) {
+        probe.name = const_cast<KSTCHAR_T*>(Name);
+    } else {
+        copy.assign(Name, cName < 0 ? 0 : static_cast<std::size_t>(cName));
+        probe.name = copy.data();
     }
-    auto* found = static_cast<PDSCOLUMN_S>(ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, &probe));
-    ks_trclose(cursor);
-    return found;
+    return static_cast<PDSCOLUMN_S>(ks_trfind(Table->columntree, &probe));
 }
 
 DBCRETURN RenumberColumns(DBCHANDLE hMsgQueue, PDSTABLE_S Table) {

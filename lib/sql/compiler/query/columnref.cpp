@@ -1,6 +1,7 @@
 // Column names in the scope of a query: qualified and unqualified lookups,
 // outer references of correlated subqueries, and the result columns that
 // plain columns become.
+#include "lib/sql/compiler/query/nameindex.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/machine/emitters.h"
 
@@ -15,12 +16,25 @@ PDSCOLUMN_S FindColumn(const DMBASETABLE_S* table, const char* name) {
     return DSGetColumnByNameS(nullptr, table->table, name, DBC_NTS);
 }
 
-// The table a qualified name names: this query's, else an enclosing one's.
-DMBASETABLE_S* QualifiedTable(KSLIST list, const DMCOLUMNNAME_S* name) {
+bool Indexed(const DMQUERYPLAN_S* plan) {
+    return plan->tablelist != nullptr && ks_lscount(plan->tablelist) >= kIndexedTables;
+}
+
+bool CatalogMatches(const DMBASETABLE_S* table, const DMCOLUMNNAME_S* name) {
+    return !Given(name->catalog) || SameName(table->catalog, name->catalog);
+}
+
+// The table of `plan`'s FROM list a qualified name names, or null.
+DMBASETABLE_S* QualifiedTable(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name) {
+    if (Indexed(plan)) {
+        DMNAMEINDEX_S* index = NameIndexOf(c, plan);
+        DMBASETABLE_S* table = index != nullptr ? TableNamed(index, name->tablename) : nullptr;
+        return table != nullptr && CatalogMatches(table, name) ? table : nullptr;
+    }
     DMBASETABLE_S* found = nullptr;
-    ForEach<DMBASETABLE_S>(list, [&](DMBASETABLE_S* table) {
+    ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
         if (found == nullptr && SameName(table->name, name->tablename) &&
-            (!Given(name->catalog) || SameName(table->catalog, name->catalog))) {
+            CatalogMatches(table, name)) {
             found = table;
         }
     });
@@ -59,14 +73,15 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
     } else if (Given(name->tablename)) {
         // This query's tables, then those of the queries enclosing it (not
         // those of a subquery beside it, whose rows are not current here).
-        const DMQUERYPLAN_S* owner = plan;
-        for (; owner != nullptr && resolved.table == nullptr; owner = owner->outer) {
-            resolved.table = QualifiedTable(owner->tablelist, name);
+        DMQUERYPLAN_S* owner = plan;
+        for (; owner != nullptr; owner = owner->outer) {
+            if ((resolved.table = QualifiedTable(c, owner, name)) != nullptr) {
+                break;
+            }
         }
         // Every query between this one and the one that owns the table
         // depends on the outer row, not only the innermost.
-        for (DMQUERYPLAN_S* inner = plan;
-             resolved.table != nullptr && !Holds(inner->tablelist, resolved.table);
+        for (DMQUERYPLAN_S* inner = plan; owner != nullptr && inner != owner;
              inner = inner->outer) {
             inner->correlated = 1;
         }
@@ -78,13 +93,23 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
     } else {
         // Unqualified names are looked up in this query's tables only.
         int holders = 0;
-        ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
-            if (PDSCOLUMN_S column = FindColumn(table, name->columnid)) {
-                if (holders++ == 0) {
-                    resolved = {table, column};
-                }
+        if (Indexed(plan)) {
+            DMNAMEINDEX_S* index = NameIndexOf(c, plan);
+            if (index == nullptr) {
+                return {};
             }
-        });
+            const NamedColumn named = ColumnNamed(index, name->columnid);
+            resolved = {named.table, named.column};
+            holders = named.holders;
+        } else {
+            ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
+                if (PDSCOLUMN_S column = FindColumn(table, name->columnid)) {
+                    if (holders++ == 0) {
+                        resolved = {table, column};
+                    }
+                }
+            });
+        }
         if (holders > 1) {
             c.Error(kAmbiguousColumn, name->columnid);
             return {};

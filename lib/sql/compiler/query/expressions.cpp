@@ -30,7 +30,7 @@ DBCRETURN HookSubquery(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* 
         Result->plan = plan;
         Result->correlated = plan->correlated;
         if (DMPlannerHooks().subquery_operand != nullptr) {
-            Result->operand = DMPlannerHooks().subquery_operand(plan);
+            Result->operand = DMPlannerHooks().subquery_operand(Statement, plan);
         }
     }
     return DBCGetMsgCodeS(hMsgQueue);

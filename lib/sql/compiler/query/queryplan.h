@@ -24,6 +24,7 @@
 struct DMQUERYPLAN_S;
 struct DMTABLE_S;
 struct DMKEYPLAN_S;
+struct DMNAMEINDEX_S;
 struct RESULTFUNCTION;
 
 // Access plan types.
@@ -115,6 +116,7 @@ struct DMQUERYPLAN_S {
     DMQUERYPLAN_S* outer;
     DMQUERYPLAN_S* dependent;
     int temporary;  // rows pass a temporary table: grouped, DISTINCT or sorted
+    DMNAMEINDEX_S* names;  // the FROM list by name, once it is long (compiler)
 };
 
 // ---- access plans ----
@@ -221,7 +223,7 @@ struct DM_PLANNER_HOOKS_S {
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
     // What the code of a subquery pushes as its plan: the executor's
     // ks::sql::machine::SubqueryPlan of `Plan`, made in the statement's heap.
-    void* (*subquery_operand)(DMQUERYPLAN_S* Plan);
+    void* (*subquery_operand)(SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
 };
 
 // Registers the hooks (copied); null removes them.

@@ -1,0 +1,14 @@
+// What the subquery operators of compiled code read: a query plan of the
+// statement, prepared and fetched in the execution's run unit.
+#pragma once
+
+#include "lib/sql/compiler/query/queryplan.h"
+
+namespace ks::sql::execution {
+
+// The operand the code of a subquery pushes for `plan` (a
+// ks::sql::machine::SubqueryPlan), made in the statement's heap; null when
+// memory runs out.
+void* CreateSubqueryOperand(SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan);
+
+}  // namespace ks::sql::execution
