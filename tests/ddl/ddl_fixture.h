@@ -199,4 +199,34 @@ class DdlCatalog {
     DBCHANDLE handle_ = nullptr;
 };
 
+// A test on one catalog case: the catalog made by Make or MakeProtected.
+class DdlTest : public ::testing::TestWithParam<CatalogCase> {
+  protected:
+    void SetUp() override {
+        if (!CatalogsAvailable(GetParam().kind)) {
+            GTEST_SKIP() << kNoMicroFocusCatalogs;
+        }
+        catalog = std::make_unique<DdlCatalog>(queue.get(), GetParam().kind, GetParam().layout);
+    }
+    void Make(const std::string& more = "") {
+        ASSERT_TRUE(catalog->Make(more)) << ::testing::PrintToString(Messages(queue.get()));
+    }
+    // A protected catalog whose administrator is ALICE; BOB is a user.
+    void MakeProtected() {
+        Make(";Protected=Yes");
+        catalog->AddUser("ALICE", true);
+        catalog->AddUser("BOB", false);
+    }
+
+    ScopedQueue queue;
+    std::unique_ptr<DdlCatalog> catalog;
+};
+
+// Every local file type, with both layouts where the catalogs' tests have
+// them.
+inline const CatalogCase kDdlCases[] = {
+    {{"Temp", 11}, "Version3"}, {{"Temp", 11}, "Version5"},      {{"DISAM", 8}, "Version3"},
+    {{"DISAM", 8}, "Version5"}, {{"MicroFocus", 1}, "Version5"},
+};
+
 }  // namespace ks::test

@@ -12,10 +12,8 @@
 
 namespace {
 
-using ks::test::CatalogCase;
 using ks::test::DdlCatalog;
 using ks::test::Messages;
-using ks::test::ScopedQueue;
 using ks::test::TextValue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -25,26 +23,7 @@ using ::testing::UnorderedElementsAre;
 
 constexpr const char* kRefused = "42000 -1 No privilege for table  ";
 
-class DdlFaults : public ::testing::TestWithParam<CatalogCase> {
-  protected:
-    void SetUp() override {
-        if (!ks::test::CatalogsAvailable(GetParam().kind)) {
-            GTEST_SKIP() << ks::test::kNoMicroFocusCatalogs;
-        }
-        catalog = std::make_unique<DdlCatalog>(queue.get(), GetParam().kind, GetParam().layout);
-    }
-    void Make(const std::string& more = "") {
-        ASSERT_TRUE(catalog->Make(more)) << ::testing::PrintToString(Messages(queue.get()));
-    }
-    void MakeProtected() {
-        Make(";Protected=Yes");
-        catalog->AddUser("ALICE", true);
-        catalog->AddUser("BOB", false);
-    }
-
-    ScopedQueue queue;
-    std::unique_ptr<DdlCatalog> catalog;
-};
+class DdlFaults : public ks::test::DdlTest {};
 
 TEST_P(DdlFaults, CreatingOverAnExistingFileFailsAndLeavesItIntact) {
     Make();
@@ -175,12 +154,7 @@ TEST_P(DdlFaults, FileNamesStayInTheCatalogsDirectory) {
     EXPECT_EQ(ks::test::ReadFileBytes(victim), "keep me");
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, DdlFaults,
-                         ::testing::Values(CatalogCase{{"Temp", 11}, "Version3"},
-                                           CatalogCase{{"Temp", 11}, "Version5"},
-                                           CatalogCase{{"DISAM", 8}, "Version3"},
-                                           CatalogCase{{"DISAM", 8}, "Version5"},
-                                           CatalogCase{{"MicroFocus", 1}, "Version5"}),
+INSTANTIATE_TEST_SUITE_P(Catalogs, DdlFaults, ::testing::ValuesIn(ks::test::kDdlCases),
                          ks::test::CatalogCaseName());
 
 }  // namespace

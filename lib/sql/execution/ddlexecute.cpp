@@ -20,23 +20,10 @@
 
 namespace {
 
+using ks::sql::ddl::ScratchQueue;
 using ks::sql::ddl::TargetCatalog;
 
 constexpr DBCLEN kAttributesMax = 4096;
-
-// A queue whose messages nobody reads: for clean-up after an error that is
-// already reported, and for probes.
-class ScratchQueue {
-  public:
-    ScratchQueue() : queue_(DBCCreateMsgQueueS(nullptr)) {}
-    ~ScratchQueue() { DBCDestroyMsgQueueS(queue_); }
-    ScratchQueue(const ScratchQueue&) = delete;
-    ScratchQueue& operator=(const ScratchQueue&) = delete;
-    DBCHANDLE get() const { return queue_; }
-
-  private:
-    DBCHANDLE queue_;
-};
 
 struct FreeTable {
     void operator()(DSTABLE_S* table) const { DSFreeTableS(nullptr, table); }

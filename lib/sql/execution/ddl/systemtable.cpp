@@ -12,15 +12,10 @@ namespace ks::sql::ddl {
 
 PDSTABLE_S LoadDefinition(DBCHANDLE queue, DBCHANDLE catalog, const char* schema, const char* name,
                           KSTCHAR_T* attributes, DBCLEN attributes_max) {
-    DBCHANDLE scratch = DBCCreateMsgQueueS(queue);
-    if (scratch == nullptr) {
-        return nullptr;
-    }
-    PDSTABLE_S table = DSLoadTableDefinitionS(scratch, catalog, schema, DBC_NTS, name, DBC_NTS,
-                                              attributes, attributes_max);
-    DBCResetMsgCodeS(scratch, DBC_NO_DATA);
-    DBCMoveMessagesS(queue, scratch);
-    DBCDestroyMsgQueueS(scratch);
+    ScratchQueue scratch;
+    PDSTABLE_S table = DSLoadTableDefinitionS(scratch.get(), catalog, schema, DBC_NTS, name,
+                                              DBC_NTS, attributes, attributes_max);
+    DBCMoveMessagesS(queue, scratch.get());
     return table;
 }
 
