@@ -18,6 +18,7 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
+#include "lib/sql/machine/references.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -122,6 +123,10 @@ class SqlOnTempFiles : public ::testing::Test {
         }
         SQLSTATEMENT_S* statement = compiled.statement();
         PRUNUNIT unit = DBCCreateRunUnitS(queue_, static_cast<PEXECOBJECT>(statement->hexecobj));
+        // What the code of subqueries hands on; no table is listed.
+        KSLIST handles = nullptr;
+        DBCRunUnitResolveReferenceS(queue_, unit, sql::machine::kTableHandleListReference,
+                                    &handles);
         std::vector<Row> rows;
         if (sql::execution::OpenStatementTables(queue_, statement, unit) >= 0) {
             switch (plan->type) {
