@@ -54,6 +54,23 @@ TEST(ShellMain, PrintsTheMessagesOfAFailingStatementAndExitsWithOne) {
     EXPECT_THAT(ran.out, HasSubstr("NOWHERE"));
 }
 
+TEST(ShellMain, PrintsRowsCountsAndOkForEachStatement) {
+    const Ran ran = Shell({"--echo"},
+                          "CREATE TABLE T (A INTEGER, B CHAR(4));\n"
+                          "INSERT INTO T (A, B) VALUES (1, 'x');\n"
+                          "INSERT INTO T (A, B) VALUES (-2147483648, '');\n"
+                          "SELECT A, B FROM T WHERE A = 1; DELETE FROM T WHERE A = 2;"
+                          "SELECT A, B FROM T WHERE A < 0;");
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(ran.out,
+              "CREATE TABLE T (A INTEGER, B CHAR(4));\nOK\n"
+              "INSERT INTO T (A, B) VALUES (1, 'x');\n1 row\n"
+              "INSERT INTO T (A, B) VALUES (-2147483648, '');\n1 row\n"
+              "SELECT A, B FROM T WHERE A = 1;\n1 | x\n(1 row)\n"
+              "DELETE FROM T WHERE A = 2;\n0 rows\n"
+              "SELECT A, B FROM T WHERE A < 0;\n-2147483648 | NULL\n(1 row)\n");
+}
+
 TEST(LocalEngine, AnswersItsNameAndItsFileType) {
     ShellOptions options;
     options.file_type = "temp";

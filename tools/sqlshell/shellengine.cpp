@@ -16,9 +16,9 @@ namespace ks::sqlshell {
 namespace {
 
 constexpr std::array kFileTypes{
-    ShellFileType{"temp", "Temp"},
-    ShellFileType{"isam", "D-ISAM"},
-    ShellFileType{"mf", "Micro Focus"},
+    ShellFileType{"temp", "Temp", 11},
+    ShellFileType{"isam", "D-ISAM", 8},
+    ShellFileType{"mf", "Micro Focus", 1},
 };
 
 constexpr std::string_view kEngineName = "kestrum";
@@ -163,7 +163,7 @@ bool LocalEngine::Open() {
         return false;
     }
     session->default_catalog = catalog_;
-    session->default_file_type = tables == &kFileTypes[0] ? 11 : tables == &kFileTypes[1] ? 8 : 1;
+    session->default_file_type = tables->code;
     if (DBCGetMsgCodeS(queue_) < 0) {
         SQLFreeSessionContextS(queue_, session);
         return false;

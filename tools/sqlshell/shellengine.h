@@ -21,6 +21,7 @@ namespace ks::sqlshell {
 struct ShellFileType {
     const char* word;  // "temp", "isam", "mf"
     const char* name;  // "Temp", "D-ISAM", "Micro Focus"
+    int code;          // 11, 8, 1
 };
 // The file type of a short name, or null.
 const ShellFileType* FileTypeOf(std::string_view word);

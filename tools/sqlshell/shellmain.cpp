@@ -93,6 +93,11 @@ bool Parse(const std::vector<std::string>& args, CommandLine& line, std::ostream
         err << "sqlshell: --test needs the scripts to run\n";
         return false;
     }
+    // Each script wants a catalog of its own.
+    if (line.test && line.files.size() > 1 && !line.options.directory.empty()) {
+        err << "sqlshell: --test with --dir runs one script\n";
+        return false;
+    }
     return true;
 }
 

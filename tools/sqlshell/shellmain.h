@@ -3,6 +3,7 @@
 //   sqlshell [options] [FILE...]        statements of the files (or of
 //                                       standard input), ";" between them
 //   sqlshell --test [options] SCRIPT... test scripts, a new catalog each
+//                                       (with --dir: one script)
 //
 //   --dir DIR            the catalog's directory (default: a new private
 //                        one, dropped at the end)
