@@ -67,6 +67,9 @@ int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey)
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// Deletes every row of a table on a temporary file at once; no row is
+// current afterwards.
+DBCRETURN DSEmptyTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // Releases the record locks of the file.
 DBCRETURN DSCommitS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // <0, 0, >0: two values compared as keys of the table's file.

@@ -230,6 +230,18 @@ DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+DBCRETURN DSEmptyTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (FHEmptyFileS(hMsgQueue, t.handle) >= 0) {
+        t.status = DBC_NO_DATA;
+        SetAll(t, nullptr, DBC_VALUE_NULL);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
 DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     if (hTable == nullptr) {
         return InvalidTableHandle(hMsgQueue);

@@ -71,6 +71,9 @@ DBCRETURN FHRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t 
 DBCRETURN FHDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
                            void* Record);
 DBCRETURN FHReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
+// Removes every record of an open temporary file at once; other types have
+// no such operation.
+DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 // Probes C-ISAM, D-ISAM, mbp-1K, mbp-4K, Micro Focus and VSAM in this order
 // and sets `Type` to the first that recognises the file; 100 and `Type`
 // unchanged when none does.

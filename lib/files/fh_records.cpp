@@ -7,6 +7,7 @@
 #include "lib/files/fh.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"
+#include "lib/files/tempindex.h"
 
 using namespace ks::files;
 
@@ -14,20 +15,31 @@ namespace {
 
 // Calls `entry` of the back end of `hFile` with its own handle and `args`;
 // reports a null handle and a type that lacks the operation.
-template <typename Entry, typename... Args>
-DBCRETURN OnHandle(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry, Args&&... args) {
+// The open file behind `hFile` and its back end, which has `entry`; null
+// with the layer's report otherwise.
+template <typename Entry>
+PFILEDATA ServedFile(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry,
+                     const BackEnd*& backend) {
     Initialize(queue);
     auto* file = static_cast<PFILEDATA>(hFile);
     if (file == nullptr) {
         RegisterLayerError(queue, kInvalidFileHandle);
-        return DBCGetMsgCodeS(queue);
+        return nullptr;
     }
-    const BackEnd* backend = BackEndOf(file->type);
+    backend = BackEndOf(file->type);
     if (backend == nullptr || backend->*entry == nullptr) {
         RegisterUnsupportedOperation(queue);
-        return DBCGetMsgCodeS(queue);
+        return nullptr;
     }
-    (backend->*entry)(queue, file->handle, std::forward<Args>(args)...);
+    return file;
+}
+
+template <typename Entry, typename... Args>
+DBCRETURN OnHandle(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry, Args&&... args) {
+    const BackEnd* backend = nullptr;
+    if (PFILEDATA file = ServedFile(queue, hFile, entry, backend)) {
+        (backend->*entry)(queue, file->handle, std::forward<Args>(args)...);
+    }
     return DBCGetMsgCodeS(queue);
 }
 
@@ -70,6 +82,20 @@ DBCRETURN FHDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t L
 
 DBCRETURN FHReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     return OnHandle(hMsgQueue, hFile, &BackEnd::release);
+}
+
+DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    const BackEnd* backend = nullptr;
+    PFILEDATA file = ServedFile(hMsgQueue, hFile, &BackEnd::open_file, backend);
+    if (file == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // Only a handle the temporary files opened themselves can be emptied.
+    if (file->type != FH_TEMP || backend->open_file != TEMPOpenFileS) {
+        RegisterUnsupportedOperation(hMsgQueue);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    return TEMPEmptyFileS(hMsgQueue, file->handle);
 }
 
 std::uint32_t FHGetLargeObjectLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int, void*) {

@@ -12,6 +12,7 @@
 #include "lib/dbc/dbctree.h"
 #include "lib/dbc/dbcvmem.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/tempindex_access.h"
 #include "lib/files/tempindex_file.h"
 
 namespace ks::files::temp {
@@ -54,6 +55,33 @@ std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     });
 }
 
+// The trees of the file's keys, each with the file's own cursor, in the
+// file's heap; false with the queue's report.
+bool MakeTrees(DBCHANDLE queue, File& file) {
+    for (Key& key : file.keys) {
+        key.tree = DBCCreateTreeS(queue, file.heap, ks::tree::kAllowDuplicates, &key, CompareNodes);
+        key.cursor = key.tree == nullptr ? nullptr : DBCOpenTreeS(queue, key.tree);
+        if (key.cursor == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A cursor of the handle on every key's tree; none when one cannot be made.
+bool OpenCursors(DBCHANDLE queue, File& file, Handle& handle) {
+    for (Key& key : file.keys) {
+        KSHANDLE cursor = DBCOpenTreeS(queue, key.tree);
+        if (cursor == nullptr) {
+            std::for_each(handle.cursors.begin(), handle.cursors.end(), DBCCloseTreeS);
+            handle.cursors.clear();
+            return false;
+        }
+        handle.cursors.push_back(cursor);
+    }
+    return true;
+}
+
 // A new file with its heap, store and trees, or null with the queue's report.
 std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout layout) {
     auto file = std::unique_ptr<File>(new (std::nothrow) File);
@@ -79,14 +107,8 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
             key.span_begin = std::min(key.span_begin, c.offset);
             key.span_end = std::max(key.span_end, c.offset + c.length);
         }
-        key.tree =
-            DBCCreateTreeS(queue, file->heap, ks::tree::kAllowDuplicates, &key, CompareNodes);
-        key.cursor = key.tree == nullptr ? nullptr : DBCOpenTreeS(queue, key.tree);
-        if (key.cursor == nullptr) {
-            return nullptr;
-        }
     }
-    return file;
+    return MakeTrees(queue, *file) ? std::move(file) : nullptr;
 }
 
 }  // namespace
@@ -160,13 +182,8 @@ DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KS
     handle->temprec.resize(file.slot_size());
     std::lock_guard<std::mutex> file_lock(file.lock);
     handle->generation = file.generation;
-    for (Key& key : file.keys) {
-        KSHANDLE cursor = DBCOpenTreeS(hMsgQueue, key.tree);
-        if (cursor == nullptr) {
-            std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
-            return nullptr;
-        }
-        handle->cursors.push_back(cursor);
+    if (!OpenCursors(hMsgQueue, file, *handle)) {
+        return nullptr;
     }
     file.handles.push_back(handle.get());
     return handle.release();
@@ -186,6 +203,44 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
         std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
     }
     delete handle;
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    std::lock_guard<std::mutex> list_lock(Files().lock);
+    Access access(hMsgQueue, hFile);
+    if (!access) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    File& file = access.file();
+    // The trees go with the heap they live in, and every cursor on them.
+    for (Handle* handle : file.handles) {
+        std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
+        handle->cursors.clear();
+    }
+    for (Key& key : file.keys) {
+        DBCCloseTreeS(key.cursor);
+        DBCDestroyTreeS(key.tree);
+        key.cursor = nullptr;
+        key.tree = nullptr;
+    }
+    DBCDestroyHeapS(file.heap);
+    file.heap = DBCCreateHeapS(hMsgQueue, static_cast<KSSIZE_T>(file.layout.heap_size));
+    // Without trees a handle has no cursors, and its keyed reads are refused.
+    const bool trees = file.heap != nullptr && MakeTrees(hMsgQueue, file);
+    file.size = 0;
+    file.record_count = 0;
+    file.delete_count = 0;
+    ++file.generation;
+    for (Handle* handle : file.handles) {
+        handle->readkey = 0;
+        handle->positioned = false;
+        handle->start = false;
+        handle->generation = file.generation;
+        if (trees) {
+            OpenCursors(hMsgQueue, file, *handle);
+        }
+    }
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

@@ -28,6 +28,9 @@ DBCRETURN TEMPDeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
 DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Mode,
                         const KSTCHAR_T* Attributes);
 DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
+// Removes every record at once: the file starts again from its first slot,
+// its keys empty, every handle on it without a current record.
+DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 // A record read fills `Record` with the record length and sets `Length` (may be null).
 DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
                          std::uint32_t* Length, void* Record);

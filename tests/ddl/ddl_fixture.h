@@ -105,7 +105,13 @@ class DdlCatalog {
         SQLDestroyStatementS(queue_, statement);
         ks_stclose_s(stream);
         ks_hpdestroy(heap);
-        return Messages(queue_);
+        // A code without a message (a stray "no data") shows as one.
+        const DBCRETURN code = DBCGetMsgCodeS(queue_);
+        auto messages = Messages(queue_);
+        if (messages.empty() && code != DBC_SUCCESS) {
+            messages.push_back("code " + std::to_string(code));
+        }
+        return messages;
     }
 
     // The catalog behind the facade's handle.
@@ -117,6 +123,8 @@ class DdlCatalog {
         PDSTABLE_S loaded =
             DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, table, DBC_NTS, nullptr, 0);
         DSFreeTableS(queue_, loaded);
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        EXPECT_THAT(Messages(queue_), ::testing::IsEmpty()) << table;
         return loaded != nullptr;
     }
     // SYSPRIVILEGES as "table|grantor|grantee|privilege|grantable".
@@ -148,7 +156,14 @@ class DdlCatalog {
     }
     // The rows of `table` as texts of its first column.
     std::vector<std::string> Rows(const char* table) const {
-        return SystemRows(queue_, local(), table, {FirstColumn(table)});
+        auto rows = SystemRows(queue_, local(), table, {FirstColumn(table)});
+        EXPECT_THAT(Messages(queue_), ::testing::IsEmpty()) << table;
+        return rows;
+    }
+    // Deletes a table's definition behind the catalog's back.
+    void DropDefinition(const char* table) {
+        EXPECT_EQ(DSDropTableDefinitionS(queue_, handle_, nullptr, 0, table, DBC_NTS), DBC_SUCCESS)
+            << ::testing::PrintToString(Messages(queue_));
     }
     // Deletes a table's file behind the catalog's back.
     void DeleteFile(const char* table) {
@@ -182,6 +197,36 @@ class DdlCatalog {
     Catalog local_;
     DBCHANDLE location_ = nullptr;
     DBCHANDLE handle_ = nullptr;
+};
+
+// A test on one catalog case: the catalog made by Make or MakeProtected.
+class DdlTest : public ::testing::TestWithParam<CatalogCase> {
+  protected:
+    void SetUp() override {
+        if (!CatalogsAvailable(GetParam().kind)) {
+            GTEST_SKIP() << kNoMicroFocusCatalogs;
+        }
+        catalog = std::make_unique<DdlCatalog>(queue.get(), GetParam().kind, GetParam().layout);
+    }
+    void Make(const std::string& more = "") {
+        ASSERT_TRUE(catalog->Make(more)) << ::testing::PrintToString(Messages(queue.get()));
+    }
+    // A protected catalog whose administrator is ALICE; BOB is a user.
+    void MakeProtected() {
+        Make(";Protected=Yes");
+        catalog->AddUser("ALICE", true);
+        catalog->AddUser("BOB", false);
+    }
+
+    ScopedQueue queue;
+    std::unique_ptr<DdlCatalog> catalog;
+};
+
+// Every local file type, with both layouts where the catalogs' tests have
+// them.
+inline const CatalogCase kDdlCases[] = {
+    {{"Temp", 11}, "Version3"}, {{"Temp", 11}, "Version5"},      {{"DISAM", 8}, "Version3"},
+    {{"DISAM", 8}, "Version5"}, {{"MicroFocus", 1}, "Version5"},
 };
 
 }  // namespace ks::test

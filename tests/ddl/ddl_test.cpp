@@ -8,36 +8,14 @@
 
 namespace {
 
-using ks::test::CatalogCase;
 using ks::test::DdlCatalog;
 using ks::test::Messages;
-using ks::test::ScopedQueue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-class Ddl : public ::testing::TestWithParam<CatalogCase> {
-  protected:
-    void SetUp() override {
-        if (!ks::test::CatalogsAvailable(GetParam().kind)) {
-            GTEST_SKIP() << ks::test::kNoMicroFocusCatalogs;
-        }
-        catalog = std::make_unique<DdlCatalog>(queue.get(), GetParam().kind, GetParam().layout);
-    }
-    void Make(const std::string& more = "") {
-        ASSERT_TRUE(catalog->Make(more)) << ::testing::PrintToString(Messages(queue.get()));
-    }
-    // A protected catalog whose administrator is ALICE; BOB is a user.
-    void MakeProtected() {
-        Make(";Protected=Yes");
-        catalog->AddUser("ALICE", true);
-        catalog->AddUser("BOB", false);
-    }
-
-    ScopedQueue queue;
-    std::unique_ptr<DdlCatalog> catalog;
-};
+class Ddl : public ks::test::DdlTest {};
 
 struct Shape {
     const char* sql;
@@ -125,12 +103,7 @@ TEST_P(Ddl, ACatalogQualifierNamesACatalogOfTheStatementsVariables) {
     EXPECT_FALSE(catalog->Defines("T"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, Ddl,
-                         ::testing::Values(CatalogCase{{"Temp", 11}, "Version3"},
-                                           CatalogCase{{"Temp", 11}, "Version5"},
-                                           CatalogCase{{"DISAM", 8}, "Version3"},
-                                           CatalogCase{{"DISAM", 8}, "Version5"},
-                                           CatalogCase{{"MicroFocus", 1}, "Version5"}),
+INSTANTIATE_TEST_SUITE_P(Catalogs, Ddl, ::testing::ValuesIn(ks::test::kDdlCases),
                          ks::test::CatalogCaseName());
 
 }  // namespace

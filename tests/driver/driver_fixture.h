@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/brisant/records.h"
 #include "lib/dbc/attrtoken.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/support/brisantfake/fake.h"
+#include "tests/support/odbc_intervals.h"
 
 namespace ks::test::driver {
 
@@ -145,6 +147,59 @@ class DriverTest : public ::testing::Test {
     SQLHENV env_ = nullptr;
     SQLHDBC dbc_ = nullptr;
     std::unique_ptr<ks::brisant::fake::Fake> fake_;
+};
+
+// The bytes of a datum, as a buffer holds it.
+template <typename T>
+std::string BytesOf(const T& datum) {
+    return std::string(reinterpret_cast<const char*>(&datum), sizeof datum);
+}
+
+inline ks::brisant::fake::PrepareStep Step(
+    std::string sql, std::vector<ks::brisant::fake::ExecuteStep> executions = {{}}) {
+    ks::brisant::fake::PrepareStep step;
+    step.sql = std::move(sql);
+    step.executions = std::move(executions);
+    return step;
+}
+
+inline BNPARAM_S Param(std::int32_t sqltype, DBCLEN length = 0) {
+    return BNPARAM_S{sqltype, length, length, 0, 1};
+}
+
+// A connection and a statement on it over a data source that serves the
+// prepares of a script; calls the script did not expect fail the test.
+class StatementTest : public DriverTest {
+  protected:
+    // Connects with `connect` over a data source that serves `prepares`.
+    void Start(std::vector<ks::brisant::fake::PrepareStep> prepares,
+               const std::string& connect = "DBQ=/a") {
+        ks::brisant::fake::Script script;
+        script.connects = {{}};
+        script.prepares = std::move(prepares);
+        UseScript(std::move(script));
+        ASSERT_EQ(DriverConnect(connect), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
+        if (stmt_ == nullptr) {
+            ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+        }
+    }
+    // A statement before the connect, for scripts that name its cursor.
+    void Allocate() { ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS); }
+    void TearDown() override {
+        if (fake_) {
+            for (const auto& mismatch : fake_->Mismatches()) {
+                ADD_FAILURE() << mismatch;
+            }
+        }
+        DriverTest::TearDown();
+    }
+    std::string CursorName() {
+        SQLCHAR name[64] = {};
+        SQLGetCursorName(stmt_, name, sizeof name, nullptr);
+        return reinterpret_cast<char*>(name);
+    }
+    SQLRETURN ExecDirect(const char* sql) { return SQLExecDirect(stmt_, Text(sql), SQL_NTS); }
+    SQLHSTMT stmt_ = nullptr;
 };
 
 }  // namespace ks::test::driver

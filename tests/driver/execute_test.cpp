@@ -20,48 +20,9 @@ using ks::test::driver::Text;
 
 constexpr const char* kInsert = "INSERT INTO T (A, B) VALUES (?, ?)";
 
-fake::PrepareStep Step(std::string sql, std::vector<fake::ExecuteStep> executions = {{}}) {
-    fake::PrepareStep step;
-    step.sql = std::move(sql);
-    step.executions = std::move(executions);
-    return step;
-}
-
-BNPARAM_S Param(std::int32_t sqltype, DBCLEN length = 0) {
-    return BNPARAM_S{sqltype, length, length, 0, 1};
-}
-
-class ExecuteTest : public DriverTest {
-  protected:
-    // Connects with `connect` over a data source that serves `prepares`.
-    void Start(std::vector<fake::PrepareStep> prepares, const std::string& connect = "DBQ=/a") {
-        fake::Script script;
-        script.connects = {{}};
-        script.prepares = std::move(prepares);
-        UseScript(std::move(script));
-        ASSERT_EQ(DriverConnect(connect), SQL_SUCCESS) << States(SQL_HANDLE_DBC, dbc_);
-        if (stmt_ == nullptr) {
-            ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
-        }
-    }
-    // A statement before the connect, for scripts that name its cursor.
-    void Allocate() { ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS); }
-    void TearDown() override {
-        if (fake_) {
-            for (const auto& mismatch : fake_->Mismatches()) {
-                ADD_FAILURE() << mismatch;
-            }
-        }
-        DriverTest::TearDown();
-    }
-    std::string CursorName() {
-        SQLCHAR name[64] = {};
-        SQLGetCursorName(stmt_, name, sizeof name, nullptr);
-        return reinterpret_cast<char*>(name);
-    }
-    SQLRETURN ExecDirect(const char* sql) { return SQLExecDirect(stmt_, Text(sql), SQL_NTS); }
-    SQLHSTMT stmt_ = nullptr;
-};
+using ExecuteTest = ks::test::driver::StatementTest;
+using ks::test::driver::Param;
+using ks::test::driver::Step;
 
 TEST_F(ExecuteTest, DefaultSettingsSendFivePairs) {
     Allocate();
@@ -207,7 +168,7 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     SQLUINTEGER high = 4294967295u;
     SQLLEN null_indicator = SQL_NULL_DATA;
-    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_BIGINT, 0, 0, &high, 0,
                                nullptr),
               SQL_SUCCESS);
     ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, nullptr,
@@ -217,7 +178,7 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     SQLBIGINT exact = -9007199254740992;
     const char bytes[] = {0, 1};
     SQLLEN byte_count = 2;
-    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &exact,
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &exact,
                                0, nullptr),
               SQL_SUCCESS);
     ASSERT_EQ(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, 40, 0,
@@ -226,8 +187,14 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     // One more and it would be rounded.
     SQLBIGINT beyond = 9007199254740993;
-    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &beyond,
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &beyond,
                                0, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");
+    // An INTEGER parameter holds 32 bits: the largest unsigned one is beyond.
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
+                               nullptr),
               SQL_SUCCESS);
     EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");

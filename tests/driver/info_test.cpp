@@ -243,7 +243,7 @@ std::set<SQLUSMALLINT> SupportedByExports() {
 
 TEST_F(DriverTest, FunctionsAreSupportedExactlyAsExported) {
     const std::set<SQLUSMALLINT> supported = SupportedByExports();
-    ASSERT_EQ(supported.size(), 37u);
+    ASSERT_EQ(supported.size(), 54u);
     SQLUSMALLINT bitmap[SQL_API_ODBC3_ALL_FUNCTIONS_SIZE + 1];
     std::fill(std::begin(bitmap), std::end(bitmap), 0xFFFF);
     ASSERT_EQ(SQLGetFunctions(dbc_, SQL_API_ODBC3_ALL_FUNCTIONS, bitmap), SQL_SUCCESS);

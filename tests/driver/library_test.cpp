@@ -38,7 +38,7 @@ class DriverLibraryTest : public ::testing::Test {
 
 TEST_F(DriverLibraryTest, ExportsExactlyTheListedNames) {
     std::vector<ks::test::driver::ListedExport> exports = ks::test::driver::ListedExports();
-    ASSERT_EQ(exports.size(), 37u);
+    ASSERT_EQ(exports.size(), 54u);
     for (const auto& entry : exports) {
 #ifdef _WIN32
         EXPECT_EQ(library_.Symbol(entry.name.c_str()) != nullptr, entry.plain) << entry.name;
@@ -51,11 +51,9 @@ TEST_F(DriverLibraryTest, ExportsExactlyTheListedNames) {
         }
 #endif
     }
-    // The fetching and catalog functions are not there yet, and nothing
-    // inside shows.
-    for (const char* hidden :
-         {"SQLFetch", "SQLGetData", "SQLTables", "BNLogonS", "DBCCreateMsgQueueS",
-          "_ZN2ks6driver12FillDiagAreaEPvRNS0_11DRVDIAGDATAEb"}) {
+    // SQLForeignKeys is not offered, and nothing inside shows.
+    for (const char* hidden : {"SQLForeignKeys", "BNLogonS", "DBCCreateMsgQueueS",
+                               "_ZN2ks6driver12FillDiagAreaEPvRNS0_11DRVDIAGDATAEb"}) {
         EXPECT_EQ(library_.Symbol(hidden), nullptr) << hidden;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "brisant/driver/convert/column/columnconvert.h"
 #include "tests/driverconvert/convert_fixture.h"
+#include "tests/support/odbc_intervals.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ SQL_NUMERIC_STRUCT Numeric(SQLCHAR precision, SQLSCHAR scale, SQLCHAR sign, Byte
     numeric.sign = sign;
     std::memcpy(numeric.val, magnitude.data(), magnitude.size());
     return numeric;
-}
-
-SQL_INTERVAL_STRUCT DaySecond(SQLSMALLINT sign, SQLUINTEGER day, SQLUINTEGER hour) {
-    SQL_INTERVAL_STRUCT interval{};
-    interval.interval_type = SQL_IS_DAY_TO_SECOND;
-    interval.interval_sign = sign;
-    interval.intval.day_second.day = day;
-    interval.intval.day_second.hour = hour;
-    return interval;
 }
 
 SQL_INTERVAL_STRUCT YearMonth(SQLUINTEGER year, SQLUINTEGER month) {
@@ -438,7 +430,8 @@ std::vector<ColumnCase> ColumnCases() {
         // Intervals
         {"day to second interval", Value::Interval({4, 1, 0, 0, -2, -3, 0, 0, 0}),
          SQL_INTERVAL_DAY_TO_SECOND, 0, SQL_C_INTERVAL_DAY_TO_SECOND, 0, 0, "",
-         ImageOf(DaySecond(SQL_TRUE, 2, 3)), static_cast<SQLLEN>(sizeof(SQL_INTERVAL_STRUCT))},
+         ImageOf(ks::test::DaysAndHours(SQL_IS_DAY_TO_SECOND, SQL_TRUE, 2, 3)),
+         static_cast<SQLLEN>(sizeof(SQL_INTERVAL_STRUCT))},
         {"year to month interval", Value::Interval({6, 5, 1, 6, 0, 0, 0, 0, 0}),
          SQL_INTERVAL_YEAR_TO_MONTH, 0, SQL_C_INTERVAL_YEAR_TO_MONTH, 0, 0, "",
          ImageOf(YearMonth(1, 6)), static_cast<SQLLEN>(sizeof(SQL_INTERVAL_STRUCT))},

@@ -324,6 +324,84 @@ TEST_F(DriverManagerStatementTest, DataAtExecutionAndFurtherResults) {
     EXPECT_EQ(SQLMoreResults(stmt_), SQL_NO_DATA);
 }
 
+// Rows through the driver manager: a scrolled rowset bound by column with
+// 8-byte lengths, a long value read in pieces as pyodbc reads it, and the
+// counts and attributes at their full widths.
+TEST_F(DriverManagerStatementTest, FetchesScrollsAndReadsInPieces) {
+    const std::string long_text(10000, 'x');
+    fake::ResultSet result;
+    result.columns = {{.name = "N", .sqltype = DBC_SQL_INTEGER, .precision = 10},
+                      {.name = "T", .sqltype = DBC_SQL_LONGVARCHAR, .length = 10000}};
+    for (int n = 1; n <= 5; ++n) {
+        result.rows.push_back({.cells = {fake::Cell::Integer(n),
+                                         fake::Cell::Char(long_text.substr(0, n * 2000 - 3))}});
+    }
+    fake::PrepareStep step;
+    step.sql = "SELECT N, T FROM X";
+    step.executions = {{.results = {result}}};
+    Start({step});
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE,
+                             reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(stmt_, ks::odbc::SqlText(step.sql.c_str()), SQL_NTS), SQL_SUCCESS)
+        << States(SQL_HANDLE_STMT, stmt_);
+    SQLLEN rows = -1;
+    ASSERT_EQ(SQLRowCount(stmt_, &rows), SQL_SUCCESS);
+    EXPECT_EQ(rows, 5);
+    SQLSMALLINT columns = 0;
+    ASSERT_EQ(SQLNumResultCols(stmt_, &columns), SQL_SUCCESS);
+    EXPECT_EQ(columns, 2);
+    SQLLEN display = -1;
+    ASSERT_EQ(SQLColAttribute(stmt_, 1, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &display),
+              SQL_SUCCESS);
+    EXPECT_EQ(display, 11);
+    SQLULEN size = 0xA5A5A5A5A5A5A5A5u;
+    ASSERT_EQ(SQLDescribeCol(stmt_, 2, nullptr, 0, nullptr, nullptr, &size, nullptr, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(size, 10000u);
+
+    SQLINTEGER numbers[3] = {};
+    SQLLEN lengths[3] = {-7, -7, -7};
+    SQLUSMALLINT statuses[3] = {};
+    SQLULEN fetched = 0xA5A5A5A5A5A5A5A5u;
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(3), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, statuses, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLBindCol(stmt_, 1, SQL_C_SLONG, numbers, 0, lengths), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetchScroll(stmt_, SQL_FETCH_LAST, 0), SQL_SUCCESS)
+        << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(fetched, 3u);
+    EXPECT_EQ(numbers[0], 3);
+    EXPECT_EQ(numbers[2], 5);
+    EXPECT_EQ(lengths[1], 4);
+    ASSERT_EQ(SQLFetchScroll(stmt_, SQL_FETCH_ABSOLUTE, 2), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetchScroll(stmt_, SQL_FETCH_PRIOR, 0), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "01S06");
+    EXPECT_EQ(numbers[0], 1);
+    ASSERT_EQ(SQLFetchScroll(stmt_, SQL_FETCH_ABSOLUTE, 0), SQL_NO_DATA);
+    ASSERT_EQ(SQLFetchScroll(stmt_, SQL_FETCH_ABSOLUTE, -1), SQL_SUCCESS);
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(numbers[0], 5);
+    EXPECT_EQ(statuses[1], SQL_ROW_NOROW);
+
+    // The current row is the last of the rowset: 9997 characters in wide
+    // pieces of 4096 bytes.
+    ASSERT_EQ(SQLFetchScroll(stmt_, SQL_FETCH_ABSOLUTE, -3), SQL_SUCCESS);
+    std::u16string read;
+    std::array<char16_t, 2048> piece{};
+    SQLLEN length = 0;
+    SQLRETURN rc;
+    while ((rc = SQLGetData(stmt_, 2, SQL_C_WCHAR, piece.data(), sizeof piece, &length)) !=
+           SQL_NO_DATA) {
+        ASSERT_TRUE(SQL_SUCCEEDED(rc)) << States(SQL_HANDLE_STMT, stmt_);
+        read += piece.data();
+        ASSERT_LE(read.size(), 9997u);
+    }
+    EXPECT_EQ(read, std::u16string(9997, u'x'));
+    ASSERT_EQ(SQLCloseCursor(stmt_), SQL_SUCCESS);
+}
+
 // isql cannot load a library built with the address sanitizer (its runtime
 // must come first); the program's own tests cover the driver there.
 #if defined(__SANITIZE_ADDRESS__)
@@ -332,10 +410,11 @@ TEST_F(DriverManagerStatementTest, DataAtExecutionAndFurtherResults) {
 #define KS_SKIP_ISQL_UNDER_SANITIZER() static_cast<void>(0)
 #endif
 
-// Runs a driver manager's program, "quit" on its input and the data source
+// Runs a driver manager's program with `input` and the data source
 // accepting connects, and gives its output.
-std::string RunWithQuit(const std::string& command_line) {
-    const std::string command = "echo quit | KS_FAKE_ACCEPT_CONNECTS=1 " + command_line + " 2>&1";
+std::string RunWithInput(const std::string& input, const std::string& command_line) {
+    const std::string command =
+        "printf '" + input + "' | KS_FAKE_ACCEPT_CONNECTS=1 " + command_line + " 2>&1";
     std::string output;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 256> buffer{};
@@ -347,6 +426,10 @@ std::string RunWithQuit(const std::string& command_line) {
     return output;
 }
 
+std::string RunWithQuit(const std::string& command_line) {
+    return RunWithInput("quit\\n", command_line);
+}
+
 std::string RunIsql(const std::string& arguments, const std::string& environment = "") {
     return RunWithQuit(environment + "isql " + arguments);
 }
@@ -356,6 +439,22 @@ TEST(DriverManagerIsql, ConnectsByDataSourceAndByConnectionString) {
     for (const std::string arguments : {"-v KDD ann pw", "-v -3 KDD", "-v -k DSN=KDD;UID=ann"}) {
         std::string output = RunIsql(arguments);
         EXPECT_NE(output.find("Connected!"), std::string::npos) << arguments << ":\n" << output;
+    }
+}
+
+TEST(DriverManagerIsql, SelectsRowsWithTheirLabels) {
+    KS_SKIP_ISQL_UNDER_SANITIZER();
+    for (const std::string arguments : {"-v -b KDD", "-v -b -3 KDD"}) {
+        const std::string output =
+            RunWithInput("SELECT N, NAME FROM T\\nquit\\n",
+                         "KS_FAKE_QUERY='SELECT N, NAME FROM T' isql " + arguments);
+        SCOPED_TRACE(arguments + ":\n" + output);
+        EXPECT_NE(output.find("LABEL"), std::string::npos);
+        EXPECT_NE(output.find("one"), std::string::npos);
+        EXPECT_NE(output.find("-2147483648"), std::string::npos);
+        EXPECT_NE(output.find("SQLRowCount returns 2"), std::string::npos);
+        EXPECT_NE(output.find("2 rows fetched"), std::string::npos);
+        EXPECT_EQ(output.find("[ISQL]ERROR"), std::string::npos);
     }
 }
 

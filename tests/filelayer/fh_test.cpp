@@ -57,6 +57,9 @@ TEST_F(FileHandlerTest, AFileCreatedUnderAVariableIsFoundByOpenAndDelete) {
     EXPECT_EQ(length, 4u);
     EXPECT_EQ(FHDeleteFileS(queue_, 11, "$(DIR)work.tmp", mode.c_str(), ""), DBC_ERROR);
     EXPECT_EQ(Messages(), Texts{"HY000 -1 Access denied " + dir_.File("work.tmp")});
+    EXPECT_EQ(FHEmptyFileS(queue_, temp), DBC_SUCCESS);
+    EXPECT_EQ(FHReadFirstS(queue_, temp, 1, 0, &length, record), DBC_NO_DATA);
+    DBCResetMsgCodeS(queue_, DBC_NO_DATA);
     EXPECT_EQ(FHCloseFileS(queue_, temp), DBC_SUCCESS);
     EXPECT_EQ(FHDeleteFileS(queue_, 11, "$(DIR)work.tmp", mode.c_str(), ""), DBC_SUCCESS);
     // VSAM: the file lands in the directory and opens again under the variable.
@@ -81,6 +84,9 @@ TEST_F(FileHandlerTest, TheLayerReportsWhatATypeCannotDo) {
     EXPECT_EQ(Messages(), (Texts{kUnsupportedOperation, kUnsupportedOperation}));
     EXPECT_EQ(FHGetRelativeKeyS(queue_, vsam), 0);
     EXPECT_EQ(FHSetRelativeKeyS(queue_, vsam, 5), DBC_SUCCESS);
+    // Only temporary files are emptied at once.
+    EXPECT_EQ(FHEmptyFileS(queue_, vsam), DBC_ERROR);
+    EXPECT_EQ(Messages(), Texts{kUnsupportedOperation});
     EXPECT_EQ(FHCloseFileS(queue_, vsam), DBC_SUCCESS);
 
     EXPECT_EQ(FHGetRecordCountS(queue_, 11, "x", "", ""), 0);

@@ -16,7 +16,9 @@
 #include "lib/sql/execution/dmlrows.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
+#include "lib/sql/machine/references.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -121,6 +123,10 @@ class SqlOnTempFiles : public ::testing::Test {
         }
         SQLSTATEMENT_S* statement = compiled.statement();
         PRUNUNIT unit = DBCCreateRunUnitS(queue_, static_cast<PEXECOBJECT>(statement->hexecobj));
+        // What the code of subqueries hands on; no table is listed.
+        KSLIST handles = nullptr;
+        DBCRunUnitResolveReferenceS(queue_, unit, sql::machine::kTableHandleListReference,
+                                    &handles);
         std::vector<Row> rows;
         if (sql::execution::OpenStatementTables(queue_, statement, unit) >= 0) {
             switch (plan->type) {
@@ -135,6 +141,9 @@ class SqlOnTempFiles : public ::testing::Test {
                 case SQL_PLAN_INSERT:
                     rows.push_back({std::to_string(
                         sql::execution::InsertRows(queue_, unit, plan->data.insert))});
+                    break;
+                case SQL_PLAN_UNION:
+                    rows = UnionRows(unit, plan->data.union_);
                     break;
                 default:
                     rows = QueryRows(unit, plan->data.select.query);
@@ -169,6 +178,32 @@ class SqlOnTempFiles : public ::testing::Test {
             }
         }
         return rows;
+    }
+
+    // The members' rows written into the union's table, left to right,
+    // then the rows of the union.
+    std::vector<Row> UnionRows(PRUNUNIT unit, const DMUNIONPLAN_S& plan) {
+        if (DMExecuteQueryS(queue_, unit, plan.query, nullptr) < 0) {
+            return {};
+        }
+        const int members = plan.querylist != nullptr ? ks_lscount(plan.querylist) : 0;
+        for (int n = 1; n <= members; ++n) {
+            auto* member =
+                static_cast<DMUNIONQUERY_S*>(ks_lssetpos(plan.querylist, KS_LS_NUMBER, &n));
+            if (DMExecuteQueryS(queue_, unit, member->query, nullptr) < 0) {
+                return {};
+            }
+            const int all = sql::execution::UnionMemberAll(plan.querylist, n);
+            for (DBCRETURN code = DMFetchS(queue_, unit, DM_FETCH_FIRST, member->query); code == 0;
+                 code = DMFetchS(queue_, unit, DM_FETCH_NEXT, member->query)) {
+                if (sql::execution::InsertUnionRow(queue_, unit, member->query, plan.query, all) <
+                    0) {
+                    return {};
+                }
+            }
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        }
+        return QueryRows(unit, plan.query);
     }
 
     ScopedQueue queue_;

@@ -86,6 +86,34 @@ struct StartCase {
     std::vector<std::string> expected;  // what read next delivers from there on
 };
 
+TEST(TempIndex, EmptyingRemovesEveryRecordForEveryHandle) {
+    TempFile file(8, kTwoKeys);
+    for (const char* r : {"0003b", "0001c", "0002b"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    // Another handle stands on a record by key 2 when the file is emptied.
+    DBCHANDLE other = file.Open();
+    std::string record(8, '\0');
+    ASSERT_EQ(TEMPReadFirstS(file.queue(), other, 2, 0, nullptr, record.data()), DBC_SUCCESS);
+    ASSERT_EQ(TEMPEmptyFileS(file.queue(), file.handle()), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadAll(0), Texts{});
+    EXPECT_EQ(file.ReadAll(1), Texts{});
+    EXPECT_EQ(file.ReadRest(other), Texts{});
+    EXPECT_EQ(file.ReadAll(2, other), Texts{});
+    // A unique value written before is free again; the keys order the new
+    // records alone.
+    for (const char* r : {"0001z", "0004a", "0003a"}) {
+        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    }
+    EXPECT_EQ(file.ReadAll(0), (Texts{"0001z", "0004a", "0003a"}));
+    EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001z", "0003a", "0004a"}));
+    EXPECT_EQ(file.ReadAll(2), (Texts{"0004a", "0003a", "0001z"}));
+    std::string probe = file.Record("0003");
+    EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
+    EXPECT_EQ(file.ReadRest(other), (Texts{"0003a", "0004a"}));
+    EXPECT_EQ(file.Messages(), Texts{});
+}
+
 TEST(TempIndex, StartPositionsByEachRelation) {
     TempFile file(8, kTwoKeys);
     for (const char* r : {"0010", "0020", "0030", "0040", "0025"}) {

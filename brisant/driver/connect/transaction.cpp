@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "brisant/driver/fetch/fetch.h"
 #include "lib/brisant/client.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -19,6 +20,7 @@ void CloseResults(DBCHANDLE queue, DRVCONNDATA& connection) {
         std::lock_guard lock(statement->mutex);
         DBCHANDLE statement_queue = statement->queue.get();
         DBCFreeMsgsS(statement_queue);
+        ForgetFetchedRows(*statement);
         BNCloseResultS(statement_queue, statement->client_statement);
         DBCMoveMessagesS(queue, statement_queue);
     }

@@ -18,6 +18,13 @@ void DescribeCol(DRVSTMTDATA& statement, SQLUSMALLINT column, SQLCHAR* name,
 void DescribeParam(DRVSTMTDATA& statement, SQLUSMALLINT number, SQLSMALLINT* data_type,
                    SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable);
 
+// SQLColAttribute; numeric answers at the width of an SQLLEN.
+void ColAttribute(DRVSTMTDATA& statement, SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
+                  SQLSMALLINT buffer_length, SQLSMALLINT* text_length, SQLLEN* number);
+// The octets a value of the column takes in its C type, for the ODBC 2
+// length identifier.
+SQLLEN ColumnOctetLength(const DRVDESCREC& record);
+
 // The IRD from the result columns, the IPD from the parameters of the
 // statement's client statement (both empty without one).
 DBCRETURN FillRowDescriptor(DRVSTMTDATA& statement);

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "brisant/driver/connect/connsettings.h"
+#include "brisant/driver/convert/pieces.h"
 #include "brisant/driver/descriptor/descriptor.h"
 #include "brisant/driver/diag/diagarea.h"
 #include "brisant/driver/handles/ownedqueue.h"
+#include "lib/brisant/records.h"
 #include "lib/dbc/value_types.h"
 #include "lib/odbc/odbcapi.h"
 
@@ -131,6 +133,18 @@ struct DRVSTMTDATA {
     bool first_param_data = false;
     SQLSMALLINT param_cursor = 0;
     bool catalog_query = false;
+
+    // Fetching: the number of the first row of the current rowset (0 before
+    // the first row), the row the last fetch delivered (the one SQLGetData
+    // reads; null when there is none), the count and statuses
+    // SQLExtendedFetch lends for one call, and how far SQLGetData has
+    // delivered the value of `getdata_column`.
+    SQLLEN rowset_start = 0;
+    const BNRESULTROW_S* current_row = nullptr;
+    SQLULEN* lent_row_count = nullptr;
+    SQLUSMALLINT* lent_row_status = nullptr;
+    SQLUSMALLINT getdata_column = 0;
+    convert::Pieces getdata_pieces;
 };
 
 }  // namespace ks::driver

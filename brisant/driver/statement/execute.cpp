@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "brisant/driver/descriptor/describe.h"
+#include "brisant/driver/fetch/fetch.h"
 #include "brisant/driver/statement/execution.h"
 #include "brisant/driver/statement/statement.h"
 #include "lib/brisant/client.h"
@@ -15,6 +16,7 @@ namespace ks::driver {
 namespace {
 
 void FreeClientStatement(DRVSTMTDATA& statement) {
+    ForgetFetchedRows(statement);
     if (statement.client_statement != nullptr) {
         BNFreeStatementHandleS(statement.queue.get(), statement.client_statement);
         statement.client_statement = nullptr;
@@ -52,6 +54,7 @@ void ResetParameterData(DRVSTMTDATA& statement) {
 
 void RunClientExecution(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
+    ForgetFetchedRows(statement);
     BNExecuteS(queue, statement.client_statement);
     const bool failed = DBCGetMsgCodeS(queue) < 0;
     if (!failed && BNNumResultColsS(queue, statement.client_statement) == 0 &&
@@ -117,8 +120,9 @@ void Execute(DRVSTMTDATA& statement) {
     FinishExecution(statement);
 }
 
-void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
-    statement.catalog_query = false;
+namespace {
+
+void RunDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     if (!PrepareClientStatement(statement, text, length)) {
         return;
     }
@@ -128,6 +132,19 @@ void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) 
         return;
     }
     FinishExecution(statement);
+}
+
+}  // namespace
+
+void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
+    statement.catalog_query = false;
+    RunDirect(statement, text, length);
+}
+
+void ExecCatalogQuery(DRVSTMTDATA& statement, std::string_view text) {
+    statement.catalog_query = true;
+    RunDirect(statement, reinterpret_cast<const SQLCHAR*>(text.data()),
+              static_cast<SQLINTEGER>(text.size()));
 }
 
 void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count) {
@@ -143,6 +160,7 @@ void MoreResults(DRVSTMTDATA& statement) {
         DBCRegisterMsgCodeS(queue, SQL_NO_DATA);
         return;
     }
+    ForgetFetchedRows(statement);
     const DBCRETURN rc = BNNextResultS(queue, statement.client_statement);
     if (rc < 0 || rc == SQL_NO_DATA) {
         return;

@@ -1,5 +1,6 @@
 // SQLFreeStmt: closing the result, unbinding columns, resetting parameters
 // and freeing the statement.
+#include "brisant/driver/fetch/fetch.h"
 #include "brisant/driver/handles/lifecycle.h"
 #include "brisant/driver/statement/statement.h"
 #include "lib/brisant/client.h"
@@ -7,6 +8,7 @@
 namespace ks::driver {
 
 void DriverCloseStatement(DRVSTMTDATA& statement) {
+    ForgetFetchedRows(statement);
     BNCloseResultS(statement.queue.get(), statement.client_statement);
     statement.state = 0;
 }

@@ -1,16 +1,13 @@
 // Data at execution: SQLParamData hands out the token of the parameter that
 // waits, SQLPutData fills its value piece by piece, and the next
 // SQLParamData goes on with the following parameters and sets.
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
+#include "brisant/driver/convert/parameter/paramconvert.h"
 #include "brisant/driver/descriptor/typetables.h"
 #include "brisant/driver/statement/execution.h"
-#include "brisant/driver/statement/paramvalue.h"
 #include "brisant/driver/statement/statement.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::driver {
@@ -32,41 +29,6 @@ bool AppendPiece(DBCHANDLE queue, std::string& bytes, std::string_view piece, SQ
     }
     bytes += piece;
     return true;
-}
-
-// Hexadecimal text, two digits a byte, as bytes; a lone last digit would
-// be lost and is refused.
-bool HexToBytes(DBCHANDLE queue, std::string_view text, std::string& out) {
-    if (text.size() % 2 != 0) {
-        DBCRegisterMsgS(queue, "22018", 0, DBC_ERROR,
-                        "Invalid character value for cast specification");
-        return false;
-    }
-    out.assign(text.size() / 2, '\0');
-    return DBCCharToBinaryS(queue, reinterpret_cast<KSBYTE_T*>(out.data()),
-                            static_cast<DBCLEN>(out.size()), text.data(),
-                            static_cast<DBCLEN>(text.size())) >= 0;
-}
-
-// A number read for a character parameter, as text.
-void NumberAsText(DBCVALUE& value, std::string& bytes) {
-    char text[64];
-    if (value.type == DBC_VALUE_INTEGER) {
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(value.data.i));
-    } else if (value.type == DBC_VALUE_DOUBLE) {
-        std::snprintf(text, sizeof text, "%.15g", value.data.f);
-    } else {
-        return;
-    }
-    bytes = text;
-    value.type = DBC_VALUE_CHAR;
-}
-
-std::string_view Piece(SQLPOINTER data, SQLLEN length) {
-    const auto* bytes = static_cast<const char*>(data);
-    return length == SQL_NTS || length < 0
-               ? std::string_view(bytes)
-               : std::string_view(bytes, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -126,53 +88,37 @@ void PutData(DRVSTMTDATA& statement, SQLPOINTER data, SQLLEN length) {
     }
     DRVDESCREC* apd = GetDescriptorRecord(queue, *statement.apd, statement.param_cursor);
     DRVDESCREC* ipd = GetDescriptorRecord(queue, *statement.ipd, statement.param_cursor);
-    if (apd == nullptr || ipd == nullptr || data == nullptr) {
+    if (apd == nullptr || ipd == nullptr) {
         return;
     }
+    if (data == nullptr) {
+        DBCRegisterMsgS(queue, "HY009", 0, DBC_ERROR, "Invalid use of null pointer");
+        return;
+    }
+    DBCVALUE datum{};
+    std::string piece;
+    const convert::ParameterSource source{apd->concise_type, data, length, apd->scale};
+    if (convert::ConvertParameterValue(queue, ipd->concise_type, source, datum, piece) < 0) {
+        return;
+    }
+    // Characters and bytes join the pieces before them; any other datum
+    // (a number as text among them) replaces the value.
     SQLSMALLINT c_type = apd->concise_type;
     if (c_type == SQL_C_DEFAULT) {
         c_type = DefaultCType(ipd->concise_type).concise;
     }
-    const SQLSMALLINT sql_type = ipd->concise_type;
-    const bool pieces = c_type == SQL_C_CHAR || c_type == SQL_C_BINARY;
-    if (IsCharacterType(sql_type) && pieces) {
-        if (value.type != DBC_VALUE_CHAR) {
-            value = DBCVALUE{};
-            value.type = DBC_VALUE_CHAR;
-            bytes.clear();
-        }
-        AppendPiece(queue, bytes, Piece(data, length), ipd->length);
+    const bool joins = (c_type == SQL_C_CHAR || c_type == SQL_C_WCHAR || c_type == SQL_C_BINARY) &&
+                       (datum.type == DBC_VALUE_CHAR || datum.type == DBC_VALUE_BINARY);
+    if (!joins) {
+        value = datum;
+        bytes = std::move(piece);
         return;
     }
-    if (IsBinaryType(sql_type) && pieces) {
-        if (value.type != DBC_VALUE_BINARY) {
-            value = DBCVALUE{};
-            value.type = DBC_VALUE_BINARY;
-            bytes.clear();
-        }
-        std::string piece;
-        if (c_type == SQL_C_CHAR) {
-            if (!HexToBytes(queue, Piece(data, length), piece)) {
-                return;
-            }
-        } else {
-            piece = Piece(data, length);
-        }
-        AppendPiece(queue, bytes, piece, ipd->length);
-        return;
+    if (value.type != datum.type) {
+        value = datum;
+        bytes.clear();
     }
-    // Any other datum replaces the value; a number for a character
-    // parameter goes as its text.
-    DBCVALUE datum{};
-    std::string datum_bytes;
-    if (!ReadParameterDatum(queue, c_type, data, length, datum, datum_bytes)) {
-        return;
-    }
-    if (IsCharacterType(sql_type)) {
-        NumberAsText(datum, datum_bytes);
-    }
-    value = datum;
-    bytes = std::move(datum_bytes);
+    AppendPiece(queue, bytes, piece, ipd->length);
 }
 
 }  // namespace ks::driver

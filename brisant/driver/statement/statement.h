@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "brisant/driver/handles/records.h"
 
@@ -33,6 +34,9 @@ void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length);
 // then left as they are), else the queue's code.
 void Execute(DRVSTMTDATA& statement);
 void ExecDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length);
+// Runs the statement text of a catalog function as SQLExecDirect does; its
+// attribute string carries no "MaxRows" until the next execution.
+void ExecCatalogQuery(DRVSTMTDATA& statement, std::string_view text);
 void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count);
 void MoreResults(DRVSTMTDATA& statement);
 void ParamData(DRVSTMTDATA& statement, SQLPOINTER* token);

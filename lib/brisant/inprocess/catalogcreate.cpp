@@ -165,11 +165,9 @@ DBCRETURN InProcess::CreateCatalog(DBCHANDLE queue, std::string_view, std::strin
         return DBCGetMsgCodeS(queue);
     }
     Session session;
-    session.catalog = DSOpenCatalogLocalS(queue, catalog_attributes.data(), length);
-    if (session.catalog == nullptr) {
+    if (!OpenCatalog(queue, session, catalog_attributes, nullptr)) {
         return DBCGetMsgCodeS(queue);
     }
-    session.data = ks::catalog::CatalogOf(queue, session.catalog);
     InProcessLocation location(std::move(session));
     if (FillTypes(queue, location.session()) >= 0 && location.session().data->is_protected != 0) {
         AddAdministrator(queue, location, catalog_attributes);

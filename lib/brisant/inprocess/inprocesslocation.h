@@ -2,8 +2,8 @@
 // the logged-on user of a protected catalog, and the administration of its
 // tables, users and privileges over the system tables.
 //
-// Statements need the SQL engine's execution, which this build does not
-// have: preparing one is refused with the reason.
+// Statements run in the engine session of the location
+// (lib/brisant/inprocess/engine).
 #pragma once
 
 #include <memory>
@@ -11,24 +11,29 @@
 #include <string_view>
 
 #include "lib/brisant/implementation.h"
+#include "lib/brisant/inprocess/engine/enginesession.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 
 namespace ks::brisant::inprocess {
 
 // What the operations on one in-process location share.
 struct Session {
+    // The engine's session, which owns the open catalog; its statements
+    // share it.
+    std::shared_ptr<engine::EngineSession> engine;
     DBCHANDLE catalog = nullptr;
     CATALOGDATA* data = nullptr;
     bool administrator = true;
     // The logged-on user of a protected catalog; empty when there is none.
     std::string user_id;
     bool load_privileges = false;
+    // The catalog attribute "Environment".
+    std::string environment;
 };
 
 class InProcessLocation final : public Location {
   public:
     explicit InProcessLocation(Session session) : session_(std::move(session)) {}
-    ~InProcessLocation() override;
     Session& session() { return session_; }
 
     DBCRETURN Disconnect(DBCHANDLE queue) override;
@@ -61,6 +66,7 @@ class InProcessLocation final : public Location {
 // "UID" on with the plain password of "PWD".
 class InProcess final : public Implementation {
   public:
+    std::shared_ptr<EventEnvironment> CreateEventEnvironment(DBCHANDLE queue) override;
     std::unique_ptr<Location> Connect(DBCHANDLE queue, std::string_view location,
                                       std::string_view transport_attributes,
                                       std::string_view catalog_attributes,
@@ -71,6 +77,12 @@ class InProcess final : public Implementation {
                             std::string_view transport_attributes,
                             std::string_view catalog_attributes) override;
 };
+
+// Opens the catalog of the attribute string into the session, with its
+// engine session and the table events of `events`; false with the reason in
+// the queue.
+bool OpenCatalog(DBCHANDLE queue, Session& session, std::string_view catalog_attributes,
+                 std::shared_ptr<EventEnvironment> events);
 
 // Administration refused to a location that is not an administrator's:
 // true, with "28000", when refused.

@@ -1,8 +1,11 @@
 // In-process locations: connecting to a catalog with the logon of a
-// protected one, disconnecting, and the statements this build cannot run.
+// protected one, disconnecting, and the statements and table events that
+// run in the location's engine session.
 #include <string>
 
 #include "lib/brisant/inprocess/attributevalue.h"
+#include "lib/brisant/inprocess/engine/engineevents.h"
+#include "lib/brisant/inprocess/engine/enginestatement.h"
 #include "lib/brisant/inprocess/inprocesslocation.h"
 #include "lib/brisant/inprocess/logon.h"
 #include "lib/brisant/records/storedpassword.h"
@@ -20,48 +23,57 @@ bool Equals(std::string_view value, const char* word) {
 
 }  // namespace
 
-InProcessLocation::~InProcessLocation() {
-    if (session_.catalog != nullptr) {
-        DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
-        DSCloseCatalogLocalS(scratch, session_.catalog);
-        DBCDestroyMsgQueueS(scratch);
+bool OpenCatalog(DBCHANDLE queue, Session& session, std::string_view catalog_attributes,
+                 std::shared_ptr<EventEnvironment> events) {
+    session.engine = engine::EngineSession::Open(queue, catalog_attributes, std::move(events));
+    if (session.engine == nullptr) {
+        return false;
     }
+    session.catalog = session.engine->local_catalog();
+    session.data = ks::catalog::CatalogOf(queue, session.catalog);
+    return true;
 }
 
 DBCRETURN InProcessLocation::Disconnect(DBCHANDLE queue) {
-    if (session_.catalog != nullptr) {
-        DSCloseCatalogLocalS(queue, session_.catalog);
-        session_.catalog = nullptr;
-        session_.data = nullptr;
+    // Statements still alive keep the catalog open until they are freed.
+    if (session_.engine != nullptr && session_.engine.use_count() == 1) {
+        session_.engine->CloseCatalog(queue);
     }
+    session_.engine.reset();
+    session_.catalog = nullptr;
+    session_.data = nullptr;
     return DBCGetMsgCodeS(queue);
 }
 
-std::unique_ptr<Statement> InProcessLocation::Prepare(DBCHANDLE queue, std::string_view,
-                                                      std::string_view) {
-    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
-                    "In-process SQL execution is not available in this build");
-    return nullptr;
+std::unique_ptr<Statement> InProcessLocation::Prepare(DBCHANDLE queue, std::string_view sql,
+                                                      std::string_view attributes) {
+    return engine::EngineStatement::Prepare(queue, session_.engine, sql, attributes);
+}
+
+std::shared_ptr<EventEnvironment> InProcess::CreateEventEnvironment(DBCHANDLE queue) {
+    return engine::EngineEvents::Create(queue);
 }
 
 std::unique_ptr<Location> InProcess::Connect(DBCHANDLE queue, std::string_view, std::string_view,
                                              std::string_view catalog_attributes,
-                                             const ConnectEvents&) {
+                                             const ConnectEvents& events) {
     Session session;
-    session.catalog = DSOpenCatalogLocalS(queue, catalog_attributes.data(),
-                                          static_cast<DBCLEN>(catalog_attributes.size()));
-    if (session.catalog == nullptr) {
+    if (!OpenCatalog(queue, session, catalog_attributes, events.environment)) {
         return nullptr;
     }
-    session.data = ks::catalog::CatalogOf(queue, session.catalog);
+    session.environment = AttributeValue(queue, catalog_attributes, "Environment");
     session.load_privileges =
         Equals(AttributeValue(queue, catalog_attributes, "LoadPrivileges"), "Yes");
+    const std::string user_id = AttributeValue(queue, catalog_attributes, "UID");
+    session.engine->SetSystemUser(queue, AttributeValue(queue, catalog_attributes, "SystemUser"));
+    session.engine->SetUser(queue, user_id);
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return nullptr;
+    }
     const bool is_protected = session.data != nullptr && session.data->is_protected != 0;
     auto location = std::make_unique<InProcessLocation>(std::move(session));
     std::string password = AttributeValue(queue, catalog_attributes, "PWD");
-    const bool refused =
-        is_protected && !LogOn(queue, location->session(),
-                               AttributeValue(queue, catalog_attributes, "UID"), password);
+    const bool refused = is_protected && !LogOn(queue, location->session(), user_id, password);
     ForgetSecret(password);
     if (refused) {
         // Logon refused: the location goes, code 99 without a message.

@@ -17,9 +17,10 @@
 namespace ks::brisant {
 namespace {
 
-constexpr int kDefaultPasswordLength = 8;
 // The legacy stored form is at most this long (the widest PASSWORD column).
 constexpr int kMostPasswordLength = 128;
+// What a dialog's user-id field may be limited to.
+constexpr int kMostUserIdLength = 255;
 
 struct HeapDeleter {
     void operator()(void* heap) const { DBCDestroyHeapS(static_cast<KSHEAP>(heap)); }
@@ -33,20 +34,6 @@ std::string_view Text(const KSCHAR_T* text) {
     return text == nullptr ? std::string_view() : std::string_view(text);
 }
 
-// What the logon takes from the input attributes.
-struct LogonData {
-    std::string product;
-    std::string location;
-    std::string user_id;
-    std::string password;
-    std::string variables;
-    std::string environment;
-    bool is_protected = false;
-    int password_length = kDefaultPasswordLength;
-    // The other attributes in input order.
-    std::vector<std::pair<std::string, std::optional<std::string>>> others;
-};
-
 // The keys the completed string writes first, and those it drops.
 bool IsLeadingOrDropped(std::string_view key) {
     for (const char* word : {"UID", "PWD", "Variables", "Environment", "Protected", "BNUIMaxUserId",
@@ -58,50 +45,14 @@ bool IsLeadingOrDropped(std::string_view key) {
     return false;
 }
 
-bool ReadLogonData(DBCHANDLE queue, std::string_view attributes, LogonData& data) {
-    std::unique_ptr<void, HeapDeleter> owner(DBCCreateHeapS(queue, 512));
-    auto heap = static_cast<KSHEAP>(owner.get());
-    KSLIST pairs = heap != nullptr ? ks_lscreate(heap) : nullptr;
-    if (pairs == nullptr || DBCParseAttributeStringS(queue, heap, pairs, attributes.data(),
-                                                     static_cast<DBCLEN>(attributes.size())) < 0) {
+// A field length given as a decimal number, 1 up to `most`.
+bool ReadLength(DBCHANDLE queue, std::string_view value, int most, int& length) {
+    const int read = std::atoi(std::string(value).c_str());
+    if (read <= 0 || read > most) {
+        DBCRegisterMsgS(queue, "HY024", 0, DBC_ERROR, "Invalid attribute value");
         return false;
     }
-    std::vector<std::string*> taken;
-    for (void* e = ks_lssetpos(pairs, KS_LS_FIRST, nullptr); e != nullptr;
-         e = ks_lssetpos(pairs, KS_LS_NEXT, nullptr)) {
-        const auto& pair = *static_cast<const DBCATTR_S*>(e);
-        const std::string_view key = Text(pair.keyword);
-        const std::string_view value = Text(pair.value);
-        std::string* copy = Is(key, "Product")       ? &data.product
-                            : Is(key, "Location")    ? &data.location
-                            : Is(key, "UID")         ? &data.user_id
-                            : Is(key, "PWD")         ? &data.password
-                            : Is(key, "Variables")   ? &data.variables
-                            : Is(key, "Environment") ? &data.environment
-                                                     : nullptr;
-        if (copy != nullptr) {
-            // The first value counts, as for every reader of the string.
-            if (std::find(taken.begin(), taken.end(), copy) == taken.end()) {
-                *copy = value;
-                taken.push_back(copy);
-            }
-        } else if (Is(key, "Protected")) {
-            data.is_protected = Is(value, "Yes");
-        } else if (Is(key, "BNUIMaxPassword") && !value.empty()) {
-            const int length = std::atoi(std::string(value).c_str());
-            if (length <= 0 || length > kMostPasswordLength) {
-                DBCRegisterMsgS(queue, "HY024", 0, DBC_ERROR, "Invalid attribute value");
-                return false;
-            }
-            data.password_length = length;
-        }
-        if (!IsLeadingOrDropped(key)) {
-            data.others.emplace_back(std::string(key),
-                                     pair.value != nullptr
-                                         ? std::optional<std::string>(std::string(value))
-                                         : std::nullopt);
-        }
-    }
+    length = read;
     return true;
 }
 
@@ -112,9 +63,9 @@ bool IsLegacyFormText(std::string_view password, int length) {
 }
 
 // The password as the location expects it.
-std::string PasswordForm(const LogonData& data) {
+std::string PasswordForm(const LogonData& data, bool typed_by_user) {
     if (data.location.empty() || Is(data.product, "Orvex") ||
-        IsLegacyFormText(data.password, data.password_length)) {
+        (!typed_by_user && IsLegacyFormText(data.password, data.password_length))) {
         return data.password;
     }
     std::vector<KSBYTE_T> form(static_cast<std::size_t>(data.password_length));
@@ -162,24 +113,86 @@ bool Append(DBCHANDLE queue, std::string& out, std::string_view key,
 
 }  // namespace
 
-std::optional<std::string> CompleteLogonAttributes(DBCHANDLE queue, std::string_view attributes) {
-    LogonData data;
-    if (!ReadLogonData(queue, attributes, data)) {
-        return std::nullopt;
+bool ReadLogonData(DBCHANDLE queue, std::string_view attributes, LogonData& data) {
+    std::unique_ptr<void, HeapDeleter> owner(DBCCreateHeapS(queue, 512));
+    auto heap = static_cast<KSHEAP>(owner.get());
+    KSLIST pairs = heap != nullptr ? ks_lscreate(heap) : nullptr;
+    if (pairs == nullptr || DBCParseAttributeStringS(queue, heap, pairs, attributes.data(),
+                                                     static_cast<DBCLEN>(attributes.size())) < 0) {
+        return false;
     }
+    std::vector<std::string*> taken;
+    for (void* e = ks_lssetpos(pairs, KS_LS_FIRST, nullptr); e != nullptr;
+         e = ks_lssetpos(pairs, KS_LS_NEXT, nullptr)) {
+        const auto& pair = *static_cast<const DBCATTR_S*>(e);
+        const std::string_view key = Text(pair.keyword);
+        const std::string_view value = Text(pair.value);
+        std::string* copy = Is(key, "Product")       ? &data.product
+                            : Is(key, "Location")    ? &data.location
+                            : Is(key, "UID")         ? &data.user_id
+                            : Is(key, "PWD")         ? &data.password
+                            : Is(key, "Variables")   ? &data.variables
+                            : Is(key, "Environment") ? &data.environment
+                                                     : nullptr;
+        if (copy != nullptr) {
+            // The first value counts, as for every reader of the string.
+            if (std::find(taken.begin(), taken.end(), copy) == taken.end()) {
+                *copy = value;
+                taken.push_back(copy);
+            }
+        } else if (Is(key, "HelpFile")) {
+            data.help_file = value;
+        } else if (Is(key, "Protected")) {
+            data.is_protected = Is(value, "Yes");
+        } else if (Is(key, "PromptEnvironment")) {
+            data.prompt_environment = Is(value, "Yes");
+        } else if (Is(key, "BNUIMaxUserId") && !value.empty()) {
+            if (!ReadLength(queue, value, kMostUserIdLength, data.user_id_length)) {
+                return false;
+            }
+        } else if (Is(key, "BNUIMaxPassword") && !value.empty()) {
+            if (!ReadLength(queue, value, kMostPasswordLength, data.password_length)) {
+                return false;
+            }
+        } else if (Is(key, "BNUILogonHelpId") && !value.empty()) {
+            data.help_id = std::strtoul(std::string(value).c_str(), nullptr, 10);
+        }
+        if (!IsLeadingOrDropped(key)) {
+            data.others.emplace_back(std::string(key),
+                                     pair.value != nullptr
+                                         ? std::optional<std::string>(std::string(value))
+                                         : std::nullopt);
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> WriteLogonAttributes(DBCHANDLE queue, const LogonData& data,
+                                                bool typed_by_user) {
     std::string out;
-    bool ok = Append(queue, out, "UID", data.user_id) &&
-              Append(queue, out, "PWD", PasswordForm(data)) &&
+    std::string password = PasswordForm(data, typed_by_user);
+    bool ok = Append(queue, out, "UID", data.user_id) && Append(queue, out, "PWD", password) &&
               Append(queue, out, "Variables", data.variables, true) &&
               Append(queue, out, "Environment", data.environment) &&
               Append(queue, out, "Protected", std::string(data.is_protected ? "Yes" : "No"));
     for (const auto& [key, value] : data.others) {
         ok = ok && Append(queue, out, key, value);
     }
-    ForgetSecret(data.password);
+    ForgetSecret(password);
     if (!ok) {
+        ForgetSecret(out);
         return std::nullopt;
     }
+    return out;
+}
+
+std::optional<std::string> CompleteLogonAttributes(DBCHANDLE queue, std::string_view attributes) {
+    LogonData data;
+    std::optional<std::string> out;
+    if (ReadLogonData(queue, attributes, data)) {
+        out = WriteLogonAttributes(queue, data, false);
+    }
+    ForgetSecret(data.password);
     return out;
 }
 

@@ -6,26 +6,9 @@
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/compiler/descriptor.h"
+#include "lib/sql/parser/prepare/columndesc.h"
 
 struct SQLCOLUMNREF_S;
-
-// The SQL description of a value.
-struct SQL_TYPE_DESC {
-    int sqltype;
-    DBCLEN length;
-    DBCLEN precision;
-    int scale;
-    int nullable;
-};
-
-struct SQLRESCOLDESC_S {
-    const KSTCHAR_T* catalog;
-    const KSTCHAR_T* schema;
-    const KSTCHAR_T* table;
-    const KSTCHAR_T* name;
-    const KSTCHAR_T* label;
-    SQL_TYPE_DESC type;
-};
 
 // Sources of a result column.
 constexpr int DM_SOURCE_EXPRESSION = 0;

@@ -14,28 +14,16 @@
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/ddl/privilegerows.h"
+#include "lib/sql/execution/ddl/systemtable.h"
 #include "lib/sql/execution/ddl/targetcatalog.h"
 #include "lib/sql/execution/execunit.h"
 
 namespace {
 
+using ks::sql::ddl::ScratchQueue;
 using ks::sql::ddl::TargetCatalog;
 
 constexpr DBCLEN kAttributesMax = 4096;
-
-// A queue whose messages nobody reads: for clean-up after an error that is
-// already reported, and for probes.
-class ScratchQueue {
-  public:
-    ScratchQueue() : queue_(DBCCreateMsgQueueS(nullptr)) {}
-    ~ScratchQueue() { DBCDestroyMsgQueueS(queue_); }
-    ScratchQueue(const ScratchQueue&) = delete;
-    ScratchQueue& operator=(const ScratchQueue&) = delete;
-    DBCHANDLE get() const { return queue_; }
-
-  private:
-    DBCHANDLE queue_;
-};
 
 struct FreeTable {
     void operator()(DSTABLE_S* table) const { DSFreeTableS(nullptr, table); }
@@ -63,9 +51,13 @@ bool IsSystemTable(const char* attributes) {
     return DBCStrCmpS(type.data(), DBC_NTS, "SystemTable", DBC_NTS) == 0;
 }
 
-// Removes a table again whose privileges could not be written.
-void UndoCreate(DBCHANDLE catalog, PDSTABLE_S table) {
+// Removes a table again whose privileges could not be written, with the
+// rows that were.
+void UndoCreate(const SQLSTATEMENT_S* statement, DBCHANDLE catalog, DBCHANDLE privileges,
+                PDSTABLE_S table) {
     ScratchQueue scratch;
+    ks::sql::ddl::DeletePrivileges(scratch.get(), statement, privileges, table->schema, table->name,
+                                   false);
     DSDropTableDefinitionS(scratch.get(), catalog, table->schema, DBC_NTS, table->name, DBC_NTS);
     DSDropTableFileS(scratch.get(), catalog, table);
 }
@@ -96,10 +88,15 @@ void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S
         DSDropTableFileS(scratch.get(), target.handle(), table);
         return;
     }
+    // A new table starts with its creator's privileges only: grants left
+    // behind by an earlier table of the name do not pass to it.
     DBCHANDLE privileges = PrivilegeCatalog(unit, target);
-    if (!ks::sql::ddl::WritePrivileges(queue, statement, privileges, *table, SessionUser(unit),
-                                       ks::sql::ddl::IsProtected(queue, privileges))) {
-        UndoCreate(target.handle(), table);
+    const bool required = ks::sql::ddl::IsProtected(queue, privileges);
+    if (!ks::sql::ddl::DeletePrivileges(queue, statement, privileges, table->schema, table->name,
+                                        required) ||
+        !ks::sql::ddl::WritePrivileges(queue, statement, privileges, *table, SessionUser(unit),
+                                       required)) {
+        UndoCreate(statement, target.handle(), privileges, table);
     }
 }
 
@@ -134,9 +131,8 @@ void DropTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDDROPTABLEPLAN_S& pl
         return;
     }
     std::array<KSTCHAR_T, kAttributesMax> attributes{};
-    OwnedTable table(DSLoadTableDefinitionS(queue, target.handle(), name->schema, DBC_NTS,
-                                            name->name, DBC_NTS, attributes.data(),
-                                            kAttributesMax));
+    OwnedTable table(ks::sql::ddl::LoadDefinition(queue, target.handle(), name->schema, name->name,
+                                                  attributes.data(), kAttributesMax));
     if (table == nullptr) {
         if (DBCGetMsgCodeS(queue) >= 0) {
             DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, "Table not found  ", name->name);

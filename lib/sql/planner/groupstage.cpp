@@ -181,12 +181,14 @@ void AppendSetFunction(const Compile& c, DMQUERYPLAN_S* plan, RESULTFUNCTION* fu
         return;
     }
     function->base.handle = base->handle;
+    // The new columns hold the function's accumulators, which only its
+    // evaluator reads; no code is made for them, as this runs in the middle
+    // of the code of the expression that named the function.
     for (int number : CreateSetFunctionColumns(c, plan, plan->dependent, function)) {
         if (CreateTempTableColumn(c, base->table, DMQueryColumnAt(plan, number), number) ==
             nullptr) {
             return;
         }
-        ReferenceGroupColumn(c, plan, base, number);
     }
     // The record grew: only "MaxRecLen" changes, the keys stay.
     ReplaceRecordLength(c, base);

@@ -80,6 +80,9 @@ void CreateQueryResult(const Compile& c, DMQUERYPLAN_S* plan) {
             plan->table->filter = plan->where;
             plan->table->accesskey = plan->orderkey;
         }
+    } else if (plan->dependent != nullptr) {
+        // A stage made the tree before HAVING was compiled into `where`.
+        plan->table->filter = plan->where;
     }
 }
 

@@ -60,4 +60,19 @@ DBCRETURN ConvertParameterValue(DBCHANDLE queue, SQLSMALLINT sql_type,
     return code;
 }
 
+void AttachParameterBytes(DBCVALUE& value, std::string& bytes) {
+    const auto size = static_cast<DBCLEN>(bytes.size());
+    if (value.type == DBC_VALUE_CHAR) {
+        value.maxlength = size;
+        value.buffer = bytes.data();
+        value.data.string.length = size;
+        value.data.string.data = bytes.data();
+    } else if (value.type == DBC_VALUE_BINARY) {
+        value.maxlength = size;
+        value.buffer = bytes.data();
+        value.data.binary.length = size;
+        value.data.binary.data = reinterpret_cast<KSBYTE_T*>(bytes.data());
+    }
+}
+
 }  // namespace ks::driver::convert

@@ -32,4 +32,8 @@ struct ParameterSource {
 DBCRETURN ConvertParameterValue(DBCHANDLE queue, SQLSMALLINT sql_type,
                                 const ParameterSource& source, DBCVALUE& value, std::string& bytes);
 
+// Points a character or binary `value` at `bytes` (again, after the
+// bytes have grown or moved); other values stay as they are.
+void AttachParameterBytes(DBCVALUE& value, std::string& bytes);
+
 }  // namespace ks::driver::convert

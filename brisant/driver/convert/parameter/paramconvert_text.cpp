@@ -7,19 +7,6 @@ namespace ks::driver::convert {
 
 namespace {
 
-void PointAt(DBCVALUE& value, int type, std::string& bytes) {
-    value.type = type;
-    value.maxlength = static_cast<DBCLEN>(bytes.size());
-    value.buffer = bytes.data();
-    if (type == DBC_VALUE_CHAR) {
-        value.data.string.length = static_cast<DBCLEN>(bytes.size());
-        value.data.string.data = bytes.data();
-    } else {
-        value.data.binary.length = static_cast<DBCLEN>(bytes.size());
-        value.data.binary.data = reinterpret_cast<KSBYTE_T*>(bytes.data());
-    }
-}
-
 bool IsRawCType(SQLSMALLINT c_type) {
     return c_type == SQL_C_CHAR || c_type == SQL_C_BINARY || c_type == SQL_C_DEFAULT ||
            c_type == SQL_C_WCHAR;
@@ -37,7 +24,8 @@ DBCRETURN ParamToText(DBCHANDLE queue, const ParameterSource& source, DBCVALUE& 
         RegisterNotSupported(queue);
         return DBC_ERROR;
     }
-    PointAt(value, DBC_VALUE_CHAR, bytes);
+    value.type = DBC_VALUE_CHAR;
+    AttachParameterBytes(value, bytes);
     return DBC_SUCCESS;
 }
 
@@ -47,7 +35,8 @@ DBCRETURN ParamToBinary(DBCHANDLE queue, const ParameterSource& source, DBCVALUE
         if (!ReadParamChars(queue, source, bytes)) {
             return DBC_ERROR;
         }
-        PointAt(value, DBC_VALUE_BINARY, bytes);
+        value.type = DBC_VALUE_BINARY;
+        AttachParameterBytes(value, bytes);
         return DBC_SUCCESS;
     }
     if (!IsTextCType(source.c_type)) {
@@ -80,7 +69,8 @@ DBCRETURN ParamToBinary(DBCHANDLE queue, const ParameterSource& source, DBCVALUE
         return DBC_ERROR;
     }
     bytes.assign(work, 0, hex.size() / 2);
-    PointAt(value, DBC_VALUE_BINARY, bytes);
+    value.type = DBC_VALUE_BINARY;
+    AttachParameterBytes(value, bytes);
     return DBC_SUCCESS;
 }
 

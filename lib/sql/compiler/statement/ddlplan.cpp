@@ -9,8 +9,8 @@ namespace ks::sql::compiler {
 namespace {
 
 // The definition lives in its own heap; the statement frees it with its
-// tables. It is listed among the temporary tables as well, which are never
-// opened under their name: the table has no file before the execution.
+// tables. It has no handle cell: the table has no file before the
+// execution, so statement execution neither opens nor checks it.
 void KeepWithStatement(const Compile& c, PDSTABLE_S table) {
     auto* entry = c.New<SQL_BASE_TABLE_S>();
     if (entry == nullptr) {
@@ -21,10 +21,6 @@ void KeepWithStatement(const Compile& c, PDSTABLE_S table) {
     entry->table = table;
     entry->handle = -1;
     c.Append(c.statement->tablelist, entry);
-    if (c.statement->temptablelist == nullptr) {
-        c.statement->temptablelist = c.List();
-    }
-    c.Append(c.statement->temptablelist, entry);
 }
 
 SQL_ACCESS_PLAN_S* CreateTablePlan(const Compile& c, DDCREATETABLETREE_S* tree) {

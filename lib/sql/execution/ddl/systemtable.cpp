@@ -10,10 +10,19 @@
 
 namespace ks::sql::ddl {
 
+PDSTABLE_S LoadDefinition(DBCHANDLE queue, DBCHANDLE catalog, const char* schema, const char* name,
+                          KSTCHAR_T* attributes, DBCLEN attributes_max) {
+    ScratchQueue scratch;
+    PDSTABLE_S table = DSLoadTableDefinitionS(scratch.get(), catalog, schema, DBC_NTS, name,
+                                              DBC_NTS, attributes, attributes_max);
+    DBCMoveMessagesS(queue, scratch.get());
+    return table;
+}
+
 SystemTable::SystemTable(DBCHANDLE queue, DBCHANDLE catalog, const char* name,
                          std::initializer_list<const char*> columns)
     : queue_(queue), numbers_(columns.size(), 0) {
-    table_ = DSLoadTableDefinitionS(queue, catalog, nullptr, 0, name, DBC_NTS, nullptr, 0);
+    table_ = LoadDefinition(queue, catalog, nullptr, name, nullptr, 0);
     if (table_ == nullptr) {
         return;
     }

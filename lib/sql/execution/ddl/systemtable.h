@@ -9,10 +9,30 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
+#include "lib/dbc/msgqueue.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/parser/prepare/statement.h"
 
 namespace ks::sql::ddl {
+
+// A queue whose messages nobody reads: for clean-up after an error that is
+// already reported, and for probes.
+class ScratchQueue {
+  public:
+    ScratchQueue() : queue_(DBCCreateMsgQueueS(nullptr)) {}
+    ~ScratchQueue() { DBCDestroyMsgQueueS(queue_); }
+    ScratchQueue(const ScratchQueue&) = delete;
+    ScratchQueue& operator=(const ScratchQueue&) = delete;
+    DBCHANDLE get() const { return queue_; }
+
+  private:
+    DBCHANDLE queue_;
+};
+
+// The definition of `name` (free with DSFreeTableS), or null. A table that
+// does not exist leaves nothing in the queue; errors stay there.
+PDSTABLE_S LoadDefinition(DBCHANDLE queue, DBCHANDLE catalog, const char* schema, const char* name,
+                          KSTCHAR_T* attributes, DBCLEN attributes_max);
 
 class SystemTable {
   public:

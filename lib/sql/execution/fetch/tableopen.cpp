@@ -52,10 +52,14 @@ DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUN
             std::string("Mode=") + (entry->mode != nullptr ? entry->mode : "Select");
         cell->p = DSOpenTableS(queue, entry->table, mode.c_str(), DBC_NTS);
         failed = cell->p == nullptr;
+        if (!failed) {
+            // Closing deletes it.
+            created.erase(element);
+        }
     });
     if (failed) {
         CloseStatementTables(queue, statement, unit);
-        // The files made before the failure go too.
+        // The files made but not opened before the failure go too.
         for (const void* element : created) {
             const auto* entry = static_cast<const SQL_BASE_TABLE_S*>(element);
             FHDeleteFileS(queue, entry->table->filetype, entry->table->filename, "", "");

@@ -7,10 +7,6 @@
 
 namespace ks::sql::execution {
 
-// Deletes every record of the open table `table` in one walk in file
-// order; 100 is cleared. The queue's code.
-DBCRETURN DeleteTableRows(DBCHANDLE queue, DBCHANDLE table);
-
 // Empties the temporary table of `plan` and the DISTINCT tables of its set
 // functions, so that a pass run again (a correlated subquery, for each
 // outer row) starts from nothing. The queue's code.

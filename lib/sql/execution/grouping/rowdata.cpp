@@ -37,16 +37,14 @@ const DBCVALUE* ColumnValue(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S*
     return StoredForm(value, scratch);
 }
 
-DBCRETURN PutRowData(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                     const DMQUERYPLAN_S* target, const PassTable& table) {
-    if (DSSetRowS(queue, table.handle, 4, 0) < 0) {
-        return DBCGetMsgCodeS(queue);
-    }
+DBCRETURN PutSourceColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                           const DMQUERYPLAN_S* target, const PassTable& table,
+                           bool (*wanted)(const RESULTCOLUMN* own)) {
     const int columns = std::min(source->columns + source->extracolumns, table.definition->columns);
     for (int i = 1; i <= columns; ++i) {
         const RESULTCOLUMN* own =
             i <= target->columns + target->extracolumns ? DMQueryColumnAt(target, i) : nullptr;
-        if (own != nullptr && own->base.source == DM_SOURCE_SET_FUNCTION) {
+        if (!wanted(own)) {
             continue;
         }
         DBCVALUE scratch{};
@@ -56,6 +54,16 @@ DBCRETURN PutRowData(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source
         }
     }
     return DBCGetMsgCodeS(queue);
+}
+
+DBCRETURN PutRowData(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                     const DMQUERYPLAN_S* target, const PassTable& table) {
+    if (DSSetRowS(queue, table.handle, 4, 0) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return PutSourceColumns(queue, unit, source, target, table, [](const RESULTCOLUMN* own) {
+        return own == nullptr || own->base.source != DM_SOURCE_SET_FUNCTION;
+    });
 }
 
 }  // namespace ks::sql::execution

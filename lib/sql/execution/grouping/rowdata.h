@@ -17,6 +17,13 @@ DBCRETURN PutRowData(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source
 // null, a negative zero as zero, so that equal numbers have equal bytes in
 // a key. `scratch` holds the value when it changes.
 const DBCVALUE* StoredForm(const DBCVALUE* value, DBCVALUE& scratch);
+// Puts the current value of every result column of `source` whose column
+// of `target` (null beyond its columns) is `wanted` into the column of the
+// same number of `table`. The queue's code.
+DBCRETURN PutSourceColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                           const DMQUERYPLAN_S* target, const PassTable& table,
+                           bool (*wanted)(const RESULTCOLUMN* own));
+
 // The current value of result column `number` of `plan` in its stored
 // form; null on error.
 const DBCVALUE* ColumnValue(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* plan, int number,

@@ -96,22 +96,10 @@ DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
 // group's last row.
 DBCRETURN PutLastRowColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                             const DMQUERYPLAN_S* target, const PassTable& table) {
-    const int columns = target->columns + target->extracolumns;
-    for (int i = 1; i <= columns && i <= source->columns + source->extracolumns &&
-                    i <= table.definition->columns;
-         ++i) {
-        const RESULTCOLUMN* column = DMQueryColumnAt(target, i);
-        if (column == nullptr || column->base.source != DM_SOURCE_EXPRESSION ||
-            column->base.expression < 0) {
-            continue;
-        }
-        DBCVALUE scratch{};
-        const DBCVALUE* value = ColumnValue(queue, unit, source, i, scratch);
-        if (value == nullptr || DSPutDataS(queue, table.handle, i, value, 1) < 0) {
-            break;
-        }
-    }
-    return DBCGetMsgCodeS(queue);
+    return PutSourceColumns(queue, unit, source, target, table, [](const RESULTCOLUMN* own) {
+        return own != nullptr && own->base.source == DM_SOURCE_EXPRESSION &&
+               own->base.expression >= 0;
+    });
 }
 
 }  // namespace

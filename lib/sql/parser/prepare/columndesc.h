@@ -20,10 +20,10 @@ struct SQL_TYPE_DESC {
 // One result column of a query. The texts are NUL-terminated and belong to
 // whoever describes the column; null where a part is not known.
 struct SQLRESCOLDESC_S {
-    KSTCHAR_T* catalog;
-    KSTCHAR_T* schema;
-    KSTCHAR_T* table;
-    KSTCHAR_T* name;
-    KSTCHAR_T* label;
+    const KSTCHAR_T* catalog;
+    const KSTCHAR_T* schema;
+    const KSTCHAR_T* table;
+    const KSTCHAR_T* name;
+    const KSTCHAR_T* label;
     SQL_TYPE_DESC type;
 };
