@@ -75,6 +75,23 @@ TEST_P(HalfWay, KeyUpdateKeepsEveryRowOnce) {
     EXPECT_EQ(thousands, changed);
 }
 
+// Changed keys move their records: every row is changed once, and the
+// statement ends.
+TEST_P(HalfWay, KeyUpdateChangesEveryRowOnce) {
+    EngineTest::Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3), PRIMARY KEY (ID))",
+                      {"INSERT INTO S VALUES (1, 'a')", "INSERT INTO S VALUES (2, 'b')",
+                       "INSERT INTO S VALUES (3, 'c')"});
+    if (!Locks()) {
+        return ExpectRefusedWithoutChange("UPDATE S SET ID = ID + 10",
+                                          Rows({{"1", "a"}, {"2", "b"}, {"3", "c"}}));
+    }
+    EXPECT_EQ(Failing("UPDATE S SET ID = ID + 10"), Rows({{"3"}}));
+    EXPECT_EQ(Table(), Rows({{"11", "a"}, {"12", "b"}, {"13", "c"}}));
+    EXPECT_EQ(Failing("UPDATE S SET ID = ID - 10, NAME = 'x' WHERE ID > 11"), Rows({{"2"}}));
+    EXPECT_EQ(Run("SELECT ID, NAME FROM S ORDER BY ID"),
+              Rows({{"2", "x"}, {"3", "x"}, {"11", "a"}}));
+}
+
 TEST_P(HalfWay, DeleteKeepsTheRowsFromTheFailureOn) {
     EngineTest::Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3), PRIMARY KEY (NAME))",
                       {"INSERT INTO S VALUES (50, 'a')", "INSERT INTO S VALUES (40, 'b')",

@@ -6,6 +6,8 @@
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value.h"
+#include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"
@@ -109,6 +111,101 @@ bool InsertImage(DBCHANDLE queue, DBCHANDLE table, const DMINSERTPLAN_S& plan, E
     return true;
 }
 
+bool UpdatesKey(const DMUPDATEPLAN_S& plan) {
+    const PDSTABLE_S definition = plan.basetable->table;
+    for (const DMINSERTVALUE_S* value : Values(plan.setlist)) {
+        if (DMIsKeyColumnS(definition, DSColumnAt(definition, value->icolumn))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Positions the table on a record whose every column equals `image`, read
+// in file order; false when there is none.
+bool FindRecord(DBCHANDLE queue, DBCHANDLE table, const std::vector<DBCVALUE>& image) {
+    for (DBCRETURN code = DSFetchS(queue, table, DS_FETCH_POSITION, 0, 0, 0, nullptr);
+         Succeeded(code); code = DSFetchS(queue, table, DS_FETCH_NEXT, 0, 0, 0, nullptr)) {
+        bool same = true;
+        for (std::size_t c = 1; c < image.size() && same; ++c) {
+            DBCVALUE value{};
+            if (DSGetDataS(queue, table, static_cast<int>(c), &value) < 0) {
+                return false;
+            }
+            same = DBCCompareS(queue, &value, &image[c]) == 0;
+        }
+        if (same) {
+            return true;
+        }
+    }
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    return false;
+}
+
+// UPDATE of a key column: a changed key deletes and rewrites the record,
+// which may put it where the reading has not been yet. So every row is read
+// first and kept with its new values; then each is found again by its
+// values and changed. Rows equal in every column are interchangeable.
+long UpdateKeyRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, DBCHANDLE table,
+                   bool autocommit, EVENTENV* events) {
+    const PDSTABLE_S definition = plan.basetable->table;
+    const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
+    const int set = static_cast<int>(values.size());
+    RESULT_FILE* file = CreateResultFile(queue);
+    if (file == nullptr) {
+        return 0;
+    }
+    std::vector<DBCVALUE> image(static_cast<std::size_t>(definition->columns) + 1);
+    std::vector<DBCVALUE> changes(values.size() + 1);
+    long kept = 0;
+    ForEachRow(queue, unit, plan.query, [&] {
+        for (int c = 1; c <= definition->columns; ++c) {
+            if (DSGetDataS(queue, table, c, &image[c]) < 0) {
+                return false;
+            }
+        }
+        for (int i = 0; i < set; ++i) {
+            const DBCVALUE* value = EvaluateValue(queue, unit, values[i]->expression);
+            if (value == nullptr) {
+                return false;
+            }
+            changes[i + 1] = *value;
+        }
+        if (!PutRowImage(queue, file, 2 * kept + 1, image.data(), definition->columns) ||
+            !PutRowImage(queue, file, 2 * kept + 2, changes.data(), set)) {
+            return false;
+        }
+        ++kept;
+        return true;
+    });
+    long rows = 0;
+    for (long row = 1; row <= kept && DBCGetMsgCodeS(queue) >= 0; ++row) {
+        GetRowImage(file, 2 * row - 1, image.data(), definition->columns);
+        GetRowImage(file, 2 * row, changes.data(), set);
+        if (!FindRecord(queue, table, image)) {
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                            "A row to update is no longer in the table ",
+                            definition->name != nullptr ? definition->name : "");
+            break;
+        }
+        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
+        bool put = DBCGetMsgCodeS(queue) >= 0;
+        for (int i = 0; i < set && put; ++i) {
+            put = DSPutDataS(queue, table, values[i]->icolumn, &changes[i + 1], 1) >= 0;
+        }
+        if (!put || Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
+            break;
+        }
+        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_AFTER_UPDATE);
+        ++rows;
+    }
+    if (autocommit) {
+        DSCommitS(queue, table);
+    }
+    DropResultFile(file);
+    return rows;
+}
+
 }  // namespace
 
 bool DeleteCurrentRow(DBCHANDLE queue, DBCHANDLE table) {
@@ -143,6 +240,9 @@ long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool
         plan.basetable != nullptr ? HandleIn(queue, unit, plan.basetable->handle) : nullptr;
     if (table == nullptr) {
         return 0;
+    }
+    if (UpdatesKey(plan)) {
+        return UpdateKeyRows(queue, unit, plan, table, autocommit, events);
     }
     const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
     PDSTABLE_S definition = plan.basetable->table;

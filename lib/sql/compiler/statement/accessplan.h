@@ -21,6 +21,9 @@ SQL_ACCESS_PLAN_S* DMCreateUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
 // The access plan of one parse tree by its type; null for DDL trees.
 SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                     SQLSTATEMENT_S* Statement, SQL_PARSE_TREE_S* Tree);
+// Whether `Column` is a component of a key of `Table`: changing it moves
+// the record.
+bool DMIsKeyColumnS(const DSTABLE_S* Table, const DSCOLUMN_S* Column);
 // The query whose rows a SELECT, SELECT FOR UPDATE or UNION plan delivers;
 // null for other plans.
 DMQUERYPLAN_S* DMGetResultQueryS(const SQL_ACCESS_PLAN_S* Plan);

@@ -25,21 +25,6 @@ OwnedTable PositionedTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
     return table;
 }
 
-bool IsKeyColumnUpdated(const DSTABLE_S* table, const DSCOLUMN_S* column) {
-    for (int k = 1; k <= table->keys; ++k) {
-        const DSKEY_S* key = DSKeyAt(table, k);
-        for (int p = 1; key != nullptr && p <= key->components; ++p) {
-            const DSCOMPONENT* component = DSComponentAt(key, p);
-            for (int i = 1; component != nullptr && i <= component->columns; ++i) {
-                if (DSComponentColumnAt(component, i) == column) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 // The SET list: each value compiled for its column. True when a key column
 // is among them.
 bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table,
@@ -64,7 +49,7 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
         value->icolumn = column->sequence;
         value->expression = CompileColumnValue(c, plan, element->expression, column);
         c.Append(setlist, value);
-        key_updated = key_updated || IsKeyColumnUpdated(table, column);
+        key_updated = key_updated || DMIsKeyColumnS(table, column);
     }
     return key_updated;
 }
@@ -139,6 +124,21 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
 }  // namespace
 
 }  // namespace ks::sql::compiler
+
+bool DMIsKeyColumnS(const DSTABLE_S* Table, const DSCOLUMN_S* Column) {
+    for (int k = 1; k <= Table->keys; ++k) {
+        const DSKEY_S* key = DSKeyAt(Table, k);
+        for (int p = 1; key != nullptr && p <= key->components; ++p) {
+            const DSCOMPONENT* component = DSComponentAt(key, p);
+            for (int i = 1; component != nullptr && i <= component->columns; ++i) {
+                if (DSComponentColumnAt(component, i) == Column) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 SQL_ACCESS_PLAN_S* DMCreateDeletePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMDELETETREE_S* Tree) {
