@@ -2,6 +2,7 @@
 // inserting, rewriting and deleting records.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,58 @@ DBCRETURN ReadNext(DBCHANDLE queue, TABLEDATA& t) {
     return rc;
 }
 
+// Whether the first `length` key bytes (0: the whole key) of key `key`, its
+// components in order, are the same in both images.
+bool SameKeyPrefix(const TABLEDATA& t, int key, DBCLEN length, const KSBYTE_T* left,
+                   const KSBYTE_T* right) {
+    const DSKEY_S* definition = DSKeyAt(t.table, key);
+    DBCLEN left_to_compare = length > 0 ? length : std::numeric_limits<DBCLEN>::max();
+    for (int c = 1; definition != nullptr && c <= definition->components && left_to_compare > 0;
+         ++c) {
+        const DSCOMPONENT* component = DSComponentAt(definition, c);
+        if (component == nullptr || component->offset < 0 || component->length <= 0 ||
+            component->offset + component->length > t.maxreclen) {
+            continue;
+        }
+        const DBCLEN bytes = std::min<DBCLEN>(component->length, left_to_compare);
+        if (std::memcmp(left + component->offset, right + component->offset,
+                        static_cast<std::size_t>(bytes)) != 0) {
+            return false;
+        }
+        left_to_compare -= bytes;
+    }
+    return true;
+}
+
+// GnuCOBOL's file handler finds an equal key of a Micro Focus file only on
+// the file's first record; there an equal start is a start on the first key
+// not below the value, whose record must hold the value.
+DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey) {
+    const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
+    DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
+                            static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
+                            FH_GREATER_OR_EQUAL, t.record.data());
+    if (rc == DBC_STILL_EXECUTING) {
+        return rc;
+    }
+    if (rc >= 0 && rc != DBC_NO_DATA) {
+        rc = ReadNext(queue, t);
+    }
+    if (rc == DBC_SUCCESS && !SameKeyPrefix(t, key, cbKey, sought.data(), t.record.data())) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    }
+    if (rc < 0 || DBCGetMsgCodeS(queue) == DBC_NO_DATA) {
+        // The buffer keeps the key value sought, as after any start that
+        // finds nothing.
+        std::copy(sought.begin(), sought.end(), t.record.begin());
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
 DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos) {
+    if (vPos == DS_POS_EQUAL && t.table->filetype == FH_MICRO_FOCUS) {
+        return FirstEqualByGreaterOrEqual(queue, t, key, cbKey);
+    }
     if (vPos == DS_POS_FIRST) {
         ClearRecord(t);
         DBCRETURN rc =

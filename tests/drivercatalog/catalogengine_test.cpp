@@ -25,7 +25,10 @@ class CatalogOnAnEngine : public DriverTest, public ::testing::WithParamInterfac
     void SetUp() override {
         DriverTest::SetUp();
         ASSERT_FALSE(dir_.path().empty());
-        ASSERT_EQ(DriverConnect("DBQ=" + dir_.path() + ";FileType=Temp;Layout=" + GetParam()),
+        // Protected, so that the catalog has the SYSPRIVILEGES that
+        // SQLTablePrivileges reads.
+        ASSERT_EQ(DriverConnect("DBQ=" + dir_.path() + ";FileType=Temp;Layout=" + GetParam() +
+                                ";Protected=Yes;UID=ADMIN;PWD=pw"),
                   SQL_SUCCESS)
             << States(SQL_HANDLE_DBC, dbc_);
         ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
