@@ -151,17 +151,8 @@ std::string KeyText(int key) {
 // Whether a byte of any key component differs between the two images.
 bool KeyChanged(const TABLEDATA& t, const KSBYTE_T* left, const KSBYTE_T* right) {
     for (int k = 1; k <= t.table->keys; ++k) {
-        const DSKEY_S* key = DSKeyAt(t.table, k);
-        for (int c = 1; key != nullptr && c <= key->components; ++c) {
-            const DSCOMPONENT* component = DSComponentAt(key, c);
-            if (component == nullptr || component->offset < 0 || component->length <= 0 ||
-                component->offset + component->length > t.maxreclen) {
-                continue;
-            }
-            if (std::memcmp(left + component->offset, right + component->offset,
-                            static_cast<std::size_t>(component->length)) != 0) {
-                return true;
-            }
+        if (!SameKeyPrefix(t, k, 0, left, right)) {
+            return true;
         }
     }
     return false;
