@@ -13,21 +13,21 @@
 
 namespace ks::test {
 
-struct ColumnSpec {
+struct ColumnShape {
     const char* name;
     DBCLEN offset;
     DBCLEN length;
     bool indexsort = true;
 };
 
-struct ComponentSpec {
+struct ComponentShape {
     DBCLEN offset;
     DBCLEN length;
     std::int32_t cardinality = 1;
 };
 
-struct KeySpec {
-    std::vector<ComponentSpec> components;
+struct KeyShape {
+    std::vector<ComponentShape> components;
     bool unique = true;
 };
 
@@ -43,23 +43,23 @@ class Synthetic {
     Synthetic(const Synthetic&) = delete;
     Synthetic& operator=(const Synthetic&) = delete;
 
-    DMBASETABLE_S* Table(const char* name, std::initializer_list<ColumnSpec> columns,
-                         std::initializer_list<KeySpec> keys) {
+    DMBASETABLE_S* Table(const char* name, std::initializer_list<ColumnShape> columns,
+                         std::initializer_list<KeyShape> keys) {
         PDSTABLE_S table = DSAllocTableS(queue_);
         definitions_.push_back(table);
-        for (const ColumnSpec& spec : columns) {
+        for (const ColumnShape& shape : columns) {
             PDSCOLUMN_S column = DSAllocColumnS(queue_, table->heap);
-            column->name = Copy(table->heap, spec.name);
-            column->offset = spec.offset;
-            column->length = spec.length;
+            column->name = Copy(table->heap, shape.name);
+            column->offset = shape.offset;
+            column->length = shape.length;
             column->sqltype = 4;
-            column->indexsort = spec.indexsort ? 1 : 0;
+            column->indexsort = shape.indexsort ? 1 : 0;
             DSInsertColumnS(queue_, table, table->columns + 1, column);
         }
-        for (const KeySpec& spec : keys) {
+        for (const KeyShape& key_shape : keys) {
             PDSKEY_S key = DSAllocKeyS(queue_, table->heap);
-            key->nonunique = spec.unique ? 0 : 1;
-            for (const ComponentSpec& c : spec.components) {
+            key->nonunique = key_shape.unique ? 0 : 1;
+            for (const ComponentShape& c : key_shape.components) {
                 PDSCOMPONENT component = DSAllocComponentS(queue_, table->heap);
                 component->offset = c.offset;
                 component->length = c.length;
