@@ -16,6 +16,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/fh.h"
 #include "lib/sql/compiler/parameter.h"
+#include "lib/sql/kepttable.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
 #include "lib/sql/sqltableopen.h"
@@ -122,8 +123,36 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
     return unit;
 }
 
+// The handles of the tables the statement only reads stay open for its next
+// execution, unless the execution failed.
+void KeepReadHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
+    if (unit.statement_context == nullptr || unit.hrununit == nullptr ||
+        unit.table_handle_list == nullptr || DBCGetMsgCodeS(queue) < 0) {
+        return;
+    }
+    const SQLSTATEMENT_S& statement = *unit.statement_context;
+    ForEach(statement.tablelist, [&](void* element) {
+        auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
+        if (table == nullptr || table->handle < 0) {
+            return;
+        }
+        auto* cell =
+            static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit.hrununit, table->handle));
+        if (cell == nullptr || cell->p == nullptr ||
+            ks_lssetpos(unit.table_handle_list, KS_LS_ELEMENT, cell->p) == nullptr) {
+            return;
+        }
+        const std::string attributes = ks::sql::OpenAttributes(queue, statement, *table);
+        if (ks::sql::KeepTable(statement, *table, cell->p, attributes)) {
+            ks_lsdelete(unit.table_handle_list);
+            cell->p = nullptr;
+        }
+    });
+}
+
 // Frees the unit; the caller has taken it out of its session.
 void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
+    KeepReadHandles(queue, *unit);
     ForEach(unit->table_handle_list, [&](void* handle) { DSCloseTableS(queue, handle); });
     if (unit->table_handle_list != nullptr) {
         while (ks_lssetpos(unit->table_handle_list, KS_LS_FIRST, nullptr) != nullptr) {

@@ -9,6 +9,7 @@
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/kepttable.h"
 
 namespace ks::sql {
 namespace {
@@ -115,7 +116,7 @@ void Unlist(KSLIST list, DBCHANDLE handle) {
     }
 }
 
-void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, const SQL_BASE_TABLE_S& table) {
+void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, SQL_BASE_TABLE_S& table) {
     const PDSTABLE_S definition = table.table;
     if (definition == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "No definition for table  ",
@@ -143,7 +144,10 @@ void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, const SQL_BASE_TABLE_S& tab
     if (DBCGetMsgCodeS(queue) < 0) {
         return;
     }
-    cell->p = DSOpenTableS(queue, definition, attributes.c_str(), DBC_NTS);
+    cell->p = TakeKeptTable(queue, table, attributes);
+    if (cell->p == nullptr) {
+        cell->p = DSOpenTableS(queue, definition, attributes.c_str(), DBC_NTS);
+    }
     if (cell->p != nullptr) {
         ks_lsinsert(unit.table_handle_list, KS_LS_TAIL, cell->p);
     }
@@ -221,7 +225,7 @@ DBCRETURN OpenTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
     KSLIST tables = unit.statement_context->tablelist;
     const int count = tables != nullptr ? ks_lscount(tables) : 0;
     for (int i = 1; i <= count && DBCGetMsgCodeS(queue) >= 0; ++i) {
-        auto* table = static_cast<const SQL_BASE_TABLE_S*>(ks_lssetpos(tables, KS_LS_NUMBER, &i));
+        auto* table = static_cast<SQL_BASE_TABLE_S*>(ks_lssetpos(tables, KS_LS_NUMBER, &i));
         // A definition without a handle cell is kept, not opened.
         if (table != nullptr && table->handle >= 0) {
             OpenTable(queue, unit, *table);

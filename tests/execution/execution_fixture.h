@@ -177,10 +177,16 @@ class EngineTest : public ::testing::Test {
     // Every result of the text: the rows of a query, a row count as {"n"};
     // then "error:" and the messages when the queue holds an error.
     std::vector<Row> Run(const std::string& text, const std::string& attributes = "") {
-        std::vector<Row> rows;
         Prepared statement(queue_, handle_, text, attributes);
-        if (statement.get() != nullptr) {
-            SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_, session_, statement.get());
+        return Execute(statement.get());
+    }
+
+    // Every result of one execution of a prepared statement, as Run gives
+    // them.
+    std::vector<Row> Execute(SQLSTATEMENT_S* statement) {
+        std::vector<Row> rows;
+        if (statement != nullptr) {
+            SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_, session_, statement);
             for (SQLRESULT_S* result = unit != nullptr ? unit->current_result : nullptr;
                  result != nullptr; result = SQLGetNextResultS(queue_, unit)) {
                 if (result->type == SQL_RESULT_ROWCOUNT) {

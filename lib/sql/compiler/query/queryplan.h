@@ -72,6 +72,7 @@ struct SQL_BASE_TABLE_S {
     KSTCHAR_T* mode;
     KSTCHAR_T* access;
     DBCLEN handle;
+    void* kept;  // read handle kept open between executions (lib/sql/kepttable.h), or null
 };
 
 // Join group types.

@@ -1,0 +1,106 @@
+// Read handles kept open between the executions of a statement.
+#include "lib/sql/kepttable.h"
+
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+#include "lib/base/list.h"
+#include "lib/base/oswrap.h"
+#include "lib/datasrc/dsaccess.h"
+#include "lib/sql/compiler/query/queryplan.h"
+
+namespace ks::sql {
+namespace {
+
+// A file changed this recently may change again within the same second of
+// its modification time, unseen by the comparison: its handle is not kept.
+// The status-change time is compared too: a file replaced under the same
+// name has a new one.
+constexpr std::int64_t kSettledSeconds = 2;
+
+// Windows refuses to delete an open file: a kept handle would stop DROP
+// TABLE of another statement.
+#ifdef _WIN32
+constexpr bool kKeepsHandles = false;
+#else
+constexpr bool kKeepsHandles = true;
+#endif
+
+constexpr int kTemporaryFileType = 11;
+
+struct KeptTable {
+    DBCHANDLE handle;
+    KSSTAT status;
+    std::string attributes;
+};
+
+bool FileStatus(const SQL_BASE_TABLE_S& table, KSSTAT* status) {
+    return table.table != nullptr && table.table->filename != nullptr &&
+           ks_stat_s(table.table->filename, status) == 0 &&
+           (status->mode & KS_S_IFMT) == KS_S_IFREG;
+}
+
+bool Unchanged(const KSSTAT& now, const KSSTAT& kept) {
+    return now.size == kept.size && now.mtime == kept.mtime && now.ctime == kept.ctime &&
+           now.mode == kept.mode;
+}
+
+bool Temporary(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
+    if (table.table == nullptr || table.table->filetype == kTemporaryFileType) {
+        return true;
+    }
+    const int count = statement.temptablelist != nullptr ? ks_lscount(statement.temptablelist) : 0;
+    for (int i = 1; i <= count; ++i) {
+        if (ks_lssetpos(statement.temptablelist, KS_LS_NUMBER, &i) == &table) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_view attributes) {
+    auto* kept = static_cast<KeptTable*>(table.kept);
+    if (kept == nullptr) {
+        return nullptr;
+    }
+    table.kept = nullptr;
+    DBCHANDLE handle = kept->handle;
+    KSSTAT now{};
+    if (!FileStatus(table, &now) || !Unchanged(now, kept->status) ||
+        kept->attributes != attributes) {
+        DSCloseTableS(queue, handle);
+        handle = nullptr;
+    }
+    delete kept;
+    return handle;
+}
+
+bool KeepTable(const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table, DBCHANDLE handle,
+               std::string_view attributes) {
+    if (!kKeepsHandles || table.kept != nullptr || handle == nullptr || table.mode == nullptr ||
+        std::strcmp(table.mode, "Select") != 0 || Temporary(statement, table)) {
+        return false;
+    }
+    KSSTAT status{};
+    const std::int64_t settled = static_cast<std::int64_t>(std::time(nullptr)) - kSettledSeconds;
+    if (!FileStatus(table, &status) || status.mtime > settled) {
+        return false;
+    }
+    table.kept = new (std::nothrow) KeptTable{handle, status, std::string(attributes)};
+    return table.kept != nullptr;
+}
+
+void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
+    auto* kept = static_cast<KeptTable*>(table.kept);
+    if (kept != nullptr) {
+        table.kept = nullptr;
+        DSCloseTableS(queue, kept->handle);
+        delete kept;
+    }
+}
+
+}  // namespace ks::sql
