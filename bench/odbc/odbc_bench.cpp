@@ -122,6 +122,11 @@ class Statement {
         Check(SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS), text);
         SQLFreeStmt(stmt_, SQL_CLOSE);
     }
+    // For a table an interrupted run may have left behind.
+    void RunIgnoringFailure(std::string text) const {
+        SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+        SQLFreeStmt(stmt_, SQL_CLOSE);
+    }
     void Prepare(std::string text) const {
         Check(SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS), text);
     }
@@ -333,6 +338,7 @@ int main(int argc, char** argv) {
                     const int side = (turn + round) % 2;
                     const Connection& connection = *connections[side];
                     const std::string table = "BENCHINS" + std::to_string(round);
+                    Statement(connection).RunIgnoringFailure("DROP TABLE " + table);
                     Statement(connection).Run(CreateTable(table, clauses[side]));
                     workloads[0].seconds[side].push_back(
                         Timed([&] { FetchAll(connection, options.rows); }));

@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""The three workloads of odbc_bench through pyodbc, on the driver and on
+SQLite's ODBC driver in the same run, the drivers taking turns each round:
+every row of BENCH fetched (pyodbc reads each value with SQLGetData),
+prepared point lookups by key (pyodbc keeps a statement prepared while its
+text stays the same), and rows inserted with parameters, committed once.
+
+    odbc_bench.py [--rows N] [--lookups N] [--inserts N] [--rounds N]
+                  [--ours-clause TEXT] <our connection> <peer connection>
+"""
+import argparse
+import random
+import sys
+import time
+
+import pyodbc
+
+COLUMNS = "ID, NAME, AMOUNT, QTY, CODE"
+LABELS = ("ours", "sqlite")
+
+
+def row_of(n):
+    """The values of row n, as odbc_bench makes them."""
+    amount = "%d.%02d" % ((n * 37) % 10000000 // 100, n % 100)
+    return (n, "Customer %09d" % n, amount, n % 1000, "C%07d" % (n % 10000000))
+
+
+def create_table(table, clause):
+    return ("CREATE TABLE %s (ID INTEGER NOT NULL, NAME CHAR(30), AMOUNT DECIMAL(9,2),"
+            " QTY INTEGER, CODE CHAR(8), PRIMARY KEY (ID)%s)" % (table, clause))
+
+
+def fetch_all(connection, rows):
+    cursor = connection.cursor()
+    cursor.execute("SELECT %s FROM BENCH" % COLUMNS)
+    count = 0
+    ids = 0
+    for row in cursor:
+        count += 1
+        ids += row[0]
+    cursor.close()
+    if count != rows or ids != rows * (rows + 1) // 2:
+        sys.exit("the scan read %d rows (ids summing to %d), not %d" % (count, ids, rows))
+
+
+def lookups(connection, rows, count):
+    cursor = connection.cursor()
+    draw = random.Random(7)
+    text = "SELECT %s FROM BENCH WHERE ID = ?" % COLUMNS
+    for _ in range(count):
+        key = draw.randrange(rows) + 1
+        cursor.execute(text, key)
+        row = cursor.fetchone()
+        if row is None or row[0] != key or row[1].rstrip() != row_of(key)[1]:
+            sys.exit("lookup of %d found %r" % (key, row))
+        cursor.fetchall()
+    cursor.close()
+
+
+def insert(connection, table, count):
+    cursor = connection.cursor()
+    text = "INSERT INTO %s (%s) VALUES (?, ?, ?, ?, ?)" % (table, COLUMNS)
+    for n in range(1, count + 1):
+        cursor.execute(text, row_of(n))
+    connection.commit()
+    cursor.close()
+
+
+def run_ignoring_failure(connection, text):
+    try:
+        connection.cursor().execute(text).close()
+    except pyodbc.Error:
+        pass
+
+
+def timed(work):
+    start = time.perf_counter()
+    work()
+    return time.perf_counter() - start
+
+
+def report(name, items, seconds):
+    ours, peer = seconds
+    ratios = [o / p for o, p in zip(ours, peer)]
+    print("%-8s %9d  ours %7.3f-%7.3f s (%9.0f rows/s)  sqlite %7.3f-%7.3f s (%9.0f rows/s)"
+          "  ours/sqlite %.2f-%.2fx, best/best %.2fx"
+          % (name, items, min(ours), max(ours), items / min(ours), min(peer), max(peer),
+             items / min(peer), min(ratios), max(ratios), min(ours) / min(peer)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rows", type=int, default=100000)
+    parser.add_argument("--lookups", type=int, default=10000)
+    parser.add_argument("--inserts", type=int, default=10000)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--ours-clause", default="")
+    parser.add_argument("ours")
+    parser.add_argument("peer")
+    options = parser.parse_args()
+    connections = [pyodbc.connect(options.ours, autocommit=False),
+                   pyodbc.connect(options.peer, autocommit=False)]
+    clauses = [options.ours_clause, ""]
+    workloads = [("fetch", options.rows), ("lookup", options.lookups),
+                 ("insert", options.inserts)]
+    seconds = {name: ([], []) for name, _ in workloads}
+    for round_number in range(options.rounds):
+        for turn in range(2):
+            side = (turn + round_number) % 2
+            connection = connections[side]
+            table = "BENCHPY%d" % round_number
+            run_ignoring_failure(connection, "DROP TABLE " + table)
+            connection.cursor().execute(create_table(table, clauses[side])).close()
+            connection.commit()
+            seconds["fetch"][side].append(timed(lambda: fetch_all(connection, options.rows)))
+            seconds["lookup"][side].append(
+                timed(lambda: lookups(connection, options.rows, options.lookups)))
+            seconds["insert"][side].append(
+                timed(lambda: insert(connection, table, options.inserts)))
+            connection.cursor().execute("DROP TABLE " + table).close()
+            connection.commit()
+    print("pyodbc %s: rows %d, lookups %d, inserts %d, %d rounds, drivers alternating"
+          % (pyodbc.version, options.rows, options.lookups, options.inserts, options.rounds))
+    for name, items in workloads:
+        report(name, items, seconds[name])
+    for connection in connections:
+        connection.close()
+
+
+if __name__ == "__main__":
+    main()
