@@ -30,8 +30,12 @@ constexpr bool kKeepsHandles = true;
 
 constexpr int kTemporaryFileType = 11;
 
+// The handle of a table between two executions, or lent to the execution
+// that runs (`handle` null); the status its file had when it was last found
+// unchanged.
 struct KeptTable {
     DBCHANDLE handle;
+    DBCHANDLE lent;
     KSSTAT status;
     std::string attributes;
 };
@@ -64,24 +68,33 @@ bool Temporary(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
 
 DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_view attributes) {
     auto* kept = static_cast<KeptTable*>(table.kept);
-    if (kept == nullptr) {
+    if (kept == nullptr || kept->handle == nullptr) {
         return nullptr;
     }
-    table.kept = nullptr;
-    DBCHANDLE handle = kept->handle;
     KSSTAT now{};
     if (!FileStatus(table, &now) || !Unchanged(now, kept->status) ||
         kept->attributes != attributes) {
-        DSCloseTableS(queue, handle);
-        handle = nullptr;
+        CloseKeptTable(queue, table);
+        return nullptr;
     }
-    delete kept;
-    return handle;
+    kept->lent = kept->handle;
+    kept->handle = nullptr;
+    return kept->lent;
 }
 
 bool KeepTable(const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table, DBCHANDLE handle,
                std::string_view attributes) {
-    if (!kKeepsHandles || table.kept != nullptr || handle == nullptr || table.mode == nullptr ||
+    if (auto* kept = static_cast<KeptTable*>(table.kept)) {
+        // The handle lent to this execution comes back; its file was
+        // unchanged when it was lent, and a change since shows next time.
+        if (kept->handle != nullptr || kept->lent != handle) {
+            return false;
+        }
+        kept->handle = handle;
+        kept->lent = nullptr;
+        return true;
+    }
+    if (!kKeepsHandles || handle == nullptr || table.mode == nullptr ||
         std::strcmp(table.mode, "Select") != 0 || Temporary(statement, table)) {
         return false;
     }
@@ -90,7 +103,7 @@ bool KeepTable(const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table, DBCHAND
     if (!FileStatus(table, &status) || status.mtime > settled) {
         return false;
     }
-    table.kept = new (std::nothrow) KeptTable{handle, status, std::string(attributes)};
+    table.kept = new (std::nothrow) KeptTable{handle, nullptr, status, std::string(attributes)};
     return table.kept != nullptr;
 }
 
@@ -98,7 +111,9 @@ void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
     auto* kept = static_cast<KeptTable*>(table.kept);
     if (kept != nullptr) {
         table.kept = nullptr;
-        DSCloseTableS(queue, kept->handle);
+        if (kept->handle != nullptr) {
+            DSCloseTableS(queue, kept->handle);
+        }
         delete kept;
     }
 }
