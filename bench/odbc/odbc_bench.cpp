@@ -10,6 +10,8 @@
 //     --inserts N      rows inserted per round (default 10000)
 //     --rounds N       rounds (default 3)
 //     --ours-clause T  text added to our CREATE TABLE's element list (", FILETYPE 'MF'")
+//     --ours-file F    with --load: our BENCH is created on the file F and left
+//                      empty, for a COBOL program to write (bench/odbc/benchrows.cbl)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,7 @@ struct Options {
     int rounds = 3;
     bool load = false;
     std::string ours_clause;
+    std::string ours_file;
     std::string connections[2];
 };
 
@@ -294,6 +297,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->rounds = static_cast<int>(rounds);
         } else if (arg == "--ours-clause" && i + 1 < argc) {
             options->ours_clause = argv[++i];
+        } else if (arg == "--ours-file" && i + 1 < argc) {
+            options->ours_file = argv[++i];
         } else if (positional < 2 && !arg.starts_with("--")) {
             options->connections[positional++] = std::string(arg);
         } else {
@@ -310,7 +315,8 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: odbc_bench [--load] [--rows N] [--lookups N] [--inserts N] "
-                     "[--rounds N] [--ours-clause TEXT] <our connection> <peer connection>\n");
+                     "[--rounds N] [--ours-clause TEXT] [--ours-file FILE] <our connection> "
+                     "<peer connection>\n");
         return 2;
     }
     SQLHENV env = SQL_NULL_HENV;
@@ -323,6 +329,13 @@ int main(int argc, char** argv) {
         const std::string clauses[2] = {options.ours_clause, ""};
         if (options.load) {
             for (int side = 0; side < 2; ++side) {
+                if (side == 0 && !options.ours_file.empty()) {
+                    Statement(ours).Run(CreateTable(
+                        "BENCH", clauses[0] + ", FILENAME '" + options.ours_file + "'"));
+                    std::printf("created BENCH on %s on ours, for its rows to be written\n",
+                                options.ours_file.c_str());
+                    continue;
+                }
                 Statement(*connections[side]).Run(CreateTable("BENCH", clauses[side]));
                 const double seconds =
                     Timed([&] { Insert(*connections[side], "BENCH", 1, options.rows); });
