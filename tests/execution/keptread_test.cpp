@@ -5,6 +5,7 @@
 // the handle that execution read through may be kept for the next one.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/execution/execution_fixture.h"
 
@@ -98,8 +99,11 @@ TEST_P(KeptRead, TheSecondExecutionReadsTheTableAsItIsThen) {
             for (std::size_t i = 0; i < to.size(); ++i) {
                 if (change == "replace") {
                     fs::remove(to[i]);
+                    fs::copy_file(from[i], to[i]);
+                } else {
+                    std::ofstream(to[i], std::ios::binary | std::ios::trunc)
+                        << ReadFileBytes(from[i].string());
                 }
-                fs::copy_file(from[i], to[i], fs::copy_options::overwrite_existing);
             }
         }
         EXPECT_EQ(Execute(query.get()), c.second);
