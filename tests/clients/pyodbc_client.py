@@ -28,6 +28,17 @@ cursor.execute("SELECT O.ORDER_ID, C.NAME, O.ITEM, O.QUANTITY, O.AMOUNT FROM ORD
                " WHERE O.CUSTOMER_ID = C.CUSTOMER_ID AND O.ORDER_ID >= ? ORDER BY O.ORDER_ID", 108)
 show("orders from 108", cursor.fetchall())
 
+# Text goes as UTF-16 and is kept in the system's code page (Latin-1):
+# what that holds comes back as written, what it does not is refused.
+for customer_id, name in ((6, "JOSÉ ÑUÑEZ"), (7, "ŁÓDŹ €")):
+    try:
+        cursor.execute("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CITY, CREDIT_LIMIT)"
+                       " VALUES (?, ?, ?, ?)", customer_id, name, "ZÜRICH", "0.01")
+        print("read back:", cursor.execute("SELECT NAME, CITY FROM CUSTOMERS WHERE CITY = ?",
+                                           "ZÜRICH").fetchall())
+    except pyodbc.Error as error:
+        print(name, "refused:", error.args[0])
+
 # The longest value a column of a Micro Focus record holds: the record is
 # at most 65535 bytes, four of them the key.
 longest = 65531
