@@ -1,6 +1,7 @@
 # pyodbc with its defaults (no encoding settings) over the shop's catalog:
-# the catalog functions, a parameterised INSERT and SELECT, and long values
-# at the longest column a Micro Focus record holds, and one past it.
+# the catalog functions, a parameterised INSERT and SELECT, text in and out
+# of the code page, long values at the longest column a Micro Focus record
+# holds and one past it, and a 100,000-byte value on a temporary file.
 import sys
 
 import pyodbc
@@ -61,4 +62,12 @@ try:
     print("a record of 65536 bytes was taken")
 except pyodbc.Error as error:
     print("a record of 65536 bytes refused:", error.args[1])
+# A table on a temporary file (in this process, gone with it) holds longer
+# records: a 100,000-byte value goes in as a parameter and comes back whole.
+cursor.execute("CREATE TABLE SCRATCH (ID INTEGER, TEXT LONGVARCHAR(100000), PRIMARY KEY (ID),"
+               " FILENAME 'scratch', FILETYPE 'TEMP')")
+value = "".join(chr(ord("a") + i % 26) for i in range(99999)) + "Z"
+cursor.execute("INSERT INTO SCRATCH (ID, TEXT) VALUES (?, ?)", 1, value)
+back = cursor.execute("SELECT TEXT FROM SCRATCH WHERE ID = ?", 1).fetchone()[0]
+print("100,000-byte value read back intact:", back == value, len(back))
 sys.stdout.flush()
