@@ -64,21 +64,57 @@ void GetColumnValue(DBCHANDLE hMsgQueue, TABLEDATA& t, const COLUMNDATA& data, D
 
 }  // namespace
 
-void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
-    // DSGetDataS for each, its checks made once.
-    auto get = [&](int icolumn, DBCVALUE* value) {
-        const COLUMNDATA* data = t.Column(icolumn);
-        if (data != nullptr && !t.NoCurrentRow()) {
-            GetColumnValue(hMsgQueue, t, *data, value);
-        } else {
-            DSGetDataS(hMsgQueue, &t, icolumn, value);
+std::vector<ROWSTEP> RowStepsOf(TABLEDATA& t) {
+    std::vector<ROWSTEP> steps;
+    for (int i = 1; i <= t.table->columns; ++i) {
+        const COLUMNDATA* data = t.Column(i);
+        ROWSTEP step{nullptr, data, i, ROWSTEP::Kind::kMissing, false, false};
+        if (data != nullptr) {
+            const DSCOLUMN_S& column = *data->column;
+            bool plain = column.offset != DS_RELATIVE_KEY_OFFSET && data->data != nullptr &&
+                         data->indicator == nullptr && !IsInterval(column.sqltype);
+            step.kind = plain ? ROWSTEP::Kind::kRead : ROWSTEP::Kind::kColumn;
+            step.read = data->reader.read;
+            step.to_date = data->reader.to_date;
+            step.null_is_zero = column.nullable == 0 && column.subtype == 0 &&
+                                IsNumericNativeType(column.nativetype);
         }
-    };
-    for (int i = 1; Rowset != nullptr && i <= t.table->columns; ++i) {
-        get(i, &Rowset[i - 1]);
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
+    // DSGetDataS for each, its checks made once: the plain fields straight
+    // by their readers.
+    bool current = !t.NoCurrentRow();
+    const FIELDSETTINGS& settings = t.settings;
+    for (const ROWSTEP& step : t.rowsteps) {
+        if (Rowset == nullptr) {
+            break;
+        }
+        DBCVALUE* value = &Rowset[step.icolumn - 1];
+        if (!current || step.kind == ROWSTEP::Kind::kMissing) {
+            DSGetDataS(hMsgQueue, &t, step.icolumn, value);
+        } else if (step.kind == ROWSTEP::Kind::kColumn) {
+            GetColumnValue(hMsgQueue, t, *step.data, value);
+        } else {
+            step.read(settings, *step.data, value);
+            if (step.to_date) {
+                GetNativeSubtypeData(hMsgQueue, settings, *step.data, value);
+            }
+            if (step.null_is_zero && value->type == DBC_VALUE_NULL) {
+                SetType(value, DBC_VALUE_INTEGER);
+            }
+        }
     }
     for (BINDDATA* bound : t.boundlist) {
-        get(bound->icolumn, &bound->value);
+        const COLUMNDATA* data = t.Column(bound->icolumn);
+        if (data != nullptr && current) {
+            GetColumnValue(hMsgQueue, t, *data, &bound->value);
+        } else {
+            DSGetDataS(hMsgQueue, &t, bound->icolumn, &bound->value);
+        }
     }
 }
 
