@@ -111,34 +111,32 @@ inline bool NibbleDigits(std::uint64_t nibbles, std::uint64_t& out) {
 
 }  // namespace integer_detail
 
-// Bytes "0" to "9", at most 18 of them; false for any other byte. Eight
-// bytes are checked and added at once; a shorter run of four or more is
-// read with leading "0" bytes.
-inline bool DigitsValue(std::span<const KSBYTE_T> digits, std::int64_t& out) {
+// Digit bytes of a field of 8 to 18 digits, eight at a time (the first
+// run of four or more read with leading "0" bytes).
+inline bool DigitsValueWordwise(std::span<const KSBYTE_T> digits, std::int64_t& out) {
     using namespace integer_detail;
     std::size_t count = digits.size();
-    if (count > kIntegerFieldDigits) {
+    if (count < 8 || count > kIntegerFieldDigits) {
         return false;
     }
     const KSBYTE_T* at = digits.data();
-    std::size_t head = count % 8;
+    std::size_t head = count % 8;  // the first run, then whole runs of eight
     std::uint64_t value = 0;
     if (head >= 4) {
         std::uint64_t zeros = 0x30 * kEveryByte >> (head * 8);
         if (!EightDigits(LoadBytes(at, head) << ((8 - head) * 8) | zeros, value)) {
             return false;
         }
-    } else {
+    } else if (head > 0) {
         std::int64_t first = 0;
         if (!DigitsValueBytewise(digits.first(head), first)) {
             return false;
         }
         value = static_cast<std::uint64_t>(first);
     }
-    for (std::size_t i = head; i < count; i += 8) {
-        std::uint64_t word = LoadBytes(at + i, 8);
+    for (std::size_t run = head; run < count; run += 8) {
         std::uint64_t eight = 0;
-        if (!EightDigits(word, eight)) {
+        if (!EightDigits(LoadBytes(at + run, 8), eight)) {
             return false;
         }
         value = value * 100000000 + eight;
@@ -147,26 +145,41 @@ inline bool DigitsValue(std::span<const KSBYTE_T> digits, std::int64_t& out) {
     return true;
 }
 
-// The first `nibbles` nibbles of `bytes` (high nibble first), each 0 to 9,
-// at most 18 of them; false for a nibble above 9. Fields of 4 to 8 bytes
-// are checked and added at once.
-inline bool NibblesValue(std::span<const KSBYTE_T> bytes, std::size_t nibbles, std::int64_t& out) {
+// The first `nibbles` (at most 16) of 4 to 8 bytes at once.
+inline bool NibblesValueWordwise(std::span<const KSBYTE_T> bytes, std::size_t nibbles,
+                                 std::int64_t& out) {
     using namespace integer_detail;
-    if (nibbles > kIntegerFieldDigits || nibbles > bytes.size() * 2) {
+    std::size_t used = (nibbles + 1) / 2;  // the bytes that hold them
+    if (used < 4 || nibbles > 16 || used > bytes.size()) {
         return false;
     }
-    std::size_t used = (nibbles + 1) / 2;  // the bytes that hold them
-    if (used >= 4 && nibbles <= 16) {
-        std::uint64_t word = LoadBytes(bytes.data(), used);
-        // The first byte most significant, the nibble after the last dropped.
-        word = __builtin_bswap64(word) >> ((8 - used) * 8);
-        word >>= (used * 2 - nibbles) * 4;
-        std::uint64_t value = 0;
-        if (!NibbleDigits(word, value)) {
-            return false;
-        }
-        out = static_cast<std::int64_t>(value);
-        return true;
+    std::uint64_t word = LoadBytes(bytes.data(), used);
+    // The first byte most significant, the nibble after the last dropped.
+    word = __builtin_bswap64(word) >> ((8 - used) * 8);
+    word >>= (used * 2 - nibbles) * 4;
+    std::uint64_t value = 0;
+    if (!NibbleDigits(word, value)) {
+        return false;
+    }
+    out = static_cast<std::int64_t>(value);
+    return true;
+}
+
+// Bytes "0" to "9", at most 18 of them; false for any other byte. Fields
+// of eight digits or more are read eight bytes at a time.
+inline bool DigitsValue(std::span<const KSBYTE_T> digits, std::int64_t& out) {
+    if (digits.size() >= 8) {
+        return DigitsValueWordwise(digits, out);
+    }
+    return DigitsValueBytewise(digits, out);
+}
+
+// The first `nibbles` nibbles of `bytes` (high nibble first), each 0 to 9,
+// at most 18 of them; false for a nibble above 9. Fields of 5 to 8 bytes
+// are read at once.
+inline bool NibblesValue(std::span<const KSBYTE_T> bytes, std::size_t nibbles, std::int64_t& out) {
+    if (nibbles >= 9 && nibbles <= 16 && nibbles <= bytes.size() * 2) {
+        return NibblesValueWordwise(bytes, nibbles, out);
     }
     return NibblesValueBytewise(bytes, nibbles, out);
 }
