@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "lib/dbc/types.h"
 
@@ -113,7 +114,8 @@ inline bool NibbleDigits(std::uint64_t nibbles, std::uint64_t& out) {
 
 // Digit bytes of a field of 8 to 18 digits, eight at a time (the first
 // run of four or more read with leading "0" bytes).
-inline bool DigitsValueWordwise(std::span<const KSBYTE_T> digits, std::int64_t& out) {
+[[gnu::noinline]] inline bool DigitsValueWordwise(std::span<const KSBYTE_T> digits,
+                                                  std::int64_t& out) {
     using namespace integer_detail;
     std::size_t count = digits.size();
     if (count < 8 || count > kIntegerFieldDigits) {
@@ -146,8 +148,8 @@ inline bool DigitsValueWordwise(std::span<const KSBYTE_T> digits, std::int64_t& 
 }
 
 // The first `nibbles` (at most 16) of 4 to 8 bytes at once.
-inline bool NibblesValueWordwise(std::span<const KSBYTE_T> bytes, std::size_t nibbles,
-                                 std::int64_t& out) {
+[[gnu::noinline]] inline bool NibblesValueWordwise(std::span<const KSBYTE_T> bytes,
+                                                   std::size_t nibbles, std::int64_t& out) {
     using namespace integer_detail;
     std::size_t used = (nibbles + 1) / 2;  // the bytes that hold them
     if (used < 4 || nibbles > 16 || used > bytes.size()) {
@@ -204,6 +206,33 @@ inline bool BinaryValue(std::span<const KSBYTE_T> bytes, bool big_endian, bool i
     }
     out = static_cast<std::int64_t>(bits);
     return true;
+}
+
+// A binary number of exactly `kLength` bytes (2, 4 or 8), as BinaryValue
+// reads it, with one load; an unsigned 8-byte number stays with
+// BinaryValue, which refuses what exceeds the signed 64 bits.
+template <std::size_t kLength, bool kBigEndian, bool kSigned>
+inline std::int64_t FixedBinaryValue(const KSBYTE_T* bytes) {
+    static_assert(kLength == 2 || kLength == 4 || (kLength == 8 && kSigned));
+    using Bits = std::conditional_t<kLength == 2, std::uint16_t,
+                                    std::conditional_t<kLength == 4, std::uint32_t, std::uint64_t>>;
+    using Signed = std::make_signed_t<Bits>;
+    Bits bits = 0;
+    std::memcpy(&bits, bytes, kLength);
+    if constexpr (kBigEndian != (std::endian::native == std::endian::big)) {
+        if constexpr (kLength == 2) {
+            bits = __builtin_bswap16(bits);
+        } else if constexpr (kLength == 4) {
+            bits = __builtin_bswap32(bits);
+        } else {
+            bits = __builtin_bswap64(bits);
+        }
+    }
+    if constexpr (kSigned) {
+        return static_cast<Signed>(bits);
+    } else {
+        return static_cast<std::int64_t>(bits);
+    }
 }
 
 }  // namespace ks::cobol

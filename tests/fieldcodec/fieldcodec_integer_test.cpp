@@ -169,4 +169,55 @@ TEST(FieldCodecInteger, WordwiseReadsAgreeWithBytewiseOnes) {
     EXPECT_EQ(value, 9999999999999999);
 }
 
+// One load of a 2, 4 or 8-byte binary gives what the byte loop gives, in
+// either byte order, signed and not, at the edges of each width.
+template <std::size_t kLength, bool kBigEndian, bool kSigned>
+void ExpectFixedBinaryAgrees(const std::vector<KSBYTE_T>& bytes) {
+    if (bytes.size() != kLength) {
+        return;
+    }
+    std::int64_t slow = 0;
+    ASSERT_TRUE(BinaryValue(bytes, kBigEndian, kSigned, slow));
+    EXPECT_EQ((FixedBinaryValue<kLength, kBigEndian, kSigned>(bytes.data())), slow)
+        << ks::test::ToHex(bytes) << " big-endian " << kBigEndian << " signed " << kSigned;
+}
+
+TEST(FieldCodecInteger, FixedBinaryReadsAgreeWithTheByteLoop) {
+    const char* kCases[] = {"0000",
+                            "0001",
+                            "0100",
+                            "7FFF",
+                            "8000",
+                            "FFFF",
+                            "FF7F",
+                            "00000000",
+                            "00000001",
+                            "7FFFFFFF",
+                            "80000000",
+                            "FFFFFFFF",
+                            "FFFFFF7F",
+                            "12345678",
+                            "0000000000000000",
+                            "7FFFFFFFFFFFFFFF",
+                            "8000000000000000",
+                            "FFFFFFFFFFFFFFFF",
+                            "0102030405060708"};
+    for (const char* hex : kCases) {
+        std::vector<KSBYTE_T> bytes = ks::test::FromHex(hex);
+        ExpectFixedBinaryAgrees<2, true, true>(bytes);
+        ExpectFixedBinaryAgrees<2, true, false>(bytes);
+        ExpectFixedBinaryAgrees<2, false, true>(bytes);
+        ExpectFixedBinaryAgrees<2, false, false>(bytes);
+        ExpectFixedBinaryAgrees<4, true, true>(bytes);
+        ExpectFixedBinaryAgrees<4, true, false>(bytes);
+        ExpectFixedBinaryAgrees<4, false, true>(bytes);
+        ExpectFixedBinaryAgrees<4, false, false>(bytes);
+        ExpectFixedBinaryAgrees<8, true, true>(bytes);
+        ExpectFixedBinaryAgrees<8, false, true>(bytes);
+    }
+    EXPECT_EQ((FixedBinaryValue<4, true, true>(ks::test::FromHex("80000000").data())),
+              -2147483648LL);
+    EXPECT_EQ((FixedBinaryValue<2, false, false>(ks::test::FromHex("FEFF").data())), 65534);
+}
+
 }  // namespace
