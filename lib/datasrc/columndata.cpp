@@ -88,24 +88,28 @@ void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
     // DSGetDataS for each, its checks made once: the plain fields straight
     // by their readers.
     bool current = !t.NoCurrentRow();
-    const FIELDSETTINGS& settings = t.settings;
-    for (const ROWSTEP& step : t.rowsteps) {
-        if (Rowset == nullptr) {
-            break;
+    if (Rowset != nullptr && current) {
+        const FIELDSETTINGS& settings = t.settings;
+        DBCVALUE* value = Rowset;
+        for (const ROWSTEP& step : t.rowsteps) {
+            if (step.kind == ROWSTEP::Kind::kRead) {
+                step.read(settings, *step.data, value);
+                if (step.to_date) {
+                    GetNativeSubtypeData(hMsgQueue, settings, *step.data, value);
+                }
+                if (step.null_is_zero && value->type == DBC_VALUE_NULL) {
+                    SetType(value, DBC_VALUE_INTEGER);
+                }
+            } else if (step.kind == ROWSTEP::Kind::kColumn) {
+                GetColumnValue(hMsgQueue, t, *step.data, value);
+            } else {
+                DSGetDataS(hMsgQueue, &t, step.icolumn, value);
+            }
+            ++value;
         }
-        DBCVALUE* value = &Rowset[step.icolumn - 1];
-        if (!current || step.kind == ROWSTEP::Kind::kMissing) {
-            DSGetDataS(hMsgQueue, &t, step.icolumn, value);
-        } else if (step.kind == ROWSTEP::Kind::kColumn) {
-            GetColumnValue(hMsgQueue, t, *step.data, value);
-        } else {
-            step.read(settings, *step.data, value);
-            if (step.to_date) {
-                GetNativeSubtypeData(hMsgQueue, settings, *step.data, value);
-            }
-            if (step.null_is_zero && value->type == DBC_VALUE_NULL) {
-                SetType(value, DBC_VALUE_INTEGER);
-            }
+    } else if (Rowset != nullptr) {
+        for (int i = 1; i <= t.table->columns; ++i) {
+            DSGetDataS(hMsgQueue, &t, i, &Rowset[i - 1]);
         }
     }
     for (BINDDATA* bound : t.boundlist) {
