@@ -339,63 +339,26 @@ struct Figures {
     double bare = 1e9, layer = 1e9, convert = 1e9, rowwise = 1e9, hand = 1e9, checked = 1e9;
 };
 
-// Every record put into the table's buffer and converted: a call per value
-// (DSGetDataS), or the row at once as a fetch does it.
-double ConvertValues(DBCHANDLE queue, DBCHANDLE handle, const std::vector<unsigned char>& records,
-                     long long& checksum) {
+// Each record put into the table's buffer in turn and `decode` run over
+// it; its sums go to `checksum`.
+template <typename Decode>
+double OverRecords(DBCHANDLE handle, const std::vector<unsigned char>& records, long long& checksum,
+                   Decode decode) {
     TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
-    DBCVALUE value{};
     auto start = Clock::now();
     for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
         std::memcpy(t.record.data(), &records[at], kRecordLength);
-        for (int c = 1; c <= kColumns; ++c) {
-            DSGetDataS(queue, handle, c, &value);
-            checksum += Sum(value);
-        }
+        checksum += decode(t);
     }
     return Seconds(start);
 }
 
-double ConvertRows(DBCHANDLE queue, DBCHANDLE handle, const std::vector<unsigned char>& records,
-                   long long& checksum) {
-    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
-    DBCVALUE row[kColumns]{};
-    auto start = Clock::now();
-    for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
-        std::memcpy(t.record.data(), &records[at], kRecordLength);
-        GetRowValues(queue, t, row);
-        for (const DBCVALUE& v : row) {
-            checksum += Sum(v);
-        }
+long long RowSum(const DBCVALUE* row) {
+    long long sum = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        sum += Sum(row[c]);
     }
-    return Seconds(start);
-}
-
-// The hand-written loops over the same buffer: without checks, and with
-// the layer's checks into the same values.
-double HandRows(DBCHANDLE handle, const std::vector<unsigned char>& records, long long& checksum) {
-    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
-    auto start = Clock::now();
-    for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
-        std::memcpy(t.record.data(), &records[at], kRecordLength);
-        checksum += HandDecode(t.record.data());
-    }
-    return Seconds(start);
-}
-
-double CheckedRows(DBCHANDLE handle, const std::vector<unsigned char>& records,
-                   long long& checksum) {
-    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
-    DBCVALUE row[kColumns]{};
-    auto start = Clock::now();
-    for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
-        std::memcpy(t.record.data(), &records[at], kRecordLength);
-        CheckedDecode(t.record.data(), row);
-        for (const DBCVALUE& v : row) {
-            checksum += Sum(v);
-        }
-    }
-    return Seconds(start);
+    return sum;
 }
 
 // Whether the checked hand-written decoder gives the layer's values on
@@ -441,10 +404,29 @@ void Measure(const char* label, int filetype, const std::string& file) {
         if (differing < 0) {
             differing = Disagreements(queue, handle, records);
         }
-        best.convert = std::min(best.convert, ConvertValues(queue, handle, records, convert_sum));
-        best.hand = std::min(best.hand, HandRows(handle, records, hand_sum));
-        best.rowwise = std::min(best.rowwise, ConvertRows(queue, handle, records, row_sum));
-        best.checked = std::min(best.checked, CheckedRows(handle, records, checked_sum));
+        // Every column converted: a call per value (DSGetDataS), or the row
+        // at once as a fetch does it; beside the hand-written loops,
+        // without checks and with the layer's checks into the same values.
+        DBCVALUE row[kColumns]{};
+        auto per_value = [&](TABLEDATA&) {
+            for (int c = 1; c <= kColumns; ++c) {
+                DSGetDataS(queue, handle, c, &row[c - 1]);
+            }
+            return RowSum(row);
+        };
+        auto per_row = [&](TABLEDATA& t) {
+            GetRowValues(queue, t, row);
+            return RowSum(row);
+        };
+        auto unchecked = [](TABLEDATA& t) { return HandDecode(t.record.data()); };
+        auto checked = [&](TABLEDATA& t) {
+            CheckedDecode(t.record.data(), row);
+            return RowSum(row);
+        };
+        best.convert = std::min(best.convert, OverRecords(handle, records, convert_sum, per_value));
+        best.hand = std::min(best.hand, OverRecords(handle, records, hand_sum, unchecked));
+        best.rowwise = std::min(best.rowwise, OverRecords(handle, records, row_sum, per_row));
+        best.checked = std::min(best.checked, OverRecords(handle, records, checked_sum, checked));
         DSCloseTableS(queue, handle);
     }
     double fields = static_cast<double>(rows) * kColumns;

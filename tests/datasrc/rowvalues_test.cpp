@@ -99,24 +99,23 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
         }
         EXPECT_EQ(Bytes(*bound), Bytes(rowset[3]));
     }
-    // The first record's values, as read.
-    std::memcpy(t.record.data(), kRecords[0].bytes.data(), kRecordLength);
-    GetRowValues(queue, t, rowset);
-    EXPECT_EQ(Bytes(rowset[0]), "C:'ab'");
-    EXPECT_EQ(Bytes(rowset[1]), "L:42");
-    EXPECT_EQ(Bytes(rowset[2]), "L:-1230");
-    EXPECT_EQ(Bytes(rowset[3]), "D:-123.45");
-    EXPECT_EQ(Bytes(rowset[4]), "2024-02-29");
-    EXPECT_EQ(Bytes(rowset[5]), "L:7");
-    EXPECT_EQ(Bytes(rowset[8]), "L:1");
-    // Invalid content: NULL, or 0 where the column takes no NULLs.
-    std::memcpy(t.record.data(), kRecords[2].bytes.data(), kRecordLength);
-    GetRowValues(queue, t, rowset);
-    EXPECT_EQ(Bytes(rowset[1]), "L:0");
-    EXPECT_EQ(Bytes(rowset[2]), "NULL");
-    EXPECT_EQ(Bytes(rowset[3]), "NULL");
-    EXPECT_EQ(Bytes(rowset[4]), "NULL");
-    EXPECT_EQ(Bytes(rowset[8]), "L:0");
+    // Values as read: valid content, and invalid content (NULL, or 0 where
+    // the column takes no NULLs).
+    struct Expected {
+        std::size_t record;
+        int column;  // 0-based
+        const char* value;
+    };
+    const Expected kExpected[] = {
+        {0, 0, "C:'ab'"},     {0, 1, "L:42"}, {0, 2, "L:-1230"}, {0, 3, "D:-123.45"},
+        {0, 4, "2024-02-29"}, {0, 5, "L:7"},  {0, 8, "L:1"},     {2, 1, "L:0"},
+        {2, 2, "NULL"},       {2, 3, "NULL"}, {2, 4, "NULL"},    {2, 8, "L:0"},
+    };
+    for (const Expected& e : kExpected) {
+        std::memcpy(t.record.data(), kRecords[e.record].bytes.data(), kRecordLength);
+        GetRowValues(queue, t, rowset);
+        EXPECT_EQ(Bytes(rowset[e.column]), e.value) << kRecords[e.record].what << " " << e.column;
+    }
     // Without a current row every column has no data, as each alone.
     DSSetRowS(queue, file.handle(), 0, 0);
     GetRowValues(queue, t, rowset);
