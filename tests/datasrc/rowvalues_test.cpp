@@ -14,7 +14,7 @@
 #include "tests/datasrc/field_cases.h"
 #include "tests/datasrc/table_files.h"
 
-namespace {
+namespace row_values {
 
 using namespace std::string_literals;
 using ks::test::ColumnSpec;
@@ -67,7 +67,7 @@ const std::vector<RecordCase> kRecords = {
                               "9999", "\x99\x9F"s)},
 };
 
-std::string Bytes(const DBCVALUE& value) {
+std::string Shown(const DBCVALUE& value) {
     return ks::test::ShowValue(value);
 }
 
@@ -92,12 +92,12 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
         for (int i = 1; i <= kColumnCount; ++i) {
             DBCVALUE single{};
             DSGetDataS(queue, file.handle(), i, &single);
-            EXPECT_EQ(Bytes(rowset[i - 1]), Bytes(single)) << kColumns[i - 1].name;
+            EXPECT_EQ(Shown(rowset[i - 1]), Shown(single)) << kColumns[i - 1].name;
             EXPECT_EQ(rowset[i - 1].type, single.type) << kColumns[i - 1].name;
             EXPECT_EQ(std::memcmp(&rowset[i - 1].data, &single.data, sizeof single.data), 0)
                 << kColumns[i - 1].name;
         }
-        EXPECT_EQ(Bytes(*bound), Bytes(rowset[3]));
+        EXPECT_EQ(Shown(*bound), Shown(rowset[3]));
     }
     // Values as read: valid content, and invalid content (NULL, or 0 where
     // the column takes no NULLs).
@@ -114,7 +114,7 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
     for (const Expected& e : kExpected) {
         std::memcpy(t.record.data(), kRecords[e.record].bytes.data(), kRecordLength);
         GetRowValues(queue, t, rowset);
-        EXPECT_EQ(Bytes(rowset[e.column]), e.value) << kRecords[e.record].what << " " << e.column;
+        EXPECT_EQ(Shown(rowset[e.column]), e.value) << kRecords[e.record].what << " " << e.column;
     }
     // Without a current row every column has no data, as each alone.
     DSSetRowS(queue, file.handle(), 0, 0);
@@ -125,4 +125,4 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
     EXPECT_TRUE(ks::test::Messages(queue).empty()) << ks::test::Messages(queue)[0];
 }
 
-}  // namespace
+}  // namespace row_values
