@@ -1,11 +1,14 @@
 // Table access over a file of 1,000,000 records of ten columns: a full scan
 // through the data-source layer with every column converted to its SQL
 // value, beside the bare back end reading the same file without conversion;
-// and the layer's conversion of the same fields beside a C loop decoding
-// them with hand-written code. On GnuCOBOL indexed files (the Micro Focus
-// back end, where cobc is at hand), the stand-in D-ISAM library and
-// temporary files. Each figure is the best of five passes, the layer and its
-// peer alternating, so that a loaded machine shifts both alike.
+// and the layer's conversion of the same fields (a call per value, and a
+// row at once as a fetch makes it) beside two C loops decoding them by
+// hand: one without checks, one with the layer's checks giving the layer's
+// values (compared on every record). On GnuCOBOL indexed files (the Micro
+// Focus back end, where cobc is at hand), the stand-in D-ISAM library and
+// temporary files. Each figure is the best of five passes, the layer and
+// its peer alternating, so that a loaded machine shifts both alike.
+//   datasrc_bench [GnuCOBOL|D-ISAM|Temp|all [records]]
 
 #include <algorithm>
 #include <chrono>
