@@ -1,16 +1,21 @@
 // Table access over a file of 1,000,000 records of ten columns: a full scan
 // through the data-source layer with every column converted to its SQL
 // value, beside the bare back end reading the same file without conversion;
-// and the layer's conversion of the same fields beside a C loop decoding
-// them with hand-written code. On GnuCOBOL indexed files (the Micro Focus
-// back end, where cobc is at hand), the stand-in D-ISAM library and
-// temporary files. Each figure is the best of five passes, the layer and its
-// peer alternating, so that a loaded machine shifts both alike.
+// and the layer's conversion of the same fields (a call per value, and a
+// row at once as a fetch makes it) beside two C loops decoding them by
+// hand: one without checks, one with the layer's checks giving the layer's
+// values (compared on every record). On GnuCOBOL indexed files (the Micro
+// Focus back end, where cobc is at hand), the stand-in D-ISAM library and
+// temporary files. Each figure is the best of five passes, the layer and
+// its peer alternating, so that a loaded machine shifts both alike.
+//   datasrc_bench [GnuCOBOL|D-ISAM|Temp|all [records]]
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +33,7 @@
 
 namespace {
 
-constexpr int kRecords = 1000000;
+int record_count = 1000000;  // a second argument sets another count
 constexpr int kColumns = 10;
 constexpr int kPasses = 5;
 
@@ -69,7 +74,7 @@ bool Fill(DBCHANDLE queue, PDSTABLE_S table) {
         return false;
     }
     char key[16];
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < record_count; ++i) {
         std::snprintf(key, sizeof key, "%08d", i);
         DBCVALUE row[kColumns] = {TextValue(key),
                                   TextValue("CUSTOMER NAME"),
@@ -188,9 +193,138 @@ long long HandDecode(const unsigned char* r) {
            static_cast<long long>(rate);
 }
 
+// The same decoding with the checks the layer makes, into the same values:
+// every digit byte and packed nibble checked, the zones of an embedded sign
+// and the packed sign nibble, the date's month and day; content that is no
+// number reads as NULL. Text values point into the record as the layer's do.
+bool CheckedDigits(const unsigned char* p, int n, long long& out) {
+    long long value = 0;
+    for (int i = 0; i < n; ++i) {
+        unsigned digit = p[i] - static_cast<unsigned>('0');
+        if (digit > 9) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    out = value;
+    return true;
+}
+
+// The last digit of a DISPLAY field: a digit nibble under the zone 3 or 7.
+bool CheckedZoned(unsigned char byte, long long& value) {
+    if ((byte & 0x0F) > 9 || ((byte >> 4) != 0x3 && (byte >> 4) != 0x7)) {
+        return false;
+    }
+    value = value * 10 + (byte & 0x0F);
+    return true;
+}
+
+// Packed digits and sign nibble; `negative` set by the sign.
+bool CheckedPacked(const unsigned char* p, int n, long long& out, bool& negative) {
+    unsigned sign = p[n - 1] & 0x0Fu;
+    if (sign != 0x0C && sign != 0x0F && sign != 0x0D && sign != 0x0B) {
+        return false;
+    }
+    long long value = 0;
+    for (int i = 0; i < n; ++i) {
+        unsigned high = p[i] >> 4, low = p[i] & 0x0Fu;
+        if (high > 9 || (i < n - 1 && low > 9)) {
+            return false;
+        }
+        value = value * 10 + high;
+        if (i < n - 1) {
+            value = value * 10 + low;
+        }
+    }
+    out = value;
+    negative = sign == 0x0D || sign == 0x0B;
+    return true;
+}
+
+void Put(DBCVALUE& v, int type) {
+    std::memset(&v.data, 0, sizeof v.data);
+    v.type = type;
+}
+void PutLong(DBCVALUE& v, long long number) {
+    Put(v, DBC_VALUE_INTEGER);
+    v.data.i = static_cast<std::int32_t>(number);
+}
+void PutDouble(DBCVALUE& v, double number) {
+    Put(v, DBC_VALUE_DOUBLE);
+    v.data.f = number + 0.0;
+}
+void PutText(DBCVALUE& v, unsigned char* p, int n) {
+    n = TrimmedLength(p, n);
+    Put(v, n == 0 ? DBC_VALUE_NULL : DBC_VALUE_CHAR);
+    if (n > 0) {
+        v.data.string.data = reinterpret_cast<KSCHAR_T*>(p);
+        v.data.string.length = n;
+    }
+}
+
+void CheckedDecode(unsigned char* r, DBCVALUE* row) {
+    PutText(row[0], r, 8);
+    PutText(row[1], r + 8, 20);
+    long long n = 0;
+    bool negative = false;
+    if (CheckedDigits(r + 28, 6, n) && CheckedZoned(r[34], n)) {
+        PutLong(row[2], r[34] & 0x40 ? -n : n);
+    } else {
+        Put(row[2], DBC_VALUE_NULL);
+    }
+    if (CheckedPacked(r + 35, 6, n, negative)) {
+        PutDouble(row[3], static_cast<double>(negative ? -n : n) / 100.0);
+    } else {
+        Put(row[3], DBC_VALUE_NULL);
+    }
+    PutLong(row[4], static_cast<std::int32_t>(static_cast<std::uint32_t>(r[41]) << 24 |
+                                              r[42] << 16 | r[43] << 8 | r[44]));
+    std::int32_t native = 0;
+    std::memcpy(&native, r + 45, 4);
+    if (native < 0) {  // a negative host-order number of 4 or more digits is a double
+        PutDouble(row[5], native);
+    } else {
+        PutLong(row[5], native);
+    }
+    if (CheckedPacked(r + 49, 3, n, negative)) {
+        PutLong(row[6], negative ? -n : n);
+    } else {
+        Put(row[6], DBC_VALUE_NULL);
+    }
+    if (CheckedDigits(r + 53, 4, n) && CheckedZoned(r[57], n)) {
+        PutLong(row[7], r[52] == '-' ? -n : n);
+    } else {
+        Put(row[7], DBC_VALUE_NULL);
+    }
+    long long month = 0, day = 0;
+    if (CheckedDigits(r + 58, 7, n) && CheckedZoned(r[65], n) && n > 0 &&
+        (month = n / 100 % 100) >= 1 && month <= 12 && (day = n % 100) >= 1 && day < 32) {
+        Put(row[8], DBC_VALUE_DATE);
+        row[8].data.d.year = static_cast<std::int16_t>(n / 10000);
+        row[8].data.d.month = static_cast<std::uint16_t>(month);
+        row[8].data.d.day = static_cast<std::uint16_t>(day);
+    } else {
+        Put(row[8], DBC_VALUE_NULL);
+    }
+    double rate = 0;
+    std::memcpy(&rate, r + 66, 8);
+    PutDouble(row[9], rate);
+}
+
+// Whether two rows hold the same values.
+bool SameRow(const DBCVALUE* left, const DBCVALUE* right) {
+    for (int c = 0; c < kColumns; ++c) {
+        if (left[c].type != right[c].type ||
+            std::memcmp(&left[c].data, &right[c].data, sizeof left[c].data) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<unsigned char> LoadRecords(DBCHANDLE queue, int filetype, const std::string& file) {
     std::vector<unsigned char> all;
-    all.reserve(static_cast<std::size_t>(kRecords) * kRecordLength);
+    all.reserve(static_cast<std::size_t>(record_count) * kRecordLength);
     DBCHANDLE handle =
         FHOpenFileS(queue, filetype, file.c_str(), "Mode=Input;Access=Dynamic", kAttributes);
     std::vector<unsigned char> record(kRecordLength);
@@ -205,8 +339,45 @@ std::vector<unsigned char> LoadRecords(DBCHANDLE queue, int filetype, const std:
 }
 
 struct Figures {
-    double bare = 1e9, layer = 1e9, convert = 1e9, hand = 1e9;
+    double bare = 1e9, layer = 1e9, convert = 1e9, rowwise = 1e9, hand = 1e9, checked = 1e9;
 };
+
+// Each record put into the table's buffer in turn and `decode` run over
+// it; its sums go to `checksum`.
+template <typename Decode>
+double OverRecords(DBCHANDLE handle, const std::vector<unsigned char>& records, long long& checksum,
+                   Decode decode) {
+    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
+    auto start = Clock::now();
+    for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
+        std::memcpy(t.record.data(), &records[at], kRecordLength);
+        checksum += decode(t);
+    }
+    return Seconds(start);
+}
+
+long long RowSum(const DBCVALUE* row) {
+    long long sum = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        sum += Sum(row[c]);
+    }
+    return sum;
+}
+
+// Whether the checked hand-written decoder gives the layer's values on
+// every record, so that both do the same work.
+long Disagreements(DBCHANDLE queue, DBCHANDLE handle, const std::vector<unsigned char>& records) {
+    TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
+    DBCVALUE layer[kColumns]{}, hand[kColumns]{};
+    long differing = 0;
+    for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
+        std::memcpy(t.record.data(), &records[at], kRecordLength);
+        GetRowValues(queue, t, layer);
+        CheckedDecode(t.record.data(), hand);
+        differing += SameRow(layer, hand) ? 0 : 1;
+    }
+    return differing;
+}
 
 void Measure(const char* label, int filetype, const std::string& file) {
     ks::test::ScopedQueue queue;
@@ -220,46 +391,64 @@ void Measure(const char* label, int filetype, const std::string& file) {
     }
     std::vector<unsigned char> records = LoadRecords(queue, filetype, file);
     Figures best;
-    long long bare_sum = 0, layer_sum = 0, convert_sum = 0, hand_sum = 0;
+    long long bare_sum = 0, layer_sum = 0, convert_sum = 0, row_sum = 0, hand_sum = 0,
+              checked_sum = 0;
     int rows = 0;
+    long differing = -1;
     for (int pass = 0; pass < kPasses; ++pass) {
         best.bare = std::min(best.bare, BareScan(queue, filetype, file, bare_sum));
         best.layer = std::min(best.layer, LayerScan(queue, table, layer_sum, rows));
 
         // Conversion alone: the records put into the table's buffer one by
-        // one and every column converted, beside the hand-written loop over
+        // one and every column converted, beside the hand-written loops over
         // the same buffer.
         DBCHANDLE handle = DSOpenTableS(queue, table, "Mode=Select", DBC_NTS);
         DSFetchS(queue, handle, 0, 1, 0, 0, nullptr);
-        TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
-        DBCVALUE value{};
-        auto start = Clock::now();
-        for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
-            std::memcpy(t.record.data(), &records[at], kRecordLength);
+        if (differing < 0) {
+            differing = Disagreements(queue, handle, records);
+        }
+        // Every column converted: a call per value (DSGetDataS), or the row
+        // at once as a fetch does it; beside the hand-written loops,
+        // without checks and with the layer's checks into the same values.
+        DBCVALUE row[kColumns]{};
+        auto per_value = [&](TABLEDATA&) {
             for (int c = 1; c <= kColumns; ++c) {
-                DSGetDataS(queue, handle, c, &value);
-                convert_sum += Sum(value);
+                DSGetDataS(queue, handle, c, &row[c - 1]);
             }
-        }
-        best.convert = std::min(best.convert, Seconds(start));
-        start = Clock::now();
-        for (std::size_t at = 0; at < records.size(); at += kRecordLength) {
-            std::memcpy(t.record.data(), &records[at], kRecordLength);
-            hand_sum += HandDecode(t.record.data());
-        }
-        best.hand = std::min(best.hand, Seconds(start));
+            return RowSum(row);
+        };
+        auto per_row = [&](TABLEDATA& t) {
+            GetRowValues(queue, t, row);
+            return RowSum(row);
+        };
+        auto unchecked = [](TABLEDATA& t) { return HandDecode(t.record.data()); };
+        auto checked = [&](TABLEDATA& t) {
+            CheckedDecode(t.record.data(), row);
+            return RowSum(row);
+        };
+        best.convert = std::min(best.convert, OverRecords(handle, records, convert_sum, per_value));
+        best.hand = std::min(best.hand, OverRecords(handle, records, hand_sum, unchecked));
+        best.rowwise = std::min(best.rowwise, OverRecords(handle, records, row_sum, per_row));
+        best.checked = std::min(best.checked, OverRecords(handle, records, checked_sum, checked));
         DSCloseTableS(queue, handle);
     }
     double fields = static_cast<double>(rows) * kColumns;
+    auto per_field = [&](double seconds) { return seconds / fields * 1e9; };
     std::printf(
         "%-12s %d rows: bare read %.3f s, through the layer %.3f s (%.2fx, +%.0f ns per row)\n",
         label, rows, best.bare, best.layer, best.layer / best.bare,
         (best.layer - best.bare) / rows * 1e9);
     std::printf(
-        "%-12s conversion %.1f ns per field, hand-written %.1f ns per field (%.2fx)  [%lld %lld "
-        "%lld %lld]\n",
-        "", best.convert / fields * 1e9, best.hand / fields * 1e9, best.convert / best.hand,
-        bare_sum % 7, layer_sum % 7, convert_sum % 7, hand_sum % 7);
+        "%-12s conversion per value %.1f ns per field, per row %.1f ns; hand-written %.1f ns "
+        "unchecked (%.2fx, %.2fx), %.1f ns checked (%.2fx, %.2fx)\n",
+        "", per_field(best.convert), per_field(best.rowwise), per_field(best.hand),
+        best.convert / best.hand, best.rowwise / best.hand, per_field(best.checked),
+        best.convert / best.checked, best.rowwise / best.checked);
+    std::printf(
+        "%-12s checked hand-written values differing from the layer's: %ld of %zu rows  "
+        "[%lld %lld %lld %lld %lld %lld]\n",
+        "", differing, records.size() / kRecordLength, bare_sum % 7, layer_sum % 7, convert_sum % 7,
+        row_sum % 7, hand_sum % 7, checked_sum % 7);
 }
 
 std::string BesideProgram(const char* file) {
@@ -271,7 +460,13 @@ std::string BesideProgram(const char* file) {
 
 int main(int argc, char** argv) {
     // An argument names the one file type to measure (GnuCOBOL, D-ISAM, Temp).
-    auto wanted = [&](const char* label) { return argc < 2 || std::string(argv[1]) == label; };
+    // A second one sets the number of records (a smaller run for a profiler).
+    auto wanted = [&](const char* label) {
+        return argc < 2 || std::string(argv[1]) == label || std::string(argv[1]) == "all";
+    };
+    if (argc > 2) {
+        record_count = std::max(1, std::atoi(argv[2]));
+    }
     ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32", BesideProgram(KS_ISAM_DISAM_FILE));
     ks::os::ScopedTempDirectory dir;
 #if defined(KS_BRIDGE)

@@ -64,21 +64,61 @@ void GetColumnValue(DBCHANDLE hMsgQueue, TABLEDATA& t, const COLUMNDATA& data, D
 
 }  // namespace
 
-void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
-    // DSGetDataS for each, its checks made once.
-    auto get = [&](int icolumn, DBCVALUE* value) {
-        const COLUMNDATA* data = t.Column(icolumn);
-        if (data != nullptr && !t.NoCurrentRow()) {
-            GetColumnValue(hMsgQueue, t, *data, value);
-        } else {
-            DSGetDataS(hMsgQueue, &t, icolumn, value);
+std::vector<ROWSTEP> RowStepsOf(TABLEDATA& t) {
+    std::vector<ROWSTEP> steps;
+    for (int i = 1; i <= t.table->columns; ++i) {
+        const COLUMNDATA* data = t.Column(i);
+        ROWSTEP step{nullptr, data, i, ROWSTEP::Kind::kMissing, false, false};
+        if (data != nullptr) {
+            const DSCOLUMN_S& column = *data->column;
+            bool plain = column.offset != DS_RELATIVE_KEY_OFFSET && data->data != nullptr &&
+                         data->indicator == nullptr && !IsInterval(column.sqltype);
+            step.kind = plain ? ROWSTEP::Kind::kRead : ROWSTEP::Kind::kColumn;
+            step.read = data->reader.read;
+            step.to_date = data->reader.to_date;
+            step.null_is_zero = column.nullable == 0 && column.subtype == 0 &&
+                                IsNumericNativeType(column.nativetype);
         }
-    };
-    for (int i = 1; Rowset != nullptr && i <= t.table->columns; ++i) {
-        get(i, &Rowset[i - 1]);
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
+    // DSGetDataS for each, its checks made once: the plain fields straight
+    // by their readers.
+    bool current = !t.NoCurrentRow();
+    if (Rowset != nullptr && current) {
+        const FIELDSETTINGS& settings = t.settings;
+        DBCVALUE* value = Rowset;
+        for (const ROWSTEP& step : t.rowsteps) {
+            if (step.kind == ROWSTEP::Kind::kRead) {
+                step.read(settings, *step.data, value);
+                if (step.to_date) {
+                    GetNativeSubtypeData(hMsgQueue, settings, *step.data, value);
+                }
+                if (step.null_is_zero && value->type == DBC_VALUE_NULL) {
+                    SetType(value, DBC_VALUE_INTEGER);
+                }
+            } else if (step.kind == ROWSTEP::Kind::kColumn) {
+                GetColumnValue(hMsgQueue, t, *step.data, value);
+            } else {
+                DSGetDataS(hMsgQueue, &t, step.icolumn, value);
+            }
+            ++value;
+        }
+    } else if (Rowset != nullptr) {
+        for (int i = 1; i <= t.table->columns; ++i) {
+            DSGetDataS(hMsgQueue, &t, i, &Rowset[i - 1]);
+        }
     }
     for (BINDDATA* bound : t.boundlist) {
-        get(bound->icolumn, &bound->value);
+        const COLUMNDATA* data = t.Column(bound->icolumn);
+        if (data != nullptr && current) {
+            GetColumnValue(hMsgQueue, t, *data, &bound->value);
+        } else {
+            DSGetDataS(hMsgQueue, &t, bound->icolumn, &bound->value);
+        }
     }
 }
 

@@ -41,6 +41,20 @@ struct tagSYSINDEXES_DATA {
 };
 using SYSINDEXES_DATA = tagSYSINDEXES_DATA;
 
+// One column's part of reading a row, fixed when the table opens: a field
+// inside the record without null indicator is read by its reader straight
+// away; any other column takes the checks of DSGetDataS.
+struct tagROWSTEP {
+    enum class Kind : KSBYTE_T { kRead, kColumn, kMissing };
+    FieldReader read;
+    const COLUMNDATA* data;  // null for kMissing
+    int icolumn;
+    Kind kind;
+    bool to_date;       // the number read becomes a date
+    bool null_is_zero;  // a numeric column without NULLs reads NULL as 0
+};
+using ROWSTEP = tagROWSTEP;
+
 struct tagTABLEDATA {
     PDSTABLE_S table = nullptr;
     DBCHANDLE handle = nullptr;      // the open file
@@ -57,6 +71,7 @@ struct tagTABLEDATA {
     std::vector<KSBYTE_T> saverec;
     std::vector<KSBYTE_T> prevrec;
     std::vector<std::unique_ptr<COLUMNDATA>> columntable;  // index 0 unused
+    std::vector<ROWSTEP> rowsteps;                         // one per column, in column order
     std::vector<CHARAREA> chararealist;
     std::map<int, std::unique_ptr<BINDDATA>> boundtable;
     std::vector<BINDDATA*> boundlist;  // in the order bound
@@ -77,6 +92,9 @@ struct tagTABLEDATA {
 };
 using TABLEDATA = tagTABLEDATA;
 using PTABLEDATA = tagTABLEDATA*;
+
+// The steps that read a row of the table's columns as they are placed.
+std::vector<ROWSTEP> RowStepsOf(TABLEDATA& Table);
 
 // The values of the row just read, as DSGetDataS gives them: every column
 // into `Rowset` (when not null), then the bound columns.

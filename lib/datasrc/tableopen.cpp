@@ -174,6 +174,7 @@ void PlaceColumns(DBCHANDLE /*queue*/, TABLEDATA& t) {
         }
         t.columntable[i] = std::move(data);
     }
+    t.rowsteps = RowStepsOf(t);
 }
 
 bool IsTextColumn(const DSCOLUMN_S& column) {

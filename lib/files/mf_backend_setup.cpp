@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -117,10 +118,15 @@ struct Layout {
     KSBYTE_T format = 0;
     KSBYTE_T recording = 0;
     KSBYTE_T compression = 0;
-    std::uint16_t maxreclength = 0;
-    std::uint16_t minreclength = 0;
+    long maxreclength = 0;
+    long minreclength = 0;
     std::vector<KeyDefinition> keys;
 };
+
+// A File Control Description holds record lengths of 16 bits.
+bool FitsRecordLength(long length) {
+    return length >= 0 && length <= std::numeric_limits<std::uint16_t>::max();
+}
 
 Layout ReadLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
     Layout layout;
@@ -130,7 +136,7 @@ Layout ReadLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
         if (Is(keyword, "Organization")) {
             Pick(value, kOrganizations, layout.organization);
         } else if (Is(keyword, "MaxRecLen")) {
-            layout.maxreclength = layout.minreclength = static_cast<std::uint16_t>(Number(value));
+            layout.maxreclength = layout.minreclength = Number(value);
         } else if (Is(keyword, "MinRecLen")) {
             minimum = Number(value);
         } else if (Is(keyword, "Format")) {
@@ -146,7 +152,7 @@ Layout ReadLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
         }
     });
     if (minimum >= 0) {
-        layout.minreclength = static_cast<std::uint16_t>(minimum);
+        layout.minreclength = minimum;
     }
     return layout;
 }
@@ -164,6 +170,12 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
         file->filename = FileName == nullptr ? "" : FileName;
         file->handler_name = HandlerFileName(file->filename);
         const Layout layout = ReadLayout(hMsgQueue, Attributes);
+        if (!FitsRecordLength(layout.maxreclength) || !FitsRecordLength(layout.minreclength)) {
+            DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR,
+                            "Record length out of range (0 to 65535) for file ",
+                            file->filename.c_str());
+            return nullptr;
+        }
         if (keys_buffer > 0) {
             file->keys.resize(keys_buffer);
         } else if (!layout.keys.empty()) {
@@ -176,11 +188,11 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
         fcd.set_fileformat(layout.format);
         fcd.set_recordingmode(layout.recording);
         fcd.set_datacompress(layout.compression);
-        fcd.set_maxreclength(layout.maxreclength);
-        fcd.set_minreclength(layout.minreclength);
+        fcd.set_maxreclength(static_cast<std::uint16_t>(layout.maxreclength));
+        fcd.set_minreclength(static_cast<std::uint16_t>(layout.minreclength));
         // GnuCOBOL's handler takes the record size of a file from the
         // current length at open.
-        fcd.set_currentreclen(layout.maxreclength);
+        fcd.set_currentreclen(static_cast<std::uint16_t>(layout.maxreclength));
         fcd.set_openmode(ks::mf::kOpenModeClosed);
         return file;
     } catch (const std::bad_alloc&) {

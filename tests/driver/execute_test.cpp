@@ -124,6 +124,57 @@ TEST_F(ExecuteTest, PrepareDescribesParametersAndColumns) {
     EXPECT_STREQ(reinterpret_cast<char*>(type_name), "CHAR");
 }
 
+// A character or binary column's size is its length, which reaches past
+// the 16-bit precision field: a Micro Focus record holds a column of up to
+// 65531 bytes beside a 4-byte key. Such columns and parameters are
+// described at their full size, not refused.
+TEST_F(ExecuteTest, LongColumnsAndParametersKeepTheirFullSize) {
+    struct Case {
+        std::int32_t sqltype;
+        SQLSMALLINT odbc_type;
+        DBCLEN length;
+    };
+    const Case cases[] = {
+        {DBC_SQL_LONGVARCHAR, SQL_LONGVARCHAR, 32767},
+        {DBC_SQL_LONGVARCHAR, SQL_LONGVARCHAR, 32768},
+        {DBC_SQL_CHAR, SQL_CHAR, 65531},
+        {DBC_SQL_LONGVARBINARY, SQL_LONGVARBINARY, 65535},
+        {DBC_SQL_VARCHAR, SQL_VARCHAR, 100000},
+    };
+    std::vector<fake::PrepareStep> steps;
+    for (const Case& c : cases) {
+        fake::PrepareStep step = Step("SELECT TEXT FROM NOTES WHERE TEXT = ?", {});
+        step.params = {Param(c.sqltype, c.length)};
+        step.columns = {
+            {.name = "TEXT", .sqltype = c.sqltype, .length = c.length, .precision = c.length}};
+        steps.push_back(step);
+    }
+    Start(steps);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT TEXT FROM NOTES WHERE TEXT = ?"), SQL_NTS),
+                  SQL_SUCCESS)
+            << States(SQL_HANDLE_STMT, stmt_);
+        SQLSMALLINT type = 0, digits = -1, nullable = -1;
+        SQLULEN size = 0;
+        ASSERT_EQ(SQLDescribeParam(stmt_, 1, &type, &size, &digits, &nullable), SQL_SUCCESS);
+        EXPECT_EQ(type, c.odbc_type);
+        EXPECT_EQ(size, static_cast<SQLULEN>(c.length));
+        size = 0;
+        ASSERT_EQ(SQLDescribeCol(stmt_, 1, nullptr, 0, nullptr, &type, &size, &digits, &nullable),
+                  SQL_SUCCESS);
+        EXPECT_EQ(type, c.odbc_type);
+        EXPECT_EQ(size, static_cast<SQLULEN>(c.length));
+        for (SQLUSMALLINT field :
+             {SQL_DESC_LENGTH, SQL_DESC_PRECISION, SQL_COLUMN_PRECISION, SQL_COLUMN_LENGTH}) {
+            SQLLEN number = 0;
+            ASSERT_EQ(SQLColAttribute(stmt_, 1, field, nullptr, 0, nullptr, &number), SQL_SUCCESS);
+            EXPECT_EQ(number, c.length) << field;
+        }
+    }
+    EXPECT_TRUE(fake_->Finished());
+}
+
 TEST_F(ExecuteTest, AFailedPrepareLeavesNoDescriptionBehind) {
     fake::PrepareStep query = Step("SELECT NAME FROM T", {});
     query.columns = {{.name = "NAME", .sqltype = DBC_SQL_CHAR, .length = 12}};

@@ -28,7 +28,7 @@ DBCRETURN Record(DBCHANDLE queue, DBCHANDLE table_handle, const KSTCHAR_T* schem
     return DBC_SUCCESS;
 }
 
-class Events : public ::testing::Test {
+class Events : public ::testing::TestWithParam<FileKind> {
   protected:
     void TearDown() override {
         db.Disconnect();
@@ -43,12 +43,17 @@ class Events : public ::testing::Test {
             << ::testing::PrintToString(Drain(db.queue()));
     }
 
-    EngineCatalog db;
+    EngineCatalog db{GetParam()};
     DBCHANDLE environment_ = BNCreateEnvironmentS(db.queue());
     std::vector<std::string> log;
 };
 
-TEST_F(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
+// UPDATE and DELETE read with a record lock, which GnuCOBOL's handler does
+// not take: on its files only the INSERT events are seen.
+TEST_P(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
+    if (!ks::test::KindAvailable(GetParam())) {
+        GTEST_SKIP() << "no Micro Focus files here";
+    }
     ASSERT_NE(environment_, nullptr);
     Recorder deletes{"del", &log}, inserts{"ins", &log}, before{"before", &log},
         after{"after", &log}, every{"all", &log}, other{"other", &log};
@@ -65,6 +70,9 @@ TEST_F(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
     db.Do("INSERT INTO T VALUES ('a', 1)");
     db.Do("INSERT INTO T VALUES ('b', 2)");
     EXPECT_THAT(log, ElementsAre("ins .T 2 a=1", "all .T 2 a=1", "ins .T 2 b=2", "all .T 2 b=2"));
+    if (GetParam().type == 1) {
+        return;
+    }
     log.clear();
     db.Do("UPDATE T SET QTY = 5 WHERE ID = 'b'");
     EXPECT_THAT(log,
@@ -74,7 +82,11 @@ TEST_F(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
     EXPECT_THAT(log, ElementsAre("del .T 1 a=1", "all .T 1 a=1", "del .T 1 b=5", "all .T 1 b=5"));
 }
 
-TEST_F(Events, ARegistrationAgainAddsToTheHandlersMask) {
+TEST_P(Events, ARegistrationAgainAddsToTheHandlersMask) {
+    if (GetParam().type == 1) {
+        GTEST_SKIP()
+            << "UPDATE and DELETE need record locks, which GnuCOBOL's handler does not take";
+    }
     ASSERT_NE(environment_, nullptr);
     Recorder once{"h", &log};
     Register(once, "T", BN_EVENT_INSERT);
@@ -86,6 +98,10 @@ TEST_F(Events, ARegistrationAgainAddsToTheHandlersMask) {
     db.Do("DELETE FROM T");
     EXPECT_THAT(log, ElementsAre("h .T 2 a=1", "h .T 1 a=2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(FileTypes, Events,
+                         ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace ks::brisant::testing

@@ -65,9 +65,11 @@ inline std::string Show(const DBCVALUE* value) {
 class Stmt {
   public:
     Stmt(DBCHANDLE queue, DBCHANDLE handle) : queue_(queue), handle_(handle) {}
-    ~Stmt() {
+    ~Stmt() { Free(); }
+    void Free() {
         if (handle_ != nullptr) {
             BNFreeStatementHandleS(queue_, handle_);
+            handle_ = nullptr;
         }
     }
     Stmt(Stmt&& other) noexcept : queue_(other.queue_), handle_(other.handle_) {
@@ -82,17 +84,20 @@ class Stmt {
     DBCHANDLE handle_;
 };
 
-// A catalog of one file type in a private directory, created through the
-// client, and a location connected to it.
+// A catalog in a private directory, created through the client, and a
+// location connected to it, whose tables are files of one type. Tables of
+// Micro Focus files are kept in a D-ISAM catalog: GnuCOBOL's handler cannot
+// hold the system tables (their keys are split).
 class EngineCatalog {
   public:
-    explicit EngineCatalog(FileKind kind = {"Temp", 11}) : kind_(kind) {}
+    explicit EngineCatalog(FileKind kind = {"Temp", 11})
+        : kind_(kind), catalog_kind_(kind.type == 1 ? FileKind{"DISAM", 8} : kind) {}
     ~EngineCatalog() { Disconnect(); }
     EngineCatalog(const EngineCatalog&) = delete;
     EngineCatalog& operator=(const EngineCatalog&) = delete;
 
     std::string Attributes(const std::string& more = "") const {
-        return "Qualifier=" + dir_.path() + ";FileType=" + ks::test::FileTypeName(kind_) +
+        return "Qualifier=" + dir_.path() + ";FileType=" + ks::test::FileTypeName(catalog_kind_) +
                ";Layout=Version5" + more;
     }
     DBCRETURN Create(const std::string& more = "") {
@@ -202,6 +207,7 @@ class EngineCatalog {
 
   private:
     FileKind kind_;
+    FileKind catalog_kind_;
     ks::os::ScopedTempDirectory dir_{"inprocstmt"};
     Queue queue_{DBCCreateMsgQueueS(nullptr)};
     DBCHANDLE location_ = nullptr;

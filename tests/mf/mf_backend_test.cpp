@@ -92,6 +92,39 @@ TEST_F(MicroFocusBackEnd, IndexedFileWithoutKeysIsNotHandedToTheHandler) {
     EXPECT_THAT(Messages(), HasSubstr("Error opening file nokeys.dat, File Status: 9/043"));
 }
 
+// A File Control Description holds record lengths of 16 bits: a longer
+// record is refused with its reason before the handler is called, never
+// cut to its low bits.
+TEST_F(MicroFocusBackEnd, RecordLengthsBeyondSixteenBitsAreRefused) {
+    struct Case {
+        const char* attributes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Organization=Sequential;MaxRecLen=65535", true},
+        {"Organization=Sequential;MaxRecLen=65536", false},
+        {"Organization=Sequential;MaxRecLen=100004", false},
+        {"Organization=Sequential;MaxRecLen=10;MinRecLen=65536", false},
+        {"Organization=Sequential;MaxRecLen=-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const int calls = Counters().calls;
+        EXPECT_EQ(be.create_file(queue, "long.dat", c.attributes) == DBC_SUCCESS, c.taken);
+        const std::string messages = Messages();
+        if (c.taken) {
+            EXPECT_EQ(messages, "");
+            EXPECT_EQ(be.delete_file(queue, "long.dat", c.attributes), DBC_SUCCESS) << Messages();
+        } else {
+            EXPECT_THAT(messages,
+                        HasSubstr("Record length out of range (0 to 65535) for file long.dat"));
+            EXPECT_EQ(Counters().calls, calls);
+            EXPECT_EQ(Open("long.dat", "Mode=Output", c.attributes), nullptr);
+            EXPECT_THAT(Messages(), HasSubstr("Record length out of range"));
+        }
+    }
+}
+
 TEST_F(MicroFocusBackEnd, AMissingFileAndANameWithABlank) {
     EXPECT_EQ(Open("no such.dat", "Mode=Input", kSequential), nullptr);
     EXPECT_THAT(Messages(), HasSubstr("File does not exist no such.dat, File Status: 35"));

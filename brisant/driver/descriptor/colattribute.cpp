@@ -64,7 +64,9 @@ std::optional<SQLLEN> NumericAttribute(const DRVDESCREC& r, SQLUSMALLINT field) 
             return ColumnOctetLength(r);
         case kColumnPrecision:
         case SQL_DESC_PRECISION:
-            return r.precision;
+            return IsCharacterType(r.concise_type) || IsBinaryType(r.concise_type)
+                       ? static_cast<SQLLEN>(r.length)
+                       : r.precision;
         case kColumnScale:
         case SQL_DESC_SCALE:
             return r.scale;

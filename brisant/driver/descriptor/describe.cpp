@@ -120,6 +120,11 @@ bool FillTyped(DBCHANDLE queue, DRVDESCREC& r, SQLSMALLINT sql_type, SQLLEN leng
             break;
     }
     r.nullable = nullable;
+    // A character or binary column's size is its length; the 16-bit
+    // precision field only mirrors it as far as it reaches.
+    if (character || binary) {
+        precision = std::min<SQLLEN>(precision, std::numeric_limits<SQLSMALLINT>::max());
+    }
     return Narrow(queue, precision, r.precision) && Narrow(queue, scale, r.scale);
 }
 
@@ -237,7 +242,9 @@ void DescribeParam(DRVSTMTDATA& statement, SQLUSMALLINT number, SQLSMALLINT* dat
     }
     WriteDescription(*r, data_type, digits, nullable);
     if (size != nullptr) {
-        *size = static_cast<SQLULEN>(std::max<SQLSMALLINT>(r->precision, 0));
+        *size = IsCharacterType(r->concise_type) || IsBinaryType(r->concise_type)
+                    ? r->length
+                    : static_cast<SQLULEN>(std::max<SQLSMALLINT>(r->precision, 0));
     }
 }
 

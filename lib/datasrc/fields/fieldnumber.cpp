@@ -477,10 +477,16 @@ void ReadInformixNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALU
 }
 
 template <int kNative>
+constexpr bool kBigEndianBinary =
+    kNative == DS_NATIVE_COMP4_UNSIGNED || kNative == DS_NATIVE_COMP4 ||
+    std::endian::native == std::endian::big;
+template <int kNative>
+constexpr bool kSignedBinary = kNative == DS_NATIVE_COMP4 || kNative == DS_NATIVE_COMP5;
+
+template <int kNative>
 void ReadBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
-    constexpr bool kBigEndian = kNative == DS_NATIVE_COMP4_UNSIGNED || kNative == DS_NATIVE_COMP4 ||
-                                std::endian::native == std::endian::big;
-    constexpr bool kSigned = kNative == DS_NATIVE_COMP4 || kNative == DS_NATIVE_COMP5;
+    constexpr bool kBigEndian = kBigEndianBinary<kNative>;
+    constexpr bool kSigned = kSignedBinary<kNative>;
     std::span<const KSBYTE_T> field = FieldOf(c);
     FieldInteger integer;
     if (!cobol::BinaryValue(field, kBigEndian, kSigned, integer.value) &&
@@ -490,6 +496,33 @@ void ReadBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE*
         return;
     }
     SetBinary(*c.column, integer, value);
+}
+
+// A binary field of 2, 4 or 8 bytes (its length known at open): one load.
+template <int kNative, std::size_t kLength>
+void ReadFixedBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+    FieldInteger integer;
+    integer.value =
+        cobol::FixedBinaryValue<kLength, kBigEndianBinary<kNative>, kSignedBinary<kNative>>(c.data);
+    SetBinary(*c.column, integer, value);
+}
+
+// The reader of a binary field: by one load where its length allows.
+template <int kNative>
+FieldReader BinaryReaderOf(const DSCOLUMN_S& column) {
+    switch (column.length) {
+        case 2:
+            return ReadFixedBinaryNumber<kNative, 2>;
+        case 4:
+            return ReadFixedBinaryNumber<kNative, 4>;
+        case 8:
+            if constexpr (kSignedBinary<kNative>) {
+                return ReadFixedBinaryNumber<kNative, 8>;
+            }
+            [[fallthrough]];
+        default:
+            return ReadBinaryNumber<kNative>;
+    }
 }
 
 template <int kNative>
@@ -567,13 +600,13 @@ FieldReader NumberReaderOf(const DSCOLUMN_S& Column) {
     }
     switch (Column.nativetype) {
         case DS_NATIVE_COMP4_UNSIGNED:
-            return ReadBinaryNumber<DS_NATIVE_COMP4_UNSIGNED>;
+            return BinaryReaderOf<DS_NATIVE_COMP4_UNSIGNED>(Column);
         case DS_NATIVE_COMP4:
-            return ReadBinaryNumber<DS_NATIVE_COMP4>;
+            return BinaryReaderOf<DS_NATIVE_COMP4>(Column);
         case DS_NATIVE_COMP5_UNSIGNED:
-            return ReadBinaryNumber<DS_NATIVE_COMP5_UNSIGNED>;
+            return BinaryReaderOf<DS_NATIVE_COMP5_UNSIGNED>(Column);
         case DS_NATIVE_COMP5:
-            return ReadBinaryNumber<DS_NATIVE_COMP5>;
+            return BinaryReaderOf<DS_NATIVE_COMP5>(Column);
         case DS_NATIVE_COMP3_UNSIGNED:
             return ReadPackedNumber<DS_NATIVE_COMP3_UNSIGNED>;
         case DS_NATIVE_COMP3:

@@ -1,0 +1,73 @@
+# pyodbc with its defaults (no encoding settings) over the shop's catalog:
+# the catalog functions, a parameterised INSERT and SELECT, text in and out
+# of the code page, long values at the longest column a Micro Focus record
+# holds and one past it, and a 100,000-byte value on a temporary file.
+import sys
+
+import pyodbc
+
+connection = pyodbc.connect("DSN=Shop", autocommit=True)
+cursor = connection.cursor()
+
+
+def show(title, rows):
+    print(title)
+    for row in rows:
+        print("  " + "|".join("" if value is None else str(value) for value in row))
+
+
+show("tables", [(t.table_name, t.table_type) for t in cursor.tables(tableType="TABLE")])
+show("columns of ORDERS",
+     [(c.column_name, c.type_name, c.column_size, c.decimal_digits)
+      for c in cursor.columns(table="ORDERS")])
+show("type info", [(t.type_name, t.data_type, t.column_size) for t in cursor.getTypeInfo()])
+
+cursor.execute("INSERT INTO ORDERS (ORDER_ID, CUSTOMER_ID, ITEM, QUANTITY, AMOUNT)"
+               " VALUES (?, ?, ?, ?, ?)", 109, 3, "ENIGMA ROTOR", -2147483647, "-9999999.99")
+print("inserted", cursor.rowcount)
+cursor.execute("SELECT O.ORDER_ID, C.NAME, O.ITEM, O.QUANTITY, O.AMOUNT FROM ORDERS O, CUSTOMERS C"
+               " WHERE O.CUSTOMER_ID = C.CUSTOMER_ID AND O.ORDER_ID >= ? ORDER BY O.ORDER_ID", 108)
+show("orders from 108", cursor.fetchall())
+
+# Text goes as UTF-16 and is kept in the system's code page (Latin-1):
+# what that holds comes back as written, what it does not is refused.
+for customer_id, name in ((6, "JOSÉ ÑUÑEZ"), (7, "ŁÓDŹ €")):
+    try:
+        cursor.execute("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CITY, CREDIT_LIMIT)"
+                       " VALUES (?, ?, ?, ?)", customer_id, name, "ZÜRICH", "0.01")
+        print("read back:", cursor.execute("SELECT NAME, CITY FROM CUSTOMERS WHERE CITY = ?",
+                                           "ZÜRICH").fetchall())
+    except pyodbc.Error as error:
+        print(name, "refused:", error.args[0])
+
+# The longest value a column of a Micro Focus record holds: the record is
+# at most 65535 bytes, four of them the key.
+longest = 65531
+cursor.execute("CREATE TABLE NOTES (ID INTEGER, TEXT LONGVARCHAR(%d), PRIMARY KEY (ID),"
+               " FILENAME 'notes.dat', FILETYPE 'MF')" % longest)
+value = "".join(chr(ord("A") + i % 26) for i in range(longest - 1)) + "Z"
+cursor.execute("INSERT INTO NOTES (ID, TEXT) VALUES (?, ?)", 1, value)
+back = cursor.execute("SELECT TEXT FROM NOTES WHERE ID = ?", 1).fetchone()[0]
+print("longest value read back intact:", back == value, len(back))
+for row_id, text in ((2, value + "!"), (3, "x" * 100000)):
+    try:
+        cursor.execute("INSERT INTO NOTES (ID, TEXT) VALUES (?, ?)", row_id, text)
+        print("a value of", len(text), "bytes was taken")
+    except pyodbc.Error as error:
+        print("a value of", len(text), "bytes refused:", error.args[1])
+print("rows in NOTES:", cursor.execute("SELECT COUNT(*) FROM NOTES").fetchone()[0])
+try:
+    cursor.execute("CREATE TABLE TOOLONG (ID INTEGER, TEXT LONGVARCHAR(%d), PRIMARY KEY (ID),"
+                   " FILENAME 'toolong.dat', FILETYPE 'MF')" % (longest + 1))
+    print("a record of 65536 bytes was taken")
+except pyodbc.Error as error:
+    print("a record of 65536 bytes refused:", error.args[1])
+# A table on a temporary file (in this process, gone with it) holds longer
+# records: a 100,000-byte value goes in as a parameter and comes back whole.
+cursor.execute("CREATE TABLE SCRATCH (ID INTEGER, TEXT LONGVARCHAR(100000), PRIMARY KEY (ID),"
+               " FILENAME 'scratch', FILETYPE 'TEMP')")
+value = "".join(chr(ord("a") + i % 26) for i in range(99999)) + "Z"
+cursor.execute("INSERT INTO SCRATCH (ID, TEXT) VALUES (?, ?)", 1, value)
+back = cursor.execute("SELECT TEXT FROM SCRATCH WHERE ID = ?", 1).fetchone()[0]
+print("100,000-byte value read back intact:", back == value, len(back))
+sys.stdout.flush()
