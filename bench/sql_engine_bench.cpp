@@ -7,8 +7,9 @@
 // the runs, rows per second, the ratio to SQLite and, across sizes, the
 // log-log growth slope.
 //
-// Usage: sql_engine_bench [--runs R] [--no-mf] [--only ID,ID...] [N...]
-//        (default N: 10000 100000; --only 1,4a runs queries 1 and 4a alone)
+// Usage: sql_engine_bench [--runs R] [--no-mf] [--only ID,ID...] [--sql TEXT]... [N...]
+//        (default N: 10000 100000; --only 1,4a runs queries 1 and 4a alone; --sql
+//        adds a statement of its own, run as the queries are)
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,7 @@ double Since(Clock::time_point start) {
 struct Figure {
     double seconds = -1;  // the median; negative when not measured
     long rows = 0;
+    long reads = 0;  // records the engine read, -1 on SQLite
     std::string failure;
 };
 
@@ -49,7 +51,7 @@ struct Pair {
 };
 
 // Runs `statements` on `side`, adding their rows; false with the failure.
-bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows,
+bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows, long& reads,
             std::string& failure) {
     for (const std::string& sql : statements) {
         const ks::bench::StatementRun run = side.Run(sql);
@@ -58,6 +60,7 @@ bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows,
             return false;
         }
         rows += run.rows;
+        reads = run.reads < 0 ? -1 : reads + run.reads;
     }
     return true;
 }
@@ -69,17 +72,19 @@ Figure Measure(Side& side, const Query& query, int runs) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         long ignored = 0;
-        if (!RunAll(side, query.setup, ignored, figure.failure)) {
+        if (!RunAll(side, query.setup, ignored, ignored, figure.failure)) {
             return figure;
         }
         long rows = 0;
+        long reads = 0;
         const auto start = Clock::now();
-        const bool ok = RunAll(side, query.timed, rows, figure.failure);
+        const bool ok = RunAll(side, query.timed, rows, reads, figure.failure);
         times.push_back(Since(start));
-        if (!ok || !RunAll(side, query.cleanup, ignored, figure.failure)) {
+        if (!ok || !RunAll(side, query.cleanup, ignored, ignored, figure.failure)) {
             return figure;
         }
         figure.rows = rows;
+        figure.reads = reads;
         if (times.back() > kCapSeconds) {
             figure.failure = "over " + std::to_string(static_cast<int>(kCapSeconds)) + " s";
             break;
@@ -105,7 +110,18 @@ void PrintPair(const Figure& ours, const Figure& peer, long work) {
     } else {
         std::printf(" %10s", "-");
     }
+    std::printf(" %9ld", ours.reads);
     std::printf("%s", ours.rows != peer.rows ? " ROWS DIFFER" : "");
+}
+
+// Whether a query went over the cap at a smaller size, or would by linear
+// growth from there: it is not run again.
+bool OverCap(const std::map<long, Figure>& by_size, long orders) {
+    return std::any_of(by_size.begin(), by_size.end(), [orders](const auto& f) {
+        return f.second.failure.rfind("over", 0) == 0 ||
+               f.second.seconds * static_cast<double>(orders) / static_cast<double>(f.first) >
+                   kCapSeconds;
+    });
 }
 
 double Slope(const std::map<long, Figure>& by_size, long from, long to) {
@@ -123,7 +139,8 @@ bool Load(ks::bench::EngineSide& side, const ks::bench::Sizes& sizes) {
     const auto start = Clock::now();
     long rows = 0;
     std::string failure;
-    if (!RunAll(side, ks::bench::EngineLoad(sizes), rows, failure)) {
+    long reads = 0;
+    if (!RunAll(side, ks::bench::EngineLoad(sizes), rows, reads, failure)) {
         std::printf("%s: loading failed: %s\n", side.name().c_str(), failure.c_str());
         return false;
     }
@@ -136,7 +153,8 @@ bool Load(ks::bench::EngineSide& side, const ks::bench::Sizes& sizes) {
 int main(int argc, char** argv) {
     int runs = 5;
     bool mf = true;
-    std::string only;  // ",1,4a," runs those queries alone
+    std::string only;                // ",1,4a," runs those queries alone
+    std::vector<std::string> extra;  // statements of the command line, run as queries
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -144,6 +162,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--only" && i + 1 < argc) {
             only = "," + std::string(argv[++i]) + ",";
+        } else if (arg == "--sql" && i + 1 < argc) {
+            extra.push_back(argv[++i]);
         } else if (arg == "--no-mf") {
             mf = false;
         } else {
@@ -196,14 +216,22 @@ int main(int argc, char** argv) {
         if (files != nullptr) {
             pairs.push_back({files.get(), &file});
         }
-        std::printf("%-5s %-46s | %-9s %-9s %-7s %-10s", "query", "", "temp ms", "memory", "ratio",
-                    "rows/s");
+        std::printf("%-5s %-46s | %-9s %-9s %-7s %-10s %-9s", "query", "", "temp ms", "memory",
+                    "ratio", "rows/s", "reads");
         if (files != nullptr) {
-            std::printf(" | %-9s %-9s %-7s %-10s", "mf ms", "file", "ratio", "rows/s");
+            std::printf(" | %-9s %-9s %-7s %-10s %-9s", "mf ms", "file", "ratio", "rows/s",
+                        "reads");
         }
         std::printf("\n");
-        const std::vector<Query> ours = ks::bench::Queries(size, false);
-        const std::vector<Query> theirs = ks::bench::Queries(size, true);
+        std::vector<Query> ours = ks::bench::Queries(size, false);
+        std::vector<Query> theirs = ks::bench::Queries(size, true);
+        for (std::size_t i = 0; i < extra.size(); ++i) {
+            const Query query{
+                "s" + std::to_string(i + 1), extra[i].substr(0, 46), 0, {}, {extra[i]}, {}};
+            ours.push_back(query);
+            theirs.push_back(query);
+            only += only.empty() ? "" : query.id + ",";
+        }
         for (std::size_t q = 0; q < ours.size(); ++q) {
             const Query& query = ours[q];
             if (!only.empty() && only.find("," + query.id + ",") == std::string::npos) {
@@ -218,11 +246,9 @@ int main(int argc, char** argv) {
                 Side* sides[2] = {pair.engine, pair.peer};
                 for (int s = 0; s < 2; ++s) {
                     auto& by_size = figures[sides[s]->name()][query.id];
-                    const bool capped = std::any_of(by_size.begin(), by_size.end(), [](auto& f) {
-                        return f.second.failure.rfind("over", 0) == 0;
-                    });
-                    results[s] = capped ? Figure{-1, 0, "over the cap at a smaller N"}
-                                        : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
+                    results[s] = OverCap(by_size, size.orders)
+                                     ? Figure{-1, 0, 0, "over the cap at a smaller N"}
+                                     : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
                     by_size[size.orders] = results[s];
                 }
                 PrintPair(results[0], results[1], query.work);

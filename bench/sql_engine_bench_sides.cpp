@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include "lib/datasrc/recordsread.h"
 #include "tools/sqlshell/shellengine.h"
 
 namespace ks::bench {
@@ -25,8 +26,10 @@ sqlshell::Outcome EngineSide::Query(std::string_view sql) {
 }
 
 StatementRun EngineSide::Run(std::string_view sql) {
+    const std::uint64_t before = datasrc::ThreadRecordsRead();
     const sqlshell::Outcome outcome = engine_->Run(sql);
     StatementRun run;
+    run.reads = static_cast<long>(datasrc::ThreadRecordsRead() - before);
     run.ok = !outcome.error;
     run.rows = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
     for (const sqlshell::Message& message : outcome.messages) {

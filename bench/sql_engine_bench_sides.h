@@ -22,6 +22,7 @@ namespace ks::bench {
 struct StatementRun {
     bool ok = false;
     long rows = 0;
+    long reads = -1;    // records the engine's table layer read; -1 on SQLite
     std::string error;  // the first message of a failure
 };
 
