@@ -28,6 +28,11 @@ long Spread(long i, long n) {
     return (i * 7919) % n + 1;
 }
 
+// `count` statements of `text` followed by a key spread over 1..n.
+std::vector<std::string> ByKey(long count, const std::string& text, long n) {
+    return Repeat(count, [&](long i) { return text + Num(Spread(i, n)); });
+}
+
 std::string Chain(int tables) {
     std::string from;
     std::string where = "t1.C_ID = 5";
@@ -80,10 +85,7 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
          "point lookup by key, 10,000 statements",
          kLookups,
          {},
-         Repeat(kLookups,
-                [&](long i) {
-                    return "SELECT NOTE, AMOUNT FROM ORDERS WHERE O_ID = " + Num(Spread(i, n));
-                }),
+         ByKey(kLookups, "SELECT NOTE, AMOUNT FROM ORDERS WHERE O_ID = ", n),
          {}},
         {"2",
          "key range of 1%",
@@ -219,10 +221,7 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
          "2,000 UPDATEs of a non-key column by key",
          kChanges,
          {},
-         Repeat(kChanges,
-                [&](long i) {
-                    return "UPDATE ORDERS SET NOTE = 'changed' WHERE O_ID = " + Num(Spread(i, n));
-                }),
+         ByKey(kChanges, "UPDATE ORDERS SET NOTE = 'changed' WHERE O_ID = ", n),
          {}},
         {"14c",
          "DELETE of a key range of 2,000 rows",
