@@ -41,6 +41,7 @@ struct Figure {
     double seconds = -1;  // the median; negative when not measured
     long rows = 0;
     long reads = 0;  // records the engine read, -1 on SQLite
+    long work = 0;   // the query's rows of work at its size
     std::string failure;
 };
 
@@ -114,13 +115,15 @@ void PrintPair(const Figure& ours, const Figure& peer, long work) {
     std::printf("%s", ours.rows != peer.rows ? " ROWS DIFFER" : "");
 }
 
-// Whether a query went over the cap at a smaller size, or would by linear
-// growth from there: it is not run again.
-bool OverCap(const std::map<long, Figure>& by_size, long orders) {
-    return std::any_of(by_size.begin(), by_size.end(), [orders](const auto& f) {
-        return f.second.failure.rfind("over", 0) == 0 ||
-               f.second.seconds * static_cast<double>(orders) / static_cast<double>(f.first) >
-                   kCapSeconds;
+// Whether a query went over the cap at a smaller size, or would by growing
+// linearly with its work (with N where it has none) from there: it is not
+// run again.
+bool OverCap(const std::map<long, Figure>& by_size, long orders, long work) {
+    return std::any_of(by_size.begin(), by_size.end(), [&](const auto& f) {
+        const double growth = work > 0 && f.second.work > 0
+                                  ? static_cast<double>(work) / static_cast<double>(f.second.work)
+                                  : static_cast<double>(orders) / static_cast<double>(f.first);
+        return f.second.failure.rfind("over", 0) == 0 || f.second.seconds * growth > kCapSeconds;
     });
 }
 
@@ -246,9 +249,10 @@ int main(int argc, char** argv) {
                 Side* sides[2] = {pair.engine, pair.peer};
                 for (int s = 0; s < 2; ++s) {
                     auto& by_size = figures[sides[s]->name()][query.id];
-                    results[s] = OverCap(by_size, size.orders)
-                                     ? Figure{-1, 0, 0, "over the cap at a smaller N"}
+                    results[s] = OverCap(by_size, size.orders, query.work)
+                                     ? Figure{-1, 0, 0, 0, "over the cap at a smaller N"}
                                      : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
+                    results[s].work = query.work;
                     by_size[size.orders] = results[s];
                 }
                 PrintPair(results[0], results[1], query.work);
