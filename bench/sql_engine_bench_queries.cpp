@@ -135,8 +135,7 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
          "join on unkeyed expressions, 1,000 inner rows",
          n,
          {},
-         one("SELECT COUNT(*) FROM ORDERS o, CUSTOMER c WHERE c.C_ID <= 1000 AND "
-             "o.C_ID + 0 = c.C_ID + 0"),
+         one("SELECT COUNT(*) FROM ORDERS o, SEED s WHERE o.C_ID + 0 = s.SK + 0"),
          {}},
         {"9a",
          "IN list of 100 keys",

@@ -86,7 +86,8 @@ std::vector<std::string> EngineLoad(const Sizes& sizes) {
 
 bool CopyTables(EngineSide& from, SqliteSide& to, const Sizes& sizes, std::string& why) {
     for (const char* create :
-         {"CREATE TABLE CUSTOMER (C_ID INTEGER PRIMARY KEY, REGION CHAR(10), NAME VARCHAR(30))",
+         {"CREATE TABLE SEED (SK INTEGER PRIMARY KEY, SD DATE)",
+          "CREATE TABLE CUSTOMER (C_ID INTEGER PRIMARY KEY, REGION CHAR(10), NAME VARCHAR(30))",
           "CREATE INDEX CUSTOMER_REGION ON CUSTOMER (REGION)",
           "CREATE TABLE ORDERS (O_ID INTEGER PRIMARY KEY, C_ID INTEGER, STATUS CHAR(1), "
           "AMOUNT DOUBLE, ODATE DATE, NOTE VARCHAR(40))",
@@ -105,10 +106,10 @@ bool CopyTables(EngineSide& from, SqliteSide& to, const Sizes& sizes, std::strin
         long rows;
     };
     for (const Copy& copy :
-         {Copy{"CUSTOMER", "C_ID", sizes.customers}, Copy{"ORDERS", "O_ID", sizes.orders},
-          Copy{"LINES", "O_ID", sizes.orders}}) {
+         {Copy{"SEED", "SK", kSeedRows}, Copy{"CUSTOMER", "C_ID", sizes.customers},
+          Copy{"ORDERS", "O_ID", sizes.orders}, Copy{"LINES", "O_ID", sizes.orders}}) {
         long copied = 0;
-        for (long first = 1; first <= copy.rows; first += kCopyChunk) {
+        for (long first = 0; first <= copy.rows; first += kCopyChunk) {
             const std::string select = std::string("SELECT * FROM ") + copy.table + " WHERE " +
                                        copy.key + " BETWEEN " + std::to_string(first) + " AND " +
                                        std::to_string(first + kCopyChunk - 1);
