@@ -211,6 +211,16 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
                            one(OrPairs(pairs)),
                            {}});
     }
+    // Conditions on one table each of a join without usable keys: tested
+    // where their table is read, 1,000 + 10 x 1,000 records are read; tested
+    // after the whole nested loop, 1,000 + 1,000 x 1,000.
+    queries.push_back({"17",
+                       "unkeyed join, a condition on each table alone",
+                       0,
+                       {},
+                       one("SELECT COUNT(*) FROM SEED a, SEED b WHERE a.SK + 0 < 10 AND "
+                           "b.SK + 0 < 10"),
+                       {}});
     // The changes come last: GnuCOBOL's handler has no record locks, so
     // an UPDATE or DELETE on its files is refused.
     std::vector<Query> changes{

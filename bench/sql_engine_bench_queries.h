@@ -2,7 +2,8 @@
 // the engine: per-statement planning, key ranges, scans, sorts, grouping,
 // DISTINCT, key and unkeyed joins, IN lists and subqueries, correlated
 // EXISTS, OR of keys, LIKE against a key prefix, UNION, changes, and the
-// planning of long join chains and of ANDed OR pairs.
+// planning of long join chains and of ANDed OR pairs, and conditions on
+// one table each of an unkeyed join.
 #pragma once
 
 #include <string>
