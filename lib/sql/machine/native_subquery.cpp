@@ -48,7 +48,11 @@ void EachRow(DBCHANDLE q, PRUNUNIT unit, SubqueryPlan* plan, Row row) {
 }
 
 bool Prepared(DBCHANDLE q, PRUNUNIT unit, const Subquery& s) {
-    return s.plan != nullptr && s.plan->Prepare(q, unit, s.handles) >= 0;
+    if (s.plan == nullptr) {
+        return false;
+    }
+    s.plan->Forget();
+    return s.plan->Prepare(q, unit, s.handles) >= 0;
 }
 
 DBCRETURN PushTruth(DBCHANDLE q, PRUNUNIT unit, DBCBOOL truth) {
@@ -94,11 +98,7 @@ DBCRETURN DMExecuteInSubQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
         !PopValue(hMsgQueue, RunUnit, &value)) {
         return ks::dbc::MsgCode(hMsgQueue);
     }
-    bool found = false;
-    EachRow(hMsgQueue, RunUnit, s.plan, [&](const DBCVALUE* row) {
-        found = value != nullptr && row != nullptr && DBCCompareS(hMsgQueue, value, row) == 0;
-        return !found;
-    });
+    const bool found = s.plan != nullptr && s.plan->Holds(hMsgQueue, RunUnit, value);
     return PushTruth(hMsgQueue, RunUnit, found != (negate != 0) ? DBC_BOOL_TRUE : DBC_BOOL_FALSE);
 }
 

@@ -3,6 +3,8 @@
 // address, and the handle list of the execution's open tables.
 #pragma once
 
+#include <cstddef>
+
 #include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
 #include "lib/sql/machine/machine.h"
@@ -19,6 +21,25 @@ class SubqueryPlan {
     virtual DBCRETURN Fetch(DBCHANDLE hMsgQueue, PRUNUNIT unit, bool first) = 0;
     // The value of the current row's first result column.
     virtual const DBCVALUE* FirstColumn(DBCHANDLE hMsgQueue, PRUNUNIT unit) = 0;
+
+    // Whether the first column of a row equals `value` (DBCCompareS gives 0;
+    // NULL equals NULL). The first test after Prepare reads the rows; when
+    // they are tested again without a new Prepare (an uncorrelated
+    // subquery), their values are kept sorted in the run unit's heap and
+    // searched, so N tests read the rows twice rather than N times.
+    bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
+    // Drops the kept values: the rows may differ after a Prepare.
+    void Forget();
+
+  private:
+    bool Keep(DBCHANDLE hMsgQueue, PRUNUNIT unit);
+    bool Walk(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
+
+    PRUNUNIT unit_ = nullptr;  // of the kept values and the tests counted
+    int tests_ = 0;            // since the last Prepare
+    bool keepable_ = true;     // false once the values could not be kept
+    const DBCVALUE** kept_ = nullptr;
+    std::size_t count_ = 0;
 };
 
 }  // namespace ks::sql::machine

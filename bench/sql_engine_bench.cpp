@@ -1,0 +1,294 @@
+// The SQL engine beside SQLite over three tables of N orders (CUSTOMER,
+// ORDERS, LINES) and the queries of bench/sql_engine_bench_queries.cpp:
+// the engine in process over temporary files against SQLite in memory, and
+// over GnuCOBOL indexed files (the Micro Focus back end) against SQLite on a
+// file, both through their C interfaces, every statement prepared from its
+// text, run and its rows fetched as text. Per query and size: the median of
+// the runs, rows per second, the ratio to SQLite and, across sizes, the
+// log-log growth slope.
+//
+// Usage: sql_engine_bench [--runs R] [--no-mf] [--only ID,ID...] [--sql TEXT]... [N...]
+//        (default N: 10000 100000; --only 1,4a runs queries 1 and 4a alone; --sql
+//        adds a statement of its own, run as the queries are)
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/sql_engine_bench_queries.h"
+#include "bench/sql_engine_bench_sides.h"
+#include "bench/sql_engine_bench_tables.h"
+#include "lib/base/environment.h"
+#include "lib/base/tempfile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using ks::bench::Query;
+using ks::bench::Side;
+constexpr double kCapSeconds = 60;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Figure {
+    double seconds = -1;  // the median; negative when not measured
+    long rows = 0;
+    long reads = 0;  // records the engine read, -1 on SQLite
+    long work = 0;   // the query's rows of work at its size
+    std::string failure;
+};
+
+// One engine side and its SQLite peer.
+struct Pair {
+    Side* engine = nullptr;
+    Side* peer = nullptr;
+};
+
+// Runs `statements` on `side`, adding their rows; false with the failure.
+bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows, long& reads,
+            std::string& failure) {
+    for (const std::string& sql : statements) {
+        const ks::bench::StatementRun run = side.Run(sql);
+        if (!run.ok) {
+            failure = run.error + " in: " + sql.substr(0, 120);
+            return false;
+        }
+        rows += run.rows;
+        reads = run.reads < 0 ? -1 : reads + run.reads;
+    }
+    return true;
+}
+
+// The median of `runs` timed runs of the query on `side`; stops after a
+// run over the cap.
+Figure Measure(Side& side, const Query& query, int runs) {
+    Figure figure;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        long ignored = 0;
+        if (!RunAll(side, query.setup, ignored, ignored, figure.failure)) {
+            return figure;
+        }
+        long rows = 0;
+        long reads = 0;
+        const auto start = Clock::now();
+        const bool ok = RunAll(side, query.timed, rows, reads, figure.failure);
+        times.push_back(Since(start));
+        if (!ok || !RunAll(side, query.cleanup, ignored, ignored, figure.failure)) {
+            return figure;
+        }
+        figure.rows = rows;
+        figure.reads = reads;
+        if (times.back() > kCapSeconds) {
+            figure.failure = "over " + std::to_string(static_cast<int>(kCapSeconds)) + " s";
+            break;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    figure.seconds = times[times.size() / 2];
+    return figure;
+}
+
+// figures[side][query][orders]
+using Figures = std::map<std::string, std::map<std::string, std::map<long, Figure>>>;
+
+void PrintPair(const Figure& ours, const Figure& peer, long work) {
+    if (ours.seconds < 0 || peer.seconds < 0) {
+        std::printf(" | %-44s", "failed (below)");
+        return;
+    }
+    std::printf(" | %9.2f %9.2f %6.2fx", ours.seconds * 1e3, peer.seconds * 1e3,
+                ours.seconds / peer.seconds);
+    if (work > 0) {
+        std::printf(" %10.0f", work / ours.seconds);
+    } else {
+        std::printf(" %10s", "-");
+    }
+    std::printf(" %9ld", ours.reads);
+    std::printf("%s", ours.rows != peer.rows ? " ROWS DIFFER" : "");
+}
+
+// Whether a query went over the cap at a smaller size, or would by growing
+// linearly with its work (with N where it has none) from there: it is not
+// run again.
+bool OverCap(const std::map<long, Figure>& by_size, long orders, long work) {
+    return std::any_of(by_size.begin(), by_size.end(), [&](const auto& f) {
+        const double growth = work > 0 && f.second.work > 0
+                                  ? static_cast<double>(work) / static_cast<double>(f.second.work)
+                                  : static_cast<double>(orders) / static_cast<double>(f.first);
+        return f.second.failure.rfind("over", 0) == 0 || f.second.seconds * growth > kCapSeconds;
+    });
+}
+
+double Slope(const std::map<long, Figure>& by_size, long from, long to) {
+    const auto a = by_size.find(from);
+    const auto b = by_size.find(to);
+    if (a == by_size.end() || b == by_size.end() || a->second.seconds <= 0 ||
+        b->second.seconds <= 0) {
+        return NAN;
+    }
+    return std::log(b->second.seconds / a->second.seconds) /
+           std::log(static_cast<double>(to) / static_cast<double>(from));
+}
+
+bool Load(ks::bench::EngineSide& side, const ks::bench::Sizes& sizes) {
+    const auto start = Clock::now();
+    long rows = 0;
+    std::string failure;
+    long reads = 0;
+    if (!RunAll(side, ks::bench::EngineLoad(sizes), rows, reads, failure)) {
+        std::printf("%s: loading failed: %s\n", side.name().c_str(), failure.c_str());
+        return false;
+    }
+    std::printf("%s: tables loaded in %.2f s\n", side.name().c_str(), Since(start));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    bool mf = true;
+    std::string only;                // ",1,4a," runs those queries alone
+    std::vector<std::string> extra;  // statements of the command line, run as queries
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = "," + std::string(argv[++i]) + ",";
+        } else if (arg == "--sql" && i + 1 < argc) {
+            extra.push_back(argv[++i]);
+        } else if (arg == "--no-mf") {
+            mf = false;
+        } else {
+            sizes.push_back(ks::bench::SizesOf(std::atol(arg.c_str())).orders);
+        }
+    }
+    if (sizes.empty()) {
+        sizes = {10000, 100000};
+    }
+#if defined(KS_BRIDGE)
+    if (std::getenv("KESTRUM_LIBRARY_MFBRIDGE32") == nullptr) {
+        ks::os::SetEnv("KESTRUM_LIBRARY_MFBRIDGE32", KS_BRIDGE);
+    }
+#else
+    mf = false;
+#endif
+    Figures figures;
+    std::map<std::string, std::string> what;
+    std::vector<std::string> order;
+    for (long orders : sizes) {
+        const ks::bench::Sizes size = ks::bench::SizesOf(orders);
+        std::printf("\nN = %ld orders, %ld customers, the median of %d runs\n", size.orders,
+                    size.customers, runs);
+        ks::os::ScopedTempDirectory dir("ksenginebench");
+        ks::bench::EngineSide temp("temp");
+        std::unique_ptr<ks::bench::EngineSide> files;
+        if (mf) {
+            files = std::make_unique<ks::bench::EngineSide>("mf");
+            if (!files->failure().empty()) {
+                std::printf("no GnuCOBOL files: %s\n", files->failure().c_str());
+                files.reset();
+            }
+        }
+        ks::bench::SqliteSide memory(":memory:");
+        ks::bench::SqliteSide file(dir.File("bench.db"));
+        if (!temp.failure().empty() || !Load(temp, size) ||
+            (files != nullptr && !Load(*files, size))) {
+            return 1;
+        }
+        for (ks::bench::SqliteSide* peer : {&memory, &file}) {
+            std::string why;
+            const auto start = Clock::now();
+            if (!ks::bench::CopyTables(temp, *peer, size, why)) {
+                std::printf("%s: %s\n", peer->name().c_str(), why.c_str());
+                return 1;
+            }
+            std::printf("%s: rows copied in %.2f s\n", peer->name().c_str(), Since(start));
+        }
+        std::vector<Pair> pairs{{&temp, &memory}};
+        if (files != nullptr) {
+            pairs.push_back({files.get(), &file});
+        }
+        std::printf("%-5s %-46s | %-9s %-9s %-7s %-10s %-9s", "query", "", "temp ms", "memory",
+                    "ratio", "rows/s", "reads");
+        if (files != nullptr) {
+            std::printf(" | %-9s %-9s %-7s %-10s %-9s", "mf ms", "file", "ratio", "rows/s",
+                        "reads");
+        }
+        std::printf("\n");
+        std::vector<Query> ours = ks::bench::Queries(size, false);
+        std::vector<Query> theirs = ks::bench::Queries(size, true);
+        for (std::size_t i = 0; i < extra.size(); ++i) {
+            const Query query{
+                "s" + std::to_string(i + 1), extra[i].substr(0, 46), 0, {}, {extra[i]}, {}};
+            ours.push_back(query);
+            theirs.push_back(query);
+            only += only.empty() ? "" : query.id + ",";
+        }
+        for (std::size_t q = 0; q < ours.size(); ++q) {
+            const Query& query = ours[q];
+            if (!only.empty() && only.find("," + query.id + ",") == std::string::npos) {
+                continue;
+            }
+            if (what.emplace(query.id, query.what).second) {
+                order.push_back(query.id);
+            }
+            std::printf("%-5s %-46s", query.id.c_str(), query.what.c_str());
+            for (const Pair& pair : pairs) {
+                Figure results[2];
+                Side* sides[2] = {pair.engine, pair.peer};
+                for (int s = 0; s < 2; ++s) {
+                    auto& by_size = figures[sides[s]->name()][query.id];
+                    results[s] = OverCap(by_size, size.orders, query.work)
+                                     ? Figure{-1, 0, 0, 0, "over the cap at a smaller N"}
+                                     : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
+                    results[s].work = query.work;
+                    by_size[size.orders] = results[s];
+                }
+                PrintPair(results[0], results[1], query.work);
+            }
+            std::printf("\n");
+            for (const Pair& pair : pairs) {
+                for (Side* side : {pair.engine, pair.peer}) {
+                    const Figure& figure = figures[side->name()][query.id][size.orders];
+                    if (figure.seconds < 0) {
+                        std::printf("      %s: %s\n", side->name().c_str(), figure.failure.c_str());
+                    }
+                }
+            }
+            std::fflush(stdout);
+        }
+    }
+    if (sizes.size() > 1) {
+        std::printf("\nlog-log growth slope of the time between sizes\n%-5s", "query");
+        const char* sides[] = {"engine temp", "SQLite memory", "engine mf", "SQLite file"};
+        for (std::size_t i = 1; i < sizes.size(); ++i) {
+            std::printf(" | %ld-%ld: temp  memory  mf    file ", sizes[i - 1], sizes[i]);
+        }
+        std::printf("\n");
+        for (const std::string& id : order) {
+            std::printf("%-5s", id.c_str());
+            for (std::size_t i = 1; i < sizes.size(); ++i) {
+                std::printf(" |%*s",
+                            static_cast<int>(std::to_string(sizes[i - 1]).size() +
+                                             std::to_string(sizes[i]).size() - 1),
+                            "");
+                for (const char* side : sides) {
+                    std::printf(" %5.2f", Slope(figures[side][id], sizes[i - 1], sizes[i]));
+                }
+            }
+            std::printf("\n");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The queries of the engine benchmark, each exposing one design point of
+// the engine: per-statement planning, key ranges, scans, sorts, grouping,
+// DISTINCT, key and unkeyed joins, IN lists and subqueries, correlated
+// EXISTS, OR of keys, LIKE against a key prefix, UNION, changes, and the
+// planning of long join chains and of ANDed OR pairs, and conditions on
+// one table each of an unkeyed join.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/sql_engine_bench_tables.h"
+
+namespace ks::bench {
+
+struct Query {
+    std::string id;    // "1", "4a", "15/8"
+    std::string what;  // one line of what it does
+    // Rows the query works through, for rows per second; 0 for a query
+    // whose time is its planning.
+    long work = 0;
+    // Run untimed before and after the timed statements, on both sides.
+    std::vector<std::string> setup;
+    std::vector<std::string> timed;
+    std::vector<std::string> cleanup;
+};
+
+// The queries at `sizes`; `sqlite` gives SQLite's spelling of a date literal.
+std::vector<Query> Queries(const Sizes& sizes, bool sqlite);
+
+}  // namespace ks::bench

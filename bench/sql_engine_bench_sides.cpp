@@ -1,0 +1,118 @@
+// The engine and SQLite sides of the engine benchmark.
+#include "bench/sql_engine_bench_sides.h"
+
+#include <sqlite3.h>
+
+#include "lib/datasrc/recordsread.h"
+#include "tools/sqlshell/shellengine.h"
+
+namespace ks::bench {
+
+EngineSide::EngineSide(const std::string& file_type) : name_("engine " + file_type) {
+    sqlshell::ShellOptions options;
+    options.file_type = file_type;
+    options.catalog_type = "temp";
+    engine_ = std::make_unique<sqlshell::LocalEngine>(options);
+    if (!engine_->ok()) {
+        failure_ = engine_->messages().empty() ? "the catalog did not open"
+                                               : engine_->messages().front().text;
+    }
+}
+
+EngineSide::~EngineSide() = default;
+
+sqlshell::Outcome EngineSide::Query(std::string_view sql) {
+    return engine_->Run(sql);
+}
+
+StatementRun EngineSide::Run(std::string_view sql) {
+    const std::uint64_t before = datasrc::ThreadRecordsRead();
+    const sqlshell::Outcome outcome = engine_->Run(sql);
+    StatementRun run;
+    run.reads = static_cast<long>(datasrc::ThreadRecordsRead() - before);
+    run.ok = !outcome.error;
+    run.rows = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
+    for (const sqlshell::Message& message : outcome.messages) {
+        if (message.error) {
+            run.error = message.state + " " + message.text;
+            break;
+        }
+    }
+    return run;
+}
+
+SqliteSide::SqliteSide(const std::string& path)
+    : name_(path == ":memory:" ? "SQLite memory" : "SQLite file") {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failure_ = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    }
+}
+
+SqliteSide::~SqliteSide() {
+    sqlite3_close(db_);
+}
+
+StatementRun SqliteSide::Run(std::string_view sql) {
+    StatementRun run;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        run.error = sqlite3_errmsg(db_);
+        return run;
+    }
+    const int columns = sqlite3_column_count(statement);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            sqlite3_column_text(statement, i);
+        }
+        ++run.rows;
+    }
+    run.ok = code == SQLITE_DONE;
+    if (!run.ok) {
+        run.error = sqlite3_errmsg(db_);
+    } else if (columns == 0) {
+        run.rows = sqlite3_changes(db_);
+    }
+    sqlite3_finalize(statement);
+    return run;
+}
+
+bool SqliteSide::Insert(std::string_view table, const std::vector<sqlshell::Row>& rows) {
+    if (rows.empty()) {
+        return true;
+    }
+    std::string sql = "INSERT INTO " + std::string(table) + " VALUES (";
+    for (std::size_t i = 0; i < rows.front().size(); ++i) {
+        sql += i == 0 ? "?" : ", ?";
+    }
+    sql += ")";
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const sqlshell::Row& row : rows) {
+        for (std::size_t i = 0; ok && i < row.size(); ++i) {
+            const int at = static_cast<int>(i) + 1;
+            const sqlshell::Cell& cell = row[i];
+            if (cell.kind == sqlshell::Cell::Kind::kInteger) {
+                sqlite3_bind_int64(insert, at, cell.integer);
+            } else if (cell.kind == sqlshell::Cell::Kind::kReal) {
+                sqlite3_bind_double(insert, at, cell.real);
+            } else if (cell.kind == sqlshell::Cell::Kind::kText) {
+                sqlite3_bind_text(insert, at, cell.text.data(), static_cast<int>(cell.text.size()),
+                                  SQLITE_STATIC);
+            } else {
+                sqlite3_bind_null(insert, at);
+            }
+        }
+        ok = ok && sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+    }
+    sqlite3_finalize(insert);
+    return sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           ok;
+}
+
+}  // namespace ks::bench

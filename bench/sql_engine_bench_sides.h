@@ -1,0 +1,76 @@
+// The sides of the engine benchmark: the engine in process over temporary
+// files or GnuCOBOL indexed files, and SQLite over an in-memory or a file
+// database. Each side runs one statement text to its last row.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/sqlshell/outcome.h"
+
+struct sqlite3;
+
+namespace ks::sqlshell {
+class LocalEngine;
+}
+
+namespace ks::bench {
+
+// What one statement gave: the rows of a query, or the rows a change touched.
+struct StatementRun {
+    bool ok = false;
+    long rows = 0;
+    long reads = -1;    // records the engine's table layer read; -1 on SQLite
+    std::string error;  // the first message of a failure
+};
+
+class Side {
+  public:
+    virtual ~Side() = default;
+    virtual const std::string& name() const = 0;
+    virtual StatementRun Run(std::string_view sql) = 0;
+};
+
+// The engine over a new private catalog whose tables are of `file_type`
+// ("temp" or "mf").
+class EngineSide : public Side {
+  public:
+    explicit EngineSide(const std::string& file_type);
+    ~EngineSide() override;
+    // Empty when the catalog opened, else why not.
+    const std::string& failure() const { return failure_; }
+    const std::string& name() const override { return name_; }
+    StatementRun Run(std::string_view sql) override;
+    // The rows of a query as the shell gives them.
+    sqlshell::Outcome Query(std::string_view sql);
+
+  private:
+    std::string name_;
+    std::unique_ptr<sqlshell::LocalEngine> engine_;
+    std::string failure_;
+};
+
+// SQLite over ":memory:" or over a new file `path` (synchronous writes off,
+// as the engine does not sync its files either).
+class SqliteSide : public Side {
+  public:
+    explicit SqliteSide(const std::string& path);
+    ~SqliteSide() override;
+    SqliteSide(const SqliteSide&) = delete;
+    SqliteSide& operator=(const SqliteSide&) = delete;
+    const std::string& failure() const { return failure_; }
+    const std::string& name() const override { return name_; }
+    StatementRun Run(std::string_view sql) override;
+    // Inserts `rows` into `table`, binding each value as its text (the
+    // column's affinity makes numbers of them again); false on an error.
+    bool Insert(std::string_view table, const std::vector<sqlshell::Row>& rows);
+
+  private:
+    std::string name_;
+    sqlite3* db_ = nullptr;
+    std::string failure_;
+};
+
+}  // namespace ks::bench

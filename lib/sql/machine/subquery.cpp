@@ -1,0 +1,105 @@
+// IN tests over a subquery's rows: read per test, or searched in the values
+// kept for the run unit.
+#include "lib/sql/machine/subquery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "lib/base/heap.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value.h"
+
+namespace ks::sql::machine {
+
+void SubqueryPlan::Forget() {
+    unit_ = nullptr;
+    tests_ = 0;
+    keepable_ = true;
+    kept_ = nullptr;
+    count_ = 0;
+}
+
+bool SubqueryPlan::Walk(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
+    bool found = false;
+    for (bool first = true; !found; first = false) {
+        const DBCRETURN rc = Fetch(q, unit, first);
+        if (rc < 0 || rc == DBC_NO_DATA) {
+            break;
+        }
+        const DBCVALUE* row = FirstColumn(q, unit);
+        found = value != nullptr && row != nullptr && DBCCompareS(q, value, row) == 0;
+    }
+    DBCResetMsgCodeS(q, DBC_NO_DATA);
+    return found;
+}
+
+// Copies the rows' first values into the run unit's heap, sorted. Refused
+// (the rows are then read per test) when a value is missing, when the
+// values are not all of one type or NULL, or for a double that is not a
+// number: the search needs one total order.
+bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
+    std::vector<const DBCVALUE*> values;
+    int type = DBC_VALUE_NULL;
+    bool ok = true;
+    for (bool first = true; ok; first = false) {
+        const DBCRETURN rc = Fetch(q, unit, first);
+        if (rc < 0 || rc == DBC_NO_DATA) {
+            ok = rc == DBC_NO_DATA;
+            break;
+        }
+        const DBCVALUE* row = FirstColumn(q, unit);
+        const DBCVALUE* copy = row != nullptr ? DBCCopyValueS(q, unit->heap, row) : nullptr;
+        ok = copy != nullptr &&
+             (copy->type == DBC_VALUE_NULL || type == DBC_VALUE_NULL || copy->type == type);
+        if (ok && copy->type != DBC_VALUE_NULL) {
+            type = copy->type;
+            ok = type != DBC_VALUE_NO_DATA &&
+                 (type != DBC_VALUE_DOUBLE || !std::isnan(copy->data.f));
+        }
+        if (ok) {
+            values.push_back(copy);
+        }
+    }
+    DBCResetMsgCodeS(q, DBC_NO_DATA);
+    if (!ok || DBCGetMsgCodeS(q) < 0) {
+        return false;
+    }
+    std::sort(values.begin(), values.end(),
+              [q](const DBCVALUE* a, const DBCVALUE* b) { return DBCCompareS(q, a, b) < 0; });
+    if (!values.empty()) {
+        auto** kept = static_cast<const DBCVALUE**>(
+            ks_hpalloc(unit->heap, values.size() * sizeof(const DBCVALUE*)));
+        if (kept == nullptr) {
+            return false;
+        }
+        std::copy(values.begin(), values.end(), kept);
+        kept_ = kept;
+    }
+    count_ = values.size();
+    return true;
+}
+
+bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
+    if (unit != unit_) {
+        Forget();
+        unit_ = unit;
+    }
+    if (++tests_ == 2 && keepable_) {
+        keepable_ = Keep(q, unit);
+    }
+    if (tests_ < 2 || !keepable_) {
+        return Walk(q, unit, value);
+    }
+    if (value == nullptr) {
+        return false;
+    }
+    const DBCVALUE* const* begin = kept_;
+    const DBCVALUE* const* end = begin + count_;
+    const DBCVALUE* const* at = std::lower_bound(
+        begin, end, value,
+        [q](const DBCVALUE* row, const DBCVALUE* v) { return DBCCompareS(q, row, v) < 0; });
+    return at != end && DBCCompareS(q, value, *at) == 0;
+}
+
+}  // namespace ks::sql::machine
