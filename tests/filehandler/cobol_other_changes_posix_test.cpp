@@ -21,14 +21,7 @@ TEST_F(CobolOtherChangesTest, ReadsSeeAnotherProgramsCommits) {
     if (connection.empty()) {
         GTEST_SKIP() << skipped_;
     }
-    ASSERT_TRUE(
-        db_.Exec("CREATE TABLE \"COUNTERS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" INTEGER)"));
-    ASSERT_TRUE(db_.Exec("INSERT INTO \"COUNTERS\" VALUES (1, 0)"));
-    Write("counters.rdf",
-          "[File]\nMaxRecLen=8\n[Fields]\n"
-          "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
-          "N=\"Column=N;Offset=4;Length=4;Type=9\"\n");
-    Write("sqlrecio.cfg", "[Files]\nCOUNTERS='TBL=COUNTERS;RDF=counters.rdf;" + connection + "'\n");
+    ASSERT_TRUE(MakeCounterFile(connection));
     SetEnv("KS_TEST_CHANGE", "sqlite3 '" + File("test.db") +
                                  "' 'UPDATE COUNTERS SET N = N + 1 WHERE ID = 1;"
                                  " INSERT INTO COUNTERS SELECT MAX(ID) + 1, 0 FROM COUNTERS'");

@@ -5,19 +5,7 @@
       * one before.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. OTHERCHG.
-       ENVIRONMENT DIVISION.
-       INPUT-OUTPUT SECTION.
-       FILE-CONTROL.
-           SELECT C-FILE ASSIGN TO "COUNTERS"
-               ORGANIZATION INDEXED ACCESS DYNAMIC
-               RECORD KEY C-ID FILE STATUS FS.
-       DATA DIVISION.
-       FILE SECTION.
-       FD C-FILE.
-       01 C-REC.
-          05 C-ID    PIC S9(9) COMP-5.
-          05 C-COUNT PIC S9(9) COMP-5.
-       WORKING-STORAGE SECTION.
+       COPY "counterfile.cpy".
        01 FS PIC XX.
        01 CHANGE PIC X(1000).
        01 ROUND PIC 9.
