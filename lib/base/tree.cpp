@@ -1,5 +1,6 @@
 #include "lib/base/tree.h"
 
+#include "lib/base/tree_nodes.h"
 #include "lib/base/tree_shape.h"
 
 using ks::tree::PDUPNODE;
@@ -71,7 +72,7 @@ void Uncount(const Descent& descent) {
 
 // A node holding `element`: in a tree with duplicates inside a DUPNODE.
 PNODE NewNode(KSTREE tree, void* element) {
-    PNODE node = AllocZeroed<ks::tree::NODE>(tree->heap);
+    PNODE node = ks::tree::nodes::Take(tree);
     if (node == nullptr || tree->duplicates == 0) {
         if (node != nullptr) {
             node->element = element;
@@ -80,7 +81,7 @@ PNODE NewNode(KSTREE tree, void* element) {
     }
     PDUPNODE dup = AllocZeroed<ks::tree::DUPNODE>(tree->heap);
     if (dup == nullptr) {
-        ks_hpfree(node);
+        ks::tree::nodes::GiveBack(tree, node);
         return nullptr;
     }
     dup->element = element;
@@ -111,7 +112,7 @@ void RemoveDuplicate(PNODE node, PDUPNODE dup) {
 // left and frees it.
 void RemoveNode(KSTREE tree, PNODE node) {
     PNODE bottom = ks::tree::shape::Detach(tree, node);
-    ks_hpfree(node);
+    ks::tree::nodes::GiveBack(tree, node);
     ks::tree::shape::RebalanceUpwards(tree, bottom, nullptr);
 }
 
@@ -145,16 +146,15 @@ int ks_trdestroy(KSTREE Tree) {
         ks_hpdestroy(Tree->heap);
         return 1;
     }
-    for (PNODE node = Tree->last; node != nullptr;) {
-        PNODE previous = node->previous;
+    for (PNODE node = Tree->duplicates != 0 ? Tree->last : nullptr; node != nullptr;
+         node = node->previous) {
         for (PDUPNODE dup = node->last; dup != nullptr;) {
             PDUPNODE before = dup->previous;
             ks_hpfree(dup);
             dup = before;
         }
-        ks_hpfree(node);
-        node = previous;
     }
+    ks::tree::nodes::FreeAll(Tree);
     ks_hpfree(Tree);
     return 1;
 }

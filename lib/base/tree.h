@@ -7,9 +7,13 @@
 // insertion order on one node, every element in a DUPNODE of its own.
 // Cursors walk in order, search by key, and can also follow the tree's
 // shape (root, less child, greater child). A tree and its cursors live in one
-// heap, take no lock, and are used by one thread at a time.
+// heap, take no lock, and are used by one thread at a time. Nodes are taken
+// from blocks of the heap that hold several (tree_nodes.h); a removed node's
+// place serves the next insertion, and the blocks go back to the heap with
+// the tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/base/handle.h"
@@ -38,11 +42,16 @@ struct tagNODE {
     tagNODE* previous;  // neighbours in sorted order
     tagNODE* next;
     tagNODE* parent;
-    PDUPNODE first;  // the equal elements in insertion order (trees with
-    PDUPNODE last;   // duplicates); never empty while the node is in a tree
+    // Trees with duplicates only: the nodes of trees without them end here.
+    PDUPNODE first;  // the equal elements in insertion order; never empty
+    PDUPNODE last;   // while the node is in a tree
 };
 using NODE = tagNODE;
 using PNODE = tagNODE*;
+// Bytes of a node of a tree without duplicates.
+inline constexpr std::size_t kUniqueNodeSize = offsetof(tagNODE, first);
+
+struct tagNODECHUNK;  // a block of the heap holding nodes (tree_nodes.h)
 
 struct tagTREE {
     KSHEAP heap;     // heap of the tree, its nodes and its cursors
@@ -53,6 +62,9 @@ struct tagTREE {
     PNODE first;  // smallest node
     PNODE last;   // greatest node
     ks_trcompare* pproc;
+    tagNODECHUNK* chunks;       // the blocks the nodes lie in
+    PNODE spare;                // nodes of the chunks not in use, chained by `less`
+    std::uint32_t chunk_nodes;  // nodes of the next chunk
 };
 using TREE = tagTREE;
 using PTREE = tagTREE*;

@@ -21,15 +21,7 @@ TEST_P(CobolConcurrentRewriteTest, NoUpdateOfTwoProgramsIsLost) {
     if (connection.empty()) {
         GTEST_SKIP() << skipped_;
     }
-    db_.Exec("DROP TABLE \"COUNTERS\"");
-    ASSERT_TRUE(
-        db_.Exec("CREATE TABLE \"COUNTERS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" INTEGER)"));
-    ASSERT_TRUE(db_.Exec("INSERT INTO \"COUNTERS\" VALUES (1, 0)"));
-    Write("counters.rdf",
-          "[File]\nMaxRecLen=8\n[Fields]\n"
-          "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
-          "N=\"Column=N;Offset=4;Length=4;Type=9\"\n");
-    Write("sqlrecio.cfg", "[Files]\nCOUNTERS='TBL=COUNTERS;RDF=counters.rdf;" + connection + "'\n");
+    ASSERT_TRUE(MakeCounterFile(connection));
     // Run alone once, then twice side by side.
     std::string counter = Build(ks::test::ProgramSource("COUNTER"), true);
     ASSERT_EQ(Run(counter, "alone"), Expected("COUNTER"))

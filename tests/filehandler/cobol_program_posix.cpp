@@ -208,6 +208,21 @@ std::string CobolProgramTest::UseDatabase(const std::string& name) {
     return connection;
 }
 
+bool CobolProgramTest::MakeCounterFile(const std::string& connection) {
+    db_.Exec("DROP TABLE \"COUNTERS\"");
+    if (!db_.Exec(
+            "CREATE TABLE \"COUNTERS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" INTEGER)") ||
+        !db_.Exec("INSERT INTO \"COUNTERS\" VALUES (1, 0)")) {
+        return false;
+    }
+    Write("counters.rdf",
+          "[File]\nMaxRecLen=8\n[Fields]\n"
+          "ID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
+          "N=\"Column=N;Offset=4;Length=4;Type=9\"\n");
+    Write("sqlrecio.cfg", "[Files]\nCOUNTERS='TBL=COUNTERS;RDF=counters.rdf;" + connection + "'\n");
+    return true;
+}
+
 std::vector<std::string> CobolProgramTest::LogMessages() {
     std::vector<std::string> messages;
     for (const std::string& line : ReadFileLines(File("error.log"))) {

@@ -80,6 +80,10 @@ class CobolProgramTest : public FileHandlerTest {
     std::string UseDatabase(const std::string& name);
     // The log's lines without their time stamps.
     std::vector<std::string> LogMessages();
+    // The table COUNTERS, record 1 counting 0, made afresh on the database
+    // `db_` is connected to (`connection`), and the file of
+    // programs/counterfile.cpy mapped to it; false when the table fails.
+    bool MakeCounterFile(const std::string& connection);
 
     OdbcSession db_;
     std::string connection_;  // of `db_`

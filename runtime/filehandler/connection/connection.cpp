@@ -204,6 +204,8 @@ FHCONNECT* GetConnection(DBCHANDLE queue, FHENV& env, std::string_view specifica
     for (FHCONNECT* connection : env.connections) {
         if (spec.share_mode != kShareNo && connection->attributes == attributes) {
             if (connection->share == 1) {
+                // Its catalog is read afresh.
+                connection->snapshot.End(*connection);
                 return connection;
             }
             break;
@@ -230,6 +232,9 @@ SQLHDBC MakeLockConnection(FHCONNECT& connection) {
 }
 
 bool ExecuteSessionStatement(FHCONNECT& connection, SQLHDBC hdbc, std::string_view text) {
+    if (hdbc == connection.data) {
+        connection.snapshot.End(connection);
+    }
     Statement statement(hdbc);
     if (!statement.ok()) {
         PassOdbcDiagnostics(*connection.env, SQL_HANDLE_DBC, hdbc);
@@ -254,7 +259,8 @@ const FHTYPEINFO* FindTypeInfo(const FHCONNECT& connection, std::string_view typ
     return nullptr;
 }
 
-WritableScope::WritableScope(SQLHDBC hdbc) : hdbc_(hdbc) {
+WritableScope::WritableScope(FHCONNECT& connection) : hdbc_(connection.data) {
+    connection.snapshot.End(connection);
     SQLSetConnectAttr(hdbc_, SQL_ATTR_ACCESS_MODE, Value(SQL_MODE_READ_WRITE), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "lib/dbc/types.h"
 #include "lib/odbc/dbmskind.h"
 #include "lib/odbc/odbcapi.h"
+#include "runtime/filehandler/connection/readsnapshot.h"
 
 namespace ks::fh {
 
@@ -46,8 +47,9 @@ struct FHCONNECT {
     std::vector<FHTYPEINFO> types;
     SQLHDBC data = SQL_NULL_HDBC;
     SQLHDBC lock = SQL_NULL_HDBC;
-    char quote = '"';  // NUL: the data source quotes no identifiers
-    int share = 1;     // 1: serves further tables and one shared lock connection
+    char quote = '"';       // NUL: the data source quotes no identifiers
+    int share = 1;          // 1: serves further tables and one shared lock connection
+    ReadSnapshot snapshot;  // of the data connection
 };
 
 // The connection for a file specification: a shareable one with equal
@@ -73,9 +75,10 @@ const FHTYPEINFO* FindTypeInfo(const FHCONNECT& connection, std::string_view typ
 
 // While it lives, the data connection (declared read-only, since it only
 // reads) accepts changes: table definitions and scripts run in this scope.
+// The read transaction the data connection keeps ends first.
 class WritableScope {
   public:
-    explicit WritableScope(SQLHDBC hdbc);
+    explicit WritableScope(FHCONNECT& connection);
     ~WritableScope();
     WritableScope(const WritableScope&) = delete;
     WritableScope& operator=(const WritableScope&) = delete;

@@ -160,6 +160,16 @@ SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPAR
     return statement;
 }
 
+// Before a read statement: the data connection's read transaction is kept,
+// ended or begun (readsnapshot.h).
+void EnterSnapshot(FHFILE& file) {
+    FHCONNECT& connection = *file.connection;
+    const bool others_open = std::any_of(
+        connection.tables.begin(), connection.tables.end(),
+        [](const FHFILE* table) { return table->cursor && table->cursor->open != SQL_NULL_HSTMT; });
+    connection.snapshot.Enter(connection, others_open);
+}
+
 // Runs the query of the current key and relations; 0 or kResultOdbcFailed.
 TableResult RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
     if (cursor.open != SQL_NULL_HSTMT) {
@@ -179,6 +189,7 @@ TableResult RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
             BindValue(statement, number++, file.fields[part.field], part.value);
         }
     }
+    EnterSnapshot(file);
     if (!SQL_SUCCEEDED(SQLExecute(statement))) {
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
         return kResultOdbcFailed;
@@ -269,6 +280,7 @@ TableResult NextFirstValue(FHFILE& file, FHCURSOR& cursor, FHKEYPART& part) {
     }
     BindValue(statement, 1, field, part.value);
     SQLBindCol(statement, 1, next.c_type, next.data(), next.buffer_length, &next.indicator);
+    EnterSnapshot(file);
     TableResult result = ExecuteForOneRow(file, statement);
     SQLFreeStmt(statement, SQL_UNBIND);
     if (result != kResultOk) {

@@ -206,7 +206,7 @@ std::string ColumnList(const FHFILE& table, const FHKEY& key) {
 }
 
 bool Execute(DBCHANDLE queue, FHFILE& table, const std::string& text) {
-    WritableScope writable(table.connection->data);
+    WritableScope writable(*table.connection);
     Statement statement(table.connection->data);
     if (statement.Execute(*table.env, text)) {
         return true;
@@ -228,6 +228,7 @@ void CloseConnection(DBCHANDLE queue, FHCONNECT* connection) {
     while (!connection->tables.empty()) {
         CloseTableFile(queue, connection->tables.back());
     }
+    connection->snapshot.Close(*connection);
     for (SQLHDBC hdbc : {connection->lock, connection->data}) {
         if (hdbc != SQL_NULL_HDBC) {
             SQLDisconnect(hdbc);
@@ -292,7 +293,7 @@ bool RunTableScript(DBCHANDLE queue, FHENV& env, std::string_view name, Script s
     }
     bool ran = true;
     {
-        WritableScope writable(connection->data);
+        WritableScope writable(*connection);
         for (const std::string& statement : SplitScript(*text)) {
             Statement handle(connection->data);
             if (!handle.Execute(env, statement)) {
@@ -385,6 +386,7 @@ void CloseTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     auto& tables = connection->tables;
     tables.erase(std::remove(tables.begin(), tables.end(), pFile), tables.end());
     delete pFile;
+    connection->snapshot.End(*connection);
     if (connection->share == 0) {
         SQLEndTran(SQL_HANDLE_DBC, connection->data, SQL_COMMIT);
         CloseConnection(hMsgQueue, connection);

@@ -4,19 +4,7 @@
       * together must leave the counter 600 higher.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. COUNTER.
-       ENVIRONMENT DIVISION.
-       INPUT-OUTPUT SECTION.
-       FILE-CONTROL.
-           SELECT C-FILE ASSIGN TO "COUNTERS"
-               ORGANIZATION INDEXED ACCESS DYNAMIC
-               RECORD KEY C-ID FILE STATUS FS.
-       DATA DIVISION.
-       FILE SECTION.
-       FD C-FILE.
-       01 C-REC.
-          05 C-ID    PIC S9(9) COMP-5.
-          05 C-COUNT PIC S9(9) COMP-5.
-       WORKING-STORAGE SECTION.
+       COPY "counterfile.cpy".
        01 FS.
           05 FS1 PIC X.
           05 FS2 PIC X.

@@ -1,0 +1,37 @@
+// A read-only view of the header of an SQLite database's write-ahead log
+// index, the "-shm" file beside the database that every connection maps. The
+// header is two copies of 48 bytes, written by every commit of any
+// connection (its change counter and the log's last frame among them); a
+// writer fills the second copy first, a reader compares both, as SQLite's
+// own readers do.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace ks::fh {
+
+class WalIndexView {
+  public:
+    static constexpr std::size_t kHeaderSize = 48;
+    using Header = std::array<unsigned char, kHeaderSize>;
+
+    WalIndexView() = default;
+    ~WalIndexView();
+    WalIndexView(const WalIndexView&) = delete;
+    WalIndexView& operator=(const WalIndexView&) = delete;
+
+    // Maps the index of the database file `database`; false when it has
+    // none (not in write-ahead log mode, in memory) or it cannot be mapped.
+    bool Map(const std::string& database);
+    bool mapped() const { return base_ != nullptr; }
+    // The header; none when unmapped or while a writer changes it.
+    std::optional<Header> Read() const;
+
+  private:
+    const volatile unsigned char* base_ = nullptr;
+};
+
+}  // namespace ks::fh

@@ -1,0 +1,15 @@
+      * The file of the counter programs (COUNTER, OTHERCHG), from
+      * ENVIRONMENT DIVISION to their WORKING-STORAGE.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT C-FILE ASSIGN TO "COUNTERS"
+               ORGANIZATION INDEXED ACCESS DYNAMIC
+               RECORD KEY C-ID FILE STATUS FS.
+       DATA DIVISION.
+       FILE SECTION.
+       FD C-FILE.
+       01 C-REC.
+          05 C-ID    PIC S9(9) COMP-5.
+          05 C-COUNT PIC S9(9) COMP-5.
+       WORKING-STORAGE SECTION.
