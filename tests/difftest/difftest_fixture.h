@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ class DifferentialTest : public ::testing::TestWithParam<const char*> {
         ASSERT_TRUE(engine_->ok());
         const std::vector<TableRows> rows = DrawRows(Options().seed);
         for (const std::string& sql : EngineSetup(rows)) {
-            fprintf(stderr, "%s;\n", sql.c_str());
+            if (Options().echo) {
+                std::fprintf(stderr, "%s;\n", sql.c_str());
+            }
             ASSERT_FALSE(engine_->Run(sql).error) << sql;
         }
         for (const std::string& sql : SqliteSetup(rows)) {

@@ -1,4 +1,4 @@
-// GoogleTest's own options, then --seed=N and --queries=N.
+// GoogleTest's own options, then --seed=N, --queries=N and --echo.
 #include <gmock/gmock.h>
 
 #include <charconv>
@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     ks::difftest::RunOptions& options = ks::difftest::Options();
     for (int i = 1; i < argc; ++i) {
-        if (!ks::difftest::NumberOption(argv[i], "--seed=", options.seed) &&
-            !ks::difftest::NumberOption(argv[i], "--queries=", options.queries)) {
-            std::fprintf(stderr,
-                         "Unknown option %s; test_difftest takes --seed=N and --queries=N\n",
-                         argv[i]);
+        if (std::string_view(argv[i]) == "--echo") {
+            options.echo = true;
+        } else if (!ks::difftest::NumberOption(argv[i], "--seed=", options.seed) &&
+                   !ks::difftest::NumberOption(argv[i], "--queries=", options.queries)) {
+            std::fprintf(
+                stderr, "Unknown option %s; test_difftest takes --seed=N, --queries=N and --echo\n",
+                argv[i]);
             return 2;
         }
     }

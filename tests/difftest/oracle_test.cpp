@@ -1,5 +1,7 @@
 // Generated queries run on the engine and on SQLite over the same rows: the
 // same result, and no query of the dialect refused.
+#include <cstdio>
+
 #include "tests/difftest/difftest_fixture.h"
 
 namespace ks::difftest {
@@ -13,7 +15,9 @@ TEST_P(OracleTest, GeneratedQueriesGiveSqlitesRows) {
         const Query query = generator.Next();
         const std::string ours = Render(query, Side::kEngine);
         const std::string theirs = Render(query, Side::kSqlite);
-        fprintf(stderr, "%d: %s\n", i, ours.c_str());
+        if (Options().echo) {
+            std::fprintf(stderr, "-- %d\n%s;\n", i, ours.c_str());
+        }
         const sqlshell::Outcome engine = Engine(ours);
         const sqlshell::Outcome sqlite = Sqlite(theirs);
         std::string difference = Difference(engine, sqlite, SortedColumns(query));

@@ -86,7 +86,9 @@ std::string Render(const Query& query, Side side, const Variant& variant) {
         if (i > 0) {
             member.from_order.clear();
         }
-        text += RenderSelect(query.members[i], side, member);
+        const std::string select = RenderSelect(query.members[i], side, member);
+        text +=
+            query.parenthesized && i > 0 && side == Side::kEngine ? "((" + select + "))" : select;
     }
     for (size_t i = 0; i < query.order.size(); ++i) {
         text += (i == 0 ? " ORDER BY " : ", ") + std::to_string(query.order[i].first) +
@@ -200,14 +202,63 @@ QueryGenerator::Expr QueryGenerator::Number(const Scope& scope, int depth, bool 
     }
 }
 
-QueryGenerator::Expr QueryGenerator::Text(const Scope& scope) {
-    switch (Below(5)) {
+std::string QueryGenerator::TextLiteral() {
+    // Also values longer than some columns, and between the stored ones.
+    static const char* const kOthers[] = {"ABCD", "B20", "C", "ZZZZZ"};
+    if (Chance(20)) {
+        return std::string("'") + kOthers[Below(4)] + "'";
+    }
+    return "'" + CharValues()[Below(static_cast<int>(CharValues().size()))] + "'";
+}
+
+QueryGenerator::Expr QueryGenerator::Text(const Scope& scope, int depth) {
+    switch (depth <= 0 ? Below(3) : Below(9)) {
         case 0:
-            return {Both("'" + CharValues()[Below(static_cast<int>(CharValues().size()))] + "'"),
-                    Type::kChar};
+            return {Both(TextLiteral()), Type::kChar};
         case 1: {
             const Expr column = ColumnOf(scope, Type::kChar);
             return {{"UCASE(" + column.sql.engine + ")", "upper(" + column.sql.sqlite + ")"},
+                    Type::kChar};
+        }
+        case 3: {
+            // A CHAR value keeps its blanks in the dialect's string functions.
+            const Expr column = ColumnOf(scope, Type::kChar);
+            const Sql trimmed{"RTRIM(" + column.sql.engine + ")",
+                              "rtrim(" + column.sql.sqlite + ")"};
+            const Expr other = Text(scope, depth - 1);
+            const Sql right =
+                other.sql.engine.starts_with("'")
+                    ? other.sql
+                    : Sql{"RTRIM(" + other.sql.engine + ")", "rtrim(" + other.sql.sqlite + ")"};
+            return {{"CONCAT(" + trimmed.engine + ", " + right.engine + ")",
+                     "(" + trimmed.sqlite + " || " + right.sqlite + ")"},
+                    Type::kChar};
+        }
+        case 4: {
+            const Expr column = ColumnOf(scope, Type::kChar);
+            const std::string start = std::to_string(1 + Below(3));
+            const std::string length = std::to_string(1 + Below(3));
+            return {{"SUBSTRING(RTRIM(" + column.sql.engine + "), " + start + ", " + length + ")",
+                     "substr(rtrim(" + column.sql.sqlite + "), " + start + ", " + length + ")"},
+                    Type::kChar};
+        }
+        case 5: {
+            const Expr column = ColumnOf(scope, Type::kChar);
+            const std::string length = std::to_string(Below(4));
+            return {{"LEFT(" + column.sql.engine + ", " + length + ")",
+                     "rtrim(substr(" + column.sql.sqlite + ", 1, " + length + "))"},
+                    Type::kChar};
+        }
+        case 6: {
+            // The simple CASE and COALESCE (of values that are never NULL).
+            const Expr value = Number(scope, 0, true);
+            const Expr first = Text(scope, depth - 1);
+            const Expr other = Text(scope, depth - 1);
+            if (Chance(50)) {
+                return {"COALESCE(" + first.sql + ", " + other.sql + ")", Type::kChar};
+            }
+            return {"CASE " + value.sql + " WHEN " + Both(std::to_string(Below(8) - 2)) + " THEN " +
+                        first.sql + " ELSE " + other.sql + " END",
                     Type::kChar};
         }
         default:
@@ -216,7 +267,7 @@ QueryGenerator::Expr QueryGenerator::Text(const Scope& scope) {
 }
 
 QueryGenerator::Expr QueryGenerator::Value(const Scope& scope, Type type, int depth) {
-    return type == Type::kChar ? Text(scope) : Number(scope, depth, type == Type::kInt);
+    return type == Type::kChar ? Text(scope, depth) : Number(scope, depth, type == Type::kInt);
 }
 
 Sql QueryGenerator::Predicate(const Scope& scope, bool subqueries) {
@@ -244,9 +295,9 @@ Sql QueryGenerator::Predicate(const Scope& scope, bool subqueries) {
             std::string list;
             for (int i = 0, n = 1 + Below(4); i < n; ++i) {
                 list += i == 0 ? "" : ", ";
-                list += text
-                            ? "'" + CharValues()[Below(static_cast<int>(CharValues().size()))] + "'"
-                            : std::to_string(Below(20) - 5);
+                list += text         ? TextLiteral()
+                        : Chance(80) ? std::to_string(Below(20) - 5)
+                                     : std::string(Chance(50) ? "2.5" : "-0.25");
             }
             return value.sql + (Chance(30) ? " NOT IN (" : " IN (") + Both(list) + ")";
         }
@@ -270,7 +321,7 @@ Sql QueryGenerator::Predicate(const Scope& scope, bool subqueries) {
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 }
             }
-            const Expr value = Text(scope);
+            const Expr value = Text(scope, 1);
             return value.sql + (Chance(30) ? " NOT LIKE '" : " LIKE '") + Both(pattern) + "'";
         }
         case 4: {
@@ -345,8 +396,12 @@ Sql QueryGenerator::JoinLinks(const Scope& tables) {
     std::vector<Sql> links;
     for (size_t i = 1; i < tables.size(); ++i) {
         const Scope pair{tables[Below(static_cast<int>(i))], tables[i]};
-        const Expr left = ColumnOf({pair[0]}, Type::kInt);
-        const Expr right = ColumnOf({pair[1]}, Chance(80) ? Type::kInt : Type::kDec);
+        // Text links compare CHAR columns of different lengths.
+        const bool text = Chance(20);
+        const Expr left = ColumnOf({pair[0]}, text ? Type::kChar : Type::kInt);
+        const Expr right = ColumnOf({pair[1]}, text         ? Type::kChar
+                                               : Chance(80) ? Type::kInt
+                                                            : Type::kDec);
         links.push_back(left.sql + (Chance(85) ? " = " : " < ") + right.sql);
     }
     return Joined(links, " AND ");
@@ -393,9 +448,17 @@ QueryGenerator::Expr QueryGenerator::SetFunction(const Scope& scope) {
     }
 }
 
-Sql QueryGenerator::Having(const Scope& scope) {
+Sql QueryGenerator::Having(const Scope& scope, const std::vector<Expr>& groups) {
     Sql sql;
     for (int i = 0, n = 1 + Below(2); i < n; ++i) {
+        if (!groups.empty() && Chance(30)) {
+            const Expr& group = groups[Below(static_cast<int>(groups.size()))];
+            const Sql value =
+                Both(group.type == Type::kChar ? TextLiteral() : std::to_string(Below(12) - 2));
+            const Sql term = group.sql + " " + kComparisons[Below(6)] + " " + value;
+            sql = i == 0 ? term : "(" + sql + (Chance(50) ? " AND " : " OR ") + term + ")";
+            continue;
+        }
         Expr left = SetFunction(scope);
         while (left.type == Type::kChar) {
             left = SetFunction(scope);
@@ -447,8 +510,10 @@ Select QueryGenerator::Aggregate(std::vector<Type>& types) {
     }
     select.aggregate = true;
     if (Chance(60)) {
+        std::vector<Expr> groups;
         for (int i = 0, n = 1 + Below(2); i < n; ++i) {
             const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)));
+            groups.push_back(column);
             select.group.push_back(column.sql);
             if (Chance(80)) {
                 select.items.push_back(column.sql);
@@ -456,7 +521,7 @@ Select QueryGenerator::Aggregate(std::vector<Type>& types) {
             }
         }
         if (Chance(35)) {
-            select.having = Having(scope);
+            select.having = Having(scope, groups);
         }
     }
     for (int i = 0, n = 1 + Below(3); i < n; ++i) {
@@ -489,6 +554,7 @@ Query QueryGenerator::Next() {
             }
         }
     }
+    query.parenthesized = Chance(30);
     if (Chance(50)) {
         const int columns = static_cast<int>(query.types.size());
         for (int i = 0, n = 1 + Below(2); i < n && i < columns; ++i) {

@@ -8,7 +8,10 @@
 //     max(a, b)`;
 //   - AVG of an integer argument is an integer (the sum divided by the count,
 //     truncated): `(sum(x) / count(x))`;
-//   - UCASE is `upper`, MOD is `%`.
+//   - UNION members in parentheses are written without them;
+//   - UCASE is `upper`, MOD is `%`, CONCAT is `||`, SUBSTRING is `substr`,
+//     LEFT(c, n) is `rtrim(substr(c, 1, n))` (the engine's value of a CHAR
+//     column keeps its blanks; the shell drops trailing ones).
 //
 // Forms the generator leaves out, and why:
 //   - NULL anywhere (no NULL operand in the dialect; NULL is a value that
@@ -28,7 +31,9 @@
 //   - DECIMAL arguments of scalar functions (ABS(d) and the like): the
 //     dialect's functions take integers and doubles only and refuse a
 //     DECIMAL with "Type mismatch in an operation";
-//   - columns named K, M or G: the dialect reads them as size multipliers.
+//   - columns named K, M or G: the dialect reads them as size multipliers;
+//   - a statement in parentheses: a statement starts with its verb ("Missing
+//     statement (").
 #pragma once
 
 #include <cstdint>
@@ -66,6 +71,7 @@ struct Query {
     std::vector<bool> union_all;              // for members[1] on
     std::vector<std::pair<int, bool>> order;  // result column from 1, descending
     std::vector<Type> types;                  // of the result columns
+    bool parenthesized = false;               // the engine's text in parentheses, ORDER BY inside
 };
 
 // How the engine's text is written: every table by its unkeyed copy, and the
@@ -102,14 +108,15 @@ class QueryGenerator {
     Scope NewTables(int count, std::vector<Sql>& from, const Scope& outer);
     Expr ColumnOf(const Scope& scope, Type type);
     Expr Number(const Scope& scope, int depth, bool integer);
-    Expr Text(const Scope& scope);
+    std::string TextLiteral();
+    Expr Text(const Scope& scope, int depth);
     Expr Value(const Scope& scope, Type type, int depth);
     Sql Condition(const Scope& scope, int depth, bool subqueries);
     Sql Predicate(const Scope& scope, bool subqueries);
     Sql Subquery(const Scope& outer);
     Sql JoinLinks(const Scope& tables);
     Expr SetFunction(const Scope& scope);
-    Sql Having(const Scope& scope);
+    Sql Having(const Scope& scope, const std::vector<Expr>& groups);
     Select Plain(const std::vector<Type>& types, int max_tables);
     Select Aggregate(std::vector<Type>& types);
 

@@ -1,5 +1,7 @@
 // The run's seed and size: `--seed=N` and `--queries=N` on the command line of
-// test_difftest, for longer runs than the one CTest makes.
+// test_difftest, for longer runs than the one CTest makes; `--echo` writes the
+// statements that make the tables and the engine's text of every query the
+// oracle test runs to standard error, as input for sqlshell.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@ namespace ks::difftest {
 struct RunOptions {
     uint32_t seed = 20261213;
     int queries = 500;  // per check and file type
+    bool echo = false;
 };
 
 RunOptions& Options();
