@@ -473,20 +473,26 @@ Sql QueryGenerator::Having(const Scope& scope, const std::vector<Expr>& groups) 
     return sql;
 }
 
-Select QueryGenerator::Plain(const std::vector<Type>& types, int max_tables) {
-    Select select;
+QueryGenerator::Scope QueryGenerator::FromWhere(Select& select, int max_tables,
+                                                int condition_percent) {
     const int count = 1 + Below(max_tables);
     const Scope scope = NewTables(count, select.from, {});
     std::vector<Sql> where;
     if (count > 1 && Chance(85)) {
         where.push_back(JoinLinks(scope));
     }
-    if (Chance(75)) {
+    if (Chance(condition_percent)) {
         where.push_back(Condition(scope, 2, true));
     }
     if (!where.empty()) {
         select.where = where.size() == 1 ? where[0] : "(" + where[0] + ") AND " + where[1];
     }
+    return scope;
+}
+
+Select QueryGenerator::Plain(const std::vector<Type>& types, int max_tables) {
+    Select select;
+    const Scope scope = FromWhere(select, max_tables, 75);
     select.distinct = Chance(25);
     for (Type type : types) {
         select.items.push_back(Value(scope, type, 2).sql);
@@ -496,18 +502,7 @@ Select QueryGenerator::Plain(const std::vector<Type>& types, int max_tables) {
 
 Select QueryGenerator::Aggregate(std::vector<Type>& types) {
     Select select;
-    const int count = 1 + Below(3);
-    const Scope scope = NewTables(count, select.from, {});
-    std::vector<Sql> where;
-    if (count > 1 && Chance(85)) {
-        where.push_back(JoinLinks(scope));
-    }
-    if (Chance(60)) {
-        where.push_back(Condition(scope, 2, true));
-    }
-    if (!where.empty()) {
-        select.where = where.size() == 1 ? where[0] : "(" + where[0] + ") AND " + where[1];
-    }
+    const Scope scope = FromWhere(select, 3, 60);
     select.aggregate = true;
     if (Chance(60)) {
         std::vector<Expr> groups;

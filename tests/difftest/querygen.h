@@ -117,6 +117,9 @@ class QueryGenerator {
     Sql JoinLinks(const Scope& tables);
     Expr SetFunction(const Scope& scope);
     Sql Having(const Scope& scope, const std::vector<Expr>& groups);
+    // The FROM entries of 1 to `max_tables` tables, their join links and, at
+    // `condition_percent`, a condition.
+    Scope FromWhere(Select& select, int max_tables, int condition_percent);
     Select Plain(const std::vector<Type>& types, int max_tables);
     Select Aggregate(std::vector<Type>& types);
 
