@@ -6,11 +6,15 @@
 
 #include <cstdint>
 
+#ifndef KS_DIFFTEST_QUERIES
+#define KS_DIFFTEST_QUERIES 500
+#endif
+
 namespace ks::difftest {
 
 struct RunOptions {
     uint32_t seed = 20261213;
-    int queries = 500;  // per check and file type
+    int queries = KS_DIFFTEST_QUERIES;  // per check and file type
     bool echo = false;
 };
 
