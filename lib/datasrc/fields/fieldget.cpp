@@ -64,7 +64,9 @@ void ReadText(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) 
         }
         return;
     }
-    TrimmedText(value, c.data, column.length, column.nullable != 0);
+    // Behind an indicator byte (a temporary table's columns) an empty text
+    // is a value: the indicator tells null.
+    TrimmedText(value, c.data, column.length, column.nullable != 0 && column.indicator == 0);
 }
 
 void ReadBytes(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
