@@ -66,6 +66,10 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
         error = "cannot read";
         return false;
     }
+    return ScriptText(std::move(data), text, error);
+}
+
+bool ScriptText(std::string data, std::string& text, std::string& error) {
     if (!IsGzip(data)) {
         text = std::move(data);
         return true;

@@ -115,8 +115,12 @@ Translation TranslateScript(const sqlshell::Script& script, IndexForm form) {
         }
         out.record.sql = Untokenize(tokens[r]);
         out.constructs = FindConstructs(tokens[r]);
-        if (out.record.kind == RecordKind::kQuery) {
-            out.standard = StandardForm(tokens[r]);
+        out.standard = StandardForm(tokens[r]);
+        // A statement that changes rows runs in the standard meaning, so that
+        // the rows are those the script expects.
+        if (out.record.kind == RecordKind::kStatement && !out.standard.empty()) {
+            out.record.sql = std::move(out.standard);
+            out.standard.clear();
         }
     }
     return translation;

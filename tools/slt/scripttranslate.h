@@ -23,8 +23,10 @@ enum class IndexForm {
 struct TranslatedRecord {
     sqlshell::ScriptRecord record;  // in the dialect
     std::vector<Construct> constructs;
-    std::string standard;  // the standard meaning written out, when it differs
-    bool folded = false;   // a CREATE INDEX taken into its table's definition
+    // A query's standard meaning written out, when it differs (a statement
+    // is translated into its standard meaning).
+    std::string standard;
+    bool folded = false;  // a CREATE INDEX taken into its table's definition
 };
 
 struct Translation {

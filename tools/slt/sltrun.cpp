@@ -79,6 +79,9 @@ class FileRun {
             return true;
         }
         report_ << file_ << ": the catalog does not open\n";
+        for (const sqlshell::Message& m : engine->messages()) {
+            report_ << "    " << m.state << " " << m.text << "\n";
+        }
         ++counts_.failed;
         return false;
     }
@@ -108,6 +111,7 @@ class FileRun {
             if (entry.folded) {
                 continue;
             }
+            const bool label_known = record.label.empty() || runner.KnowsLabel(record.label);
             const std::string difference = runner.RunOne(record);
             if (record.kind != RecordKind::kStatement && record.kind != RecordKind::kQuery) {
                 continue;
@@ -116,7 +120,7 @@ class FileRun {
             keys[i] = ResultKey(outcome, record.types, SortMode::kRowSort);
             if (difference.empty()) {
                 ++counts_.passed;
-            } else if (const Difference* reason = Explain(entry, outcome, runner)) {
+            } else if (const Difference* reason = Explain(entry, outcome, label_known, runner)) {
                 ++counts_.not_in_dialect;
                 ++counts_.reasons[std::string(reason->name)];
             } else {
@@ -130,8 +134,9 @@ class FileRun {
     }
 
     // The intended difference that explains a failed record, or null.
+    // `label_known`: an earlier query of its label gave the label's result.
     const Difference* Explain(const TranslatedRecord& entry, const Outcome& outcome,
-                              ScriptRunner& runner) {
+                              bool label_known, ScriptRunner& runner) {
         for (Construct construct : entry.constructs) {
             const Difference& difference = DifferenceOf(construct);
             if (difference.refused && outcome.error && MatchesDifference(outcome, difference)) {
@@ -142,10 +147,12 @@ class FileRun {
             return nullptr;
         }
         // The dialect's meaning differs: the query must pass once the standard
-        // meaning is written out.
+        // meaning is written out, and its label takes that result.
         ScriptRecord standard = entry.record;
         standard.sql = entry.standard;
-        standard.label.clear();
+        if (!label_known) {
+            runner.ForgetLabel(standard.label);
+        }
         if (!runner.RunOne(standard).empty()) {
             return nullptr;
         }

@@ -90,6 +90,12 @@ void ScriptRunner::Start() {
     last_ = {};
 }
 
+void ScriptRunner::ForgetLabel(std::string_view label) {
+    if (const auto entry = labels_.find(label); entry != labels_.end()) {
+        labels_.erase(entry);
+    }
+}
+
 std::string ScriptRunner::RunOne(const ScriptRecord& record) {
     last_ = {};
     if (record.kind == RecordKind::kHashThreshold) {

@@ -49,6 +49,10 @@ class ScriptRunner {
     bool Applies(const ScriptRecord& record) const { return Decide(record) != Verdict::kSkip; }
     std::string RunOne(const ScriptRecord& record);
     const Outcome& last_outcome() const { return last_; }
+    // Whether a query of `label` gave its result already; ForgetLabel lets
+    // the next query of the label give it anew.
+    bool KnowsLabel(std::string_view label) const { return labels_.contains(label); }
+    void ForgetLabel(std::string_view label);
 
   private:
     enum class Verdict { kSkip, kRun, kRunMissing };
