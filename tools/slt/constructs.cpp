@@ -24,11 +24,6 @@ bool IsSign(const Token& token) {
     return token.Is("+") || token.Is("-");
 }
 
-bool IsComparison(const Token& token) {
-    return token.Is("=") || token.Is("<>") || token.Is("<") || token.Is(">") || token.Is("<=") ||
-           token.Is(">=");
-}
-
 bool IsAggregate(const Token& token) {
     return token.Is("COUNT") || token.Is("SUM") || token.Is("AVG") || token.Is("MIN") ||
            token.Is("MAX");
@@ -284,7 +279,7 @@ class Finder {
         }
         const Token& prev = t_[open - 1];
         return prev.Is("IN") || prev.Is("EXISTS") || prev.Is("ANY") || prev.Is("ALL") ||
-               prev.Is("SOME") || IsComparison(prev) || prev.Is("(") || prev.Is("UNION") ||
+               prev.Is("SOME") || prev.IsComparison() || prev.Is("(") || prev.Is("UNION") ||
                prev.Is("INTERSECT") || prev.Is("EXCEPT");
     }
 

@@ -11,11 +11,6 @@
 namespace ks::slt {
 namespace {
 
-bool IsComparison(const Token& token) {
-    return token.Is("=") || token.Is("<>") || token.Is("<") || token.Is(">") || token.Is("<=") ||
-           token.Is(">=");
-}
-
 bool IsWordOf(const Token& token, const auto& words) {
     return token.kind == Token::Kind::kWord &&
            std::find(words.begin(), words.end(), token.upper) != words.end();
@@ -38,7 +33,8 @@ std::size_t OperandStart(const Tokens& t, std::size_t end) {
                 break;
             }
             --depth;
-        } else if (depth == 0 && (token.Is(",") || IsComparison(token) || IsWordOf(token, stops))) {
+        } else if (depth == 0 &&
+                   (token.Is(",") || token.IsComparison() || IsWordOf(token, stops))) {
             break;
         }
         --i;
@@ -61,24 +57,12 @@ std::size_t OperandEnd(const Tokens& t, std::size_t begin) {
             if (depth-- == 0) {
                 break;
             }
-        } else if (depth == 0 && (token.Is(",") || IsComparison(token) || IsWordOf(token, stops) ||
+        } else if (depth == 0 && (token.Is(",") || token.IsComparison() || IsWordOf(token, stops) ||
                                   (token.Is("IN") && i > begin))) {
             break;
         }
     }
     return i;
-}
-
-Token Symbol(std::string_view text) {
-    Token token;
-    token.text = text;
-    token.upper = text;
-    if (std::isalpha(static_cast<unsigned char>(text[0])) != 0) {
-        token.kind = Token::Kind::kWord;
-    } else if (std::isdigit(static_cast<unsigned char>(text[0])) != 0) {
-        token.kind = Token::Kind::kNumber;
-    }
-    return token;
 }
 
 void Append(Tokens& out, const Tokens& t, std::size_t begin, std::size_t end) {
@@ -108,17 +92,17 @@ bool AsymmetricBetween(Tokens& t) {
     Tokens out;
     Append(out, t, 0, left);
     if (negated) {
-        out.push_back(Symbol("NOT"));
+        out.push_back(MakeToken("NOT"));
     }
-    out.push_back(Symbol("("));
+    out.push_back(MakeToken("("));
     Append(out, t, left, left_end);
-    out.push_back(Symbol(">="));
+    out.push_back(MakeToken(">="));
     Append(out, t, low, low_end);
-    out.push_back(Symbol("AND"));
+    out.push_back(MakeToken("AND"));
     Append(out, t, left, left_end);
-    out.push_back(Symbol("<="));
+    out.push_back(MakeToken("<="));
     Append(out, t, high, high_end);
-    out.push_back(Symbol(")"));
+    out.push_back(MakeToken(")"));
     Append(out, t, high_end, t.size());
     t = std::move(out);
     return true;
@@ -136,11 +120,11 @@ bool AverageOverDoubles(Tokens& t) {
             continue;
         }
         Tokens inner;
-        inner.push_back(Symbol("("));
+        inner.push_back(MakeToken("("));
         Append(inner, t, i + 2, close);
-        inner.push_back(Symbol(")"));
-        inner.push_back(Symbol("*"));
-        inner.push_back(Symbol("1.0"));
+        inner.push_back(MakeToken(")"));
+        inner.push_back(MakeToken("*"));
+        inner.push_back(MakeToken("1.0"));
         t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 2),
                 t.begin() + static_cast<std::ptrdiff_t>(close));
         t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 2), inner.begin(), inner.end());
@@ -154,9 +138,9 @@ bool AverageOverDoubles(Tokens& t) {
 Tokens ToDialect(Tokens tokens) {
     for (Token& token : tokens) {
         if (token.Is("!=")) {
-            token = Symbol("<>");
+            token = MakeToken("<>");
         } else if (token.Is("==")) {
-            token = Symbol("=");
+            token = MakeToken("=");
         }
     }
     std::vector<std::size_t> drop;
@@ -202,7 +186,7 @@ std::vector<std::string> FromOrders(const Tokens& tokens, int shuffles, std::uin
         Append(out, tokens, 0, list.from + 1);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             if (k > 0) {
-                out.push_back(Symbol(","));
+                out.push_back(MakeToken(","));
             }
             Append(out, tokens, entries[k].first, entries[k].second);
         }

@@ -12,18 +12,6 @@ namespace {
 
 using sqlshell::RecordKind;
 
-Token Word(std::string_view text) {
-    Token token;
-    token.kind = std::isdigit(static_cast<unsigned char>(text[0])) != 0 ? Token::Kind::kNumber
-                                                                        : Token::Kind::kWord;
-    if (text == "(" || text == ")" || text == ",") {
-        token.kind = Token::Kind::kSymbol;
-    }
-    token.text = text;
-    token.upper = text;
-    return token;
-}
-
 bool IsCreateTable(const Tokens& t) {
     return t.size() > 3 && t[0].Is("CREATE") && t[1].Is("TABLE");
 }
@@ -32,9 +20,9 @@ bool IsCreateTable(const Tokens& t) {
 void TextAsVarchar(Tokens& t) {
     for (std::size_t i = 3; i < t.size(); ++i) {
         if (t[i].Is("TEXT") && (t[i - 1].kind == Token::Kind::kWord)) {
-            t[i] = Word("VARCHAR");
+            t[i] = MakeToken("VARCHAR");
             t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                     {Word("("), Word(std::to_string(kTextLength)), Word(")")});
+                     {MakeToken("("), MakeToken(std::to_string(kTextLength)), MakeToken(")")});
         }
     }
 }
@@ -59,7 +47,7 @@ bool IndexAsKey(const Tokens& t, std::string& table, Tokens& key) {
     if (close + 1 != t.size()) {
         return false;
     }
-    key = {Word(unique ? "UNIQUE" : "DUPLICATE"), Word("(")};
+    key = {MakeToken(unique ? "UNIQUE" : "DUPLICATE"), MakeToken("(")};
     for (std::size_t k = i + 2; k < close; ++k) {
         if (t[k].Is("ASC") || t[k].Is("DESC")) {
             continue;
@@ -69,7 +57,7 @@ bool IndexAsKey(const Tokens& t, std::string& table, Tokens& key) {
         }
         key.push_back(t[k]);
     }
-    key.push_back(Word(")"));
+    key.push_back(MakeToken(")"));
     return true;
 }
 
@@ -100,7 +88,7 @@ Translation TranslateScript(const sqlshell::Script& script, IndexForm form) {
                 Tokens& create = tokens[tables[table]];
                 const std::size_t close = ClosingParen(create, 3);
                 if (close < create.size()) {
-                    key.insert(key.begin(), Word(","));
+                    key.insert(key.begin(), MakeToken(","));
                     create.insert(create.begin() + static_cast<std::ptrdiff_t>(close), key.begin(),
                                   key.end());
                 }

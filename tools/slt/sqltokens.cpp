@@ -106,6 +106,18 @@ Tokens Tokenize(std::string_view sql) {
     return tokens;
 }
 
+Token MakeToken(std::string_view text) {
+    Token token;
+    token.text = text;
+    token.upper = text;
+    if (!text.empty() && IsWordStart(text[0])) {
+        token.kind = Token::Kind::kWord;
+    } else if (!text.empty() && IsDigit(text[0])) {
+        token.kind = Token::Kind::kNumber;
+    }
+    return token;
+}
+
 std::string Untokenize(const Tokens& tokens) {
     std::string sql;
     for (const Token& token : tokens) {

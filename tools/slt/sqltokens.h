@@ -16,11 +16,17 @@ struct Token {
     std::string upper;  // a word folded to upper case; else the text
 
     bool Is(std::string_view word) const { return upper == word; }
+    bool IsComparison() const {
+        return Is("=") || Is("<>") || Is("<") || Is(">") || Is("<=") || Is(">=");
+    }
 };
 using Tokens = std::vector<Token>;
 
 // The tokens of `sql`; comments are left out.
 Tokens Tokenize(std::string_view sql);
+
+// One token as the translation writes it: a word, a number or a symbol.
+Token MakeToken(std::string_view text);
 
 // The tokens written back, one blank between two.
 std::string Untokenize(const Tokens& tokens);
