@@ -85,10 +85,16 @@ TEST(SltRun, CountsPassedFailedAndNotInDialect) {
         {"BETWEEN does not excuse another wrong result",
          "query I rowsort\nSELECT pk FROM tab1 WHERE col0 BETWEEN 4 AND 6\n----\n3\n", 0, 1, 0,
          nullptr},
-        {"an inner query reusing its table's name is refused",
-         "query I rowsort\nSELECT pk FROM tab0 WHERE col0 > (SELECT MIN(col0) FROM tab0)\n----\n"
-         "0\n2\n3\n",
+        {"an inner query naming its table's name with a column is refused",
+         "query I rowsort\nSELECT pk FROM tab0 WHERE col0 > (SELECT MIN(tab0.col0) FROM tab0)\n"
+         "----\n0\n2\n3\n",
          0, 0, 1, "reused correlation name"},
+        {"an inner query reusing its table's name gets its own correlation name",
+         "query I rowsort\nSELECT pk FROM tab0 WHERE col0 > (SELECT MIN(col0) FROM tab1)\n----\n"
+         "0\n2\n3\n\n"
+         "query I rowsort\nSELECT pk FROM tab1 WHERE col0 IN (SELECT col0 FROM tab1 WHERE pk > 1)\n"
+         "----\n2\n3\n",
+         2, 0, 0, nullptr},
         {"a refused construct elsewhere is a failure",
          "query I rowsort\nSELECT pk FROM tab0 WHERE col0 IN (SELECT col0 FROM "
          "tab1)\n----\n0\n1\n2\n3\n",

@@ -39,6 +39,12 @@ TEST(SltTranslate, RespellsWhatTheDialectHasUnderAnotherName) {
          "SELECT * FROM tab0 cor0 , tab1 cor1 WHERE 1 = 1"},
         {"SELECT a FROM t1 WHERE EXISTS (SELECT 1 FROM t1 AS y)",
          "SELECT a FROM t1 WHERE EXISTS ( SELECT 1 FROM t1 y )"},
+        {"SELECT pk FROM tab0 WHERE col0 IN (SELECT col3 FROM tab0 WHERE col3 < 7) OR pk IN "
+         "(SELECT pk FROM tab0)",
+         "SELECT pk FROM tab0 WHERE col0 IN ( SELECT col3 FROM tab0 TAB0_1 WHERE col3 < 7 ) OR "
+         "pk IN ( SELECT pk FROM tab0 TAB0_2 )"},
+        {"SELECT a FROM t1 WHERE a > (SELECT MIN(t1.b) FROM t1)",
+         "SELECT a FROM t1 WHERE a > ( SELECT MIN ( t1 . b ) FROM t1 )"},
     };
     for (const auto& [sql, want] : cases) {
         EXPECT_EQ(Dialect(sql), want) << sql;
@@ -129,8 +135,9 @@ TEST(SltConstructs, FindsEachConstructOfTheList) {
         {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression}},
         {"SELECT a FROM t INTERSECT SELECT b FROM u", {C::kIntersectExcept}},
         {"SELECT a FROM t UNION (SELECT b FROM u)", {C::kParenthesisedUnion}},
-        {"SELECT a FROM t WHERE a > (SELECT AVG(a) FROM t)",
+        {"SELECT a FROM t WHERE a > (SELECT AVG(t.a) FROM t)",
          {C::kReusedCorrelationName, C::kIntegerAverage}},
+        {"SELECT a FROM t WHERE a > (SELECT MIN(a) FROM t)", {}},
         {"SELECT a FROM t WHERE EXISTS (SELECT 1 FROM t x WHERE x.a < t.a)", {}},
         {"SELECT a FROM t UNION SELECT a FROM t", {}},
         {"SELECT a FROM t CROSS JOIN u", {C::kJoinWithoutOuter}},

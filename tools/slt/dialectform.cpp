@@ -133,6 +133,39 @@ bool AverageOverDoubles(Tokens& t) {
     return changed;
 }
 
+// A table of a subquery named as a table of its outer query: the inner one
+// gets a correlation name of its own where the subquery never qualifies a
+// column with the name (so every reference keeps its table).
+Tokens OwnCorrelationNames(Tokens tokens) {
+    const std::vector<FromList> lists = FromLists(tokens);
+    std::vector<std::pair<std::size_t, std::string>> aliases;  // after token: name
+    for (const FromList& inner : lists) {
+        for (const auto& [begin, end] : inner.entries) {
+            if (end != begin + 1 || tokens[begin].kind != Token::Kind::kWord) {
+                continue;
+            }
+            const std::string& name = tokens[begin].upper;
+            const bool reused = std::any_of(lists.begin(), lists.end(), [&](const FromList& outer) {
+                return &outer != &inner && inner.from > outer.scope_begin &&
+                       inner.from < outer.scope_end &&
+                       std::find(outer.names.begin(), outer.names.end(), name) != outer.names.end();
+            });
+            bool qualified = false;
+            for (std::size_t i = inner.scope_begin; i + 1 < inner.scope_end; ++i) {
+                qualified = qualified || (tokens[i].upper == name && tokens[i + 1].Is("."));
+            }
+            if (reused && !qualified) {
+                aliases.emplace_back(begin + 1, name + "_" + std::to_string(aliases.size() + 1));
+            }
+        }
+    }
+    for (auto at = aliases.rbegin(); at != aliases.rend(); ++at) {
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at->first),
+                      MakeToken(at->second));
+    }
+    return tokens;
+}
+
 }  // namespace
 
 Tokens ToDialect(Tokens tokens) {
@@ -157,7 +190,7 @@ Tokens ToDialect(Tokens tokens) {
     for (std::size_t i : drop) {
         tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    return tokens;
+    return OwnCorrelationNames(std::move(tokens));
 }
 
 std::string StandardForm(const Tokens& tokens) {

@@ -12,7 +12,9 @@
 namespace ks::slt {
 
 // The dialect's spelling of what it has under another: no AS before a
-// correlation name, "<>" for "!=", "=" for "==".
+// correlation name, "<>" for "!=", "=" for "==", and a correlation name of
+// its own for a table of a subquery that its outer query names alike (where
+// the subquery never qualifies a column with that name).
 Tokens ToDialect(Tokens tokens);
 
 // The statement with the standard meaning written out in the dialect:

@@ -28,8 +28,9 @@ const std::vector<Difference>& Differences() {
         {Construct::kParenthesisedUnion, "parenthesised UNION",
          "UNION operands are not grouped in parentheses", true, "", ""},
         {Construct::kReusedCorrelationName, "reused correlation name",
-         "correlation names are unique across a query and all its subqueries", true, "42000",
-         "Duplicate correlation name"},
+         "correlation names are unique across a query and all its subqueries (the harness "
+         "renames the inner table where the subquery never qualifies a column with its name)",
+         true, "42000", "Duplicate correlation name"},
         {Construct::kJoinWithoutOuter, "JOIN without OUTER",
          "joins are written LEFT OUTER JOIN or INNER JOIN ... ON; bare, CROSS and NATURAL JOIN "
          "and USING are not in the dialect",
