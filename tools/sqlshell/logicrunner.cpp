@@ -84,10 +84,34 @@ ScriptRunner::Verdict ScriptRunner::Decide(const ScriptRecord& record) const {
     return missing ? Verdict::kRunMissing : Verdict::kRun;
 }
 
-RunCounts ScriptRunner::Run(const Script& script, std::string_view file) {
-    RunCounts counts;
+void ScriptRunner::Start() {
     threshold_ = kDefaultThreshold;
     labels_.clear();
+    last_ = {};
+}
+
+void ScriptRunner::ForgetLabel(std::string_view label) {
+    if (const auto entry = labels_.find(label); entry != labels_.end()) {
+        labels_.erase(entry);
+    }
+}
+
+std::string ScriptRunner::RunOne(const ScriptRecord& record) {
+    last_ = {};
+    if (record.kind == RecordKind::kHashThreshold) {
+        threshold_ = record.threshold;
+        return {};
+    }
+    if (record.kind == RecordKind::kUser) {
+        engine_.SetUser(record.user);
+        return {};
+    }
+    return Check(record);
+}
+
+RunCounts ScriptRunner::Run(const Script& script, std::string_view file) {
+    RunCounts counts;
+    Start();
     for (const ScriptProblem& problem : script.problems) {
         report_ << file << ":" << problem.line << ": unreadable: " << problem.text << "\n";
         ++counts.failed;
@@ -102,15 +126,11 @@ RunCounts ScriptRunner::Run(const Script& script, std::string_view file) {
             counts.halted = true;
             break;
         }
-        if (record.kind == RecordKind::kHashThreshold) {
-            threshold_ = record.threshold;
+        if (record.kind == RecordKind::kHashThreshold || record.kind == RecordKind::kUser) {
+            RunOne(record);
             continue;
         }
-        if (record.kind == RecordKind::kUser) {
-            engine_.SetUser(record.user);
-            continue;
-        }
-        const std::string difference = Check(record);
+        const std::string difference = RunOne(record);
         if (verdict == Verdict::kRunMissing) {
             if (difference.empty()) {
                 ++counts.now_passing;
@@ -132,16 +152,16 @@ RunCounts ScriptRunner::Run(const Script& script, std::string_view file) {
 std::string ScriptRunner::Check(const ScriptRecord& record) {
     if (record.kind == RecordKind::kCursor || record.kind == RecordKind::kFetch) {
         const bool open = record.kind == RecordKind::kCursor;
-        const Outcome outcome = open ? engine_.OpenCursor(record.cursor, record.sql)
-                                     : engine_.FetchCursor(record.cursor);
-        if (outcome.error) {
-            return (open ? "cursor did not open:" : "fetch failed:") + MessagesText(outcome);
+        last_ = open ? engine_.OpenCursor(record.cursor, record.sql)
+                     : engine_.FetchCursor(record.cursor);
+        if (last_.error) {
+            return (open ? "cursor did not open:" : "fetch failed:") + MessagesText(last_);
         }
-        return open || !outcome.rows.empty() ? std::string() : "fetch found no row";
+        return open || !last_.rows.empty() ? std::string() : "fetch found no row";
     }
-    const Outcome outcome = engine_.Run(record.sql);
-    return record.kind == RecordKind::kQuery ? CheckQuery(record, outcome)
-                                             : CheckStatement(record, outcome);
+    last_ = engine_.Run(record.sql);
+    return record.kind == RecordKind::kQuery ? CheckQuery(record, last_)
+                                             : CheckStatement(record, last_);
 }
 
 std::string ScriptRunner::CheckStatement(const ScriptRecord& record, const Outcome& outcome) const {

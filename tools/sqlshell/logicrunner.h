@@ -40,6 +40,20 @@ class ScriptRunner {
     // Runs the records of `script` (read from `file`) in order.
     RunCounts Run(const Script& script, std::string_view file);
 
+    // One record at a time, for runners of their own: Start before the
+    // first; Applies tells whether the record's skipif and onlyif lines let
+    // it run here; RunOne runs it (hash-threshold and user take effect) and
+    // gives what differs from what it expects, empty when it passes.
+    // last_outcome() is what the engine gave for its statement or query.
+    void Start();
+    bool Applies(const ScriptRecord& record) const { return Decide(record) != Verdict::kSkip; }
+    std::string RunOne(const ScriptRecord& record);
+    const Outcome& last_outcome() const { return last_; }
+    // Whether a query of `label` gave its result already; ForgetLabel lets
+    // the next query of the label give it anew.
+    bool KnowsLabel(std::string_view label) const { return labels_.contains(label); }
+    void ForgetLabel(std::string_view label);
+
   private:
     enum class Verdict { kSkip, kRun, kRunMissing };
     Verdict Decide(const ScriptRecord& record) const;
@@ -51,6 +65,7 @@ class ScriptRunner {
     Engine& engine_;
     std::ostream& report_;
     long threshold_ = 0;
+    Outcome last_;
     std::map<std::string, std::string, std::less<>> labels_;  // label: hash line
 };
 

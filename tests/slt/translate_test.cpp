@@ -1,0 +1,178 @@
+// Translation of published scripts into the dialect: tokens, DDL, CREATE
+// INDEX as keys, respelling, the standard meaning written out, FROM orders,
+// and the constructs of the list of intended differences.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/slt/constructs.h"
+#include "tools/slt/dialectform.h"
+#include "tools/slt/scripttranslate.h"
+#include "tools/slt/sqltokens.h"
+
+namespace ks::slt {
+namespace {
+
+std::string Dialect(const std::string& sql) {
+    return Untokenize(ToDialect(Tokenize(sql)));
+}
+
+TEST(SltTokens, KeepLiteralsAndFoldWords) {
+    const Tokens tokens = Tokenize("select 'it''s' , \"Mixed\" , 1.5e3 , -- note\n a<=b||c");
+    std::vector<std::string> texts;
+    for (const Token& t : tokens) {
+        texts.push_back(t.upper);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"SELECT", "'it''s'", ",", "\"Mixed\"", ",", "1.5e3",
+                                               ",", "A", "<=", "B", "||", "C"}));
+    EXPECT_EQ(tokens[0].text, "select");
+}
+
+TEST(SltTranslate, RespellsWhatTheDialectHasUnderAnotherName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"SELECT a FROM t1 AS x WHERE x.a != 1", "SELECT a FROM t1 x WHERE x . a <> 1"},
+        {"SELECT a AS b FROM t1", "SELECT a AS b FROM t1"},
+        {"SELECT * FROM tab0 AS cor0, tab1 AS cor1 WHERE 1 == 1",
+         "SELECT * FROM tab0 cor0 , tab1 cor1 WHERE 1 = 1"},
+        {"SELECT a FROM t1 WHERE EXISTS (SELECT 1 FROM t1 AS y)",
+         "SELECT a FROM t1 WHERE EXISTS ( SELECT 1 FROM t1 y )"},
+        {"SELECT pk FROM tab0 WHERE col0 IN (SELECT col3 FROM tab0 WHERE col3 < 7) OR pk IN "
+         "(SELECT pk FROM tab0)",
+         "SELECT pk FROM tab0 WHERE col0 IN ( SELECT col3 FROM tab0 TAB0_1 WHERE col3 < 7 ) OR "
+         "pk IN ( SELECT pk FROM tab0 TAB0_2 )"},
+        {"SELECT a FROM t1 WHERE a > (SELECT MIN(t1.b) FROM t1)",
+         "SELECT a FROM t1 WHERE a > ( SELECT MIN ( t1 . b ) FROM t1 )"},
+    };
+    for (const auto& [sql, want] : cases) {
+        EXPECT_EQ(Dialect(sql), want) << sql;
+    }
+}
+
+TEST(SltTranslate, WritesOutTheStandardMeaning) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"SELECT pk FROM t WHERE col0 BETWEEN 5 AND 2 OR col3 > 1",
+         "SELECT pk FROM t WHERE ( col0 >= 5 AND col0 <= 2 ) OR col3 > 1"},
+        {"SELECT pk FROM t WHERE NOT (col0 + 1 NOT BETWEEN b - 2 AND d + 2)",
+         "SELECT pk FROM t WHERE NOT ( NOT ( col0 + 1 >= b - 2 AND col0 + 1 <= d + 2 ) )"},
+        {"SELECT CASE WHEN a BETWEEN 1 AND 2 THEN 1 END FROM t",
+         "SELECT CASE WHEN ( a >= 1 AND a <= 2 ) THEN 1 END FROM t"},
+        {"SELECT AVG(col0), AVG(DISTINCT col1) FROM t",
+         "SELECT AVG ( ( col0 ) * 1.0 ) , AVG ( DISTINCT col1 ) FROM t"},
+        {"SELECT a FROM t WHERE a > 1", ""},
+    };
+    for (const auto& [sql, want] : cases) {
+        EXPECT_EQ(StandardForm(Tokenize(sql)), want) << sql;
+    }
+}
+
+TEST(SltTranslate, ReordersPlainFromListsOnly) {
+    const std::vector<std::string> orders =
+        FromOrders(Tokenize("SELECT x1, x2 FROM t1, t2 a, t3 WHERE a1 = b2"), 2, 1);
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0], "SELECT x1 , x2 FROM t3 , t2 a , t1 WHERE a1 = b2");
+    for (const std::string& order : orders) {
+        for (const char* entry : {"t1", "t2 a", "t3"}) {
+            EXPECT_NE(order.find(entry), std::string::npos) << order;
+        }
+    }
+    for (const char* sql : {"SELECT * FROM t1, t2", "SELECT a FROM t1",
+                            "SELECT a FROM t1, t2 WHERE a IN (SELECT b FROM t3)",
+                            "SELECT a FROM t1 LEFT OUTER JOIN t2 ON a = b, t3"}) {
+        EXPECT_TRUE(FromOrders(Tokenize(sql), 2, 1).empty()) << sql;
+    }
+}
+
+TEST(SltTranslate, FoldsIndexesIntoTheirTablesOrLeavesThemOut) {
+    sqlshell::Script script;
+    auto statement = [&](std::string sql) {
+        sqlshell::ScriptRecord record;
+        record.line = static_cast<int>(script.records.size()) + 1;
+        record.sql = std::move(sql);
+        script.records.push_back(record);
+    };
+    statement("CREATE TABLE tab1(pk INTEGER PRIMARY KEY, col0 INTEGER, col2 TEXT)");
+    statement("CREATE INDEX idx_1 on tab1 (col0)");
+    statement("CREATE UNIQUE INDEX idx_2 ON tab1 (col0 DESC, col2)");
+    statement("CREATE INDEX idx_3 ON nosuch (col0)");
+    statement("DROP INDEX idx_1");
+
+    const Translation keyed = TranslateScript(script, IndexForm::kKeys);
+    ASSERT_EQ(keyed.records.size(), 5u);
+    EXPECT_TRUE(keyed.indexes);
+    EXPECT_EQ(keyed.records[0].record.sql,
+              "CREATE TABLE tab1 ( pk INTEGER PRIMARY KEY , col0 INTEGER , col2 VARCHAR ( 64 ) , "
+              "DUPLICATE ( col0 ) , UNIQUE ( col0 , col2 ) )");
+    EXPECT_TRUE(keyed.records[1].folded);
+    EXPECT_TRUE(keyed.records[2].folded);
+    EXPECT_FALSE(keyed.records[3].folded);
+    EXPECT_EQ(keyed.records[3].constructs, std::vector<Construct>{Construct::kIndexStatement});
+    EXPECT_EQ(keyed.records[4].constructs, std::vector<Construct>{Construct::kIndexStatement});
+
+    const Translation bare = TranslateScript(script, IndexForm::kNone);
+    EXPECT_EQ(bare.records[0].record.sql,
+              "CREATE TABLE tab1 ( pk INTEGER PRIMARY KEY , col0 INTEGER , col2 VARCHAR ( 64 ) )");
+    EXPECT_TRUE(bare.records[1].folded);
+}
+
+TEST(SltConstructs, FindsEachConstructOfTheList) {
+    using C = Construct;
+    const std::vector<std::pair<std::string, std::set<C>>> cases = {
+        {"SELECT a FROM t WHERE a = NULL", {C::kNullOperand}},
+        {"SELECT a FROM t WHERE a IS NOT NULL AND NOT b IS NULL", {}},
+        {"INSERT INTO t VALUES (1, NULL, 'x', -2)", {}},
+        {"UPDATE t SET a = NULL WHERE b = 1", {}},
+        {"SELECT CASE WHEN a > 1 THEN NULL ELSE a END FROM t", {}},
+        {"SELECT CAST(a AS INTEGER) FROM t", {C::kCast}},
+        {"SELECT - - a FROM t", {C::kSignChain}},
+        {"SELECT a - - 1, a - + b FROM t", {}},
+        {"SELECT (SELECT MAX(b) FROM u) FROM t", {C::kSubqueryAsValue}},
+        {"SELECT a FROM t WHERE a > (SELECT MAX(b) FROM u) AND a IN (SELECT b FROM u)", {}},
+        {"SELECT COUNT(a), COUNT(*), COUNT(DISTINCT a) FROM t", {C::kCountOfExpression}},
+        {"SELECT SUM(ALL a) FROM t", {C::kAggregateAll}},
+        {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression}},
+        {"SELECT a FROM t INTERSECT SELECT b FROM u", {C::kIntersectExcept}},
+        {"SELECT a FROM t UNION (SELECT b FROM u)", {C::kParenthesisedUnion}},
+        {"SELECT a FROM t WHERE a > (SELECT AVG(t.a) FROM t)",
+         {C::kReusedCorrelationName, C::kIntegerAverage}},
+        {"SELECT a FROM t WHERE a > (SELECT MIN(a) FROM t)", {}},
+        {"SELECT a FROM t WHERE EXISTS (SELECT 1 FROM t x WHERE x.a < t.a)", {}},
+        {"SELECT a FROM t UNION SELECT a FROM t", {}},
+        {"SELECT a FROM t CROSS JOIN u", {C::kJoinWithoutOuter}},
+        {"SELECT a FROM t INNER JOIN u ON a = b", {}},
+        {"SELECT a FROM t WHERE a IN (1, b)", {C::kInListExpression}},
+        {"SELECT a FROM t WHERE a IN (1, NULL)", {C::kInListExpression}},
+        {"SELECT a FROM t WHERE a IN ()", {C::kInListExpression}},
+        {"SELECT a FROM t WHERE a NOT IN (1, -2, 'x')", {}},
+        {"SELECT 1", {C::kSelectWithoutFrom}},
+        {"SELECT a || b FROM t", {C::kConcatOperator}},
+        {"SELECT a FROM t ORDER BY a + 1", {C::kOrderByExpression}},
+        {"SELECT a FROM t ORDER BY 1 DESC, t.a, b", {}},
+        {"SELECT a FROM t GROUP BY a * 2", {C::kGroupByExpression}},
+        {"SELECT a FROM t WHERE a LIKE b", {C::kLikeColumnPattern}},
+        {"INSERT INTO t VALUES (1 + 2)", {C::kValuesExpression}},
+        {"DROP TABLE IF EXISTS t", {C::kIfExists}},
+        {"CREATE VIEW v AS SELECT a FROM t", {C::kViewOrTrigger}},
+        {"SELECT a / b FROM t", {C::kDivisionByZero}},
+        {"SELECT a FROM t WHERE a BETWEEN 1 AND 2", {C::kSymmetricBetween}},
+    };
+    for (const auto& [sql, want] : cases) {
+        const std::vector<Construct> found = FindConstructs(ToDialect(Tokenize(sql)));
+        EXPECT_EQ(std::set<C>(found.begin(), found.end()), want) << sql;
+    }
+}
+
+TEST(SltConstructs, EveryConstructHasItsEntry) {
+    const std::vector<Difference>& list = Differences();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(list[i].construct), i);
+        EXPECT_FALSE(list[i].name.empty());
+        EXPECT_FALSE(list[i].reason.empty());
+    }
+    EXPECT_EQ(&DifferenceOf(Construct::kIntegerAverage), &list.back());
+}
+
+}  // namespace
+}  // namespace ks::slt
