@@ -64,6 +64,10 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
 // 1 when the first `cbKey` bytes of key `iKey` differ between the current
 // and the previous record.
 int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey);
+// Copies the first `cbKey` bytes of key `iKey` as the record buffer holds
+// them into `Bytes` (room for `cbKey`): the number copied, -1 when the key
+// is not there.
+DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey, KSBYTE_T* Bytes);
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);

@@ -224,6 +224,37 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+namespace {
+
+// Calls `visit(offset, count)` for each piece of the record that the first
+// `cbKey` bytes of key `iKey` cover, in key order, while it answers true;
+// false when the key or a piece lies outside the record.
+template <typename Visit>
+bool ForKeyBytes(const TABLEDATA& t, int iKey, DBCLEN cbKey, Visit visit) {
+    const DSKEY_S* key = DSKeyAt(t.table, iKey);
+    if (key == nullptr) {
+        return false;
+    }
+    DBCLEN remaining = cbKey;
+    for (int c = 1; c <= key->components && remaining > 0; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(key, c);
+        if (component == nullptr) {
+            return false;
+        }
+        DBCLEN count = std::min(remaining, component->length);
+        if (component->offset < 0 || count < 0 || component->offset + count > t.maxreclen) {
+            return false;
+        }
+        if (!visit(component->offset, count)) {
+            return true;
+        }
+        remaining -= count;
+    }
+    return true;
+}
+
+}  // namespace
+
 int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey) {
     if (hTable == nullptr) {
         InvalidTableHandle(hMsgQueue);
@@ -234,27 +265,31 @@ int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey)
         DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
         return 0;
     }
-    const DSKEY_S* key = DSKeyAt(t.table, iKey);
-    if (key == nullptr) {
-        return 0;
+    bool changed = false;
+    ForKeyBytes(t, iKey, cbKey, [&](DBCLEN offset, DBCLEN count) {
+        changed = std::memcmp(t.record.data() + offset, t.prevrec.data() + offset,
+                              static_cast<std::size_t>(count)) != 0;
+        return !changed;
+    });
+    return changed ? 1 : 0;
+}
+
+DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey, KSBYTE_T* Bytes) {
+    if (hTable == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return -1;
     }
-    DBCLEN remaining = cbKey;
-    for (int c = 1; c <= key->components && remaining > 0; ++c) {
-        const DSCOMPONENT* component = DSComponentAt(key, c);
-        if (component == nullptr) {
-            break;
-        }
-        DBCLEN count = std::min(remaining, component->length);
-        if (component->offset < 0 || count < 0 || component->offset + count > t.maxreclen) {
-            break;
-        }
-        if (std::memcmp(t.record.data() + component->offset, t.prevrec.data() + component->offset,
-                        static_cast<std::size_t>(count)) != 0) {
-            return 1;
-        }
-        remaining -= count;
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (iKey < 1 || iKey > t.table->keys || cbKey <= 0 || Bytes == nullptr) {
+        return -1;
     }
-    return 0;
+    DBCLEN copied = 0;
+    const bool inside = ForKeyBytes(t, iKey, cbKey, [&](DBCLEN offset, DBCLEN count) {
+        std::memcpy(Bytes + copied, t.record.data() + offset, static_cast<std::size_t>(count));
+        copied += count;
+        return true;
+    });
+    return inside ? copied : -1;
 }
 
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {

@@ -185,6 +185,19 @@ TEST_P(Rows, KeyRangesEndWhereTheLeadingBytesChange) {
     EXPECT_EQ(Show(*bound), "NULL");
 }
 
+TEST_P(Rows, KeyBytesAreTheRecordsBytesInKeyOrder) {
+    ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, nullptr), 0);
+    unsigned char bytes[8] = {};
+    EXPECT_EQ(DSKeyBytesS(queue, file->handle(), 1, 4, bytes), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 4), "ABC1");
+    EXPECT_EQ(DSKeyBytesS(queue, file->handle(), 2, 2, bytes), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 2), "g2");
+    EXPECT_EQ(DSKeyBytesS(queue, file->handle(), 3, 4, bytes), -1);
+    EXPECT_EQ(DSKeyBytesS(queue, file->handle(), 1, 0, bytes), -1);
+    EXPECT_EQ(DSKeyBytesS(queue, nullptr, 1, 4, bytes), -1);
+    Messages();
+}
+
 TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {
     if (!Locks()) {
         GTEST_SKIP() << "updates read with record locks";

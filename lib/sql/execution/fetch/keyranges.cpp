@@ -3,6 +3,8 @@
 // bound and ends where the key leaves the range, a gap takes the record as
 // it stands. Only the first component reads on; the later ones work on the
 // record just read and start again only when it has left their range.
+#include <vector>
+
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/keyscan.h"
@@ -265,14 +267,34 @@ DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
         code = NoData();
     }
     if (length > 0 && code == DBC_NO_DATA) {
-        // A record below the wanted values: start on them within the prefix.
+        // A record before the wanted values: start on them within the prefix.
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);
-        if (have_row_ && EvaluateKeyValues(c, last) < 0 && Code() >= 0) {
+        if (have_row_ && WantedAhead(c, last, prefix) && Code() >= 0) {
             return FirstEqual(c, length);
         }
         return NoData();
     }
     return Code();
+}
+
+// The key's order is that of its bytes, which is not the values' order for
+// negative numbers: a record holding a value below the wanted one may lie
+// behind it, and starting on the wanted values would read it again.
+bool KeyScan::WantedAhead(std::size_t c, std::size_t last, DBCLEN prefix) {
+    std::vector<KSBYTE_T> record(static_cast<std::size_t>(prefix));
+    std::vector<KSBYTE_T> wanted(record.size());
+    if (DSKeyBytesS(queue_, table_, plan_->ikey, prefix, record.data()) != prefix) {
+        return false;
+    }
+    for (std::size_t i = c; i <= last; ++i) {
+        const PutResult put = PutPredicateValue(Chosen(i));
+        if (put != PutResult::kExact && put != PutResult::kPut) {
+            // FirstEqual finds what a value no field holds means.
+            return put != PutResult::kError;
+        }
+    }
+    return DSKeyBytesS(queue_, table_, plan_->ikey, prefix, wanted.data()) == prefix &&
+           wanted > record;
 }
 
 DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {

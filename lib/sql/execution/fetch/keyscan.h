@@ -61,6 +61,10 @@ class KeyScan {
     DBCRETURN FirstSequential(std::size_t c, DBCLEN length);
     DBCRETURN NextEqual(std::size_t c, DBCLEN length);
     DBCRETURN NextRange(std::size_t c, DBCLEN length);
+    // Whether the key with the wanted values of the run [c, last] lies
+    // behind the record read (over its first `prefix` bytes); the values are
+    // left in the record buffer.
+    bool WantedAhead(std::size_t c, std::size_t last, DBCLEN prefix);
     // Enters the components after the run [c, last] on the record read,
     // skipping each prefix group of `length` bytes in which that fails.
     DBCRETURN EnterGroups(std::size_t c, std::size_t last, DBCLEN length, bool skip);
@@ -91,8 +95,6 @@ class KeyScan {
     PutResult PutPredicateValue(DMACCESSPREDICATE_S* p);
     bool PutNull(const DMACCESSPREDICATE_S* p);
     bool EvaluateAccessPredicate(DMACCESSPREDICATE_S* p);
-    // The first difference of the record's run values from the wanted ones.
-    int EvaluateKeyValues(std::size_t first, std::size_t last);
     int CompareValues(const DBCVALUE& left, const DBCVALUE& right);
 
     // --- value lists (valuelists.cpp) ---

@@ -272,19 +272,4 @@ bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p) {
     return c != kIncomparable ? Holds(GetRelation(p), c) : GetRelation(p) == kNotEqual;
 }
 
-int KeyScan::EvaluateKeyValues(std::size_t first, std::size_t last) {
-    for (std::size_t c = first; c <= last && c < candidates_.size(); ++c) {
-        DMACCESSPREDICATE_S* p = Chosen(c);
-        const DBCVALUE* current = CurrentValue(StateOf(queue_, unit_, p, false));
-        DBCVALUE record{};
-        if (current == nullptr || DSGetDataS(queue_, table_, p->column->sequence, &record) < 0) {
-            return 0;
-        }
-        if (const int order = DSCompareS(queue_, table_, &record, current); order != 0) {
-            return order < 0 ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
 }  // namespace ks::sql::execution
