@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "lib/base/collation.h"
-#include "lib/sql/execution/subqueryplan.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
@@ -81,10 +80,7 @@ class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterfa
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
-        // Subqueries read through the row fetcher, as statements run them.
-        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-        hooks.subquery_operand = sql::execution::CreateSubqueryOperand;
-        DMSetPlannerHooksS(&hooks);
+        UseSubqueryOperands();
     }
 };
 

@@ -8,7 +8,6 @@
 
 #include "lib/base/collation.h"
 #include "lib/datasrc/recordsread.h"
-#include "lib/sql/execution/subqueryplan.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
@@ -34,10 +33,7 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
-        // Subqueries read through the row fetcher, as statements run them.
-        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-        hooks.subquery_operand = sql::execution::CreateSubqueryOperand;
-        DMSetPlannerHooksS(&hooks);
+        UseSubqueryOperands();
     }
 
     // The table `name` with its keys, and "U" + `name` without them, holding
@@ -46,6 +42,22 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
                 const std::vector<Row>& rows) {
         Table("CREATE TABLE " + name + " (" + columns + ", " + keys + ")", rows);
         Table("CREATE TABLE U" + name + " (" + columns + ")", rows);
+    }
+
+    // NUM with a unique key over ID 1 to 9 that sorts as the values, out of
+    // order in the file, and its copy UNUM.
+    void NumberTables() {
+        Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
+               {{"5", "r5"},
+                {"3", "r3"},
+                {"8", "r8"},
+                {"1", "r1"},
+                {"9", "r9"},
+                {"2", "r2"},
+                {"7", "r7"},
+                {"4", "r4"},
+                {"6", "r6"}});
+        source_.IndexSort("NUM", "ID");
     }
 
     static std::string With(std::string select, const std::string& table) {
@@ -84,17 +96,7 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
 };
 
 TEST_P(KeyPosition, UniqueKeyEqualRangesAndLists) {
-    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
-           {{"5", "r5"},
-            {"3", "r3"},
-            {"8", "r8"},
-            {"1", "r1"},
-            {"9", "r9"},
-            {"2", "r2"},
-            {"7", "r7"},
-            {"4", "r4"},
-            {"6", "r6"}});
-    source_.IndexSort("NUM", "ID");
+    NumberTables();
     Check("NUM",
           {
               // One record, and the next fetch ends without reading.
@@ -273,17 +275,7 @@ TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {
 // a null); a subquery without rows finds nothing, but under ALL, which holds
 // for every row. The records counted are those of the keyed table.
 TEST_P(KeyPosition, SubqueryValuesAndValueBetweenColumnForms) {
-    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
-           {{"5", "r5"},
-            {"3", "r3"},
-            {"8", "r8"},
-            {"1", "r1"},
-            {"9", "r9"},
-            {"2", "r2"},
-            {"7", "r7"},
-            {"4", "r4"},
-            {"6", "r6"}});
-    source_.IndexSort("NUM", "ID");
+    NumberTables();
     Table("CREATE TABLE SUBV (X INTEGER)", {{"7"}, {"3"}, {"7"}, {"-"}, {"42"}, {"3"}});
     const std::vector<Row> all = {{"r1"}, {"r2"}, {"r3"}, {"r4"}, {"r5"},
                                   {"r6"}, {"r7"}, {"r8"}, {"r9"}};

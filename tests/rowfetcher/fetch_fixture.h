@@ -22,6 +22,7 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
+#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
@@ -178,6 +179,13 @@ class SqlOnTempFiles : public ::testing::Test {
         sql::execution::CloseStatementTables(queue_, statement, unit);
         DBCDestroyRunUnitS(queue_, unit);
         return rows;
+    }
+
+    // Subqueries read through the row fetcher, as statements run them.
+    static void UseSubqueryOperands() {
+        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
+        hooks.subquery_operand = sql::execution::CreateSubqueryOperand;
+        DMSetPlannerHooksS(&hooks);
     }
 
     // Records read by the last statement through the tables of each name

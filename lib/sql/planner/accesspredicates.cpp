@@ -397,10 +397,9 @@ struct Analysis {
         return list;
     }
 
-    // Pushes the smaller (sign -1) or larger (sign 1) of two values.
-    DBCLEN GeneratePushComparedValue(DMEXPRESSION_S* a, DMEXPRESSION_S* b, int sign) const {
-        const DBCLEN cellA = c.Cell();
-        const DBCLEN cellB = c.Cell();
+    // Computes a and b into the cells and pushes their comparison (-1, 0,
+    // 1); the start of the code.
+    DBCLEN GenerateCompare(DMEXPRESSION_S* a, DMEXPRESSION_S* b, DBCLEN cellA, DBCLEN cellB) const {
         const DBCLEN start = DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, a);
         SQLGeneratePopDataS(c.queue, c.code(), cellA);
         DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, b);
@@ -408,6 +407,14 @@ struct Analysis {
         SQLGeneratePushDataS(c.queue, c.code(), cellA);
         SQLGeneratePushDataS(c.queue, c.code(), cellB);
         SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteCompareS);
+        return start;
+    }
+
+    // Pushes the smaller (sign -1) or larger (sign 1) of two values.
+    DBCLEN GeneratePushComparedValue(DMEXPRESSION_S* a, DMEXPRESSION_S* b, int sign) const {
+        const DBCLEN cellA = c.Cell();
+        const DBCLEN cellB = c.Cell();
+        const DBCLEN start = GenerateCompare(a, b, cellA, cellB);
         const DBCEXECINTPTR value{.i = sign};
         SQLGeneratePushS(c.queue, c.code(), &value);
         const DBCLEN toA = SQLGenerateJumpEqualS(c.queue, c.code(), 0);
@@ -716,13 +723,7 @@ struct Analysis {
         const DBCLEN cellV = c.Cell();
         const DBCLEN cellB = c.Cell();
         const DBCLEN cellR = c.Cell();
-        p->genericrel = DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, value);
-        SQLGeneratePopDataS(c.queue, c.code(), cellV);
-        DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, othernode);
-        SQLGeneratePopDataS(c.queue, c.code(), cellB);
-        SQLGeneratePushDataS(c.queue, c.code(), cellV);
-        SQLGeneratePushDataS(c.queue, c.code(), cellB);
-        SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteCompareS);
+        p->genericrel = GenerateCompare(value, othernode, cellV, cellB);
         SQLGeneratePopDataS(c.queue, c.code(), cellR);
         auto push = [&](int number) {
             const DBCEXECINTPTR cell{.i = number};
