@@ -20,13 +20,32 @@ std::string Atom(std::mt19937& random) {
     const char* column = kColumns[random() % 3];
     auto value = [&] { return std::to_string(random() % 9); };
     static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
-    switch (random() % 5) {
+    // Values of the rows of VALS, some null, some repeated; each subquery
+    // names VALS apart, as two of them in one query must.
+    static int subqueries = 0;
+    auto vals = [] { return "VALS Q" + std::to_string(++subqueries); };
+    auto rows = [&] {
+        return "(SELECT N FROM " + vals() + " WHERE N " + kOperators[random() % 5] + " " + value() +
+               ")";
+    };
+    switch (random() % 10) {
         case 0:
             return std::string(column) + " BETWEEN " + value() + " AND " + value();
         case 1:
             return std::string(column) + " NOT BETWEEN " + value() + " AND " + value();
         case 2:
             return std::string(column) + " IN (" + value() + ", " + value() + ", " + value() + ")";
+        case 3:
+            return std::string(column) + " IN " + rows();
+        case 4:
+            return std::string(column) + " " + kOperators[random() % 5] + " ANY " + rows();
+        case 5:
+            return std::string(column) + " " + kOperators[random() % 5] + " (SELECT MAX(N) FROM " +
+                   vals() + " WHERE N < " + value() + ")";
+        case 6:
+            return value() + " BETWEEN " + column + " AND " + value();
+        case 7:
+            return value() + " BETWEEN " + value() + " AND " + column;
         default:
             return std::string(column) + " " + kOperators[random() % 5] + " " + value();
     }
@@ -42,11 +61,6 @@ std::string Condition(std::mt19937& random, int depth) {
 
 class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
   protected:
-    void SetUp() override {
-        SqlOnTempFiles::SetUp();
-        file_type_ = GetParam().type;
-    }
-
     // RND with its keys and URND without, the same generated rows in both.
     void MakeTables(std::mt19937& random) {
         std::vector<Row> rows;
@@ -59,6 +73,14 @@ class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterfa
               rows);
         Table("CREATE TABLE URND (" + columns + ")", rows);
         source_.IndexSort("RND", "GA").IndexSort("RND", "GB").IndexSort("RND", "GC");
+        Table("CREATE TABLE VALS (N INTEGER)",
+              {{"3"}, {"-"}, {"1"}, {"3"}, {"6"}, {"0"}, {"8"}, {"1"}});
+    }
+
+    void SetUp() override {
+        SqlOnTempFiles::SetUp();
+        file_type_ = GetParam().type;
+        UseSubqueryOperands();
     }
 };
 
@@ -83,9 +105,13 @@ TEST_P(KeyEquivalence, GeneratedJoinsGiveTheSameRowsByKey) {
         "FROM OUTR, @ WHERE @.GA = OUTR.X AND @.GB >= OUTR.Y AND ",
         "FROM OUTR, @ WHERE @.GC = OUTR.Y AND @.GA IN (3, 1) AND @.GB > OUTR.X AND ",
         "FROM OUTR LEFT OUTER JOIN @ ON @.GA = OUTR.X AND @.GB < OUTR.Y + 2 WHERE ",
+        "FROM OUTR, @ WHERE @.GA IN (SELECT N FROM VALS WHERE N <= OUTR.X) AND @.GB = OUTR.Y AND ",
+        "FROM OUTR, @ WHERE @.GB = (SELECT MIN(N) FROM VALS WHERE N > OUTR.Y) AND @.GA = OUTR.X "
+        "AND ",
+        "FROM OUTR, @ WHERE OUTR.Y BETWEEN @.GA AND OUTR.X AND @.GC = OUTR.Y AND ",
     };
-    for (int i = 0; i < 48; ++i) {
-        const std::string tail = std::string(kJoins[i % 4]) + Condition(random, 2);
+    for (int i = 0; i < 70; ++i) {
+        const std::string tail = std::string(kJoins[i % 7]) + Condition(random, 2);
         auto with = [&](const std::string& table) {
             std::string text = "SELECT OUTR.X, V " + tail;
             for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
@@ -111,11 +137,22 @@ std::string Letters(std::mt19937& random) {
 std::string TextAtom(std::mt19937& random) {
     auto value = [&] { return "'" + Letters(random) + "'"; };
     static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
-    switch (random() % 4) {
+    // Bytes of either key column, from any place, of any length that fits.
+    auto part = [&] {
+        const int start = 1 + static_cast<int>(random() % 3);
+        const int length = 1 + static_cast<int>(random() % (4 - start));
+        return std::string("SUBSTRING(") + (random() % 2 == 0 ? "SV" : "SW") + ", " +
+               std::to_string(start) + ", " + std::to_string(length) + ")";
+    };
+    switch (random() % 6) {
         case 0:
             return "SV BETWEEN " + value() + " AND " + value();
         case 1:
             return "SV IN (" + value() + ", " + value() + ")";
+        case 2:
+            return part() + " " + kOperators[random() % 5] + " " + value();
+        case 3:
+            return part() + " IN (" + value() + ", " + value() + ")";
         default:
             return std::string("SV ") + kOperators[random() % 5] + " " + value();
     }

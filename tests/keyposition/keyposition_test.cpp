@@ -33,6 +33,7 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
+        UseSubqueryOperands();
     }
 
     // The table `name` with its keys, and "U" + `name` without them, holding
@@ -41,6 +42,22 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
                 const std::vector<Row>& rows) {
         Table("CREATE TABLE " + name + " (" + columns + ", " + keys + ")", rows);
         Table("CREATE TABLE U" + name + " (" + columns + ")", rows);
+    }
+
+    // NUM with a unique key over ID 1 to 9 that sorts as the values, out of
+    // order in the file, and its copy UNUM.
+    void NumberTables() {
+        Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
+               {{"5", "r5"},
+                {"3", "r3"},
+                {"8", "r8"},
+                {"1", "r1"},
+                {"9", "r9"},
+                {"2", "r2"},
+                {"7", "r7"},
+                {"4", "r4"},
+                {"6", "r6"}});
+        source_.IndexSort("NUM", "ID");
     }
 
     static std::string With(std::string select, const std::string& table) {
@@ -61,8 +78,9 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
     }
 
     // Each case over the keyed table: its rows in order and the records
-    // read; over the copy: the same rows.
-    void Check(const std::string& table, const std::vector<Case>& cases) {
+    // read (all, or with `own` those of the keyed table only); over the
+    // copy: the same rows.
+    void Check(const std::string& table, const std::vector<Case>& cases, bool own = false) {
         for (const Case& c : cases) {
             const std::string keyed = With(c.select, table);
             if (c.by_key) {
@@ -70,7 +88,7 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
             } else {
                 EXPECT_THAT(Read(keyed), UnorderedElementsAreArray(c.rows)) << keyed;
             }
-            EXPECT_EQ(reads_, c.reads) << keyed;
+            EXPECT_EQ(own ? table_reads_[table] : reads_, c.reads) << keyed;
             const std::string unkeyed = With(c.select, "U" + table);
             EXPECT_THAT(Read(unkeyed), UnorderedElementsAreArray(c.rows)) << unkeyed;
         }
@@ -78,17 +96,7 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
 };
 
 TEST_P(KeyPosition, UniqueKeyEqualRangesAndLists) {
-    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
-           {{"5", "r5"},
-            {"3", "r3"},
-            {"8", "r8"},
-            {"1", "r1"},
-            {"9", "r9"},
-            {"2", "r2"},
-            {"7", "r7"},
-            {"4", "r4"},
-            {"6", "r6"}});
-    source_.IndexSort("NUM", "ID");
+    NumberTables();
     Check("NUM",
           {
               // One record, and the next fetch ends without reading.
@@ -260,6 +268,100 @@ TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {
                       {{"o2", "k4"}, {"o1", "k3"}},
                       5},
                  });
+}
+
+// Key values from subqueries: each distinct value of the rows sought once, in
+// the order the rows give them (a null is less than every value and equal to
+// a null); a subquery without rows finds nothing, but under ALL, which holds
+// for every row. The records counted are those of the keyed table.
+TEST_P(KeyPosition, SubqueryValuesAndValueBetweenColumnForms) {
+    NumberTables();
+    Table("CREATE TABLE SUBV (X INTEGER)", {{"7"}, {"3"}, {"7"}, {"-"}, {"42"}, {"3"}});
+    const std::vector<Row> all = {{"r1"}, {"r2"}, {"r3"}, {"r4"}, {"r5"},
+                                  {"r6"}, {"r7"}, {"r8"}, {"r9"}};
+    Check("NUM",
+          {
+              {"SELECT V FROM @ WHERE ID IN (SELECT X FROM SUBV)", {{"r7"}, {"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID = ANY (SELECT X FROM SUBV)", {{"r7"}, {"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID IN (SELECT X FROM SUBV WHERE X > 100)", {}, 0},
+              {"SELECT V FROM @ WHERE ID IN (SELECT X FROM SUBV) AND ID IN (3, 4)", {{"r3"}}, 2},
+              {"SELECT V FROM @ WHERE ID = (SELECT MIN(X) FROM SUBV WHERE X > 0)", {{"r3"}}, 1},
+              {"SELECT V FROM @ WHERE ID = (SELECT X FROM SUBV WHERE X > 100)", {}, 0},
+              {"SELECT V FROM @ WHERE ID > (SELECT MIN(X) FROM SUBV WHERE X > 0) AND ID < 6",
+               {{"r4"}, {"r5"}},
+               3},
+              {"SELECT V FROM @ WHERE ID > ANY (SELECT X FROM SUBV WHERE X > 0)",
+               {{"r4"}, {"r5"}, {"r6"}, {"r7"}, {"r8"}, {"r9"}},
+               6},
+              {"SELECT V FROM @ WHERE ID > ANY (SELECT X FROM SUBV)", all, 9},
+              {"SELECT V FROM @ WHERE ID <= ANY (SELECT X FROM SUBV WHERE X < 10)",
+               {{"r1"}, {"r2"}, {"r3"}, {"r4"}, {"r5"}, {"r6"}, {"r7"}},
+               8},
+              // Below the greatest of no rows: the null value, below every key.
+              {"SELECT V FROM @ WHERE ID < ANY (SELECT X FROM SUBV WHERE X > 100)", {}, 1},
+              {"SELECT V FROM @ WHERE ID < ALL (SELECT X FROM SUBV WHERE X > 100)", all, 9, false},
+              // A value between the column and a value: the column on the
+              // value's side of the other bound; every row when they are equal.
+              {"SELECT V FROM @ WHERE 3 BETWEEN ID AND 7", {{"r1"}, {"r2"}, {"r3"}}, 4},
+              {"SELECT V FROM @ WHERE 7 BETWEEN 3 AND ID", {{"r7"}, {"r8"}, {"r9"}}, 3},
+              {"SELECT V FROM @ WHERE 7 BETWEEN ID AND 3", {{"r7"}, {"r8"}, {"r9"}}, 3},
+              {"SELECT V FROM @ WHERE 5 BETWEEN ID AND 5", all, 9},
+              {"SELECT V FROM @ WHERE 5 BETWEEN ID AND 7 AND ID >= 4", {{"r4"}, {"r5"}}, 3},
+          },
+          true);
+}
+
+// SUBSTRING of key bytes with constant bounds positions on those bytes: a
+// prefix as an equal start, later bytes group by group of the bytes before.
+TEST_P(KeyPosition, SubstringOfKeyBytes) {
+    Tables("CODES", "CODE CHAR(6), V CHAR(4)", "PRIMARY KEY (CODE)",
+           {{"ABX1", "c1"},
+            {"CDX2", "c2"},
+            {"AB", "c3"},
+            {"ABY3", "c4"},
+            {"A", "c5"},
+            {"EFX1", "c6"},
+            {"ABCDEF", "c7"}});
+    Check("CODES",
+          {
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 1, 2) = 'AB'",
+               {{"c3"}, {"c7"}, {"c1"}, {"c4"}},
+               5},
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 1, 2) = 'A'", {{"c5"}}, 2},
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 1, 2) = 'ABC'", {}, 0},
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 1, 2) IN ('CD', 'AB', 'CD')",
+               {{"c2"}, {"c3"}, {"c7"}, {"c1"}, {"c4"}},
+               7},
+              // Groups of the bytes before, nearly one per record here.
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 3, 1) = 'X'", {{"c1"}, {"c2"}, {"c6"}}, 8},
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 5, 2) = 'EF'", {{"c7"}}, 8},
+              {"SELECT V FROM @ WHERE SUBSTRING(CODE, 1, 6) = 'ABCDEF'", {{"c7"}}, 1},
+          },
+          true);
+}
+
+// Subqueries that read the outer row give each outer row its own values.
+TEST_P(KeyPosition, CorrelatedSubqueryValuesPerOuterRow) {
+    Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
+           {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"7", "k7"}});
+    source_.IndexSort("NUM", "ID");
+    Table("CREATE TABLE OUTR (X INTEGER, W CHAR(4))", {{"2", "o2"}, {"5", "o5"}, {"1", "o1"}});
+    Table("CREATE TABLE SUBV (X INTEGER)", {{"7"}, {"3"}, {"7"}, {"-"}, {"42"}, {"3"}});
+    Check("NUM",
+          {
+              {"SELECT OUTR.W, @.V FROM OUTR, @ WHERE @.ID IN "
+               "(SELECT SUBV.X FROM SUBV WHERE SUBV.X < OUTR.X + 3 AND SUBV.X > 0)",
+               {{"o2", "k3"}, {"o5", "k7"}, {"o5", "k3"}, {"o1", "k3"}},
+               4},
+              {"SELECT OUTR.W, @.V FROM OUTR, @ WHERE @.ID = "
+               "(SELECT MIN(SUBV.X) FROM SUBV WHERE SUBV.X > OUTR.X)",
+               {{"o2", "k3"}, {"o5", "k7"}, {"o1", "k3"}},
+               3},
+              {"SELECT OUTR.W, @.V FROM OUTR, @ WHERE OUTR.X BETWEEN @.ID AND 4",
+               {{"o2", "k1"}, {"o2", "k2"}, {"o5", "k7"}, {"o1", "k1"}},
+               6},
+          },
+          true);
 }
 
 TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {

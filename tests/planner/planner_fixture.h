@@ -22,6 +22,7 @@ inline void AddPlannerTables(TableSource& source) {
         .Table(
             "CREATE TABLE N (ID INTEGER PRIMARY KEY, D DECIMAL(12,2), F DOUBLE, R REAL, "
             "S SMALLINT)")
+        .Table("CREATE TABLE T (CODE CHAR(8) PRIMARY KEY, V INTEGER, W VARCHAR(6))")
         .IndexSort("A", "ID")
         .IndexSort("B", "ID");
 }
@@ -91,7 +92,8 @@ inline const char* RelationText(int relation) {
     }
 }
 
-// "ID=" for one value, "ID IN[3]" for a list, "ID=<-B" with a dependency.
+// "ID=" for one value, "ID IN[3]" for a list, "ID IN(rows)" for a subquery's
+// rows, "ID?" for a relation computed at run time, "ID=<-B" with a dependency.
 inline std::string DumpPredicate(const DMACCESSPREDICATE_S* p) {
     std::string text = p->column != nullptr && p->column->name != nullptr ? p->column->name : "";
     if (p->type == DM_PREDICATE_GAP) {
@@ -99,6 +101,8 @@ inline std::string DumpPredicate(const DMACCESSPREDICATE_S* p) {
     }
     if (p->type == DM_PREDICATE_LIST) {
         text += " IN[" + std::to_string(ks_lscount(p->data.list)) + "]";
+    } else if (p->type == DM_PREDICATE_SUBQUERY) {
+        text += " IN(rows)";
     } else {
         text += RelationText(p->relation);
     }

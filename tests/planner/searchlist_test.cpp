@@ -60,6 +60,56 @@ TEST_F(SearchLists, Dumps) {
         {"SELECT * FROM A LEFT OUTER JOIN B ON A.ID = 5 AND B.ID = A.AONLY WHERE B.ID IS NULL", "B",
          "(ID=<-A)"},
         {"SELECT * FROM A LEFT OUTER JOIN B ON B.ID = A.AONLY WHERE A.ID = 2", "A", "(ID=)"},
+        // Subqueries: a value, the distinct values of the rows, the least or
+        // greatest of them; not under ALL, which holds for every row when
+        // the subquery has none.
+        {"SELECT * FROM A WHERE ID = (SELECT MAX(BONLY) FROM B)", "A", "(ID=)"},
+        {"SELECT * FROM A WHERE ID >= (SELECT MAX(BONLY) FROM B)", "A", "(ID>=)"},
+        {"SELECT * FROM A WHERE ID <> (SELECT MAX(BONLY) FROM B)", "A", "none"},
+        {"SELECT * FROM A WHERE ID IN (SELECT BONLY FROM B)", "A", "(ID IN(rows))"},
+        {"SELECT * FROM A WHERE ID NOT IN (SELECT BONLY FROM B)", "A", "none"},
+        {"SELECT * FROM A WHERE ID = ANY (SELECT BONLY FROM B)", "A", "(ID IN(rows))"},
+        {"SELECT * FROM A WHERE ID < ANY (SELECT BONLY FROM B)", "A", "(ID<)"},
+        {"SELECT * FROM A WHERE ID >= ANY (SELECT BONLY FROM B)", "A", "(ID>=)"},
+        {"SELECT * FROM A WHERE ID <> ANY (SELECT BONLY FROM B)", "A", "none"},
+        {"SELECT * FROM A WHERE ID = ALL (SELECT BONLY FROM B)", "A", "none"},
+        {"SELECT * FROM A WHERE ID < ALL (SELECT BONLY FROM B)", "A", "none"},
+        {"SELECT * FROM A WHERE AONLY IN (SELECT BONLY FROM B)", "A", "(AONLY IN(rows))"},
+        {"SELECT * FROM A WHERE ID IN (SELECT BONLY FROM B) AND ID IN (1, 2)", "A",
+         "(ID IN[2] AND ID IN(rows))"},
+        // A subquery reading another table's row depends on it; one reading
+        // the table's own row gives it no key.
+        {"SELECT * FROM A, C WHERE A.ID IN (SELECT B.ID FROM B WHERE B.BONLY = C.CONLY)", "A",
+         "(ID IN(rows)<-C)"},
+        {"SELECT * FROM A, C WHERE A.ID = (SELECT MIN(B.ID) FROM B WHERE B.BONLY > C.CONLY)", "A",
+         "(ID=<-C)"},
+        {"SELECT * FROM A WHERE A.ID IN (SELECT B.ID FROM B WHERE B.BONLY = A.AONLY)", "A", "none"},
+        {"SELECT * FROM A, C WHERE A.ID IN (SELECT B.ID FROM B WHERE B.BONLY = A.AONLY)", "A",
+         "none"},
+        // A value between the column and a value: the relation follows from
+        // the two values at run time.
+        {"SELECT * FROM A WHERE 5 BETWEEN ID AND 7", "A", "(ID?)"},
+        {"SELECT * FROM A WHERE ? BETWEEN 7 AND ID", "A", "(ID?)"},
+        {"SELECT * FROM A, C WHERE C.CONLY BETWEEN 3 AND A.ID", "A", "(ID?<-C)"},
+        {"SELECT * FROM A WHERE 5 NOT BETWEEN ID AND 7", "A", "none"},
+        {"SELECT * FROM A WHERE 5 BETWEEN ID AND AONLY", "A", "none"},
+        {"SELECT * FROM A WHERE ID BETWEEN ID AND 7", "A", "none"},
+        // Functions of values are values; SUBSTRING of key bytes with constant
+        // bounds is a column of its own behind the table's columns.
+        {"SELECT * FROM T WHERE CODE = UCASE(?)", "T", "(CODE=)"},
+        {"SELECT * FROM T WHERE CODE = CONCAT('a', ?)", "T", "(CODE=)"},
+        {"SELECT * FROM T WHERE CODE = CONCAT('a', CODE)", "T", "none"},
+        {"SELECT * FROM T WHERE CODE = REPLACE('ab', 'a', 'b')", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 3, 2) = 'AB'", "T", "(CODE__4=)"},
+        {"SELECT * FROM T WHERE 'AB' < SUBSTRING(CODE, 1 + 1, 4 / 2)", "T", "(CODE__4>)"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 1, 2) IN ('AB', 'CD')", "T", "(CODE__4 IN[2])"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 7, 3) = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 0, 2) = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 2, 0) = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 2, 1 / 0) = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, V, 2) = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(W, 1, 2) = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING('ABCD', 2, 2) = CODE", "T", "(CODE=)"},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -72,6 +122,22 @@ TEST_F(SearchLists, Dumps) {
         }
         EXPECT_EQ(SearchListOf(query, c.table), c.searchlist);
     }
+}
+
+// A derived column covers the bytes SUBSTRING takes from its column, as
+// text of their length, and is found by its name.
+TEST_F(SearchLists, SubstringOfAKeyColumnDerivesItsBytes) {
+    Compiled compiled(source_, "SELECT CODE FROM T WHERE SUBSTRING(CODE, 3, 2) = 'AB'");
+    ASSERT_TRUE(compiled.messages().empty());
+    const DMBASETABLE_S* t = Items<DMBASETABLE_S>(compiled.query()->tablelist).front();
+    ASSERT_EQ(t->table->columns, 4);
+    const DSCOLUMN_S* code = DSColumnAt(t->table, 1);
+    const DSCOLUMN_S* derived = DSColumnAt(t->table, 4);
+    EXPECT_EQ(derived->offset, code->offset + 2);
+    EXPECT_EQ(derived->length, 2);
+    EXPECT_EQ(derived->sqltype, 1);
+    EXPECT_EQ(DSGetColumnByNameS(nullptr, t->table, "CODE__4", DBC_NTS), derived);
+    EXPECT_EQ(compiled.query()->columns, 1);
 }
 
 // Every access predicate carries its code: the value block and the

@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "lib/base/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/recordsread.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/files/fh.h"
 #include "lib/sql/execution/dmlrows.h"
@@ -19,6 +22,7 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
+#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
@@ -140,6 +144,9 @@ class SqlOnTempFiles : public ::testing::Test {
         KSLIST handles = nullptr;
         DBCRunUnitResolveReferenceS(queue_, unit, sql::machine::kTableHandleListReference,
                                     &handles);
+        // What scalar functions read as the execution's time.
+        DBCTIMESTAMP now{};
+        DBCRunUnitResolveReferenceS(queue_, unit, sql::machine::kExecutionTimeReference, &now);
         std::vector<Row> rows;
         if (sql::execution::OpenStatementTables(queue_, statement, unit) >= 0) {
             switch (plan->type) {
@@ -168,9 +175,32 @@ class SqlOnTempFiles : public ::testing::Test {
         }
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);
         DBCResetMsgCodeS(queue_, DBC_ERROR);
+        CountTableReads(statement, unit);
         sql::execution::CloseStatementTables(queue_, statement, unit);
         DBCDestroyRunUnitS(queue_, unit);
         return rows;
+    }
+
+    // Subqueries read through the row fetcher, as statements run them.
+    static void UseSubqueryOperands() {
+        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
+        hooks.subquery_operand = sql::execution::CreateSubqueryOperand;
+        DMSetPlannerHooksS(&hooks);
+    }
+
+    // Records read by the last statement through the tables of each name
+    // (every copy a subquery compiled again opens counts too).
+    std::map<std::string, std::uint64_t> table_reads_;
+
+    void CountTableReads(SQLSTATEMENT_S* statement, PRUNUNIT unit) {
+        table_reads_.clear();
+        for (SQL_BASE_TABLE_S* entry : Items<SQL_BASE_TABLE_S>(statement->tablelist)) {
+            const auto* cell =
+                static_cast<const DBCEXECINTPTR*>(DBCGetDataAddressS(queue_, unit, entry->handle));
+            if (cell != nullptr && cell->p != nullptr && entry->display_name != nullptr) {
+                table_reads_[entry->display_name] += datasrc::RecordsRead(cell->p);
+            }
+        }
     }
 
     std::vector<Row> QueryRows(PRUNUNIT unit, DMQUERYPLAN_S* query) {

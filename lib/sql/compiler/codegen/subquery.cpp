@@ -23,9 +23,14 @@ void SetOnce(Context& c, DBCLEN flag) {
 
 }  // namespace
 
-bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* first) {
+bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* first,
+                   DMSUBQUERY_S* out) {
     DMSUBQUERY_S sq;
-    if (!CompileSubquery(c, query, query != nullptr ? query->all : 1, &sq)) {
+    const bool compiled = CompileSubquery(c, query, query != nullptr ? query->all : 1, &sq);
+    if (out != nullptr) {
+        *out = sq;
+    }
+    if (!compiled) {
         *first = DESCRIPTOR{};
         return false;
     }

@@ -7,9 +7,10 @@ namespace ks::sql::compiler {
 
 // The subquery and the code that leaves `op`'s result on the stack: at every
 // evaluation when the subquery is correlated, else once per execution (kept
-// in a cell). `first` receives the type of its first result column. False
-// when it could not be compiled.
-bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* first);
+// in a cell). `first` receives the type of its first result column, `out`
+// (when given) the compiled subquery. False when it could not be compiled.
+bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* first,
+                   DMSUBQUERY_S* out = nullptr);
 // The subquery (compiled with ALL flag `all`) and the code that makes its
 // rows ready: at every evaluation when correlated, else once per execution.
 bool MaterialisedSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* sq);

@@ -84,6 +84,12 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
         for (DMQUERYPLAN_S* inner = plan; owner != nullptr && inner != owner;
              inner = inner->outer) {
             inner->correlated = 1;
+            if (inner->outerreferences == nullptr) {
+                inner->outerreferences = c.List();
+            }
+            if (!Holds(inner->outerreferences, resolved.table)) {
+                c.Append(inner->outerreferences, resolved.table);
+            }
         }
         if (resolved.table == nullptr) {
             c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->tablename));

@@ -100,6 +100,7 @@ struct DMQUERYPLAN_S {
     KSLIST order;     // DMSORTCOLUMN_S*; null when none
     KSTCHAR_T* mode;
     int correlated;          // refers to a table of an enclosing query
+    KSLIST outerreferences;  // DMBASETABLE_S* of enclosing queries its code reads
     KSLIST correlationlist;  // DMBASETABLE_S* visible by name, shared with subqueries
     KSLIST tablelist;        // DMBASETABLE_S* of this FROM, in FROM order
     KSLIST leftjoinlist;     // DMJOIN_S*

@@ -16,6 +16,10 @@ DBCRETURN KeyScan::Fetch(int orientation, DBCLEN length, int relation) {
     DSFetchS(queue_, table_, orientation, plan_->ikey, length, relation, nullptr);
     const DBCRETURN code = Code();
     have_row_ = IsRow(code);
+    // Nothing read on or after a start: the key holds no further record.
+    if (code == DBC_NO_DATA && (orientation == DS_FETCH_NEXT || relation != DS_POS_EQUAL)) {
+        at_end_ = true;
+    }
     return code;
 }
 
@@ -23,13 +27,20 @@ bool KeyScan::KeyChanged(DBCLEN length) {
     return have_row_ && DSKeyChangedS(queue_, table_, plan_->ikey, length) == 1;
 }
 
+// Equal components run together, and so do gaps; a relation computed at
+// run time stands alone.
 std::size_t KeyScan::RunEnd(std::size_t c) const {
-    const int relation = StoredRelation(c);
+    auto kind = [this](std::size_t i) {
+        const DMACCESSPREDICATE_S* p = Chosen(i);
+        const int relation = StoredRelation(i);
+        return relation == DM_REL_GENERIC && p->type != DM_PREDICATE_GAP ? -1 : relation;
+    };
+    const int relation = kind(c);
     if (relation != DM_REL_EQ && relation != DM_REL_GENERIC) {
         return c;
     }
     std::size_t last = c;
-    while (last + 1 < candidates_.size() && StoredRelation(last + 1) == relation) {
+    while (last + 1 < candidates_.size() && kind(last + 1) == relation) {
         ++last;
     }
     return last;
@@ -82,7 +93,8 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
                 EvaluateAccessPredicate(p)) {
                 continue;
             }
-            if (Code() < 0 || (p->relation != DM_REL_GT && p->relation != DM_REL_GE)) {
+            const int relation = GetRelation(p);
+            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE)) {
                 return Verdict::kOutside;
             }
             verdict = Verdict::kBelow;
@@ -211,13 +223,23 @@ DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length) {
     return EnterGroups(c, c, prefix, false);
 }
 
+// A gap, or a relation computed at run time that restricts nothing, takes
+// the record as it stands; records below another lower bound on the same
+// bytes are read past within the enclosing prefix.
 DBCRETURN KeyScan::FirstSequential(std::size_t c, DBCLEN length) {
     const std::size_t last = RunEnd(c);
     const DBCLEN prefix = length + RunLength(c, last);
     if (length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) {
         return Code();
     }
-    if (!VerifyKeyValues(c, last)) {
+    Verdict verdict = Classify(c, last);
+    while (verdict == Verdict::kBelow) {
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return Code();
+        }
+        verdict = length > 0 && KeyChanged(length) ? Verdict::kOutside : Classify(c, last);
+    }
+    if (verdict != Verdict::kInside) {
         return NoData();
     }
     return EnterGroups(c, last, prefix, false);
@@ -303,7 +325,8 @@ DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, b
     // Whether the record has changed since the later components failed on it.
     bool moved = true;
     for (;;) {
-        if (unreachable_) {
+        // The buffer holds no record to skip from once the key has ended.
+        if (unreachable_ || at_end_) {
             return Code();
         }
         if (skip) {

@@ -35,7 +35,11 @@ class KeyScan {
 
     // The first record of the plan for the current listed values, and the
     // next one: 0 a record, 100 none left, else the error or 2.
-    DBCRETURN First() { return FirstPosition(0, 0); }
+    DBCRETURN First() {
+        unreachable_ = false;
+        at_end_ = false;
+        return FirstPosition(0, 0);
+    }
     DBCRETURN Next() { return NextPosition(0, 0); }
 
     // Chooses each component's predicate and starts every list with its
@@ -94,10 +98,10 @@ class KeyScan {
     int CompareValues(const DBCVALUE& left, const DBCVALUE& right);
 
     // --- value lists (valuelists.cpp) ---
+    bool CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state);
     bool FirstPredicateValue(DMACCESSPREDICATE_S* p);
     bool NextPredicateValue(DMACCESSPREDICATE_S* p);
     ValueState NextPredicateValues(std::size_t c);
-    bool Used(const PredicateState& state, const DBCVALUE& value);
 
     DBCRETURN Code() const;
     bool IsListed(std::size_t c) const;
@@ -111,6 +115,7 @@ class KeyScan {
     bool have_row_ = false;      // the last read left a record in the buffer
     std::uint64_t fetches_ = 0;  // reads and starts made
     bool unreachable_ = false;   // a key value no record can hold: nothing to find
+    bool at_end_ = false;        // a read found no further record of the key
 };
 
 // Whether a code is a record.

@@ -46,20 +46,12 @@ bool Holds(int relation, int c) {
             return c == 1;
         case DM_REL_GE:
             return c == 1 || c == 0;
+        case DM_REL_GENERIC:
+            // A relation computed at run time that restricts nothing.
+            return true;
         default:
             return false;
     }
-}
-
-const DBCLEN* ListElement(KSLIST list, int position) {
-    int i = 1;
-    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr;
-         node = node->next, ++i) {
-        if (i == position) {
-            return static_cast<const DBCLEN*>(node->element);
-        }
-    }
-    return nullptr;
 }
 
 bool IsText(int sqltype) {
@@ -132,12 +124,12 @@ int KeyScan::GetRelation(const DMACCESSPREDICATE_S* p) const {
     if (p->relation != DM_REL_GENERIC || p->genericrel < 0) {
         return p->relation;
     }
-    const DBCVALUE* computed = EvaluateValue(queue_, unit_, p->genericrel);
-    int relation = DM_REL_GENERIC;
-    if (computed != nullptr) {
-        DBCGetValueIntDataS(queue_, computed, &relation);
+    // The block leaves the relation code itself.
+    DBCEXECINTPTR top{};
+    if (DBCExecCallS(queue_, unit_, p->genericrel) < 0 || DBCExecPopS(queue_, unit_, &top) < 0) {
+        return kNotEqual;
     }
-    return relation;
+    return static_cast<int>(top.i);
 }
 
 int KeyScan::Relation(std::size_t c) const {
@@ -190,29 +182,20 @@ void KeyScan::ChooseAccessPredicate(std::size_t c) {
     candidate->accesspredicate = chosen;
 }
 
+// A list's or a subquery's current value is the one the odometer set; any
+// other value is computed afresh.
 const DBCVALUE* KeyScan::GetPredicateKeyValue(DMACCESSPREDICATE_S* p) {
     PredicateState* state = StateOf(queue_, unit_, p, true);
-    if (state == nullptr || !SetCurrentValue(queue_, unit_, *state, nullptr)) {
+    if (state == nullptr) {
         return nullptr;
     }
-    DBCLEN code = -1;
-    if (p->type == DM_PREDICATE_VALUE) {
-        code = p->data.code;
-    } else if (p->type == DM_PREDICATE_LIST) {
-        const DBCLEN* element = ListElement(p->data.list, state->position);
-        if (element == nullptr) {
-            return nullptr;
-        }
-        code = *element;
-    } else if (p->type == DM_PREDICATE_SUBQUERY) {
-        // The planner makes none: a subquery's values are filtered, not sought.
-        DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR,
-                        "Key values from the rows of a subquery are not supported");
-        return nullptr;
-    } else {
+    if (p->type != DM_PREDICATE_VALUE) {
         return CurrentValue(state);
     }
-    const DBCVALUE* value = EvaluateValue(queue_, unit_, code);
+    if (!SetCurrentValue(queue_, unit_, *state, nullptr)) {
+        return nullptr;
+    }
+    const DBCVALUE* value = EvaluateValue(queue_, unit_, p->data.code);
     if (value == nullptr || Code() < 0 || !SetCurrentValue(queue_, unit_, *state, value)) {
         return nullptr;
     }
@@ -236,13 +219,23 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
         DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, "Memory allocation error");
         return PutResult::kError;
     }
-    DSPutDataS(local, table_, p->column->sequence, value, 1);
+    // Text compares as if padded with blanks: blanks beyond the field are
+    // no part of the key value.
+    DBCVALUE fitted = *value;
+    if (fitted.type == DBC_VALUE_CHAR && IsText(p->column->sqltype) && fitted.data.string.data) {
+        DBCLEN length = DBCStrLenS(fitted.data.string.data, fitted.data.string.length);
+        while (length > p->column->length && fitted.data.string.data[length - 1] == ' ') {
+            --length;
+        }
+        fitted.data.string.length = length;
+    }
+    DSPutDataS(local, table_, p->column->sequence, &fitted, 1);
     const bool held = DBCGetMsgCodeS(local) >= 0;
     DBCFreeMsgsS(local);
     if (!held) {
         return PutResult::kUnfit;
     }
-    return HeldExactly(*p->column, *value) ? PutResult::kExact : PutResult::kPut;
+    return HeldExactly(*p->column, fitted) ? PutResult::kExact : PutResult::kPut;
 }
 
 bool KeyScan::PutNull(const DMACCESSPREDICATE_S* p) {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "lib/base/heap.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
 
@@ -50,17 +51,44 @@ bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, cons
     return state.value != nullptr;
 }
 
-void ClearState(DBCHANDLE queue, PredicateState& state) {
+void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
     if (state.value != nullptr) {
         ks::dbc::FreeValue(state.value);
         state.value = nullptr;
     }
     state.has_value = false;
     state.position = 0;
-    if (state.collection != nullptr) {
-        DBCDestroyValueCollectionS(queue, state.collection);
-        state.collection = nullptr;
+    for (int i = 0; i < state.count; ++i) {
+        ks::dbc::FreeValue(state.values[i]);
     }
+    ks_hpfree(state.values);
+    state.values = nullptr;
+    state.count = 0;
+}
+
+bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state,
+                      const DBCVALUE& value) {
+    // The array grows by doubling: its capacity is the next power of two.
+    const int count = state.count;
+    if (state.values == nullptr || (count >= 4 && (count & (count - 1)) == 0)) {
+        const int capacity = count < 4 ? 4 : count * 2;
+        auto* grown = static_cast<PDBCVALUE*>(
+            DBCRunUnitAllocS(queue, unit, static_cast<KSSIZE_T>(capacity) * sizeof(PDBCVALUE)));
+        if (grown == nullptr) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            grown[i] = state.values[i];
+        }
+        ks_hpfree(state.values);
+        state.values = grown;
+    }
+    PDBCVALUE copy = DBCCopyValueS(queue, DBCRunUnitGetHeapS(queue, unit), &value);
+    if (copy == nullptr) {
+        return false;
+    }
+    state.values[state.count++] = copy;
+    return true;
 }
 
 }  // namespace ks::sql::execution

@@ -1,6 +1,6 @@
 // The run-unit state of one access predicate while a key plan reads: the
-// value in use and, for a list of values, the element in use and the values
-// already used. It lives in the run unit's heap, reached through the
+// value in use and, for a list of values or a subquery's rows, the distinct
+// values to take in turn and the one in use. It lives in the run unit's heap, reached through the
 // predicate's `current` cell, so each execution has its own.
 #pragma once
 
@@ -12,10 +12,11 @@
 namespace ks::sql::execution {
 
 struct PredicateState {
-    bool has_value;        // `value` holds the current key value
-    PDBCVALUE value;       // a copy in the run unit's heap; null: the null value
-    int position;          // list element in use, from 1
-    DBCHANDLE collection;  // values of the list already used
+    bool has_value;     // `value` holds the current key value
+    PDBCVALUE value;    // a copy in the run unit's heap; null: the null value
+    int position;       // element of `values` in use, from 1
+    PDBCVALUE* values;  // the distinct values in their first order; null: not made
+    int count;          // elements of `values`
 };
 
 // The state of `p`; made on first use when `create`, else null until then.
@@ -24,7 +25,10 @@ PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_
 const DBCVALUE* CurrentValue(const PredicateState* state);
 // Replaces the current value by a copy of `value` (null: the null value).
 bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value);
-// Forgets the current value and the values already used.
+// Forgets the current value and the distinct values.
 void ClearState(DBCHANDLE queue, PredicateState& state);
+// Keeps `value` as the next distinct value of the state, a copy in the run
+// unit's heap; false when memory runs out.
+bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE& value);
 
 }  // namespace ks::sql::execution

@@ -1,10 +1,14 @@
-// Listed key values: each key component bound by a list of values takes
-// them in turn, a value already used is skipped, and all combinations are
-// tried like an odometer whose last wheel turns fastest.
+// Listed key values: each key component bound by a list of values or by a
+// subquery's rows takes their distinct values in turn, and all combinations
+// are tried like an odometer whose last wheel turns fastest.
+#include <set>
+
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/machine/subquery.h"
 
 namespace ks::sql::execution {
 
@@ -27,8 +31,19 @@ void ForEachPredicate(const DMKEYPLAN_S* plan, const std::vector<DMKEYVALUECANDI
     walk(plan->filterlist);
 }
 
-int ListCount(const DMACCESSPREDICATE_S* p) {
-    return p->type == DM_PREDICATE_LIST && p->data.list != nullptr ? ks_lscount(p->data.list) : 0;
+// No value at all (a subquery's column without a row) equals nothing.
+bool IsNoValue(const DBCVALUE* value) {
+    return value == nullptr || value->type == DBC_VALUE_NO_DATA;
+}
+
+// The address a code block leaves on the stack; null on error.
+void* EvaluateAddress(DBCHANDLE queue, PRUNUNIT unit, DBCLEN position) {
+    DBCEXECINTPTR top{};
+    if (position < 0 || DBCExecCallS(queue, unit, position) < 0 ||
+        DBCExecPopS(queue, unit, &top) < 0) {
+        return nullptr;
+    }
+    return top.p;
 }
 
 }  // namespace
@@ -58,51 +73,80 @@ bool KeyScan::MorePredicateValues() {
     return NextPredicateValues(0) == ValueState::kNext && Code() >= 0;
 }
 
+// The distinct values of a list or of a subquery's rows, in their first
+// order, made once for each reading: the values seen are kept in a set
+// ordered as the key orders them, so each further value costs a lookup, not
+// a walk over those seen.
+bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state) {
+    auto less = [this](const DBCVALUE* left, const DBCVALUE* right) {
+        return CompareValues(*left, *right) == -1;
+    };
+    std::set<const DBCVALUE*, decltype(less)> seen(less);
+    auto add = [&](const DBCVALUE* value) {
+        if (value == nullptr || Code() < 0) {
+            return false;
+        }
+        if (IsNoValue(value) || seen.contains(value)) {
+            return true;
+        }
+        if (!AddDistinctValue(queue_, unit_, state, *value)) {
+            return false;
+        }
+        seen.insert(state.values[state.count - 1]);
+        return true;
+    };
+    if (p->type == DM_PREDICATE_LIST) {
+        for (auto* node = p->data.list != nullptr ? p->data.list->first : nullptr; node != nullptr;
+             node = node->next) {
+            if (!add(EvaluateValue(queue_, unit_, *static_cast<const DBCLEN*>(node->element)))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The data block makes the subquery's rows ready (once per execution
+    // unless it refers to the rows of other tables) and leaves its plan.
+    auto* rows = static_cast<machine::SubqueryPlan*>(EvaluateAddress(queue_, unit_, p->data.code));
+    if (rows == nullptr || Code() < 0) {
+        return false;
+    }
+    for (bool first = true;; first = false) {
+        const DBCRETURN code = rows->Fetch(queue_, unit_, first);
+        if (code == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            return true;
+        }
+        if (code < 0 || !add(rows->FirstColumn(queue_, unit_))) {
+            return false;
+        }
+    }
+}
+
 bool KeyScan::FirstPredicateValue(DMACCESSPREDICATE_S* p) {
     PredicateState* state = StateOf(queue_, unit_, p, true);
     if (state == nullptr) {
         return false;
     }
-    ClearState(queue_, *state);
-    state->collection = DBCCreateValueCollectionS(queue_, DBCRunUnitGetHeapS(queue_, unit_));
-    if (state->collection == nullptr || ListCount(p) == 0) {
+    if (state->values == nullptr) {
+        ClearState(queue_, *state);
+        if (!CollectPredicateValues(p, *state)) {
+            return false;
+        }
+    }
+    if (state->count == 0) {
         return false;
     }
     state->position = 1;
-    const DBCVALUE* value = GetPredicateKeyValue(p);
-    return value != nullptr && DBCInsertValueCollectionItemS(queue_, state->collection, value) >= 0;
+    return SetCurrentValue(queue_, unit_, *state, state->values[0]);
 }
 
 bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
     PredicateState* state = StateOf(queue_, unit_, p, false);
-    if (state == nullptr || state->collection == nullptr) {
+    if (state == nullptr || state->position >= state->count) {
         return false;
     }
-    while (state->position < ListCount(p)) {
-        ++state->position;
-        const DBCVALUE* value = GetPredicateKeyValue(p);
-        if (value == nullptr) {
-            return false;
-        }
-        if (!Used(*state, *value)) {
-            return DBCInsertValueCollectionItemS(queue_, state->collection, value) >= 0;
-        }
-    }
-    return false;
-}
-
-// Values compare as the key orders them: text differing in its bytes is
-// another key value even where the collation finds it equal.
-bool KeyScan::Used(const PredicateState& state, const DBCVALUE& value) {
-    const auto* used = static_cast<const COLLECTION_DATA*>(state.collection);
-    for (auto* node = used->list != nullptr ? used->list->first : nullptr; node != nullptr;
-         node = node->next) {
-        const int order = CompareValues(*static_cast<const DBCVALUE*>(node->element), value);
-        if (order == 0 || order == -2) {
-            return true;
-        }
-    }
-    return false;
+    ++state->position;
+    return SetCurrentValue(queue_, unit_, *state, state->values[state->position - 1]);
 }
 
 ValueState KeyScan::NextPredicateValues(std::size_t c) {
