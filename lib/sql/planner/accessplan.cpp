@@ -38,7 +38,29 @@ DMTABLE_S* NewEntry(const Planning& planning, int type) {
     return entry;
 }
 
+// Gives `entry` the WHERE terms whose tables are all bound once its row is
+// read; each term goes to the first member that binds its last table.
+void AttachConjuncts(Planning& planning, const DMQUERYPLAN_S* plan, DMTABLE_S* entry,
+                     std::vector<const DMCONJUNCT_S*>& attached) {
+    for (const DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(plan->conjunctlist)) {
+        if (std::find(attached.begin(), attached.end(), conjunct) != attached.end()) {
+            continue;
+        }
+        const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+        if (!std::all_of(tables.begin(), tables.end(),
+                         [&](const DMBASETABLE_S* t) { return planning.Known(t); })) {
+            continue;
+        }
+        if (entry->conjuncts == nullptr && (entry->conjuncts = planning.List()) == nullptr) {
+            return;
+        }
+        planning.Append(entry->conjuncts, const_cast<DMCONJUNCT_S*>(conjunct));
+        attached.push_back(conjunct);
+    }
+}
+
 void JoinedTable(Planning& planning, DMQUERYPLAN_S* plan) {
+    std::vector<const DMCONJUNCT_S*> attached;
     KSLIST list = planning.List();
     if (list == nullptr) {
         return;
@@ -68,6 +90,7 @@ void JoinedTable(Planning& planning, DMQUERYPLAN_S* plan) {
             entry->table.base = *table;
             DetermineTablePlan(planning, &entry->table.base);
             planning.known.push_back(table);
+            AttachConjuncts(planning, plan, entry, attached);
             planning.Append(list, entry);
         }
     }

@@ -32,9 +32,10 @@ struct DMOUTERJOINEDTABLE_S {
 };
 
 struct DMTABLE_S {
-    int type;       // DM_TABLE_*
-    int accesskey;  // key to read by, 0: none
-    DBCLEN filter;  // code position of the condition to apply, -1: none
+    int type;          // DM_TABLE_*
+    int accesskey;     // key to read by, 0: none
+    DBCLEN filter;     // code position of the condition to apply, -1: none
+    KSLIST conjuncts;  // DMCONJUNCT_S* a member of a join tests once its row is read; may be null
     union {
         DMBASETABLE_S base;  // DM_TABLE_BASE: a copy of the table's record
         DMJOINEDTABLE_S joined;

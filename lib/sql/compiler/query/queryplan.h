@@ -86,6 +86,15 @@ struct DMJOIN_S {
     DBCLEN rows;             // data offset of a row-count cell (result table)
 };
 
+// An AND-ed term of WHERE that reads only tables of its own FROM list that
+// no outer join null-supplies, compiled on its own: the row fetcher tests it
+// as soon as those tables hold a row, so rejected rows stop the nested loop
+// early. WHERE as a whole is still tested on every complete row.
+struct DMCONJUNCT_S {
+    DBCLEN code;    // code position of the term
+    KSLIST tables;  // DMBASETABLE_S* it reads
+};
+
 struct DMSORTCOLUMN_S {
     int asc;
     int icolumn;  // result-column number
@@ -117,8 +126,9 @@ struct DMQUERYPLAN_S {
     int groupkey;
     DMQUERYPLAN_S* outer;
     DMQUERYPLAN_S* dependent;
-    int temporary;  // rows pass a temporary table: grouped, DISTINCT or sorted
+    int temporary;         // rows pass a temporary table: grouped, DISTINCT or sorted
     DMNAMEINDEX_S* names;  // the FROM list by name, once it is long (compiler)
+    KSLIST conjunctlist;   // DMCONJUNCT_S* of WHERE, for a join's early tests; may be null
 };
 
 // ---- access plans ----

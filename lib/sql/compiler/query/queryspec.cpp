@@ -1,6 +1,9 @@
 // Query specifications: the plan of one SELECT (or subquery, or the one-table
 // query of a searched DELETE or UPDATE), the conditions each table's key
 // access may be derived from, and the finishing stages.
+#include <algorithm>
+#include <vector>
+
 #include "lib/base/entryguard.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/entryreport.h"
@@ -74,6 +77,175 @@ void AccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, KSLIST enclosing,
     plan->correlationlist = own;
 }
 
+// The tables of this FROM list an AND-ed term of WHERE reads, gathered in
+// `tables`. False when the term cannot be tested early: it reads a table of
+// an enclosing query or a null-supplying one, holds a subquery, a
+// parameter, a set function or a CASE, or names a column this walk does not
+// resolve as the compiler does.
+struct TermTables {
+    DMQUERYPLAN_S* plan;
+    std::vector<DMBASETABLE_S*> tables;
+
+    bool Add(DMBASETABLE_S* table) {
+        if (table == nullptr || table->nullable != 0) {
+            return false;
+        }
+        if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
+            tables.push_back(table);
+        }
+        return true;
+    }
+
+    bool Column(const DMCOLUMNNAME_S* name) {
+        DMBASETABLE_S* found = nullptr;
+        int holders = 0;
+        ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
+            const bool named =
+                Given(name->tablename)
+                    ? SameName(table->name, name->tablename) &&
+                          (!Given(name->catalog) || SameName(table->catalog, name->catalog))
+                    : true;
+            if (named && table->table != nullptr &&
+                DSGetColumnByNameS(nullptr, table->table, name->columnid, DBC_NTS) != nullptr) {
+                found = holders++ == 0 ? table : found;
+            }
+        });
+        return holders == 1 && Add(found);
+    }
+
+    bool Value(const DMEXPRESSION_S* expression) {
+        if (expression == nullptr) {
+            return true;
+        }
+        switch (expression->type) {
+            case DM_EXPR_ADD:
+            case DM_EXPR_SUBTRACT:
+            case DM_EXPR_MULTIPLY:
+            case DM_EXPR_DIVIDE:
+            case DM_EXPR_NEGATE:
+                return Value(expression->data.operation.left) &&
+                       Value(expression->data.operation.right);
+            case DM_EXPR_NULL:
+            case DM_EXPR_USER:
+            case DM_EXPR_LITERAL:
+            case DM_EXPR_DATATYPE:
+            case DM_EXPR_INTERVAL:
+                return true;
+            case DM_EXPR_COLUMN:
+                return Column(expression->data.columnname);
+            case DM_EXPR_FUNCTION: {
+                const DMFUNCTION_S* function = expression->data.function;
+                if (function != nullptr && function->argumentlist != nullptr) {
+                    for (const DMEXPRESSION_S* argument : *function->argumentlist) {
+                        if (!Value(argument)) {
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    bool Predicate(const DMPREDICATE_S* predicate) {
+        switch (predicate->type) {
+            case DM_PRED_BETWEEN: {
+                const DMBETWEEN_S& between = predicate->data.between;
+                return Value(between.expression1) && Value(between.expression2) &&
+                       Value(between.expression3);
+            }
+            case DM_PRED_COMPARISON: {
+                const DMCOMPARISON_S& comparison = predicate->data.comparison;
+                return comparison.subquery == nullptr && Value(comparison.left) &&
+                       Value(comparison.right);
+            }
+            case DM_PRED_IN: {
+                const DMIN_S& in = predicate->data.in;
+                if (in.subquery != nullptr || !Value(in.expression)) {
+                    return false;
+                }
+                if (in.valuelist != nullptr) {
+                    for (const DMEXPRESSION_S* value : *in.valuelist) {
+                        if (!Value(value)) {
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            }
+            case DM_PRED_LIKE:
+                return Value(predicate->data.like.expression) &&
+                       Value(predicate->data.like.pattern);
+            case DM_PRED_NULL:
+                return Value(predicate->data.null.expression);
+            default:
+                return false;
+        }
+    }
+
+    bool Condition(const DMBOOLEXPR_S* condition) {
+        if (condition == nullptr) {
+            return false;
+        }
+        switch (condition->type) {
+            case DM_BOOL_NOT:
+                return Condition(condition->data.not_.operand);
+            case DM_BOOL_OR:
+                return Condition(condition->data.or_.left) && Condition(condition->data.or_.right);
+            case DM_BOOL_AND:
+                return Condition(condition->data.and_.left) &&
+                       Condition(condition->data.and_.right);
+            case DM_BOOL_PREDICATE:
+                return condition->data.predicate != nullptr && Predicate(condition->data.predicate);
+            default:
+                return false;
+        }
+    }
+};
+
+// Compiles each AND-ed term of a join's WHERE that reads only its own
+// tables into a block of its own, for the row fetcher's early tests.
+void CompileConjuncts(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
+    const DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
+    if (where == nullptr || first == nullptr || first->name == nullptr ||
+        ks_lscount(plan->tablelist) < 2) {
+        return;
+    }
+    std::vector<DMBOOLEXPR_S*> terms;
+    for (DMBOOLEXPR_S* rest = where; rest != nullptr;) {
+        if (rest->type == DM_BOOL_AND) {
+            terms.push_back(rest->data.and_.left);
+            rest = rest->data.and_.right;
+        } else {
+            terms.push_back(rest);
+            rest = nullptr;
+        }
+    }
+    for (DMBOOLEXPR_S* term : terms) {
+        TermTables read{plan, {}};
+        if (!read.Condition(term) || read.tables.empty()) {
+            continue;
+        }
+        auto* conjunct = c.New<DMCONJUNCT_S>();
+        if (conjunct == nullptr || (conjunct->tables = c.List()) == nullptr) {
+            return;
+        }
+        for (DMBASETABLE_S* table : read.tables) {
+            c.Append(conjunct->tables, table);
+        }
+        conjunct->code = CompileCondition(c, plan, term);
+        if (c.failed()) {
+            return;
+        }
+        if (plan->conjunctlist == nullptr) {
+            plan->conjunctlist = c.List();
+        }
+        c.Append(plan->conjunctlist, conjunct);
+    }
+}
+
 }  // namespace
 
 DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
@@ -115,6 +287,7 @@ DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUER
         c.Error(kAggregatePosition);
     } else {
         plan->where = CompileCondition(c, plan, query->where);
+        CompileConjuncts(c, plan, query->where);
     }
     if (c.failed()) {
         return nullptr;

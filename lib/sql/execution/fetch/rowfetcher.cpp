@@ -121,11 +121,7 @@ class Fetcher {
     DBCRETURN FetchRow(DMTABLE_S* node) {
         switch (node->type) {
             case DM_TABLE_BASE:
-                if (Count(node->table.base.accesslist) > 0) {
-                    ks::sql::execution::FetchWithKey(queue_, unit_, node->table.base);
-                } else {
-                    ReadBase(node->table.base, node->accesskey, DS_POS_FIRST);
-                }
+                FetchBase(node);
                 break;
             case DM_TABLE_JOINED:
                 FetchJoined(node);
@@ -135,6 +131,37 @@ class Fetcher {
         }
         SetTableState(node);
         return Code();
+    }
+
+    // Reads the next row of a base table that passes the WHERE terms its
+    // row completes (a member of a join), so a rejected row ends its
+    // descent here.
+    void FetchBase(DMTABLE_S* node) {
+        for (;;) {
+            const DBCRETURN code =
+                Count(node->table.base.accesslist) > 0
+                    ? ks::sql::execution::FetchWithKey(queue_, unit_, node->table.base)
+                    : ReadBase(node->table.base, node->accesskey, DS_POS_FIRST);
+            if (Count(node->conjuncts) == 0 ||
+                (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO)) {
+                return;
+            }
+            Set(queue_, unit_, node->table.base.positioned, 1);
+            if (Passes(node->conjuncts) || Code() < 0) {
+                return;
+            }
+        }
+    }
+
+    bool Passes(KSLIST conjuncts) {
+        for (int i = 1; i <= Count(conjuncts); ++i) {
+            const auto* conjunct =
+                static_cast<const DMCONJUNCT_S*>(ks_lssetpos(conjuncts, KS_LS_NUMBER, &i));
+            if (!Filter(conjunct->code)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Advances the nested loop of a join list by one complete row.
