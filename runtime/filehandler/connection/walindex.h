@@ -3,7 +3,9 @@
 // header is two copies of 48 bytes, written by every commit of any
 // connection (its change counter and the log's last frame among them); a
 // writer fills the second copy first, a reader compares both, as SQLite's
-// own readers do.
+// own readers do. The header is read with a plain read of the open file,
+// not through a mapping of our own: SQLite truncates the file when a first
+// connection opens it again, and a mapping would then fault.
 #pragma once
 
 #include <array>
@@ -23,15 +25,19 @@ class WalIndexView {
     WalIndexView(const WalIndexView&) = delete;
     WalIndexView& operator=(const WalIndexView&) = delete;
 
-    // Maps the index of the database file `database`; false when it has
-    // none (not in write-ahead log mode, in memory) or it cannot be mapped.
+    // Opens the index of the database file `database`; false when it has
+    // none (not in write-ahead log mode, in memory) or it cannot be opened.
     bool Map(const std::string& database);
-    bool mapped() const { return base_ != nullptr; }
-    // The header; none when unmapped or while a writer changes it.
+    bool mapped() const { return file_ >= 0; }
+    // The header; none when not open, when the file is shorter than both
+    // copies, or while a writer changes it.
     std::optional<Header> Read() const;
 
   private:
-    const volatile unsigned char* base_ = nullptr;
+    // The header from both copies read together; none when they differ.
+    static std::optional<Header> Agreed(const unsigned char* copies);
+
+    int file_ = -1;
 };
 
 }  // namespace ks::fh

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,40 +6,40 @@
 
 namespace ks::fh {
 
-namespace {
-
-constexpr std::size_t kMappedSize = 2 * WalIndexView::kHeaderSize;
-
-}  // namespace
-
 WalIndexView::~WalIndexView() {
-    if (base_ != nullptr) {
-        ::munmap(const_cast<unsigned char*>(base_), kMappedSize);
+    if (file_ >= 0) {
+        ::close(file_);
     }
 }
 
 bool WalIndexView::Map(const std::string& database) {
-    if (base_ != nullptr || database.empty()) {
-        return base_ != nullptr;
+    if (file_ >= 0 || database.empty()) {
+        return file_ >= 0;
     }
     const std::string path = database + "-shm";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    // A shorter file is not initialised yet: reading past its end would
-    // fault.
+    // A shorter file is not initialised yet.
     struct stat status {};
-    void* view = MAP_FAILED;
-    if (::fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(kMappedSize)) {
-        view = ::mmap(nullptr, kMappedSize, PROT_READ, MAP_SHARED, fd, 0);
-    }
-    ::close(fd);
-    if (view == MAP_FAILED) {
+    if (::fstat(fd, &status) != 0 || status.st_size < static_cast<off_t>(2 * kHeaderSize)) {
+        ::close(fd);
         return false;
     }
-    base_ = static_cast<const unsigned char*>(view);
+    file_ = fd;
     return true;
+}
+
+std::optional<WalIndexView::Header> WalIndexView::Read() const {
+    if (file_ < 0) {
+        return std::nullopt;
+    }
+    unsigned char copies[2 * kHeaderSize];
+    if (::pread(file_, copies, sizeof copies, 0) != static_cast<ssize_t>(sizeof copies)) {
+        return std::nullopt;
+    }
+    return Agreed(copies);
 }
 
 }  // namespace ks::fh

@@ -9,4 +9,8 @@ bool WalIndexView::Map(const std::string&) {
     return false;
 }
 
+std::optional<WalIndexView::Header> WalIndexView::Read() const {
+    return std::nullopt;
+}
+
 }  // namespace ks::fh
