@@ -9,6 +9,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/dbc/attr.h"
@@ -91,6 +92,24 @@ KeyComponent GetComponent(DBCHANDLE queue, std::string_view text) {
     return component;
 }
 
+// GnuCOBOL's handler starts a key of several components on its first
+// component alone, so a start on (A, B) lands on the first record of A.
+// Components that follow each other in the record are one field of the
+// same bytes: they are given as one, which the handler starts on in full.
+KeyDefinition JoinAdjacent(KeyDefinition key) {
+    std::vector<KeyComponent> joined;
+    for (const KeyComponent& component : key.components) {
+        if (!joined.empty() && component.length > 0 &&
+            joined.back().offset + joined.back().length == component.offset) {
+            joined.back().length += component.length;
+        } else {
+            joined.push_back(component);
+        }
+    }
+    key.components = std::move(joined);
+    return key;
+}
+
 KeyDefinition GetKey(DBCHANDLE queue, std::string_view text) {
     KeyDefinition key;
     KeyComponent own = GetComponent(queue, text);
@@ -108,7 +127,7 @@ KeyDefinition GetKey(DBCHANDLE queue, std::string_view text) {
     if (!listed) {
         key.components.push_back(own);
     }
-    return key;
+    return JoinAdjacent(std::move(key));
 }
 
 // What the attribute string says, before it goes into a File Control
