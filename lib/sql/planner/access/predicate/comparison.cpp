@@ -1,0 +1,63 @@
+// column op value and value op column.
+#include "lib/sql/planner/access/analysis.h"
+
+namespace ks::sql::planner {
+
+namespace {
+
+int Mirrored(int op) {
+    switch (op) {
+        case DM_OP_LESS:
+            return DM_REL_GT;
+        case DM_OP_LESS_EQUAL:
+            return DM_REL_GE;
+        case DM_OP_GREATER:
+            return DM_REL_LT;
+        case DM_OP_GREATER_EQUAL:
+            return DM_REL_LE;
+        default:
+            return DM_REL_EQ;
+    }
+}
+
+}  // namespace
+
+int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
+    const DMCOMPARISON_S& cmp = node->data.comparison;
+    if (cmp.operator_ == DM_OP_NOT_EQUAL) {
+        return kUnrestricted;
+    }
+    if (cmp.subquery != nullptr) {
+        return WithSubquery(node, cmp.left, cmp.operator_, cmp.subquery, kScalar, list);
+    }
+    const Operand left = Expression(cmp.left);
+    const Operand right = Expression(cmp.right);
+    int relation = 0;
+    const Operand* column = nullptr;
+    const Operand* value = nullptr;
+    DMEXPRESSION_S* valuenode = nullptr;
+    if (left.kind == kColumn && right.kind == kValue) {
+        relation = cmp.operator_;
+        column = &left;
+        value = &right;
+        valuenode = cmp.right;
+    } else if (left.kind == kValue && right.kind == kColumn) {
+        relation = Mirrored(cmp.operator_);
+        column = &right;
+        value = &left;
+        valuenode = cmp.left;
+    } else {
+        return kUnrestricted;
+    }
+    DMACCESSPREDICATE_S* p =
+        AllocAccessPredicate(DM_PREDICATE_VALUE, column->column, relation, value->dependencies);
+    if (p == nullptr) {
+        return kUnrestricted;
+    }
+    p->predicate = Recheck(node);
+    p->data.code = ValueBlock(valuenode);
+    *list = One({p});
+    return *list != nullptr ? kSearchList : kUnrestricted;
+}
+
+}  // namespace ks::sql::planner
