@@ -110,6 +110,38 @@ TEST_F(SearchLists, Dumps) {
         {"SELECT * FROM T WHERE SUBSTRING(CODE, V, 2) = 'AB'", "T", "none"},
         {"SELECT * FROM T WHERE SUBSTRING(W, 1, 2) = 'AB'", "T", "none"},
         {"SELECT * FROM T WHERE SUBSTRING('ABCD', 2, 2) = CODE", "T", "(CODE=)"},
+        // CONVERT of a text or binary field to a binary type is a derived
+        // column over the whole field, compared with values of text or bytes.
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = 'AB'", "T", "(CODE__4=)"},
+        {"SELECT * FROM T WHERE 'AB' < {fn CONVERT(CODE, SQL_VARBINARY)}", "T", "(CODE__4>)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_LONGVARBINARY)} <= UCASE('ab')", "T",
+         "(CODE__4<=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = {fn CONVERT('AB', SQL_BINARY)}",
+         "T", "(CODE__4=)"},
+        // A parameter's type is its value's, unknown when the key is planned.
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = ?", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = 'AB' OR CODE = 'C'", "T",
+         "(CODE__4=) OR (CODE=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} > 'A' AND V = 3", "T",
+         "(V= AND CODE__4>)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(W, SQL_BINARY)} = 'AB'", "T", "(W__4=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(SUBSTRING(CODE, 3, 2), SQL_BINARY)} = 'AB'", "T",
+         "(CODE__4__5=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT({fn CONVERT(CODE, SQL_BINARY)}, SQL_VARBINARY)} = 'AB'",
+         "T", "(CODE__4__5=)"},
+        {"SELECT * FROM A, T WHERE {fn CONVERT(T.CODE, SQL_BINARY)} = A.NAME", "T",
+         "(CODE__4=<-A)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_CHAR)} = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(V, SQL_BINARY)} = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} <> 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE NOT ({fn CONVERT(CODE, SQL_BINARY)} = 'AB')", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} BETWEEN 'A' AND 'B'", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} IN ('A', 'B')", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} IS NULL", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = {fn CONVERT(CODE, SQL_BINARY)}",
+         "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = (SELECT MAX(NAME) FROM A)", "T",
+         "none"},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -138,6 +170,31 @@ TEST_F(SearchLists, SubstringOfAKeyColumnDerivesItsBytes) {
     EXPECT_EQ(derived->sqltype, 1);
     EXPECT_EQ(DSGetColumnByNameS(nullptr, t->table, "CODE__4", DBC_NTS), derived);
     EXPECT_EQ(compiled.query()->columns, 1);
+}
+
+// CONVERT to a binary type reads the whole field as bytes: a derived column
+// of that type over it.
+TEST_F(SearchLists, ConvertOfAKeyColumnDerivesItsField) {
+    const struct {
+        const char* type;
+        int sqltype;
+    } targets[] = {{"SQL_BINARY", -2}, {"SQL_VARBINARY", -3}, {"SQL_LONGVARBINARY", -4}};
+    for (const auto& target : targets) {
+        Compiled compiled(source_, std::string("SELECT CODE FROM T WHERE {fn CONVERT(CODE, ") +
+                                       target.type + ")} = 'AB'");
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+        const DMBASETABLE_S* t = Items<DMBASETABLE_S>(compiled.query()->tablelist).front();
+        ASSERT_EQ(t->table->columns, 4);
+        const DSCOLUMN_S* code = DSColumnAt(t->table, 1);
+        const DSCOLUMN_S* derived = DSColumnAt(t->table, 4);
+        EXPECT_EQ(derived->offset, code->offset);
+        EXPECT_EQ(derived->length, code->length);
+        EXPECT_EQ(derived->precision, code->length);
+        EXPECT_EQ(derived->sqltype, target.sqltype);
+        EXPECT_EQ(derived->nativetype, 4);
+        EXPECT_EQ(DSGetColumnByNameS(nullptr, t->table, "CODE__4", DBC_NTS), derived);
+        EXPECT_EQ(compiled.query()->columns, 1);
+    }
 }
 
 // Every access predicate carries its code: the value block and the

@@ -3,6 +3,8 @@
 #include "lib/dbc/dbclist.h"
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/machine/emitters.h"
+#include "lib/sql/machine/native.h"
+#include "lib/sql/operators/valueop.h"
 #include "lib/sql/planner/access/analysis.h"
 
 namespace ks::sql::planner {
@@ -23,6 +25,31 @@ DBCLEN Analysis::Stop() const {
 
 DBCLEN Analysis::ValueBlock(DMEXPRESSION_S* value) const {
     const DBCLEN start = DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, value);
+    Stop();
+    return start;
+}
+
+DBCLEN Analysis::ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& column,
+                                     int relation) const {
+    const DBCLEN start = DMPrepareConvertedColumnS(c.queue, c.catalog, c.statement, plan, value,
+                                                   column.column->sqltype);
+    if (start < 0) {
+        return -1;
+    }
+    if (column.overtext) {
+        const ks::sql::KeyBound bound = relation == DM_REL_EQ ? ks::sql::KeyBound::kEqual
+                                        : relation == DM_REL_GT || relation == DM_REL_GE
+                                            ? ks::sql::KeyBound::kLower
+                                            : ks::sql::KeyBound::kUpper;
+        const DBCEXECINTPTR length{.i = column.column->length};
+        const DBCEXECINTPTR which{.i = static_cast<int>(bound)};
+        SQLGeneratePushS(c.queue, c.code(), &length);
+        SQLGeneratePushS(c.queue, c.code(), &which);
+        SQLGeneratePushAddressS(
+            c.queue, c.code(),
+            DBCExecObjectAddDataS(c.queue, c.code(), sizeof(DBCVALUE), alignof(DBCVALUE)));
+        SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteTextKeyValueS);
+    }
     Stop();
     return start;
 }

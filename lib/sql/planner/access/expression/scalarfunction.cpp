@@ -5,7 +5,7 @@ namespace ks::sql::planner {
 
 // A function of values is a value, but for those whose value may change
 // between two evaluations or that the key cannot use; SUBSTRING of a key
-// column is a column of its own.
+// column is a column of its own, CONVERT of a column to binary a derived one.
 Operand Analysis::Function(const DMFUNCTION_S& f) const {
     switch (f.type) {
         case DM_FN_INSERT:
@@ -31,6 +31,9 @@ Operand Analysis::Function(const DMFUNCTION_S& f) const {
         Operand o = Expression(argument);
         if (first && o.kind == kColumn && f.type == DM_FN_SUBSTRING) {
             return Substring(f, o);
+        }
+        if (first && (o.kind == kColumn || o.kind == kDerived) && f.type == DM_FN_CONVERT) {
+            return Convert(f, o);
         }
         first = false;
         if (o.kind != kValue) {

@@ -36,12 +36,13 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     const Operand* column = nullptr;
     const Operand* value = nullptr;
     DMEXPRESSION_S* valuenode = nullptr;
-    if (left.kind == kColumn && right.kind == kValue) {
+    auto restricted = [](const Operand& o) { return o.kind == kColumn || o.kind == kDerived; };
+    if (restricted(left) && right.kind == kValue) {
         relation = cmp.operator_;
         column = &left;
         value = &right;
         valuenode = cmp.right;
-    } else if (left.kind == kValue && right.kind == kColumn) {
+    } else if (left.kind == kValue && restricted(right)) {
         relation = Mirrored(cmp.operator_);
         column = &right;
         value = &left;
@@ -54,8 +55,13 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     if (p == nullptr) {
         return kUnrestricted;
     }
+    // A derived column compares the value converted as CONVERT converts it.
+    p->data.code = column->kind == kDerived ? ConvertedValueBlock(valuenode, *column, relation)
+                                            : ValueBlock(valuenode);
+    if (p->data.code < 0) {
+        return kUnrestricted;
+    }
     p->predicate = Recheck(node);
-    p->data.code = ValueBlock(valuenode);
     *list = One({p});
     return *list != nullptr ? kSearchList : kUnrestricted;
 }
