@@ -191,6 +191,76 @@ TEST_P(KeyEquivalence, GeneratedTextConditionsGiveTheSameRowsByKey) {
     text::SetCollation(saved);
 }
 
+// Texts with blanks, up to one longer than the fields. (A byte below the
+// blank sorts a field before the shorter text it continues; only the
+// predicate a key segment reads by follows that order.)
+std::string Bytes(std::mt19937& random) {
+    static const char kBytes[] = "aAb ";
+    std::string text;
+    for (std::size_t n = random() % 5; n > 0; --n) {
+        text += kBytes[random() % (sizeof kBytes - 1)];
+    }
+    return text;
+}
+
+// CONVERT of either key column or of its bytes to a binary type, compared
+// with text, with bytes, or in forms that give no key.
+std::string BinaryAtom(std::mt19937& random) {
+    static const char* const kTypes[] = {"SQL_BINARY", "SQL_VARBINARY", "SQL_LONGVARBINARY"};
+    static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
+    auto value = [&] {
+        const std::string text = "'" + Bytes(random) + "'";
+        return random() % 4 == 0 ? "{fn CONVERT(" + text + ", SQL_BINARY)}" : text;
+    };
+    std::string column = random() % 3 == 0 ? "SW" : "SV";
+    if (random() % 4 == 0) {
+        const int start = 1 + static_cast<int>(random() % 3);
+        column = "SUBSTRING(" + column + ", " + std::to_string(start) + ", " +
+                 std::to_string(1 + random() % (4 - start)) + ")";
+    }
+    const std::string converted = "{fn CONVERT(" + column + ", " + kTypes[random() % 3] + ")}";
+    switch (random() % 6) {
+        case 0:
+            return converted + " BETWEEN " + value() + " AND " + value();
+        case 1:
+            return converted + " IN ('" + Bytes(random) + "', '" + Bytes(random) + "')";
+        case 2:
+            return value() + " " + kOperators[random() % 5] + " " + converted;
+        default:
+            return converted + " " + kOperators[random() % 5] + " " + value();
+    }
+}
+
+// Binary comparisons of text keys, under either collation: the key's
+// ranges whatever the collation, with texts that blanks continue.
+TEST_P(KeyEquivalence, GeneratedBinaryConditionsGiveTheSameRowsByKey) {
+    const text::Collation saved = text::CurrentCollation();
+    std::mt19937 random(1214);
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i) {
+        std::string sv = Bytes(random).substr(0, 3);
+        std::string sw = Bytes(random).substr(0, 3);
+        rows.push_back({sv, random() % 6 == 0 ? "-" : sw, std::to_string(i)});
+    }
+    const std::string columns = "SV CHAR(3), SW VARCHAR(3), V CHAR(4)";
+    Table("CREATE TABLE BTX (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))", rows);
+    Table("CREATE TABLE UBTX (" + columns + ")", rows);
+    source_.IndexSort("BTX", "SV").IndexSort("BTX", "SW");
+    for (const text::Collation collation : {text::Collation::kBinary, saved}) {
+        text::SetCollation(collation);
+        for (int i = 0; i < 80; ++i) {
+            std::string where = " WHERE " + BinaryAtom(random);
+            if (random() % 2 == 0) {
+                where += (random() % 2 == 0 ? " AND " : " OR ") + BinaryAtom(random);
+            }
+            const std::vector<Row> unkeyed = Rows("SELECT V FROM UBTX" + where);
+            EXPECT_THAT(Rows("SELECT V FROM BTX" + where), UnorderedElementsAreArray(unkeyed))
+                << where;
+        }
+    }
+    text::SetCollation(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, KeyEquivalence, ::testing::Values(kFileKinds[0], kFileKinds[1]),
                          [](const auto& info) {
                              return std::string(info.param.type == 11 ? "Temp" : "DIsam");
