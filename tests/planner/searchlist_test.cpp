@@ -197,6 +197,31 @@ TEST_F(SearchLists, ConvertOfAKeyColumnDerivesItsField) {
     }
 }
 
+// Eight ANDed OR pairs on a key multiply out to 256 alternatives, and the
+// planner gives each its key plan.
+TEST_F(SearchLists, AndedOrPairsMultiplyOutAndArePlanned) {
+    std::string sql = "SELECT * FROM A WHERE ";
+    for (int i = 0; i < 8; ++i) {
+        sql += (i > 0 ? " AND " : "") + std::string("(ID = ") + std::to_string(2 * i) +
+               " OR ID = " + std::to_string(2 * i + 1) + ")";
+    }
+    Compiled compiled(source_, sql);
+    ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+    DMQUERYPLAN_S* query = compiled.query();
+    DMBASETABLE_S* a = Items<DMBASETABLE_S>(query->tablelist).front();
+    ASSERT_EQ(ks_lscount(a->searchlist), 256);
+    for (auto* alternative : Items<std::remove_pointer_t<KSLIST>>(a->searchlist)) {
+        EXPECT_EQ(ks_lscount(alternative), 8);
+    }
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    KSHEAP heap = ks_hpcreate(4096);
+    ASSERT_EQ(DMCreateAccessPlanS(queue, heap, query), DBC_SUCCESS);
+    ASSERT_EQ(query->table->type, DM_TABLE_BASE);
+    EXPECT_EQ(ks_lscount(query->table->table.base.accesslist), 256);
+    ks_hpdestroy(heap);
+    DBCDestroyMsgQueueS(queue);
+}
+
 // Every access predicate carries its code: the value block and the
 // re-check of the predicate it came from.
 TEST_F(SearchLists, PredicatesCarryCode) {
