@@ -1,5 +1,6 @@
 // Generated conditions over a table with two keys of several parts, read by key and over an
 // unkeyed copy: the same rows each time.
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,34 @@ class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterfa
         file_type_ = GetParam().type;
         UseSubqueryOperands();
     }
+
+    // `name` keyed by SV and by SW, SV, and "U" + `name` without keys, the
+    // same rows in both; the keys sort as their bytes.
+    void TextTables(const std::string& name, const std::string& columns,
+                    const std::vector<Row>& rows) {
+        Table("CREATE TABLE " + name + " (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))",
+              rows);
+        Table("CREATE TABLE U" + name + " (" + columns + ")", rows);
+        source_.IndexSort(name, "SV").IndexSort(name, "SW");
+    }
+
+    // Under the binary collation, then the one in use: `count` WHERE clauses
+    // that `where` makes give the same rows by key as over the copy.
+    void SameRowsUnderEitherCollation(const std::string& name, int count,
+                                      const std::function<std::string()>& where) {
+        const text::Collation saved = text::CurrentCollation();
+        for (const text::Collation collation : {text::Collation::kBinary, saved}) {
+            text::SetCollation(collation);
+            for (int i = 0; i < count; ++i) {
+                const std::string clause = where();
+                const std::vector<Row> unkeyed = Rows("SELECT V FROM U" + name + clause);
+                EXPECT_THAT(Rows("SELECT V FROM " + name + clause),
+                            UnorderedElementsAreArray(unkeyed))
+                    << clause;
+            }
+        }
+        text::SetCollation(saved);
+    }
 };
 
 TEST_P(KeyEquivalence, GeneratedConditionsGiveTheSameRowsByKey) {
@@ -161,34 +190,24 @@ std::string TextAtom(std::mt19937& random) {
 // Text keys under either collation: ranges by key only under the binary
 // one, where the bytes sort as the filters compare.
 TEST_P(KeyEquivalence, GeneratedTextConditionsGiveTheSameRowsByKey) {
-    const text::Collation saved = text::CurrentCollation();
     std::mt19937 random(2026);
     std::vector<Row> rows;
     for (int i = 0; i < 40; ++i) {
         rows.push_back(
             {Letters(random), random() % 5 == 0 ? "-" : Letters(random), std::to_string(i)});
     }
-    const std::string columns = "SV CHAR(3), SW CHAR(3), V CHAR(4)";
-    Table("CREATE TABLE TXT (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))", rows);
-    Table("CREATE TABLE UTXT (" + columns + ")", rows);
-    source_.IndexSort("TXT", "SV").IndexSort("TXT", "SW");
-    for (const text::Collation collation : {text::Collation::kBinary, saved}) {
-        text::SetCollation(collation);
-        for (int i = 0; i < 60; ++i) {
-            std::string where = " WHERE " + TextAtom(random);
-            if (random() % 2 == 0) {
-                where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
-            }
-            if (random() % 3 == 0) {
-                where += " AND SW " + std::string(random() % 2 == 0 ? "= '" : "<= '") +
-                         Letters(random) + "'";
-            }
-            const std::vector<Row> unkeyed = Rows("SELECT V FROM UTXT" + where);
-            EXPECT_THAT(Rows("SELECT V FROM TXT" + where), UnorderedElementsAreArray(unkeyed))
-                << where;
+    TextTables("TXT", "SV CHAR(3), SW CHAR(3), V CHAR(4)", rows);
+    SameRowsUnderEitherCollation("TXT", 60, [&] {
+        std::string where = " WHERE " + TextAtom(random);
+        if (random() % 2 == 0) {
+            where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
         }
-    }
-    text::SetCollation(saved);
+        if (random() % 3 == 0) {
+            where += " AND SW " + std::string(random() % 2 == 0 ? "= '" : "<= '") +
+                     Letters(random) + "'";
+        }
+        return where;
+    });
 }
 
 // Texts with blanks, up to one longer than the fields. (A byte below the
@@ -234,7 +253,6 @@ std::string BinaryAtom(std::mt19937& random) {
 // Binary comparisons of text keys, under either collation: the key's
 // ranges whatever the collation, with texts that blanks continue.
 TEST_P(KeyEquivalence, GeneratedBinaryConditionsGiveTheSameRowsByKey) {
-    const text::Collation saved = text::CurrentCollation();
     std::mt19937 random(1214);
     std::vector<Row> rows;
     for (int i = 0; i < 40; ++i) {
@@ -242,23 +260,14 @@ TEST_P(KeyEquivalence, GeneratedBinaryConditionsGiveTheSameRowsByKey) {
         std::string sw = Bytes(random).substr(0, 3);
         rows.push_back({sv, random() % 6 == 0 ? "-" : sw, std::to_string(i)});
     }
-    const std::string columns = "SV CHAR(3), SW VARCHAR(3), V CHAR(4)";
-    Table("CREATE TABLE BTX (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))", rows);
-    Table("CREATE TABLE UBTX (" + columns + ")", rows);
-    source_.IndexSort("BTX", "SV").IndexSort("BTX", "SW");
-    for (const text::Collation collation : {text::Collation::kBinary, saved}) {
-        text::SetCollation(collation);
-        for (int i = 0; i < 80; ++i) {
-            std::string where = " WHERE " + BinaryAtom(random);
-            if (random() % 2 == 0) {
-                where += (random() % 2 == 0 ? " AND " : " OR ") + BinaryAtom(random);
-            }
-            const std::vector<Row> unkeyed = Rows("SELECT V FROM UBTX" + where);
-            EXPECT_THAT(Rows("SELECT V FROM BTX" + where), UnorderedElementsAreArray(unkeyed))
-                << where;
+    TextTables("BTX", "SV CHAR(3), SW VARCHAR(3), V CHAR(4)", rows);
+    SameRowsUnderEitherCollation("BTX", 80, [&] {
+        std::string where = " WHERE " + BinaryAtom(random);
+        if (random() % 2 == 0) {
+            where += (random() % 2 == 0 ? " AND " : " OR ") + BinaryAtom(random);
         }
-    }
-    text::SetCollation(saved);
+        return where;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyEquivalence, ::testing::Values(kFileKinds[0], kFileKinds[1]),
