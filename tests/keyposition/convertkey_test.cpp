@@ -87,6 +87,11 @@ TEST_P(ConvertKey, TextKeyReadAsBinary) {
             {"{fn CONVERT(SV, SQL_VARBINARY)} = 'abc'", {{"abc"}}, 1},
             {"{fn CONVERT(SV, SQL_LONGVARBINARY)} = B('a b')", {{"a_b"}}, 1},
             {"B(SV) = 'a'", {{"a"}}, 1},
+            // Bytes ending in blanks are no text the field holds: the key
+            // finds the shorter one, the comparison refuses it.
+            {"B(SV) = B('ab  ')", {}, 1},
+            {"B(SV) < B('ab  ')", {{"Ab"}, {"B"}, {"a1"}, {"a"}, {"a_b"}, {"ab1"}, {"ab"}}, 8},
+            {"B(SV) > B('ab  ')", {{"abc"}, {"b"}}, 4},
             {"B(SV) = 'ab   x'", {}, 0},
             // Longer than the field: no record holds it.
             {"B(SV) = 'abcdefg'", {}, 0},
@@ -126,18 +131,20 @@ TEST_P(ConvertKey, TextKeyReadAsBinary) {
         });
 }
 
-// Binary columns keep their bytes: NULs pad them, blanks are bytes.
-TEST_P(ConvertKey, BinaryKeyKeepsItsBytes) {
+// A binary field pads its bytes with NULs, which a text value's trailing
+// blanks cannot be told from once converted: no key, the rows all the same.
+TEST_P(ConvertKey, BinaryColumnsGiveNoKey) {
     const std::string columns = "BV BINARY(4), V CHAR(4)";
     const std::vector<Row> rows{{"ab", "ab"}, {"ab  ", "ab2"}, {"b", "b"}, {"a", "a"}};
     Table("CREATE TABLE CVB (" + columns + ", PRIMARY KEY (BV))", rows);
     Table("CREATE TABLE UCVB (" + columns + ")", rows);
     source_.IndexSort("CVB", "BV");
     Check("CVB", {
-                     {"B(BV) = 'ab'", {{"ab"}}, 1},
-                     {"B(BV) = B('ab  ')", {{"ab2"}}, 1},
-                     {"B(BV) > 'ab'", {{"ab2"}, {"b"}}, 3},
-                     {"B(BV) <= 'ab'", {{"a"}, {"ab"}}, 3},
+                     {"B(BV) = 'ab'", {{"ab"}}, 4, false},
+                     {"B(BV) = 'ab  '", {{"ab"}}, 4, false},
+                     {"B(BV) = B('ab  ')", {{"ab2"}}, 4, false},
+                     {"B(BV) > 'ab'", {{"ab2"}, {"b"}}, 4, false},
+                     {"B(BV) <= 'ab'", {{"a"}, {"ab"}}, 4, false},
                  });
 }
 

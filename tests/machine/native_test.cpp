@@ -310,8 +310,7 @@ TEST_F(NativeTest, ConvertBetweenCharacterAndBinary) {
         const char* expected;
     } cases[] = {
         {Chars("AB"), DBC_SQL_BINARY, "binary 4142"},
-        // Trailing blanks and NULs pad text: comparisons pass them over.
-        {Chars("AB \0 "), DBC_SQL_VARBINARY, "binary 4142"},
+        {Chars("AB  "), DBC_SQL_VARBINARY, "binary 41422020"},
         {Bytes("AB"), DBC_SQL_VARCHAR, "char 'AB'"},
         {Int(5), DBC_SQL_CHAR, "int 5"},
         {Chars("x"), DBC_SQL_INTEGER, "char 'x'"},
@@ -341,7 +340,10 @@ TEST_F(NativeTest, TextKeyValuesFollowTheFieldsBytes) {
         {Bytes(""), 0, "binary 202020202020"},
         {Bytes("abcdef"), 0, "binary 616263646566"},
         {Bytes("abcdefg"), 0, "binary 61626364656667"},
+        {Bytes("ab  \0 "), 0, "binary 616220202020"},
+        {Bytes("ab        "), 0, "binary 616220202020"},
         {Bytes("ab"), 1, "binary 6162"},
+        {Bytes("ab \0 "), 1, "binary 6162"},
         {Bytes("ab\0"), 1, "binary 6162"},
         {Bytes("abcdefg"), 1, "binary 61626364656667"},
         // The greatest field of a text up to the value, and one byte more;
@@ -351,6 +353,7 @@ TEST_F(NativeTest, TextKeyValuesFollowTheFieldsBytes) {
         {Bytes("a \x01"), 2, "binary 612020202020FF"},
         {Bytes("\x05"), 2, "binary 202020202020FF"},
         {Bytes("abcdefg"), 2, "binary 616263646566FF"},
+        {Bytes("ab        "), 2, "binary 616220202020FF"},
         {Chars("ab"), 0, "char 'ab'"},
         {Null(), 0, "NULL"},
     };

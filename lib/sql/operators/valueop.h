@@ -58,9 +58,11 @@ enum class KeyBound { kEqual = 0, kLower = 1, kUpper = 2 };
 // (the key is positioned on it padded with NULs, below every text it
 // begins). Upper bound: one byte more than the greatest field any text not
 // above the value fills, so that every such field compares below it. Its
-// trailing NULs are no part of the value (as comparisons of binary take
-// them); a value longer than the field stays as it is. Any other value is
-// copied unchanged. False (with the error) when no buffer holds the value.
+// trailing blanks and NULs are no part of the value (they pad a text and
+// the field; bytes ending in blanks key as the shorter value, a wider range
+// whose rows the comparison then decides); a value longer than the field
+// stays as it is. Any other value is copied unchanged. False (with the
+// error) when no buffer holds the value.
 bool TextKeyValue(DBCHANDLE hMsgQueue, KSHEAP heap, const DBCVALUE* value, DBCLEN length,
                   KeyBound bound, DBCVALUE* result);
 

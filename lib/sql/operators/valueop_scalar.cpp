@@ -66,7 +66,7 @@ void ConvertValue(int sql_type, const DBCVALUE* value, DBCVALUE* result) {
     result->data = value->data;
     if (value->type == DBC_VALUE_CHAR && IsBinaryType(sql_type)) {
         result->type = DBC_VALUE_BINARY;
-        result->data.binary.length = DBCStrLenS(value->data.string.data, value->data.string.length);
+        result->data.binary.length = DBCLengthS(value->data.string.data, value->data.string.length);
     } else if (value->type == DBC_VALUE_BINARY && IsCharacterType(sql_type)) {
         result->type = DBC_VALUE_CHAR;
     }
@@ -82,8 +82,14 @@ bool TextKeyValue(DBCHANDLE hMsgQueue, KSHEAP heap, const DBCVALUE* value, DBCLE
         result->data = value->data;
         return true;
     }
+    // Trailing blanks and NULs: padding of a text, and of the field; a byte
+    // string ending in blanks keys as the shorter one, which its comparison
+    // with the field's text finds below it (the re-check decides).
     const KSBYTE_T* bytes = value->data.binary.data;
-    const DBCLEN count = DBCBinLenS(bytes, value->data.binary.length);
+    DBCLEN count = DBCByteLengthS(bytes, value->data.binary.length);
+    while (count > 0 && (bytes[count - 1] == ' ' || bytes[count - 1] == '\0')) {
+        --count;
+    }
     DBCLEN kept = count;
     DBCLEN size = count;
     if (bound == KeyBound::kEqual) {

@@ -36,20 +36,18 @@ DBCLEN Analysis::ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& colum
     if (start < 0) {
         return -1;
     }
-    if (column.overtext) {
-        const ks::sql::KeyBound bound = relation == DM_REL_EQ ? ks::sql::KeyBound::kEqual
-                                        : relation == DM_REL_GT || relation == DM_REL_GE
-                                            ? ks::sql::KeyBound::kLower
-                                            : ks::sql::KeyBound::kUpper;
-        const DBCEXECINTPTR length{.i = column.column->length};
-        const DBCEXECINTPTR which{.i = static_cast<int>(bound)};
-        SQLGeneratePushS(c.queue, c.code(), &length);
-        SQLGeneratePushS(c.queue, c.code(), &which);
-        SQLGeneratePushAddressS(
-            c.queue, c.code(),
-            DBCExecObjectAddDataS(c.queue, c.code(), sizeof(DBCVALUE), alignof(DBCVALUE)));
-        SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteTextKeyValueS);
-    }
+    const ks::sql::KeyBound bound = relation == DM_REL_EQ ? ks::sql::KeyBound::kEqual
+                                    : relation == DM_REL_GT || relation == DM_REL_GE
+                                        ? ks::sql::KeyBound::kLower
+                                        : ks::sql::KeyBound::kUpper;
+    const DBCEXECINTPTR length{.i = column.column->length};
+    const DBCEXECINTPTR which{.i = static_cast<int>(bound)};
+    SQLGeneratePushS(c.queue, c.code(), &length);
+    SQLGeneratePushS(c.queue, c.code(), &which);
+    SQLGeneratePushAddressS(
+        c.queue, c.code(),
+        DBCExecObjectAddDataS(c.queue, c.code(), sizeof(DBCVALUE), alignof(DBCVALUE)));
+    SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteTextKeyValueS);
     Stop();
     return start;
 }

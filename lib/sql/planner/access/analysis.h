@@ -24,7 +24,7 @@ using compiler::Compile;
 constexpr int kNone = 0;
 constexpr int kColumn = 1;
 constexpr int kValue = 2;
-constexpr int kDerived = 3;  // CONVERT of a column to a binary type
+constexpr int kDerived = 3;  // CONVERT of a text field to a binary type
 
 // Results of the analysis of a condition.
 constexpr int kUnrestricted = 1;
@@ -32,10 +32,7 @@ constexpr int kSearchList = 2;
 
 struct Operand {
     int kind = kNone;
-    PDSCOLUMN_S column = nullptr;  // kColumn, kDerived
-    // kDerived over a text field: its key values are the text's bytes as
-    // the field holds them (padded with blanks).
-    bool overtext = false;
+    PDSCOLUMN_S column = nullptr;  // kColumn, kDerived (over a text field)
     std::vector<DMBASETABLE_S*> dependencies;
 };
 
@@ -96,7 +93,7 @@ struct Analysis {
     // those bytes, when it holds text byte for byte.
     Operand Substring(const DMFUNCTION_S& f, const Operand& text) const;
     // CONVERT(column, BINARY | VARBINARY | LONGVARBINARY) of a field that
-    // holds its value byte for byte: a binary column over the whole field.
+    // holds text byte for byte: a binary column over the whole field.
     Operand Convert(const DMFUNCTION_S& f, const Operand& source) const;
 
     // ---- an access predicate and its blocks (accesspredicate.cpp) ----
@@ -110,9 +107,9 @@ struct Analysis {
     DBCLEN Stop() const;
     // The value followed by Stop; its start.
     DBCLEN ValueBlock(DMEXPRESSION_S* value) const;
-    // The value converted to the derived column's type as CONVERT compares
-    // it, then as the key's bytes hold it for the relation, followed by
-    // Stop; -1 when the value is neither text nor binary.
+    // The value converted to the derived column's type, then as the key's
+    // bytes of a text hold it for the relation, followed by Stop; -1 when
+    // the value is neither text nor binary.
     DBCLEN ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& column, int relation) const;
     // A copy of the predicate compiled as a condition, followed by Stop.
     DBCLEN Recheck(const DMPREDICATE_S* predicate) const;

@@ -1,5 +1,5 @@
-// CONVERT(column, BINARY | VARBINARY | LONGVARBINARY): the column's field
-// read as bytes, a derived column over the whole of it.
+// CONVERT(column, BINARY | VARBINARY | LONGVARBINARY) of a text field: the
+// field read as bytes, a derived column over the whole of it.
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/sql/planner/access/analysis.h"
 
@@ -25,21 +25,14 @@ int BinaryTarget(const DMEXPRESSION_S* type) {
     }
 }
 
-bool IsText(int sqltype) {
-    return sqltype == 1 || sqltype == 12 || sqltype == -1;
-}
-
-bool IsBinary(int sqltype) {
-    return sqltype == -2 || sqltype == -3 || sqltype == -4;
-}
-
-// Whether the field holds the column's value byte for byte: text as text,
-// bytes as bytes, without an indicator byte or a date read from it.
-bool HeldAsBytes(const DSCOLUMN_S& column) {
-    const bool text = IsText(column.sqltype) && column.nativetype == DS_NATIVE_TEXT;
-    const bool bytes = IsBinary(column.sqltype) && column.nativetype == DS_NATIVE_BYTES;
-    return (text || bytes) && column.indicator == 0 && column.subtype == 0 && column.offset >= 0 &&
-           column.length > 0;
+// Whether the field holds text byte for byte: as text, without an
+// indicator byte or a date read from it. (A binary field pads its bytes with
+// NULs, which a text value's trailing blanks cannot be told from once
+// converted: it gives no key.)
+bool HeldAsText(const DSCOLUMN_S& column) {
+    return (column.sqltype == 1 || column.sqltype == 12 || column.sqltype == -1) &&
+           column.nativetype == DS_NATIVE_TEXT && column.indicator == 0 && column.subtype == 0 &&
+           column.offset >= 0 && column.length > 0;
 }
 
 }  // namespace
@@ -47,7 +40,9 @@ bool HeldAsBytes(const DSCOLUMN_S& column) {
 Operand Analysis::Convert(const DMFUNCTION_S& f, const Operand& source) const {
     Operand result;
     const int target = f.arguments == 2 ? BinaryTarget((*f.argumentlist)[1]) : 0;
-    if (target == 0 || source.column == nullptr || !HeldAsBytes(*source.column)) {
+    // A text field, or one already read as binary.
+    if (target == 0 || source.column == nullptr ||
+        (source.kind != kDerived && !HeldAsText(*source.column))) {
         return result;
     }
     PDSCOLUMN_S derived = DeriveColumn(*source.column, 0, source.column->length);
@@ -60,7 +55,6 @@ Operand Analysis::Convert(const DMFUNCTION_S& f, const Operand& source) const {
     derived->scale = 0;
     result.kind = kDerived;
     result.column = derived;
-    result.overtext = source.kind == kDerived ? source.overtext : IsText(source.column->sqltype);
     return result;
 }
 
