@@ -40,8 +40,7 @@ void NegSign(const DBCVALUE* operand, DBCVALUE* result);
 const DBCVALUE* NullIf(DBCHANDLE hMsgQueue, const DBCVALUE* first, const DBCVALUE* second);
 
 // CONVERT between character and binary by SQL type code: a character value
-// to BINARY, VARBINARY or LONGVARBINARY becomes binary over its bytes less
-// the trailing blanks and NULs that comparisons of text take for padding, a
+// to BINARY, VARBINARY or LONGVARBINARY becomes binary over the same bytes, a
 // binary value to CHAR, VARCHAR or LONGVARCHAR character; every other pair
 // leaves `result` a copy of the value (its data shared, not copied).
 void ConvertValue(int sql_type, const DBCVALUE* value, DBCVALUE* result);
