@@ -55,7 +55,8 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     if (p == nullptr) {
         return kUnrestricted;
     }
-    // A derived column compares the value converted as CONVERT converts it.
+    // A derived column takes the value converted to its type, as its text
+    // field holds it.
     p->data.code = column->kind == kDerived ? ConvertedValueBlock(valuenode, *column, relation)
                                             : ValueBlock(valuenode);
     if (p->data.code < 0) {
