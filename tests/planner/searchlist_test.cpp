@@ -1,4 +1,5 @@
 // Access predicates of compiled queries: the search list of each table.
+#include "lib/sql/machine/machine.h"
 #include "tests/planner/planner_fixture.h"
 
 namespace ks::test {
@@ -220,6 +221,33 @@ TEST_F(SearchLists, AndedOrPairsMultiplyOutAndArePlanned) {
     EXPECT_EQ(ks_lscount(query->table->table.base.accesslist), 256);
     ks_hpdestroy(heap);
     DBCDestroyMsgQueueS(queue);
+}
+
+// A chain of IN subqueries: only the innermost, which holds none, gives a
+// key, so each is compiled a bounded number of times (the code grows by
+// about the same for each level, not by a factor).
+TEST_F(SearchLists, NestedSubqueriesAreCompiledOnceForTheCondition) {
+    auto chain = [](int levels) {
+        std::string inner = "SELECT B1.ID FROM B B1 WHERE B1.BONLY = 1";
+        for (int i = 2; i <= levels; ++i) {
+            const std::string b = "B" + std::to_string(i);
+            inner = "SELECT " + b + ".ID FROM B " + b + " WHERE " + b + ".ID IN (" + inner + ")";
+        }
+        return "SELECT * FROM A WHERE ID IN (" + inner + ")";
+    };
+    std::vector<DBCLEN> sizes;
+    for (int levels = 1; levels <= 6; ++levels) {
+        Compiled compiled(source_, chain(levels));
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front() << chain(levels);
+        const DMQUERYPLAN_S* query = compiled.query();
+        EXPECT_EQ(SearchListOf(query, "A"), levels == 1 ? "(ID IN(rows))" : "none")
+            << chain(levels);
+        sizes.push_back(DBCExecObjectGetCodeSizeS(
+            nullptr, static_cast<PEXECOBJECT>(compiled.statement()->hexecobj)));
+    }
+    for (std::size_t i = 3; i < sizes.size(); ++i) {
+        EXPECT_LT(sizes[i] - sizes[i - 1], 2 * (sizes[i - 1] - sizes[i - 2])) << i;
+    }
 }
 
 // Every access predicate carries its code: the value block and the

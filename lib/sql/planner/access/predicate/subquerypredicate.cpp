@@ -7,6 +7,49 @@
 
 namespace ks::sql::planner {
 
+namespace {
+
+// Whether a condition holds a subquery of its own. Chains of AND and OR may
+// be long: walked with a stack of their terms.
+bool HoldsSubquery(const DMBOOLEXPR_S* condition) {
+    std::vector<const DMBOOLEXPR_S*> terms{condition};
+    while (!terms.empty()) {
+        const DMBOOLEXPR_S* node = terms.back();
+        terms.pop_back();
+        if (node == nullptr) {
+            continue;
+        }
+        switch (node->type) {
+            case DM_BOOL_NOT:
+                terms.push_back(node->data.not_.operand);
+                break;
+            case DM_BOOL_OR:
+                terms.push_back(node->data.or_.left);
+                terms.push_back(node->data.or_.right);
+                break;
+            case DM_BOOL_AND:
+                terms.push_back(node->data.and_.left);
+                terms.push_back(node->data.and_.right);
+                break;
+            case DM_BOOL_PREDICATE: {
+                const DMPREDICATE_S* p = node->data.predicate;
+                if (p != nullptr &&
+                    ((p->type == DM_PRED_COMPARISON && p->data.comparison.subquery != nullptr) ||
+                     (p->type == DM_PRED_IN && p->data.in.subquery != nullptr) ||
+                     p->type == DM_PRED_QUANTIFIED || p->type == DM_PRED_EXISTS)) {
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Analysis::SubqueryDependencies(const DMSUBQUERY_S& sq,
                                     std::vector<DMBASETABLE_S*>* into) const {
     if (sq.plan == nullptr) {
@@ -74,7 +117,12 @@ DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
 int Analysis::WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* testednode, int op,
                            DMQUERY_S* query, SubqueryUse use, KSLIST* list) const {
     const Operand tested = Expression(testednode);
-    if (tested.kind != kColumn || query == nullptr) {
+    // The key's block and the re-check compile the subquery twice more
+    // beside the condition itself: a subquery holding subqueries of its own
+    // gives no key, so that nested ones are not compiled (and their tables
+    // opened) a power of three times.
+    if (tested.kind != kColumn || query == nullptr || HoldsSubquery(query->where) ||
+        HoldsSubquery(query->having)) {
         return kUnrestricted;
     }
     std::vector<DMBASETABLE_S*> dependencies;
