@@ -37,6 +37,7 @@ inline std::string NativeName(DBCEXECPROC proc) {
         KS_NATIVE(DMExecuteUserS),
         KS_NATIVE(DMExecuteParamS),
         KS_NATIVE(DMExecuteConvertValueS),
+        KS_NATIVE(DMExecuteTextKeyValueS),
         KS_NATIVE(DMExecuteNullIfS),
         KS_NATIVE(DMExecuteCoalesceS),
         KS_NATIVE(DMExecuteFunctionS),

@@ -1,5 +1,6 @@
 // Generated conditions over a table with two keys of several parts, read by key and over an
 // unkeyed copy: the same rows each time.
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,34 @@ class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterfa
         file_type_ = GetParam().type;
         UseSubqueryOperands();
     }
+
+    // `name` keyed by SV and by SW, SV, and "U" + `name` without keys, the
+    // same rows in both; the keys sort as their bytes.
+    void TextTables(const std::string& name, const std::string& columns,
+                    const std::vector<Row>& rows) {
+        Table("CREATE TABLE " + name + " (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))",
+              rows);
+        Table("CREATE TABLE U" + name + " (" + columns + ")", rows);
+        source_.IndexSort(name, "SV").IndexSort(name, "SW");
+    }
+
+    // Under the binary collation, then the one in use: `count` WHERE clauses
+    // that `where` makes give the same rows by key as over the copy.
+    void SameRowsUnderEitherCollation(const std::string& name, int count,
+                                      const std::function<std::string()>& where) {
+        const text::Collation saved = text::CurrentCollation();
+        for (const text::Collation collation : {text::Collation::kBinary, saved}) {
+            text::SetCollation(collation);
+            for (int i = 0; i < count; ++i) {
+                const std::string clause = where();
+                const std::vector<Row> unkeyed = Rows("SELECT V FROM U" + name + clause);
+                EXPECT_THAT(Rows("SELECT V FROM " + name + clause),
+                            UnorderedElementsAreArray(unkeyed))
+                    << clause;
+            }
+        }
+        text::SetCollation(saved);
+    }
 };
 
 TEST_P(KeyEquivalence, GeneratedConditionsGiveTheSameRowsByKey) {
@@ -161,34 +190,84 @@ std::string TextAtom(std::mt19937& random) {
 // Text keys under either collation: ranges by key only under the binary
 // one, where the bytes sort as the filters compare.
 TEST_P(KeyEquivalence, GeneratedTextConditionsGiveTheSameRowsByKey) {
-    const text::Collation saved = text::CurrentCollation();
     std::mt19937 random(2026);
     std::vector<Row> rows;
     for (int i = 0; i < 40; ++i) {
         rows.push_back(
             {Letters(random), random() % 5 == 0 ? "-" : Letters(random), std::to_string(i)});
     }
-    const std::string columns = "SV CHAR(3), SW CHAR(3), V CHAR(4)";
-    Table("CREATE TABLE TXT (" + columns + ", DUPLICATE (SV), DUPLICATE (SW, SV))", rows);
-    Table("CREATE TABLE UTXT (" + columns + ")", rows);
-    source_.IndexSort("TXT", "SV").IndexSort("TXT", "SW");
-    for (const text::Collation collation : {text::Collation::kBinary, saved}) {
-        text::SetCollation(collation);
-        for (int i = 0; i < 60; ++i) {
-            std::string where = " WHERE " + TextAtom(random);
-            if (random() % 2 == 0) {
-                where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
-            }
-            if (random() % 3 == 0) {
-                where += " AND SW " + std::string(random() % 2 == 0 ? "= '" : "<= '") +
-                         Letters(random) + "'";
-            }
-            const std::vector<Row> unkeyed = Rows("SELECT V FROM UTXT" + where);
-            EXPECT_THAT(Rows("SELECT V FROM TXT" + where), UnorderedElementsAreArray(unkeyed))
-                << where;
+    TextTables("TXT", "SV CHAR(3), SW CHAR(3), V CHAR(4)", rows);
+    SameRowsUnderEitherCollation("TXT", 60, [&] {
+        std::string where = " WHERE " + TextAtom(random);
+        if (random() % 2 == 0) {
+            where += (random() % 2 == 0 ? " AND " : " OR ") + TextAtom(random);
         }
+        if (random() % 3 == 0) {
+            where += " AND SW " + std::string(random() % 2 == 0 ? "= '" : "<= '") +
+                     Letters(random) + "'";
+        }
+        return where;
+    });
+}
+
+// Texts with blanks, up to one longer than the fields. (A byte below the
+// blank sorts a field before the shorter text it continues; only the
+// predicate a key segment reads by follows that order.)
+std::string Bytes(std::mt19937& random) {
+    static const char kBytes[] = "aAb ";
+    std::string text;
+    for (std::size_t n = random() % 5; n > 0; --n) {
+        text += kBytes[random() % (sizeof kBytes - 1)];
     }
-    text::SetCollation(saved);
+    return text;
+}
+
+// CONVERT of either key column or of its bytes to a binary type, compared
+// with text, with bytes, or in forms that give no key.
+std::string BinaryAtom(std::mt19937& random) {
+    static const char* const kTypes[] = {"SQL_BINARY", "SQL_VARBINARY", "SQL_LONGVARBINARY"};
+    static const char* const kOperators[] = {"=", "<", "<=", ">", ">="};
+    auto value = [&] {
+        const std::string text = "'" + Bytes(random) + "'";
+        return random() % 4 == 0 ? "{fn CONVERT(" + text + ", SQL_BINARY)}" : text;
+    };
+    std::string column = random() % 3 == 0 ? "SW" : "SV";
+    if (random() % 4 == 0) {
+        const int start = 1 + static_cast<int>(random() % 3);
+        column = "SUBSTRING(" + column + ", " + std::to_string(start) + ", " +
+                 std::to_string(1 + random() % (4 - start)) + ")";
+    }
+    const std::string converted = "{fn CONVERT(" + column + ", " + kTypes[random() % 3] + ")}";
+    switch (random() % 6) {
+        case 0:
+            return converted + " BETWEEN " + value() + " AND " + value();
+        case 1:
+            return converted + " IN ('" + Bytes(random) + "', '" + Bytes(random) + "')";
+        case 2:
+            return value() + " " + kOperators[random() % 5] + " " + converted;
+        default:
+            return converted + " " + kOperators[random() % 5] + " " + value();
+    }
+}
+
+// Binary comparisons of text keys, under either collation: the key's
+// ranges whatever the collation, with texts that blanks continue.
+TEST_P(KeyEquivalence, GeneratedBinaryConditionsGiveTheSameRowsByKey) {
+    std::mt19937 random(1214);
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i) {
+        std::string sv = Bytes(random).substr(0, 3);
+        std::string sw = Bytes(random).substr(0, 3);
+        rows.push_back({sv, random() % 6 == 0 ? "-" : sw, std::to_string(i)});
+    }
+    TextTables("BTX", "SV CHAR(3), SW VARCHAR(3), V CHAR(4)", rows);
+    SameRowsUnderEitherCollation("BTX", 80, [&] {
+        std::string where = " WHERE " + BinaryAtom(random);
+        if (random() % 2 == 0) {
+            where += (random() % 2 == 0 ? " AND " : " OR ") + BinaryAtom(random);
+        }
+        return where;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyEquivalence, ::testing::Values(kFileKinds[0], kFileKinds[1]),

@@ -364,6 +364,23 @@ TEST_P(KeyPosition, CorrelatedSubqueryValuesPerOuterRow) {
           true);
 }
 
+// An ORDER BY the key delivers needs no sort with a WHERE clause either: the
+// table is read by that key alone, a range of it where one alternative
+// without value lists bounds it, else the whole of it in key order; no
+// temporary table is filled and read back.
+TEST_P(KeyPosition, OrderByTheKeyWithAWhereClause) {
+    NumberTables();
+    Check("NUM", {
+                     {"SELECT V FROM @ WHERE ID > 6 ORDER BY ID", {{"r7"}, {"r8"}, {"r9"}}, 3},
+                     {"SELECT V FROM @ WHERE ID <= 3 ORDER BY ID", {{"r1"}, {"r2"}, {"r3"}}, 4},
+                     {"SELECT V FROM @ WHERE V <> 'r5' AND V <> 'r1' ORDER BY ID",
+                      {{"r2"}, {"r3"}, {"r4"}, {"r6"}, {"r7"}, {"r8"}, {"r9"}},
+                      9},
+                     {"SELECT V FROM @ WHERE ID = 7 OR ID = 2 ORDER BY ID", {{"r2"}, {"r7"}}, 9},
+                     {"SELECT V FROM @ WHERE ID IN (7, 2) ORDER BY ID", {{"r2"}, {"r7"}}, 9},
+                 });
+}
+
 TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
            {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"5", "k5"}, {"6", "k6"}});

@@ -310,6 +310,7 @@ TEST_F(NativeTest, ConvertBetweenCharacterAndBinary) {
         const char* expected;
     } cases[] = {
         {Chars("AB"), DBC_SQL_BINARY, "binary 4142"},
+        {Chars("AB  "), DBC_SQL_VARBINARY, "binary 41422020"},
         {Bytes("AB"), DBC_SQL_VARCHAR, "char 'AB'"},
         {Int(5), DBC_SQL_CHAR, "int 5"},
         {Chars("x"), DBC_SQL_INTEGER, "char 'x'"},
@@ -322,6 +323,49 @@ TEST_F(NativeTest, ConvertBetweenCharacterAndBinary) {
         p.Call(DMExecuteConvertValueS);
         p.Stop();
         EXPECT_EQ(Describe(p.RunForValue()), c.expected) << Describe(c.value);
+    }
+}
+
+// The key values of a binary value over a text field of six bytes: equal,
+// lower bound, upper bound.
+TEST_F(NativeTest, TextKeyValuesFollowTheFieldsBytes) {
+    const struct {
+        DBCVALUE value;
+        int bound;
+        const char* expected;
+    } cases[] = {
+        {Bytes("ab"), 0, "binary 616220202020"},
+        {Bytes("ab\0\0"), 0, "binary 616220202020"},
+        {Bytes("ab "), 0, "binary 616220202020"},
+        {Bytes(""), 0, "binary 202020202020"},
+        {Bytes("abcdef"), 0, "binary 616263646566"},
+        {Bytes("abcdefg"), 0, "binary 61626364656667"},
+        {Bytes("ab  \0 "), 0, "binary 616220202020"},
+        {Bytes("ab        "), 0, "binary 616220202020"},
+        {Bytes("ab"), 1, "binary 6162"},
+        {Bytes("ab \0 "), 1, "binary 6162"},
+        {Bytes("ab\0"), 1, "binary 6162"},
+        {Bytes("abcdefg"), 1, "binary 61626364656667"},
+        // The greatest field of a text up to the value, and one byte more;
+        // a byte below the blank ends the text that padding passes.
+        {Bytes("ab"), 2, "binary 616220202020FF"},
+        {Bytes("a\x01z"), 2, "binary 612020202020FF"},
+        {Bytes("a \x01"), 2, "binary 612020202020FF"},
+        {Bytes("\x05"), 2, "binary 202020202020FF"},
+        {Bytes("abcdefg"), 2, "binary 616263646566FF"},
+        {Bytes("ab        "), 2, "binary 616220202020FF"},
+        {Chars("ab"), 0, "char 'ab'"},
+        {Null(), 0, "NULL"},
+    };
+    for (const auto& c : cases) {
+        Program p(queue_);
+        p.PushAddress(p.Value(c.value));
+        p.PushInt(6);
+        p.PushInt(c.bound);
+        p.PushAddress(p.Result());
+        p.Call(DMExecuteTextKeyValueS);
+        p.Stop();
+        EXPECT_EQ(Describe(p.RunForValue()), c.expected) << Describe(c.value) << " " << c.bound;
     }
 }
 

@@ -1,4 +1,5 @@
 // Access predicates of compiled queries: the search list of each table.
+#include "lib/sql/machine/machine.h"
 #include "tests/planner/planner_fixture.h"
 
 namespace ks::test {
@@ -110,6 +111,38 @@ TEST_F(SearchLists, Dumps) {
         {"SELECT * FROM T WHERE SUBSTRING(CODE, V, 2) = 'AB'", "T", "none"},
         {"SELECT * FROM T WHERE SUBSTRING(W, 1, 2) = 'AB'", "T", "none"},
         {"SELECT * FROM T WHERE SUBSTRING('ABCD', 2, 2) = CODE", "T", "(CODE=)"},
+        // CONVERT of a text or binary field to a binary type is a derived
+        // column over the whole field, compared with values of text or bytes.
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = 'AB'", "T", "(CODE__4=)"},
+        {"SELECT * FROM T WHERE 'AB' < {fn CONVERT(CODE, SQL_VARBINARY)}", "T", "(CODE__4>)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_LONGVARBINARY)} <= UCASE('ab')", "T",
+         "(CODE__4<=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = {fn CONVERT('AB', SQL_BINARY)}",
+         "T", "(CODE__4=)"},
+        // A parameter's type is its value's, unknown when the key is planned.
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = ?", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = 'AB' OR CODE = 'C'", "T",
+         "(CODE__4=) OR (CODE=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} > 'A' AND V = 3", "T",
+         "(V= AND CODE__4>)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(W, SQL_BINARY)} = 'AB'", "T", "(W__4=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(SUBSTRING(CODE, 3, 2), SQL_BINARY)} = 'AB'", "T",
+         "(CODE__4__5=)"},
+        {"SELECT * FROM T WHERE {fn CONVERT({fn CONVERT(CODE, SQL_BINARY)}, SQL_VARBINARY)} = 'AB'",
+         "T", "(CODE__4__5=)"},
+        {"SELECT * FROM A, T WHERE {fn CONVERT(T.CODE, SQL_BINARY)} = A.NAME", "T",
+         "(CODE__4=<-A)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_CHAR)} = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(V, SQL_BINARY)} = 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} <> 'AB'", "T", "none"},
+        {"SELECT * FROM T WHERE NOT ({fn CONVERT(CODE, SQL_BINARY)} = 'AB')", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} BETWEEN 'A' AND 'B'", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} IN ('A', 'B')", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} IS NULL", "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = {fn CONVERT(CODE, SQL_BINARY)}",
+         "T", "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = (SELECT MAX(NAME) FROM A)", "T",
+         "none"},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -138,6 +171,83 @@ TEST_F(SearchLists, SubstringOfAKeyColumnDerivesItsBytes) {
     EXPECT_EQ(derived->sqltype, 1);
     EXPECT_EQ(DSGetColumnByNameS(nullptr, t->table, "CODE__4", DBC_NTS), derived);
     EXPECT_EQ(compiled.query()->columns, 1);
+}
+
+// CONVERT to a binary type reads the whole field as bytes: a derived column
+// of that type over it.
+TEST_F(SearchLists, ConvertOfAKeyColumnDerivesItsField) {
+    const struct {
+        const char* type;
+        int sqltype;
+    } targets[] = {{"SQL_BINARY", -2}, {"SQL_VARBINARY", -3}, {"SQL_LONGVARBINARY", -4}};
+    for (const auto& target : targets) {
+        Compiled compiled(source_, std::string("SELECT CODE FROM T WHERE {fn CONVERT(CODE, ") +
+                                       target.type + ")} = 'AB'");
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+        const DMBASETABLE_S* t = Items<DMBASETABLE_S>(compiled.query()->tablelist).front();
+        ASSERT_EQ(t->table->columns, 4);
+        const DSCOLUMN_S* code = DSColumnAt(t->table, 1);
+        const DSCOLUMN_S* derived = DSColumnAt(t->table, 4);
+        EXPECT_EQ(derived->offset, code->offset);
+        EXPECT_EQ(derived->length, code->length);
+        EXPECT_EQ(derived->precision, code->length);
+        EXPECT_EQ(derived->sqltype, target.sqltype);
+        EXPECT_EQ(derived->nativetype, 4);
+        EXPECT_EQ(DSGetColumnByNameS(nullptr, t->table, "CODE__4", DBC_NTS), derived);
+        EXPECT_EQ(compiled.query()->columns, 1);
+    }
+}
+
+// Eight ANDed OR pairs on a key multiply out to 256 alternatives, and the
+// planner gives each its key plan.
+TEST_F(SearchLists, AndedOrPairsMultiplyOutAndArePlanned) {
+    std::string sql = "SELECT * FROM A WHERE ";
+    for (int i = 0; i < 8; ++i) {
+        sql += (i > 0 ? " AND " : "") + std::string("(ID = ") + std::to_string(2 * i) +
+               " OR ID = " + std::to_string(2 * i + 1) + ")";
+    }
+    Compiled compiled(source_, sql);
+    ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+    DMQUERYPLAN_S* query = compiled.query();
+    DMBASETABLE_S* a = Items<DMBASETABLE_S>(query->tablelist).front();
+    ASSERT_EQ(ks_lscount(a->searchlist), 256);
+    for (auto* alternative : Items<std::remove_pointer_t<KSLIST>>(a->searchlist)) {
+        EXPECT_EQ(ks_lscount(alternative), 8);
+    }
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    KSHEAP heap = ks_hpcreate(4096);
+    ASSERT_EQ(DMCreateAccessPlanS(queue, heap, query), DBC_SUCCESS);
+    ASSERT_EQ(query->table->type, DM_TABLE_BASE);
+    EXPECT_EQ(ks_lscount(query->table->table.base.accesslist), 256);
+    ks_hpdestroy(heap);
+    DBCDestroyMsgQueueS(queue);
+}
+
+// A chain of IN subqueries: only the innermost, which holds none, gives a
+// key, so each is compiled a bounded number of times (the code grows by
+// about the same for each level, not by a factor).
+TEST_F(SearchLists, NestedSubqueriesAreCompiledOnceForTheCondition) {
+    auto chain = [](int levels) {
+        std::string inner = "SELECT B1.ID FROM B B1 WHERE B1.BONLY = 1";
+        for (int i = 2; i <= levels; ++i) {
+            const std::string b = "B" + std::to_string(i);
+            inner = "SELECT " + b + ".ID FROM B " + b + " WHERE " + b + ".ID IN (" + inner + ")";
+        }
+        return "SELECT * FROM A WHERE ID IN (" + inner + ")";
+    };
+    std::vector<DBCLEN> sizes;
+    for (int levels = 1; levels <= 6; ++levels) {
+        Compiled compiled(source_, chain(levels));
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front() << chain(levels);
+        const DMQUERYPLAN_S* query = compiled.query();
+        EXPECT_EQ(SearchListOf(query, "A"), levels == 1 ? "(ID IN(rows))" : "none")
+            << chain(levels);
+        sizes.push_back(DBCExecObjectGetCodeSizeS(
+            nullptr, static_cast<PEXECOBJECT>(compiled.statement()->hexecobj)));
+    }
+    for (std::size_t i = 3; i < sizes.size(); ++i) {
+        EXPECT_LT(sizes[i] - sizes[i - 1], 2 * (sizes[i - 1] - sizes[i - 2])) << i;
+    }
 }
 
 // Every access predicate carries its code: the value block and the

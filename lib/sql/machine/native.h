@@ -66,6 +66,9 @@ DBCRETURN DMExecuteParamS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
 // result value, SQL type code, value -> result value: CONVERT between
 // character and binary, else a copy.
 DBCRETURN DMExecuteConvertValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// result value, key bound (0 equal, 1 lower, 2 upper), field length, value
+// -> result value: the key value of a binary value over a text field.
+DBCRETURN DMExecuteTextKeyValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
 // second, first -> null when they compare equal, else first.
 DBCRETURN DMExecuteNullIfS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
 // count n, then n code positions in argument order -> the first value that

@@ -1,5 +1,6 @@
 // Native operators that deliver values: NULL, USER, parameters, CONVERT
-// between character and binary, NULLIF and COALESCE.
+// between character and binary, key values of text read as binary, NULLIF
+// and COALESCE.
 #include <cstdint>
 #include <cstring>
 
@@ -57,6 +58,20 @@ DBCRETURN DMExecuteConvertValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
     if (PopResult(hMsgQueue, RunUnit, &result) && PopInt(hMsgQueue, RunUnit, &sql_type) &&
         PopValue(hMsgQueue, RunUnit, &value)) {
         ks::sql::ConvertValue(static_cast<int>(sql_type), value, result);
+        Push(hMsgQueue, RunUnit, PointerCell(result));
+    }
+    return ks::dbc::MsgCode(hMsgQueue);
+}
+
+DBCRETURN DMExecuteTextKeyValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
+    DBCVALUE* result = nullptr;
+    std::intptr_t bound = 0;
+    std::intptr_t length = 0;
+    const DBCVALUE* value = nullptr;
+    if (PopResult(hMsgQueue, RunUnit, &result) && PopInt(hMsgQueue, RunUnit, &bound) &&
+        PopInt(hMsgQueue, RunUnit, &length) && PopValue(hMsgQueue, RunUnit, &value) &&
+        ks::sql::TextKeyValue(hMsgQueue, RunUnit->heap, value, static_cast<DBCLEN>(length),
+                              static_cast<ks::sql::KeyBound>(bound), result)) {
         Push(hMsgQueue, RunUnit, PointerCell(result));
     }
     return ks::dbc::MsgCode(hMsgQueue);

@@ -45,4 +45,24 @@ const DBCVALUE* NullIf(DBCHANDLE hMsgQueue, const DBCVALUE* first, const DBCVALU
 // leaves `result` a copy of the value (its data shared, not copied).
 void ConvertValue(int sql_type, const DBCVALUE* value, DBCVALUE* result);
 
+// How a key value bounds the field it positions: equal to it, a lower bound
+// (> and >=) or an upper bound (< and <=).
+enum class KeyBound { kEqual = 0, kLower = 1, kUpper = 2 };
+
+// The key value of a binary value compared with a text field of `length`
+// bytes read as binary (the text less its trailing blanks, compared byte by
+// byte, a shorter value below a longer one it begins), for the field's bytes
+// as the key sorts them (the text padded with blanks). Equal: the value
+// padded with blanks to the field's length. Lower bound: the value itself
+// (the key is positioned on it padded with NULs, below every text it
+// begins). Upper bound: one byte more than the greatest field any text not
+// above the value fills, so that every such field compares below it. Its
+// trailing blanks and NULs are no part of the value (they pad a text and
+// the field; bytes ending in blanks key as the shorter value, a wider range
+// whose rows the comparison then decides); a value longer than the field
+// stays as it is. Any other value is copied unchanged. False (with the
+// error) when no buffer holds the value.
+bool TextKeyValue(DBCHANDLE hMsgQueue, KSHEAP heap, const DBCVALUE* value, DBCLEN length,
+                  KeyBound bound, DBCVALUE* result);
+
 }  // namespace ks::sql

@@ -1,7 +1,11 @@
-// Unary minus, NULLIF and CONVERT between character and binary.
+// Unary minus, NULLIF, CONVERT between character and binary, and the key
+// values of text fields read as binary.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
 #include "lib/sql/operators/valueop.h"
 
@@ -66,6 +70,60 @@ void ConvertValue(int sql_type, const DBCVALUE* value, DBCVALUE* result) {
     } else if (value->type == DBC_VALUE_BINARY && IsCharacterType(sql_type)) {
         result->type = DBC_VALUE_CHAR;
     }
+}
+
+bool TextKeyValue(DBCHANDLE hMsgQueue, KSHEAP heap, const DBCVALUE* value, DBCLEN length,
+                  KeyBound bound, DBCVALUE* result) {
+    if (value == nullptr || result == nullptr) {
+        return true;
+    }
+    if (value->type != DBC_VALUE_BINARY || length <= 0) {
+        result->type = value->type;
+        result->data = value->data;
+        return true;
+    }
+    // Trailing blanks and NULs: padding of a text, and of the field; a byte
+    // string ending in blanks keys as the shorter one, which its comparison
+    // with the field's text finds below it (the re-check decides).
+    const KSBYTE_T* bytes = value->data.binary.data;
+    DBCLEN count = DBCByteLengthS(bytes, value->data.binary.length);
+    while (count > 0 && (bytes[count - 1] == ' ' || bytes[count - 1] == '\0')) {
+        --count;
+    }
+    DBCLEN kept = count;
+    DBCLEN size = count;
+    if (bound == KeyBound::kEqual) {
+        size = std::max(count, length);
+    } else if (bound == KeyBound::kUpper) {
+        // The greatest field: the value's longest beginning before a byte
+        // below the blank that padding would pass, then blanks, one more
+        // byte behind.
+        kept = 0;
+        while (kept < std::min(count, length) && bytes[kept] >= ' ') {
+            ++kept;
+        }
+        size = length + 1;
+    }
+    if (!AllocValueBuffer(hMsgQueue, heap, result, static_cast<std::size_t>(size))) {
+        // The allocation reports a lack of memory; a field too long for a value
+        // is reported here.
+        if (DBCGetMsgCodeS(hMsgQueue) >= 0) {
+            DBCRegisterMsgS(hMsgQueue, "22001", 1, DBC_ERROR, "String data, right truncation ");
+        }
+        return false;
+    }
+    auto* image = static_cast<KSBYTE_T*>(result->buffer);
+    if (kept > 0) {
+        std::memmove(image, bytes, static_cast<std::size_t>(kept));
+    }
+    std::memset(image + kept, ' ', static_cast<std::size_t>(size - kept));
+    if (bound == KeyBound::kUpper) {
+        image[length] = 0xFF;
+    }
+    result->type = DBC_VALUE_BINARY;
+    result->data.binary.data = image;
+    result->data.binary.length = size;
+    return true;
 }
 
 }  // namespace ks::sql

@@ -2,9 +2,10 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/planner/accessplanner.h"
-#include "lib/sql/planner/searchlist.h"
-#include "lib/sql/planner/temptable.h"
+#include "lib/sql/planner/access/analysis.h"
+#include "lib/sql/planner/accessplan/accessplanner.h"
+#include "lib/sql/planner/planner.h"
+#include "lib/sql/planner/temptables/temptable.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 
 #include <vector>
 
-#include "lib/sql/planner/planner.h"
+#include "lib/base/heap.h"
+#include "lib/sql/planner/records/keyplan.h"
+#include "lib/sql/planner/records/tabletree.h"
 
 namespace ks::sql::planner {
 
@@ -38,6 +40,26 @@ std::vector<T*> Elements(KSLIST list) {
     }
     return items;
 }
+
+// Whether a predicate may position a key read: its value is known, and a
+// range only where the key's bytes sort as the column's values do.
+bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate);
+
+// The segments of a key that the usable predicates of one alternative cover.
+struct Coverage {
+    const Planning& planning;
+    const std::vector<DMACCESSPREDICATE_S*>& predicates;  // the alternative's usable ones
+    std::vector<DMKEYVALUECANDIDATES_S*> segments;
+    std::vector<DMACCESSPREDICATE_S*> starting;  // predicates that start at a segment
+
+    // Covers `length` bytes from `offset`; the bytes covered, gaps included.
+    DBCLEN Cover(DBCLEN offset, DBCLEN length);
+
+  private:
+    DMACCESSPREDICATE_S* AtOffset(DBCLEN offset, DBCLEN length) const;
+    DMACCESSPREDICATE_S* Gap(DBCLEN offset, DBCLEN length) const;
+    std::vector<DMACCESSPREDICATE_S*> SameBytes(const DMACCESSPREDICATE_S* picked) const;
+};
 
 // The key plan of key `ikey` of `table` for one alternative; null when no
 // predicate reaches the key.

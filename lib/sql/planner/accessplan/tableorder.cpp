@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "lib/sql/planner/accessplanner.h"
+#include "lib/sql/planner/accessplan/accessplanner.h"
 
 namespace ks::sql::planner {
 

@@ -10,7 +10,7 @@
 // COUNT, an integer counter behind it.
 #include "lib/dbc/value_types.h"
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/planner/temptable.h"
+#include "lib/sql/planner/temptables/temptable.h"
 
 namespace ks::sql::planner {
 

@@ -8,7 +8,7 @@
 
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/setfunction.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/planner/records/tabletree.h"
 
 namespace ks::sql::planner {
 

@@ -1,5 +1,5 @@
 // Search lists: alternatives (OR) of access predicates that must all hold (AND).
-#include "lib/sql/planner/searchlist.h"
+#include "lib/sql/planner/access/searchlist.h"
 
 #include "lib/dbc/dbclist.h"
 

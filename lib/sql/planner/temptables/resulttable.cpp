@@ -1,6 +1,6 @@
 // The result of a plan: its column array and the table tree the row fetcher
 // reads it through.
-#include "lib/sql/planner/temptable.h"
+#include "lib/sql/planner/temptables/temptable.h"
 
 namespace ks::sql::planner {
 

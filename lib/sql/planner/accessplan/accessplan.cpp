@@ -6,7 +6,7 @@
 
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
-#include "lib/sql/planner/accessplanner.h"
+#include "lib/sql/planner/accessplan/accessplanner.h"
 
 namespace ks::sql::planner {
 

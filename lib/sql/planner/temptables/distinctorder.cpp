@@ -2,7 +2,7 @@
 // temporary table by a dependent plan and read back through its keys; the
 // reading plan of a UNION reads its members' rows the same way.
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/planner/temptable.h"
+#include "lib/sql/planner/temptables/temptable.h"
 
 namespace ks::sql::planner {
 

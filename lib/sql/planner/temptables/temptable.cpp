@@ -1,6 +1,6 @@
 // Temporary-table definitions: columns behind one indicator byte each, keys
 // as attribute lists and as key records of the definition.
-#include "lib/sql/planner/temptable.h"
+#include "lib/sql/planner/temptables/temptable.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,35 @@
+// The table tree a query plan is read through: base tables, join lists in
+// reading order and outer-joined tables. Made at compile time in the
+// statement's heap, its join lists remade by the access planner.
+#pragma once
+
+#include "lib/base/list.h"
+#include "lib/dbc/types.h"
+#include "lib/sql/compiler/query/queryplan.h"
+
+constexpr int DM_TABLE_BASE = 0;    // one base table
+constexpr int DM_TABLE_JOINED = 1;  // a join list
+constexpr int DM_TABLE_OUTER = 2;   // an outer-joined table
+
+struct DMJOINEDTABLE_S {
+    KSLIST tablelist;  // DMTABLE_S*, in reading order
+    DBCLEN current;    // data offset of a cell: the entry being read
+};
+
+struct DMOUTERJOINEDTABLE_S {
+    int type;             // join type of the group (DM_JOIN_LEFT ... DM_JOIN_INNER)
+    DMBASETABLE_S* base;  // the group's one table
+    DBCLEN rows;          // data offset of a cell: rows matched for the outer row
+};
+
+struct DMTABLE_S {
+    int type;          // DM_TABLE_*
+    int accesskey;     // key to read by, 0: none
+    DBCLEN filter;     // code position of the condition to apply, -1: none
+    KSLIST conjuncts;  // DMCONJUNCT_S* a member of a join tests once its row is read; may be null
+    union {
+        DMBASETABLE_S base;  // DM_TABLE_BASE: a copy of the table's record
+        DMJOINEDTABLE_S joined;
+        DMOUTERJOINEDTABLE_S outer;
+    } table;
+};
