@@ -162,6 +162,15 @@ TEST_P(JoinConditions, EachTermIsTestedOncePerRow) {
              return a.y == 1 && c.x < 3 && b.y == 2;
          },
          kRows + 4 * kRows + 16 * kRows},
+        // C joined by INNER JOIN is read under its ON condition, where no
+        // WHERE term is tested: the complete row keeps the whole WHERE
+        // (the conditions run depend on the join order: not counted).
+        {"SELECT A.X, B.X, C.X FROM A, B INNER JOIN C ON C.X = B.X WHERE A.Y = 1 "
+         "AND C.Y = 2 AND B.Z = 2",
+         [](const Value& a, const Value& b, const Value& c) {
+             return a.y == 1 && c.x == b.x && c.y == 2 && b.z == 2;
+         },
+         0},
         // An error in a term is raised when its table's row is tested.
         {"SELECT A.X, B.X, C.X FROM A, B, C WHERE A.Y = 1 AND B.Y = 2 AND C.Y = 3 "
          "AND B.X / (B.X - B.X) = 1",
@@ -176,7 +185,9 @@ TEST_P(JoinConditions, EachTermIsTestedOncePerRow) {
             continue;
         }
         EXPECT_THAT(Rows(c.select), UnorderedElementsAreArray(Expected(c.test))) << c.select;
-        EXPECT_EQ(sql::machine::ThreadConditionsRun() - before, c.conditions) << c.select;
+        if (c.conditions != 0) {
+            EXPECT_EQ(sql::machine::ThreadConditionsRun() - before, c.conditions) << c.select;
+        }
     }
 }
 
