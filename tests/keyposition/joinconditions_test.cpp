@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/datasrc/recordsread.h"
+#include "lib/sql/machine/filter.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
@@ -136,6 +137,58 @@ TEST_P(JoinConditions, TermsOnBoundTablesStopTheNestedLoop) {
          },
          0},
     });
+}
+
+TEST_P(JoinConditions, EachTermIsTestedOncePerRow) {
+    // A.Y = 1 runs on A's 20 rows, B.Y = 2 on B's 20 for each of A's 4
+    // rows kept, C.Y = 3 on C's 20 for each of the 16 pairs kept: WHERE
+    // then holds no other term and the 64 complete rows are not tested
+    // again. A term the members cannot test (CASE) runs once per complete
+    // row of the others, where the whole WHERE is tested.
+    constexpr std::uint64_t kPlaced = kRows + 4 * kRows + 16 * kRows;
+    const struct {
+        const char* select;
+        Test3 test;
+        std::uint64_t conditions;
+    } cases[] = {
+        {"SELECT A.X, B.X, C.X FROM A, B, C WHERE A.Y = 1 AND B.Y = 2 AND C.Y = 3",
+         [](const Value& a, const Value& b, const Value& c) {
+             return a.y == 1 && b.y == 2 && c.y == 3;
+         },
+         kPlaced},
+        {"SELECT A.X, B.X, C.X FROM A, B, C WHERE A.Y = 1 AND "
+         "CASE WHEN C.X < 3 THEN 1 ELSE 0 END = 1 AND B.Y = 2",
+         [](const Value& a, const Value& b, const Value& c) {
+             return a.y == 1 && c.x < 3 && b.y == 2;
+         },
+         kRows + 4 * kRows + 16 * kRows},
+        // C joined by INNER JOIN is read under its ON condition, where no
+        // WHERE term is tested: the complete row keeps the whole WHERE
+        // (the conditions run depend on the join order: not counted).
+        {"SELECT A.X, B.X, C.X FROM A, B INNER JOIN C ON C.X = B.X WHERE A.Y = 1 "
+         "AND C.Y = 2 AND B.Z = 2",
+         [](const Value& a, const Value& b, const Value& c) {
+             return a.y == 1 && c.x == b.x && c.y == 2 && b.z == 2;
+         },
+         0},
+        // An error in a term is raised when its table's row is tested.
+        {"SELECT A.X, B.X, C.X FROM A, B, C WHERE A.Y = 1 AND B.Y = 2 AND C.Y = 3 "
+         "AND B.X / (B.X - B.X) = 1",
+         nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = sql::machine::ThreadConditionsRun();
+        if (c.test == nullptr) {
+            const std::vector<Row> rows = Rows(c.select);
+            ASSERT_FALSE(rows.empty()) << c.select;
+            EXPECT_EQ(rows.back().front(), "error:") << c.select;
+            continue;
+        }
+        EXPECT_THAT(Rows(c.select), UnorderedElementsAreArray(Expected(c.test))) << c.select;
+        if (c.conditions != 0) {
+            EXPECT_EQ(sql::machine::ThreadConditionsRun() - before, c.conditions) << c.select;
+        }
+    }
 }
 
 TEST_P(JoinConditions, OuterJoinsKeepTheirNullRows) {

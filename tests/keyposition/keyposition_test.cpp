@@ -139,6 +139,56 @@ TEST_P(KeyPosition, UniqueKeyEqualRangesAndLists) {
           });
 }
 
+TEST_P(KeyPosition, KeyOfSixComponents) {
+    // K1 to K5 each 1 or 2, K6 1 to 3; V spells the six values.
+    std::vector<Row> rows;
+    for (int i = 0; i < 128; ++i) {
+        const int values[] = {
+            1 + ((i >> 6) & 1), 1 + ((i >> 5) & 1), 1 + ((i >> 4) & 1),
+            1 + ((i >> 3) & 1), 1 + ((i >> 2) & 1), 1 + (i & 3),
+        };
+        if (values[5] > 3) {
+            continue;
+        }
+        Row row;
+        std::string v;
+        for (int value : values) {
+            row.push_back(std::to_string(value));
+            v += row.back();
+        }
+        row.push_back(v);
+        rows.push_back(row);
+    }
+    std::reverse(rows.begin(), rows.end());
+    Tables("SIX",
+           "K1 INTEGER, K2 INTEGER, K3 INTEGER, K4 INTEGER, K5 INTEGER, K6 INTEGER, V CHAR(8)",
+           "PRIMARY KEY (K1, K2, K3, K4, K5, K6)", rows);
+    for (const char* column : {"K1", "K2", "K3", "K4", "K5", "K6"}) {
+        source_.IndexSort("SIX", column);
+    }
+    Check("SIX", {
+                     {"SELECT V FROM @ WHERE K1 = 1 AND K2 = 2 AND K3 = 1 AND K4 = 2 AND K5 = 1 "
+                      "AND K6 = 3",
+                      {{"121213"}},
+                      1},
+                     // Five components known: the group and the record behind it.
+                     {"SELECT V FROM @ WHERE K1 = 1 AND K2 = 1 AND K3 = 1 AND K4 = 1 AND K5 = 1",
+                      {{"111111"}, {"111112"}, {"111113"}},
+                      4},
+                     // Every combination once, in list order, the last turning fastest.
+                     {"SELECT V FROM @ WHERE K1 = 2 AND K2 = 1 AND K3 = 2 AND K4 = 1 "
+                      "AND K5 IN (2, 1) AND K6 IN (3, 1)",
+                      {{"212123"}, {"212121"}, {"212113"}, {"212111"}},
+                      4},
+                     // The last group: the record on the bound is read and passed
+                     // over, the end of the file ends the range.
+                     {"SELECT V FROM @ WHERE K1 = 2 AND K2 = 2 AND K3 = 2 AND K4 = 2 AND K5 = 2 "
+                      "AND K6 > 1",
+                      {{"222222"}, {"222223"}},
+                      3},
+                 });
+}
+
 TEST_P(KeyPosition, CompositeKeySkipsGroups) {
     std::vector<Row> rows;
     for (int a = 1; a <= 4; ++a) {

@@ -5,9 +5,22 @@
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/operators/truth.h"
 
+namespace {
+
+thread_local std::uint64_t conditions_run = 0;
+
+}  // namespace
+
+std::uint64_t ks::sql::machine::ThreadConditionsRun() {
+    return conditions_run;
+}
+
 DBCRETURN DBCExecConditionS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Position,
                             bool* Accepted) {
     bool accepted = Position == -1;
+    if (!accepted && RunUnit != nullptr) {
+        ++conditions_run;
+    }
     if (!accepted && RunUnit != nullptr && DBCExecCallS(hMsgQueue, RunUnit, Position) >= 0) {
         std::intptr_t truth = 0;
         accepted = ks::sql::machine::PopInt(hMsgQueue, RunUnit, &truth) &&

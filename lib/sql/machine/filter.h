@@ -3,6 +3,8 @@
 // touches.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/dbc/types.h"
 #include "lib/sql/machine/machine.h"
 
@@ -12,3 +14,11 @@
 // row. A position of -1 (no condition) accepts every row. Returns the
 // queue's code.
 DBCRETURN DBCExecConditionS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Position, bool* Accepted);
+
+namespace ks::sql::machine {
+
+// Conditions run by DBCExecConditionS on the calling thread (a position of
+// -1 runs none). Tests use it to state how often rows are tested.
+std::uint64_t ThreadConditionsRun();
+
+}  // namespace ks::sql::machine

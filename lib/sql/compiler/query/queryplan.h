@@ -89,10 +89,20 @@ struct DMJOIN_S {
 // An AND-ed term of WHERE that reads only tables of its own FROM list that
 // no outer join null-supplies, compiled on its own: the row fetcher tests it
 // as soon as those tables hold a row, so rejected rows stop the nested loop
-// early. WHERE as a whole is still tested on every complete row.
+// early.
 struct DMCONJUNCT_S {
     DBCLEN code;    // code position of the term
     KSLIST tables;  // DMBASETABLE_S* it reads
+};
+
+// The WHERE of a join compiled term by term: `whole` calls every term's
+// block in order and ANDs them (it is the plan's `where`), `unplaced` only
+// the terms that are no conjunct. Once the table tree tests every conjunct
+// where its tables are read, a complete row needs only `unplaced`.
+struct DMWHERETERMS_S {
+    DBCLEN whole;     // code position of the whole condition
+    DBCLEN unplaced;  // code position of the other terms, -1 when none
+    DBCLEN choice;    // data offset of the fetcher's cell: the root filter chosen
 };
 
 struct DMSORTCOLUMN_S {
@@ -129,6 +139,8 @@ struct DMQUERYPLAN_S {
     int temporary;         // rows pass a temporary table: grouped, DISTINCT or sorted
     DMNAMEINDEX_S* names;  // the FROM list by name, once it is long (compiler)
     KSLIST conjunctlist;   // DMCONJUNCT_S* of WHERE, for a join's early tests; may be null
+    // The WHERE of a join term by term; null when compiled whole.
+    DMWHERETERMS_S* whereterms;
 };
 
 // ---- access plans ----

@@ -2,12 +2,15 @@
 // query of a searched DELETE or UPDATE), the conditions each table's key
 // access may be derived from, and the finishing stages.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "lib/base/entryguard.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/machine/emitters.h"
+#include "lib/sql/machine/native.h"
 
 namespace {
 
@@ -205,45 +208,88 @@ struct TermTables {
     }
 };
 
-// Compiles each AND-ed term of a join's WHERE that reads only its own
-// tables into a block of its own, for the row fetcher's early tests.
-void CompileConjuncts(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
+// A block that calls each of `blocks` in order and ANDs their truth
+// values, the code of the nested AND of their conditions; -1 for none.
+DBCLEN CallsAnded(const Compile& c, const std::vector<DBCLEN>& blocks) {
+    if (blocks.empty()) {
+        return -1;
+    }
+    const DBCLEN start = DBCExecObjectGetCodeSizeS(c.queue, c.code());
+    for (const DBCLEN block : blocks) {
+        const DBCEXECINTPTR call{.i = kOpCall};
+        const DBCEXECINTPTR target{.i = block};
+        DBCExecObjectAddCodeS(c.queue, c.code(), &call);
+        DBCExecObjectAddCodeS(c.queue, c.code(), &target);
+    }
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteAndS);
+    }
+    SQLGenerateStopS(c.queue, c.code());
+    return start;
+}
+
+// The WHERE of a query. In a join, each AND-ed term that reads only its own
+// tables also becomes a conjunct for the row fetcher's early tests: then
+// every term is compiled once into a block of its own, and WHERE calls them
+// in order (`DMWHERETERMS_S`).
+DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
     const DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
     if (where == nullptr || first == nullptr || first->name == nullptr ||
         ks_lscount(plan->tablelist) < 2) {
-        return;
+        return CompileCondition(c, plan, where);
     }
-    std::vector<DMBOOLEXPR_S*> terms;
+    // Each term with the tables it reads; none when it cannot be tested early.
+    std::vector<std::pair<DMBOOLEXPR_S*, std::vector<DMBASETABLE_S*>>> terms;
     for (DMBOOLEXPR_S* rest = where; rest != nullptr;) {
-        if (rest->type == DM_BOOL_AND) {
-            terms.push_back(rest->data.and_.left);
-            rest = rest->data.and_.right;
-        } else {
-            terms.push_back(rest);
-            rest = nullptr;
+        DMBOOLEXPR_S* term = rest;
+        rest = nullptr;
+        if (term->type == DM_BOOL_AND) {
+            rest = term->data.and_.right;
+            term = term->data.and_.left;
         }
-    }
-    for (DMBOOLEXPR_S* term : terms) {
         TermTables read{plan, {}};
-        if (!read.Condition(term) || read.tables.empty()) {
+        if (!read.Condition(term)) {
+            read.tables.clear();
+        }
+        terms.emplace_back(term, std::move(read.tables));
+    }
+    if (std::all_of(terms.begin(), terms.end(), [](const auto& t) { return t.second.empty(); })) {
+        return CompileCondition(c, plan, where);
+    }
+    std::vector<DBCLEN> all;
+    std::vector<DBCLEN> unplaced;
+    for (const auto& [term, tables] : terms) {
+        const DBCLEN code = CompileCondition(c, plan, term);
+        if (c.failed()) {
+            return -1;
+        }
+        all.push_back(code);
+        if (tables.empty()) {
+            unplaced.push_back(code);
             continue;
         }
         auto* conjunct = c.New<DMCONJUNCT_S>();
         if (conjunct == nullptr || (conjunct->tables = c.List()) == nullptr) {
-            return;
+            return -1;
         }
-        for (DMBASETABLE_S* table : read.tables) {
+        for (DMBASETABLE_S* table : tables) {
             c.Append(conjunct->tables, table);
         }
-        conjunct->code = CompileCondition(c, plan, term);
-        if (c.failed()) {
-            return;
-        }
+        conjunct->code = code;
         if (plan->conjunctlist == nullptr) {
             plan->conjunctlist = c.List();
         }
         c.Append(plan->conjunctlist, conjunct);
     }
+    auto* split = c.New<DMWHERETERMS_S>();
+    if (split == nullptr) {
+        return -1;
+    }
+    split->whole = CallsAnded(c, all);
+    split->unplaced = CallsAnded(c, unplaced);
+    split->choice = c.Cell();
+    plan->whereterms = split;
+    return split->whole;
 }
 
 }  // namespace
@@ -286,8 +332,7 @@ DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUER
     if (HasSetFunction(query->where)) {
         c.Error(kAggregatePosition);
     } else {
-        plan->where = CompileCondition(c, plan, query->where);
-        CompileConjuncts(c, plan, query->where);
+        plan->where = CompileWhere(c, plan, query->where);
     }
     if (c.failed()) {
         return nullptr;

@@ -9,6 +9,7 @@
 // the values of its list already used).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,28 @@
 namespace ks::sql::execution {
 
 struct PredicateState;
+
+// The components of a key plan in key order. A KeyScan is made for every
+// read, so the usual few are held inline and only longer keys allocate.
+class KeyComponents {
+  public:
+    explicit KeyComponents(KSLIST list);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    DMKEYVALUECANDIDATES_S* operator[](std::size_t i) const { return data()[i]; }
+    DMKEYVALUECANDIDATES_S* front() const { return data()[0]; }
+    DMKEYVALUECANDIDATES_S* const* begin() const { return data(); }
+    DMKEYVALUECANDIDATES_S* const* end() const { return data() + size_; }
+
+  private:
+    static constexpr std::size_t kInline = 4;
+    DMKEYVALUECANDIDATES_S* const* data() const {
+        return size_ <= kInline ? inline_.data() : more_.data();
+    }
+    std::array<DMKEYVALUECANDIDATES_S*, kInline> inline_{};
+    std::vector<DMKEYVALUECANDIDATES_S*> more_;
+    std::size_t size_ = 0;
+};
 
 // Where the combinations of listed values stand after an advance.
 enum class ValueState { kAtEnd = 0, kNext = 1, kRestarted = 2 };
@@ -111,7 +134,7 @@ class KeyScan {
     PRUNUNIT unit_;
     DBCHANDLE table_;
     DMKEYPLAN_S* plan_;
-    std::vector<DMKEYVALUECANDIDATES_S*> candidates_;
+    KeyComponents candidates_;
     bool have_row_ = false;      // the last read left a record in the buffer
     std::uint64_t fetches_ = 0;  // reads and starts made
     bool unreachable_ = false;   // a key value no record can hold: nothing to find

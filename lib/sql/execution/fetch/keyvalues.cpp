@@ -88,14 +88,27 @@ DBCHANDLE ScratchQueue() {
 
 }  // namespace
 
-KeyScan::KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan)
-    : queue_(queue), unit_(unit), table_(table), plan_(plan) {
-    for (auto* node = plan->keyvaluecandidateslist != nullptr ? plan->keyvaluecandidateslist->first
-                                                              : nullptr;
-         node != nullptr; node = node->next) {
-        candidates_.push_back(static_cast<DMKEYVALUECANDIDATES_S*>(node->element));
+KeyComponents::KeyComponents(KSLIST list) {
+    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
+        auto* component = static_cast<DMKEYVALUECANDIDATES_S*>(node->element);
+        if (size_ < kInline) {
+            inline_[size_] = component;
+        } else {
+            if (size_ == kInline) {
+                more_.assign(inline_.begin(), inline_.end());
+            }
+            more_.push_back(component);
+        }
+        ++size_;
     }
 }
+
+KeyScan::KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan)
+    : queue_(queue),
+      unit_(unit),
+      table_(table),
+      plan_(plan),
+      candidates_(plan->keyvaluecandidateslist) {}
 
 void KeyScan::SetStarted(bool started) {
     plan_->currentkeyvaluecandidates =

@@ -51,6 +51,58 @@ bool Stops(DBCRETURN code) {
     return code < 0 || code == DBC_STILL_EXECUTING;
 }
 
+// Whether `list` holds `element`; its current position stays.
+bool Holds(KSLIST list, const void* element) {
+    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
+        if (node->element == element) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the members of the join `root` test every conjunct of `plan`
+// where its tables are read.
+bool AllPlaced(const DMQUERYPLAN_S* plan, const DMTABLE_S* root) {
+    if (root->type != DM_TABLE_JOINED) {
+        return false;
+    }
+    const KSLIST members = root->table.joined.tablelist;
+    for (auto* c = plan->conjunctlist != nullptr ? plan->conjunctlist->first : nullptr;
+         c != nullptr; c = c->next) {
+        bool placed = false;
+        for (auto* m = members != nullptr ? members->first : nullptr; m != nullptr && !placed;
+             m = m->next) {
+            const auto* member = static_cast<const DMTABLE_S*>(m->element);
+            placed = member->type == DM_TABLE_BASE && Holds(member->conjuncts, c->element);
+        }
+        if (!placed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The condition every complete row of `plan` is tested with: the root's
+// filter; but when that is a join's WHERE whose conjuncts the members have
+// all tested already, only its other terms (-1: none), so that each term
+// runs once per row. Decided at the first fetch, kept in the run unit.
+DBCLEN RootFilter(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* plan, const DMTABLE_S* root,
+                  int fetch_type) {
+    const DMWHERETERMS_S* terms = plan->whereterms;
+    if (terms == nullptr || root->filter != terms->whole) {
+        return root->filter;
+    }
+    constexpr std::intptr_t kWhole = 1;
+    constexpr std::intptr_t kUnplaced = 2;
+    std::intptr_t choice = fetch_type == DM_FETCH_FIRST ? 0 : Get(queue, unit, terms->choice);
+    if (choice != kWhole && choice != kUnplaced) {
+        choice = AllPlaced(plan, root) ? kUnplaced : kWhole;
+        Set(queue, unit, terms->choice, choice);
+    }
+    return choice == kUnplaced ? terms->unplaced : root->filter;
+}
+
 class Fetcher {
   public:
     Fetcher(DBCHANDLE queue, PRUNUNIT unit) : queue_(queue), unit_(unit) {}
@@ -305,9 +357,10 @@ DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERY
     } else if (root == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
+    const DBCLEN filter = RootFilter(hMsgQueue, RunUnit, Plan, root, FetchType);
     DBCRETURN code = fetcher.FetchPositioned(root, FetchType);
     while (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) {
-        if (fetcher.Filter(root->filter)) {
+        if (fetcher.Filter(filter)) {
             break;
         }
         code = DBCGetMsgCodeS(hMsgQueue);

@@ -16,8 +16,7 @@ namespace {
 
 // Calls `visit` for every predicate the plan refers to.
 template <typename Visit>
-void ForEachPredicate(const DMKEYPLAN_S* plan, const std::vector<DMKEYVALUECANDIDATES_S*>& all,
-                      Visit visit) {
+void ForEachPredicate(const DMKEYPLAN_S* plan, const KeyComponents& all, Visit visit) {
     auto walk = [&](KSLIST list) {
         for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr;
              node = node->next) {
