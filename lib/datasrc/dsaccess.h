@@ -74,6 +74,11 @@ DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // Deletes every row of a table on a temporary file at once; no row is
 // current afterwards.
 DBCRETURN DSEmptyTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// How many inserts, updates, deletes and emptyings this process has made in
+// tables whose names begin with "SYS" (a catalog's system tables among
+// them), each counted once made: a reader that takes the count before it
+// reads knows from an equal count later that no such write came between.
+std::uint64_t DSSystemTableWritesS();
 // Releases the record locks of the file.
 DBCRETURN DSCommitS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // <0, 0, >0: two values compared as keys of the table's file.

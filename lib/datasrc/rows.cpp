@@ -1,6 +1,8 @@
 // Rows of an open table: positioning and reading, the end of a key range,
 // inserting, rewriting and deleting records.
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +15,37 @@
 #include "lib/files/fh.h"
 
 namespace {
+
+std::atomic<std::uint64_t> system_table_writes{0};
+
+bool IsSystemTable(const TABLEDATA& t) {
+    const KSTCHAR_T* name = t.table != nullptr ? t.table->name : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    for (const char letter : {'S', 'Y', 'S'}) {
+        if (std::toupper(static_cast<unsigned char>(*name++)) != letter) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Counts a write to a system table when it is over, whatever its outcome.
+class SystemTableWrite {
+  public:
+    explicit SystemTableWrite(const TABLEDATA& t) : counted_(IsSystemTable(t)) {}
+    ~SystemTableWrite() {
+        if (counted_) {
+            system_table_writes.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+    SystemTableWrite(const SystemTableWrite&) = delete;
+    SystemTableWrite& operator=(const SystemTableWrite&) = delete;
+
+  private:
+    bool counted_;
+};
 
 int LockOf(const TABLEDATA& t) {
     return t.mode == DS_MODE_SELECT ? 0 : 1;
@@ -352,6 +385,7 @@ DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    const SystemTableWrite counted(t);
     if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -368,6 +402,7 @@ DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    const SystemTableWrite counted(t);
     if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -381,6 +416,7 @@ DBCRETURN DSEmptyTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    const SystemTableWrite counted(t);
     if (FHEmptyFileS(hMsgQueue, t.handle) >= 0) {
         t.status = DBC_NO_DATA;
         SetAll(t, nullptr, DBC_VALUE_NULL);
@@ -393,6 +429,7 @@ DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    const SystemTableWrite counted(t);
     const bool key_changed = KeyChanged(t, t.record.data(), t.saverec.data());
     if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
         return DBCGetMsgCodeS(hMsgQueue);
@@ -442,4 +479,8 @@ int DSCompareS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const DBCVALUE* Value1,
         return InvalidTableHandle(hMsgQueue);
     }
     return FHCompareS(hMsgQueue, static_cast<PTABLEDATA>(hTable)->handle, Value1, Value2);
+}
+
+std::uint64_t DSSystemTableWritesS() {
+    return system_table_writes.load(std::memory_order_acquire);
 }

@@ -4,6 +4,8 @@
 // SYSINDEXES; a write that fails half way leaves no rows.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "lib/datasrc/catalog/rows/catalogdata.h"
@@ -241,6 +243,52 @@ TEST_P(Definitions, AWriteThatFailsHalfWayLeavesNoRows) {
     EXPECT_EQ(Shape(loaded), Shape(first.get()));
     DSFreeTableS(queue, loaded);
     EXPECT_THAT(Messages(queue), IsEmpty());
+}
+
+// A definition loaded again, once the system tables have been left alone
+// for a while, is the one the catalog kept: the same in every part, with its
+// constraints and table options, cut the same way for a small buffer.
+TEST_P(Definitions, AKeptDefinitionIsTheOneRead) {
+    SqlTable orders(queue, kOrders, GetParam().kind.type);
+    ASSERT_NE(orders.get(), nullptr);
+    if (IsVersion5(GetParam())) {
+        AddConstraints(queue, orders.get());
+    }
+    ASSERT_EQ(DSCreateTableDefinitionLocalS(queue, catalog->handle(), orders.get(), "ReadOnly=Yes",
+                                            DBC_NTS),
+              DBC_SUCCESS);
+    const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : std::filesystem::directory_iterator(catalog->qualifier())) {
+        std::filesystem::last_write_time(entry.path(), hour_ago);
+    }
+    const auto& kept = static_cast<PCATALOGDATA>(catalog->handle())->definitions;
+    std::string dumps[2];
+    std::string options[2];
+    for (int load = 0; load < 2; ++load) {
+        char text[200] = "";
+        PDSTABLE_S loaded = Load("ORDERS", text, sizeof text);
+        ASSERT_NE(loaded, nullptr) << ::testing::PrintToString(Messages(queue));
+        EXPECT_EQ(kept.size(), 1u);
+        dumps[load] = Dump(loaded);
+        options[load] = text;
+        // A caller may change its copy without changing what is kept.
+        DSColumnAt(loaded, 1)->length = 99;
+        DSFreeTableS(queue, loaded);
+    }
+    EXPECT_EQ(dumps[1], dumps[0]);
+    EXPECT_EQ(options[1], options[0]);
+    if (IsVersion5(GetParam())) {
+        EXPECT_THAT(dumps[1], HasSubstr("\nprimary -.PK_"));
+        EXPECT_THAT(dumps[1], HasSubstr("\nforeign -.FK_CUSTOMER (CUSTOMER)"));
+        EXPECT_THAT(dumps[1], HasSubstr("\ncheck -.C_"));
+    }
+    EXPECT_THAT(Messages(queue), IsEmpty());
+    char small[5] = "";
+    PDSTABLE_S cut = Load("ORDERS", small, sizeof small);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_STREQ(small, options[0].substr(0, 4).c_str());
+    EXPECT_THAT(Messages(queue), ElementsAre(HasSubstr("01004")));
+    DSFreeTableS(queue, cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,6 +40,20 @@ bool SchemaDefined(DBCHANDLE queue, CATALOGDATA& catalog, const std::string& sch
     return found;
 }
 
+// Hands the table options to the caller's buffer, cut with "01004" when it
+// is too small.
+void PutOptions(DBCHANDLE queue, std::string options, KSTCHAR_T* Attributes,
+                DBCLEN cAttributesMax) {
+    if (Attributes == nullptr || cAttributesMax <= 0) {
+        return;
+    }
+    if (options.size() >= static_cast<std::size_t>(cAttributesMax)) {
+        options.resize(static_cast<std::size_t>(cAttributesMax) - 1);
+        DBCRegisterMsgS(queue, "01004", 1, DBC_SUCCESS_WITH_INFO, "String data, right truncation");
+    }
+    std::memcpy(Attributes, options.c_str(), options.size() + 1);
+}
+
 }  // namespace
 
 DBCRETURN DSCreateTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table,
@@ -90,16 +104,22 @@ PDSTABLE_S DSLoadTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
         if (catalog == nullptr || Table == nullptr) {
             return nullptr;
         }
+        const std::string schema = Text(Schema, cSchema);
+        const std::string name = Text(Table, cTable);
+        catalog->definitions.Look(catalog->tablelist);
+        std::string options;
+        if (PDSTABLE_S kept = catalog->definitions.Find(hMsgQueue, schema, name, options)) {
+            PutOptions(hMsgQueue, options, Attributes, cAttributesMax);
+            return kept;
+        }
         PDSTABLE_S table = DSAllocTableS(hMsgQueue);
         DBCHANDLE queue = table != nullptr ? DBCCreateMsgQueueS(hMsgQueue) : nullptr;
         if (queue == nullptr) {
             DSFreeTableS(hMsgQueue, table);
             return nullptr;
         }
-        ks::catalog::Definition d{queue, *catalog, table, Text(Schema, cSchema),
-                                  Text(Table, cTable)};
+        ks::catalog::Definition d{queue, *catalog, table, schema, name};
         bool found = false;
-        std::string options;
         bool ok = ks::catalog::ReadTableDefinitions(d, found, options) && found &&
                   ks::catalog::ReadColumnDefinitions(d);
         if (ok) {
@@ -121,13 +141,13 @@ PDSTABLE_S DSLoadTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
             table->attributes = DBCStrAllocS(queue, table->heap, attributes.c_str(), DBC_NTS);
             ok = DBCGetMsgCodeS(queue) != DBC_ERROR && DBCGetMsgCodeS(queue) != DBC_NO_DATA;
         }
-        if (ok && Attributes != nullptr && cAttributesMax > 0) {
-            if (options.size() >= static_cast<std::size_t>(cAttributesMax)) {
-                options.resize(static_cast<std::size_t>(cAttributesMax) - 1);
-                DBCRegisterMsgS(queue, "01004", 1, DBC_SUCCESS_WITH_INFO,
-                                "String data, right truncation");
-            }
-            std::memcpy(Attributes, options.c_str(), options.size() + 1);
+        // Only a definition read without a word of warning is kept, so that
+        // one taken from the cache needs none.
+        if (ok && DBCGetMsgCodeS(queue) == DBC_SUCCESS) {
+            catalog->definitions.Keep(queue, schema, name, *table, options);
+        }
+        if (ok) {
+            PutOptions(queue, options, Attributes, cAttributesMax);
         }
         if (!found && DBCGetMsgCodeS(queue) != DBC_ERROR) {
             DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "lib/base/entryguard.h"
+#include "lib/datasrc/catalog/rows/definitioncache.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/entryreport.h"
@@ -36,6 +37,7 @@ struct tagCATALOGDATA {
     DBCHANDLE sysreferentialconstraints = nullptr;
     DBCHANDLE syscheckconstraints = nullptr;
     DBCHANDLE syskeycolumnusage = nullptr;
+    ks::catalog::DefinitionCache definitions;  // table definitions loaded before
 };
 using CATALOGDATA = tagCATALOGDATA;
 using PCATALOGDATA = tagCATALOGDATA*;

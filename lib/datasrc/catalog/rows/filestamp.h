@@ -1,0 +1,22 @@
+// What a file's status says about its contents, to tell a file changed by
+// any process (or replaced under its name) from the one seen before.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ks::catalog {
+
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;  // last change of the contents, ns since 1970-01-01 UTC
+    std::int64_t ctime = 0;  // last change of the status (POSIX) or creation (Windows), ns
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;  // the file's number on its device, 0 where unknown
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The status of the regular file `path`; false when there is none.
+bool StampFile(const std::string& path, FileStamp& stamp);
+
+}  // namespace ks::catalog
