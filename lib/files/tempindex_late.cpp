@@ -58,8 +58,12 @@ bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<Element>& elements)
 
 void IndexKey(DBCHANDLE queue, Key& key, std::vector<Element>& elements) {
     if (key.tree->root == nullptr && elements.size() > 1 && !HoldsUnordered(key, elements)) {
-        std::stable_sort(elements.begin(), elements.end(),
-                         [&key](Element a, Element b) { return CompareNodes(&key, a, b) < 0; });
+        const auto before = [&key](Element a, Element b) { return CompareNodes(&key, a, b) < 0; };
+        // Rows often arrive in the key's order already (read by a key over
+        // the same columns): the check stops at the first pair out of order.
+        if (!std::is_sorted(elements.begin(), elements.end(), before)) {
+            std::stable_sort(elements.begin(), elements.end(), before);
+        }
         if (ks_trbuild(key.tree, elements.data(), elements.size()) != 0) {
             return;
         }

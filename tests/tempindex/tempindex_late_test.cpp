@@ -127,6 +127,13 @@ TEST(TempIndexLate, WritesThenReadsGiveTheOrderOfWritesOneByOne) {
         EXPECT_EQ(twins.late.ReadAll(2), ByIntStable(written));
         // The same file read again, and from a second handle.
         EXPECT_EQ(twins.late.ReadAll(4), twins.late.ReadAll(4, twins.late.Open()));
+        // Written in the order of key 2 already, equal ints among them.
+        Twins sorted;
+        for (const std::string& record : ByIntStable(written)) {
+            ASSERT_NO_FATAL_FAILURE(sorted.Write(record));
+        }
+        ASSERT_NO_FATAL_FAILURE(sorted.ExpectSameReads());
+        EXPECT_EQ(sorted.late.ReadAll(2), ByIntStable(written));
     }
 }
 
