@@ -8,6 +8,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcvmem.h"
 #include "lib/files/tempindex_access.h"
+#include "lib/files/tempindex_prefix.h"
 
 namespace ks::files::temp {
 namespace {
@@ -56,14 +57,44 @@ bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<Element>& elements)
     return all;
 }
 
+struct SortEntry {
+    std::uint64_t prefix;
+    Element element;
+};
+
+// Sorts `elements` by `key`, equal ones in the order given. Where the key's
+// leading bytes tell two records apart, their numbers decide without
+// reading the records again.
+void SortByKey(Key& key, std::vector<Element>& elements) {
+    std::vector<SortEntry> entries(elements.size());
+    const bool prefixed = HasPrefix(key.layout);
+    std::vector<KSBYTE_T> record(key.file->layout.reclen);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        entries[i] = {0, elements[i]};
+        if (prefixed) {
+            ks_vmget(key.file->vmem, PositionOf(elements[i]) + 1, key.file->layout.reclen,
+                     record.data());
+            entries[i].prefix = KeyPrefix(key.layout, record.data());
+        }
+    }
+    const auto before = [&key](const SortEntry& a, const SortEntry& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix
+                                    : CompareNodes(&key, a.element, b.element) < 0;
+    };
+    // Rows often arrive in the key's order already (read by a key over the
+    // same columns): the check stops at the first pair out of order.
+    if (std::is_sorted(entries.begin(), entries.end(), before)) {
+        return;
+    }
+    std::stable_sort(entries.begin(), entries.end(), before);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        elements[i] = entries[i].element;
+    }
+}
+
 void IndexKey(DBCHANDLE queue, Key& key, std::vector<Element>& elements) {
     if (key.tree->root == nullptr && elements.size() > 1 && !HoldsUnordered(key, elements)) {
-        const auto before = [&key](Element a, Element b) { return CompareNodes(&key, a, b) < 0; };
-        // Rows often arrive in the key's order already (read by a key over
-        // the same columns): the check stops at the first pair out of order.
-        if (!std::is_sorted(elements.begin(), elements.end(), before)) {
-            std::stable_sort(elements.begin(), elements.end(), before);
-        }
+        SortByKey(key, elements);
         if (ks_trbuild(key.tree, elements.data(), elements.size()) != 0) {
             return;
         }

@@ -16,6 +16,7 @@
 
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/tempindex.h"
+#include "lib/files/tempindex_prefix.h"
 #include "tests/tempindex/tempfile_support.h"
 
 namespace {
@@ -33,8 +34,12 @@ constexpr const char* kKeys =
     "{Unique=No;Components={{Offset=12;Length=8;DataType=Integer},"
     "{Offset=20;Length=10;DataType=Char}}},"
     "{Unique=No;Components={{Offset=20;Length=10;DataType=Char;Order=Desc},"
-    "{Offset=0;Length=4;DataType=Binary}}}";
-constexpr int kKeyCount = 5;
+    "{Offset=0;Length=4;DataType=Binary}}},"
+    "{Unique=No;Components={{Offset=21;Length=1;DataType=Binary;Order=Desc},"
+    "{Offset=4;Length=8;DataType=Double},{Offset=0;Length=4;DataType=Integer;Order=Desc}}},"
+    "{Unique=No;Components={{Offset=14;Length=2;DataType=Integer},"
+    "{Offset=20;Length=12;DataType=Binary}}}";
+constexpr int kKeyCount = 7;
 
 const std::int32_t kInts[] = {INT32_MIN, -1, 0, 1, 7, INT32_MAX};
 const double kDoubles[] = {-1e300, -2.5, -0.0, 0.0, 1e-300, 3.25, 123456789012.5, 1e300};
@@ -234,6 +239,45 @@ TEST(TempIndexLate, InterleavedOperationsAnswerAlike) {
             }
         }
         ASSERT_NO_FATAL_FAILURE(twins.ExpectSameReads());
+    }
+}
+
+// The number of a key's leading bytes never contradicts the comparison of
+// the whole key: less numbers sort before, and records in order have
+// numbers in order.
+TEST(TempIndexLate, KeyPrefixAgreesWithTheComparison) {
+    using ks::files::temp::Component;
+    using ks::files::temp::KeyLayout;
+    const std::vector<std::vector<Component>> keys = {
+        {{0, 4, ks::files::temp::kInteger, true}},
+        {{0, 4, ks::files::temp::kInteger, false}},
+        {{4, 8, ks::files::temp::kDouble, true}},
+        {{4, 8, ks::files::temp::kDouble, false}},
+        {{12, 8, ks::files::temp::kInteger, true}, {0, 4, ks::files::temp::kInteger, true}},
+        {{21, 1, ks::files::temp::kBinary, false}, {4, 8, ks::files::temp::kDouble, true}},
+        {{14, 2, ks::files::temp::kInteger, true}, {20, 12, ks::files::temp::kBinary, true}},
+        {{20, 10, ks::files::temp::kBinary, false}},
+    };
+    std::mt19937 random(11);
+    std::vector<std::string> records;
+    for (int n = 0; n < 400; ++n) {
+        records.push_back(MakeRecord(random, n));
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(k);
+        KeyLayout key{false, keys[k]};
+        ASSERT_TRUE(ks::files::temp::HasPrefix(key));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            for (std::size_t j = 0; j < records.size(); j += 7) {
+                const auto* a = reinterpret_cast<const KSBYTE_T*>(records[i].data());
+                const auto* b = reinterpret_cast<const KSBYTE_T*>(records[j].data());
+                const std::uint64_t pa = ks::files::temp::KeyPrefix(key, a);
+                const std::uint64_t pb = ks::files::temp::KeyPrefix(key, b);
+                const int order = ks::files::temp::CompareRecords(key, 0, a, b);
+                ASSERT_TRUE(pa >= pb || order < 0) << i << " " << j;
+                ASSERT_TRUE(order >= 0 || pa <= pb) << i << " " << j;
+            }
+        }
     }
 }
 
