@@ -1,5 +1,7 @@
 #include "lib/base/tree.h"
 
+#include <limits>
+
 #include "lib/base/tree_nodes.h"
 #include "lib/base/tree_shape.h"
 
@@ -79,7 +81,7 @@ PNODE NewNode(KSTREE tree, void* element) {
         }
         return node;
     }
-    PDUPNODE dup = AllocZeroed<ks::tree::DUPNODE>(tree->heap);
+    PDUPNODE dup = ks::tree::nodes::TakeDup(tree);
     if (dup == nullptr) {
         ks::tree::nodes::GiveBack(tree, node);
         return nullptr;
@@ -90,7 +92,7 @@ PNODE NewNode(KSTREE tree, void* element) {
 }
 
 int AppendDuplicate(KSTREE tree, PNODE node, void* element) {
-    PDUPNODE dup = AllocZeroed<ks::tree::DUPNODE>(tree->heap);
+    PDUPNODE dup = ks::tree::nodes::TakeDup(tree);
     if (dup == nullptr) {
         return 0;
     }
@@ -101,11 +103,40 @@ int AppendDuplicate(KSTREE tree, PNODE node, void* element) {
     return 1;
 }
 
-// Unlinks `dup` from the duplicate chain of `node` and frees it.
-void RemoveDuplicate(PNODE node, PDUPNODE dup) {
+// Unlinks `dup` from the duplicate chain of `node` and gives it back.
+void RemoveDuplicate(KSTREE tree, PNODE node, PDUPNODE dup) {
     (dup->previous != nullptr ? dup->previous->next : node->first) = dup->next;
     (dup->next != nullptr ? dup->next->previous : node->last) = dup->previous;
-    ks_hpfree(dup);
+    ks::tree::nodes::GiveBackDup(tree, dup);
+}
+
+// Chains the nodes of a build in order, taking a node for every element
+// that differs from the one before it; false when an element sorts before
+// its predecessor, a tree without duplicates meets an equal pair, or memory
+// is short.
+bool ChainElements(KSTREE tree, void* const* elements, std::size_t count, std::uint32_t& nodes) {
+    PNODE last = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int order = i == 0 ? 1 : tree->pproc(tree->param, elements[i], elements[i - 1]);
+        if (order < 0 || (order == 0 && tree->duplicates == 0)) {
+            return false;
+        }
+        if (order == 0) {
+            if (AppendDuplicate(tree, last, elements[i]) == 0) {
+                return false;
+            }
+            continue;
+        }
+        PNODE node = NewNode(tree, elements[i]);
+        if (node == nullptr) {
+            return false;
+        }
+        node->previous = last;
+        (last != nullptr ? last->next : tree->first) = node;
+        tree->last = last = node;
+        ++nodes;
+    }
+    return true;
 }
 
 // Takes `node` out of the tree, restores the balance around the place it
@@ -146,14 +177,6 @@ int ks_trdestroy(KSTREE Tree) {
         ks_hpdestroy(Tree->heap);
         return 1;
     }
-    for (PNODE node = Tree->duplicates != 0 ? Tree->last : nullptr; node != nullptr;
-         node = node->previous) {
-        for (PDUPNODE dup = node->last; dup != nullptr;) {
-            PDUPNODE before = dup->previous;
-            ks_hpfree(dup);
-            dup = before;
-        }
-    }
     ks::tree::nodes::FreeAll(Tree);
     ks_hpfree(Tree);
     return 1;
@@ -181,6 +204,31 @@ int ks_trinsert(KSTREE Tree, void* pElement) {
     return 1;
 }
 
+int ks_trbuild(KSTREE Tree, void* const* pElements, std::size_t Count) {
+    if (Tree == nullptr || Tree->root != nullptr ||
+        Count > std::numeric_limits<std::uint32_t>::max() || (Count != 0 && pElements == nullptr)) {
+        return 0;
+    }
+    std::uint32_t nodes = 0;
+    if (!ChainElements(Tree, pElements, Count, nodes)) {
+        // Back to empty: every node and DUPNODE taken goes on the spare chains.
+        for (PNODE node = Tree->first; node != nullptr;) {
+            PNODE next = node->next;
+            for (PDUPNODE dup = Tree->duplicates != 0 ? node->first : nullptr; dup != nullptr;) {
+                PDUPNODE after = dup->next;
+                ks::tree::nodes::GiveBackDup(Tree, dup);
+                dup = after;
+            }
+            ks::tree::nodes::GiveBack(Tree, node);
+            node = next;
+        }
+        Tree->first = Tree->last = nullptr;
+        return 0;
+    }
+    Tree->root = ks::tree::shape::BuildFromChain(Tree->first, nodes);
+    return 1;
+}
+
 int ks_trdelete(KSHANDLE Handle) {
     auto* pos = static_cast<PTREEPOS>(Handle);
     if (pos == nullptr || pos->node == nullptr) {
@@ -195,7 +243,7 @@ int ks_trdelete(KSHANDLE Handle) {
             return 0;
         }
         pos->dupnode = dup->next;
-        RemoveDuplicate(node, dup);
+        RemoveDuplicate(tree, node, dup);
         if (pos->dupnode != nullptr) {
             return 1;
         }

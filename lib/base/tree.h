@@ -7,10 +7,10 @@
 // insertion order on one node, every element in a DUPNODE of its own.
 // Cursors walk in order, search by key, and can also follow the tree's
 // shape (root, less child, greater child). A tree and its cursors live in one
-// heap, take no lock, and are used by one thread at a time. Nodes are taken
-// from blocks of the heap that hold several (tree_nodes.h); a removed node's
-// place serves the next insertion, and the blocks go back to the heap with
-// the tree.
+// heap, take no lock, and are used by one thread at a time. Nodes and
+// DUPNODEs are taken from blocks of the heap that hold several
+// (tree_nodes.h); a removed one's place serves the next insertion, and the
+// blocks go back to the heap with the tree.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,14 @@ inline constexpr std::size_t kUniqueNodeSize = offsetof(tagNODE, first);
 
 struct tagNODECHUNK;  // a block of the heap holding nodes (tree_nodes.h)
 
+// Places of one size (nodes, or the DUPNODEs of equal elements), taken from
+// blocks of the tree's heap.
+struct tagNODEPOOL {
+    tagNODECHUNK* chunks;       // the blocks the places lie in
+    void* spare;                // places not in use, chained by their first word
+    std::uint32_t chunk_bytes;  // size of the next block
+};
+
 struct tagTREE {
     KSHEAP heap;     // heap of the tree, its nodes and its cursors
     int private_;    // 1: the tree created its heap; 0: the caller's heap
@@ -62,9 +70,8 @@ struct tagTREE {
     PNODE first;  // smallest node
     PNODE last;   // greatest node
     ks_trcompare* pproc;
-    tagNODECHUNK* chunks;       // the blocks the nodes lie in
-    PNODE spare;                // nodes of the chunks not in use, chained by `less`
-    std::uint32_t chunk_nodes;  // nodes of the next chunk
+    tagNODEPOOL nodes;
+    tagNODEPOOL dups;  // trees with duplicates
 };
 using TREE = tagTREE;
 using PTREE = tagTREE*;
@@ -115,6 +122,12 @@ int ks_trdestroy(KSTREE Tree);
 // 1 inserted; 0 when memory is short or an equal element is refused by a
 // tree without duplicates.
 int ks_trinsert(KSTREE Tree, void* pElement);
+// Fills an empty tree at once with `Count` elements already in its order;
+// equal neighbours become duplicates in the order given, as if inserted one
+// by one in that order. 1 built; 0 when the tree is not empty, an element
+// sorts before its predecessor, a tree without duplicates meets an equal
+// pair, or memory is short: the tree then stays empty.
+int ks_trbuild(KSTREE Tree, void* const* pElements, std::size_t Count);
 // The element equal to `pElement` (with duplicates the first of them), or
 // null; needs no cursor and allocates nothing.
 void* ks_trfind(KSTREE Tree, void* pElement);

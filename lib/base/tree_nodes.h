@@ -1,8 +1,9 @@
-// The nodes of a tree, taken from blocks of its heap that hold several, so
-// that a node costs neither a call into the heap nor a block header. In a
-// tree without duplicates every node fills one cache line of its own: a
-// descent touches one line per level. A removed node waits on the tree's
-// spare chain for the next insertion; the blocks go back with the tree.
+// The nodes and DUPNODEs of a tree, taken from blocks of its heap that hold
+// several, so that neither costs a call into the heap nor a block header. In
+// a tree without duplicates every node fills one cache line of its own: a
+// descent touches one line per level. A removed one waits on its pool's
+// spare chain for the next insertion; the blocks go back with the tree, at
+// once, without a walk over its elements.
 #pragma once
 
 #include "lib/base/tree.h"
@@ -13,7 +14,10 @@ namespace ks::tree::nodes {
 PNODE Take(KSTREE tree);
 // Puts a node out of the tree on the spare chain.
 void GiveBack(KSTREE tree, PNODE node);
-// Frees every block of nodes (the duplicates are the caller's).
+// A zeroed DUPNODE; null when memory is short.
+PDUPNODE TakeDup(KSTREE tree);
+void GiveBackDup(KSTREE tree, PDUPNODE dup);
+// Frees every block of nodes and DUPNODEs.
 void FreeAll(KSTREE tree);
 
 }  // namespace ks::tree::nodes

@@ -68,6 +68,19 @@ PNODE Build(PNODE& cursor, std::uint32_t count) {
     return top;
 }
 
+}  // namespace
+
+PNODE BuildFromChain(PNODE first, std::uint32_t count) {
+    PNODE cursor = first;
+    PNODE root = Build(cursor, count);
+    if (root != nullptr) {
+        root->parent = nullptr;
+    }
+    return root;
+}
+
+namespace {
+
 // Rebuilds the subtree of `top` into a perfectly balanced one of the same
 // nodes in the same order, in the same place.
 void Rebuild(KSTREE tree, PNODE top) {

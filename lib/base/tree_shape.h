@@ -44,6 +44,10 @@ inline void PrefetchChildren(PNODE node) {
 // that leads down to it.
 void CountInAncestors(PNODE node, bool added);
 
+// The nodes of the sorted chain from `first`, `count` of them, hung into a
+// perfectly balanced tree; its root, without a parent.
+PNODE BuildFromChain(PNODE first, std::uint32_t count);
+
 // Hangs the new node `node` below `parent` on the side `side` says (below 0:
 // less) and links it into the sorted chain. The caller has counted it in the
 // ancestors already.

@@ -229,6 +229,7 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     // Without trees a handle has no cursors, and its keyed reads are refused.
     const bool trees = file.heap != nullptr && MakeTrees(hMsgQueue, file);
     file.size = 0;
+    file.indexed_size = 0;
     file.record_count = 0;
     file.delete_count = 0;
     ++file.generation;

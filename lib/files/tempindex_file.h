@@ -91,6 +91,9 @@ struct File {
     KSVMEM vmem = nullptr;
     std::vector<Key> keys;
     std::uint32_t size = 0;  // bytes of slots
+    // Bytes of slots whose records are in the trees of the keys that take
+    // them late (tempindex_late.h); the records after them wait.
+    std::uint32_t indexed_size = 0;
     std::uint32_t record_count = 0;
     std::uint32_t delete_count = 0;
     std::vector<Handle*> handles;  // guarded by the list's lock

@@ -8,6 +8,7 @@
 #include "lib/files/filetypes.h"
 #include "lib/files/tempindex.h"
 #include "lib/files/tempindex_access.h"
+#include "lib/files/tempindex_late.h"
 
 namespace ks::files::temp {
 namespace {
@@ -127,6 +128,7 @@ DBCRETURN StepKey(DBCHANDLE queue, Handle& handle, bool forward) {
     if (handle.readkey < 1) {
         return DBC_NO_DATA;
     }
+    IndexWaiting(queue, *handle.file);
     Replace(handle);
     KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
     int direction = forward ? KS_TR_NEXT : KS_TR_PREVIOUS;
@@ -184,6 +186,7 @@ DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int, std
     if (Key == 0) {
         found = StepSlots(hMsgQueue, handle, true) == DBC_SUCCESS;
     } else {
+        IndexWaiting(hMsgQueue, *handle.file);
         KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(Key - 1)];
         Element first = ks_trsetpos(cursor, KS_TR_FIRST, nullptr);
         found = FirstLive(hMsgQueue, handle, nullptr, first, KS_TR_NEXT) != nullptr;
@@ -220,6 +223,7 @@ DBCRETURN TEMPStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
         return DBCGetMsgCodeS(hMsgQueue);
     }
     handle.readkey = static_cast<int>(Key);
+    IndexWaiting(hMsgQueue, access.file());
     handle.start = Search(hMsgQueue, handle, KeyLength, Relation, Record);
     if (!handle.start) {
         DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
@@ -239,6 +243,7 @@ DBCRETURN TEMPReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Ke
         return DBCGetMsgCodeS(hMsgQueue);
     }
     handle.readkey = static_cast<int>(Key);
+    IndexWaiting(hMsgQueue, access.file());
     if (Search(hMsgQueue, handle, 0, FH_EQUAL, Record)) {
         Deliver(handle, Length, Record);
     } else {

@@ -8,6 +8,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/tempindex.h"
 #include "lib/files/tempindex_access.h"
+#include "lib/files/tempindex_late.h"
 
 namespace ks::files::temp {
 namespace {
@@ -105,7 +106,7 @@ void Append(DBCHANDLE queue, File& file, const void* record) {
     ++file.record_count;
     bool indexed = true;
     for (Key& key : file.keys) {
-        indexed = indexed && Insert(queue, key, position, record);
+        indexed = indexed && (TakesLate(key) || Insert(queue, key, position, record));
     }
     if (!indexed) {
         // Not in every tree: the record must not be read at all.
@@ -148,6 +149,7 @@ DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::u
         Append(hMsgQueue, file, Record);
         return DBCGetMsgCodeS(hMsgQueue);
     }
+    IndexWaiting(hMsgQueue, file);
     std::vector<KSBYTE_T> old(file.slot_size());
     if (ReadSlot(hMsgQueue, file, *deleted, old.data()) &&
         ReplaceSlot(hMsgQueue, file, *deleted, old.data() + 1, Record)) {
@@ -163,6 +165,7 @@ DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_
         return DBCGetMsgCodeS(hMsgQueue);
     }
     Handle& handle = access.handle();
+    IndexWaiting(hMsgQueue, access.file());
     const KSBYTE_T* old = CurrentRecord(hMsgQueue, handle);
     if (old == nullptr || Record == nullptr) {
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Error writing a record to file ");

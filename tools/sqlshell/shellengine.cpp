@@ -1,6 +1,7 @@
 // Statements run in process over a catalog of a local data source.
 #include "tools/sqlshell/shellengine.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lib/base/heap.h"
@@ -23,6 +24,16 @@ constexpr std::array kFileTypes{
 
 constexpr std::string_view kEngineName = "kestrum";
 
+// The current row of a result table, one allocation for its cells.
+Row RowOf(const SQLRESULTTABLE_S& table) {
+    Row row;
+    row.reserve(static_cast<std::size_t>(std::max(table.columns, 0)));
+    for (int i = 1; i <= table.columns; ++i) {
+        row.push_back(CellOf(table.valuearray[i]));
+    }
+    return row;
+}
+
 // The rows of a query result, fetched to their end.
 void FetchRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, SQLRESULT_S* result, Outcome& outcome) {
     const SQLRESULTTABLE_S* table = result->table;
@@ -37,11 +48,7 @@ void FetchRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, SQLRESULT_S* result, Outcom
         if (code < 0 || code == DBC_STILL_EXECUTING || table == nullptr) {
             return;
         }
-        Row row;
-        for (int i = 1; i <= table->columns; ++i) {
-            row.push_back(CellOf(table->valuearray[i]));
-        }
-        outcome.rows.push_back(std::move(row));
+        outcome.rows.push_back(RowOf(*table));
     }
 }
 
@@ -256,11 +263,7 @@ Outcome LocalEngine::FetchCursor(std::string_view name) {
     const DBCRETURN code = SQLFetchRowS(queue_, unit->hrununit, result);
     if ((code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) && result->table != nullptr) {
         outcome.columns = result->table->columns;
-        Row row;
-        for (int i = 1; i <= result->table->columns; ++i) {
-            row.push_back(CellOf(result->table->valuearray[i]));
-        }
-        outcome.rows.push_back(std::move(row));
+        outcome.rows.push_back(RowOf(*result->table));
     }
     DBCResetMsgCodeS(queue_, DBC_NO_DATA);
     outcome.messages = TakeMessages(queue_, outcome.error);

@@ -1,0 +1,133 @@
+#include "lib/files/tempindex_late.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/dbcvmem.h"
+#include "lib/files/tempindex_access.h"
+#include "lib/files/tempindex_prefix.h"
+
+namespace ks::files::temp {
+namespace {
+
+// True when a double component of `key` holds a value without order (NaN)
+// in one of `elements`: it compares equal to every value, so only the
+// insertions one by one give the order they always gave.
+bool HoldsUnordered(const Key& key, const std::vector<Element>& elements) {
+    std::vector<KSBYTE_T> slot(key.file->slot_size());
+    for (const Component& c : key.layout.components) {
+        if (c.type != kDouble) {
+            continue;
+        }
+        for (Element e : elements) {
+            double value = 0;
+            ks_vmget(key.file->vmem, PositionOf(e) + 1 + c.offset, sizeof value,
+                     reinterpret_cast<KSBYTE_T*>(&value));
+            if (std::isnan(value)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Inserts `elements` into the tree of `key` one by one; false when one could
+// not be placed, whose record is then marked deleted.
+bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<Element>& elements) {
+    bool all = true;
+    File& file = *key.file;
+    for (Element e : elements) {
+        if (ks::dbc::SuccessOrNoMemory(queue, ks_trinsert(key.tree, e) != 0) == DBC_SUCCESS) {
+            continue;
+        }
+        all = false;
+        KSBYTE_T indicator = kDeletedBit;
+        if (DBCGetVMemS(queue, file.vmem, PositionOf(e), 1, &indicator) == DBC_SUCCESS &&
+            (indicator & kDeletedBit) == 0) {
+            indicator |= kDeletedBit;
+            if (DBCPutVMemS(queue, file.vmem, PositionOf(e), 1, &indicator) == DBC_SUCCESS) {
+                --file.record_count;
+                ++file.delete_count;
+            }
+        }
+    }
+    return all;
+}
+
+struct SortEntry {
+    std::uint64_t prefix;
+    Element element;
+};
+
+// Sorts `elements` by `key`, equal ones in the order given. Where the key's
+// leading bytes tell two records apart, their numbers decide without
+// reading the records again.
+void SortByKey(Key& key, std::vector<Element>& elements) {
+    std::vector<SortEntry> entries(elements.size());
+    const bool prefixed = HasPrefix(key.layout);
+    std::vector<KSBYTE_T> record(key.file->layout.reclen);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        entries[i] = {0, elements[i]};
+        if (prefixed) {
+            ks_vmget(key.file->vmem, PositionOf(elements[i]) + 1, key.file->layout.reclen,
+                     record.data());
+            entries[i].prefix = KeyPrefix(key.layout, record.data());
+        }
+    }
+    const auto before = [&key](const SortEntry& a, const SortEntry& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix
+                                    : CompareNodes(&key, a.element, b.element) < 0;
+    };
+    // Rows often arrive in the key's order already (read by a key over the
+    // same columns): the check stops at the first pair out of order.
+    if (std::is_sorted(entries.begin(), entries.end(), before)) {
+        return;
+    }
+    std::stable_sort(entries.begin(), entries.end(), before);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        elements[i] = entries[i].element;
+    }
+}
+
+void IndexKey(DBCHANDLE queue, Key& key, std::vector<Element>& elements) {
+    if (key.tree->root == nullptr && elements.size() > 1 && !HoldsUnordered(key, elements)) {
+        SortByKey(key, elements);
+        if (ks_trbuild(key.tree, elements.data(), elements.size()) != 0) {
+            return;
+        }
+        // Memory short: one by one, each failure reported on its own, in
+        // the order written.
+        std::sort(elements.begin(), elements.end());
+    }
+    InsertEach(queue, key, elements);
+}
+
+}  // namespace
+
+void IndexWaiting(DBCHANDLE queue, File& file) {
+    if (file.indexed_size >= file.size) {
+        file.indexed_size = file.size;
+        return;
+    }
+    const bool any = std::any_of(file.keys.begin(), file.keys.end(), TakesLate);
+    std::vector<Element> elements;
+    if (any) {
+        elements.reserve((file.size - file.indexed_size) / file.slot_size());
+        for (std::uint32_t position = file.indexed_size; position < file.size;
+             position += file.slot_size()) {
+            elements.push_back(ElementOf(position));
+        }
+    }
+    file.indexed_size = file.size;
+    for (Key& key : file.keys) {
+        if (TakesLate(key)) {
+            std::vector<Element> order = elements;
+            IndexKey(queue, key, order);
+        }
+    }
+}
+
+}  // namespace ks::files::temp
