@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "tools/slt/differences.h"
+#include "tools/slt/nistfile.h"
+#include "tools/slt/nistrun.h"
 #include "tools/slt/scriptfile.h"
 #include "tools/slt/sltrun.h"
 
@@ -72,6 +74,14 @@ int SltMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 err << "slt: " << file << ": " << error << "\n";
                 return kUsageError;
             }
+            if (IsNistText(text)) {
+                const SltCounts counts = RunNistText(file, text, options, out);
+                out << file << ": " << SltCountsLine(counts) << "; " << counts.not_interpreted
+                    << " not interpreted\n";
+                out.flush();
+                total += counts;
+                continue;
+            }
             const SltCounts counts = RunScriptText(file, text, options, out);
             out << file << ": " << SltCountsLine(counts) << "; " << counts.skipped
                 << " for other engines, " << counts.compared << " compared without keys, "
@@ -81,6 +91,9 @@ int SltMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         for (const auto& [reason, count] : total.reasons) {
             out << "not in dialect: " << count << " " << reason << "\n";
+        }
+        if (total.not_interpreted > 0) {
+            out << "not interpreted: " << total.not_interpreted << "\n";
         }
         out << "slt: " << SltCountsLine(total) << "\n";
         return total.failed == 0 ? 0 : 1;

@@ -1,0 +1,698 @@
+// Reading and judging the PASS comments of the NIST modules.
+#include "tools/slt/nistpass.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "tools/slt/sqltokens.h"
+
+namespace ks::slt {
+namespace {
+
+using sqlshell::Cell;
+using sqlshell::Outcome;
+using Kind = Token::Kind;
+
+constexpr std::array<std::string_view, 13> kNumberWords = {
+    "ZERO",  "ONE",   "TWO",  "THREE", "FOUR",   "FIVE",  "SIX",
+    "SEVEN", "EIGHT", "NINE", "TEN",   "ELEVEN", "TWELVE"};
+constexpr std::array<std::string_view, 4> kOrdinals = {"FIRST", "SECOND", "THIRD", "FOURTH"};
+
+bool ToNumber(std::string_view text, double& number) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    return ec == std::errc() && ptr == end;
+}
+
+class PassReader {
+  public:
+    explicit PassReader(std::string_view text) : t_(Tokenize(text)) {
+        while (!t_.empty() && (t_.back().Is("?") || t_.back().Is("."))) {
+            t_.pop_back();
+        }
+    }
+
+    std::optional<PassCheck> Read() {
+        Word("IF");
+        if (At() == nullptr) {
+            return std::nullopt;
+        }
+        while (At() != nullptr) {
+            if (!Clause()) {
+                return std::nullopt;
+            }
+            if (!Word("AND") && !Symbol(",") && At() != nullptr && !At()->Is("IN")) {
+                return std::nullopt;
+            }
+        }
+        return check_;
+    }
+
+  private:
+    const Token* At(std::size_t ahead = 0) const {
+        return i_ + ahead < t_.size() ? &t_[i_ + ahead] : nullptr;
+    }
+    bool Word(std::string_view word) {
+        if (At() != nullptr && At()->kind == Kind::kWord && At()->Is(word)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool Symbol(std::string_view symbol) {
+        if (At() != nullptr && At()->kind == Kind::kSymbol && At()->Is(symbol)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool Words(std::initializer_list<std::string_view> words) {
+        const std::size_t start = i_;
+        for (std::string_view w : words) {
+            if (!Word(w)) {
+                i_ = start;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A count: digits or a number word.
+    bool Count(long& n) {
+        const Token* t = At();
+        if (t == nullptr) {
+            return false;
+        }
+        if (t->kind == Kind::kNumber) {
+            const auto [ptr, ec] =
+                std::from_chars(t->text.data(), t->text.data() + t->text.size(), n);
+            if (ec != std::errc() || ptr != t->text.data() + t->text.size()) {
+                return false;
+            }
+            ++i_;
+            return true;
+        }
+        const auto* word = std::find(kNumberWords.begin(), kNumberWords.end(), t->upper);
+        if (t->kind == Kind::kWord && word != kNumberWords.end()) {
+            n = word - kNumberWords.begin();
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+
+    bool Ordinal(int& row) {
+        if (Word("LAST")) {
+            row = kLastRow;
+            return true;
+        }
+        const Token* t = At();
+        if (t == nullptr || t->kind != Kind::kWord) {
+            return false;
+        }
+        const auto* word = std::find(kOrdinals.begin(), kOrdinals.end(), t->upper);
+        if (word == kOrdinals.end()) {
+            return false;
+        }
+        row = static_cast<int>(word - kOrdinals.begin());
+        ++i_;
+        return true;
+    }
+
+    // A value: a string literal, a signed number, NULL or a bare word.
+    bool Value(ExpectedValue& value) {
+        const std::size_t start = i_;
+        std::string sign;
+        if (Symbol("-") || Symbol("+")) {
+            sign = t_[i_ - 1].text;
+        }
+        const Token* t = At();
+        if (t == nullptr) {
+            i_ = start;
+            return false;
+        }
+        if (t->kind == Kind::kNumber && ToNumber(t->text, value.number)) {
+            value.kind = ExpectedValue::Kind::kNumber;
+            value.number = sign == "-" ? -value.number : value.number;
+        } else if (!sign.empty()) {
+            i_ = start;
+            return false;
+        } else if (t->kind == Kind::kString) {
+            value.kind = ExpectedValue::Kind::kText;
+            for (std::size_t k = 1; k + 1 < t->text.size(); ++k) {
+                value.text += t->text[k];
+                k += t->text[k] == '\'' ? 1 : 0;
+            }
+        } else if (t->Is("NULL")) {
+            value.kind = ExpectedValue::Kind::kNull;
+        } else if (t->kind == Kind::kWord && !IsConnective(*t)) {
+            value.kind = ExpectedValue::Kind::kText;
+            value.text = t->text;
+        } else {
+            return false;
+        }
+        ++i_;
+        return true;
+    }
+
+    static bool IsConnective(const Token& t) {
+        return t.Is("AND") || t.Is("OR") || t.Is("IS") || t.Is("ARE") || t.Is("TO") ||
+               t.Is("BETWEEN") || t.Is("EITHER") || t.Is("IN");
+    }
+
+    bool Range(ExpectedValues& values) {
+        ExpectedValue low;
+        ExpectedValue high;
+        const std::size_t start = i_;
+        if (Value(low) && (Word("AND") || Word("TO")) && Value(high) &&
+            low.kind == ExpectedValue::Kind::kNumber && high.kind == ExpectedValue::Kind::kNumber) {
+            ExpectedValue range;
+            range.kind = ExpectedValue::Kind::kRange;
+            range.number = std::min(low.number, high.number);
+            range.high = std::max(low.number, high.number);
+            values.push_back(range);
+            return true;
+        }
+        i_ = start;
+        return false;
+    }
+
+    // "= v [OR v | OR is between a and b]", "is NULL", "is either a or b",
+    // "is a to b", "is v".
+    bool Expected(ExpectedValues& values) {
+        if (Symbol("=")) {
+            ExpectedValue v;
+            if (!Value(v)) {
+                return false;
+            }
+            values.push_back(v);
+        } else if (Word("IS")) {
+            if (Word("BETWEEN")) {
+                return Range(values);
+            }
+            Word("EITHER");
+            if (Range(values)) {
+                return true;
+            }
+            ExpectedValue v;
+            if (!Value(v)) {
+                return false;
+            }
+            values.push_back(v);
+            if (v.kind == ExpectedValue::Kind::kNull) {
+                SkipParenthesis();
+            }
+        } else {
+            return false;
+        }
+        while (Word("OR")) {
+            Word("IS");
+            if (Word("BETWEEN")) {
+                if (!Range(values)) {
+                    return false;
+                }
+                continue;
+            }
+            ExpectedValue v;
+            if (!Value(v)) {
+                return false;
+            }
+            values.push_back(v);
+        }
+        SkipParenthesis();
+        return true;
+    }
+
+    // A remark in parentheses: "(Implementor defined print format)".
+    void SkipParenthesis() {
+        if (At() != nullptr && At()->Is("(")) {
+            i_ = std::min(ClosingParen(t_, i_) + 1, t_.size());
+        }
+    }
+
+    // A column as the comment names it: [sign] name[.name] [( ... )].
+    bool Column(std::string& column) {
+        const std::size_t start = i_;
+        if (Symbol("-") || Symbol("+")) {
+            column = t_[i_ - 1].text;
+        }
+        if (At() == nullptr || At()->kind != Kind::kWord || IsConnective(*At())) {
+            i_ = start;
+            return false;
+        }
+        column += t_[i_++].upper;
+        while (At(1) != nullptr && At()->Is(".") && At(1)->kind == Kind::kWord) {
+            column += "." + t_[i_ + 1].upper;
+            i_ += 2;
+        }
+        if (At() != nullptr && At()->Is("(")) {
+            const std::size_t close = ClosingParen(t_, i_);
+            if (close == t_.size()) {
+                i_ = start;
+                return false;
+            }
+            for (; i_ <= close; ++i_) {
+                column += t_[i_].upper;
+            }
+        }
+        return true;
+    }
+
+    // Values apart by "," or "and": "'E1', 'E2' and 'E3'".
+    bool ValueList(std::vector<ExpectedValue>& values) {
+        ExpectedValue v;
+        if (!Value(v)) {
+            return false;
+        }
+        values.push_back(v);
+        while (true) {
+            const std::size_t start = i_;
+            if ((Symbol(",") || Word("AND")) && Value(v)) {
+                values.push_back(v);
+                continue;
+            }
+            i_ = start;
+            return true;
+        }
+    }
+
+    // "EMPNUMs: a, b", "EMPNUMs are a and b", "EMPNUMs a and b".
+    bool Set() {
+        const std::size_t start = i_;
+        Word("BOTH");
+        Word("EACH");
+        const Token* t = At();
+        if (t == nullptr || t->kind != Kind::kWord || t->text.size() < 2 || t->text.back() != 's' ||
+            IsConnective(*t)) {
+            i_ = start;
+            return false;
+        }
+        SetCheck set;
+        std::string column;
+        if (!Column(column) || column.back() != 'S') {
+            i_ = start;
+            return false;
+        }
+        set.column = column.substr(0, column.size() - 1);
+        if (!Symbol(":") && !Word("ARE") && !Symbol("=")) {
+            if (At() == nullptr || At()->kind != Kind::kString) {
+                i_ = start;
+                return false;
+            }
+        }
+        if (!ValueList(set.values)) {
+            i_ = start;
+            return false;
+        }
+        check_.sets.push_back(std::move(set));
+        return true;
+    }
+
+    // "(10, 20)" or "'a', 'b', 3": the values of one row.
+    bool RowValues(int row) {
+        const bool paren = Symbol("(");
+        RowCheck rc;
+        rc.row = row;
+        std::vector<ExpectedValue> list;
+        while (true) {
+            ExpectedValue v;
+            if (!Value(v)) {
+                return false;
+            }
+            rc.values.push_back({v});
+            if (!Symbol(",")) {
+                break;
+            }
+        }
+        if (paren && !Symbol(")")) {
+            return false;
+        }
+        check_.row_values.push_back(std::move(rc));
+        return true;
+    }
+
+    // "N rows [are] selected ..."
+    bool RowCount() {
+        const std::size_t start = i_;
+        long n = 0;
+        if (!Count(n)) {
+            return false;
+        }
+        Word("DISTINCT");
+        if (!Word("ROW") && !Word("ROWS")) {
+            i_ = start;
+            return false;
+        }
+        Word("IS") || Word("ARE");
+        if (!(Word("SELECTED") || Word("INSERTED") || Word("UPDATED") || Word("DELETED") ||
+              Word("RETURNED"))) {
+            i_ = start;
+            return false;
+        }
+        check_.rows = n;
+        // Remarks on the order: "in any order", "in the following order".
+        if (Words({"IN", "ANY", "ORDER"}) || Words({"IN", "THE", "FOLLOWING", "ORDER"}) ||
+            Words({"WITH", "THE", "FOLLOWING", "ORDER"})) {
+            Symbol(":");
+        }
+        if (Symbol(":") || Word("WITH")) {
+            return Set() || Words({"VALUES"}) || At() == nullptr;
+        }
+        return true;
+    }
+
+    bool Clause() {
+        if (RowCount()) {
+            return true;
+        }
+        if (Word("ERROR") || Words({"SQLCODE", "<", "0"})) {
+            check_.error = true;
+            i_ = t_.size();  // the rest says why
+            return true;
+        }
+        if (Word("SQLCODE")) {
+            double code = 0;
+            if (!Symbol("=") || At() == nullptr || !ToNumber(At()->text, code)) {
+                return false;
+            }
+            ++i_;
+            check_.no_data = check_.no_data || code == 100;
+            if (Word("OR")) {
+                return Words({"NO", "DATA"});
+            }
+            return code == 100 || code == 0;
+        }
+        if (Words({"NO", "DATA"}) || Words({"END", "OF", "DATA"})) {
+            check_.no_data = check_.no_data || !check_.rows;
+            return true;
+        }
+        if (Words({"VALUES", "ARE"})) {
+            return RowValues(row_);
+        }
+        if (Words({"ANSWER", "IS"})) {
+            ValueCheck vc;
+            vc.row = row_;
+            ExpectedValue v;
+            if (!Value(v)) {
+                return false;
+            }
+            ExpectedValue delta;
+            if (Symbol("(") && Words({"PLUS", "OR", "MINUS"}) && Value(delta) && Symbol(")") &&
+                v.kind == ExpectedValue::Kind::kNumber &&
+                delta.kind == ExpectedValue::Kind::kNumber) {
+                v.kind = ExpectedValue::Kind::kRange;
+                v.high = v.number + std::fabs(delta.number);
+                v.number -= std::fabs(delta.number);
+            }
+            vc.values.push_back(v);
+            check_.values.push_back(std::move(vc));
+            return true;
+        }
+        Word("IN");
+        int row = row_;
+        if (Ordinal(row)) {
+            row_ = row;
+            if (Word("ROW")) {
+                Symbol(":");
+                if (Word("IS") || Words({"HAS", "VALUES"})) {
+                    return RowValues(row);
+                }
+            }
+        }
+        if (Set()) {
+            return true;
+        }
+        ValueCheck vc;
+        vc.row = row;
+        if (!Column(vc.column) || !Expected(vc.values)) {
+            return false;
+        }
+        check_.values.push_back(std::move(vc));
+        return true;
+    }
+
+    Tokens t_;
+    std::size_t i_ = 0;
+    int row_ = kEveryRow;  // the row later clauses of the line speak of
+    PassCheck check_;
+};
+
+// ---- judging ----
+
+std::string Normal(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c != ' ') {
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+// The name without qualifiers: "SUM(STAFF1.GRADE)" as "SUM(GRADE)".
+std::string Unqualified(std::string_view name) {
+    std::string out;
+    std::size_t word = 0;
+    for (char c : name) {
+        if (c == '.') {
+            out.resize(word);
+            continue;
+        }
+        const bool part = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+        if (!part) {
+            word = out.size() + 1;
+        } else if (out.empty() || !(std::isalnum(static_cast<unsigned char>(out.back())) != 0 ||
+                                    out.back() == '_')) {
+            word = out.size();
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The result column the comment means, or -1.
+int ColumnIndex(std::string_view name, const std::vector<std::string>& columns, int count) {
+    const std::string want = Normal(name);
+    if (want == "COUNT") {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].starts_with("COUNT(")) {
+                return static_cast<int>(i);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] == want) {
+            return static_cast<int>(i);
+        }
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (Unqualified(columns[i]) == Unqualified(want)) {
+            return static_cast<int>(i);
+        }
+    }
+    return count == 1 ? 0 : -1;
+}
+
+std::string CellText(const Cell& cell) {
+    switch (cell.kind) {
+        case Cell::Kind::kNull:
+            return "NULL";
+        case Cell::Kind::kInteger:
+            return std::to_string(cell.integer);
+        case Cell::Kind::kReal: {
+            char buffer[64];
+            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, cell.real);
+            return ec == std::errc() ? std::string(buffer, end) : "?";
+        }
+        case Cell::Kind::kText:
+            return "'" + cell.text + "'";
+        case Cell::Kind::kUndefined:
+            break;
+    }
+    return "undefined";
+}
+
+bool CellNumber(const Cell& cell, double& number) {
+    if (cell.kind == Cell::Kind::kInteger) {
+        number = static_cast<double>(cell.integer);
+        return true;
+    }
+    if (cell.kind == Cell::Kind::kReal) {
+        number = cell.real;
+        return true;
+    }
+    if (cell.kind == Cell::Kind::kText) {
+        std::string_view text = cell.text;
+        while (!text.empty() && text.front() == ' ') {
+            text.remove_prefix(1);
+        }
+        if (!text.empty() && text.front() == '+') {
+            text.remove_prefix(1);
+        }
+        return ToNumber(text, number);
+    }
+    return false;
+}
+
+bool Matches(const Cell& cell, const ExpectedValue& want) {
+    double number = 0;
+    switch (want.kind) {
+        case ExpectedValue::Kind::kNull:
+            return cell.kind == Cell::Kind::kNull;
+        case ExpectedValue::Kind::kText: {
+            if (cell.kind != Cell::Kind::kText) {
+                return false;
+            }
+            std::string_view text = want.text;
+            while (!text.empty() && text.back() == ' ') {
+                text.remove_suffix(1);
+            }
+            return cell.text == text;
+        }
+        case ExpectedValue::Kind::kNumber:
+            return CellNumber(cell, number) &&
+                   std::fabs(number - want.number) <= 1e-9 * std::max(1.0, std::fabs(want.number));
+        case ExpectedValue::Kind::kRange:
+            return CellNumber(cell, number) && number >= want.number && number <= want.high;
+    }
+    return false;
+}
+
+bool MatchesAny(const Cell& cell, const ExpectedValues& values) {
+    return std::any_of(values.begin(), values.end(),
+                       [&](const ExpectedValue& v) { return Matches(cell, v); });
+}
+
+std::string ValueText(const ExpectedValue& v) {
+    switch (v.kind) {
+        case ExpectedValue::Kind::kNull:
+            return "NULL";
+        case ExpectedValue::Kind::kText:
+            return "'" + v.text + "'";
+        case ExpectedValue::Kind::kNumber:
+            return CellText(Cell{Cell::Kind::kReal, 0, v.number, {}});
+        case ExpectedValue::Kind::kRange:
+            return CellText(Cell{Cell::Kind::kReal, 0, v.number, {}}) + " to " +
+                   CellText(Cell{Cell::Kind::kReal, 0, v.high, {}});
+    }
+    return "";
+}
+
+// The rows a check speaks of.
+std::vector<const sqlshell::Row*> Picked(const Outcome& outcome, int row) {
+    std::vector<const sqlshell::Row*> rows;
+    const auto count = static_cast<int>(outcome.rows.size());
+    if (row == kEveryRow) {
+        for (const sqlshell::Row& r : outcome.rows) {
+            rows.push_back(&r);
+        }
+    } else if (row == kLastRow && count > 0) {
+        rows.push_back(&outcome.rows.back());
+    } else if (row >= 0 && row < count) {
+        rows.push_back(&outcome.rows[static_cast<std::size_t>(row)]);
+    }
+    return rows;
+}
+
+std::string RowText(const sqlshell::Row& row) {
+    std::string text = "(";
+    for (const Cell& cell : row) {
+        text += (text.size() > 1 ? ", " : "") + CellText(cell);
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+std::optional<PassCheck> ReadPass(std::string_view text) {
+    return PassReader(text).Read();
+}
+
+std::string JudgePass(const PassCheck& check, const Outcome& outcome,
+                      const std::vector<std::string>& columns) {
+    std::string why;
+    if (outcome.error) {
+        if (check.error) {
+            return "";
+        }
+        why = "error:";
+        for (const sqlshell::Message& m : outcome.messages) {
+            why += " " + m.state + " " + m.text;
+        }
+        return why;
+    }
+    if (check.error) {
+        return "no error";
+    }
+    const long got = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
+    const std::optional<long> want = check.rows ? check.rows : (check.no_data ? 0 : check.rows);
+    if (want && *want != got) {
+        return std::to_string(got) + " rows, not " + std::to_string(*want);
+    }
+    const int count = outcome.columns;
+    for (const ValueCheck& vc : check.values) {
+        const int column = ColumnIndex(vc.column, columns, count);
+        if (column < 0 || column >= count) {
+            return "no result column " + vc.column;
+        }
+        const auto rows = Picked(outcome, vc.row);
+        if (rows.empty()) {
+            return "no row for " + vc.column;
+        }
+        for (const sqlshell::Row* row : rows) {
+            const Cell& cell = (*row)[static_cast<std::size_t>(column)];
+            if (!MatchesAny(cell, vc.values)) {
+                return vc.column + " is " + CellText(cell) + ", not " + ValueText(vc.values[0]);
+            }
+        }
+    }
+    for (const RowCheck& rc : check.row_values) {
+        const auto rows = Picked(outcome, rc.row);
+        if (rows.empty()) {
+            return "no such row";
+        }
+        for (const sqlshell::Row* row : rows) {
+            bool same = row->size() == rc.values.size();
+            for (std::size_t i = 0; same && i < row->size(); ++i) {
+                same = MatchesAny((*row)[i], rc.values[i]);
+            }
+            if (!same) {
+                return "row " + RowText(*row);
+            }
+        }
+    }
+    for (const SetCheck& set : check.sets) {
+        const int column = ColumnIndex(set.column, columns, count);
+        if (column < 0 || column >= count) {
+            return "no result column " + set.column;
+        }
+        std::vector<const Cell*> cells;
+        for (const sqlshell::Row& row : outcome.rows) {
+            cells.push_back(&row[static_cast<std::size_t>(column)]);
+        }
+        // Each expected value matches its own cell; with more expected values
+        // than rows, every row matches one of them.
+        std::vector<bool> used(cells.size(), false);
+        for (const ExpectedValue& v : set.values) {
+            bool found = false;
+            for (std::size_t i = 0; i < cells.size() && !found; ++i) {
+                if (!used[i] && Matches(*cells[i], v)) {
+                    used[i] = found = true;
+                }
+            }
+            if (!found && set.values.size() <= cells.size()) {
+                return set.column + " has no " + ValueText(v);
+            }
+        }
+        if (set.values.size() > cells.size() &&
+            std::find(used.begin(), used.end(), false) != used.end()) {
+            return set.column + " has another value";
+        }
+    }
+    return "";
+}
+
+}  // namespace ks::slt

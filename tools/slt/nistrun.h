@@ -1,0 +1,25 @@
+// Running a NIST module through the engine: the schemas it needs (its own
+// authorization's, the basic one, and those it names) created in a new
+// catalog, their data loaded by the suite's data-load modules, and each
+// test block run on the data as loaded: the tables a block changed are
+// emptied and loaded again before the next one (the dialect has no
+// transactions, so ROLLBACK WORK cannot undo them). Each PASS comment is
+// judged: passed, failed, not in dialect (the list of intended
+// differences), or not interpreted (a phrasing not read).
+//
+// The schema files lie in "../schema" beside the module's folder, with the
+// run list "runsch.all"; the data-load modules and "runsql.all" beside the
+// module.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "tools/slt/sltrun.h"
+
+namespace ks::slt {
+
+SltCounts RunNistText(std::string_view file, std::string_view text, const SltOptions& options,
+                      std::ostream& report);
+
+}  // namespace ks::slt
