@@ -96,8 +96,14 @@ class Reader {
             if (CommentAfter(trimmed, "PASS:", rest)) {
                 std::vector<NistStatement>& list = Statements();
                 if (!list.empty()) {
-                    list.back().passes.push_back(PassText(rest));
-                    list.back().pass_lines.push_back(number);
+                    std::vector<NistPass>& passes = list.back().passes;
+                    const std::string text = PassText(rest);
+                    if (!passes.empty() && ContinuesPass(passes.back().text, text)) {
+                        passes.back().text += " " + text;
+                        ++passes.back().lines;
+                    } else {
+                        passes.push_back({number, 1, text});
+                    }
                 }
                 return;
             }
@@ -166,6 +172,24 @@ class Reader {
 
 }  // namespace
 
+bool ContinuesPass(std::string_view before, std::string_view text) {
+    while (!before.empty() && (before.back() == '?' || before.back() == ' ')) {
+        before.remove_suffix(1);
+    }
+    if (before.ends_with(",") || before.ends_with(":") || before.ends_with(" OR") ||
+        before.find("following") != std::string_view::npos ||
+        text.starts_with("(") || text.starts_with("'")) {
+        return true;
+    }
+    const std::string_view word = text.substr(0, text.find(' '));
+    for (std::string_view joint : {"OR", "AND", "and", "with", "for"}) {
+        if (word == joint) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsNistText(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -204,8 +228,13 @@ std::vector<std::string> SchemaElements(std::string_view text, std::string& auth
             flush();
         }
         if (create_schema) {
-            // CREATE SCHEMA [AUTHORIZATION name]
+            // CREATE SCHEMA [name] [AUTHORIZATION id]
             i += 1;
+            if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::kWord &&
+                !tokens[i + 1].Is("AUTHORIZATION") && !tokens[i + 1].Is("CREATE") &&
+                !tokens[i + 1].Is("GRANT")) {
+                ++i;
+            }
             if (i + 2 < tokens.size() && tokens[i + 1].Is("AUTHORIZATION")) {
                 authorization = tokens[i + 2].upper;
                 i += 2;

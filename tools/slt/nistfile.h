@@ -11,13 +11,23 @@
 
 namespace ks::slt {
 
+// A PASS comment without its "-- PASS:nnnn", joined with the comments that
+// continue it ("OR is between ...", "AND second HOURS = 40", a row
+// "(10, 20)", or anything after one that ends with "," or ":").
+struct NistPass {
+    int line = 0;
+    int lines = 1;
+    std::string text;
+};
+
 struct NistStatement {
     int line = 0;
     std::string sql;  // without the ";"
-    // The PASS comments that follow it, each without "-- PASS:nnnn".
-    std::vector<std::string> passes;
-    std::vector<int> pass_lines;
+    std::vector<NistPass> passes;  // the PASS comments that follow it
 };
+
+// Whether the PASS comment `text` continues the one before, `before`.
+bool ContinuesPass(std::string_view before, std::string_view text);
 
 struct NistTest {
     std::string number;  // "0045"

@@ -29,8 +29,10 @@ bool ToNumber(std::string_view text, double& number) {
 
 class PassReader {
   public:
+    // The "?" that ends each comment of a joined one is left out.
     explicit PassReader(std::string_view text) : t_(Tokenize(text)) {
-        while (!t_.empty() && (t_.back().Is("?") || t_.back().Is("."))) {
+        std::erase_if(t_, [](const Token& t) { return t.Is("?"); });
+        while (!t_.empty() && t_.back().Is(".")) {
             t_.pop_back();
         }
     }
@@ -44,7 +46,8 @@ class PassReader {
             if (!Clause()) {
                 return std::nullopt;
             }
-            if (!Word("AND") && !Symbol(",") && At() != nullptr && !At()->Is("IN")) {
+            if (!Word("AND") && !Symbol(",") && At() != nullptr && !At()->Is("IN") &&
+                !At()->Is("(")) {
                 return std::nullopt;
             }
         }
@@ -124,6 +127,7 @@ class PassReader {
 
     // A value: a string literal, a signed number, NULL or a bare word.
     bool Value(ExpectedValue& value) {
+        value = ExpectedValue();
         const std::size_t start = i_;
         std::string sign;
         if (Symbol("-") || Symbol("+")) {
@@ -258,6 +262,13 @@ class PassReader {
                 column += t_[i_].upper;
             }
         }
+        // "SUM(HOURS)+10", "GRADE * 1000"
+        while (At(1) != nullptr && (At()->Is("+") || At()->Is("-") || At()->Is("*")) &&
+               (At(1)->kind == Kind::kNumber ||
+                (At(1)->kind == Kind::kWord && !IsConnective(*At(1))))) {
+            column += t_[i_].text + t_[i_ + 1].upper;
+            i_ += 2;
+        }
         return true;
     }
 
@@ -283,25 +294,25 @@ class PassReader {
     bool Set() {
         const std::size_t start = i_;
         Word("BOTH");
-        Word("EACH");
-        const Token* t = At();
-        if (t == nullptr || t->kind != Kind::kWord || t->text.size() < 2 || t->text.back() != 's' ||
-            IsConnective(*t)) {
-            i_ = start;
-            return false;
-        }
         SetCheck set;
         std::string column;
-        if (!Column(column) || column.back() != 'S') {
+        if (!Column(column)) {
             i_ = start;
             return false;
         }
-        set.column = column.substr(0, column.size() - 1);
-        if (!Symbol(":") && !Word("ARE") && !Symbol("=")) {
-            if (At() == nullptr || At()->kind != Kind::kString) {
-                i_ = start;
-                return false;
-            }
+        const bool plural = t_[i_ - 1].text.back() == 's' && t_[i_ - 1].kind == Kind::kWord;
+        if (Words({"VALUES", "ARE"}) || Word("VALUES")) {
+            set.column = column;
+        } else if (plural) {
+            set.column = column.substr(0, column.size() - 1);
+        } else {
+            i_ = start;
+            return false;
+        }
+        if (plural && !Symbol(":") && !Word("ARE") && !Symbol("=") &&
+            (At() == nullptr || At()->kind != Kind::kString)) {
+            i_ = start;
+            return false;
         }
         if (!ValueList(set.values)) {
             i_ = start;
@@ -323,7 +334,7 @@ class PassReader {
                 return false;
             }
             rc.values.push_back({v});
-            if (!Symbol(",")) {
+            if (!Symbol(",") && !Word("AND")) {
                 break;
             }
         }
@@ -346,6 +357,10 @@ class PassReader {
             i_ = start;
             return false;
         }
+        if (Words({"WITH", "VALUES"})) {
+            check_.rows = n;
+            return RowValues(kEveryRow);
+        }
         Word("IS") || Word("ARE");
         if (!(Word("SELECTED") || Word("INSERTED") || Word("UPDATED") || Word("DELETED") ||
               Word("RETURNED"))) {
@@ -353,12 +368,20 @@ class PassReader {
             return false;
         }
         check_.rows = n;
+        if (Words({"IN", "ORDER", "WITH", "VALUES"})) {
+            return Symbol(":") || At() == nullptr;
+        }
         // Remarks on the order: "in any order", "in the following order".
         if (Words({"IN", "ANY", "ORDER"}) || Words({"IN", "THE", "FOLLOWING", "ORDER"}) ||
             Words({"WITH", "THE", "FOLLOWING", "ORDER"})) {
             Symbol(":");
         }
+        if (At(4) != nullptr && At()->Is("(") && At(1)->Is("IN") && At(2)->Is("ANY") &&
+            At(3)->Is("ORDER") && At(4)->Is(")")) {
+            i_ += 5;
+        }
         if (Symbol(":") || Word("WITH")) {
+            Word("WITH");
             return Set() || Words({"VALUES"}) || At() == nullptr;
         }
         return true;
@@ -411,7 +434,19 @@ class PassReader {
             check_.values.push_back(std::move(vc));
             return true;
         }
+        if (At() != nullptr && At()->Is("(")) {
+            return RowValues(tuple_row_++);  // the rows of "in order with values:"
+        }
+        if (Words({"FOR", "ROW"})) {
+            long n = 0;
+            if (!Symbol("#") || !Count(n) || n < 1) {
+                return false;
+            }
+            row_ = static_cast<int>(n - 1);
+            Symbol(",");
+        }
         Word("IN");
+        Word("EACH");
         int row = row_;
         if (Ordinal(row)) {
             row_ = row;
@@ -437,6 +472,7 @@ class PassReader {
     Tokens t_;
     std::size_t i_ = 0;
     int row_ = kEveryRow;  // the row later clauses of the line speak of
+    int tuple_row_ = 0;     // the next row a "(a, b)" list gives
     PassCheck check_;
 };
 
@@ -597,6 +633,18 @@ std::vector<const sqlshell::Row*> Picked(const Outcome& outcome, int row) {
     return rows;
 }
 
+// The sum of a column over the rows (NULLs left out), as a real.
+Cell Sum(const Outcome& outcome, std::size_t column) {
+    Cell sum{Cell::Kind::kReal, 0, 0, {}};
+    for (const sqlshell::Row& row : outcome.rows) {
+        double number = 0;
+        if (CellNumber(row[column], number)) {
+            sum.real += number;
+        }
+    }
+    return sum;
+}
+
 std::string RowText(const sqlshell::Row& row) {
     std::string text = "(";
     for (const Cell& cell : row) {
@@ -611,48 +659,70 @@ std::optional<PassCheck> ReadPass(std::string_view text) {
     return PassReader(text).Read();
 }
 
-std::string JudgePass(const PassCheck& check, const Outcome& outcome,
+PassVerdict JudgePass(const PassCheck& check, const Outcome& outcome,
                       const std::vector<std::string>& columns) {
+    const PassVerdict passed;
+    const auto failed = [](std::string why) {
+        return PassVerdict{PassVerdict::Kind::kFailed, std::move(why)};
+    };
+    const auto unknown = [](const std::string& column) {
+        return PassVerdict{PassVerdict::Kind::kUnknownColumn, "no result column " + column};
+    };
     std::string why;
     if (outcome.error) {
         if (check.error) {
-            return "";
+            return passed;
         }
         why = "error:";
         for (const sqlshell::Message& m : outcome.messages) {
             why += " " + m.state + " " + m.text;
         }
-        return why;
+        return failed(why);
     }
     if (check.error) {
-        return "no error";
+        return failed("no error");
     }
     const long got = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
     const std::optional<long> want = check.rows ? check.rows : (check.no_data ? 0 : check.rows);
     if (want && *want != got) {
-        return std::to_string(got) + " rows, not " + std::to_string(*want);
+        return failed(std::to_string(got) + " rows, not " + std::to_string(*want));
     }
     const int count = outcome.columns;
     for (const ValueCheck& vc : check.values) {
-        const int column = ColumnIndex(vc.column, columns, count);
+        int column = ColumnIndex(vc.column, columns, -1);
+        if (column < 0 && vc.row == kEveryRow && vc.column.starts_with("SUM(") &&
+            vc.column.ends_with(")")) {
+            const int summed =
+                ColumnIndex(vc.column.substr(4, vc.column.size() - 5), columns, count);
+            if (summed >= 0 && summed < count) {
+                const Cell sum = Sum(outcome, static_cast<std::size_t>(summed));
+                if (!MatchesAny(sum, vc.values)) {
+                    return failed(vc.column + " is " + CellText(sum) + ", not " +
+                                  ValueText(vc.values[0]));
+                }
+                continue;
+            }
+        }
+        column = ColumnIndex(vc.column, columns, count);
         if (column < 0 || column >= count) {
-            return "no result column " + vc.column;
+            return unknown(vc.column);
         }
         const auto rows = Picked(outcome, vc.row);
         if (rows.empty()) {
-            return "no row for " + vc.column;
+            return failed("no row for " + vc.column);
         }
         for (const sqlshell::Row* row : rows) {
             const Cell& cell = (*row)[static_cast<std::size_t>(column)];
             if (!MatchesAny(cell, vc.values)) {
-                return vc.column + " is " + CellText(cell) + ", not " + ValueText(vc.values[0]);
+                return failed(vc.column + " is " + CellText(cell) + ", not " +
+                              ValueText(vc.values[0]));
             }
         }
     }
     for (const RowCheck& rc : check.row_values) {
         const auto rows = Picked(outcome, rc.row);
         if (rows.empty()) {
-            return "no such row";
+            return failed("no such row");
         }
         for (const sqlshell::Row* row : rows) {
             bool same = row->size() == rc.values.size();
@@ -660,14 +730,14 @@ std::string JudgePass(const PassCheck& check, const Outcome& outcome,
                 same = MatchesAny((*row)[i], rc.values[i]);
             }
             if (!same) {
-                return "row " + RowText(*row);
+                return failed("row " + RowText(*row));
             }
         }
     }
     for (const SetCheck& set : check.sets) {
         const int column = ColumnIndex(set.column, columns, count);
         if (column < 0 || column >= count) {
-            return "no result column " + set.column;
+            return unknown(set.column);
         }
         std::vector<const Cell*> cells;
         for (const sqlshell::Row& row : outcome.rows) {
@@ -684,15 +754,15 @@ std::string JudgePass(const PassCheck& check, const Outcome& outcome,
                 }
             }
             if (!found && set.values.size() <= cells.size()) {
-                return set.column + " has no " + ValueText(v);
+                return failed(set.column + " has no " + ValueText(v));
             }
         }
         if (set.values.size() > cells.size() &&
             std::find(used.begin(), used.end(), false) != used.end()) {
-            return set.column + " has another value";
+            return failed(set.column + " has another value");
         }
     }
-    return "";
+    return passed;
 }
 
 }  // namespace ks::slt

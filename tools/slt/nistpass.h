@@ -59,10 +59,20 @@ struct PassCheck {
 // when it is not in a phrasing read here.
 std::optional<PassCheck> ReadPass(std::string_view text);
 
-// What the statement gave that the checks do not allow; empty when it
-// passes. `columns` names the result columns as the select list writes
-// them (see ResultColumnNames).
-std::string JudgePass(const PassCheck& check, const sqlshell::Outcome& outcome,
+struct PassVerdict {
+    enum class Kind {
+        kPassed,
+        kFailed,
+        kUnknownColumn,  // the comment names a column the result does not have
+    };
+    Kind kind = Kind::kPassed;
+    std::string why;  // what the statement gave that the checks do not allow
+};
+
+// `columns` names the result columns as the select list writes them (see
+// ResultColumnNames). "SUM(C) = n" of a column C of the result checks the
+// sum over its rows.
+PassVerdict JudgePass(const PassCheck& check, const sqlshell::Outcome& outcome,
                       const std::vector<std::string>& columns);
 
 }  // namespace ks::slt

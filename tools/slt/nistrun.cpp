@@ -88,10 +88,10 @@ class NistRun {
             return counts_;
         }
         for (const RunEntry& entry : schemas) {
-            qualifiers_.insert(entry.authorization);
+            names_.qualifiers.insert(entry.authorization);
         }
         std::vector<std::string> needed = {module.authorization, std::string(kBasicAuthorization)};
-        for (const std::string& q : qualifiers_) {
+        for (const std::string& q : names_.qualifiers) {
             if (text.find(q + ".") != std::string_view::npos) {
                 needed.push_back(q);
             }
@@ -102,22 +102,27 @@ class NistRun {
             return counts_;
         }
         engine_->SetUser(module.authorization);
+        current_ = file_;
         std::set<std::string> done;
         for (const std::string& authorization : needed) {
             if (!done.insert(authorization).second) {
                 continue;
             }
+            bool schema = false;
             for (const RunEntry& entry : schemas) {
                 if (entry.authorization == authorization) {
                     CreateSchema(schema_folder_ / entry.file);
+                    schema = true;
                 }
             }
             for (const RunEntry& entry : loads) {
-                if (entry.authorization == authorization) {
+                if (schema && entry.authorization == authorization) {
                     Load(sql_folder_ / (entry.file + ".sql"));
                 }
             }
         }
+        names_.authorization = module.authorization;
+        current_ = file_;
         for (const NistStatement& statement : module.preamble) {
             RunStatement("", statement);
         }
@@ -133,7 +138,7 @@ class NistRun {
   private:
     void Fail(int line, const std::string& text) {
         ++counts_.failed;
-        report_ << file_ << ":" << line << ": " << text << "\n";
+        report_ << current_ << ":" << line << ": " << text << "\n";
     }
 
     void CreateSchema(const fs::path& path) {
@@ -143,14 +148,22 @@ class NistRun {
             Fail(0, path.string() + ": " + error);
             return;
         }
+        current_ = path.string();
         std::string authorization;
-        for (const std::string& element : SchemaElements(text, authorization)) {
-            const NistSql sql = TranslateNist(element, qualifiers_);
+        const std::vector<std::string> elements = SchemaElements(text, authorization);
+        names_.authorization = authorization;
+        for (const std::string& element : elements) {
+            NistSql sql = TranslateNist(element, names_);
             if (sql.action == NistSql::Action::kView) {
                 views_.insert(sql.target);
             }
-            if (sql.action != NistSql::Action::kRun || tables_.contains(sql.target)) {
+            if (sql.action != NistSql::Action::kRun) {
                 continue;
+            }
+            if (tables_.contains(sql.target)) {
+                // Another schema's table of that name is there already.
+                names_.renamed[authorization + "." + sql.target] = authorization + "_" + sql.target;
+                sql = TranslateNist(element, names_);
             }
             const Outcome outcome = engine_->Run(sql.sql);
             if (outcome.error) {
@@ -168,8 +181,13 @@ class NistRun {
             return;  // a data-load module the material does not hold
         }
         const NistFile module = ReadNistFile(text);
+        names_.authorization = module.authorization;
+        current_ = path.string();
         for (const NistStatement& statement : module.preamble) {
-            const NistSql sql = TranslateNist(statement.sql, qualifiers_);
+            const NistSql sql = TranslateNist(statement.sql, names_);
+            if (!sql.target.empty() && !tables_.contains(sql.target)) {
+                continue;  // a table of a schema beyond the entry level
+            }
             if (sql.action == NistSql::Action::kRun && !sql.target.empty() &&
                 (sql.word == "INSERT" || sql.word == "DELETE")) {
                 loads_.push_back(sql);
@@ -218,11 +236,14 @@ class NistRun {
     }
 
     void RunStatement(const std::string& test, const NistStatement& statement) {
-        const NistSql sql = TranslateNist(statement.sql, qualifiers_);
+        const NistSql sql = TranslateNist(statement.sql, names_);
         Outcome outcome;
         std::vector<std::string> columns;
         if (sql.action == NistSql::Action::kView) {
             views_.insert(sql.target);
+        }
+        if (sql.word == "COMMIT") {
+            dirty_.clear();  // the changes stay for the tests after
         }
         if (sql.action == NistSql::Action::kRun) {
             outcome = engine_->Run(sql.sql);
@@ -239,51 +260,63 @@ class NistRun {
     void Judge(const std::string& test, const NistStatement& statement, std::size_t k,
                const NistSql& sql, const Outcome& outcome,
                const std::vector<std::string>& columns) {
-        const int line = statement.pass_lines[k];
-        const std::string& text = statement.passes[k];
+        const int line = statement.passes[k].line;
+        const std::string& text = statement.passes[k].text;
+        const long lines = statement.passes[k].lines;
         ++checks_[test];
         const std::optional<PassCheck> check = ReadPass(text);
         if (test == kSetup) {
             // The data-load modules' own checks: counted only when they fail.
-            const std::string why = check ? JudgePass(*check, outcome, columns) : "";
+            const std::string why = check ? JudgePass(*check, outcome, columns).why : "";
             if (!why.empty()) {
                 Fail(line, "data load: " + why + "\n    " + text + "\n    " + sql.sql);
             }
             return;
         }
         if (!check) {
-            ++counts_.not_interpreted;
+            counts_.not_interpreted += lines;
             report_ << file_ << ":" << line << ": not interpreted: " << text << "\n";
             return;
         }
         if (sql.action == NistSql::Action::kSkip) {
-            NotInDialect("transactions and privileges");
+            NotInDialect("transactions and privileges", lines);
             return;
         }
-        const std::string why = sql.action == NistSql::Action::kView
-                                    ? std::string("no views")
-                                    : JudgePass(*check, outcome, columns);
-        if (why.empty()) {
-            ++counts_.passed;
+        const PassVerdict verdict =
+            sql.action == NistSql::Action::kView
+                ? PassVerdict{PassVerdict::Kind::kFailed, "no views"}
+                : JudgePass(*check, outcome, columns);
+        const std::string& why = verdict.why;
+        if (verdict.kind == PassVerdict::Kind::kPassed) {
+            counts_.passed += lines;
+            return;
+        }
+        if (verdict.kind == PassVerdict::Kind::kUnknownColumn) {
+            counts_.not_interpreted += lines;
+            report_ << current_ << ":" << line << ": not interpreted (" << why << "): " << text
+                    << "\n";
             return;
         }
         if (const NistDifference* d = NistDifferenceOf(test, checks_[test])) {
             const std::optional<PassCheck> dialect = ReadPass(d->dialect);
-            if (dialect && JudgePass(*dialect, outcome, columns).empty()) {
-                NotInDialect(std::string(d->name));
+            if (dialect &&
+                JudgePass(*dialect, outcome, columns).kind == PassVerdict::Kind::kPassed) {
+                NotInDialect(std::string(d->name), lines);
                 return;
             }
         }
         if (sql.action == NistSql::Action::kView || (outcome.error && NamesView(sql))) {
-            NotInDialect("views");
+            NotInDialect("views", lines);
             return;
         }
-        Fail(line, "test " + test + ": " + why + "\n    " + text + "\n    " + sql.sql);
+        counts_.failed += lines - 1;
+        Fail(line, "test " + test + " check " + std::to_string(checks_[test]) + ": " + why +
+                       "\n    " + text + "\n    " + sql.sql);
     }
 
-    void NotInDialect(const std::string& reason) {
-        ++counts_.not_in_dialect;
-        ++counts_.reasons[reason];
+    void NotInDialect(const std::string& reason, long lines) {
+        counts_.not_in_dialect += lines;
+        counts_.reasons[reason] += lines;
     }
 
     std::string file_;
@@ -292,7 +325,8 @@ class NistRun {
     fs::path sql_folder_;
     fs::path schema_folder_;
     std::unique_ptr<sqlshell::LocalEngine> engine_;
-    std::set<std::string, std::less<>> qualifiers_;
+    NistNames names_;
+    std::string current_;  // the file whose statements run
     std::set<std::string, std::less<>> views_;
     std::map<std::string, std::vector<std::string>, std::less<>> tables_;
     std::vector<NistSql> loads_;

@@ -117,7 +117,7 @@ std::vector<std::pair<std::string, std::string>> FromEntries(const Tokens& t, st
 
 }  // namespace
 
-NistSql TranslateNist(std::string_view sql, const std::set<std::string, std::less<>>& qualifiers) {
+NistSql TranslateNist(std::string_view sql, const NistNames& names) {
     NistSql out;
     Tokens t = Tokenize(sql);
     if (t.empty()) {
@@ -131,10 +131,19 @@ NistSql TranslateNist(std::string_view sql, const std::set<std::string, std::les
         out.action = NistSql::Action::kSkip;
         return out;
     }
-    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
-        if (t[i].kind == Kind::kWord && qualifiers.contains(t[i].upper) && t[i + 1].Is(".") &&
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != Kind::kWord || (i > 0 && t[i - 1].Is("."))) {
+            continue;
+        }
+        std::string schema = names.authorization;
+        if (i + 2 < t.size() && names.qualifiers.contains(t[i].upper) && t[i + 1].Is(".") &&
             t[i + 2].kind == Kind::kWord) {
+            schema = t[i].upper;
             Erase(t, i, i + 2);
+        }
+        const auto renamed = names.renamed.find(schema + "." + t[i].upper);
+        if (renamed != names.renamed.end()) {
+            t[i] = MakeToken(renamed->second);
         }
     }
     for (Token& token : t) {

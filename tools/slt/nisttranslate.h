@@ -30,8 +30,16 @@ struct NistSql {
     std::string word;    // the statement's first word
 };
 
-// `qualifiers`: the schema names (authorization ids) to drop, upper case.
-NistSql TranslateNist(std::string_view sql, const std::set<std::string, std::less<>>& qualifiers);
+// The names of the tables of the schemas in one catalog.
+struct NistNames {
+    std::set<std::string, std::less<>> qualifiers;  // the schemas (authorization ids)
+    // A table whose name an earlier schema took: "CUGINI.VTABLE" as
+    // "CUGINI_VTABLE".
+    std::map<std::string, std::string, std::less<>> renamed;
+    std::string authorization;  // whose tables unqualified names mean
+};
+
+NistSql TranslateNist(std::string_view sql, const NistNames& names);
 
 // The columns of a CREATE TABLE in the dialect, in order, upper case.
 std::vector<std::string> CreatedColumns(const Tokens& create);
