@@ -22,7 +22,7 @@ struct NistPass {
 
 struct NistStatement {
     int line = 0;
-    std::string sql;  // without the ";"
+    std::string sql;               // without the ";"
     std::vector<NistPass> passes;  // the PASS comments that follow it
 };
 

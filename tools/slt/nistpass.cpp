@@ -472,7 +472,7 @@ class PassReader {
     Tokens t_;
     std::size_t i_ = 0;
     int row_ = kEveryRow;  // the row later clauses of the line speak of
-    int tuple_row_ = 0;     // the next row a "(a, b)" list gives
+    int tuple_row_ = 0;    // the next row a "(a, b)" list gives
     PassCheck check_;
 };
 

@@ -282,10 +282,9 @@ class NistRun {
             NotInDialect("transactions and privileges", lines);
             return;
         }
-        const PassVerdict verdict =
-            sql.action == NistSql::Action::kView
-                ? PassVerdict{PassVerdict::Kind::kFailed, "no views"}
-                : JudgePass(*check, outcome, columns);
+        const PassVerdict verdict = sql.action == NistSql::Action::kView
+                                        ? PassVerdict{PassVerdict::Kind::kFailed, "no views"}
+                                        : JudgePass(*check, outcome, columns);
         const std::string& why = verdict.why;
         if (verdict.kind == PassVerdict::Kind::kPassed) {
             counts_.passed += lines;

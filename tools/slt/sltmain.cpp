@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "tools/slt/differences.h"
+#include "tools/slt/nistdifferences.h"
 #include "tools/slt/nistfile.h"
 #include "tools/slt/nistrun.h"
 #include "tools/slt/scriptfile.h"
@@ -23,6 +24,16 @@ void PrintDifferences(std::ostream& out) {
     for (const Difference& d : Differences()) {
         out << d.name << " (" << (d.refused ? "refused" : "another result") << "): " << d.reason
             << "\n";
+    }
+    out << "NIST modules:\n";
+    for (const NistDifferenceReason& r : NistDifferenceReasons()) {
+        out << r.name << ":";
+        for (const NistDifference& d : NistDifferences()) {
+            if (d.name == r.name) {
+                out << " " << d.test << "/" << d.check;
+            }
+        }
+        out << ": " << r.reason << "\n";
     }
 }
 
