@@ -309,8 +309,10 @@ class PassReader {
             i_ = start;
             return false;
         }
-        if (plural && !Symbol(":") && !Word("ARE") && !Symbol("=") &&
-            (At() == nullptr || At()->kind != Kind::kString)) {
+        const bool value_next =
+            At() != nullptr && (At()->kind == Kind::kString || At()->kind == Kind::kNumber ||
+                                At()->Is("-") || At()->Is("+"));
+        if (plural && !Symbol(":") && !Word("ARE") && !Symbol("=") && !value_next) {
             i_ = start;
             return false;
         }
