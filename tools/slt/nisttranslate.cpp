@@ -90,27 +90,26 @@ void CreateTableForm(Tokens& t) {
     }
 }
 
-// The first table of the FROM list that opens after `from`, and the names
-// its entries are known by.
+// The entries of the FROM list that opens after `from`: each table and the
+// name it is known by.
 std::vector<std::pair<std::string, std::string>> FromEntries(const Tokens& t, std::size_t from) {
+    const auto ends = [&](std::size_t i) {
+        return i >= t.size() || t[i].kind != Kind::kWord || t[i].Is("WHERE") || t[i].Is("GROUP") ||
+               t[i].Is("ORDER") || t[i].Is("HAVING") || t[i].Is("UNION");
+    };
     std::vector<std::pair<std::string, std::string>> entries;
-    for (std::size_t i = from + 1; i < t.size(); ++i) {
-        if (t[i].kind != Kind::kWord || t[i].Is("WHERE") || t[i].Is("GROUP") || t[i].Is("ORDER") ||
-            t[i].Is("HAVING") || t[i].Is("UNION")) {
-            break;
-        }
-        std::string name = t[i].upper;
+    std::size_t i = from + 1;
+    while (!ends(i)) {
+        const std::string name = t[i].upper;
         std::string alias = name;
-        if (i + 1 < t.size() && t[i + 1].kind == Kind::kWord && !t[i + 1].Is("WHERE") &&
-            !t[i + 1].Is("GROUP") && !t[i + 1].Is("ORDER") && !t[i + 1].Is("HAVING") &&
-            !t[i + 1].Is("UNION")) {
+        if (!ends(i + 1)) {
             alias = t[++i].upper;
         }
         entries.emplace_back(name, alias);
         if (i + 1 >= t.size() || !t[i + 1].Is(",")) {
             break;
         }
-        ++i;
+        i += 2;
     }
     return entries;
 }
