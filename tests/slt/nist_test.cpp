@@ -140,6 +140,29 @@ TEST(NistPass, JudgesTheCommonPhrasings) {
          Rows({{Text("E2"), Int(10)}}),
          {"EMPNUM", "10"},
          Verdict::kPassed},
+        // a table: the names, then a line a row
+        {"If 2 rows are selected in the following order? 'ZZ' STAFF.EMPNUM AVG(HOURS)? ZZ E5 "
+         "30 to 31? ZZ E6 -99?",
+         Rows({{Text("ZZ"), Text("E5"), Real(30.5)}, {Text("ZZ"), Text("E6"), Int(-99)}}),
+         {"'ZZ'", "EMPNUM", "AVG(HOURS)"},
+         Verdict::kPassed},
+        {"If 2 rows are selected in the following order? 'ZZ' STAFF.EMPNUM AVG(HOURS)? ZZ E5 "
+         "30 to 31? ZZ E6 -99?",
+         Rows({{Text("ZZ"), Text("E6"), Int(-99)}, {Text("ZZ"), Text("E5"), Real(30.5)}}),
+         {"'ZZ'", "EMPNUM", "AVG(HOURS)"},
+         Verdict::kFailed},
+        {"If 3 rows are selected with ROW #2 as follows? EMPNUM GRADE? E2 10?", staff, cols,
+         Verdict::kFailed},  // three columns, not two
+        {"If 3 rows are selected with ROW #2 as follows? EMPNUM EMPNAME GRADE? E2 Betty 10?", staff,
+         cols, Verdict::kPassed},
+        // rows the result holds, each once
+        {"Including the following two rows? GRADE = 13 and EMPNUM = 'E3'? GRADE = 12?", staff, cols,
+         Verdict::kPassed},
+        {"Including the following two rows? GRADE = 12? GRADE = 12?", staff, cols,
+         Verdict::kFailed},
+        {"If 3 rows selected with values (in any order):? EMPNUM = 'E2', GRADE = 10? EMPNUM = "
+         "'E1', GRADE = 12?",
+         staff, cols, Verdict::kPassed},
     };
     for (const JudgeCase& c : cases) {
         const std::optional<PassCheck> check = ReadPass(c.pass);

@@ -132,6 +132,7 @@ const std::vector<NistDifference>& NistDifferences() {
         // aggregate compared with a column: a set function is compared only with a literal, a
         // parameter or another set function, not with a column or a subquery
         {"0259", 3, kAggregateComparedWithAColumn, "If ERROR?"},
+        {"0434", 1, kAggregateComparedWithAColumn, "If ERROR?"},
         {"0434", 2, kAggregateComparedWithAColumn, "If ERROR?"},
         // views: there are no views, so rows the test inserts or changes through a view are not
         // there

@@ -177,7 +177,8 @@ bool ContinuesPass(std::string_view before, std::string_view text) {
         before.remove_suffix(1);
     }
     if (before.ends_with(",") || before.ends_with(":") || before.ends_with(" OR") ||
-        before.find("following") != std::string_view::npos || text.starts_with("(") ||
+        before.find("following") != std::string_view::npos ||
+        before.find("as follows") != std::string_view::npos || text.starts_with("(") ||
         text.starts_with("'")) {
         return true;
     }

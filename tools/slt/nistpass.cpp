@@ -29,10 +29,17 @@ bool ToNumber(std::string_view text, double& number) {
 
 class PassReader {
   public:
-    // The "?" that ends each comment of a joined one is left out.
+    // The "?" that ends each comment of a joined one stays as the end of
+    // its line, once.
     explicit PassReader(std::string_view text) : t_(Tokenize(text)) {
-        std::erase_if(t_, [](const Token& t) { return t.Is("?"); });
-        while (!t_.empty() && t_.back().Is(".")) {
+        Tokens kept;
+        for (Token& t : t_) {
+            if (!(t.Is("?") && (kept.empty() || kept.back().Is("?")))) {
+                kept.push_back(std::move(t));
+            }
+        }
+        t_ = std::move(kept);
+        while (!t_.empty() && (t_.back().Is(".") || t_.back().Is("?"))) {
             t_.pop_back();
         }
     }
@@ -46,8 +53,11 @@ class PassReader {
             if (!Clause()) {
                 return std::nullopt;
             }
-            if (!Word("AND") && !Symbol(",") && At() != nullptr && !At()->Is("IN") &&
-                !At()->Is("(")) {
+            bool apart = false;
+            while (Word("AND") || Symbol(",") || Symbol("?")) {
+                apart = true;
+            }
+            if (!apart && At() != nullptr && !At()->Is("IN") && !At()->Is("(")) {
                 return std::nullopt;
             }
         }
@@ -75,7 +85,7 @@ class PassReader {
     bool Words(std::initializer_list<std::string_view> words) {
         const std::size_t start = i_;
         for (std::string_view w : words) {
-            if (!Word(w)) {
+            if (!Word(w) && !Symbol(w)) {
                 i_ = start;
                 return false;
             }
@@ -212,7 +222,7 @@ class PassReader {
         } else {
             return false;
         }
-        while (Word("OR")) {
+        while (Word("OR") || Words({"?", "OR"})) {
             Word("IS");
             if (Word("BETWEEN")) {
                 if (!Range(values)) {
@@ -373,24 +383,102 @@ class PassReader {
         if (Words({"IN", "ORDER", "WITH", "VALUES"})) {
             return Symbol(":") || At() == nullptr;
         }
-        // Remarks on the order: "in any order", "in the following order".
-        if (Words({"IN", "ANY", "ORDER"}) || Words({"IN", "THE", "FOLLOWING", "ORDER"}) ||
-            Words({"WITH", "THE", "FOLLOWING", "ORDER"})) {
+        // A table: a line of column names, then a line of values a row.
+        if (Words({"IN", "THE", "FOLLOWING", "ORDER", "?"}) ||
+            Words({"WITH", "THE", "FOLLOWING", "ORDER", "?"})) {
+            return Table(0);
+        }
+        long row = 0;
+        if (Words({"WITH", "ROW", "#"}) && Count(row) && row >= 1 &&
+            Words({"AS", "FOLLOWS", "?"})) {
+            return Table(static_cast<int>(row - 1));
+        }
+        if (Words({"IN", "ANY", "ORDER"})) {
             Symbol(":");
         }
+        const bool with_values = Words({"WITH", "VALUES"});
         if (At(4) != nullptr && At()->Is("(") && At(1)->Is("IN") && At(2)->Is("ANY") &&
             At(3)->Is("ORDER") && At(4)->Is(")")) {
             i_ += 5;
         }
+        if (with_values) {
+            // "with values (in any order):" and a line a row
+            return Symbol(":") && Symbol("?") && IncludedRows();
+        }
         if (Symbol(":") || Word("WITH")) {
+            Symbol("?");
             Word("WITH");
             return Set() || Words({"VALUES"}) || At() == nullptr;
         }
         return true;
     }
 
+    // After its head line: the column names, then the rows from `first` on,
+    // each line a row of as many values ("30 to 31" a range).
+    bool Table(int first) {
+        std::size_t columns = 0;
+        std::string name;
+        while (At() != nullptr && !At()->Is("?")) {
+            if (At()->kind == Kind::kString) {
+                ++i_;
+            } else if (!Column(name)) {
+                return false;
+            }
+            name.clear();
+            ++columns;
+        }
+        int row = first;
+        while (Symbol("?")) {
+            RowCheck rc;
+            rc.row = row++;
+            while (At() != nullptr && !At()->Is("?")) {
+                ExpectedValues values;
+                ExpectedValue v;
+                if (!Range(values) && !(Value(v) && (values.push_back(v), true))) {
+                    return false;
+                }
+                rc.values.push_back(std::move(values));
+            }
+            if (rc.values.size() != columns) {
+                return false;
+            }
+            check_.row_values.push_back(std::move(rc));
+        }
+        return columns > 0 && row > first && At() == nullptr;
+    }
+
+    // "Including the following four rows? A = 1 and B = 2? ...": each line
+    // a row the result holds.
+    bool Including() {
+        long n = 0;
+        if (!Words({"INCLUDING", "THE", "FOLLOWING"}) || !Count(n) || !Word("ROWS") ||
+            !Symbol("?")) {
+            return false;
+        }
+        return IncludedRows() && static_cast<long>(check_.includes.size()) == n;
+    }
+
+    // The lines of rows the result holds, to the end.
+    bool IncludedRows() {
+        while (At() != nullptr) {
+            std::vector<ValueCheck> row;
+            do {
+                ValueCheck vc;
+                if (!Column(vc.column) || !Expected(vc.values)) {
+                    return false;
+                }
+                row.push_back(std::move(vc));
+            } while (Word("AND") || Symbol(","));
+            check_.includes.push_back(std::move(row));
+            if (!Symbol("?") && At() != nullptr) {
+                return false;
+            }
+        }
+        return !check_.includes.empty();
+    }
+
     bool Clause() {
-        if (RowCount()) {
+        if (RowCount() || Including()) {
             return true;
         }
         if (Word("ERROR") || Words({"SQLCODE", "<", "0"})) {
@@ -734,6 +822,25 @@ PassVerdict JudgePass(const PassCheck& check, const Outcome& outcome,
             if (!same) {
                 return failed("row " + RowText(*row));
             }
+        }
+    }
+    std::vector<bool> taken(outcome.rows.size(), false);
+    for (const std::vector<ValueCheck>& row : check.includes) {
+        bool found = false;
+        for (std::size_t r = 0; r < outcome.rows.size() && !found; ++r) {
+            bool all = !taken[r];
+            for (std::size_t k = 0; all && k < row.size(); ++k) {
+                const int column = ColumnIndex(row[k].column, columns, count);
+                if (column < 0 || column >= count) {
+                    return unknown(row[k].column);
+                }
+                all = MatchesAny(outcome.rows[r][static_cast<std::size_t>(column)], row[k].values);
+            }
+            taken[r] = found = all;
+        }
+        if (!found) {
+            return failed("no row with " + row[0].column + " " + ValueText(row[0].values[0]) +
+                          (row.size() > 1 ? " and the rest" : ""));
         }
     }
     for (const SetCheck& set : check.sets) {

@@ -53,6 +53,9 @@ struct PassCheck {
     std::vector<ValueCheck> values;
     std::vector<RowCheck> row_values;
     std::vector<SetCheck> sets;
+    // "Including the following rows": each a row of the result (one row
+    // each) with those values.
+    std::vector<std::vector<ValueCheck>> includes;
 };
 
 // The checks of one PASS comment's text (after "-- PASS:nnnn"), or none
