@@ -226,10 +226,19 @@ class NistRun {
         return text;
     }
 
-    bool NamesView(const NistSql& sql) const {
-        for (const Token& t : Tokenize(sql.sql)) {
-            if (views_.contains(t.upper)) {
-                return true;
+    // Whether the statement failed because a view it names is no table.
+    bool RefusedForAView(const NistSql& sql, const Outcome& outcome) const {
+        const std::string missing = "Table not found";
+        for (const sqlshell::Message& m : outcome.messages) {
+            const std::size_t at = m.text.find(missing);
+            if (!m.error || at == std::string::npos) {
+                continue;
+            }
+            for (const Token& t : sql.tokens) {
+                if (views_.contains(t.upper) &&
+                    m.text.find("\"" + t.upper + "\"") != std::string::npos) {
+                    return true;
+                }
             }
         }
         return false;
@@ -304,7 +313,7 @@ class NistRun {
                 return;
             }
         }
-        if (sql.action == NistSql::Action::kView || (outcome.error && NamesView(sql))) {
+        if (sql.action == NistSql::Action::kView || RefusedForAView(sql, outcome)) {
             NotInDialect("views", lines);
             return;
         }
