@@ -339,7 +339,6 @@ class PassReader {
         const bool paren = Symbol("(");
         RowCheck rc;
         rc.row = row;
-        std::vector<ExpectedValue> list;
         while (true) {
             ExpectedValue v;
             if (!Value(v)) {

@@ -228,10 +228,8 @@ class NistRun {
 
     // Whether the statement failed because a view it names is no table.
     bool RefusedForAView(const NistSql& sql, const Outcome& outcome) const {
-        const std::string missing = "Table not found";
         for (const sqlshell::Message& m : outcome.messages) {
-            const std::size_t at = m.text.find(missing);
-            if (!m.error || at == std::string::npos) {
+            if (!m.error || m.text.find("Table not found") == std::string::npos) {
                 continue;
             }
             for (const Token& t : sql.tokens) {
