@@ -140,6 +140,12 @@ TEST(NistPass, JudgesTheCommonPhrasings) {
          Rows({{Text("E2"), Int(10)}}),
          {"EMPNUM", "10"},
          Verdict::kPassed},
+        {"If 3 rows are selected and first column is value 'E2'?", staff, cols, Verdict::kFailed},
+        {"If 3 rows are selected with second value always = 'x'? and EMPNUMs are 'E1', 'E2', "
+         "'E3'?",
+         Rows({{Text("E1"), Text("x")}, {Text("E2"), Text("x")}, {Text("E3"), Text("x")}}),
+         {"EMPNUM", "'x'"},
+         Verdict::kPassed},
         // a table: the names, then a line a row
         {"If 2 rows are selected in the following order? 'ZZ' STAFF.EMPNUM AVG(HOURS)? ZZ E5 "
          "30 to 31? ZZ E6 -99?",

@@ -537,6 +537,24 @@ class PassReader {
         Word("IN");
         Word("EACH");
         int row = row_;
+        const std::size_t before = i_;
+        if (Ordinal(row) && row >= 0 && (Word("COLUMN") || Word("VALUE"))) {
+            // "first column is value 'USER'", "second value always = 10": that
+            // column of every row
+            ValueCheck vc;
+            vc.column = "#" + std::to_string(row + 1);
+            Word("IS");
+            Word("VALUE");
+            Word("ALWAYS");
+            ExpectedValue v;
+            if (Expected(vc.values) || (Value(v) && (vc.values.push_back(v), true))) {
+                check_.values.push_back(std::move(vc));
+                return true;
+            }
+            return false;
+        }
+        i_ = before;
+        row = row_;
         if (Ordinal(row)) {
             row_ = row;
             if (Word("ROW")) {
@@ -601,6 +619,13 @@ std::string Unqualified(std::string_view name) {
 // The result column the comment means, or -1.
 int ColumnIndex(std::string_view name, const std::vector<std::string>& columns, int count) {
     const std::string want = Normal(name);
+    if (want.starts_with("#")) {
+        // a column by its position, from 1
+        int position = 0;
+        const auto [end, ec] =
+            std::from_chars(want.data() + 1, want.data() + want.size(), position);
+        return ec == std::errc() && end == want.data() + want.size() ? position - 1 : -1;
+    }
     if (want == "COUNT") {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].starts_with("COUNT(")) {
