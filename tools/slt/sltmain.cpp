@@ -5,6 +5,9 @@
 #include <exception>
 
 #include "tools/slt/differences.h"
+#include "tools/slt/nistdifferences.h"
+#include "tools/slt/nistfile.h"
+#include "tools/slt/nistrun.h"
 #include "tools/slt/scriptfile.h"
 #include "tools/slt/sltrun.h"
 
@@ -21,6 +24,16 @@ void PrintDifferences(std::ostream& out) {
     for (const Difference& d : Differences()) {
         out << d.name << " (" << (d.refused ? "refused" : "another result") << "): " << d.reason
             << "\n";
+    }
+    out << "NIST modules:\n";
+    for (const NistDifferenceReason& r : NistDifferenceReasons()) {
+        out << r.name << ":";
+        for (const NistDifference& d : NistDifferences()) {
+            if (d.name == r.name) {
+                out << " " << d.test << "/" << d.check;
+            }
+        }
+        out << ": " << r.reason << "\n";
     }
 }
 
@@ -72,6 +85,14 @@ int SltMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 err << "slt: " << file << ": " << error << "\n";
                 return kUsageError;
             }
+            if (IsNistText(text)) {
+                const SltCounts counts = RunNistText(file, text, options, out);
+                out << file << ": " << SltCountsLine(counts) << "; " << counts.not_interpreted
+                    << " not interpreted\n";
+                out.flush();
+                total += counts;
+                continue;
+            }
             const SltCounts counts = RunScriptText(file, text, options, out);
             out << file << ": " << SltCountsLine(counts) << "; " << counts.skipped
                 << " for other engines, " << counts.compared << " compared without keys, "
@@ -81,6 +102,9 @@ int SltMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         for (const auto& [reason, count] : total.reasons) {
             out << "not in dialect: " << count << " " << reason << "\n";
+        }
+        if (total.not_interpreted > 0) {
+            out << "not interpreted: " << total.not_interpreted << "\n";
         }
         out << "slt: " << SltCountsLine(total) << "\n";
         return total.failed == 0 ? 0 : 1;

@@ -224,6 +224,7 @@ SltCounts& SltCounts::operator+=(const SltCounts& other) {
     skipped += other.skipped;
     compared += other.compared;
     orders += other.orders;
+    not_interpreted += other.not_interpreted;
     for (const auto& [reason, count] : other.reasons) {
         reasons[reason] += count;
     }

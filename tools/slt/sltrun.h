@@ -26,9 +26,10 @@ struct SltCounts {
     long passed = 0;
     long failed = 0;  // records, and comparisons of copies or orders
     long not_in_dialect = 0;
-    long skipped = 0;   // for other engines (skipif, onlyif)
-    long compared = 0;  // queries compared over the copy without keys
-    long orders = 0;    // other FROM orders run
+    long skipped = 0;          // for other engines (skipif, onlyif)
+    long compared = 0;         // queries compared over the copy without keys
+    long orders = 0;           // other FROM orders run
+    long not_interpreted = 0;  // NIST PASS comments in a phrasing not read
     std::map<std::string, long, std::less<>> reasons;  // not in dialect
 
     SltCounts& operator+=(const SltCounts& other);
