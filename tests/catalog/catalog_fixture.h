@@ -46,15 +46,18 @@ inline bool CatalogsAvailable(const FileKind& kind) {
     }
     static const bool split_keys = [] {
         ScopedQueue queue;
-        TableFile file(queue, {"MicroFocus", 1}, {{"A", 0, 4}, {"B", 4, 2}},
-                       "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=6;"
-                       "Keys={{Unique=Yes;Components={{Offset=0;Length=4},{Offset=4;Length=2}}}}");
+        // The parts lie apart: parts that follow each other are given to the
+        // handler as one.
+        TableFile file(queue, {"MicroFocus", 1}, {{"A", 0, 4}, {"C", 4, 2}, {"B", 6, 2}},
+                       "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=8;"
+                       "Keys={{Unique=Yes;Components={{Offset=0;Length=4},{Offset=6;Length=2}}}}");
         const auto put = [&](const char* second) {
-            DBCVALUE values[2] = {};
-            values[0].type = values[1].type = DBC_VALUE_CHAR;
+            DBCVALUE values[3] = {};
+            values[0].type = values[1].type = values[2].type = DBC_VALUE_CHAR;
             values[0].data.string = {4, const_cast<char*>("AAAA")};
-            values[1].data.string = {2, const_cast<char*>(second)};
-            DSPutDataS(queue, file.handle(), 1, values, 2);
+            values[1].data.string = {2, const_cast<char*>("CC")};
+            values[2].data.string = {2, const_cast<char*>(second)};
+            DSPutDataS(queue, file.handle(), 1, values, 3);
         };
         if (!file.created() || file.Open("Mode=Insert") == nullptr) {
             return false;
@@ -70,7 +73,7 @@ inline bool CatalogsAvailable(const FileKind& kind) {
         put("02");
         DSFetchS(queue, file.handle(), DS_FETCH_POSITION, 1, 6, DS_POS_EQUAL, nullptr);
         DBCVALUE found{};
-        DSGetDataS(queue, file.handle(), 2, &found);
+        DSGetDataS(queue, file.handle(), 3, &found);
         return DBCGetMsgCodeS(queue) == DBC_SUCCESS && found.type == DBC_VALUE_CHAR &&
                std::string_view(found.data.string.data,
                                 static_cast<std::size_t>(found.data.string.length)) == "02";

@@ -220,11 +220,16 @@ struct KeysCase {
     std::vector<ks::mf::KeyDefinition> expected;
 };
 
-TEST_F(MicroFocusBackEnd, EveryComponentOfTheKeysGoesIntoTheKeyBlock) {
+// Parts that follow each other in the record are one part for the handler,
+// which positions a key of several parts by its first part only.
+TEST_F(MicroFocusBackEnd, EveryComponentOfTheKeysGoesIntoTheKeyBlockAdjacentOnesJoined) {
     const KeysCase cases[] = {
         {"{{Offset=0;Length=8}}", {{true, {{0, 8}}}}},
         {"{{Unique=Yes;Components={{Offset=0;Length=4},{Offset=4;Length=2}}}}",
-         {{true, {{0, 4}, {4, 2}}}}},
+         {{true, {{0, 6}}}}},
+        {"{{Components={{Offset=0;Length=4},{Offset=4;Length=2},{Offset=9;Length=1},"
+         "{Offset=10;Length=3},{Offset=6;Length=2}}}}",
+         {{true, {{0, 6}, {9, 4}, {6, 2}}}}},
         {"{{Components={{Offset=20;Length=2},{Offset=0;Length=4},{Offset=9;Length=1}}},"
          "{Unique=No;Offset=4;Length=2}}",
          {{true, {{20, 2}, {0, 4}, {9, 1}}}, {false, {{4, 2}}}}},
