@@ -68,8 +68,12 @@ Resolved ResultColumn(const DMQUERYPLAN_S* plan, DMBASETABLE_S* temporary,
 Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name) {
     Resolved resolved;
     DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
-    if (first != nullptr && first->name == nullptr) {
+    const bool temporary = first != nullptr && first->name == nullptr;
+    if (temporary) {
         resolved = ResultColumn(plan, first, name);
+    }
+    if (temporary && (resolved.column != nullptr || !Given(name->tablename))) {
+        // A column of the rows read, or a name no enclosing query can hold.
     } else if (Given(name->tablename)) {
         // This query's tables, then those of the queries enclosing it (not
         // those of a subquery beside it, whose rows are not current here).
