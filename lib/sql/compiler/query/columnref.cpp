@@ -95,11 +95,14 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
                 c.Append(inner->outerreferences, resolved.table);
             }
         }
-        if (resolved.table == nullptr) {
+        if (resolved.table == nullptr && !temporary) {
             c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->tablename));
             return {};
         }
-        resolved.column = FindColumn(resolved.table, name->columnid);
+        // A name of the rows read that no enclosing query holds either is
+        // a column not found among them.
+        resolved.column =
+            resolved.table != nullptr ? FindColumn(resolved.table, name->columnid) : nullptr;
     } else {
         // Unqualified names are looked up in this query's tables only.
         int holders = 0;
