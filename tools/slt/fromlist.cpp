@@ -95,7 +95,7 @@ std::vector<FromList> FromLists(const Tokens& t) {
             list.plain = list.plain && words >= 1 && words <= 2;
             EntryNames(t, begin, end, list);
         }
-        // The query specification: back to its SELECT, on to its end.
+        // The SELECT block: back to its SELECT, on to its end.
         depth = 0;
         std::size_t s = f;
         while (s > 0) {

@@ -18,7 +18,7 @@ struct FromList {
     // Every entry a table name with an optional correlation name.
     bool plain = true;
     // The tokens of the query this list belongs to (its subqueries too):
-    // from its SELECT to the end of its query specification.
+    // from its SELECT to the end of its SELECT block.
     std::size_t scope_begin = 0;
     std::size_t scope_end = 0;
     // The names its tables are known by: correlation names, else table names.
