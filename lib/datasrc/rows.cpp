@@ -114,67 +114,14 @@ bool SameKeyPrefix(const TABLEDATA& t, int key, DBCLEN length, const KSBYTE_T* l
     return true;
 }
 
-// The bytes of the whole key `key`, its components in order.
-DBCLEN WholeKeyLength(const TABLEDATA& t, int key) {
-    const DSKEY_S* definition = DSKeyAt(t.table, key);
-    DBCLEN length = 0;
-    for (int c = 1; definition != nullptr && c <= definition->components; ++c) {
-        const DSCOMPONENT* component = DSComponentAt(definition, c);
-        if (component != nullptr && component->length > 0) {
-            length += component->length;
-        }
-    }
-    return length;
-}
-
-// Fills the key bytes behind the first `cbKey` with `fill`.
-void FillKeyTail(TABLEDATA& t, int key, DBCLEN cbKey, KSBYTE_T fill) {
-    const DSKEY_S* definition = DSKeyAt(t.table, key);
-    DBCLEN skip = cbKey;
-    for (int c = 1; definition != nullptr && c <= definition->components; ++c) {
-        const DSCOMPONENT* component = DSComponentAt(definition, c);
-        if (component == nullptr || component->offset < 0 || component->length <= 0 ||
-            component->offset + component->length > t.maxreclen) {
-            continue;
-        }
-        const DBCLEN kept = std::min(skip, component->length);
-        skip -= kept;
-        std::fill(t.record.begin() + component->offset + kept,
-                  t.record.begin() + component->offset + component->length, fill);
-    }
-}
-
-// GnuCOBOL's handler starts on the whole key whatever length it is given,
-// so a start on a key's first bytes is made on the whole key with the rest
-// filled: with high bytes to pass over (>) or take in (<=) every key that
-// begins with them, with low bytes to take in (>=) or pass over (<) those
-// keys. The record keeps the bytes sought.
-DBCRETURN StartOnPrefix(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos) {
-    const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
-    const bool high = vPos == DS_POS_GREATER || vPos == DS_POS_LESS_OR_EQUAL;
-    FillKeyTail(t, key, cbKey, high ? KSBYTE_T{0xFF} : KSBYTE_T{0});
-    const DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
-                                  static_cast<std::uint32_t>(WholeKeyLength(t, key)),
-                                  RelationOf(vPos), t.record.data());
-    std::copy(sought.begin(), sought.end(), t.record.begin());
-    return rc;
-}
-
-// Whether a start on key `key` must go through StartOnPrefix.
-bool StartsOnPrefix(const TABLEDATA& t, int key, DBCLEN cbKey) {
-    return t.table->filetype == FH_MICRO_FOCUS && cbKey > 0 && cbKey < WholeKeyLength(t, key);
-}
-
 // GnuCOBOL's file handler finds an equal key of a Micro Focus file only on
 // the file's first record; there an equal start is a start on the first key
 // not below the value, whose record must hold the value.
 DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey) {
     const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
-    DBCRETURN rc = StartsOnPrefix(t, key, cbKey)
-                       ? StartOnPrefix(queue, t, key, cbKey, DS_POS_GREATER_OR_EQUAL)
-                       : FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
-                                  static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
-                                  FH_GREATER_OR_EQUAL, t.record.data());
+    DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
+                            static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
+                            FH_GREATER_OR_EQUAL, t.record.data());
     if (rc == DBC_STILL_EXECUTING) {
         return rc;
     }
@@ -206,11 +153,9 @@ DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int 
         }
         return DBCGetMsgCodeS(queue);
     }
-    DBCRETURN rc = StartsOnPrefix(t, key, cbKey)
-                       ? StartOnPrefix(queue, t, key, cbKey, vPos)
-                       : FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
-                                  static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
-                                  RelationOf(vPos), t.record.data());
+    DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
+                            static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
+                            RelationOf(vPos), t.record.data());
     if (rc >= 0 && rc != DBC_NO_DATA) {
         ReadNext(queue, t);
     } else if (rc != DBC_STILL_EXECUTING) {

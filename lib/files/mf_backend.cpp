@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "lib/base/oswrap.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/mf_backend_file.h"
 #include "lib/mf/handler.h"
+#include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
 
 namespace ks::files::mf {
@@ -377,6 +379,39 @@ DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint3
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+namespace {
+
+// GnuCOBOL's handler starts on the whole key whatever length it is given.
+// So a range start on a key's first `length` bytes fills the rest of the key
+// in the handler's record area, and starts on the whole key: high bytes pass
+// over (>) or take in (<=) every key that begins with those bytes, low bytes
+// take them in (>=) or pass them over (<). Answers the length to start on.
+std::uint32_t FillKeyTail(MfFile& file, std::uint32_t key, std::uint32_t length, int relation) {
+    if (relation == FH_EQUAL || length == 0 || file.block == nullptr) {
+        return length;
+    }
+    const auto keys = ks::mf::ReadKeyBlock(file.keys.data(), file.keys.size());
+    if (key == 0 || key > keys.size()) {
+        return length;
+    }
+    const KSBYTE_T fill = relation == FH_GREATER || relation == FH_LESS_OR_EQUAL ? 0xFF : 0x00;
+    std::vector<KSBYTE_T>& record = file.block->record;
+    std::uint32_t kept = length;
+    std::uint32_t whole = 0;
+    for (const ks::mf::KeyComponent& component : keys[key - 1].components) {
+        whole += component.length;
+        const std::uint32_t own = std::min(kept, component.length);
+        kept -= own;
+        if (component.offset + component.length <= record.size()) {
+            std::fill(record.begin() + component.offset + own,
+                      record.begin() + component.offset + component.length, fill);
+        }
+    }
+    return length < whole ? whole : length;
+}
+
+}  // namespace
+
 DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
                    int Relation, void* Record) {
     MfFile* file = FileOf(hMsgQueue, hFile);
@@ -387,12 +422,13 @@ DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std:
         EndOfData(hMsgQueue);
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    if (Keyed(*file)) {
-        file->view().set_keyid(static_cast<std::uint16_t>(Key - 1));
-        file->view().set_keylength(static_cast<std::uint16_t>(KeyLength));
-    }
     {
         RecordExchange exchange(*file, Record, RecordSize(*file), false);
+        if (Keyed(*file)) {
+            file->view().set_keyid(static_cast<std::uint16_t>(Key - 1));
+            file->view().set_keylength(
+                static_cast<std::uint16_t>(FillKeyTail(*file, Key, KeyLength, Relation)));
+        }
         Call(*file, kStartCodes[Relation]);
     }
     if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
