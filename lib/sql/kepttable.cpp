@@ -2,23 +2,22 @@
 #include "lib/sql/kepttable.h"
 
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <string>
 
+#include "lib/base/filestamp.h"
 #include "lib/base/list.h"
-#include "lib/base/oswrap.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
 namespace ks::sql {
 namespace {
 
-// A file changed this recently may change again within the same second of
+// A file changed this recently may change again within the same tick of
 // its modification time, unseen by the comparison: its handle is not kept.
 // The status-change time is compared too: a file replaced under the same
 // name has a new one.
-constexpr std::int64_t kSettledSeconds = 2;
+constexpr std::int64_t kSettledNanoseconds = 2'000'000'000;
 
 // Windows refuses to delete an open file: a kept handle would stop DROP
 // TABLE of another statement.
@@ -36,19 +35,13 @@ constexpr int kTemporaryFileType = 11;
 struct KeptTable {
     DBCHANDLE handle;
     DBCHANDLE lent;
-    KSSTAT status;
+    ks::os::FileStamp status;
     std::string attributes;
 };
 
-bool FileStatus(const SQL_BASE_TABLE_S& table, KSSTAT* status) {
+bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
     return table.table != nullptr && table.table->filename != nullptr &&
-           ks_stat_s(table.table->filename, status) == 0 &&
-           (status->mode & KS_S_IFMT) == KS_S_IFREG;
-}
-
-bool Unchanged(const KSSTAT& now, const KSSTAT& kept) {
-    return now.size == kept.size && now.mtime == kept.mtime && now.ctime == kept.ctime &&
-           now.mode == kept.mode;
+           ks::os::StampFile(table.table->filename, *status);
 }
 
 bool Temporary(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
@@ -71,9 +64,8 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_vi
     if (kept == nullptr || kept->handle == nullptr) {
         return nullptr;
     }
-    KSSTAT now{};
-    if (!FileStatus(table, &now) || !Unchanged(now, kept->status) ||
-        kept->attributes != attributes) {
+    ks::os::FileStamp now{};
+    if (!FileStatus(table, &now) || now != kept->status || kept->attributes != attributes) {
         CloseKeptTable(queue, table);
         return nullptr;
     }
@@ -98,8 +90,8 @@ bool KeepTable(const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table, DBCHAND
         std::strcmp(table.mode, "Select") != 0 || Temporary(statement, table)) {
         return false;
     }
-    KSSTAT status{};
-    const std::int64_t settled = static_cast<std::int64_t>(std::time(nullptr)) - kSettledSeconds;
+    ks::os::FileStamp status{};
+    const std::int64_t settled = ks::os::NowNanoseconds() - kSettledNanoseconds;
     if (!FileStatus(table, &status) || status.mtime > settled) {
         return false;
     }

@@ -1,6 +1,5 @@
 #include "lib/datasrc/catalog/rows/definitioncache.h"
 
-#include <chrono>
 #include <string_view>
 
 #include "lib/base/list.h"
@@ -27,12 +26,6 @@ constexpr int kTemporaryFileType = 11;
 // time, unseen by the comparison; so may one on a server whose clock differs
 // a little from ours.
 constexpr std::int64_t kSettledNanoseconds = 2'000'000'000;
-
-std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string Key(std::string_view schema, std::string_view name) {
     std::string key(schema);
@@ -132,15 +125,15 @@ bool DefinitionCache::FindFiles(const datasrc::SystemTables& tables) {
             return false;
         }
         const std::string base = table->filename;
-        FileStamp stamp;
+        ks::os::FileStamp stamp;
         if (base.find('$') != std::string::npos) {
             return false;
         }
         // An ISAM file's records lie in its ".dat" file, which every write
         // changes; other kinds are one file of the name itself.
-        if (StampFile(base + ".dat", stamp)) {
+        if (ks::os::StampFile(base + ".dat", stamp)) {
             files_.push_back(base + ".dat");
-        } else if (StampFile(base, stamp)) {
+        } else if (ks::os::StampFile(base, stamp)) {
             files_.push_back(base);
         } else {
             return false;
@@ -158,12 +151,12 @@ void DefinitionCache::Look(const datasrc::SystemTables& tables) {
     if (!usable_) {
         return;
     }
-    const std::int64_t settled_before = Now() - kSettledNanoseconds;
-    std::vector<FileStamp> stamps(files_.size());
+    const std::int64_t settled_before = ks::os::NowNanoseconds() - kSettledNanoseconds;
+    std::vector<ks::os::FileStamp> stamps(files_.size());
     bool settled = true;
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (!StampFile(files_[i], stamps[i])) {
-            stamps[i] = FileStamp{};
+        if (!ks::os::StampFile(files_[i], stamps[i])) {
+            stamps[i] = ks::os::FileStamp{};
             settled = false;
         }
         settled = settled && stamps[i].mtime < settled_before;

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lib/datasrc/catalog/rows/filestamp.h"
+#include "lib/base/filestamp.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/tables/dstable.h"
 
@@ -60,7 +60,7 @@ class DefinitionCache {
     bool usable_ = false;
     std::vector<std::string> files_;
     std::uint64_t writes_ = 0;
-    std::vector<FileStamp> stamps_;
+    std::vector<ks::os::FileStamp> stamps_;
     bool settled_ = false;
     std::unordered_map<std::string, Kept> kept_;
 };

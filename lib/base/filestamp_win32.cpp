@@ -1,7 +1,7 @@
+#include "lib/base/filestamp.h"
 #include "lib/base/oswrap.h"
-#include "lib/datasrc/catalog/rows/filestamp.h"
 
-namespace ks::catalog {
+namespace ks::os {
 
 // The system's status gives whole seconds here.
 bool StampFile(const std::string& path, FileStamp& stamp) {
@@ -16,4 +16,4 @@ bool StampFile(const std::string& path, FileStamp& stamp) {
     return true;
 }
 
-}  // namespace ks::catalog
+}  // namespace ks::os

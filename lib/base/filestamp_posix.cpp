@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
-#include "lib/datasrc/catalog/rows/filestamp.h"
+#include "lib/base/filestamp.h"
 
-namespace ks::catalog {
+namespace ks::os {
 namespace {
 
 std::int64_t Nanoseconds(const timespec& time) {
@@ -24,4 +24,4 @@ bool StampFile(const std::string& path, FileStamp& stamp) {
     return true;
 }
 
-}  // namespace ks::catalog
+}  // namespace ks::os

@@ -2,10 +2,11 @@
 // any process (or replaced under its name) from the one seen before.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
-namespace ks::catalog {
+namespace ks::os {
 
 struct FileStamp {
     std::int64_t size = 0;
@@ -19,4 +20,11 @@ struct FileStamp {
 // The status of the regular file `path`; false when there is none.
 bool StampFile(const std::string& path, FileStamp& stamp);
 
-}  // namespace ks::catalog
+// The time now, in the stamps' unit and epoch.
+inline std::int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace ks::os
