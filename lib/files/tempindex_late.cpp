@@ -17,7 +17,6 @@ namespace {
 // in one of `elements`: it compares equal to every value, so only the
 // insertions one by one give the order they always gave.
 bool HoldsUnordered(const Key& key, const std::vector<Element>& elements) {
-    std::vector<KSBYTE_T> slot(key.file->slot_size());
     for (const Component& c : key.layout.components) {
         if (c.type != kDouble) {
             continue;
