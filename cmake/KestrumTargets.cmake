@@ -5,9 +5,20 @@
 # platform test leaks out of the platform layer.
 # An optional SUFFIX (such as "_test") narrows the files to *SUFFIX.cpp and
 # applies the platform rule before it (*_posix_test.cpp).
+#
+# Product code (no SUFFIX) is compiled in unity batches, one batch per folder
+# of up to KS_UNITY_FOLDER_FILES files: the standard headers cost twenty
+# times more to parse than most of our files, so a folder's files are
+# compiled as one. Names at file level (also in anonymous namespaces) must
+# therefore differ across the files of one folder. A file that cannot share
+# (it defines what a neighbour's headers must not see) carries
+# "// unity: alone" on a line of its own and is compiled by itself.
+set(KS_UNITY_FOLDER_FILES 12)
 function(ks_add_platform_sources target dir)
   set(suffix "${ARGN}")
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*${suffix}.cpp)
+  set(position 0)
+  string(MAKE_C_IDENTIFIER "${dir}" group_stem)
   foreach(src IN LISTS sources)
     if(WIN32 AND src MATCHES "_posix${suffix}\\.cpp$")
       continue()
@@ -16,7 +27,19 @@ function(ks_add_platform_sources target dir)
       continue()
     endif()
     target_sources(${target} PRIVATE ${src})
+    if(suffix STREQUAL "")
+      file(STRINGS ${src} alone REGEX "^// unity: alone$" LIMIT_COUNT 1)
+      if(NOT alone)
+        math(EXPR batch "${position} / ${KS_UNITY_FOLDER_FILES}")
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+                                    PROPERTIES UNITY_GROUP "${group_stem}_${batch}")
+        math(EXPR position "${position} + 1")
+      endif()
+    endif()
   endforeach()
+  if(suffix STREQUAL "")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
 endfunction()
 
 # Reads an exports list and writes the linker input that exports exactly those

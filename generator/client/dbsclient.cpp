@@ -22,7 +22,7 @@ DBCRETURN Code(DBCHANDLE hMsgQueue) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-bool Failed(DBCRETURN code) {
+bool CallFailed(DBCRETURN code) {
     return code < 0 || code == DBC_NO_DATA;
 }
 
@@ -108,7 +108,7 @@ PDBSCONNECTION_S DBSConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* Server, DBCLEN
         made = ks::client::RemoteConnect(hMsgQueue, conn, Server, serverLength, ConnStr, cConnStr,
                                          ConnStrOut, cConnStrOutMax);
     }
-    if (Failed(Code(hMsgQueue)) || !made) {
+    if (CallFailed(Code(hMsgQueue)) || !made) {
         // The half-made connection goes without adding to the caller's report.
         DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
         Close(scratch != nullptr ? scratch : hMsgQueue, conn);

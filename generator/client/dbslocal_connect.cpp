@@ -17,7 +17,7 @@ using ks::client::CopyDiagnostics;
 using ks::odbc::Failed;
 using ks::odbc::SqlText;
 
-constexpr KSSIZE_T kHeapSize = 1024;
+constexpr KSSIZE_T kConnectHeapSize = 1024;
 constexpr SQLSMALLINT kConnStrOutMax = 1024;
 
 std::atomic<int> forcedMaxActivities{-1};
@@ -110,7 +110,7 @@ bool ConnectStatement(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S conn, SQLHDBC d
 PDBSLOCALCONNECTION_S DBSLocalConnectS(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr,
                                        DBCLEN cConnStr, KSCHAR_T* ConnStrOut,
                                        DBCLEN cConnStrOutMax) {
-    KSHEAP heap = DBCCreateHeapS(hMsgQueue, kHeapSize);
+    KSHEAP heap = DBCCreateHeapS(hMsgQueue, kConnectHeapSize);
     auto* conn = static_cast<PDBSLOCALCONNECTION_S>(
         heap != nullptr ? DBCAllocS(hMsgQueue, heap, sizeof(DBSLOCALCONNECTION_S)) : nullptr);
     if (conn == nullptr) {

@@ -1,6 +1,6 @@
 #include "lib/base/list.h"
 
-using ks::list::PELEMENT;
+using ListElement = ks::list::PELEMENT;
 
 KSLIST ks_lscreate(KSHEAP Heap) {
     KSHEAP heap = Heap != nullptr ? Heap : ks_hpcreate(ks::list::kOwnHeapSize);
@@ -25,8 +25,8 @@ int ks_lsdestroy(KSLIST List) {
     if (List->heaptype == 0) {
         return ks_hpdestroy(List->heap);
     }
-    for (PELEMENT node = List->first; node != nullptr;) {
-        PELEMENT next = node->next;
+    for (ListElement node = List->first; node != nullptr;) {
+        ListElement next = node->next;
         ks_hpfree(node);
         node = next;
     }
@@ -36,16 +36,16 @@ int ks_lsdestroy(KSLIST List) {
 
 namespace {
 
-PELEMENT FindElement(KSLIST list, const void* element) {
-    PELEMENT node = list->first;
+ListElement FindElement(KSLIST list, const void* element) {
+    ListElement node = list->first;
     while (node != nullptr && node->element != element) {
         node = node->next;
     }
     return node;
 }
 
-PELEMENT FindNumber(KSLIST list, int number) {
-    PELEMENT node = list->first;
+ListElement FindNumber(KSLIST list, int number) {
+    ListElement node = list->first;
     for (int n = 1; node != nullptr && n < number; ++n) {
         node = node->next;
     }
@@ -94,7 +94,7 @@ void* ks_lssetpos(KSLIST List, int Pos, void* pElement) {
 
 namespace {
 
-void LinkBefore(KSLIST list, PELEMENT node, PELEMENT before) {
+void LinkBefore(KSLIST list, ListElement node, ListElement before) {
     node->next = before;
     node->prev = before->prev;
     if (before->prev != nullptr) {
@@ -105,7 +105,7 @@ void LinkBefore(KSLIST list, PELEMENT node, PELEMENT before) {
     before->prev = node;
 }
 
-void LinkAfter(KSLIST list, PELEMENT node, PELEMENT after) {
+void LinkAfter(KSLIST list, ListElement node, ListElement after) {
     node->prev = after;
     node->next = after->next;
     if (after->next != nullptr) {
@@ -122,7 +122,7 @@ int ks_lsinsert(KSLIST List, int Pos, void* pElement) {
     if (List == nullptr) {
         return 0;
     }
-    auto* node = static_cast<PELEMENT>(ks_hpalloc(List->heap, sizeof(ks::list::tagELEMENT)));
+    auto* node = static_cast<ListElement>(ks_hpalloc(List->heap, sizeof(ks::list::tagELEMENT)));
     if (node == nullptr) {
         return 0;
     }
@@ -151,7 +151,7 @@ int ks_lsdelete(KSLIST List) {
     if (List == nullptr || List->current == nullptr) {
         return 0;
     }
-    PELEMENT node = List->current;
+    ListElement node = List->current;
     (node->prev != nullptr ? node->prev->next : List->first) = node->next;
     (node->next != nullptr ? node->next->prev : List->last) = node->prev;
     List->current = node->next;
@@ -175,7 +175,7 @@ int ks_lscopy(KSLIST TargetList, KSLIST SourceList) {
     }
     int remaining = SourceList->count;
     int result = -1;
-    for (PELEMENT node = SourceList->first; node != nullptr && remaining > 0;
+    for (ListElement node = SourceList->first; node != nullptr && remaining > 0;
          node = node->next, --remaining) {
         if (ks_lsinsert(TargetList, KS_LS_TAIL, node->element) == 0) {
             result = 0;

@@ -1,3 +1,4 @@
+// unity: alone
 #include <winsock2.h>
 // winsock2.h first: windows.h would bring the old winsock.h otherwise.
 #include <windows.h>

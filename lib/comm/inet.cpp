@@ -1,3 +1,4 @@
+// unity: alone
 #include "lib/comm/inet.h"
 
 #include <algorithm>

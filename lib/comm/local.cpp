@@ -1,3 +1,4 @@
+// unity: alone
 #include "lib/comm/local.h"
 
 #include <memory>

@@ -13,7 +13,7 @@
 namespace {
 
 // The work buffer of the conversion holds this many characters and a NUL.
-constexpr std::size_t kMostCharacters = 99;
+constexpr std::size_t kMostDoubleCharacters = 99;
 
 std::string_view TrimLeft(std::string_view text) {
     while (!text.empty() && ks::text::IsWhiteSpace(text.front())) {
@@ -28,8 +28,8 @@ namespace ks::dbc {
 
 bool CharToDouble(DBCHANDLE hMsgQueue, const KSTCHAR_T* String, DBCLEN cString, double* value) {
     std::string_view text = EffectiveText(String, cString);
-    if (text.size() > kMostCharacters) {
-        text = text.substr(0, kMostCharacters);
+    if (text.size() > kMostDoubleCharacters) {
+        text = text.substr(0, kMostDoubleCharacters);
         RegisterTruncation(hMsgQueue);
     }
     text = TrimLeft(text);

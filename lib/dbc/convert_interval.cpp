@@ -15,7 +15,7 @@
 namespace {
 
 // The work buffer of the conversion holds this many characters and a NUL.
-constexpr std::size_t kMostCharacters = 255;
+constexpr std::size_t kMostIntervalCharacters = 255;
 
 bool InvalidBorders(int start, int end) {
     return start == 0 || end == 0 || start < end ||
@@ -61,8 +61,8 @@ DBCRETURN DBCCharToIntervalS(DBCHANDLE hMsgQueue, DBCINTERVAL* Interval, const K
         return DBCGetMsgCodeS(hMsgQueue);
     }
     *Interval = DBCINTERVAL{Interval->start, Interval->end, 0, 0, 0, 0, 0, 0, 0};
-    if (text.size() > kMostCharacters) {
-        text = text.substr(0, kMostCharacters);
+    if (text.size() > kMostIntervalCharacters) {
+        text = text.substr(0, kMostIntervalCharacters);
         ks::dbc::RegisterTruncation(hMsgQueue);
     }
     const ks::dbc::IntervalLayout* layout =

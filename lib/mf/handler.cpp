@@ -26,7 +26,7 @@
 namespace ks::mf {
 namespace {
 
-constexpr int kSlotBytes = 4;
+constexpr int kHandleSlotBytes = 4;
 constexpr const char* kEnvironmentAttributes = "ConnectionPooling=No";
 
 struct LocalFile {
@@ -97,12 +97,12 @@ bool Succeeded(const MFFCD3* fcd) {
 }
 
 int SlotOf(const MFFCD3* fcd) {
-    return MfGetBinaryValue(fcd->handle.bytes, kSlotBytes);
+    return MfGetBinaryValue(fcd->handle.bytes, kHandleSlotBytes);
 }
 
 void PutSlot(MFFCD3* fcd, int slot) {
     fcd->handle = {};
-    MfSetBinaryValue(slot, fcd->handle.bytes, kSlotBytes);
+    MfSetBinaryValue(slot, fcd->handle.bytes, kHandleSlotBytes);
 }
 
 // The lowest free slot number from 1, holding a new file record (remote

@@ -1,3 +1,4 @@
+// unity: alone
 #include "lib/mf/handler_remote.h"
 
 #include <algorithm>

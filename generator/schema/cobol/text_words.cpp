@@ -36,7 +36,7 @@ bool PseudoDelimiterFollows(CBLREADER* r) {
     return found;
 }
 
-std::string quoted(const std::string& content, char quote) {
+std::string Quoted(const std::string& content, char quote) {
     std::string text(1, quote);
     for (char c : content) {
         text.push_back(c);
@@ -70,7 +70,7 @@ bool NextTextWord(CBLREADER* r, TextWord& word, bool pseudo_text) {
         literal.line = word.line;
         ScanLiteral(r, &literal, c);
         word.kind = TextWord::kLiteral;
-        word.text = quoted(literal.text, static_cast<char>(c));
+        word.text = Quoted(literal.text, static_cast<char>(c));
         return true;
     }
     if (c == '(' || c == ')' || c == ':') {

@@ -1,3 +1,4 @@
+// unity: alone
 // Logon to a protected catalog.
 #include "lib/brisant/inprocess/logon.h"
 

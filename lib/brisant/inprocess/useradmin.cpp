@@ -1,3 +1,4 @@
+// unity: alone
 // User and privilege administration of an in-process location.
 #include "lib/brisant/inprocess/inprocesslocation.h"
 #include "lib/brisant/inprocess/privilegerows.h"

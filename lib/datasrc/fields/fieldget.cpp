@@ -1,3 +1,4 @@
+// unity: alone
 // Reading a field: the dispatch by native type, text and bytes, the named
 // field types, and the empty value of a column outside the record.
 #include <cstring>

@@ -1,3 +1,4 @@
+// unity: alone
 // Writing a value into a field: the dispatch by value type and native type,
 // text and bytes, the named field types and the empty image of NULL.
 #include <charconv>

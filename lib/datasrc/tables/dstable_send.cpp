@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kItemTextMax = 2047;
+constexpr std::size_t kSentItemTextMax = 2047;
 
 // An item text: keyword=value pairs joined with ";". A name holding a
 // separator is wrapped in braces, as attribute strings do.
@@ -47,8 +47,8 @@ class ItemText {
 void SendItem(DBCHANDLE queue, DBCHANDLE connection, DBCHANDLE table, const char* tag,
               ItemText& item) {
     std::string& text = item.text();
-    if (text.size() > kItemTextMax) {
-        text.resize(kItemTextMax);
+    if (text.size() > kSentItemTextMax) {
+        text.resize(kSentItemTextMax);
         ks::dbc::RegisterTruncation(queue);
     }
     DBCSendStringS(queue, connection, table, tag, DBC_NTS);

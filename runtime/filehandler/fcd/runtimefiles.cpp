@@ -1,3 +1,4 @@
+// unity: alone
 #include "runtime/filehandler/fcd/runtimefiles.h"
 
 #include <mutex>

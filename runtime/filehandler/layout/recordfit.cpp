@@ -1,3 +1,4 @@
+// unity: alone
 #include "runtime/filehandler/layout/recordfit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// unity: alone
 // Reading a definition from its SYSTABLES, SYSCOLUMNS and SYSINDEXES rows.
 #include <string>
 

@@ -1,3 +1,4 @@
+// unity: alone
 // The compilation record's helpers and the names of messages.
 #include "lib/sql/compiler/query/querycompile.h"
 

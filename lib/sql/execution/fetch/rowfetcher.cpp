@@ -1,3 +1,4 @@
+// unity: alone
 // Nested-loop reading of a query's table tree.
 #include "lib/sql/execution/fetch/rowfetcher.h"
 

@@ -1,3 +1,4 @@
+// unity: alone
 // Opening the tables of an execution and binding the columns its code reads.
 #include "lib/sql/execution/fetch/tableopen.h"
 

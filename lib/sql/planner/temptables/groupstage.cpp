@@ -1,3 +1,4 @@
+// unity: alone
 // The GROUP BY and set-function stage: a dependent plan reads the base
 // tables and hands each row, with every set function's argument behind it,
 // to the group table; the plan reads one row per group from that table.
