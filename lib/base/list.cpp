@@ -1,6 +1,7 @@
+// unity: alone
 #include "lib/base/list.h"
 
-using ListElement = ks::list::PELEMENT;
+using ks::list::PELEMENT;
 
 KSLIST ks_lscreate(KSHEAP Heap) {
     KSHEAP heap = Heap != nullptr ? Heap : ks_hpcreate(ks::list::kOwnHeapSize);
@@ -25,8 +26,8 @@ int ks_lsdestroy(KSLIST List) {
     if (List->heaptype == 0) {
         return ks_hpdestroy(List->heap);
     }
-    for (ListElement node = List->first; node != nullptr;) {
-        ListElement next = node->next;
+    for (PELEMENT node = List->first; node != nullptr;) {
+        PELEMENT next = node->next;
         ks_hpfree(node);
         node = next;
     }
@@ -36,16 +37,16 @@ int ks_lsdestroy(KSLIST List) {
 
 namespace {
 
-ListElement FindElement(KSLIST list, const void* element) {
-    ListElement node = list->first;
+PELEMENT FindElement(KSLIST list, const void* element) {
+    PELEMENT node = list->first;
     while (node != nullptr && node->element != element) {
         node = node->next;
     }
     return node;
 }
 
-ListElement FindNumber(KSLIST list, int number) {
-    ListElement node = list->first;
+PELEMENT FindNumber(KSLIST list, int number) {
+    PELEMENT node = list->first;
     for (int n = 1; node != nullptr && n < number; ++n) {
         node = node->next;
     }
@@ -94,7 +95,7 @@ void* ks_lssetpos(KSLIST List, int Pos, void* pElement) {
 
 namespace {
 
-void LinkBefore(KSLIST list, ListElement node, ListElement before) {
+void LinkBefore(KSLIST list, PELEMENT node, PELEMENT before) {
     node->next = before;
     node->prev = before->prev;
     if (before->prev != nullptr) {
@@ -105,7 +106,7 @@ void LinkBefore(KSLIST list, ListElement node, ListElement before) {
     before->prev = node;
 }
 
-void LinkAfter(KSLIST list, ListElement node, ListElement after) {
+void LinkAfter(KSLIST list, PELEMENT node, PELEMENT after) {
     node->prev = after;
     node->next = after->next;
     if (after->next != nullptr) {
@@ -122,7 +123,7 @@ int ks_lsinsert(KSLIST List, int Pos, void* pElement) {
     if (List == nullptr) {
         return 0;
     }
-    auto* node = static_cast<ListElement>(ks_hpalloc(List->heap, sizeof(ks::list::tagELEMENT)));
+    auto* node = static_cast<PELEMENT>(ks_hpalloc(List->heap, sizeof(ks::list::tagELEMENT)));
     if (node == nullptr) {
         return 0;
     }
@@ -151,7 +152,7 @@ int ks_lsdelete(KSLIST List) {
     if (List == nullptr || List->current == nullptr) {
         return 0;
     }
-    ListElement node = List->current;
+    PELEMENT node = List->current;
     (node->prev != nullptr ? node->prev->next : List->first) = node->next;
     (node->next != nullptr ? node->next->prev : List->last) = node->prev;
     List->current = node->next;
@@ -175,7 +176,7 @@ int ks_lscopy(KSLIST TargetList, KSLIST SourceList) {
     }
     int remaining = SourceList->count;
     int result = -1;
-    for (ListElement node = SourceList->first; node != nullptr && remaining > 0;
+    for (PELEMENT node = SourceList->first; node != nullptr && remaining > 0;
          node = node->next, --remaining) {
         if (ks_lsinsert(TargetList, KS_LS_TAIL, node->element) == 0) {
             result = 0;
