@@ -203,13 +203,21 @@ endfunction()
 
 # The flags of test code: after the build type's, so these win.
 set(KS_TEST_COMPILE_OPTIONS -O1 -g1)
+# GCC 12 takes the standard library's headers for its own code when they come
+# from a precompiled header, and then finds std::string's copies out of
+# bounds or overflowing where they are not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KS_TEST_COMPILE_OPTIONS -Wno-array-bounds -Wno-stringop-overflow
+       -Wno-stringop-overread -Wno-restrict)
+endif()
 
 # A test program on GoogleTest, run by CTest (through Wine on the Windows
 # build), shuffled when GTEST_SHUFFLE is set (the test presets set it). One
 # program per folder keeps the number of Wine starts small.
-# Its files are compiled in unity batches (GoogleTest's headers and templates
-# cost more than most tests, so names at file level must differ across the
-# folder's files), at -O1 with line tables only: the code under test keeps
+# Its files are compiled in unity batches of sixteen with one precompiled
+# header (GoogleTest's headers and templates cost more than most tests, so
+# names at file level must differ across the folder's files), at -O1 with
+# line tables only: the code under test keeps
 # the build's own flags, and a test's code needs no more to fail clearly.
 # Each program gets a temporary directory of its own (TMPDIR; under Wine the
 # runner hands it on as TMP and TEMP), so that programs running side by side
@@ -228,8 +236,9 @@ endfunction()
 # above.
 function(ks_test_program name)
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_compile_options(${name} PRIVATE ${KS_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM ks_test_precompiled)
   add_dependencies(test_programs ${name})
   set(temp ${CMAKE_BINARY_DIR}/tmp/${name})
   file(MAKE_DIRECTORY ${temp})

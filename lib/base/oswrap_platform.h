@@ -1,6 +1,8 @@
 // What the operating-system wrappers need from each platform.
 #pragma once
 
+#include <sys/stat.h>  // st_atime and its kin are macros there on glibc
+
 #include <cstdint>
 
 namespace ks::os {
