@@ -177,6 +177,11 @@ FHCONNECT* Connect(DBCHANDLE queue, FHENV& env, const std::string& connection_st
     connection->attributes = ParseConnectionAttributes(connection_string);
     std::string quote = InfoText(hdbc, SQL_IDENTIFIER_QUOTE_CHAR);
     connection->quote = quote.empty() || quote[0] == ' ' ? '\0' : quote[0];
+    if (connection->kind == DbmsKind::kMySql) {
+        // Catalog functions without a catalog search every database of the
+        // server: the connection's own is named in each.
+        connection->database = InfoText(hdbc, SQL_DATABASE_NAME);
+    }
     RunSessionStatements(*connection, hdbc);
     env.connections.push_back(connection.get());
     return connection.release();

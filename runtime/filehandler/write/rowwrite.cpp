@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/conversion/columnfit.h"
 #include "runtime/filehandler/conversion/convert.h"
 #include "runtime/filehandler/locks/lockprobe.h"
 #include "runtime/filehandler/locks/recordlocks.h"
@@ -34,6 +36,10 @@ bool ConvertColumns(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
         ConvertResult converted = FieldToValue(file, field, values[i], area, true);
         if (!converted.ok()) {
             ReportConversion(queue, converted);
+            return false;
+        }
+        if (auto changed = ColumnChangesValue(file, field, values[i], area)) {
+            DBCRegisterMsgS(queue, "22003", 0, DBC_ERROR, changed->c_str());
             return false;
         }
     }
@@ -372,7 +378,12 @@ bool SameWrittenColumns(const FHFILE& file, const KSBYTE_T* a, const KSBYTE_T* b
 TableResult GuardedNoRow(DBCHANDLE queue, FHFILE& file, SQLHDBC hdbc, const KSBYTE_T* record) {
     TableResult found = RowMatches(queue, file, file.row_key, record);
     EndTransaction(hdbc, SQL_ROLLBACK);
-    return found == kResultOk ? kResultLockConflict : found;
+    if (found != kResultOk) {
+        return found;
+    }
+    DBCRegisterMsgS(queue, "40001", 0, DBC_ERROR,
+                    "Another program changed the record since it was read; nothing was changed");
+    return kResultLockConflict;
 }
 
 }  // namespace
