@@ -574,6 +574,45 @@ TEST_P(TablesDbTest, HostileNamesNeitherBreakNorChangeTheSql) {
     EXPECT_EQ(Count(victim), 1);
 }
 
+TEST_P(TablesDbTest, AChangeAfterAnotherProgramsCommitIsWrittenAtOnce) {
+    // With autocommit off a record lock's transaction stays open; on SQLite
+    // it must not keep the connection on a snapshot another commit made
+    // stale (the REWRITE then waited for its driver's 100 s and gave 9/68).
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("SQL_ATTR_AUTOCOMMIT", "SQL_AUTOCOMMIT_OFF");
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    file.fcd.raw.lockmode = ks::mf::kLockManual;
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
+    EXPECT_TRUE(Exec("UPDATE " + Quoted(table) + " SET \"NAME\" = 'other' WHERE \"N\" = 2"));
+    std::memcpy(file.fcd.record.data() + 4, "rewritten ", 10);
+    EXPECT_EQ(file.fcd.Call(op::kRewrite), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + Quoted(table) +
+                         " WHERE \"NAME\" = 'rewritten' AND \"N\" = 1"),
+              1);
+    if (sqlite()) {
+        // Another program in the middle of a write: the REWRITE waits the
+        // lock time-out (1 s), answers 9/68 and says so in the log.
+        ks::test::OdbcSession writer;
+        ASSERT_TRUE(writer.Connect(connection_));
+        ASSERT_TRUE(writer.Exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(writer.Exec("UPDATE " + Quoted(table) + " SET \"NAME\" = 'w' WHERE \"N\" = 2"));
+        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
+        size_t logged = Log().size();
+        EXPECT_EQ(file.fcd.Call(op::kRewrite), "9/68");
+        writer.Exec("COMMIT");
+        std::vector<std::string> log = Log();
+        ASSERT_GT(log.size(), logged);
+        EXPECT_NE(log.back().find("REWRITE answered 9/68"), std::string::npos) << log.back();
+        EXPECT_NE(log.back().find(table), std::string::npos) << log.back();
+    }
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
 // A field of each usage at the edges of its values, alone beside a key in a
 // column of one type: written, it is read back byte for byte, or the WRITE
 // answers "30", writes nothing and logs why, naming the column and the file.

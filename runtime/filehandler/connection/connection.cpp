@@ -226,8 +226,16 @@ SQLHDBC MakeLockConnection(FHCONNECT& connection) {
         return SQL_NULL_HDBC;
     }
     SetConnectAttributes(hdbc, env.settings, true);
-    if (!SQL_SUCCEEDED(DriverConnect(hdbc, connection.completed, nullptr, 0, nullptr)) &&
-        !SQL_SUCCEEDED(DriverConnect(hdbc, connection.connection_string, nullptr, 0, nullptr))) {
+    // SQLite's driver waits for another program's write up to its own
+    // time-out (100 s), whatever the statement asks: the lock connection's
+    // is the lock time-out, named first so that it wins.
+    std::string first;
+    if (connection.kind == DbmsKind::kSqlite && env.settings.lock_timeout > 0) {
+        first = "Timeout=" + std::to_string(std::int64_t{env.settings.lock_timeout} * 1000) + ";";
+    }
+    if (!SQL_SUCCEEDED(DriverConnect(hdbc, first + connection.completed, nullptr, 0, nullptr)) &&
+        !SQL_SUCCEEDED(
+            DriverConnect(hdbc, first + connection.connection_string, nullptr, 0, nullptr))) {
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
         return SQL_NULL_HDBC;
     }

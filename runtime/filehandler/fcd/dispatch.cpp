@@ -512,7 +512,8 @@ void LogFailure(std::uint16_t code, FCDFILE& file, Fcd& fcd) {
     }
     std::string what = std::string(OperationName(code)) + " answered " + status.ToString();
     if (status == kLocked) {
-        what += ": the record is locked by another program";
+        what += ": another program holds the record (SQLite: writes the database) beyond the "
+                "lock time-out";
     } else if (status == kNoPosition) {
         what += ": no record is current after the failed START or READ";
     } else if (status == kSqlFailed) {
