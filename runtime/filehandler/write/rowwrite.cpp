@@ -126,6 +126,20 @@ TableResult RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commi
     return kResultOk;
 }
 
+// "INSERT INTO <table> (<columns>) VALUES (?, ...)" of the piece's written
+// columns.
+std::string InsertText(const FHFILE& file, Piece piece) {
+    std::string columns;
+    std::string markers;
+    for (size_t i = piece.first; i < piece.end; ++i) {
+        if (WritesColumn(file, i)) {
+            columns += (columns.empty() ? "" : ", ") + QuotedName(file, file.fields[i].column);
+            markers += markers.empty() ? "?" : ", ?";
+        }
+    }
+    return "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
+}
+
 struct Change {
     FHCURSOR* cursor = nullptr;
     SQLHDBC hdbc = SQL_NULL_HDBC;
@@ -253,17 +267,11 @@ TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
         return kResultFailed;
     }
     std::vector<Piece> pieces = Pieces(file);
-    std::string columns;
-    std::string markers;
-    for (size_t i = pieces[0].first; i < pieces[0].end; ++i) {
-        if (WritesColumn(file, i)) {
-            columns += (columns.empty() ? "" : ", ") + QuotedName(file, file.fields[i].column);
-            markers += markers.empty() ? "?" : ", ?";
-        }
-    }
-    std::string text =
-        "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
-    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    FHCURSOR& cursor = *change.cursor;
+    SQLHSTMT statement = cursor.insert != SQL_NULL_HSTMT
+                             ? cursor.changes.Again(cursor.insert)
+                             : cursor.changes.Get(*file.env, change.hdbc, InsertText(file, pieces[0]));
+    cursor.insert = statement;
     std::vector<FHVALUE> values;
     if (statement == SQL_NULL_HSTMT || !ConvertColumns(queue, file, record, values)) {
         return kResultFailed;
