@@ -1,8 +1,10 @@
       * WRITE of n records, p passes of START at the first key and
-      * READ NEXT to the end, and n random READs by key, each timed;
-      * n (at most 1000000) and p (default 1) from the command line.
-      * The random keys are drawn before the clock runs, and the
-      * counters are binary, so that the times hold the file's work.
+      * READ NEXT to the end, n random READs by key and n REWRITEs of
+      * records read by key, each timed from its OPEN to its CLOSE (what
+      * a program waits for); n (at most 1000000) and p (default 1) from
+      * the command line. The random keys are drawn before the clock
+      * runs, and the counters are binary, so that the times hold the
+      * file's work.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. BENCHFH.
        ENVIRONMENT DIVISION.
@@ -52,8 +54,8 @@
            IF ARG-P NOT = SPACES
                MOVE FUNCTION NUMVAL(ARG-P) TO PASSES
            END-IF
-           OPEN OUTPUT BENCH-FILE
            PERFORM CLOCK MOVE T1 TO T0
+           OPEN OUTPUT BENCH-FILE
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
                MOVE I TO BENCH-ID
                MOVE "Customer name" TO BENCH-NAME
@@ -64,12 +66,12 @@
                    STOP RUN
                END-IF
            END-PERFORM
+           CLOSE BENCH-FILE
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
            DISPLAY "write " SHOWN
-           CLOSE BENCH-FILE
-           OPEN INPUT BENCH-FILE
            PERFORM CLOCK MOVE T1 TO T0
+           OPEN INPUT BENCH-FILE
            PERFORM VARYING PASS FROM 1 BY 1 UNTIL PASS > PASSES
                MOVE 0 TO COUNTED
                MOVE 0 TO BENCH-ID
@@ -87,6 +89,7 @@
                    STOP RUN
                END-IF
            END-PERFORM
+           CLOSE BENCH-FILE
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
            DISPLAY "next  " SHOWN
@@ -95,6 +98,7 @@
                COMPUTE RANDOM-KEY(I) = FUNCTION RANDOM * N + 1
            END-PERFORM
            PERFORM CLOCK MOVE T1 TO T0
+           OPEN INPUT BENCH-FILE
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
                MOVE RANDOM-KEY(I) TO BENCH-ID
                READ BENCH-FILE KEY IS BENCH-ID
@@ -103,10 +107,26 @@
                    STOP RUN
                END-IF
            END-PERFORM
+           CLOSE BENCH-FILE
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
            DISPLAY "key   " SHOWN
+           PERFORM CLOCK MOVE T1 TO T0
+           OPEN I-O BENCH-FILE
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
+               MOVE RANDOM-KEY(I) TO BENCH-ID
+               READ BENCH-FILE KEY IS BENCH-ID
+               ADD 1 TO BENCH-AMOUNT
+               REWRITE BENCH-REC
+               IF FS NOT = "00"
+                   DISPLAY "REWRITE " FS
+                   STOP RUN
+               END-IF
+           END-PERFORM
            CLOSE BENCH-FILE
+           PERFORM CLOCK
+           COMPUTE SHOWN = T1 - T0
+           DISPLAY "rewrite " SHOWN
            STOP RUN.
        CLOCK.
            MOVE FUNCTION CURRENT-DATE TO NOW

@@ -8,7 +8,7 @@ namespace {
 TEST(Dialect, SessionStatementsFollowTheKind) {
     using namespace ks::fh;
     ASSERT_EQ(SessionStatements(DbmsKind::kMySql).size(), 1u);
-    EXPECT_EQ(SessionStatements(DbmsKind::kMySql)[0], "SET sql_mode = 'ANSI_QUOTES'");
+    EXPECT_EQ(SessionStatements(DbmsKind::kMySql)[0], "SET sql_mode = 'ANSI_QUOTES,STRICT_ALL_TABLES'");
     EXPECT_EQ(SessionStatements(DbmsKind::kOracle).size(), 2u);
     EXPECT_TRUE(SessionStatements(DbmsKind::kPostgreSql).empty());
 }

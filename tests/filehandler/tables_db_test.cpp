@@ -24,6 +24,7 @@
 #include "tests/filehandler/keyblock_example.h"
 #include "tests/filehandler/odbc_session.h"
 #include "tests/support/databases/test_databases.h"
+#include "tests/support/hex_bytes.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -510,6 +511,35 @@ TEST_P(TablesDbTest, AMissingTableIsNamedInTheLog) {
     })) << ::testing::PrintToString(log);
 }
 
+TEST_P(TablesDbTest, ATableOfTheSameNameElsewhereOnTheServerIsNotTheFilesTable) {
+    // MariaDB: another database of the server; PostgreSQL: another schema;
+    // an SQLite database has neither, its file's table is only missing.
+    std::string other = std::string(GetParam()) == "mariadb" ? "kestrum_other" : "fh_other";
+    std::string name = UniqueName();
+    std::string elsewhere = other + "." + Quoted(name);
+    if (!sqlite()) {
+        Exec("CREATE SCHEMA " + other);
+        ASSERT_TRUE(
+            Exec("CREATE TABLE " + elsewhere + " (\"OTHER\" INTEGER NOT NULL PRIMARY KEY)"));
+        ASSERT_TRUE(Exec("INSERT INTO " + elsewhere + " VALUES (5)"));
+    }
+    Write("cust.rdf", kCustomerRdf);
+    Write(name + ".CRE", "CREATE TABLE " + Quoted(name) + " (" + kCustomerColumns + ")");
+    tables_.push_back(name);
+    TestFile file(Spec(name, "RDF=cust.rdf;"), 21, {kPrimeN});
+    EXPECT_EQ(file.fcd.Call(op::kOpenInput), "35") << ::testing::PrintToString(Log());
+    EXPECT_EQ(file.fcd.Call(op::kOpenOutput), "00") << ::testing::PrintToString(Log());
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    EXPECT_EQ(file.fcd.Call(op::kWrite), "00");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    EXPECT_EQ(Count(name), 1);
+    if (!sqlite()) {
+        EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + elsewhere), 1);
+        Exec("DROP TABLE " + elsewhere);
+    }
+}
+
 TEST_P(TablesDbTest, HostileNamesNeitherBreakNorChangeTheSql) {
     std::string victim = CreateTable("\"N\" INTEGER");
     EXPECT_TRUE(Exec("INSERT INTO " + Quoted(victim) + " VALUES (1)"));
@@ -542,6 +572,141 @@ TEST_P(TablesDbTest, HostileNamesNeitherBreakNorChangeTheSql) {
             << ddf;
     }
     EXPECT_EQ(Count(victim), 1);
+}
+
+TEST_P(TablesDbTest, AChangeAfterAnotherProgramsCommitIsWrittenAtOnce) {
+    // With autocommit off a record lock's transaction stays open; on SQLite
+    // it must not keep the connection on a snapshot another commit made
+    // stale (the REWRITE then waited for its driver's 100 s and gave 9/68).
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("SQL_ATTR_AUTOCOMMIT", "SQL_AUTOCOMMIT_OFF");
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    file.fcd.raw.lockmode = ks::mf::kLockManual;
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
+    EXPECT_TRUE(Exec("UPDATE " + Quoted(table) + " SET \"NAME\" = 'other' WHERE \"N\" = 2"));
+    std::memcpy(file.fcd.record.data() + 4, "rewritten ", 10);
+    EXPECT_EQ(file.fcd.Call(op::kRewrite), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + Quoted(table) +
+                         " WHERE \"NAME\" = 'rewritten' AND \"N\" = 1"),
+              1);
+    if (sqlite()) {
+        // Another program in the middle of a write: the REWRITE waits the
+        // lock time-out (1 s), answers 9/68 and says so in the log.
+        ks::test::OdbcSession writer;
+        ASSERT_TRUE(writer.Connect(connection_));
+        ASSERT_TRUE(writer.Exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(writer.Exec("UPDATE " + Quoted(table) + " SET \"NAME\" = 'w' WHERE \"N\" = 2"));
+        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
+        size_t logged = Log().size();
+        EXPECT_EQ(file.fcd.Call(op::kRewrite), "9/68");
+        writer.Exec("COMMIT");
+        std::vector<std::string> log = Log();
+        ASSERT_GT(log.size(), logged);
+        EXPECT_NE(log.back().find("REWRITE answered 9/68"), std::string::npos) << log.back();
+        EXPECT_NE(log.back().find(table), std::string::npos) << log.back();
+    }
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
+// A field of each usage at the edges of its values, alone beside a key in a
+// column of one type: written, it is read back byte for byte, or the WRITE
+// answers "30", writes nothing and logs why, naming the column and the file.
+struct EdgeValue {
+    const char* what;
+    const char* column;  // the column's type
+    const char* field;   // the record-definition entry after "Column=V;Offset=4;"
+    const char* hex;     // the field's bytes
+    const char* refused_on;  // the databases that refuse it: "all", a list, ""
+};
+
+constexpr EdgeValue kEdgeValues[] = {
+    {"text", "CHAR(8)", "Length=8;Type=1", "4142434445464748", ""},
+    {"blank text", "CHAR(8)", "Length=8;Type=1", "2020202020202020", ""},
+    // Bytes that are no character of the database's encoding (UTF-8).
+    {"text of the top byte", "CHAR(8)", "Length=8;Type=1", "41FF42FE43FD4420",
+     "postgresql mariadb"},
+    {"text with trailing low-values", "CHAR(8)", "Length=8;Type=1", "4142000000000000", "all"},
+    {"text with low-values inside", "VARCHAR(8)", "Length=8;Type=1", "4142004344202020", "all"},
+    {"text longer than its column", "CHAR(4)", "Length=8;Type=1", "4142434445464748",
+     "postgresql mariadb"},
+    {"S9(18) COMP-5 at its top", "BIGINT", "Length=8;Type=9", "FFFF63A7B3B6E00D", ""},
+    {"S9(18) COMP-5 at its bottom", "BIGINT", "Length=8;Type=9", "01009C584C491FF2", ""},
+    {"S9(9) COMP-5 at the integer's bottom", "INTEGER", "Length=4;Type=9", "00000080", ""},
+    {"S9(4) COMP at its top", "SMALLINT", "Length=2;Type=3", "270F", ""},
+    {"S9(14)V9(4) COMP at its top", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4",
+     "0DE0B6B3A763FFFF", "sqlite"},
+    {"S9(14)V9(4) COMP at its smallest step", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4",
+     "0000000000000001", ""},
+    {"S9(14)V9(4) COMP with 15 digits", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4",
+     "00038D7EA4C67FFF", ""},
+    {"S9(7)V99 COMP-3 at its bottom", "DECIMAL(9,2)", "Length=5;Type=7;Scale=2", "999999999D", ""},
+    {"S9(17) COMP-3 at its bottom", "DECIMAL(17,0)", "Length=9;Type=7", "99999999999999999D",
+     ""},
+    {"S9(5)V999 with more decimals than its column", "DECIMAL(7,2)", "Length=8;Type=12;Scale=3",
+     "3030303031323334", "postgresql mariadb"},
+    {"9(3)V99 with decimals in an integer column", "INTEGER", "Length=5;Type=23;Scale=2",
+     "3030313530", "all"},
+    {"9(3)V99 without decimals in an integer column", "INTEGER", "Length=5;Type=23;Scale=2",
+     "3030323030", ""},
+    {"S9(15)V99 COMP-3 of 17 digits in a double", "DOUBLE PRECISION", "Length=9;Type=7;Scale=2",
+     "12345678901234567C", "sqlite"},
+    {"S9(13)V99 COMP-3 of 15 digits in a double", "DOUBLE PRECISION", "Length=8;Type=7;Scale=2",
+     "123456789012345D", ""},
+    {"S9(17)V99 COMP-3 beyond a double", "DOUBLE PRECISION", "Length=10;Type=7;Scale=2",
+     "0123456789012345678C", "all"},
+    {"COMP-2 of a tenth", "DOUBLE PRECISION", "Length=8;Type=6", "9A9999999999B93F", ""},
+    {"COMP-1 of a tenth", "REAL", "Length=4;Type=5", "CDCCCC3D", ""},
+    {"PIC 9(4) of low-values", "INTEGER", "Length=4;Type=23", "00000000", "all"},
+    {"PIC 9(4) with a letter", "INTEGER", "Length=4;Type=23", "31324134", "all"},
+};
+
+TEST_P(TablesDbTest, EveryUsageAtItsEdgesComesBackOrIsRefused) {
+    for (const EdgeValue& edge : kEdgeValues) {
+        SCOPED_TRACE(edge.what);
+        std::vector<KSBYTE_T> value = ks::test::FromHex(edge.hex);
+        std::string table =
+            CreateTable("\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" " + std::string(edge.column));
+        auto length = static_cast<std::uint16_t>(4 + value.size());
+        Write("edge.rdf", "[File]\nMaxRecLen=" + std::to_string(length) +
+                              "\n[Fields]\nID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
+                              "V=\"Column=V;Offset=4;" + edge.field + "\"\n");
+        TestFile file(Spec(table, "RDF=edge.rdf;"), length, {kPrimeN});
+        ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00") << ::testing::PrintToString(Log());
+        std::int32_t id = 7;
+        std::memcpy(file.fcd.record.data(), &id, sizeof id);
+        std::copy(value.begin(), value.end(), file.fcd.record.begin() + 4);
+        std::string refused_on = edge.refused_on;
+        bool refused = refused_on == "all" || refused_on.find(GetParam()) != std::string::npos;
+        size_t logged = Log().size();
+        if (refused) {
+            EXPECT_EQ(file.fcd.Call(op::kWrite), "30");
+            EXPECT_EQ(Count(table), 0);
+            std::vector<std::string> log = Log();
+            ASSERT_GT(log.size(), logged);
+            // The reason names the column, or is the database's own
+            // message; the last line names the file.
+            bool told = false;
+            for (size_t i = logged; i < log.size(); ++i) {
+                told = told || log[i].find("\"V\"") != std::string::npos ||
+                       log[i].find("column V") != std::string::npos ||
+                       log[i].rfind("SQLSTATE:", 0) == 0;
+            }
+            EXPECT_TRUE(told) << ::testing::PrintToString(log);
+            EXPECT_NE(log.back().find(table), std::string::npos) << log.back();
+        } else {
+            EXPECT_EQ(file.fcd.Call(op::kWrite), "00") << ::testing::PrintToString(Log());
+            std::fill(file.fcd.record.begin() + 4, file.fcd.record.end(), KSBYTE_T{'?'});
+            EXPECT_EQ(file.fcd.Call(op::kReadKey), "00");
+            EXPECT_EQ(ks::test::ToHex({file.fcd.record.begin() + 4, file.fcd.record.end()}),
+                      edge.hex);
+        }
+        EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, TablesDbTest,

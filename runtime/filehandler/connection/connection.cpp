@@ -177,6 +177,11 @@ FHCONNECT* Connect(DBCHANDLE queue, FHENV& env, const std::string& connection_st
     connection->attributes = ParseConnectionAttributes(connection_string);
     std::string quote = InfoText(hdbc, SQL_IDENTIFIER_QUOTE_CHAR);
     connection->quote = quote.empty() || quote[0] == ' ' ? '\0' : quote[0];
+    if (connection->kind == DbmsKind::kMySql) {
+        // Catalog functions without a catalog search every database of the
+        // server: the connection's own is named in each.
+        connection->database = InfoText(hdbc, SQL_DATABASE_NAME);
+    }
     RunSessionStatements(*connection, hdbc);
     env.connections.push_back(connection.get());
     return connection.release();
@@ -221,8 +226,16 @@ SQLHDBC MakeLockConnection(FHCONNECT& connection) {
         return SQL_NULL_HDBC;
     }
     SetConnectAttributes(hdbc, env.settings, true);
-    if (!SQL_SUCCEEDED(DriverConnect(hdbc, connection.completed, nullptr, 0, nullptr)) &&
-        !SQL_SUCCEEDED(DriverConnect(hdbc, connection.connection_string, nullptr, 0, nullptr))) {
+    // SQLite's driver waits for another program's write up to its own
+    // time-out (100 s), whatever the statement asks: the lock connection's
+    // is the lock time-out, named first so that it wins.
+    std::string first;
+    if (connection.kind == DbmsKind::kSqlite && env.settings.lock_timeout > 0) {
+        first = "Timeout=" + std::to_string(std::int64_t{env.settings.lock_timeout} * 1000) + ";";
+    }
+    if (!SQL_SUCCEEDED(DriverConnect(hdbc, first + connection.completed, nullptr, 0, nullptr)) &&
+        !SQL_SUCCEEDED(
+            DriverConnect(hdbc, first + connection.connection_string, nullptr, 0, nullptr))) {
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
         return SQL_NULL_HDBC;
     }

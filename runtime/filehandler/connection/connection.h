@@ -47,6 +47,9 @@ struct FHCONNECT {
     std::vector<FHTYPEINFO> types;
     SQLHDBC data = SQL_NULL_HDBC;
     SQLHDBC lock = SQL_NULL_HDBC;
+    // MySQL and MariaDB: the connection's database, the catalog of the
+    // tables its files name without one.
+    std::string database;
     char quote = '"';       // NUL: the data source quotes no identifiers
     int share = 1;          // 1: serves further tables and one shared lock connection
     ReadSnapshot snapshot;  // of the data connection

@@ -6,7 +6,10 @@ namespace {
 
 constexpr std::string_view kOracleSession[] = {"ALTER SESSION SET NLS_COMP=BINARY",
                                                "ALTER SESSION SET NLS_SORT=BINARY"};
-constexpr std::string_view kMySqlSession[] = {"SET sql_mode = 'ANSI_QUOTES'"};
+// Strict: a value the column cannot hold is an error, not a warning beside
+// a changed value (a character the column's set lacks as "?", a number cut
+// to the column's largest).
+constexpr std::string_view kMySqlSession[] = {"SET sql_mode = 'ANSI_QUOTES,STRICT_ALL_TABLES'"};
 
 }  // namespace
 

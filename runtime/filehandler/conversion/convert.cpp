@@ -989,6 +989,11 @@ ConvertResult FieldToValue(const FHFILE& file, const FHFIELD& field, FHVALUE& sl
     return Fail(ValueOfField(file, field, *bytes, slot), field);
 }
 
+std::optional<std::span<const KSBYTE_T>> FieldValueBytes(const FHFIELD& field,
+                                                         std::span<const KSBYTE_T> record) {
+    return ValueBytes(field, record);
+}
+
 bool SaveColumnValue(const FHFILE& file, const FHFIELD& field, FHVALUE& slot) {
     const FHVALUE& value = field.value;
     slot.c_type = value.c_type;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "lib/cobol/convertstatus.h"
@@ -43,6 +44,11 @@ ConvertResult ColumnToField(const FHFILE& file, const FHFIELD& field, std::span<
 // NULL content gives NULL.
 ConvertResult FieldToValue(const FHFILE& file, const FHFIELD& field, FHVALUE& slot,
                            std::span<const KSBYTE_T> record, bool null_test);
+
+// The field's value bytes in the record (behind its NULL indicator byte),
+// or nothing when they lie beyond it.
+std::optional<std::span<const KSBYTE_T>> FieldValueBytes(const FHFIELD& field,
+                                                         std::span<const KSBYTE_T> record);
 
 // Copies the field's fetched value into `slot` with a buffer of its own;
 // false when the buffer cannot be allocated.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -478,6 +479,49 @@ void EndTransaction(bool commit, Fcd& fcd) {
     fcd.set_status(kOk);
 }
 
+const char* OperationName(std::uint16_t code) {
+    if (FindRead(code) != nullptr) {
+        return "READ";
+    }
+    switch (code) {
+        case op::kWrite:
+            return "WRITE";
+        case op::kRewrite:
+            return "REWRITE";
+        case op::kDelete:
+            return "DELETE";
+        case op::kUnlock:
+            return "UNLOCK";
+        default:
+            return "START";
+    }
+}
+
+// A status "30" or 9/nnn gets its reasons into the error log, each line
+// naming the file; a failure that left no reason of its own gets one line
+// that says what failed.
+void LogFailure(std::uint16_t code, FCDFILE& file, Fcd& fcd) {
+    FileStatus status = fcd.status();
+    if (status.first != '3' && status.first != '9') {
+        DBCFreeMsgsS(file.queue);
+        return;
+    }
+    std::string name = MessageName(OpenName(fcd));
+    if (PassQueueMessages(file.queue, *file.env, name) > 0) {
+        return;
+    }
+    std::string what = std::string(OperationName(code)) + " answered " + status.ToString();
+    if (status == kLocked) {
+        what += ": another program holds the record (SQLite: writes the database) beyond the "
+                "lock time-out";
+    } else if (status == kNoPosition) {
+        what += ": no record is current after the failed START or READ";
+    } else if (status == kSqlFailed) {
+        what += ": the database refused the statement (its message is above)";
+    }
+    WriteLogLine(file.env->settings, what + ", file ", name);
+}
+
 // Runs the operation on an open file; false when the code names none.
 bool OnOpenFile(std::uint16_t code, Fcd& fcd) {
     const ReadKind* read = FindRead(code);
@@ -492,6 +536,7 @@ bool OnOpenFile(std::uint16_t code, Fcd& fcd) {
     if (file == nullptr) {
         return true;
     }
+    DBCFreeMsgsS(file->queue);
     if (read != nullptr) {
         Read(*read, *file, fcd);
     } else if (start != std::end(kStarts)) {
@@ -504,6 +549,7 @@ bool OnOpenFile(std::uint16_t code, Fcd& fcd) {
     } else {
         Change(code == op::kRewrite, *file, fcd);
     }
+    LogFailure(code, *file, fcd);
     return true;
 }
 

@@ -24,8 +24,11 @@ class OdbcTableLayer final : public TableLayer {
         return OpenTableFile(queue, &env, name.data(), static_cast<int>(name.size()));
     }
     void CloseFile(DBCHANDLE queue, FHFILE* table) override { CloseTableFile(queue, table); }
-    bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE*,
+    bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE* table,
                    Script script) override {
+        if (script == Script::kCreate && table != nullptr && TableRemains(*table)) {
+            return false;  // emptied, not dropped: a plain CREATE TABLE would fail
+        }
         return RunTableScript(queue, env, name, script);
     }
     void DropTable(DBCHANDLE queue, FHFILE* table) override { DropOrEmptyTable(queue, *table); }

@@ -25,7 +25,10 @@ class TableLayer {
     // The table a COBOL file name stands for, or null.
     virtual FHFILE* OpenFile(DBCHANDLE queue, FHENV& env, std::string_view name) = 0;
     virtual void CloseFile(DBCHANDLE queue, FHFILE* table) = 0;
-    // True when the script existed and ran.
+    // True when the script existed and ran. A ".CRE" script given the table
+    // it re-creates runs only where that table is gone (dropped by the
+    // ".DEL" script or by TLM_RECREATE_TABLES): an emptied table keeps its
+    // rows' definition, and the script need not say IF NOT EXISTS.
     virtual bool RunScript(DBCHANDLE queue, FHENV& env, std::string_view name, FHFILE* table,
                            Script script) = 0;
     virtual void DropTable(DBCHANDLE queue, FHFILE* table) = 0;

@@ -131,6 +131,12 @@ TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
         return kResultOdbcFailed;
     }
     SQLFreeStmt(statement, SQL_CLOSE);
+    if (file.dbms_kind == DbmsKind::kSqlite) {
+        // SQLite has no row locks: a read transaction left open would only
+        // keep this connection on a snapshot that another program's commit
+        // makes stale, and its next change could then never be written.
+        SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_COMMIT);
+    }
     if (rc == SQL_NO_DATA) {
         return kResultNoRow;
     }

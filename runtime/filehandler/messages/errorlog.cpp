@@ -96,14 +96,21 @@ void PassOdbcDiagnostics(const FHENV& env, SQLSMALLINT handle_type, SQLHANDLE ha
         });
 }
 
-void PassQueueMessages(DBCHANDLE queue, const FHENV& env) {
+int PassQueueMessages(DBCHANDLE queue, const FHENV& env, std::optional<std::string_view> file) {
     char text[DBC_MAX_MESSAGE_LENGTH + 1];
+    int lines = 0;
     while (DBCQueryMsgS(queue, nullptr, nullptr, nullptr, text, static_cast<DBCLEN>(sizeof text),
                         nullptr) == DBC_SUCCESS) {
-        WriteLogLine(env.settings, text);
+        if (file) {
+            WriteLogLine(env.settings, std::string(text) + " in file ", file);
+        } else {
+            WriteLogLine(env.settings, text);
+        }
         ShowVerbose(env.settings, kStringErrorCaption, text);
+        ++lines;
     }
     DBCFreeMsgsS(queue);
+    return lines;
 }
 
 }  // namespace ks::fh

@@ -34,7 +34,10 @@ void PassOdbcDiagnostics(const FHENV& env, SQLSMALLINT handle_type, SQLHANDLE ha
 // characters).
 std::string FormatDiagnostic(std::string_view state, long native, std::string_view text);
 
-// Takes every message out of the queue, one log line each, then frees them.
-void PassQueueMessages(DBCHANDLE queue, const FHENV& env);
+// Takes every message out of the queue, one log line each, then frees them;
+// with `file`, each line ends in " in file " and the file's name in quotes.
+// The number of lines.
+int PassQueueMessages(DBCHANDLE queue, const FHENV& env,
+                      std::optional<std::string_view> file = std::nullopt);
 
 }  // namespace ks::fh

@@ -54,6 +54,7 @@ struct FHCURSOR {
     StatementStore selects;                    // on the data connection
     SQLHSTMT open = SQL_NULL_HSTMT;            // the query being read
     StatementStore changes;                    // on the lock connection
+    SQLHSTMT insert = SQL_NULL_HSTMT;          // the WRITE's INSERT, kept in `changes`
     std::vector<std::vector<FHKEYPART>> keys;  // per key, its parts
     std::vector<KSBYTE_T> last_row;            // the record area of the last row returned
     std::vector<std::uint16_t> selected;       // fields in result column order

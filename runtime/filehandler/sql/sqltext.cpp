@@ -155,12 +155,10 @@ StatementStore::~StatementStore() {
 }
 
 SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& text) {
-    handed_out_ = true;
     if (auto found = statements_.find(text); found != statements_.end()) {
-        SQLFreeStmt(found->second, SQL_CLOSE);
-        SQLFreeStmt(found->second, SQL_RESET_PARAMS);
-        return found->second;
+        return Again(found->second);
     }
+    handed_out_ = true;
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement))) {
         PassOdbcDiagnostics(env, SQL_HANDLE_DBC, hdbc);
@@ -174,6 +172,13 @@ SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& 
         return SQL_NULL_HSTMT;
     }
     statements_.emplace(text, statement);
+    return statement;
+}
+
+SQLHSTMT StatementStore::Again(SQLHSTMT statement) {
+    handed_out_ = true;
+    SQLFreeStmt(statement, SQL_CLOSE);
+    SQLFreeStmt(statement, SQL_RESET_PARAMS);
     return statement;
 }
 

@@ -67,6 +67,9 @@ class StatementStore {
     // The statement prepared with `text` on `hdbc`; SQL_NULL_HSTMT on failure
     // (the diagnostics in the error log).
     SQLHSTMT Get(const FHENV& env, SQLHDBC hdbc, const std::string& text);
+    // A statement Get handed out before, closed and its parameters reset
+    // for another execution.
+    SQLHSTMT Again(SQLHSTMT statement);
     // Closes the statements handed out since the last call.
     void CloseAll();
 

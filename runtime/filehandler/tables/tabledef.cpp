@@ -26,10 +26,14 @@ struct Argument {
     SQLSMALLINT length() const { return text.empty() ? 0 : static_cast<SQLSMALLINT>(text.size()); }
 };
 
+// A name without catalog is looked up in the connection's own database
+// where the data source has one (MySQL, MariaDB).
 struct CatalogArguments {
     Argument catalog, schema, table;
-    explicit CatalogArguments(const TableName& name)
-        : catalog{name.catalog}, schema{name.schema}, table{name.table} {}
+    CatalogArguments(const FHCONNECT& connection, const TableName& name)
+        : catalog{name.catalog.empty() ? connection.database : name.catalog},
+          schema{name.schema},
+          table{name.table} {}
 };
 
 // Catalog functions take search patterns: rows are kept only when their
@@ -53,7 +57,7 @@ bool Failed(FHCONNECT& connection, Statement& statement) {
 std::optional<std::string> ReadTableType(FHCONNECT& connection, const TableName& name,
                                          bool& failed) {
     Statement statement(connection.data);
-    CatalogArguments args(name);
+    CatalogArguments args(connection, name);
     failed =
         !statement.ok() ||
         !SQL_SUCCEEDED(SQLTables(statement.handle(), args.catalog.pointer(), args.catalog.length(),
@@ -72,7 +76,7 @@ std::optional<std::string> ReadTableType(FHCONNECT& connection, const TableName&
 
 bool ReadColumns(FHCONNECT& connection, const TableName& name, std::vector<CatalogColumn>& out) {
     Statement statement(connection.data);
-    CatalogArguments args(name);
+    CatalogArguments args(connection, name);
     if (!statement.ok() ||
         !SQL_SUCCEEDED(SQLColumns(statement.handle(), args.catalog.pointer(), args.catalog.length(),
                                   args.schema.pointer(), args.schema.length(), args.table.pointer(),
@@ -109,7 +113,7 @@ bool ReadPrimaryKey(FHCONNECT& connection, const TableName& name, FHTABLEDEF& de
         return true;
     }
     Statement statement(connection.data);
-    CatalogArguments args(name);
+    CatalogArguments args(connection, name);
     if (!statement.ok() || !SQL_SUCCEEDED(SQLPrimaryKeys(
                                statement.handle(), args.catalog.pointer(), args.catalog.length(),
                                args.schema.pointer(), args.schema.length(), args.table.pointer(),
@@ -129,7 +133,7 @@ bool ReadIndexes(FHCONNECT& connection, const TableName& name, FHTABLEDEF& defin
         return true;
     }
     Statement statement(connection.data);
-    CatalogArguments args(name);
+    CatalogArguments args(connection, name);
     if (!statement.ok() || !SQL_SUCCEEDED(SQLStatistics(
                                statement.handle(), args.catalog.pointer(), args.catalog.length(),
                                args.schema.pointer(), args.schema.length(), args.table.pointer(),

@@ -323,6 +323,10 @@ bool DropOrEmptyTable(DBCHANDLE queue, FHFILE& table) {
     return table.emptied;
 }
 
+bool TableRemains(FHFILE& table) {
+    return table.emptied || TableExists(*table.connection, table.name);
+}
+
 void ForgetTableDefinition(const FHFILE& table) {
     ForgetTableDefinitions(table.name);
 }
@@ -399,8 +403,8 @@ int CreateTableFile(DBCHANDLE hMsgQueue, FHFILE* pFile) {
     }
     FHFILE& table = *pFile;
     ForgetTableDefinitions(table.name);
-    if (table.emptied || TableExists(*table.connection, table.name)) {
-        return 1;  // emptied, or left by a ".DEL" script that only deleted rows
+    if (TableRemains(table)) {
+        return 1;
     }
     auto name = StatementName(hMsgQueue, table);
     if (!name) {

@@ -51,6 +51,10 @@ void CloseConnection(DBCHANDLE queue, FHCONNECT* connection);
 // Closes every connection of the environment.
 void CloseConnections(FHENV& env);
 
+// True when the table is still in the database (OPEN OUTPUT emptied it
+// instead of dropping it, or a ".DEL" script only deleted its rows).
+bool TableRemains(FHFILE& table);
+
 // Forgets the cached definitions of the file's table (after its definition
 // may have changed).
 void ForgetTableDefinition(const FHFILE& table);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/conversion/columnfit.h"
 #include "runtime/filehandler/conversion/convert.h"
 #include "runtime/filehandler/locks/lockprobe.h"
 #include "runtime/filehandler/locks/recordlocks.h"
@@ -34,6 +36,10 @@ bool ConvertColumns(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
         ConvertResult converted = FieldToValue(file, field, values[i], area, true);
         if (!converted.ok()) {
             ReportConversion(queue, converted);
+            return false;
+        }
+        if (auto changed = ColumnChangesValue(file, field, values[i], area)) {
+            DBCRegisterMsgS(queue, "22003", 0, DBC_ERROR, changed->c_str());
             return false;
         }
     }
@@ -118,6 +124,20 @@ TableResult RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commi
         EndTransaction(hdbc, SQL_COMMIT);
     }
     return kResultOk;
+}
+
+// "INSERT INTO <table> (<columns>) VALUES (?, ...)" of the piece's written
+// columns.
+std::string InsertText(const FHFILE& file, Piece piece) {
+    std::string columns;
+    std::string markers;
+    for (size_t i = piece.first; i < piece.end; ++i) {
+        if (WritesColumn(file, i)) {
+            columns += (columns.empty() ? "" : ", ") + QuotedName(file, file.fields[i].column);
+            markers += markers.empty() ? "?" : ", ?";
+        }
+    }
+    return "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
 }
 
 struct Change {
@@ -247,17 +267,11 @@ TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
         return kResultFailed;
     }
     std::vector<Piece> pieces = Pieces(file);
-    std::string columns;
-    std::string markers;
-    for (size_t i = pieces[0].first; i < pieces[0].end; ++i) {
-        if (WritesColumn(file, i)) {
-            columns += (columns.empty() ? "" : ", ") + QuotedName(file, file.fields[i].column);
-            markers += markers.empty() ? "?" : ", ?";
-        }
-    }
-    std::string text =
-        "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
-    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    FHCURSOR& cursor = *change.cursor;
+    SQLHSTMT statement = cursor.insert != SQL_NULL_HSTMT
+                             ? cursor.changes.Again(cursor.insert)
+                             : cursor.changes.Get(*file.env, change.hdbc, InsertText(file, pieces[0]));
+    cursor.insert = statement;
     std::vector<FHVALUE> values;
     if (statement == SQL_NULL_HSTMT || !ConvertColumns(queue, file, record, values)) {
         return kResultFailed;
@@ -372,7 +386,12 @@ bool SameWrittenColumns(const FHFILE& file, const KSBYTE_T* a, const KSBYTE_T* b
 TableResult GuardedNoRow(DBCHANDLE queue, FHFILE& file, SQLHDBC hdbc, const KSBYTE_T* record) {
     TableResult found = RowMatches(queue, file, file.row_key, record);
     EndTransaction(hdbc, SQL_ROLLBACK);
-    return found == kResultOk ? kResultLockConflict : found;
+    if (found != kResultOk) {
+        return found;
+    }
+    DBCRegisterMsgS(queue, "40001", 0, DBC_ERROR,
+                    "Another program changed the record since it was read; nothing was changed");
+    return kResultLockConflict;
 }
 
 }  // namespace
