@@ -97,9 +97,7 @@ void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     if (!PrepareClientStatement(statement, text, length)) {
         return;
     }
-    FillRowDescriptor(statement);
-    FillParamDescriptor(statement);
-    if (DBCGetMsgCodeS(statement.queue.get()) >= 0) {
+    if (FillRowDescriptor(statement) >= 0 && FillParamDescriptor(statement) >= 0) {
         statement.state = 1;
     }
 }
@@ -126,7 +124,9 @@ void RunDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     if (!PrepareClientStatement(statement, text, length)) {
         return;
     }
-    FillParamDescriptor(statement);
+    if (FillParamDescriptor(statement) < 0) {
+        return;
+    }
     ResetParameterData(statement);
     if (ExecuteParameterSets(statement) == SQL_NEED_DATA) {
         return;
@@ -149,8 +149,7 @@ void ExecCatalogQuery(DRVSTMTDATA& statement, std::string_view text) {
 
 void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count) {
     if (count != nullptr) {
-        *count = static_cast<SQLSMALLINT>(
-            BNNumParamsS(statement.queue.get(), statement.client_statement));
+        *count = DescribedNumber(BNNumParamsS(statement.queue.get(), statement.client_statement));
     }
 }
 
