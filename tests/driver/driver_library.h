@@ -34,8 +34,8 @@ struct DriverEntries {
     using GetData = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN,
                                         SQLLEN*);
     using BindParameter = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT,
-                                              SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER,
-                                              SQLLEN, SQLLEN*);
+                                              SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN,
+                                              SQLLEN*);
     using FreeStmt = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT);
 
     AllocHandle alloc = Find<AllocHandle>("SQLAllocHandle");

@@ -78,8 +78,8 @@ class HostileStatements : public ::testing::Test {
         ASSERT_EQ(odbc_->alloc(SQL_HANDLE_ENV, nullptr, &env_), SQL_SUCCESS);
         ASSERT_EQ(odbc_->alloc(SQL_HANDLE_DBC, env_, &dbc_), SQL_SUCCESS);
         std::string connect = "DBQ=" + catalog_->path() + ";FileType=Temp;Layout=Version5";
-        ASSERT_TRUE(SQL_SUCCEEDED(odbc_->connect(dbc_, nullptr, Chars(connect), SQL_NTS, nullptr,
-                                                 0, nullptr, SQL_DRIVER_NOPROMPT)))
+        ASSERT_TRUE(SQL_SUCCEEDED(odbc_->connect(dbc_, nullptr, Chars(connect), SQL_NTS, nullptr, 0,
+                                                 nullptr, SQL_DRIVER_NOPROMPT)))
             << States(SQL_HANDLE_DBC, dbc_).states << " " << States(SQL_HANDLE_DBC, dbc_).text;
         for (const char* setup :
              {"CREATE TABLE HOSTILE (ID INTEGER PRIMARY KEY, D DATE)",
@@ -117,8 +117,8 @@ class HostileStatements : public ::testing::Test {
                 SQL_SUCCESS) {
                 return outcome;
             }
-            outcome.states += (outcome.states.empty() ? "" : " ") +
-                              std::string(reinterpret_cast<char*>(state));
+            outcome.states +=
+                (outcome.states.empty() ? "" : " ") + std::string(reinterpret_cast<char*>(state));
             if (outcome.text.empty()) {
                 outcome.text = reinterpret_cast<char*>(text);
             }
@@ -242,10 +242,9 @@ TEST_F(HostileStatements, EachEndsInTimeWithItsAnswerOrAClearError) {
          ""},
         {"integer multiplication beyond 32 bits", "SELECT ID * 65536 * 65536 FROM HOSTILE", false,
          "22003", ""},
-        {"a double beyond the largest", "SELECT ID * 1e308 * 10 FROM HOSTILE", false, "22003",
+        {"a double beyond the largest", "SELECT ID * 1e308 * 10 FROM HOSTILE", false, "22003", ""},
+        {"an impossible date", "SELECT ID FROM HOSTILE WHERE D = {d '2023-02-29'}", false, "22008",
          ""},
-        {"an impossible date", "SELECT ID FROM HOSTILE WHERE D = {d '2023-02-29'}", false,
-         "22008", ""},
         {"an impossible time", "SELECT ID FROM HOSTILE WHERE {t '24:00:00'} IS NULL", false,
          "22008", ""},
     };
@@ -271,9 +270,9 @@ TEST_F(HostileStatements, ADateBoundAsTextIsStoredOnlyWhenItExists) {
         SQLSMALLINT sql_type;
         const char* state;
     } cases[] = {
-        {"2023-02-30", SQL_CHAR, "22008"},      {"2023-02-30", SQL_TYPE_DATE, "22008"},
-        {"2023-13-01", SQL_VARCHAR, "22008"},   {"1900-02-29", SQL_TYPE_DATE, "22008"},
-        {"2024-02-29", SQL_CHAR, ""},           {"2000-02-29", SQL_TYPE_DATE, ""},
+        {"2023-02-30", SQL_CHAR, "22008"},    {"2023-02-30", SQL_TYPE_DATE, "22008"},
+        {"2023-13-01", SQL_VARCHAR, "22008"}, {"1900-02-29", SQL_TYPE_DATE, "22008"},
+        {"2024-02-29", SQL_CHAR, ""},         {"2000-02-29", SQL_TYPE_DATE, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " as " << c.sql_type);
