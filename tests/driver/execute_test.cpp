@@ -403,6 +403,11 @@ TEST_F(ExecuteTest, StatementsAtAndBeyondTheDescriptorCountEndAtOnce) {
             EXPECT_NE(records[0].text.find(std::to_string(c.params + c.columns)),
                       std::string::npos)
                 << records[0].text;
+            // Nothing of it stays to be described or executed.
+            ASSERT_EQ(SQLNumParams(stmt_, &params), SQL_SUCCESS);
+            ASSERT_EQ(SQLNumResultCols(stmt_, &columns), SQL_SUCCESS);
+            EXPECT_EQ(params, 0);
+            EXPECT_EQ(columns, 0);
             continue;
         }
         ASSERT_EQ(rc, SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);

@@ -99,6 +99,9 @@ void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     }
     if (FillRowDescriptor(statement) >= 0 && FillParamDescriptor(statement) >= 0) {
         statement.state = 1;
+    } else {
+        // Refused as a whole, as a prepare that failed in the data source.
+        FreeClientStatement(statement);
     }
 }
 
@@ -125,6 +128,7 @@ void RunDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
         return;
     }
     if (FillParamDescriptor(statement) < 0) {
+        FreeClientStatement(statement);
         return;
     }
     ResetParameterData(statement);
