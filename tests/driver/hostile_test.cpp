@@ -16,12 +16,15 @@
 
 #include "lib/base/tempfile.h"
 #include "tests/driver/driver_library.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
 using ks::test::driver::DriverEntries;
 
-constexpr auto kTimeLimit = std::chrono::seconds(20);
+// Long enough for the slowest case under the slowest sanitizer, far below
+// what a hang takes.
+constexpr auto kTimeLimit = std::chrono::seconds(ks::test::kThreadSanitizer ? 120 : 20);
 
 // Runs `body` on a thread of its own; when it has not ended in time, the
 // program ends as failed, naming the case (a hung statement cannot be taken
