@@ -5,7 +5,7 @@
 
 #include "lib/base/civilcalendar.h"
 #include "lib/base/intwrap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value_errors.h"
 
 namespace ks::dbc {
 
@@ -74,7 +74,7 @@ void AddIntervalToTimestamp(const DBCTIMESTAMP& ts, const DBCINTERVAL& interval,
 namespace {
 
 bool Refused(DBCHANDLE queue) {
-    DBCRegisterMsgS(queue, "22008", 0, DBC_ERROR, "Datetime field overflow");
+    RegisterValueError(queue, "22008", "Datetime field overflow");
     return false;
 }
 
