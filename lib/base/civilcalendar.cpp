@@ -69,4 +69,17 @@ std::int64_t DaysBetween(const CivilDateTime& from, const CivilDateTime& to) {
     return Split(to).day - Split(from).day;
 }
 
+bool IsCalendarDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) {
+        return false;
+    }
+    const CivilDate civil =
+        CivilFromDays(DaysFromCivil(year, static_cast<int>(month), static_cast<int>(day)));
+    return civil.month == month && civil.day == day;
+}
+
+bool IsClockTime(std::int64_t hour, std::int64_t minute, std::int64_t second) {
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
 }  // namespace ks::calendar

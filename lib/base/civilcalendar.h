@@ -33,6 +33,13 @@ struct CivilDateTime {
 // The same instant with every field in range.
 CivilDateTime Normalize(const CivilDateTime& value);
 
+// A day the calendar has: month 1 to 12 and a day the month holds (February
+// 29 in leap years only).
+bool IsCalendarDate(std::int64_t year, std::int64_t month, std::int64_t day);
+// A time of day: hour 0 to 23, minute 0 to 59, second 0 to 59 (no leap
+// seconds: the data files read a second beyond 59 as no time at all).
+bool IsClockTime(std::int64_t hour, std::int64_t minute, std::int64_t second);
+
 // Days between the normalised dates of `from` and `to` (to - from).
 std::int64_t DaysBetween(const CivilDateTime& from, const CivilDateTime& to);
 

@@ -33,7 +33,10 @@ void ScanOther(Reader& reader, int c) {
     reader.PutCharacter(c);
     token.type = PunctuationType(c);
     if (token.type == 0) {
-        reader.SyntaxErrorWithToken(reader.dialect().illegal_character);
+        // A NUL was refused as it was read.
+        if (c != kNul) {
+            reader.SyntaxErrorWithToken(reader.dialect().illegal_character);
+        }
         return;
     }
     // Without the rest of a longer form the character stands alone and the

@@ -12,9 +12,22 @@ int Reader::GetCharacter() {
     for (;;) {
         last_ = NextPosition();
         const int c = SourceGetc(scan_.stream);
+        if (c == kNul) {
+            RefuseNul();
+        }
         if (!(scan_.ignore_crlf && IsNewLine(c))) {
             return c;
         }
+    }
+}
+
+void Reader::RefuseNul() {
+    // Names and literals are NUL-terminated texts from here on: a NUL inside
+    // one would cut it, so the statement is refused (once, however often
+    // looking ahead reads the byte).
+    if (!scan_.nul_reported) {
+        scan_.nul_reported = 1;
+        SyntaxError(dialect_.illegal_character, "NUL");
     }
 }
 

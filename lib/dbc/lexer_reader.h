@@ -70,6 +70,8 @@ class Reader {
                   const KSTCHAR_T* detail = nullptr);
 
   private:
+    // Registers the illegal-character error for a NUL byte once per scan.
+    void RefuseNul();
     // After "--": reads the rest of a line comment and returns true, or, for
     // the escape start "--(*", returns false without consuming anything.
     bool SkipLineCommentAfterDashes();
@@ -99,6 +101,9 @@ bool ScanCobolDataName(Reader& reader, int c);
 bool VerifyDateString(std::string_view text);
 bool VerifyTimeString(std::string_view text);
 bool IsTimeZoneInterval(std::string_view text);
+
+// The byte no statement text may hold.
+inline constexpr int kNul = 0;
 
 // Character classes.
 inline bool IsWhiteSpace(int c) {

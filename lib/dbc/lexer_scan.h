@@ -30,6 +30,7 @@ struct tagSCAN {
     DBCBOOL ignore_crlf;  // line-end characters are dropped from the input
     int brackets;         // 1: "[" opens a bracketed identifier
     DBCBOOL keep_case;    // regular names keep their letter case
+    DBCBOOL nul_reported;  // a NUL byte of the text has been refused
     const Dialect* dialect;
     // The embedded-SQL form owns its copy of the text and the stream over it.
     KSTCHAR_T* owned_text;

@@ -5,6 +5,7 @@
 
 #include "lib/base/civilcalendar.h"
 #include "lib/base/intwrap.h"
+#include "lib/dbc/value_errors.h"
 
 namespace ks::dbc {
 
@@ -68,6 +69,43 @@ void AddIntervalToTime(const DBCTIME& time, const DBCINTERVAL& interval, DBCVALU
 void AddIntervalToTimestamp(const DBCTIMESTAMP& ts, const DBCINTERVAL& interval, DBCVALUE* result) {
     CivilDateTime start{ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second};
     Store(Plus(start, interval), DBC_VALUE_TIMESTAMP, ts.fraction, result);
+}
+
+namespace {
+
+bool Refused(DBCHANDLE queue) {
+    RegisterValueError(queue, "22008", "Datetime field overflow");
+    return false;
+}
+
+}  // namespace
+
+bool CheckDate(DBCHANDLE queue, const DBCDATE& date) {
+    return ks::calendar::IsCalendarDate(date.year, date.month, date.day) || Refused(queue);
+}
+
+bool CheckTime(DBCHANDLE queue, const DBCTIME& time) {
+    return ks::calendar::IsClockTime(time.hour, time.minute, time.second) || Refused(queue);
+}
+
+bool CheckTimestamp(DBCHANDLE queue, const DBCTIMESTAMP& ts) {
+    return (ks::calendar::IsCalendarDate(ts.year, ts.month, ts.day) &&
+            ks::calendar::IsClockTime(ts.hour, ts.minute, ts.second) &&
+            ts.fraction < 1000000000u) ||
+           Refused(queue);
+}
+
+bool CheckDateTime(DBCHANDLE queue, const DBCVALUE& value) {
+    switch (value.type) {
+        case DBC_VALUE_DATE:
+            return CheckDate(queue, value.data.d);
+        case DBC_VALUE_TIME:
+            return CheckTime(queue, value.data.t);
+        case DBC_VALUE_TIMESTAMP:
+            return CheckTimestamp(queue, value.data.ts);
+        default:
+            return true;
+    }
 }
 
 DBCINTERVAL DaysBetween(const DBCDATE& left, const DBCDATE& right) {

@@ -2,6 +2,7 @@
 // plain civil arithmetic (no time zone, no daylight saving).
 #pragma once
 
+#include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
 
 namespace ks::dbc {
@@ -18,6 +19,15 @@ void AddIntervalToDate(const DBCDATE& date, const DBCINTERVAL& interval, DBCVALU
 void AddIntervalToTime(const DBCTIME& time, const DBCINTERVAL& interval, DBCVALUE* result);
 void AddIntervalToTimestamp(const DBCTIMESTAMP& timestamp, const DBCINTERVAL& interval,
                             DBCVALUE* result);
+
+// Dates, times and timestamps the calendar and the clock have (February 29
+// in leap years only, hours below 24, seconds below 60, fractions below one
+// second). The checks register "22008" for any
+// other and answer false; CheckDateTime passes values of other types.
+bool CheckDate(DBCHANDLE queue, const DBCDATE& date);
+bool CheckTime(DBCHANDLE queue, const DBCTIME& time);
+bool CheckTimestamp(DBCHANDLE queue, const DBCTIMESTAMP& timestamp);
+bool CheckDateTime(DBCHANDLE queue, const DBCVALUE& value);
 
 // `left` minus `right` as a DAY interval.
 DBCINTERVAL DaysBetween(const DBCDATE& left, const DBCDATE& right);

@@ -367,6 +367,106 @@ TEST_F(ExecuteTest, ChangedRowsAreMarkedOnTheConnectionAndResultsEnd) {
     EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, 2);
 }
 
+// A descriptor counts its records in 16 bits: a statement with as many
+// parameters or columns as that reaches is described and fetched in full
+// (the last record ends every loop over them), one with more is refused at
+// once, never described in part.
+TEST_F(ExecuteTest, StatementsAtAndBeyondTheDescriptorCountEndAtOnce) {
+    struct Case {
+        int params;
+        int columns;
+        const char* state;  // empty: prepared
+    };
+    const Case cases[] = {
+        {32767, 0, ""}, {0, 32767, ""},       {32768, 0, "54000"},
+        {0, 32768, "54000"}, {70000, 0, "54000"}, {0, 70000, "54000"},
+    };
+    std::vector<fake::PrepareStep> steps;
+    for (const Case& c : cases) {
+        fake::PrepareStep step = Step("SELECT WIDE", {});
+        step.params.assign(static_cast<std::size_t>(c.params), Param(DBC_SQL_INTEGER));
+        step.columns.assign(static_cast<std::size_t>(c.columns),
+                            fake::Column{.name = "C", .sqltype = DBC_SQL_INTEGER});
+        steps.push_back(step);
+    }
+    Start(steps);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.params << " parameters, " << c.columns << " columns");
+        const SQLRETURN rc = SQLPrepare(stmt_, Text("SELECT WIDE"), SQL_NTS);
+        SQLSMALLINT params = -1;
+        SQLSMALLINT columns = -1;
+        if (*c.state != '\0') {
+            EXPECT_EQ(rc, SQL_ERROR);
+            EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), c.state);
+            const auto records = ks::test::driver::Diagnostics(SQL_HANDLE_STMT, stmt_);
+            ASSERT_FALSE(records.empty());
+            EXPECT_NE(records[0].text.find(std::to_string(c.params + c.columns)),
+                      std::string::npos)
+                << records[0].text;
+            // Nothing of it stays to be described or executed.
+            ASSERT_EQ(SQLNumParams(stmt_, &params), SQL_SUCCESS);
+            ASSERT_EQ(SQLNumResultCols(stmt_, &columns), SQL_SUCCESS);
+            EXPECT_EQ(params, 0);
+            EXPECT_EQ(columns, 0);
+            continue;
+        }
+        ASSERT_EQ(rc, SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+        ASSERT_EQ(SQLNumParams(stmt_, &params), SQL_SUCCESS);
+        ASSERT_EQ(SQLNumResultCols(stmt_, &columns), SQL_SUCCESS);
+        EXPECT_EQ(params, c.params);
+        EXPECT_EQ(columns, c.columns);
+        SQLSMALLINT type = 0;
+        if (c.params > 0) {
+            EXPECT_EQ(SQLDescribeParam(stmt_, 32767, &type, nullptr, nullptr, nullptr),
+                      SQL_SUCCESS);
+            EXPECT_EQ(type, SQL_INTEGER);
+        }
+        if (c.columns > 0) {
+            EXPECT_EQ(SQLDescribeCol(stmt_, 32767, nullptr, 0, nullptr, &type, nullptr, nullptr,
+                                     nullptr),
+                      SQL_SUCCESS);
+            EXPECT_EQ(type, SQL_INTEGER);
+        }
+    }
+    EXPECT_TRUE(fake_->Finished());
+}
+
+// Every column of a row as wide as a descriptor counts is converted, the
+// last one too.
+TEST_F(ExecuteTest, ARowOfTheMostColumnsIsFetchedToItsLastColumn) {
+    constexpr int kColumns = 32767;
+    fake::ResultSet table;
+    table.columns.assign(kColumns, fake::Column{.name = "C", .sqltype = DBC_SQL_INTEGER});
+    fake::Row row;
+    for (int column = 1; column <= kColumns; ++column) {
+        row.cells.push_back(Cell::Integer(column));
+    }
+    table.rows = {row};
+    Start({Step("SELECT WIDE", {{.results = {table}}})});
+    std::vector<SQLINTEGER> values(kColumns + 1, 0);
+    for (SQLUSMALLINT column : {SQLUSMALLINT{1}, SQLUSMALLINT{32766}, SQLUSMALLINT{32767}}) {
+        ASSERT_EQ(SQLBindCol(stmt_, column, SQL_C_SLONG, &values[column], 0, nullptr),
+                  SQL_SUCCESS);
+    }
+    ASSERT_EQ(ExecDirect("SELECT WIDE"), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(values[1], 1);
+    EXPECT_EQ(values[32766], 32766);
+    EXPECT_EQ(values[32767], 32767);
+    EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
+    EXPECT_TRUE(fake_->Finished());
+}
+
+// Too many parameters refuse SQLExecDirect before anything runs.
+TEST_F(ExecuteTest, ExecDirectRefusesTooManyParametersBeforeRunning) {
+    fake::PrepareStep step = Step("INSERT INTO WIDE VALUES (?)", {});
+    step.params.assign(70000, Param(DBC_SQL_INTEGER));
+    Start({step});
+    EXPECT_EQ(ExecDirect("INSERT INTO WIDE VALUES (?)"), SQL_ERROR);
+    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "54000");
+    EXPECT_TRUE(fake_->Finished()) << "no execution reached the data source";
+}
+
 TEST_F(ExecuteTest, WithoutAPrepareNothingRuns) {
     Start({});
     EXPECT_EQ(SQLExecute(stmt_), SQL_SUCCESS);

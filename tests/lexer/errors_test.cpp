@@ -2,6 +2,7 @@
 // stop the lexer: the token is delivered as far as it was read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "lib/dbc/messages.h"
@@ -93,10 +94,43 @@ TEST(Lexer, IllegalCharactersEndTheStatementAndScanningGoesOn) {
         EXPECT_EQ(lexer.Next(), (Tok{DBC_TOKEN_END, c}));
         EXPECT_EQ(lexer.token().pos, 2);
         EXPECT_EQ(lexer.Next(), (Tok{DBC_TOKEN_IDENTIFIER, "B"}));
-        const std::string text =
-            "The SQL statement contains an illegal character " + (c[0] == '\0' ? std::string() : c);
+        const std::string text = "The SQL statement contains an illegal character " +
+                                 (c[0] == '\0' ? std::string("NUL") : c);
         EXPECT_EQ(lexer.Messages(), (std::vector<Msg>{Syntax(text)}));
     }
+}
+
+// A NUL inside a name, a literal or a comment would cut the text it is in:
+// wherever it stands the statement is refused, once however often looking
+// ahead reads it, and the tokens around it are read as before.
+TEST(Lexer, ANulAnywhereIsRefusedOnce) {
+    const std::string nul(1, '\0');
+    const struct {
+        std::string sql;
+        Tok first;
+    } cases[] = {
+        {"\"A" + nul + "B\"", {DBC_TOKEN_DELIMITED_IDENTIFIER, "A" + nul + "B"}},
+        {"'x" + nul + "y'", {DBC_TOKEN_CHARACTER_LITERAL, "x" + nul + "y"}},
+        {"X'0" + nul + "1'", {DBC_TOKEN_HEX_LITERAL, "01"}},
+        {"{ts '2024-01-01" + nul + " 10:00:00'}", {DBC_TOKEN_LEFT_BRACE, "{"}},
+        {"/* " + nul + " */ a", {DBC_TOKEN_IDENTIFIER, "A"}},
+        {"-- " + nul + "\n a", {DBC_TOKEN_IDENTIFIER, "A"}},
+        {"a" + nul + nul, {DBC_TOKEN_IDENTIFIER, "A"}},
+    };
+    const Msg refused = Syntax("The SQL statement contains an illegal character NUL");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.sql));
+        Lexer lexer(c.sql);
+        EXPECT_EQ(lexer.Next(), c.first);
+        lexer.All();
+        const std::vector<Msg> messages = lexer.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), refused), 1);
+        EXPECT_EQ(messages.front(), refused);
+    }
+    // The same texts without it pass.
+    Lexer clean("\"AB\" 'xy' /* */ a");
+    clean.All();
+    EXPECT_TRUE(clean.Messages().empty());
 }
 
 TEST(Lexer, EveryOverlongTokenIsReportedOnceAndTheNextStartsFresh) {

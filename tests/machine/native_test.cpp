@@ -45,15 +45,30 @@ struct ArithmeticCase {
     const char* states;
 };
 
-TEST_F(NativeTest, ArithmeticWrapsAt32BitsAndDividesTowardZero) {
+// Unlike the value layer below them, the operators never wrap: a result
+// beyond 32 bits or beyond the largest double is "22003" and no value.
+TEST_F(NativeTest, ArithmeticBeyondItsTypeIsOutOfRangeAndDividesTowardZero) {
+    const double kHuge = 1.0e308;
     const ArithmeticCase cases[] = {
         {DMExecuteAddS, Int(2), Int(3), "int 5", ""},
-        {DMExecuteAddS, Int(INT_MAX), Int(1), "int -2147483648", ""},
-        {DMExecuteSubtractS, Int(INT_MIN), Int(1), "int 2147483647", ""},
-        {DMExecuteMultiplyS, Int(65536), Int(65536), "int 0", ""},
-        {DMExecuteMultiplyS, Int(INT_MIN), Int(-1), "int -2147483648", ""},
+        {DMExecuteAddS, Int(INT_MAX - 1), Int(1), "int 2147483647", ""},
+        {DMExecuteAddS, Int(INT_MAX), Int(1), "NULL", "22003"},
+        {DMExecuteAddS, Int(INT_MIN), Int(-1), "NULL", "22003"},
+        {DMExecuteSubtractS, Int(INT_MIN + 1), Int(1), "int -2147483648", ""},
+        {DMExecuteSubtractS, Int(INT_MIN), Int(1), "NULL", "22003"},
+        {DMExecuteSubtractS, Int(0), Int(INT_MIN), "NULL", "22003"},
+        {DMExecuteMultiplyS, Int(65536), Int(32767), "int 2147418112", ""},
+        {DMExecuteMultiplyS, Int(65536), Int(65536), "NULL", "22003"},
+        {DMExecuteMultiplyS, Int(INT_MIN), Int(-1), "NULL", "22003"},
+        {DMExecuteMultiplyS, Int(INT_MIN), Int(1), "int -2147483648", ""},
         {DMExecuteDivideS, Int(-7), Int(2), "int -3", ""},
-        {DMExecuteDivideS, Int(INT_MIN), Int(-1), "int -2147483648", ""},
+        {DMExecuteDivideS, Int(INT_MIN), Int(-1), "NULL", "22003"},
+        {DMExecuteDivideS, Int(INT_MIN), Int(1), "int -2147483648", ""},
+        {DMExecuteMultiplyS, Dbl(kHuge), Int(10), "NULL", "22003"},
+        {DMExecuteAddS, Dbl(kHuge), Dbl(kHuge), "NULL", "22003"},
+        {DMExecuteSubtractS, Dbl(-kHuge), Dbl(kHuge), "NULL", "22003"},
+        {DMExecuteDivideS, Dbl(kHuge), Dbl(1.0e-10), "NULL", "22003"},
+        {DMExecuteMultiplyS, Dbl(kHuge), Dbl(1.0), "double 1e+308", ""},
         {DMExecuteDivideS, Int(1), Int(0), "NULL", "22012"},
         {DMExecuteDivideS, Dbl(1.0), Dbl(0.0), "NULL", "22012"},
         {DMExecuteAddS, Int(1), Dbl(0.5), "double 1.5", ""},
@@ -72,12 +87,14 @@ TEST_F(NativeTest, UnaryMinus) {
     const struct {
         DBCVALUE operand;
         const char* expected;
+        const char* states;
     } cases[] = {
-        {Int(5), "int -5"},
-        {Int(INT_MIN), "int -2147483648"},
-        {Int(INT_MAX), "int -2147483647"},
-        {Dbl(2.5), "double -2.5"},
-        {Null(), "NULL"},
+        {Int(5), "int -5", ""},
+        {Int(INT_MIN), "NULL", "22003"},
+        {Int(INT_MIN + 1), "int 2147483647", ""},
+        {Int(INT_MAX), "int -2147483647", ""},
+        {Dbl(2.5), "double -2.5", ""},
+        {Null(), "NULL", ""},
     };
     for (const auto& c : cases) {
         Program p(queue_);
@@ -86,6 +103,7 @@ TEST_F(NativeTest, UnaryMinus) {
         p.Call(DMExecuteNegSignS);
         p.Stop();
         EXPECT_EQ(Describe(p.RunForValue()), c.expected) << Describe(c.operand);
+        EXPECT_EQ(States(), c.states) << Describe(c.operand);
     }
 }
 

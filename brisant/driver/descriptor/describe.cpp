@@ -3,6 +3,7 @@
 // of the description's texts, so that it never outlives them.
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "brisant/driver/descriptor/describe.h"
 #include "brisant/driver/descriptor/outstring.h"
@@ -142,24 +143,44 @@ void WriteDescription(const DRVDESCREC& r, SQLSMALLINT* data_type, SQLSMALLINT* 
     }
 }
 
-// The descriptor's count, from a number of columns or parameters.
-SQLSMALLINT CountOf(int number) {
-    return static_cast<SQLSMALLINT>(std::clamp(number, 0, 32767));
+// The descriptor's count, from a number of columns or parameters: a
+// descriptor counts its records in 16 bits, so a statement with more than
+// it can count is refused rather than described in part.
+bool CountOf(DBCHANDLE queue, int number, const char* what, SQLSMALLINT& count) {
+    if (number > kMostDescribed) {
+        const std::string text = "Too many " + std::string(what) + " in the statement: " +
+                                 std::to_string(number) + " (at most " +
+                                 std::to_string(kMostDescribed) + ")";
+        DBCRegisterMsgS(queue, "54000", 0, DBC_ERROR, text.c_str());
+        count = 0;
+        return false;
+    }
+    count = static_cast<SQLSMALLINT>(std::max(number, 0));
+    return true;
 }
 
 }  // namespace
+
+SQLSMALLINT DescribedNumber(int number) {
+    return static_cast<SQLSMALLINT>(std::clamp(number, 0, kMostDescribed));
+}
 
 DBCRETURN FillRowDescriptor(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
     DRVDESCDATA& ird = *statement.ird;
     ClearDescriptorRecords(ird);
-    ird.count = CountOf(BNNumResultColsS(queue, statement.client_statement));
-    for (SQLSMALLINT column = 1; column <= ird.count; ++column) {
+    if (!CountOf(queue, BNNumResultColsS(queue, statement.client_statement), "result columns",
+                 ird.count)) {
+        return DBCGetMsgCodeS(queue);
+    }
+    // The counters are wider than the count, so that the last record ends
+    // the loop.
+    for (int column = 1; column <= ird.count; ++column) {
         const BNCOLUMN_S* description = BNDescribeColS(queue, statement.client_statement, column);
         if (description == nullptr) {
             continue;
         }
-        DRVDESCREC* r = GetDescriptorRecord(queue, ird, column);
+        DRVDESCREC* r = GetDescriptorRecord(queue, ird, static_cast<SQLSMALLINT>(column));
         if (r == nullptr) {
             continue;
         }
@@ -194,13 +215,16 @@ DBCRETURN FillRowDescriptor(DRVSTMTDATA& statement) {
 DBCRETURN FillParamDescriptor(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
     DRVDESCDATA& ipd = *statement.ipd;
-    ipd.count = CountOf(BNNumParamsS(queue, statement.client_statement));
-    for (SQLSMALLINT number = 1; number <= ipd.count; ++number) {
+    if (!CountOf(queue, BNNumParamsS(queue, statement.client_statement), "parameter markers",
+                 ipd.count)) {
+        return DBCGetMsgCodeS(queue);
+    }
+    for (int number = 1; number <= ipd.count; ++number) {
         const BNPARAM_S* description = BNGetParamS(queue, statement.client_statement, number);
         if (description == nullptr) {
             continue;
         }
-        DRVDESCREC* r = GetDescriptorRecord(queue, ipd, number);
+        DRVDESCREC* r = GetDescriptorRecord(queue, ipd, static_cast<SQLSMALLINT>(number));
         if (r == nullptr) {
             continue;
         }

@@ -25,8 +25,16 @@ void ColAttribute(DRVSTMTDATA& statement, SQLUSMALLINT column, SQLUSMALLINT fiel
 // length identifier.
 SQLLEN ColumnOctetLength(const DRVDESCREC& record);
 
+// The most records a descriptor counts (its count is 16 bits).
+inline constexpr int kMostDescribed = 32767;
+
+// A number of columns or parameters as the application reads it; within
+// kMostDescribed for every statement that was described.
+SQLSMALLINT DescribedNumber(int number);
+
 // The IRD from the result columns, the IPD from the parameters of the
-// statement's client statement (both empty without one).
+// statement's client statement (both empty without one). A statement with
+// more of either than a descriptor counts gives "54000".
 DBCRETURN FillRowDescriptor(DRVSTMTDATA& statement);
 DBCRETURN FillParamDescriptor(DRVSTMTDATA& statement);
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "brisant/driver/descriptor/describe.h"
 #include "brisant/driver/fetch/fetch.h"
 #include "brisant/driver/fetch/rowset.h"
 #include "lib/brisant/client.h"
@@ -87,8 +88,7 @@ void RowCount(DRVSTMTDATA& statement, SQLLEN* count) {
 
 void NumResultCols(DRVSTMTDATA& statement, SQLSMALLINT* count) {
     if (count != nullptr) {
-        *count = static_cast<SQLSMALLINT>(
-            BNNumResultColsS(statement.queue.get(), statement.client_statement));
+        *count = DescribedNumber(BNNumResultColsS(statement.queue.get(), statement.client_statement));
     }
 }
 

@@ -57,10 +57,12 @@ class RowsetReport {
 void ConvertRow(DRVSTMTDATA& statement, const BNRESULTROW_S& row, std::size_t index) {
     DBCHANDLE row_queue = statement.row_queue.get();
     const DRVDESCDATA& ard = *statement.ard;
-    const SQLSMALLINT columns = std::min(ard.count, statement.ird->count);
-    for (SQLSMALLINT column = 1; column <= columns; ++column) {
-        const DRVDESCREC* bound = ExistingRecord(ard, column);
-        const DRVDESCREC* described = ExistingRecord(*statement.ird, column);
+    const int columns = std::min(ard.count, statement.ird->count);
+    // Counted wider than a column number, so that column 32767 ends the loop.
+    for (int column = 1; column <= columns; ++column) {
+        const DRVDESCREC* bound = ExistingRecord(ard, static_cast<SQLSMALLINT>(column));
+        const DRVDESCREC* described =
+            ExistingRecord(*statement.ird, static_cast<SQLSMALLINT>(column));
         if (bound == nullptr || described == nullptr || !IsBound(*bound) || column > row.values ||
             row.valuearray[column] == nullptr) {
             continue;

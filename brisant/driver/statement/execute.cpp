@@ -97,10 +97,11 @@ void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     if (!PrepareClientStatement(statement, text, length)) {
         return;
     }
-    FillRowDescriptor(statement);
-    FillParamDescriptor(statement);
-    if (DBCGetMsgCodeS(statement.queue.get()) >= 0) {
+    if (FillRowDescriptor(statement) >= 0 && FillParamDescriptor(statement) >= 0) {
         statement.state = 1;
+    } else {
+        // Refused as a whole, as a prepare that failed in the data source.
+        FreeClientStatement(statement);
     }
 }
 
@@ -126,7 +127,10 @@ void RunDirect(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     if (!PrepareClientStatement(statement, text, length)) {
         return;
     }
-    FillParamDescriptor(statement);
+    if (FillParamDescriptor(statement) < 0) {
+        FreeClientStatement(statement);
+        return;
+    }
     ResetParameterData(statement);
     if (ExecuteParameterSets(statement) == SQL_NEED_DATA) {
         return;
@@ -149,8 +153,7 @@ void ExecCatalogQuery(DRVSTMTDATA& statement, std::string_view text) {
 
 void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count) {
     if (count != nullptr) {
-        *count = static_cast<SQLSMALLINT>(
-            BNNumParamsS(statement.queue.get(), statement.client_statement));
+        *count = DescribedNumber(BNNumParamsS(statement.queue.get(), statement.client_statement));
     }
 }
 

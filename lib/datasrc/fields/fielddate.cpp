@@ -8,6 +8,7 @@
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
+#include "lib/dbc/value_calendar.h"
 
 namespace {
 
@@ -338,8 +339,13 @@ void GetNativeSubtypeData(DBCHANDLE /*hMsgQueue*/, const FIELDSETTINGS& s, const
     SetDate(value, year, month, day);
 }
 
+// A date or time the calendar or the clock does not have is never stored:
+// "22008", and the field keeps what it held.
 void PutDate(DBCHANDLE hMsgQueue, const FIELDSETTINGS& s, const COLUMNDATA& c,
              const DBCDATE& date) {
+    if (!ks::dbc::CheckDate(hMsgQueue, date)) {
+        return;
+    }
     const DSCOLUMN_S& column = *c.column;
     long y = date.year;
     long m = date.month;
@@ -417,6 +423,9 @@ void PutDate(DBCHANDLE hMsgQueue, const FIELDSETTINGS& s, const COLUMNDATA& c,
 
 void PutTime(DBCHANDLE hMsgQueue, const FIELDSETTINGS& s, const COLUMNDATA& c,
              const DBCTIME& time) {
+    if (!ks::dbc::CheckTime(hMsgQueue, time)) {
+        return;
+    }
     const DSCOLUMN_S& column = *c.column;
     char text[32];
     switch (column.nativetype) {
@@ -453,6 +462,9 @@ void PutTime(DBCHANDLE hMsgQueue, const FIELDSETTINGS& s, const COLUMNDATA& c,
 
 void PutTimestamp(DBCHANDLE hMsgQueue, const FIELDSETTINGS& s, const COLUMNDATA& c,
                   const DBCTIMESTAMP& stamp) {
+    if (!ks::dbc::CheckTimestamp(hMsgQueue, stamp)) {
+        return;
+    }
     const DSCOLUMN_S& column = *c.column;
     char text[48];
     switch (column.nativetype) {

@@ -9,6 +9,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
 #include "lib/dbc/value_access.h"
+#include "lib/dbc/value_calendar.h"
 #include "lib/sql/operators/valueop.h"
 
 namespace ks::sql::scalar {
@@ -107,19 +108,27 @@ void Call::SetDouble(double f) const {
     result_->data.f = f;
 }
 
+// A date or time the calendar or the clock does not have (read from text
+// or a data field) gives "22008" and leaves the result undefined.
 void Call::SetDate(const DBCDATE& d) const {
-    result_->type = DBC_VALUE_DATE;
-    result_->data.d = d;
+    if (ks::dbc::CheckDate(queue_, d)) {
+        result_->type = DBC_VALUE_DATE;
+        result_->data.d = d;
+    }
 }
 
 void Call::SetTime(const DBCTIME& t) const {
-    result_->type = DBC_VALUE_TIME;
-    result_->data.t = t;
+    if (ks::dbc::CheckTime(queue_, t)) {
+        result_->type = DBC_VALUE_TIME;
+        result_->data.t = t;
+    }
 }
 
 void Call::SetTimestamp(const DBCTIMESTAMP& ts) const {
-    result_->type = DBC_VALUE_TIMESTAMP;
-    result_->data.ts = ts;
+    if (ks::dbc::CheckTimestamp(queue_, ts)) {
+        result_->type = DBC_VALUE_TIMESTAMP;
+        result_->data.ts = ts;
+    }
 }
 
 void Call::SetView(std::string_view text) const {

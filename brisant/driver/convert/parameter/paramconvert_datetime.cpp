@@ -33,17 +33,11 @@ bool IsTimestampCType(SQLSMALLINT c_type) {
 }
 
 bool ValidDate(const DBCTIMESTAMP& ts) {
-    if (ts.month < 1 || ts.month > 12 || ts.day < 1 || ts.day > 31) {
-        return false;
-    }
-    const auto civil =
-        ks::calendar::CivilFromDays(ks::calendar::DaysFromCivil(ts.year, ts.month, ts.day));
-    return civil.month == ts.month && civil.day == ts.day;
+    return ks::calendar::IsCalendarDate(ts.year, ts.month, ts.day);
 }
 
-// Leap seconds allowed.
 bool ValidTime(const DBCTIMESTAMP& ts) {
-    return ts.hour < 24 && ts.minute < 60 && ts.second < 62 && ts.fraction < 1000000000u;
+    return ks::calendar::IsClockTime(ts.hour, ts.minute, ts.second) && ts.fraction < 1000000000u;
 }
 
 // The text of a date, time or timestamp literal: after leading blanks, an

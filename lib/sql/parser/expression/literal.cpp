@@ -7,6 +7,8 @@
 #include <string>
 
 #include "lib/dbc/convert.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value_calendar.h"
 #include "lib/sql/parser/parser.h"
 
 namespace ks::sql::parser {
@@ -205,6 +207,10 @@ DBCVALUE* Parser::DateTimeValue(int value_type, const Token& token) {
         default:
             DBCCharToTimestampS(queue_, &value->data.ts, token.text, token.length);
             break;
+    }
+    // A literal the calendar or the clock does not have is no value.
+    if (DBCGetMsgCodeS(queue_) >= 0) {
+        ks::dbc::CheckDateTime(queue_, *value);
     }
     return value;
 }

@@ -1,0 +1,298 @@
+// Hostile statements through the driver as built, over a catalog of
+// temporary files: deep nesting, huge literals, names and IN lists, as many
+// parameter markers and result columns as a descriptor counts and more,
+// REPEAT of 2^31, NUL bytes, arithmetic and dates beyond their types. Each
+// must end within its time limit with the right answer or a clear error; one
+// that does not end stops the program at once as a failure.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/base/tempfile.h"
+#include "tests/driver/driver_library.h"
+#include "tests/support/sanitizers.h"
+
+namespace {
+
+using ks::test::driver::DriverEntries;
+
+// Long enough for the slowest case under the slowest sanitizer, far below
+// what a hang takes.
+constexpr auto kTimeLimit = std::chrono::seconds(ks::test::kThreadSanitizer ? 120 : 20);
+
+// Runs `body` on a thread of its own; when it has not ended in time, the
+// program ends as failed, naming the case (a hung statement cannot be taken
+// back from its thread).
+template <typename Result, typename Body>
+Result WithinTimeLimit(const std::string& name, Body body) {
+    std::packaged_task<Result()> task(body);
+    std::future<Result> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (done.wait_for(kTimeLimit) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: \"%s\" did not end within %lld s\n", name.c_str(),
+                     static_cast<long long>(kTimeLimit.count()));
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    worker.join();
+    return done.get();
+}
+
+// What a statement gave: the states of its diagnostics and the first text,
+// and its answer: the first column of every row ("1,2,3"), or for a prepare
+// the numbers of parameters and result columns ("2 params, 1 columns").
+struct Outcome {
+    std::string states;
+    std::string text;
+    std::string answer;
+};
+
+std::string Repeated(const std::string& piece, int count, const std::string& separator = "") {
+    std::string text;
+    text.reserve((piece.size() + separator.size()) * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        text += (i > 0 ? separator : "") + piece;
+    }
+    return text;
+}
+
+std::string Numbers(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += (i > 1 ? "," : "") + std::to_string(i);
+    }
+    return text;
+}
+
+class HostileStatements : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ks::test::driver::DriverLibrary().loaded())
+            << ks::test::driver::DriverLibrary().error();
+        odbc_ = new DriverEntries;
+        ASSERT_TRUE(odbc_->complete());
+        catalog_ = new ks::os::ScopedTempDirectory("kshostile");
+        ASSERT_EQ(odbc_->alloc(SQL_HANDLE_ENV, nullptr, &env_), SQL_SUCCESS);
+        ASSERT_EQ(odbc_->alloc(SQL_HANDLE_DBC, env_, &dbc_), SQL_SUCCESS);
+        std::string connect = "DBQ=" + catalog_->path() + ";FileType=Temp;Layout=Version5";
+        ASSERT_TRUE(SQL_SUCCEEDED(odbc_->connect(dbc_, nullptr, Chars(connect), SQL_NTS, nullptr, 0,
+                                                 nullptr, SQL_DRIVER_NOPROMPT)))
+            << States(SQL_HANDLE_DBC, dbc_).states << " " << States(SQL_HANDLE_DBC, dbc_).text;
+        for (const char* setup :
+             {"CREATE TABLE HOSTILE (ID INTEGER PRIMARY KEY, D DATE)",
+              "INSERT INTO HOSTILE (ID, D) VALUES (1, {d '2024-02-29'})",
+              "INSERT INTO HOSTILE (ID) VALUES (2)", "INSERT INTO HOSTILE (ID) VALUES (3)"}) {
+            const Outcome outcome = Run(setup, Mode::kExecute);
+            ASSERT_EQ(outcome.states, "") << setup << ": " << outcome.text;
+        }
+    }
+    static void TearDownTestSuite() {
+        if (odbc_ != nullptr && dbc_ != nullptr) {
+            odbc_->disconnect(dbc_);
+            odbc_->free(SQL_HANDLE_DBC, dbc_);
+            odbc_->free(SQL_HANDLE_ENV, env_);
+        }
+        delete catalog_;
+        delete odbc_;
+        dbc_ = env_ = nullptr;
+        catalog_ = nullptr;
+        odbc_ = nullptr;
+    }
+
+    enum class Mode { kPrepare, kExecute };
+
+    static SQLCHAR* Chars(const std::string& text) {
+        return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.data()));
+    }
+
+    static Outcome States(SQLSMALLINT type, SQLHANDLE handle) {
+        Outcome outcome;
+        for (SQLSMALLINT record = 1;; ++record) {
+            SQLCHAR state[6] = {};
+            SQLCHAR text[1024] = {};
+            if (odbc_->diag(type, handle, record, state, nullptr, text, sizeof text, nullptr) !=
+                SQL_SUCCESS) {
+                return outcome;
+            }
+            outcome.states +=
+                (outcome.states.empty() ? "" : " ") + std::string(reinterpret_cast<char*>(state));
+            if (outcome.text.empty()) {
+                outcome.text = reinterpret_cast<char*>(text);
+            }
+        }
+    }
+
+    // Prepares or executes `sql` (given with its length, NULs and all) on a
+    // new statement, with `bind` binding its parameters first.
+    template <typename Bind>
+    static Outcome Run(const std::string& sql, Mode mode, Bind bind) {
+        SQLHSTMT stmt = nullptr;
+        if (odbc_->alloc(SQL_HANDLE_STMT, dbc_, &stmt) != SQL_SUCCESS) {
+            return {"alloc", "", ""};
+        }
+        bind(stmt);
+        const auto length = static_cast<SQLINTEGER>(sql.size());
+        const SQLRETURN rc = mode == Mode::kPrepare ? odbc_->prepare(stmt, Chars(sql), length)
+                                                    : odbc_->exec_direct(stmt, Chars(sql), length);
+        Outcome outcome = States(SQL_HANDLE_STMT, stmt);
+        if (SQL_SUCCEEDED(rc)) {
+            outcome.answer = mode == Mode::kPrepare ? Described(stmt) : Answer(stmt, outcome);
+        }
+        odbc_->free(SQL_HANDLE_STMT, stmt);
+        return outcome;
+    }
+    static Outcome Run(const std::string& sql, Mode mode) {
+        return Run(sql, mode, [](SQLHSTMT) {});
+    }
+
+    static std::string Described(SQLHSTMT stmt) {
+        SQLSMALLINT params = -1;
+        SQLSMALLINT columns = -1;
+        odbc_->num_params(stmt, &params);
+        odbc_->num_result_cols(stmt, &columns);
+        return std::to_string(params) + " params, " + std::to_string(columns) + " columns";
+    }
+
+    static std::string Answer(SQLHSTMT stmt, Outcome& outcome) {
+        SQLSMALLINT columns = 0;
+        odbc_->num_result_cols(stmt, &columns);
+        if (columns == 0) {
+            return "";
+        }
+        std::string answer;
+        SQLRETURN rc = SQL_SUCCESS;
+        while (SQL_SUCCEEDED(rc = odbc_->fetch(stmt))) {
+            char value[64] = {};
+            SQLLEN indicator = 0;
+            odbc_->get_data(stmt, 1, SQL_C_CHAR, value, sizeof value, &indicator);
+            answer += (answer.empty() ? "" : ",") +
+                      (indicator == SQL_NULL_DATA ? std::string("NULL") : std::string(value));
+        }
+        if (rc != SQL_NO_DATA) {
+            outcome = States(SQL_HANDLE_STMT, stmt);
+        }
+        return answer;
+    }
+
+    static DriverEntries* odbc_;
+    static ks::os::ScopedTempDirectory* catalog_;
+    static SQLHENV env_;
+    static SQLHDBC dbc_;
+};
+
+DriverEntries* HostileStatements::odbc_ = nullptr;
+ks::os::ScopedTempDirectory* HostileStatements::catalog_ = nullptr;
+SQLHENV HostileStatements::env_ = nullptr;
+SQLHDBC HostileStatements::dbc_ = nullptr;
+
+struct HostileCase {
+    const char* name;
+    std::string sql;
+    bool prepare_only;
+    const char* state;   // the first state; empty: it succeeds
+    std::string answer;  // checked when it succeeds
+};
+
+TEST_F(HostileStatements, EachEndsInTimeWithItsAnswerOrAClearError) {
+    const std::string nul(1, '\0');
+    const std::string markers = Repeated("?", 32767, ",");
+    const HostileCase cases[] = {
+        {"nesting of 100 parentheses",
+         "SELECT ID FROM HOSTILE WHERE " + Repeated("(", 100) + "ID = 1" + Repeated(")", 100),
+         false, "", "1"},
+        {"nesting of 10,000 parentheses",
+         "SELECT ID FROM HOSTILE WHERE " + Repeated("(", 10000) + "ID = 1" + Repeated(")", 10000),
+         false, "42000", ""},
+        {"nesting of 10,000 NOTs",
+         "SELECT ID FROM HOSTILE WHERE " + Repeated("NOT (", 10000) + "ID = 1" +
+             Repeated(")", 10000),
+         false, "42000", ""},
+        {"a literal of 1,000,000 characters",
+         "SELECT ID FROM HOSTILE WHERE 'x' = '" + std::string(1000000, 'x') + "'", false, "HY000",
+         ""},
+        {"a name of 100,000 characters", "SELECT " + std::string(100000, 'N') + " FROM HOSTILE",
+         false, "HY000", ""},
+        {"an IN list of 100,000 values",
+         "SELECT ID FROM HOSTILE WHERE ID IN (" + Numbers(100000) + ")", false, "", "1,2,3"},
+        {"32,767 parameter markers", "SELECT ID FROM HOSTILE WHERE ID IN (" + markers + ")", true,
+         "", "32767 params, 1 columns"},
+        {"70,000 parameter markers",
+         "SELECT ID FROM HOSTILE WHERE ID IN (" + Repeated("?", 70000, ",") + ")", true, "54000",
+         ""},
+        {"32,767 result columns", "SELECT " + Repeated("ID", 32767, ",") + " FROM HOSTILE", true,
+         "", "0 params, 32767 columns"},
+        {"2,000 result columns",
+         "SELECT " + Repeated("ID", 2000, ",") + " FROM HOSTILE WHERE ID = 2", false, "", "2"},
+        {"70,000 result columns", "SELECT " + Repeated("ID", 70000, ",") + " FROM HOSTILE", true,
+         "54000", ""},
+        {"REPEAT of 2^31 - 1", "SELECT REPEAT('x', 2147483647) FROM HOSTILE WHERE ID = 1", false,
+         "HY000", ""},
+        {"REPEAT of 2^31", "SELECT REPEAT('x', 2147483648) FROM HOSTILE WHERE ID = 1", false,
+         "HY000", ""},
+        {"a NUL inside a delimited name", "SELECT ID FROM \"HOSTILE" + nul + "ZZZ\"", false,
+         "42000", ""},
+        {"a NUL inside a literal", "SELECT ID FROM HOSTILE WHERE 'x" + nul + "y' = 'x'", false,
+         "42000", ""},
+        {"a NUL after the statement", "SELECT ID FROM HOSTILE" + nul + " WHERE ID = 9", false,
+         "42000", ""},
+        {"integer addition beyond 32 bits", "SELECT ID + 2147483646 FROM HOSTILE", false, "22003",
+         ""},
+        {"integer multiplication beyond 32 bits", "SELECT ID * 65536 * 65536 FROM HOSTILE", false,
+         "22003", ""},
+        {"a double beyond the largest", "SELECT ID * 1e308 * 10 FROM HOSTILE", false, "22003", ""},
+        {"an impossible date", "SELECT ID FROM HOSTILE WHERE D = {d '2023-02-29'}", false, "22008",
+         ""},
+        {"an impossible time", "SELECT ID FROM HOSTILE WHERE {t '24:00:00'} IS NULL", false,
+         "22008", ""},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = WithinTimeLimit<Outcome>(
+            c.name, [&] { return Run(c.sql, c.prepare_only ? Mode::kPrepare : Mode::kExecute); });
+        if (*c.state == '\0') {
+            EXPECT_EQ(outcome.states, "") << outcome.text;
+            EXPECT_EQ(outcome.answer, c.answer);
+        } else {
+            EXPECT_EQ(outcome.states.substr(0, 5), c.state) << outcome.text;
+            EXPECT_FALSE(outcome.text.empty());
+        }
+    }
+}
+
+// A date bound as text reaches no row, whether the driver or the engine
+// reads it; one that exists is stored as given.
+TEST_F(HostileStatements, ADateBoundAsTextIsStoredOnlyWhenItExists) {
+    const struct {
+        const char* text;
+        SQLSMALLINT sql_type;
+        const char* state;
+    } cases[] = {
+        {"2023-02-30", SQL_CHAR, "22008"},    {"2023-02-30", SQL_TYPE_DATE, "22008"},
+        {"2023-13-01", SQL_VARCHAR, "22008"}, {"1900-02-29", SQL_TYPE_DATE, "22008"},
+        {"2024-02-29", SQL_CHAR, ""},         {"2000-02-29", SQL_TYPE_DATE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " as " << c.sql_type);
+        std::string text = c.text;
+        SQLLEN length = SQL_NTS;
+        const Outcome inserted = WithinTimeLimit<Outcome>(c.text, [&] {
+            return Run("INSERT INTO HOSTILE (ID, D) VALUES (10, ?)", Mode::kExecute,
+                       [&](SQLHSTMT stmt) {
+                           odbc_->bind_parameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, c.sql_type,
+                                                 10, 0, text.data(), 0, &length);
+                       });
+        });
+        EXPECT_EQ(inserted.states, c.state) << inserted.text;
+        const Outcome stored = Run("SELECT D FROM HOSTILE WHERE ID = 10", Mode::kExecute);
+        EXPECT_EQ(stored.answer, *c.state == '\0' ? c.text : "");
+        EXPECT_EQ(Run("DELETE FROM HOSTILE WHERE ID = 10", Mode::kExecute).states, "");
+    }
+}
+
+}  // namespace
