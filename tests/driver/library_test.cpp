@@ -7,20 +7,12 @@
 
 #include "lib/base/dynlib.h"
 #include "lib/odbc/odbcapi.h"
+#include "tests/driver/builtdriver.h"
 #include "tests/driver/driver_fixture.h"
 
 namespace {
 
-// Loaded once and kept, as driver managers keep drivers: the foundation's
-// heaps keep a table of their areas for the life of the process, which an
-// unloaded library would leave behind.
-ks::os::DynamicLibrary& DriverLibrary() {
-    static auto* library = new ks::os::DynamicLibrary;
-    if (!library->loaded()) {
-        library->Load(KS_DRIVER_LIBRARY);
-    }
-    return *library;
-}
+using ks::test::driver::DriverLibrary;
 
 class DriverLibraryTest : public ::testing::Test {
   protected:
