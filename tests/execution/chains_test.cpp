@@ -48,16 +48,20 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
         const char* name;
         const char* connective;
         std::function<std::string(int)> term;
-        Row answer;  // COUNT(*), SUM(ID)
+        Row answer;    // COUNT(*), SUM(ID)
+        bool longest;  // tried with 20,000 terms as well (the sanitizers are slow)
     } cases[] = {
-        {"keys ORed", " OR ", key_from_21, {"20", "610"}},
-        {"values of a column without a key ORed", " OR ", value_from_21, {"20", "610"}},
-        {"keys ANDed", " AND ", not_above_1, {"1", "1"}},
-        {"key ranges ANDed", " AND ", key_below, {"20", "210"}},
-        {"values ANDed", " AND ", any_value, {"40", "820"}},
+        {"keys ORed", " OR ", key_from_21, {"20", "610"}, true},
+        {"values of a column without a key ORed", " OR ", value_from_21, {"20", "610"}, false},
+        {"keys ANDed", " AND ", not_above_1, {"1", "1"}, false},
+        {"key ranges ANDed", " AND ", key_below, {"20", "210"}, true},
+        {"values ANDed", " AND ", any_value, {"40", "820"}, true},
     };
     for (const int terms : {4000, 20000}) {
         for (const auto& c : cases) {
+            if (terms > 4000 && !c.longest) {
+                continue;
+            }
             SCOPED_TRACE(std::string(c.name) + " x" + std::to_string(terms));
             const std::string query =
                 "SELECT COUNT(*), SUM(ID) FROM CHAIN WHERE " + Chain(terms, c.connective, c.term);

@@ -10,13 +10,15 @@ namespace ks::driver {
 
 namespace {
 
+bool ForOdbc2(const DRVSTMTDATA& statement) {
+    return statement.connection->environment->odbc_version == SQL_OV_ODBC2;
+}
+
 // Nothing runs on the statement: what ODBC asks of a cancel then.
 void CancelIdle(DRVSTMTDATA& statement) {
     if (AwaitsData(statement)) {
         EndDataAtExecution(statement);
-        return;
-    }
-    if (statement.connection->environment->odbc_version == SQL_OV_ODBC2) {
+    } else if (ForOdbc2(statement)) {
         DriverCloseStatement(statement);
     }
 }
@@ -47,6 +49,9 @@ SQLRETURN Cancel(SQLHANDLE handle) {
     }
     if (statement->dropped) {
         return SQL_INVALID_HANDLE;
+    }
+    if (!AwaitsData(*statement) && !ForOdbc2(*statement)) {
+        return SQL_SUCCESS;  // no effect at all: the last call's diagnostics stay
     }
     return RunFramedRecord(statement, CancelIdle);
 }
