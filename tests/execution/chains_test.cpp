@@ -55,7 +55,7 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
         {"values of a column without a key ORed", " OR ", value_from_21, {"20", "610"}, false},
         {"keys ANDed", " AND ", not_above_1, {"1", "1"}, false},
         {"key ranges ANDed", " AND ", key_below, {"20", "210"}, true},
-        {"values ANDed", " AND ", any_value, {"40", "820"}, true},
+        {"values ANDed", " AND ", any_value, {"40", "820"}, false},
     };
     for (const int terms : {4000, 20000}) {
         for (const auto& c : cases) {
