@@ -1,6 +1,8 @@
-// Access planning times: select5's largest join and a condition of 8 ANDed
-// OR pairs on a key, compiled once and planned (join order and key plans)
-// repeatedly; beside SQLite preparing the same statement, which plans it too.
+// Access planning times: select5's largest join, a condition of 8 ANDed
+// OR pairs on a key, and chains of 4,000 and 20,000 OR and AND terms (and
+// the same keys as an IN list), compiled and planned (join order and key
+// plans) repeatedly; beside SQLite preparing the same statement, which
+// plans it too.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -43,9 +45,9 @@ struct Figures {
 
 // The best of `kRounds` compilations and plannings, and of SQLite's prepares.
 bool Measure(DBCHANDLE queue, ks::test::SqlTables& catalog, sqlite3* db, const std::string& sql,
-             Figures& figures) {
+             Figures& figures, int rounds = kRounds) {
     std::string text = sql;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         KSHEAP heap = ks_hpcreate(4096);
         KSHANDLE stream = ks_ststring_s(heap, text.data(), text.size());
         auto start = Clock::now();
@@ -79,8 +81,8 @@ bool Measure(DBCHANDLE queue, ks::test::SqlTables& catalog, sqlite3* db, const s
         sqlite3_stmt* prepared = nullptr;
         const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
         sqlite3_finalize(prepared);
-        figures.peer = std::min(figures.peer, Since(start));
-        if (!planned || rc != SQLITE_OK) {
+        figures.peer = rc == SQLITE_OK ? std::min(figures.peer, Since(start)) : -1;
+        if (!planned) {
             return false;
         }
     }
@@ -88,16 +90,70 @@ bool Measure(DBCHANDLE queue, ks::test::SqlTables& catalog, sqlite3* db, const s
 }
 
 void Print(const char* what, const Figures& f) {
-    std::printf(
-        "%s (%d tables, %d alternatives of the first): plan %.3f ms, compile %.3f ms; sqlite "
-        "prepare %.3f ms\n",
-        what, f.tables, f.alternatives, f.plan * 1e3, f.compile * 1e3, f.peer * 1e3);
+    std::printf("%s (%d tables, %d alternatives of the first): plan %.3f ms, compile %.3f ms; ",
+                what, f.tables, f.alternatives, f.plan * 1e3, f.compile * 1e3);
+    if (f.peer < 0) {
+        std::printf("sqlite refuses it\n");
+    } else {
+        std::printf("sqlite prepare %.3f ms\n", f.peer * 1e3);
+    }
+}
+
+// `terms` terms made by `term` from 1 on, joined by `connective`.
+template <typename Term>
+std::string Chain(int terms, const char* connective, Term term) {
+    std::string chain;
+    for (int n = 1; n <= terms; ++n) {
+        chain += (n > 1 ? connective : "") + term(n);
+    }
+    return chain;
+}
+
+// Long chains of OR and AND on one table with a key: they cost in proportion
+// to their length, as the IN list of the same keys does.
+void Chains(DBCHANDLE queue) {
+    const std::string create = "CREATE TABLE c (id INTEGER PRIMARY KEY, v INTEGER)";
+    ks::test::SqlTables catalog;
+    catalog.Table(create);
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+    for (const int terms : {4000, 20000}) {
+        const struct {
+            const char* name;
+            std::string where;
+        } shapes[] = {
+            {"id = n ORed",
+             Chain(terms, " OR ", [](int n) { return "id = " + std::to_string(n); })},
+            {"the same as an IN list",
+             "id IN (" + Chain(terms, ", ", [](int n) { return std::to_string(n); }) + ")"},
+            {"id < n ANDed",
+             Chain(terms, " AND ", [](int n) { return "id < " + std::to_string(n); })},
+            {"v > n ANDed",
+             Chain(terms, " AND ", [](int n) { return "v > " + std::to_string(-n); })},
+        };
+        for (const auto& shape : shapes) {
+            Figures figures;
+            const std::string what = std::to_string(terms) + " terms, " + shape.name;
+            if (Measure(queue, catalog, db, "SELECT v FROM c WHERE " + shape.where, figures, 3)) {
+                Print(what.c_str(), figures);
+            } else {
+                std::printf("%s: refused\n", what.c_str());
+            }
+        }
+    }
+    sqlite3_close(db);
 }
 
 }  // namespace
 
 int main() {
     ks::test::UseSqlEngine();
+    {
+        DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+        Chains(queue);
+        DBCDestroyMsgQueueS(queue);
+    }
     const auto folder = ks::test::SqlTestdataFolder();
     if (folder.empty()) {
         std::printf("no outside SQL material (set KESTRUM_SQL_TESTDATA): nothing measured\n");

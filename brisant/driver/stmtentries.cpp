@@ -56,9 +56,8 @@ KS_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLINT O
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle) {
-    // Waits for a call running on the statement; it stops nothing.
-    return GuardEntry(SQL_ERROR,
-                      [&] { return RunFramed<DRVSTMTDATA>(StatementHandle, [](DRVSTMTDATA&) {}); });
+    // Never waits for a call running on the statement: it stops it.
+    return GuardEntry(SQL_ERROR, [&] { return ks::driver::Cancel(StatementHandle); });
 }
 
 KS_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT StatementHandle, SQLCHAR* StatementText,

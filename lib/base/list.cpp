@@ -15,7 +15,7 @@ KSLIST ks_lscreate(KSHEAP Heap) {
         }
         return nullptr;
     }
-    *list = {heap, Heap != nullptr ? 1 : 0, 0, nullptr, nullptr, nullptr};
+    *list = {heap, Heap != nullptr ? 1 : 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
     return list;
 }
 
@@ -47,8 +47,17 @@ PELEMENT FindElement(KSLIST list, const void* element) {
 
 PELEMENT FindNumber(KSLIST list, int number) {
     PELEMENT node = list->first;
-    for (int n = 1; node != nullptr && n < number; ++n) {
+    int n = 1;
+    if (list->numbered != nullptr && list->numbered_at <= number) {
+        node = list->numbered;
+        n = list->numbered_at;
+    }
+    for (; node != nullptr && n < number; ++n) {
         node = node->next;
+    }
+    if (node != nullptr && n == number) {
+        list->numbered = node;
+        list->numbered_at = n;
     }
     return node;
 }
@@ -130,10 +139,10 @@ int ks_lsinsert(KSLIST List, int Pos, void* pElement) {
     *node = {nullptr, nullptr, pElement};
     if (List->first == nullptr) {
         List->first = List->last = List->current = node;
+    } else if (Pos == KS_LS_TAIL) {
+        LinkAfter(List, node, List->last);  // the numbers before stay
     } else if (Pos == KS_LS_HEAD) {
         LinkBefore(List, node, List->first);
-    } else if (Pos == KS_LS_TAIL) {
-        LinkAfter(List, node, List->last);
     } else if (Pos == KS_LS_BEFORE && List->current != nullptr) {
         LinkBefore(List, node, List->current);
         List->current = node;
@@ -143,6 +152,9 @@ int ks_lsinsert(KSLIST List, int Pos, void* pElement) {
     } else {
         ks_hpfree(node);
         return 0;
+    }
+    if (Pos != KS_LS_TAIL) {
+        List->numbered = nullptr;  // the nodes after it moved one on
     }
     ++List->count;
     return -1;
@@ -156,6 +168,7 @@ int ks_lsdelete(KSLIST List) {
     (node->prev != nullptr ? node->prev->next : List->first) = node->next;
     (node->next != nullptr ? node->next->prev : List->last) = node->prev;
     List->current = node->next;
+    List->numbered = nullptr;
     ks_hpfree(node);
     --List->count;
     return -1;

@@ -22,6 +22,10 @@ struct tagLIST {
     PELEMENT first;
     PELEMENT last;
     PELEMENT current;  // null: no current node
+    // The node last found by its number, and that number, so that a walk by
+    // numbers takes one step a node; null when no number is known.
+    PELEMENT numbered;
+    int numbered_at;
 };
 using LIST = tagLIST;
 using PLIST = tagLIST*;

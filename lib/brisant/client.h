@@ -101,6 +101,11 @@ std::int32_t BNGetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement);
 BNRESULTROW_S* BNFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement);
 // Releases the statement whatever the queue holds.
 DBCRETURN BNFreeStatementHandleS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement);
+// Asks the execution or fetch running on the statement in another thread
+// to stop; it ends with "HY008". Takes no lock and registers nothing (the
+// queue may be null), so it may be called while another thread runs the
+// statement, but not while one frees it. A null statement does nothing.
+DBCRETURN BNCancelS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement);
 
 // Administration of tables and users.
 std::int32_t BNNumTableRowsS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation, BNTABLE_S* Table);

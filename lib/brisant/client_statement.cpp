@@ -145,3 +145,11 @@ DBCRETURN BNFreeStatementHandleS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
     return ks::brisant::Release<StatementRecord>(
         hMsgQueue, hStatement, [&](Statement& statement) { statement.Free(hMsgQueue); });
 }
+
+DBCRETURN BNCancelS(DBCHANDLE hMsgQueue, DBCHANDLE hStatement) {
+    auto* record = static_cast<StatementRecord*>(hStatement);
+    if (record != nullptr && record->statement != nullptr) {
+        record->statement->Cancel();
+    }
+    return hMsgQueue != nullptr ? DBCGetMsgCodeS(hMsgQueue) : DBCRETURN{DBC_SUCCESS};
+}

@@ -77,6 +77,9 @@ class Statement {
     virtual DBCRETURN SetCursorPosition(DBCHANDLE queue, std::int32_t position) = 0;
     virtual std::int32_t GetCursorPosition(DBCHANDLE queue) = 0;
     virtual BNRESULTROW_S* Fetch(DBCHANDLE queue) = 0;
+    // Called from any thread while another may run the statement: asks the
+    // running call to stop. Kinds that cannot stop one do nothing.
+    virtual void Cancel() {}
     // Ends the statement at the data source; the destructor frees the rest.
     virtual DBCRETURN Free(DBCHANDLE queue) = 0;
 };

@@ -1,6 +1,7 @@
 // Statement execution: execution units, their results and their end.
 #include "lib/sql/sqlexecute.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/base/list.h"
 #include "lib/base/localdate.h"
+#include "lib/base/stopsignal.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
@@ -97,6 +99,15 @@ bool ResolveReferences(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
     return DBCGetMsgCodeS(queue) >= 0;
 }
 
+// The statement's "Timeout" in seconds: 0 (none) unless a positive number.
+long long TimeoutSeconds(const SQLSTATEMENT_S& statement) {
+    if (statement.timeout == nullptr) {
+        return 0;
+    }
+    const long long seconds = std::strtoll(statement.timeout, nullptr, 10);
+    return seconds > 0 ? seconds : 0;
+}
+
 // A new unit on its own heap with its run unit and lists; null on failure.
 SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
                           SQLSTATEMENT_S* statement) {
@@ -117,6 +128,10 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
     unit->session_context = session;
     unit->statement_context = statement;
     unit->hrununit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
+    if (unit->hrununit != nullptr && statement->stop != nullptr) {
+        statement->stop->Start(TimeoutSeconds(*statement));
+        unit->hrununit->stop = statement->stop;
+    }
     unit->result_list = DBCCreateListS(queue, heap);
     DBCNowS(&unit->execution_time);
     unit->table_handle_list = DBCCreateListS(queue, heap);

@@ -431,12 +431,25 @@ int IsamFile::Deliver(const Entry& entry, char* record, int mode, RecordResult& 
     started_ = false;
     has_current_ = true;
     result.recnum = entry.second;
-    if (lock && !LockRecord(entry.second)) {
-        return kLocked;
+    if (lock) {
+        const bool held = locks_.count(entry.second) != 0;
+        if (!LockRecord(entry.second)) {
+            return kLocked;
+        }
+        // The one who held the lock until now may have changed the record
+        // since this read looked at the file: with the lock, look again.
+        if (!held) {
+            if (int error = Sync(); error != 0) {
+                return error;
+            }
+        }
     }
-    const std::string& data = *Record(entry.second);
-    std::copy(data.begin(), data.end(), record);
-    result.reclen = static_cast<int>(data.size());
+    const std::string* data = Record(entry.second);
+    if (data == nullptr) {
+        return kNoRecord;  // deleted by the one who held the lock
+    }
+    std::copy(data->begin(), data->end(), record);
+    result.reclen = static_cast<int>(data->size());
     return 0;
 }
 

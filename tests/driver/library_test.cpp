@@ -7,6 +7,7 @@
 
 #include "lib/base/dynlib.h"
 #include "lib/odbc/odbcapi.h"
+#include "tests/driver/builtdriver.h"
 #include "tests/driver/driver_fixture.h"
 #include "tests/driver/driver_library.h"
 

@@ -87,6 +87,55 @@ TEST(List, PositionCodes) {
     }
 }
 
+// Every node by its number, from the first on.
+std::string ByNumbers(KSLIST list) {
+    std::string read;
+    for (int n = 1; n <= ks_lscount(list); ++n) {
+        read += Name(ks_lssetpos(list, KS_LS_NUMBER, &n));
+    }
+    return read;
+}
+
+// Reading by numbers stays right whatever changed the list between two
+// walks (the walk remembers where it was).
+TEST(List, NumbersFollowEveryChange) {
+    const struct {
+        const char* change;
+        void (*apply)(KSLIST);
+        const char* after;
+    } cases[] = {
+        {"append", [](KSLIST l) { ks_lsinsert(l, KS_LS_TAIL, Letter('E')); }, "ABCDE"},
+        {"insert at the head", [](KSLIST l) { ks_lsinsert(l, KS_LS_HEAD, Letter('Z')); }, "ZABCD"},
+        {"insert before the third",
+         [](KSLIST l) {
+             int third = 3;
+             ks_lssetpos(l, KS_LS_NUMBER, &third);
+             ks_lsinsert(l, KS_LS_BEFORE, Letter('Y'));
+         },
+         "ABYCD"},
+        {"delete the second",
+         [](KSLIST l) {
+             int second = 2;
+             ks_lssetpos(l, KS_LS_NUMBER, &second);
+             ks_lsdelete(l);
+         },
+         "ACD"},
+    };
+    for (const auto& c : cases) {
+        KSLIST list = MakeList("ABCD");
+        EXPECT_EQ(ByNumbers(list), "ABCD");
+        int last = 4;
+        ks_lssetpos(list, KS_LS_NUMBER, &last);  // the walk stands at the end
+        c.apply(list);
+        EXPECT_EQ(ByNumbers(list), c.after) << c.change;
+        int beyond = ks_lscount(list) + 1;
+        EXPECT_EQ(ks_lssetpos(list, KS_LS_NUMBER, &beyond), nullptr) << c.change;
+        int zero = 0;
+        EXPECT_EQ(Name(ks_lssetpos(list, KS_LS_NUMBER, &zero)), c.after[0]) << c.change;
+        ks_lsdestroy(list);
+    }
+}
+
 TEST(List, InsertCodes) {
     struct Case {
         std::string before;

@@ -106,10 +106,7 @@ void DriverFreeStatement(DRVSTMTDATA* statement) {
         std::lock_guard lock(statement->connection->statements_mutex);
         Unlink(statement->connection->statements, statement);
     }
-    if (statement->client_statement != nullptr) {
-        BNFreeStatementHandleS(statement->queue.get(), statement->client_statement);
-        statement->client_statement = nullptr;
-    }
+    ReplaceClientStatement(*statement, nullptr);
     // No descriptor leads to the statement any more, nor unixODBC to its own.
     DetachStatementFromDescriptor(statement->apd, statement);
     DetachStatementFromDescriptor(statement->ard, statement);

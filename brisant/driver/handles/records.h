@@ -121,6 +121,9 @@ struct DRVSTMTDATA {
     SQLULEN use_bookmarks = SQL_UB_OFF;
 
     DBCHANDLE client_statement = nullptr;  // the data-access client's, once prepared
+    // Held while `client_statement` changes and while SQLCancel from another
+    // thread reaches it, so that a cancel never finds it half freed.
+    std::mutex client_mutex;
     std::string cursor_name;               // empty: none
 
     // The execution in progress: the parameter values of the current set

@@ -17,10 +17,7 @@ namespace {
 
 void FreeClientStatement(DRVSTMTDATA& statement) {
     ForgetFetchedRows(statement);
-    if (statement.client_statement != nullptr) {
-        BNFreeStatementHandleS(statement.queue.get(), statement.client_statement);
-        statement.client_statement = nullptr;
-    }
+    ReplaceClientStatement(statement, nullptr);
     // The descriptions went with it.
     ClearDescriptorRecords(*statement.ird);
 }
@@ -34,9 +31,10 @@ bool PrepareClientStatement(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTE
     if (!BuildStatementAttributes(statement, attributes)) {
         return false;
     }
-    statement.client_statement =
+    ReplaceClientStatement(
+        statement,
         BNPrepareS(queue, statement.connection->logon, reinterpret_cast<const KSTCHAR_T*>(text),
-                   static_cast<DBCLEN>(length < 0 ? DBC_NTS : length), attributes.c_str(), DBC_NTS);
+                   static_cast<DBCLEN>(length < 0 ? DBC_NTS : length), attributes.c_str(), DBC_NTS));
     return statement.client_statement != nullptr && DBCGetMsgCodeS(queue) >= 0;
 }
 

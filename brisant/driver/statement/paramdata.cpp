@@ -33,6 +33,15 @@ bool AppendPiece(DBCHANDLE queue, std::string& bytes, std::string_view piece, SQ
 
 }  // namespace
 
+bool AwaitsData(const DRVSTMTDATA& statement) {
+    return Waiting(statement);
+}
+
+void EndDataAtExecution(DRVSTMTDATA& statement) {
+    statement.param_cursor = 0;
+    statement.first_param_data = false;
+}
+
 void ParamData(DRVSTMTDATA& statement, SQLPOINTER* token) {
     DBCHANDLE queue = statement.queue.get();
     if (!Waiting(statement)) {

@@ -21,6 +21,15 @@ void GetCursorName(DRVSTMTDATA& statement, SQLCHAR* buffer, SQLSMALLINT buffer_l
                    SQLSMALLINT* length);
 
 void FreeStmt(DRVSTMTDATA& statement, SQLUSMALLINT option);
+// SQLCancel: a call running on the statement in another thread is asked to
+// stop (it ends with "HY008"); on an idle statement a wait for data at
+// execution ends, an ODBC 2 application's cursor closes, and otherwise
+// nothing changes.
+SQLRETURN Cancel(SQLHANDLE handle);
+// Frees the data-access client's statement and puts `replacement` (or
+// none) in its place, so that a cancel from another thread sees one or the
+// other.
+void ReplaceClientStatement(DRVSTMTDATA& statement, DBCHANDLE replacement);
 void DriverCloseStatement(DRVSTMTDATA& statement);
 void DriverResetParams(DRVSTMTDATA& statement);
 
@@ -40,6 +49,10 @@ void ExecCatalogQuery(DRVSTMTDATA& statement, std::string_view text);
 void NumParams(DRVSTMTDATA& statement, SQLSMALLINT* count);
 void MoreResults(DRVSTMTDATA& statement);
 void ParamData(DRVSTMTDATA& statement, SQLPOINTER* token);
+// Whether a parameter waits for its data (SQLParamData, SQLPutData); ending
+// that wait leaves the statement as it was before the execution.
+bool AwaitsData(const DRVSTMTDATA& statement);
+void EndDataAtExecution(DRVSTMTDATA& statement);
 void PutData(DRVSTMTDATA& statement, SQLPOINTER data, SQLLEN length);
 
 // Converts the parameters from the parameter cursor on into the value

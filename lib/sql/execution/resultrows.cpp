@@ -8,12 +8,14 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/fetch/stopcheck.h"
 #include "lib/sql/execution/resultfile.h"
 
 namespace {
 
 using ks::sql::execution::GetRowImage;
 using ks::sql::execution::PutRowImage;
+using ks::sql::execution::RestartStop;
 
 RESULT_FILE* FileOf(const SQLRESULT_S* result) {
     return result->file;
@@ -128,6 +130,7 @@ DBCRETURN SQLFetchQueryRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S
 }
 
 DBCRETURN SQLFetchRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result) {
+    RestartStop(hRunUnit);
     ks::GuardVoidEntry([&] { FetchRow(hMsgQueue, hRunUnit, Result); },
                        ks::dbc::ReportTo(hMsgQueue));
     return DBCGetMsgCodeS(hMsgQueue);
@@ -135,6 +138,7 @@ DBCRETURN SQLFetchRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Res
 
 DBCRETURN SQLSetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result,
                                 long Position) {
+    RestartStop(hRunUnit);
     ks::GuardVoidEntry([&] { SetPosition(hMsgQueue, hRunUnit, Result, Position); },
                        ks::dbc::ReportTo(hMsgQueue));
     return DBCGetMsgCodeS(hMsgQueue);

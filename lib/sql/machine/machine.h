@@ -26,6 +26,9 @@
 #include "lib/base/heap.h"
 #include "lib/dbc/types.h"
 
+namespace ks {
+class StopSignal;
+}
 struct tagRUNUNIT;
 using RUNUNIT = tagRUNUNIT;
 using PRUNUNIT = tagRUNUNIT*;
@@ -107,6 +110,8 @@ struct tagRUNUNIT {
     DBCLEN stackptr = 0;   // cells on the stack; the top is at stackptr - 1
     const DBCEXECINTPTR* instrptr = nullptr;
     std::vector<const REFERENCE_DATA*> unresolvedlist;  // in name order
+    // Asked between rows whether the execution must end; none: never.
+    ks::StopSignal* stop = nullptr;
 };
 
 // Block size of a run unit's heap.

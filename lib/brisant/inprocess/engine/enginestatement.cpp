@@ -86,6 +86,10 @@ DBCRETURN EngineStatement::PutParams(DBCHANDLE queue, int count, PDBCVALUE* valu
     return DBCGetMsgCodeS(queue);
 }
 
+void EngineStatement::Cancel() {
+    SQLCancelStatementS(statement_);
+}
+
 DBCRETURN EngineStatement::Free(DBCHANDLE queue) {
     CloseResult(queue);
     if (statement_ != nullptr) {

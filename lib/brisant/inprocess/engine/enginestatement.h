@@ -42,6 +42,7 @@ class EngineStatement final : public Statement {
     DBCRETURN SetCursorPosition(DBCHANDLE queue, std::int32_t position) override;
     std::int32_t GetCursorPosition(DBCHANDLE queue) override;
     BNRESULTROW_S* Fetch(DBCHANDLE queue) override;
+    void Cancel() override;
     DBCRETURN Free(DBCHANDLE queue) override;
 
   private:

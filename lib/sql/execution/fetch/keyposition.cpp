@@ -13,15 +13,23 @@ DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
     return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
 }
 
-// The plan after `plan` in the table's list (the first for null).
+// The plan after `plan` in the table's list (the first for null). The
+// list's current node remembers the plan handed out last, so that reading
+// the plans in turn takes one step each, however many there are.
 DMKEYPLAN_S* PlanAfter(KSLIST list, const DMKEYPLAN_S* plan) {
-    auto* node = list != nullptr ? list->first : nullptr;
+    if (list == nullptr) {
+        return nullptr;
+    }
+    auto* node = list->first;
     if (plan != nullptr) {
+        node = list->current != nullptr && list->current->element == plan ? list->current
+                                                                             : list->first;
         while (node != nullptr && node->element != plan) {
             node = node->next;
         }
         node = node != nullptr ? node->next : nullptr;
     }
+    list->current = node;
     return node != nullptr ? static_cast<DMKEYPLAN_S*>(node->element) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/keyposition.h"
+#include "lib/sql/execution/fetch/stopcheck.h"
 #include "lib/sql/machine/filter.h"
 
 namespace {
@@ -191,6 +192,9 @@ class Fetcher {
     // descent here.
     void FetchBase(DMTABLE_S* node) {
         for (;;) {
+            if (ks::sql::execution::StopRequested(queue_, unit_)) {
+                return;
+            }
             const DBCRETURN code =
                 Count(node->table.base.accesslist) > 0
                     ? ks::sql::execution::FetchWithKey(queue_, unit_, node->table.base)
@@ -270,6 +274,9 @@ class Fetcher {
         DMOUTERJOINEDTABLE_S& outer = node->table.outer;
         DBCRETURN code;
         for (;;) {
+            if (ks::sql::execution::StopRequested(queue_, unit_)) {
+                break;
+            }
             code = Count(outer.base->accesslist) > 0
                        ? ks::sql::execution::FetchWithKey(queue_, unit_, *outer.base)
                        : ReadBase(*outer.base, node->accesskey, DS_POS_GREATER);

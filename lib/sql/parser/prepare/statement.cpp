@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "lib/base/entryguard.h"
+#include "lib/base/stopsignal.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/dbctable.h"
@@ -62,6 +65,10 @@ DBCRETURN SQLInitializeStatementContextS(DBCHANDLE hMsgQueue, KSHEAP Heap,
     Statement->paramtable = DBCCreateTableS(hMsgQueue, Heap, kParameterSlots);
     Statement->planlist = DBCCreateListS(hMsgQueue, Heap);
     Statement->params = 0;
+    if (void* stop = DBCAllocS(hMsgQueue, Heap, sizeof(ks::StopSignal)); stop != nullptr) {
+        static_assert(std::is_trivially_destructible_v<ks::StopSignal>, "freed with the heap");
+        Statement->stop = new (stop) ks::StopSignal;
+    }
     if (Planner().create_exec_object != nullptr) {
         Statement->hexecobj = Planner().create_exec_object(hMsgQueue, Heap);
     }
@@ -81,6 +88,12 @@ SQLSTATEMENT_S* SQLGetStatementContextS(DBCHANDLE hMsgQueue) {
     }
     SQLInitializeStatementContextS(hMsgQueue, heap, statement);
     return statement;
+}
+
+void SQLCancelStatementS(SQLSTATEMENT_S* Statement) {
+    if (Statement != nullptr && Statement->stop != nullptr) {
+        Statement->stop->Cancel();
+    }
 }
 
 DBCRETURN SQLDestroyStatementS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement) {

@@ -18,6 +18,9 @@
 #include "lib/dbc/types.h"
 #include "lib/sql/parser/sqlparse.h"
 
+namespace ks {
+class StopSignal;
+}
 struct SQL_ACCESS_PLAN_S;
 struct SQLRESCOLDESC_S;
 struct SQL_BASE_TABLE_S;
@@ -43,6 +46,9 @@ struct SQLSTATEMENT_S {
     KSTABLE paramtable;  // SQLPARAM* by number from 1
     KSLIST planlist;     // SQL_ACCESS_PLAN_S*, one per statement, in text order
     DBCHANDLE hexecobj;  // compiled code of the statement's expressions
+    // Stops its executions and fetches: a cancel from any thread, the
+    // "Timeout" from each start (in the statement's heap).
+    ks::StopSignal* stop;
 };
 
 // What the layers above supply. Any member may be null.
@@ -80,6 +86,11 @@ DBCRETURN SQLSetStatementAttrsS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement,
 // queue, when any error is there afterwards (also one the caller left).
 SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSHANDLE Stream,
                                     const KSTCHAR_T* Attributes, DBCLEN cAttributes);
+
+// Asks the execution or fetch running on the statement to stop: it ends
+// with "HY008" at its next row. Any thread may call it while another runs
+// the statement, but not while one frees it; null does nothing.
+void SQLCancelStatementS(SQLSTATEMENT_S* Statement);
 
 // Frees the statement and everything it holds; null does nothing.
 DBCRETURN SQLDestroyStatementS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement);

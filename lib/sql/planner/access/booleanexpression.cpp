@@ -38,14 +38,17 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
                                                                                  : kUnrestricted;
         }
         case DM_BOOL_OR: {
-            KSLIST result = nullptr;
+            // Each term's alternatives join the one list of the chain: no
+            // list is copied, so a long chain costs in proportion to its
+            // length.
+            KSLIST result = c.List();
             for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                 const bool chain = term->type == DM_BOOL_OR;
                 KSLIST part = nullptr;
                 if (BooleanExpression(chain ? term->data.or_.left : term, &part) != kSearchList) {
                     return kUnrestricted;
                 }
-                result = result == nullptr ? part : SearchListOr(c, result, part);
+                MoveAlternatives(c, result, part);
                 term = chain ? term->data.or_.right : nullptr;
             }
             *list = result;

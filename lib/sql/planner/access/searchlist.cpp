@@ -30,6 +30,11 @@ KSLIST SearchListOr(const Compile& c, KSLIST left, KSLIST right) {
     return result;
 }
 
+void MoveAlternatives(const Compile& c, KSLIST target, KSLIST source) {
+    compiler::ForEach<std::remove_pointer_t<KSLIST>>(
+        source, [&](KSLIST alternative) { c.Append(target, alternative); });
+}
+
 KSLIST SearchListAnd(const Compile& c, KSLIST left, KSLIST right) {
     if (ks_lscount(left) == 0) {
         return right;
