@@ -171,7 +171,7 @@ TEST(SltConstructs, EveryConstructHasItsEntry) {
         EXPECT_FALSE(list[i].name.empty());
         EXPECT_FALSE(list[i].reason.empty());
     }
-    EXPECT_EQ(&DifferenceOf(Construct::kIntegerAverage), &list.back());
+    EXPECT_EQ(&DifferenceOf(Construct::kNumericNullStored), &list.back());
 }
 
 }  // namespace

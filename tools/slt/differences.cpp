@@ -63,10 +63,18 @@ const std::vector<Difference>& Differences() {
         {Construct::kDivisionByZero, "division by zero",
          "dividing by zero stops the statement with 22012 instead of giving NULL", true, "22012",
          ""},
+        {Construct::kViewNeverCreated, "query on a view",
+         "the statement reads a view the script defines; there are no views, so it was never "
+         "created",
+         true, "", ""},
         {Construct::kSymmetricBetween, "symmetric BETWEEN",
          "x BETWEEN a AND b is true also when b <= x <= a", false, "", ""},
         {Construct::kIntegerAverage, "integer AVG",
          "AVG has its argument's type: over integers it divides as integers", false, "", ""},
+        {Construct::kNumericNullStored, "numeric NULL stored",
+         "a numeric field holds no NULL: a NULL written into a numeric column reads back as 0 "
+         "(SQLite over the rows as stored gives the engine's answer)",
+         false, "", ""},
     };
     return list;
 }

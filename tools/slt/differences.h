@@ -33,9 +33,11 @@ enum class Construct {
     kIfExists,
     kViewOrTrigger,
     kDivisionByZero,
+    kViewNeverCreated,
     // run, with another result
     kSymmetricBetween,
     kIntegerAverage,
+    kNumericNullStored,
 };
 
 struct Difference {
