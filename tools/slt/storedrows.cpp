@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+
+#include "tools/slt/sqliterows.h"
 #endif
 
 namespace ks::slt {
@@ -146,30 +148,6 @@ bool CopyRows(sqlshell::Engine& engine, sqlite3* db, const std::string& table) {
     return true;
 }
 
-sqlshell::Cell CellOf(sqlite3_stmt* s, int column) {
-    sqlshell::Cell cell;
-    switch (sqlite3_column_type(s, column)) {
-        case SQLITE_INTEGER:
-            cell.kind = sqlshell::Cell::Kind::kInteger;
-            cell.integer = sqlite3_column_int64(s, column);
-            break;
-        case SQLITE_FLOAT:
-            cell.kind = sqlshell::Cell::Kind::kReal;
-            cell.real = sqlite3_column_double(s, column);
-            break;
-        case SQLITE_NULL:
-            break;
-        default: {
-            cell.kind = sqlshell::Cell::Kind::kText;
-            const auto* text = sqlite3_column_text(s, column);
-            cell.text.assign(text != nullptr ? reinterpret_cast<const char*>(text) : "",
-                             static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
-            break;
-        }
-    }
-    return cell;
-}
-
 }  // namespace
 
 bool StoredRowsJudgeAvailable() {
@@ -194,25 +172,11 @@ std::optional<sqlshell::Outcome> AnswerOverStoredRows(sqlshell::Engine& engine,
             return std::nullopt;
         }
     }
-    const Statement statement = Prepare(db.get(), query);
-    if (statement == nullptr) {
+    sqlshell::Outcome answer = RunOnSqlite(db.get(), query);
+    if (answer.error || !answer.has_rows) {
         return std::nullopt;
     }
-    sqlshell::Outcome outcome;
-    outcome.has_rows = true;
-    outcome.columns = sqlite3_column_count(statement.get());
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        sqlshell::Row row;
-        for (int i = 0; i < outcome.columns; ++i) {
-            row.push_back(CellOf(statement.get(), i));
-        }
-        outcome.rows.push_back(std::move(row));
-    }
-    if (step != SQLITE_DONE) {
-        return std::nullopt;
-    }
-    return outcome;
+    return answer;
 }
 
 #else
