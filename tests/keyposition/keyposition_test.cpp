@@ -302,6 +302,28 @@ TEST_P(KeyPosition, NullsAtRangeEnds) {
                    });
 }
 
+// A text key needs no mark: under the binary collation its bytes sort as
+// its values, so a range reads its rows and the one that ends it, and an
+// ORDER BY of the key reads each record once, through no sort of its own.
+TEST_P(KeyPosition, TextKeysReadRangesAndOrdersUnmarked) {
+    struct BinaryCollation {
+        text::Collation saved = text::CurrentCollation();
+        BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
+        ~BinaryCollation() { text::SetCollation(saved); }
+    } binary;
+    Tables("CODES", "CODE CHAR(4), V CHAR(4)", "PRIMARY KEY (CODE)",
+           {{"d", "d"}, {"b", "b"}, {"e", "e"}, {"a", "a"}, {"c", "c"}, {"ca", "ca"}, {"~", "t"}});
+    Check("CODES", {
+                       {"SELECT V FROM @ WHERE CODE BETWEEN 'b' AND 'c'", {{"b"}, {"c"}}, 3},
+                       {"SELECT V FROM @ WHERE CODE > 'c' AND CODE < 'e'", {{"ca"}, {"d"}}, 3},
+                       {"SELECT V FROM @ WHERE CODE >= 'e'", {{"e"}, {"t"}}, 2},
+                       {"SELECT V FROM @ ORDER BY CODE",
+                        {{"a"}, {"b"}, {"c"}, {"ca"}, {"d"}, {"e"}, {"t"}},
+                        7},
+                       {"SELECT V FROM @ WHERE CODE < 'c' ORDER BY CODE", {{"a"}, {"b"}}, 3},
+                   });
+}
+
 TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
            {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}});
