@@ -27,6 +27,16 @@ struct Case {
     bool by_key = true;   // false: read in full, rows in the file's order
 };
 
+// The binary collation while it lives, under which text keys sort by their
+// bytes.
+struct BinaryCollation {
+    text::Collation saved = text::CurrentCollation();
+    BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
+    ~BinaryCollation() { text::SetCollation(saved); }
+    BinaryCollation(const BinaryCollation&) = delete;
+    BinaryCollation& operator=(const BinaryCollation&) = delete;
+};
+
 // Over temporary files and files of the stand-in D-ISAM library.
 class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
   protected:
@@ -284,11 +294,7 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
 // Text ranges under the binary collation, where the bytes of a key sort as
 // its values compare; a null text is kept as blanks and sorts first.
 TEST_P(KeyPosition, NullsAtRangeEnds) {
-    struct BinaryCollation {
-        text::Collation saved = text::CurrentCollation();
-        BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
-        ~BinaryCollation() { text::SetCollation(saved); }
-    } binary;
+    const BinaryCollation binary;
     Tables("NULLS", "NC CHAR(3), V CHAR(4)", "DUPLICATE (NC)",
            {{"b", "b1"}, {"-", "n1"}, {"a", "a1"}, {"-", "n2"}, {"c", "c1"}, {"b", "b2"}});
     source_.IndexSort("NULLS", "NC");
@@ -306,11 +312,7 @@ TEST_P(KeyPosition, NullsAtRangeEnds) {
 // its values, so a range reads its rows and the one that ends it, and an
 // ORDER BY of the key reads each record once, through no sort of its own.
 TEST_P(KeyPosition, TextKeysReadRangesAndOrdersUnmarked) {
-    struct BinaryCollation {
-        text::Collation saved = text::CurrentCollation();
-        BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
-        ~BinaryCollation() { text::SetCollation(saved); }
-    } binary;
+    const BinaryCollation binary;
     Tables("CODES", "CODE CHAR(4), V CHAR(4)", "PRIMARY KEY (CODE)",
            {{"d", "d"}, {"b", "b"}, {"e", "e"}, {"a", "a"}, {"c", "c"}, {"ca", "ca"}, {"~", "t"}});
     Check("CODES", {
