@@ -57,6 +57,8 @@ TEST(SltTranslate, WritesOutTheStandardMeaning) {
          "SELECT pk FROM t WHERE ( col0 >= 5 AND col0 <= 2 ) OR col3 > 1"},
         {"SELECT pk FROM t WHERE NOT (col0 + 1 NOT BETWEEN b - 2 AND d + 2)",
          "SELECT pk FROM t WHERE NOT ( NOT ( col0 + 1 >= b - 2 AND col0 + 1 <= d + 2 ) )"},
+        {"SELECT pk FROM t WHERE NOT col0 / 2 NOT BETWEEN 4 AND - col2 AND pk > 1",
+         "SELECT pk FROM t WHERE NOT ( NOT ( col0 / 2 >= 4 AND col0 / 2 <= - col2 ) ) AND pk > 1"},
         {"SELECT CASE WHEN a BETWEEN 1 AND 2 THEN 1 END FROM t",
          "SELECT CASE WHEN ( a >= 1 AND a <= 2 ) THEN 1 END FROM t"},
         {"SELECT AVG(col0), AVG(DISTINCT col1) FROM t",

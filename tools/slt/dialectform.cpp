@@ -89,8 +89,14 @@ bool AsymmetricBetween(Tokens& t) {
     }
     const std::size_t high = low_end + 1;
     const std::size_t high_end = OperandEnd(t, high);
+    // After a NOT of its own (NOT x NOT BETWEEN ...) the negated form is
+    // parenthesised: a condition takes one NOT.
+    const bool wrapped = negated && left > 0 && t[left - 1].Is("NOT");
     Tokens out;
     Append(out, t, 0, left);
+    if (wrapped) {
+        out.push_back(MakeToken("("));
+    }
     if (negated) {
         out.push_back(MakeToken("NOT"));
     }
@@ -103,6 +109,9 @@ bool AsymmetricBetween(Tokens& t) {
     out.push_back(MakeToken("<="));
     Append(out, t, high, high_end);
     out.push_back(MakeToken(")"));
+    if (wrapped) {
+        out.push_back(MakeToken(")"));
+    }
     Append(out, t, high_end, t.size());
     t = std::move(out);
     return true;
