@@ -108,6 +108,12 @@ TEST(SltRun, CountsPassedFailedAndNotInDialect) {
          "statement ok\nINSERT INTO tab0 VALUES(9,1,"
          "'01234567890123456789012345678901234567890123456789012345678901234')\n",
          0, 1, 0, nullptr},
+        {"a SUM is a double",
+         "query I rowsort\nSELECT 25 / SUM(col0) * 2 FROM tab0 WHERE pk > 1\n----\n4\n", 0, 0, 1,
+         "SUM typed DOUBLE"},
+        {"a SUM typed DOUBLE does not excuse another wrong result",
+         "query I rowsort\nSELECT 25 / SUM(col0) * 2 FROM tab0 WHERE pk > 1\n----\n6\n", 0, 1, 0,
+         nullptr},
         {"a query on a view the dialect never created",
          "statement ok\nCREATE VIEW view1 AS SELECT pk FROM tab0\n\n"
          "query I rowsort\nSELECT pk FROM view1 WHERE pk > 1\n----\n2\n3\n",

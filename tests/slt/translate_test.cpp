@@ -63,6 +63,9 @@ TEST(SltTranslate, WritesOutTheStandardMeaning) {
          "SELECT CASE WHEN ( a >= 1 AND a <= 2 ) THEN 1 END FROM t"},
         {"SELECT AVG(col0), AVG(DISTINCT col1) FROM t",
          "SELECT AVG ( ( col0 ) * 1.0 ) , AVG ( DISTINCT col1 ) FROM t"},
+        {"SELECT 5 / - SUM(col1) + SUM(DISTINCT col2) FROM t",
+         "SELECT 5 / - CONVERT ( SUM ( col1 ) , SQL_INTEGER ) + CONVERT ( SUM ( DISTINCT col2 ) , "
+         "SQL_INTEGER ) FROM t"},
         {"SELECT a FROM t WHERE a > 1", ""},
     };
     for (const auto& [sql, want] : cases) {
@@ -133,8 +136,9 @@ TEST(SltConstructs, FindsEachConstructOfTheList) {
         {"SELECT (SELECT MAX(b) FROM u) FROM t", {C::kSubqueryAsValue}},
         {"SELECT a FROM t WHERE a > (SELECT MAX(b) FROM u) AND a IN (SELECT b FROM u)", {}},
         {"SELECT COUNT(a), COUNT(*), COUNT(DISTINCT a) FROM t", {C::kCountOfExpression}},
-        {"SELECT SUM(ALL a) FROM t", {C::kAggregateAll}},
-        {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression}},
+        {"SELECT SUM(ALL a) FROM t", {C::kAggregateAll, C::kSumDouble}},
+        {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression, C::kSumDouble}},
+        {"SELECT SUM(a) * 2 FROM t", {C::kSumDouble}},
         {"SELECT a FROM t INTERSECT SELECT b FROM u", {C::kIntersectExcept}},
         {"SELECT a FROM t UNION (SELECT b FROM u)", {C::kParenthesisedUnion}},
         {"SELECT a FROM t WHERE a > (SELECT AVG(t.a) FROM t)",

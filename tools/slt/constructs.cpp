@@ -227,6 +227,9 @@ class Finder {
             if (t.Is("AVG") && next != nullptr && next->Is("(")) {
                 Add(Construct::kIntegerAverage);
             }
+            if (t.Is("SUM") && next != nullptr && next->Is("(")) {
+                Add(Construct::kSumDouble);
+            }
         }
         if (ReusesCorrelationName(t_)) {
             Add(Construct::kReusedCorrelationName);

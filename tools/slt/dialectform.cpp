@@ -202,6 +202,32 @@ Tokens ToDialect(Tokens tokens) {
     return OwnCorrelationNames(std::move(tokens));
 }
 
+// SUM(x) as CONVERT(SUM(x), SQL_INTEGER): the integer the published material
+// computes over integer columns.
+bool SumAsInteger(Tokens& t) {
+    bool changed = false;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!t[i].Is("SUM") || !t[i + 1].Is("(")) {
+            continue;
+        }
+        const std::size_t close = ClosingParen(t, i + 1);
+        if (close >= t.size()) {
+            continue;
+        }
+        Tokens wrapped{MakeToken("CONVERT"), MakeToken("(")};
+        Append(wrapped, t, i, close + 1);
+        wrapped.push_back(MakeToken(","));
+        wrapped.push_back(MakeToken("SQL_INTEGER"));
+        wrapped.push_back(MakeToken(")"));
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i),
+                t.begin() + static_cast<std::ptrdiff_t>(close + 1));
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), wrapped.begin(), wrapped.end());
+        i += wrapped.size() - 1;
+        changed = true;
+    }
+    return changed;
+}
+
 std::string StandardForm(const Tokens& tokens) {
     Tokens t = tokens;
     bool changed = false;
@@ -209,6 +235,7 @@ std::string StandardForm(const Tokens& tokens) {
         changed = true;
     }
     changed = AverageOverDoubles(t) || changed;
+    changed = SumAsInteger(t) || changed;
     return changed ? Untokenize(t) : std::string();
 }
 

@@ -71,6 +71,10 @@ const std::vector<Difference>& Differences() {
          "x BETWEEN a AND b is true also when b <= x <= a", false, "", ""},
         {Construct::kIntegerAverage, "integer AVG",
          "AVG has its argument's type: over integers it divides as integers", false, "", ""},
+        {Construct::kSumDouble, "SUM typed DOUBLE",
+         "SUM is typed DOUBLE whatever its argument: arithmetic on the SUM of integers is not "
+         "integer arithmetic",
+         false, "", ""},
         {Construct::kNumericNullStored, "numeric NULL stored",
          "a numeric field holds no NULL: a NULL written into a numeric column reads back as 0 "
          "(SQLite over the rows as stored gives the engine's answer)",

@@ -37,6 +37,7 @@ enum class Construct {
     // run, with another result
     kSymmetricBetween,
     kIntegerAverage,
+    kSumDouble,
     kNumericNullStored,
 };
 
