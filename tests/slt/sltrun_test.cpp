@@ -114,6 +114,10 @@ TEST(SltRun, CountsPassedFailedAndNotInDialect) {
         {"a SUM typed DOUBLE does not excuse another wrong result",
          "query I rowsort\nSELECT 25 / SUM(col0) * 2 FROM tab0 WHERE pk > 1\n----\n6\n", 0, 1, 0,
          nullptr},
+        {"a GROUP BY name that an alias has groups by the alias",
+         "query I rowsort\nSELECT col0 + 0 AS col1 FROM tab0 GROUP BY col1, col0\n----\n"
+         "-2147483648\n2147483647\n5\n5\n",
+         0, 0, 1, "GROUP BY alias"},
         {"a query on a view the dialect never created",
          "statement ok\nCREATE VIEW view1 AS SELECT pk FROM tab0\n\n"
          "query I rowsort\nSELECT pk FROM view1 WHERE pk > 1\n----\n2\n3\n",

@@ -66,6 +66,11 @@ TEST(SltTranslate, WritesOutTheStandardMeaning) {
         {"SELECT 5 / - SUM(col1) + SUM(DISTINCT col2) FROM t",
          "SELECT 5 / - CONVERT ( SUM ( col1 ) , SQL_INTEGER ) + CONVERT ( SUM ( DISTINCT col2 ) , "
          "SQL_INTEGER ) FROM t"},
+        {"SELECT - col0 AS col1, col2 x FROM t GROUP BY col1, col0, x",
+         "SELECT - col0 AS col1_alias , col2 x_alias FROM t GROUP BY col1 , col0 , x"},
+        {"SELECT col1 FROM t GROUP BY col1", ""},
+        {"SELECT cor0.col1 AS col2 FROM t cor0 GROUP BY cor0.col2, cor0.col1",
+         "SELECT cor0 . col1 AS col2_alias FROM t cor0 GROUP BY cor0 . col2 , cor0 . col1"},
         {"SELECT a FROM t WHERE a > 1", ""},
     };
     for (const auto& [sql, want] : cases) {
@@ -139,6 +144,8 @@ TEST(SltConstructs, FindsEachConstructOfTheList) {
         {"SELECT SUM(ALL a) FROM t", {C::kAggregateAll, C::kSumDouble}},
         {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression, C::kSumDouble}},
         {"SELECT SUM(a) * 2 FROM t", {C::kSumDouble}},
+        {"SELECT col0 * 2 col1 FROM t GROUP BY col1, col0", {C::kGroupByAlias}},
+        {"SELECT DISTINCT col1 FROM t GROUP BY col1", {}},
         {"SELECT a FROM t INTERSECT SELECT b FROM u", {C::kIntersectExcept}},
         {"SELECT a FROM t UNION (SELECT b FROM u)", {C::kParenthesisedUnion}},
         {"SELECT a FROM t WHERE a > (SELECT AVG(t.a) FROM t)",

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "tools/slt/dialectform.h"
 #include "tools/slt/fromlist.h"
 
 namespace ks::slt {
@@ -230,6 +231,9 @@ class Finder {
             if (t.Is("SUM") && next != nullptr && next->Is("(")) {
                 Add(Construct::kSumDouble);
             }
+        }
+        if (!AliasesGroupedBy(t_).empty()) {
+            Add(Construct::kGroupByAlias);
         }
         if (ReusesCorrelationName(t_)) {
             Add(Construct::kReusedCorrelationName);

@@ -228,6 +228,69 @@ bool SumAsInteger(Tokens& t) {
     return changed;
 }
 
+std::vector<std::size_t> AliasesGroupedBy(const Tokens& t) {
+    const auto select =
+        std::find_if(t.begin(), t.end(), [](const Token& x) { return x.Is("SELECT"); });
+    std::size_t i = static_cast<std::size_t>(select - t.begin());
+    // The select list's items, up to FROM at its own depth.
+    std::vector<std::size_t> aliases;
+    int depth = 0;
+    std::size_t item = i + 1;
+    for (++i; i < t.size(); ++i) {
+        const Token& x = t[i];
+        depth += x.Is("(") ? 1 : x.Is(")") ? -1 : 0;
+        if (depth != 0 || !(x.Is(",") || x.Is("FROM"))) {
+            continue;
+        }
+        const std::size_t last = i - 1;
+        if (last > item && t[last].kind == Token::Kind::kWord) {
+            const Token& before = t[last - 1];
+            const bool operand_end = before.kind == Token::Kind::kWord ||
+                                     before.kind == Token::Kind::kNumber ||
+                                     before.kind == Token::Kind::kString || before.Is(")");
+            if ((before.Is("AS") || operand_end) && !before.Is("DISTINCT") && !before.Is("ALL")) {
+                aliases.push_back(last);
+            }
+        }
+        item = i + 1;
+        if (x.Is("FROM")) {
+            break;
+        }
+    }
+    // The GROUP BY names at the same depth.
+    std::vector<std::size_t> grouped;
+    for (depth = 0; i + 1 < t.size(); ++i) {
+        depth += t[i].Is("(") ? 1 : t[i].Is(")") ? -1 : 0;
+        if (depth != 0 || !t[i].Is("GROUP") || !t[i + 1].Is("BY")) {
+            continue;
+        }
+        for (std::size_t g = i + 2; g < t.size() && !t[g].Is("HAVING") && !t[g].Is("ORDER") &&
+                                    !t[g].Is("UNION") && !t[g].Is(")");
+             ++g) {
+            // A column's name, qualified or not (the alias takes both).
+            const bool named =
+                t[g].kind == Token::Kind::kWord && (g + 1 == t.size() || !t[g + 1].Is("."));
+            for (std::size_t a : aliases) {
+                if (named && t[a].upper == t[g].upper &&
+                    std::find(grouped.begin(), grouped.end(), a) == grouped.end()) {
+                    grouped.push_back(a);
+                }
+            }
+        }
+        break;
+    }
+    return grouped;
+}
+
+// A select-list alias a GROUP BY names, renamed: the GROUP BY names the column.
+bool AliasesRenamed(Tokens& t) {
+    const std::vector<std::size_t> aliases = AliasesGroupedBy(t);
+    for (std::size_t a : aliases) {
+        t[a] = MakeToken(t[a].text + "_alias");
+    }
+    return !aliases.empty();
+}
+
 std::string StandardForm(const Tokens& tokens) {
     Tokens t = tokens;
     bool changed = false;
@@ -236,6 +299,7 @@ std::string StandardForm(const Tokens& tokens) {
     }
     changed = AverageOverDoubles(t) || changed;
     changed = SumAsInteger(t) || changed;
+    changed = AliasesRenamed(t) || changed;
     return changed ? Untokenize(t) : std::string();
 }
 

@@ -75,6 +75,10 @@ const std::vector<Difference>& Differences() {
          "SUM is typed DOUBLE whatever its argument: arithmetic on the SUM of integers is not "
          "integer arithmetic",
          false, "", ""},
+        {Construct::kGroupByAlias, "GROUP BY alias",
+         "a GROUP BY name that a select-list alias has names that result column first, before "
+         "a column of the table",
+         false, "", ""},
         {Construct::kNumericNullStored, "numeric NULL stored",
          "a numeric field holds no NULL: a NULL written into a numeric column reads back as 0 "
          "(SQLite over the rows as stored gives the engine's answer)",

@@ -38,6 +38,7 @@ enum class Construct {
     kSymmetricBetween,
     kIntegerAverage,
     kSumDouble,
+    kGroupByAlias,
     kNumericNullStored,
 };
 

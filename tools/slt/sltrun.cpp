@@ -218,7 +218,12 @@ class FileRun {
                 return &difference;
             }
         }
-        if (outcome.error || entry.standard.empty()) {
+        // A GROUP BY name taken for the alias may also leave a column of the
+        // select list or HAVING ungrouped: an error the standard form has not.
+        const bool grouped_alias =
+            std::find(entry.constructs.begin(), entry.constructs.end(),
+                      Construct::kGroupByAlias) != entry.constructs.end();
+        if ((outcome.error && !grouped_alias) || entry.standard.empty()) {
             return nullptr;
         }
         // The dialect's meaning differs: the query must pass once the standard
@@ -230,6 +235,9 @@ class FileRun {
         }
         if (!runner.RunOne(standard).empty()) {
             return nullptr;
+        }
+        if (outcome.error) {
+            return &DifferenceOf(Construct::kGroupByAlias);
         }
         for (Construct construct : entry.constructs) {
             if (!DifferenceOf(construct).refused) {
