@@ -232,6 +232,9 @@ class Finder {
                 Add(Construct::kSumDouble);
             }
         }
+        if (AggregateBesideColumn()) {
+            Add(Construct::kAggregateWithColumn);
+        }
         if (!AliasesGroupedBy(t_).empty()) {
             Add(Construct::kGroupByAlias);
         }
@@ -244,6 +247,46 @@ class Finder {
 
   private:
     void Add(Construct construct) { found_.insert(construct); }
+
+    static bool IsArithmetic(const Token& t) {
+        return t.Is("+") || t.Is("-") || t.Is("*") || t.Is("/") || t.IsComparison();
+    }
+
+    // A column: a name that calls nothing.
+    bool IsColumnAt(std::size_t i) const {
+        return i < t_.size() && t_[i].kind == Token::Kind::kWord && !IsOperatorWord(t_[i]) &&
+               !(i + 1 < t_.size() && t_[i + 1].Is("(")) && !t_[i].Is("NULL") &&
+               !t_[i].Is("FROM") && !t_[i].Is("END");
+    }
+
+    // Whether a set function call is an operand of + - * / or a comparison
+    // whose other operand is a column (past unary signs).
+    bool AggregateBesideColumn() const {
+        for (std::size_t i = 0; i + 1 < t_.size(); ++i) {
+            if (!IsAggregate(t_[i]) || !t_[i + 1].Is("(")) {
+                continue;
+            }
+            std::size_t before = i;
+            while (before > 0 && IsSign(t_[before - 1]) && IsUnaryAt(before - 1)) {
+                --before;
+            }
+            if (before >= 2 && IsArithmetic(t_[before - 1]) && IsColumnAt(before - 2)) {
+                return true;
+            }
+            std::size_t after = ClosingParen(t_, i + 1) + 1;
+            if (after < t_.size() && IsArithmetic(t_[after])) {
+                for (++after; after < t_.size() && IsSign(t_[after]); ++after) {
+                }
+                if (IsColumnAt(after) && !(after + 1 < t_.size() && t_[after + 1].Is("."))) {
+                    return true;
+                }
+                if (after + 2 < t_.size() && t_[after + 1].Is(".") && IsColumnAt(after + 2)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
     bool IsUnaryAt(std::size_t i) const {
         if (i == 0) {

@@ -67,6 +67,11 @@ const std::vector<Difference>& Differences() {
          "the statement reads a view the script defines; there are no views, so it was never "
          "created",
          true, "", ""},
+        {Construct::kAggregateWithColumn, "aggregate combined with a column",
+         "a set function and a column outside it in one arithmetic expression or comparison are "
+         "refused",
+         true,
+         "42000", "An aggregate function"},
         {Construct::kSymmetricBetween, "symmetric BETWEEN",
          "x BETWEEN a AND b is true also when b <= x <= a", false, "", ""},
         {Construct::kIntegerAverage, "integer AVG",

@@ -34,6 +34,7 @@ enum class Construct {
     kViewOrTrigger,
     kDivisionByZero,
     kViewNeverCreated,
+    kAggregateWithColumn,
     // run, with another result
     kSymmetricBetween,
     kIntegerAverage,
