@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "lib/datasrc/recordsread.h"
+#include "tools/slt/sqliterows.h"
 #include "tools/sqlshell/shellengine.h"
 
 namespace ks::bench {
@@ -53,29 +54,15 @@ SqliteSide::~SqliteSide() {
     sqlite3_close(db_);
 }
 
+// Every row is kept as the shell's cells, as the engine's side keeps them.
 StatementRun SqliteSide::Run(std::string_view sql) {
+    const sqlshell::Outcome outcome = slt::RunOnSqlite(db_, sql);
     StatementRun run;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        run.error = sqlite3_errmsg(db_);
-        return run;
+    run.ok = !outcome.error;
+    run.rows = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
+    if (outcome.error && !outcome.messages.empty()) {
+        run.error = outcome.messages.front().text;
     }
-    const int columns = sqlite3_column_count(statement);
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i) {
-            sqlite3_column_text(statement, i);
-        }
-        ++run.rows;
-    }
-    run.ok = code == SQLITE_DONE;
-    if (!run.ok) {
-        run.error = sqlite3_errmsg(db_);
-    } else if (columns == 0) {
-        run.rows = sqlite3_changes(db_);
-    }
-    sqlite3_finalize(statement);
     return run;
 }
 

@@ -27,6 +27,16 @@ struct Case {
     bool by_key = true;   // false: read in full, rows in the file's order
 };
 
+// The binary collation while it lives, under which text keys sort by their
+// bytes.
+struct BinaryCollation {
+    text::Collation saved = text::CurrentCollation();
+    BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
+    ~BinaryCollation() { text::SetCollation(saved); }
+    BinaryCollation(const BinaryCollation&) = delete;
+    BinaryCollation& operator=(const BinaryCollation&) = delete;
+};
+
 // Over temporary files and files of the stand-in D-ISAM library.
 class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
   protected:
@@ -284,11 +294,7 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
 // Text ranges under the binary collation, where the bytes of a key sort as
 // its values compare; a null text is kept as blanks and sorts first.
 TEST_P(KeyPosition, NullsAtRangeEnds) {
-    struct BinaryCollation {
-        text::Collation saved = text::CurrentCollation();
-        BinaryCollation() { text::SetCollation(text::Collation::kBinary); }
-        ~BinaryCollation() { text::SetCollation(saved); }
-    } binary;
+    const BinaryCollation binary;
     Tables("NULLS", "NC CHAR(3), V CHAR(4)", "DUPLICATE (NC)",
            {{"b", "b1"}, {"-", "n1"}, {"a", "a1"}, {"-", "n2"}, {"c", "c1"}, {"b", "b2"}});
     source_.IndexSort("NULLS", "NC");
@@ -299,6 +305,24 @@ TEST_P(KeyPosition, NullsAtRangeEnds) {
                        {"SELECT V FROM @ WHERE NC = 'b'", {{"b1"}, {"b2"}}, 3},
                        {"SELECT V FROM @ WHERE NC >= 'b'", {{"b1"}, {"b2"}, {"c1"}}, 3},
                        {"SELECT V FROM @ WHERE NC > 'c'", {}, 0},
+                   });
+}
+
+// A text key needs no mark: under the binary collation its bytes sort as
+// its values, so a range reads its rows and the one that ends it, and an
+// ORDER BY of the key reads each record once, through no sort of its own.
+TEST_P(KeyPosition, TextKeysReadRangesAndOrdersUnmarked) {
+    const BinaryCollation binary;
+    Tables("CODES", "CODE CHAR(4), V CHAR(4)", "PRIMARY KEY (CODE)",
+           {{"d", "d"}, {"b", "b"}, {"e", "e"}, {"a", "a"}, {"c", "c"}, {"ca", "ca"}, {"~", "t"}});
+    Check("CODES", {
+                       {"SELECT V FROM @ WHERE CODE BETWEEN 'b' AND 'c'", {{"b"}, {"c"}}, 3},
+                       {"SELECT V FROM @ WHERE CODE > 'c' AND CODE < 'e'", {{"ca"}, {"d"}}, 3},
+                       {"SELECT V FROM @ WHERE CODE >= 'e'", {{"e"}, {"t"}}, 2},
+                       {"SELECT V FROM @ ORDER BY CODE",
+                        {{"a"}, {"b"}, {"c"}, {"ca"}, {"d"}, {"e"}, {"t"}},
+                        7},
+                       {"SELECT V FROM @ WHERE CODE < 'c' ORDER BY CODE", {{"a"}, {"b"}}, 3},
                    });
 }
 

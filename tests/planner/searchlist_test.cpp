@@ -130,8 +130,12 @@ TEST_F(SearchLists, Dumps) {
          "(CODE__4__5=)"},
         {"SELECT * FROM T WHERE {fn CONVERT({fn CONVERT(CODE, SQL_BINARY)}, SQL_VARBINARY)} = 'AB'",
          "T", "(CODE__4__5=)"},
-        {"SELECT * FROM A, T WHERE {fn CONVERT(T.CODE, SQL_BINARY)} = A.NAME", "T",
-         "(CODE__4=<-A)"},
+        // Another table's column may be NULL, which equals a NULL CODE; no
+        // bytes of the derived column stand for it: no key.
+        {"SELECT * FROM A, T WHERE {fn CONVERT(T.CODE, SQL_BINARY)} = A.NAME", "T", "none"},
+        {"SELECT * FROM A, T WHERE SUBSTRING(T.CODE, 1, 2) = A.NAME", "T", "none"},
+        {"SELECT * FROM T WHERE SUBSTRING(CODE, 1, 2) IS NULL", "T", "none"},
+        {"SELECT * FROM T WHERE CODE IS NULL", "T", "(CODE=)"},
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_CHAR)} = 'AB'", "T", "none"},
         {"SELECT * FROM T WHERE {fn CONVERT(V, SQL_BINARY)} = 'AB'", "T", "none"},
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} <> 'AB'", "T", "none"},

@@ -17,6 +17,8 @@
 #include "tools/slt/scriptfile.h"
 #include "tools/slt/sltmain.h"
 #include "tools/slt/sltrun.h"
+#include "tools/slt/storedrows.h"
+#include "tools/sqlshell/logicscript.h"
 
 namespace ks::slt {
 namespace {
@@ -106,6 +108,20 @@ TEST(SltRun, CountsPassedFailedAndNotInDialect) {
          "statement ok\nINSERT INTO tab0 VALUES(9,1,"
          "'01234567890123456789012345678901234567890123456789012345678901234')\n",
          0, 1, 0, nullptr},
+        {"a SUM is a double",
+         "query I rowsort\nSELECT 25 / SUM(col0) * 2 FROM tab0 WHERE pk > 1\n----\n4\n", 0, 0, 1,
+         "SUM typed DOUBLE"},
+        {"a SUM typed DOUBLE does not excuse another wrong result",
+         "query I rowsort\nSELECT 25 / SUM(col0) * 2 FROM tab0 WHERE pk > 1\n----\n6\n", 0, 1, 0,
+         nullptr},
+        {"a GROUP BY name that an alias has groups by the alias",
+         "query I rowsort\nSELECT col0 + 0 AS col1 FROM tab0 GROUP BY col1, col0\n----\n"
+         "-2147483648\n2147483647\n5\n5\n",
+         0, 0, 1, "GROUP BY alias"},
+        {"a query on a view the dialect never created",
+         "statement ok\nCREATE VIEW view1 AS SELECT pk FROM tab0\n\n"
+         "query I rowsort\nSELECT pk FROM view1 WHERE pk > 1\n----\n2\n3\n",
+         0, 0, 2, "query on a view"},
         {"the other engines' records are skipped",
          "onlyif mysql\nquery I nosort\nSELECT pk FROM tab0 WHERE pk = 0\n----\n7\n\n"
          "skipif mysql\nquery I nosort\nSELECT pk FROM tab0 WHERE pk = 0\n----\n0\n",
@@ -126,6 +142,50 @@ TEST(SltRun, CountsPassedFailedAndNotInDialect) {
         }
         EXPECT_GT(counts.compared, 0) << c.name;
     }
+}
+
+TEST(SltRun, FindsNullsWrittenIntoNumericColumns) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"CREATE TABLE t1(a INTEGER, b TEXT)\n\nstatement ok\nINSERT INTO t1 VALUES(NULL,'x')",
+         true},
+        {"CREATE TABLE t1(a INTEGER, b TEXT)\n\nstatement ok\nINSERT INTO t1 VALUES(1,NULL)",
+         false},
+        {"CREATE TABLE t1(a INTEGER, b TEXT)\n\nstatement ok\nINSERT INTO t1(b,a) VALUES(NULL,2)",
+         false},
+        {"CREATE TABLE t1(a INTEGER, b TEXT)\n\nstatement ok\nINSERT INTO t1(b,a) VALUES('y',NULL)",
+         true},
+        {"CREATE TABLE t1(a TEXT, b REAL)\n\nstatement ok\nINSERT INTO t1 VALUES('z',1.5),('w',NULL)",
+         true},
+        {"CREATE TABLE t1(a INTEGER)\n\nstatement ok\nINSERT INTO t1 SELECT NULL", false},
+    };
+    for (const auto& [text, writes] : cases) {
+        const sqlshell::Script script = sqlshell::ReadScript(std::string("statement ok\n") + text);
+        EXPECT_EQ(WritesNumericNulls(script), writes) << text;
+    }
+}
+
+// A NULL in a numeric field reads back as 0: where SQLite over the stored
+// rows gives the engine's answer, the record is not in the dialect; a
+// wrong answer over the same rows still fails.
+TEST(SltRun, JudgesNumericNullsOverTheStoredRows) {
+    const std::string nulls = kTables +
+                              "statement ok\nINSERT INTO tab0 VALUES(4,NULL,'d')\n\n"
+                              "query I rowsort\nSELECT pk FROM tab0 WHERE col0 IS NULL\n----\n4\n";
+    std::string report;
+    SltCounts counts = RunText(nulls, report);
+    if (StoredRowsJudgeAvailable()) {
+        EXPECT_EQ(counts.failed, 0) << report;
+        EXPECT_EQ(counts.reasons["numeric NULL stored"], 1) << report;
+    } else {
+        EXPECT_EQ(counts.failed, 1) << report;
+    }
+    // A NULL text is lower than every text here, not unknown as in SQLite.
+    counts = RunText(nulls +
+                         "\nstatement ok\nINSERT INTO tab0 VALUES(5,7,NULL)\n\n"
+                         "query I rowsort\nSELECT pk FROM tab0 WHERE col1 < 'b'\n----\n0\n",
+                     report);
+    EXPECT_EQ(counts.failed, StoredRowsJudgeAvailable() ? 1 : 2) << report;
+    EXPECT_THAT(report, HasSubstr("case.test:"));
 }
 
 TEST(SltRun, RunsPlainFromListsInOtherOrders) {

@@ -57,10 +57,20 @@ TEST(SltTranslate, WritesOutTheStandardMeaning) {
          "SELECT pk FROM t WHERE ( col0 >= 5 AND col0 <= 2 ) OR col3 > 1"},
         {"SELECT pk FROM t WHERE NOT (col0 + 1 NOT BETWEEN b - 2 AND d + 2)",
          "SELECT pk FROM t WHERE NOT ( NOT ( col0 + 1 >= b - 2 AND col0 + 1 <= d + 2 ) )"},
+        {"SELECT pk FROM t WHERE NOT col0 / 2 NOT BETWEEN 4 AND - col2 AND pk > 1",
+         "SELECT pk FROM t WHERE NOT ( NOT ( col0 / 2 >= 4 AND col0 / 2 <= - col2 ) ) AND pk > 1"},
         {"SELECT CASE WHEN a BETWEEN 1 AND 2 THEN 1 END FROM t",
          "SELECT CASE WHEN ( a >= 1 AND a <= 2 ) THEN 1 END FROM t"},
         {"SELECT AVG(col0), AVG(DISTINCT col1) FROM t",
          "SELECT AVG ( ( col0 ) * 1.0 ) , AVG ( DISTINCT col1 ) FROM t"},
+        {"SELECT 5 / - SUM(col1) + SUM(DISTINCT col2) FROM t",
+         "SELECT 5 / - CONVERT ( SUM ( col1 ) , SQL_INTEGER ) + CONVERT ( SUM ( DISTINCT col2 ) , "
+         "SQL_INTEGER ) FROM t"},
+        {"SELECT - col0 AS col1, col2 x FROM t GROUP BY col1, col0, x",
+         "SELECT - col0 AS col1_alias , col2 x_alias FROM t GROUP BY col1 , col0 , x"},
+        {"SELECT col1 FROM t GROUP BY col1", ""},
+        {"SELECT cor0.col1 AS col2 FROM t cor0 GROUP BY cor0.col2, cor0.col1",
+         "SELECT cor0 . col1 AS col2_alias FROM t cor0 GROUP BY cor0 . col2 , cor0 . col1"},
         {"SELECT a FROM t WHERE a > 1", ""},
     };
     for (const auto& [sql, want] : cases) {
@@ -131,8 +141,17 @@ TEST(SltConstructs, FindsEachConstructOfTheList) {
         {"SELECT (SELECT MAX(b) FROM u) FROM t", {C::kSubqueryAsValue}},
         {"SELECT a FROM t WHERE a > (SELECT MAX(b) FROM u) AND a IN (SELECT b FROM u)", {}},
         {"SELECT COUNT(a), COUNT(*), COUNT(DISTINCT a) FROM t", {C::kCountOfExpression}},
-        {"SELECT SUM(ALL a) FROM t", {C::kAggregateAll}},
-        {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression}},
+        {"SELECT SUM(ALL a) FROM t", {C::kAggregateAll, C::kSumDouble}},
+        {"SELECT SUM(DISTINCT a + 1) FROM t", {C::kAggregateDistinctExpression, C::kSumDouble}},
+        {"SELECT SUM(a) * 2 FROM t", {C::kSumDouble}},
+        {"SELECT col1 * - AVG(col0) FROM t GROUP BY col1",
+         {C::kAggregateWithColumn, C::kIntegerAverage}},
+        {"SELECT MAX(col0) + t.col1 FROM t GROUP BY col1", {C::kAggregateWithColumn}},
+        {"SELECT MAX(col0) + 1, - MIN(col1) FROM t", {}},
+        {"SELECT col0 FROM t GROUP BY col0 HAVING NOT - col0 = MAX(col2)",
+         {C::kAggregateWithColumn}},
+        {"SELECT col0 * 2 col1 FROM t GROUP BY col1, col0", {C::kGroupByAlias}},
+        {"SELECT DISTINCT col1 FROM t GROUP BY col1", {}},
         {"SELECT a FROM t INTERSECT SELECT b FROM u", {C::kIntersectExcept}},
         {"SELECT a FROM t UNION (SELECT b FROM u)", {C::kParenthesisedUnion}},
         {"SELECT a FROM t WHERE a > (SELECT AVG(t.a) FROM t)",
@@ -171,7 +190,7 @@ TEST(SltConstructs, EveryConstructHasItsEntry) {
         EXPECT_FALSE(list[i].name.empty());
         EXPECT_FALSE(list[i].reason.empty());
     }
-    EXPECT_EQ(&DifferenceOf(Construct::kIntegerAverage), &list.back());
+    EXPECT_EQ(&DifferenceOf(Construct::kNumericNullStored), &list.back());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "tools/slt/dialectform.h"
 #include "tools/slt/fromlist.h"
 
 namespace ks::slt {
@@ -50,28 +51,6 @@ bool IsListValue(const Tokens& tokens, std::size_t begin, std::size_t end) {
     }
     return end == begin + 2 && IsSign(tokens[begin]) &&
            tokens[begin + 1].kind == Token::Kind::kNumber;
-}
-
-// The comma-separated items between "(" at `open` and its ")", as ranges.
-std::vector<std::pair<std::size_t, std::size_t>> ListItems(const Tokens& tokens, std::size_t open) {
-    std::vector<std::pair<std::size_t, std::size_t>> items;
-    const std::size_t close = ClosingParen(tokens, open);
-    int depth = 0;
-    std::size_t start = open + 1;
-    for (std::size_t i = open + 1; i < close; ++i) {
-        if (tokens[i].Is("(")) {
-            ++depth;
-        } else if (tokens[i].Is(")")) {
-            --depth;
-        } else if (depth == 0 && tokens[i].Is(",")) {
-            items.emplace_back(start, i);
-            start = i + 1;
-        }
-    }
-    if (close > start) {
-        items.emplace_back(start, close);
-    }
-    return items;
 }
 
 // Whether the key list after ORDER BY or GROUP BY at `by` holds anything but
@@ -249,6 +228,15 @@ class Finder {
             if (t.Is("AVG") && next != nullptr && next->Is("(")) {
                 Add(Construct::kIntegerAverage);
             }
+            if (t.Is("SUM") && next != nullptr && next->Is("(")) {
+                Add(Construct::kSumDouble);
+            }
+        }
+        if (AggregateBesideColumn()) {
+            Add(Construct::kAggregateWithColumn);
+        }
+        if (!AliasesGroupedBy(t_).empty()) {
+            Add(Construct::kGroupByAlias);
         }
         if (ReusesCorrelationName(t_)) {
             Add(Construct::kReusedCorrelationName);
@@ -259,6 +247,46 @@ class Finder {
 
   private:
     void Add(Construct construct) { found_.insert(construct); }
+
+    static bool IsArithmetic(const Token& t) {
+        return t.Is("+") || t.Is("-") || t.Is("*") || t.Is("/") || t.IsComparison();
+    }
+
+    // A column: a name that calls nothing.
+    bool IsColumnAt(std::size_t i) const {
+        return i < t_.size() && t_[i].kind == Token::Kind::kWord && !IsOperatorWord(t_[i]) &&
+               !(i + 1 < t_.size() && t_[i + 1].Is("(")) && !t_[i].Is("NULL") &&
+               !t_[i].Is("FROM") && !t_[i].Is("END");
+    }
+
+    // Whether a set function call is an operand of + - * / or a comparison
+    // whose other operand is a column (past unary signs).
+    bool AggregateBesideColumn() const {
+        for (std::size_t i = 0; i + 1 < t_.size(); ++i) {
+            if (!IsAggregate(t_[i]) || !t_[i + 1].Is("(")) {
+                continue;
+            }
+            std::size_t before = i;
+            while (before > 0 && IsSign(t_[before - 1]) && IsUnaryAt(before - 1)) {
+                --before;
+            }
+            if (before >= 2 && IsArithmetic(t_[before - 1]) && IsColumnAt(before - 2)) {
+                return true;
+            }
+            std::size_t after = ClosingParen(t_, i + 1) + 1;
+            if (after < t_.size() && IsArithmetic(t_[after])) {
+                for (++after; after < t_.size() && IsSign(t_[after]); ++after) {
+                }
+                if (IsColumnAt(after) && !(after + 1 < t_.size() && t_[after + 1].Is("."))) {
+                    return true;
+                }
+                if (after + 2 < t_.size() && t_[after + 1].Is(".") && IsColumnAt(after + 2)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
     bool IsUnaryAt(std::size_t i) const {
         if (i == 0) {

@@ -89,8 +89,14 @@ bool AsymmetricBetween(Tokens& t) {
     }
     const std::size_t high = low_end + 1;
     const std::size_t high_end = OperandEnd(t, high);
+    // After a NOT of its own (NOT x NOT BETWEEN ...) the negated form is
+    // parenthesised: a condition takes one NOT.
+    const bool wrapped = negated && left > 0 && t[left - 1].Is("NOT");
     Tokens out;
     Append(out, t, 0, left);
+    if (wrapped) {
+        out.push_back(MakeToken("("));
+    }
     if (negated) {
         out.push_back(MakeToken("NOT"));
     }
@@ -103,6 +109,9 @@ bool AsymmetricBetween(Tokens& t) {
     out.push_back(MakeToken("<="));
     Append(out, t, high, high_end);
     out.push_back(MakeToken(")"));
+    if (wrapped) {
+        out.push_back(MakeToken(")"));
+    }
     Append(out, t, high_end, t.size());
     t = std::move(out);
     return true;
@@ -193,6 +202,95 @@ Tokens ToDialect(Tokens tokens) {
     return OwnCorrelationNames(std::move(tokens));
 }
 
+// SUM(x) as CONVERT(SUM(x), SQL_INTEGER): the integer the published material
+// computes over integer columns.
+bool SumAsInteger(Tokens& t) {
+    bool changed = false;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!t[i].Is("SUM") || !t[i + 1].Is("(")) {
+            continue;
+        }
+        const std::size_t close = ClosingParen(t, i + 1);
+        if (close >= t.size()) {
+            continue;
+        }
+        Tokens wrapped{MakeToken("CONVERT"), MakeToken("(")};
+        Append(wrapped, t, i, close + 1);
+        wrapped.push_back(MakeToken(","));
+        wrapped.push_back(MakeToken("SQL_INTEGER"));
+        wrapped.push_back(MakeToken(")"));
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i),
+                t.begin() + static_cast<std::ptrdiff_t>(close + 1));
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), wrapped.begin(), wrapped.end());
+        i += wrapped.size() - 1;
+        changed = true;
+    }
+    return changed;
+}
+
+std::vector<std::size_t> AliasesGroupedBy(const Tokens& t) {
+    const auto select =
+        std::find_if(t.begin(), t.end(), [](const Token& x) { return x.Is("SELECT"); });
+    std::size_t i = static_cast<std::size_t>(select - t.begin());
+    // The select list's items, up to FROM at its own depth.
+    std::vector<std::size_t> aliases;
+    int depth = 0;
+    std::size_t item = i + 1;
+    for (++i; i < t.size(); ++i) {
+        const Token& x = t[i];
+        depth += x.Is("(") ? 1 : x.Is(")") ? -1 : 0;
+        if (depth != 0 || !(x.Is(",") || x.Is("FROM"))) {
+            continue;
+        }
+        const std::size_t last = i - 1;
+        if (last > item && t[last].kind == Token::Kind::kWord) {
+            const Token& before = t[last - 1];
+            const bool operand_end = before.kind == Token::Kind::kWord ||
+                                     before.kind == Token::Kind::kNumber ||
+                                     before.kind == Token::Kind::kString || before.Is(")");
+            if ((before.Is("AS") || operand_end) && !before.Is("DISTINCT") && !before.Is("ALL")) {
+                aliases.push_back(last);
+            }
+        }
+        item = i + 1;
+        if (x.Is("FROM")) {
+            break;
+        }
+    }
+    // The GROUP BY names at the same depth.
+    std::vector<std::size_t> grouped;
+    for (depth = 0; i + 1 < t.size(); ++i) {
+        depth += t[i].Is("(") ? 1 : t[i].Is(")") ? -1 : 0;
+        if (depth != 0 || !t[i].Is("GROUP") || !t[i + 1].Is("BY")) {
+            continue;
+        }
+        for (std::size_t g = i + 2; g < t.size() && !t[g].Is("HAVING") && !t[g].Is("ORDER") &&
+                                    !t[g].Is("UNION") && !t[g].Is(")");
+             ++g) {
+            // A column's name, qualified or not (the alias takes both).
+            const bool named =
+                t[g].kind == Token::Kind::kWord && (g + 1 == t.size() || !t[g + 1].Is("."));
+            for (std::size_t a : aliases) {
+                if (named && t[a].upper == t[g].upper &&
+                    std::find(grouped.begin(), grouped.end(), a) == grouped.end()) {
+                    grouped.push_back(a);
+                }
+            }
+        }
+        break;
+    }
+    return grouped;
+}
+
+// A select-list alias a GROUP BY names, renamed: the GROUP BY names the column.
+bool AliasesRenamed(Tokens& t) {
+    const std::vector<std::size_t> aliases = AliasesGroupedBy(t);
+    for (std::size_t a : aliases) {
+        t[a] = MakeToken(t[a].text + "_alias");
+    }
+    return !aliases.empty();
+}
+
 std::string StandardForm(const Tokens& tokens) {
     Tokens t = tokens;
     bool changed = false;
@@ -200,6 +298,8 @@ std::string StandardForm(const Tokens& tokens) {
         changed = true;
     }
     changed = AverageOverDoubles(t) || changed;
+    changed = SumAsInteger(t) || changed;
+    changed = AliasesRenamed(t) || changed;
     return changed ? Untokenize(t) : std::string();
 }
 

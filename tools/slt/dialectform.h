@@ -18,9 +18,15 @@ namespace ks::slt {
 Tokens ToDialect(Tokens tokens);
 
 // The statement with the standard meaning written out in the dialect:
-// x BETWEEN a AND b as (x >= a AND x <= b), AVG(x) over doubles. Empty when
-// it holds neither.
+// x BETWEEN a AND b as (x >= a AND x <= b), AVG(x) over doubles, SUM(x) as
+// an integer, and a select-list alias a GROUP BY names renamed, so that it
+// groups by the column. Empty when it holds none of them.
 std::string StandardForm(const Tokens& tokens);
+
+// The select-list aliases of the statement's first SELECT that a GROUP BY
+// item of it names as well (the dialect groups by the alias then): their
+// token indexes.
+std::vector<std::size_t> AliasesGroupedBy(const Tokens& tokens);
 
 // For a query of one SELECT over a plain FROM list of two or more tables
 // and no "*": the query with its FROM list reversed, then `shuffles` orders

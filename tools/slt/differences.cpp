@@ -63,10 +63,31 @@ const std::vector<Difference>& Differences() {
         {Construct::kDivisionByZero, "division by zero",
          "dividing by zero stops the statement with 22012 instead of giving NULL", true, "22012",
          ""},
+        {Construct::kViewNeverCreated, "query on a view",
+         "the statement reads a view the script defines; there are no views, so it was never "
+         "created",
+         true, "", ""},
+        {Construct::kAggregateWithColumn, "aggregate combined with a column",
+         "a set function and a column outside it in one arithmetic expression or comparison are "
+         "refused",
+         true,
+         "42000", "An aggregate function"},
         {Construct::kSymmetricBetween, "symmetric BETWEEN",
          "x BETWEEN a AND b is true also when b <= x <= a", false, "", ""},
         {Construct::kIntegerAverage, "integer AVG",
          "AVG has its argument's type: over integers it divides as integers", false, "", ""},
+        {Construct::kSumDouble, "SUM typed DOUBLE",
+         "SUM is typed DOUBLE whatever its argument: arithmetic on the SUM of integers is not "
+         "integer arithmetic",
+         false, "", ""},
+        {Construct::kGroupByAlias, "GROUP BY alias",
+         "a GROUP BY name that a select-list alias has names that result column first, before "
+         "a column of the table",
+         false, "", ""},
+        {Construct::kNumericNullStored, "numeric NULL stored",
+         "a numeric field holds no NULL: a NULL written into a numeric column reads back as 0 "
+         "(SQLite over the rows as stored gives the engine's answer)",
+         false, "", ""},
     };
     return list;
 }

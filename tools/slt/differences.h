@@ -33,9 +33,14 @@ enum class Construct {
     kIfExists,
     kViewOrTrigger,
     kDivisionByZero,
+    kViewNeverCreated,
+    kAggregateWithColumn,
     // run, with another result
     kSymmetricBetween,
     kIntegerAverage,
+    kSumDouble,
+    kGroupByAlias,
+    kNumericNullStored,
 };
 
 struct Difference {

@@ -2,11 +2,15 @@
 #include "tools/slt/sltrun.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <optional>
 #include <vector>
 
 #include "tools/slt/dialectform.h"
 #include "tools/slt/scripttranslate.h"
+#include "tools/slt/sqltokens.h"
+#include "tools/slt/storedrows.h"
 #include "tools/sqlshell/logicrunner.h"
 #include "tools/sqlshell/logicvalues.h"
 
@@ -63,7 +67,8 @@ class FileRun {
         }
         const Translation keyed = TranslateScript(script, IndexForm::kKeys);
         std::vector<std::optional<std::string>> keys(keyed.records.size());
-        if (!RunKeyed(keyed, keys)) {
+        numeric_nulls_ = StoredRowsJudgeAvailable() && WritesNumericNulls(script);
+        if (!RunKeyed(script, keyed, keys)) {
             return counts_;
         }
         if (keyed.indexes) {
@@ -91,7 +96,65 @@ class FileRun {
         report_ << file_ << ":" << line << ": " << text << "\n";
     }
 
-    bool RunKeyed(const Translation& translation, std::vector<std::optional<std::string>>& keys) {
+    // Keeps the published CREATE TABLE and CREATE VIEW statements of the
+    // tables and views that exist after `record`, and the names of views.
+    void TrackDefinitions(const ScriptRecord& record) {
+        if (record.kind != RecordKind::kStatement) {
+            return;
+        }
+        const Tokens t = Tokenize(record.sql);
+        std::size_t name = 2;
+        if (t.size() > 3 && t[0].Is("CREATE") && (t[1].Is("TEMP") || t[1].Is("TEMPORARY"))) {
+            ++name;
+        }
+        if (t.size() <= name || t[name].kind != Token::Kind::kWord) {
+            return;
+        }
+        const bool table = t[name - 1].Is("TABLE");
+        const bool view = t[name - 1].Is("VIEW");
+        if (t[0].Is("CREATE") && (table || view)) {
+            definitions_[t[name].upper] = record.sql;
+            if (view) {
+                views_.insert(t[name].upper);
+            }
+        } else if (t[0].Is("DROP") && (table || view)) {
+            definitions_.erase(t[name].upper);
+        }
+    }
+
+    // Whether the statement reads a view the script defines: the dialect
+    // has none, so the view was never created.
+    bool ReadsView(const std::string& sql) const {
+        const Tokens t = Tokenize(sql);
+        return !(t.size() > 1 && (t[0].Is("CREATE") || t[0].Is("DROP"))) &&
+               std::any_of(t.begin(), t.end(), [&](const Token& token) {
+                   return token.kind == Token::Kind::kWord && views_.contains(token.upper);
+               });
+    }
+
+    // Whether SQLite, over the rows the engine stores, answers the query as
+    // the engine did.
+    bool AgreesOverStoredRows(sqlshell::Engine& engine, const ScriptRecord& published,
+                              const ScriptRecord& record, const Outcome& outcome) {
+        std::vector<std::string> definitions;
+        for (const auto& [name, sql] : definitions_) {
+            if (!views_.contains(name)) {
+                definitions.push_back(sql);
+            }
+        }
+        for (const auto& [name, sql] : definitions_) {
+            if (views_.contains(name)) {
+                definitions.push_back(sql);
+            }
+        }
+        const std::optional<Outcome> answer =
+            AnswerOverStoredRows(engine, definitions, published.sql);
+        return answer && ResultKey(*answer, record.types, SortMode::kRowSort) ==
+                             ResultKey(outcome, record.types, SortMode::kRowSort);
+    }
+
+    bool RunKeyed(const sqlshell::Script& script, const Translation& translation,
+                  std::vector<std::optional<std::string>>& keys) {
         std::unique_ptr<sqlshell::LocalEngine> engine;
         if (!Open(engine)) {
             return false;
@@ -118,9 +181,21 @@ class FileRun {
             }
             const Outcome outcome = runner.last_outcome();
             keys[i] = ResultKey(outcome, record.types, SortMode::kRowSort);
+            const Difference* reason = nullptr;
+            if (!difference.empty()) {
+                reason = Explain(entry, outcome, label_known, runner);
+                if (reason == nullptr && outcome.error && ReadsView(record.sql)) {
+                    reason = &DifferenceOf(Construct::kViewNeverCreated);
+                } else if (reason == nullptr && numeric_nulls_ && !outcome.error &&
+                           record.kind == RecordKind::kQuery &&
+                           AgreesOverStoredRows(*engine, script.records[i], record, outcome)) {
+                    reason = &DifferenceOf(Construct::kNumericNullStored);
+                }
+            }
+            TrackDefinitions(script.records[i]);
             if (difference.empty()) {
                 ++counts_.passed;
-            } else if (const Difference* reason = Explain(entry, outcome, label_known, runner)) {
+            } else if (reason != nullptr) {
                 ++counts_.not_in_dialect;
                 ++counts_.reasons[std::string(reason->name)];
             } else {
@@ -143,7 +218,12 @@ class FileRun {
                 return &difference;
             }
         }
-        if (outcome.error || entry.standard.empty()) {
+        // A GROUP BY name taken for the alias may also leave a column of the
+        // select list or HAVING ungrouped: an error the standard form has not.
+        const bool grouped_alias =
+            std::find(entry.constructs.begin(), entry.constructs.end(),
+                      Construct::kGroupByAlias) != entry.constructs.end();
+        if ((outcome.error && !grouped_alias) || entry.standard.empty()) {
             return nullptr;
         }
         // The dialect's meaning differs: the query must pass once the standard
@@ -155,6 +235,9 @@ class FileRun {
         }
         if (!runner.RunOne(standard).empty()) {
             return nullptr;
+        }
+        if (outcome.error) {
+            return &DifferenceOf(Construct::kGroupByAlias);
         }
         for (Construct construct : entry.constructs) {
             if (!DifferenceOf(construct).refused) {
@@ -213,6 +296,9 @@ class FileRun {
     const SltOptions& options_;
     std::ostream& report_;
     SltCounts counts_;
+    bool numeric_nulls_ = false;  // the script writes NULL into numeric columns
+    std::map<std::string, std::string> definitions_;  // name: its published CREATE
+    std::set<std::string> views_;
 };
 
 }  // namespace

@@ -141,4 +141,25 @@ std::size_t ClosingParen(const Tokens& tokens, std::size_t open) {
     return tokens.size();
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> ListItems(const Tokens& tokens, std::size_t open) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    const std::size_t close = ClosingParen(tokens, open);
+    int depth = 0;
+    std::size_t start = open + 1;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        if (tokens[i].Is("(")) {
+            ++depth;
+        } else if (tokens[i].Is(")")) {
+            --depth;
+        } else if (depth == 0 && tokens[i].Is(",")) {
+            items.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    if (close > start) {
+        items.emplace_back(start, close);
+    }
+    return items;
+}
+
 }  // namespace ks::slt

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ks::slt {
@@ -33,5 +34,8 @@ std::string Untokenize(const Tokens& tokens);
 
 // The index of the token that closes the "(" at `open`, or tokens.size().
 std::size_t ClosingParen(const Tokens& tokens, std::size_t open);
+
+// The comma-separated items between "(" at `open` and its ")", as ranges.
+std::vector<std::pair<std::size_t, std::size_t>> ListItems(const Tokens& tokens, std::size_t open);
 
 }  // namespace ks::slt

@@ -23,12 +23,14 @@ DMJOIN_S* LastGroup(const DMQUERYPLAN_S* plan) {
                : nullptr;
 }
 
-DMJOIN_S* AppendGroup(const Compile& c, DMQUERYPLAN_S* plan, int type, DMBOOLEXPR_S* on) {
+DMJOIN_S* AppendGroup(const Compile& c, DMQUERYPLAN_S* plan, int type, DMBOOLEXPR_S* on,
+                      DMJOIN_S* leader = nullptr) {
     auto* group = c.New<DMJOIN_S>();
     if (group == nullptr) {
         return nullptr;
     }
     group->type = type;
+    group->leader = leader;
     group->tablelist = c.List();
     group->on = -1;
     group->boolexpr = on;
@@ -94,11 +96,26 @@ void TableCorrelation(const Compile& c, DMQUERYPLAN_S* plan, const DMTABLECORR_S
     }
 }
 
+// The groups holding tables behind `group`.
+int GroupsWithTablesAfter(const DMQUERYPLAN_S* plan, const DMJOIN_S* group) {
+    int count = 0;
+    bool behind = false;
+    ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* g) {
+        if (behind && ks_lscount(g->tablelist) > 0) {
+            ++count;
+        }
+        behind = behind || g == group;
+    });
+    return count;
+}
+
 // One node of a join chain: its own table joins the last group, the join
 // side opens a group of the node's type, whose ON condition is compiled once
 // the tables it may name are known. Nullable marks the null-supplying sides;
-// what a node hands down stays nullable further down the chain.
-void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node, bool handed) {
+// what a node hands down stays nullable further down the chain. A LEFT join
+// with a nested joined table leads the groups of that table (its span).
+void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node, bool handed,
+               DMJOIN_S* leader) {
     if (node == nullptr) {
         return;
     }
@@ -113,10 +130,14 @@ void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node,
     if (node->table != nullptr) {
         TableCorrelation(c, plan, node->table, table_nullable);
     }
-    DMJOIN_S* group = AppendGroup(c, plan, node->type, node->on);
-    OuterJoin(c, plan, node->join, join_nullable);
+    DMJOIN_S* group = AppendGroup(c, plan, node->type, node->on, leader);
+    const bool leads = group != nullptr && node->nested != 0 && node->type == DM_JOIN_LEFT;
+    OuterJoin(c, plan, node->join, join_nullable, leads ? group : leader);
     if (group != nullptr) {
         group->on = CompileCondition(c, plan, node->on);
+        if (leads) {
+            group->span = GroupsWithTablesAfter(plan, group);
+        }
     }
     DMJOIN_S* last = LastGroup(plan);
     if (last != nullptr && ks_lscount(last->tablelist) > 0) {
@@ -136,7 +157,7 @@ void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query)
             continue;
         }
         if (reference->type == 2) {
-            OuterJoin(c, plan, reference->data.outerjoin, false);
+            OuterJoin(c, plan, reference->data.outerjoin, false, nullptr);
         } else if (reference->data.tablecorr != nullptr) {
             TableCorrelation(c, plan, reference->data.tablecorr, false);
         }

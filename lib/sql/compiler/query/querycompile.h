@@ -185,6 +185,11 @@ void VerifyQueryPlanConformance(const Compile& c, DMQUERYPLAN_S* plan);
 // The key of the query's only table that delivers its rows in the ORDER BY
 // order; 0 when none does.
 int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query);
+// Whether a key's bytes of the column sort as its values do, so that the key
+// reads a range or an order of them: a column marked so in its definition;
+// text byte for byte under the binary collation; bytes; digits without a
+// sign (unsigned display, packed and big-endian binary numbers).
+bool KeySortsAsValues(const DSCOLUMN_S& column);
 
 // ---- expressions ----
 

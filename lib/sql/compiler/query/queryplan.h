@@ -84,6 +84,12 @@ struct DMJOIN_S {
     DBCLEN on;               // code position of the ON condition, -1 when none
     DMBOOLEXPR_S* boolexpr;  // the ON condition's tree
     DBCLEN rows;             // data offset of a row-count cell (result table)
+    // A LEFT group joined with a nested joined table: the `span` groups
+    // behind it are that table's other members. Its rows are the complete
+    // rows of all of them; its ON condition tests them once all are read;
+    // the group gives its null row for all of them at once.
+    int span;
+    DMJOIN_S* leader;  // the group whose span holds this one, or null
 };
 
 // An AND-ed term of WHERE that reads only tables of its own FROM list that

@@ -2,8 +2,10 @@
 // (hidden behind the result when not selected), the conformance check, and
 // whether a key of the only table already delivers the order.
 #include <vector>
-#include "lib/sql/compiler/query/querycompile.h"
 
+#include "lib/base/collation.h"
+#include "lib/datasrc/tables/dscodes.h"
+#include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/machine/emitters.h"
 
 namespace ks::sql::compiler {
@@ -188,6 +190,32 @@ void VerifyQueryPlanConformance(const Compile& c, DMQUERYPLAN_S* plan) {
     }
 }
 
+bool KeySortsAsValues(const DSCOLUMN_S& column) {
+    const bool text = column.sqltype == DBC_SQL_CHAR || column.sqltype == DBC_SQL_VARCHAR ||
+                      column.sqltype == DBC_SQL_LONGVARCHAR || column.sqltype == -8 ||
+                      column.sqltype == -9 || column.sqltype == -10;
+    const bool binary_collation = ks::text::CurrentCollation() == ks::text::Collation::kBinary;
+    if (column.indexsort != 0) {
+        return !text || binary_collation;
+    }
+    if (column.indicator != 0 || column.subtype != 0 || column.offset < 0) {
+        return false;
+    }
+    switch (column.nativetype) {
+        case DS_NATIVE_TEXT:
+            return text && binary_collation;
+        case DS_NATIVE_BYTES:
+            return !text;
+        case DS_NATIVE_DISPLAY:
+        case DS_NATIVE_COMP3_UNSIGNED:
+        case DS_NATIVE_COMP4_UNSIGNED:
+        case DS_NATIVE_COMP6:
+            return !text;
+        default:
+            return false;
+    }
+}
+
 int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
     // A WHERE clause keeps the order: the planner then reads the table by
     // this key alone.
@@ -205,7 +233,7 @@ int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
     ForEach<DMSORTCOLUMN_S>(plan->order, [&](DMSORTCOLUMN_S* sort) {
         const RESULTCOLUMN* column = DMQueryColumnAt(plan, sort->icolumn);
         usable = usable && sort->asc != 0 && column != nullptr && column->base.column != nullptr &&
-                 column->base.column->indexsort != 0;
+                 KeySortsAsValues(*column->base.column);
         if (usable) {
             wanted.push_back(column->base.column);
         }

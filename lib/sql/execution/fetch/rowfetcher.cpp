@@ -2,6 +2,8 @@
 // Nested-loop reading of a query's table tree.
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
+#include <vector>
+
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
@@ -230,7 +232,15 @@ class Fetcher {
         // Moves member `current`; on a row the next member is the one to
         // start. False when the loop must hand an error or 2 up.
         auto move = [&](int orientation) {
-            code = FetchPositioned(Member(joined.tablelist, current), orientation);
+            DMTABLE_S* member = Member(joined.tablelist, current);
+            code = FetchPositioned(member, orientation);
+            while (!Stops(code) && code != DBC_NO_DATA &&
+                   !CompletesSpans(joined.tablelist, member, current)) {
+                code = Code();
+                if (!Stops(code)) {
+                    code = FetchPositioned(member, DM_FETCH_NEXT);
+                }
+            }
             if (Stops(code)) {
                 Set(queue_, unit_, joined.current, current);
                 return false;
@@ -270,8 +280,53 @@ class Fetcher {
         }
     }
 
+    // Whether the entry whose span holds an outer member gave its null row.
+    bool LeaderNulled(const DMOUTERJOINEDTABLE_S& outer) {
+        return outer.leader != nullptr && Get(queue_, unit_, outer.leader->positioned) == 0;
+    }
+
+    // The row `member` (number `index` of `members`) just read completes
+    // the spans that end with it: false when the ON condition of one of
+    // their leaders rejects it. Each leader then counts one more row.
+    bool CompletesSpans(KSLIST members, const DMTABLE_S* member, int index) {
+        if (member->type != DM_TABLE_OUTER || member->table.outer.leader == nullptr) {
+            return true;
+        }
+        std::vector<DMTABLE_S*> completed;
+        int number = 1;
+        for (auto* n = members->first; n != nullptr && number < index; n = n->next, ++number) {
+            auto* leader = static_cast<DMTABLE_S*>(n->element);
+            if (leader->type == DM_TABLE_OUTER && leader->table.outer.span > 0 &&
+                number + leader->table.outer.span == index) {
+                const bool nulled = Get(queue_, unit_, leader->table.outer.base->positioned) == 0;
+                if (!nulled && !Filter(leader->filter)) {
+                    return false;
+                }
+                completed.push_back(leader);
+            }
+        }
+        for (DMTABLE_S* leader : completed) {
+            const DBCLEN rows = leader->table.outer.rows;
+            Set(queue_, unit_, rows, Get(queue_, unit_, rows) + 1);
+        }
+        return true;
+    }
+
     DBCRETURN FetchOuter(DMTABLE_S* node) {
         DMOUTERJOINEDTABLE_S& outer = node->table.outer;
+        if (LeaderNulled(outer)) {
+            // Its leader gave its null row: so does this member, once.
+            if (Get(queue_, unit_, outer.rows) == 0) {
+                SetNullRow(node);
+                Set(queue_, unit_, outer.rows, 1);
+            } else {
+                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            }
+            return Code();
+        }
+        // A leader's rows are the complete rows of its span, tested with its
+        // ON condition when the last member is read.
+        const bool leads = outer.span > 0;
         DBCRETURN code;
         for (;;) {
             if (ks::sql::execution::StopRequested(queue_, unit_)) {
@@ -284,7 +339,7 @@ class Fetcher {
                 break;
             }
             Set(queue_, unit_, outer.base->positioned, 1);
-            if (Filter(node->filter) || Code() < 0) {
+            if (leads || Filter(node->filter) || Code() < 0) {
                 break;
             }
         }
@@ -296,7 +351,9 @@ class Fetcher {
         SetTableState(node);
         const std::intptr_t rows = Get(queue_, unit_, outer.rows);
         if (code != DBC_NO_DATA) {
-            Set(queue_, unit_, outer.rows, rows + 1);
+            if (!leads) {
+                Set(queue_, unit_, outer.rows, rows + 1);
+            }
         } else if (rows == 0 && outer.type != DM_JOIN_INNER) {
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
             SetNullRow(node);

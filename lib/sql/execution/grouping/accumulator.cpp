@@ -116,7 +116,7 @@ DBCRETURN KeepExtreme(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVAL
     return Increment(queue, table, column + 1);
 }
 
-bool IntegerAverage(const DESCRIPTOR& descriptor) {
+bool IsIntegerType(const DESCRIPTOR& descriptor) {
     return descriptor.type == DM_DESC_INTEGER || descriptor.type == DM_DESC_SMALLINT ||
            descriptor.type == DM_DESC_TINYINT || descriptor.type == DM_DESC_BIT;
 }
@@ -170,15 +170,25 @@ DBCRETURN GroupFunctionValue(DBCHANDLE queue, DBCHANDLE table, const RESULTFUNCT
         }
     }
     DBCVALUE sum{};
-    if (DSGetDataS(queue, table, f.column, f.type == DM_SETFN_AVG ? &sum : result) < 0 ||
-        f.type != DM_SETFN_AVG) {
+    if (DSGetDataS(queue, table, f.column, f.type == DM_SETFN_AVG ? &sum : result) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (f.type != DM_SETFN_AVG) {
+        // The group table's binary field gives a negative number of its
+        // integer column as a double: MIN and MAX keep their argument's type.
+        if ((f.type == DM_SETFN_MIN || f.type == DM_SETFN_MAX) &&
+            IsIntegerType(function.descriptor) && result->type == DBC_VALUE_DOUBLE) {
+            const double number = result->data.f;
+            result->type = DBC_VALUE_INTEGER;
+            result->data.i = static_cast<std::int32_t>(number);
+        }
         return DBCGetMsgCodeS(queue);
     }
     std::int64_t count = 0;
     GetCount(queue, table, f.column + 1, count);
     if (sum.type == DBC_VALUE_NO_DATA) {
         result->type = DBC_VALUE_NO_DATA;
-    } else if (IntegerAverage(function.descriptor)) {
+    } else if (IsIntegerType(function.descriptor)) {
         // An average of integers is an integer, cut toward zero; the sum of
         // 32-bit values is exact in a double far beyond any row count here.
         const auto total = static_cast<std::int64_t>(AsDouble(sum));

@@ -120,7 +120,8 @@ DMOUTERJOIN_S* Parser::JoinedTable(bool category) {
         Error("OUTER JOIN definition expected before  ");
     }
     DMOUTERJOIN_S* right = nullptr;
-    if (IsCategory(Trial::kJoinedTable)) {
+    const bool nested = IsCategory(Trial::kJoinedTable);
+    if (nested) {
         right = JoinedTable();
     } else {
         right = New<DMOUTERJOIN_S>();
@@ -135,6 +136,7 @@ DMOUTERJOIN_S* Parser::JoinedTable(bool category) {
         node->table = table;
         node->join = right;
         node->on = on;
+        node->nested = nested ? 1 : 0;
         return node;
     }
     // The new join hangs on the last node of the parenthesised chain.
@@ -145,6 +147,7 @@ DMOUTERJOIN_S* Parser::JoinedTable(bool category) {
     last->type = type;
     last->join = right;
     last->on = on;
+    last->nested = nested ? 1 : 0;
     return left;
 }
 

@@ -354,12 +354,15 @@ constexpr int DM_JOIN_INNER = 4;
 constexpr int DM_JOIN_SINGLE = 5;  // last table of a chain: no `join`, no `on`
 
 // One node of a join chain: `table` joined (by `type`, under `on`) with
-// everything reachable through `join`.
+// everything reachable through `join`. `nested`: `join` is a joined table
+// of its own (A LEFT OUTER JOIN (B INNER JOIN C ON ..) ON ..), whose rows
+// the ON condition joins as a whole, not table after table.
 struct DMOUTERJOIN_S {
     int type;  // DM_JOIN_*
     DMTABLECORR_S* table;
     DMOUTERJOIN_S* join;
     DMBOOLEXPR_S* on;
+    int nested;
 };
 
 struct DMTABLEREF_S {

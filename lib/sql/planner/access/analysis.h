@@ -34,6 +34,12 @@ struct Operand {
     int kind = kNone;
     PDSCOLUMN_S column = nullptr;  // kColumn, kDerived (over a text field)
     std::vector<DMBASETABLE_S*> dependencies;
+    // kValue: it may be NULL when the key is read (a column, a parameter).
+    bool maybe_null = false;
+    // A derived column over a field that may be NULL: a NULL field gives a
+    // NULL function value, which no bytes of the derived column stand for,
+    // so only values that are never NULL find their rows by its key.
+    bool nullable_source = false;
 };
 
 inline void Join(std::vector<DMBASETABLE_S*>& into, const std::vector<DMBASETABLE_S*>& from) {

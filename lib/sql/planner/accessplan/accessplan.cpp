@@ -73,9 +73,7 @@ void JoinedTable(Planning& planning, DMQUERYPLAN_S* plan) {
             if (entry == nullptr || order.empty()) {
                 continue;
             }
-            entry->filter = group->on;
-            entry->table.outer.type = group->type;
-            entry->table.outer.base = order.front();
+            SetOuterGroup(entry, group, order.front());
             entry->table.outer.rows = group->rows;
             DetermineTablePlan(planning, order.front());
             planning.known.push_back(order.front());

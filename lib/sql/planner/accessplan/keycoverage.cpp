@@ -3,8 +3,8 @@
 // is a gap the planner makes.
 #include <algorithm>
 
-#include "lib/base/collation.h"
 #include "lib/dbc/dbclist.h"
+#include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/planner/accessplan/accessplanner.h"
 
 namespace ks::sql::planner {
@@ -17,20 +17,6 @@ bool IsRange(int relation) {
 
 bool IsLowerBound(int relation) {
     return relation == DM_REL_GT || relation == DM_REL_GE;
-}
-
-bool IsText(int sqltype) {
-    switch (sqltype) {
-        case 1:    // CHAR
-        case 12:   // VARCHAR
-        case -1:   // LONGVARCHAR
-        case -8:   // WCHAR
-        case -9:   // WVARCHAR
-        case -10:  // WLONGVARCHAR
-            return true;
-        default:
-            return false;
-    }
 }
 
 int Rank(const DMACCESSPREDICATE_S* p) {
@@ -57,17 +43,13 @@ bool Better(const DMACCESSPREDICATE_S* candidate, const DMACCESSPREDICATE_S* bes
 }  // namespace
 
 // A predicate may position a key read when its value is known, and a range
-// only where the key's bytes sort as the column's values do: text compares
-// by the collation, which orders as the bytes only when it is the binary one.
+// only where the key's bytes sort as the column's values do.
 bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate) {
     if (predicate == nullptr || predicate->column == nullptr || !planning.Satisfied(predicate)) {
         return false;
     }
     const bool range = predicate->relation != DM_REL_EQ;
-    const bool ordered = predicate->column->indexsort != 0 &&
-                         (!IsText(predicate->column->sqltype) ||
-                          ks::text::CurrentCollation() == ks::text::Collation::kBinary);
-    return !range || ordered;
+    return !range || compiler::KeySortsAsValues(*predicate->column);
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.

@@ -20,6 +20,13 @@ struct DMOUTERJOINEDTABLE_S {
     int type;             // join type of the group (DM_JOIN_LEFT ... DM_JOIN_INNER)
     DMBASETABLE_S* base;  // the group's one table
     DBCLEN rows;          // data offset of a cell: rows matched for the outer row
+    // The members behind this one that a nested joined table adds to its
+    // null-supplying side: its rows are theirs, completed, and the entry's
+    // filter tests them once the last of them is read.
+    int span;
+    // The entry whose span holds this one (its table without a current row
+    // means it gave its null row), or null.
+    const DMBASETABLE_S* leader;
 };
 
 struct DMTABLE_S {
@@ -33,3 +40,16 @@ struct DMTABLE_S {
         DMOUTERJOINEDTABLE_S outer;
     } table;
 };
+
+// Fills the outer entry of join group `group` read through `base`.
+inline void SetOuterGroup(DMTABLE_S* entry, const DMJOIN_S* group, DMBASETABLE_S* base) {
+    entry->filter = group->on;
+    entry->table.outer.type = group->type;
+    entry->table.outer.base = base;
+    entry->table.outer.span = group->span;
+    entry->table.outer.leader =
+        group->leader != nullptr && group->leader->tablelist != nullptr &&
+                group->leader->tablelist->first != nullptr
+            ? static_cast<const DMBASETABLE_S*>(group->leader->tablelist->first->element)
+            : nullptr;
+}

@@ -62,9 +62,7 @@ DMTABLE_S* CreateResultTable(const Compile& c, const DMQUERYPLAN_S* plan) {
         if (entry == nullptr) {
             return;
         }
-        entry->filter = group->on;
-        entry->table.outer.type = group->type;
-        entry->table.outer.base = compiler::FirstOf<DMBASETABLE_S>(group->tablelist);
+        SetOuterGroup(entry, group, compiler::FirstOf<DMBASETABLE_S>(group->tablelist));
         entry->table.outer.rows = c.Cell();
         group->rows = entry->table.outer.rows;
         c.Append(joined->table.joined.tablelist, entry);

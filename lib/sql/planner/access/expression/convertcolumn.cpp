@@ -55,6 +55,7 @@ Operand Analysis::Convert(const DMFUNCTION_S& f, const Operand& source) const {
     derived->scale = 0;
     result.kind = kDerived;
     result.column = derived;
+    result.nullable_source = source.column->nullable != 0 || source.nullable_source;
     return result;
 }
 

@@ -20,15 +20,19 @@ Operand Analysis::Expression(const DMEXPRESSION_S* e) const {
             } else {
                 // Another table's column, or one of an enclosing query.
                 result.kind = kValue;
+                result.maybe_null = true;
                 if (owner != nullptr) {
                     result.dependencies.push_back(owner);
                 }
             }
             return result;
         }
-        case DM_EXPR_LITERAL:
         case DM_EXPR_MARKER:
         case DM_EXPR_NULL:
+            result.kind = kValue;
+            result.maybe_null = true;
+            return result;
+        case DM_EXPR_LITERAL:
         case DM_EXPR_USER:
         case DM_EXPR_DATATYPE:
         case DM_EXPR_INTERVAL:
@@ -53,6 +57,7 @@ Operand Analysis::Expression(const DMEXPRESSION_S* e) const {
                 }
                 result.dependencies.insert(result.dependencies.end(), o.dependencies.begin(),
                                            o.dependencies.end());
+                result.maybe_null = result.maybe_null || o.maybe_null;
             }
             return result;
         }

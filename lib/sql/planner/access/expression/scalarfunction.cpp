@@ -40,6 +40,7 @@ Operand Analysis::Function(const DMFUNCTION_S& f) const {
             return {};
         }
         Join(result.dependencies, o.dependencies);
+        result.maybe_null = result.maybe_null || o.maybe_null;
     }
     return result;
 }

@@ -46,6 +46,7 @@ Operand Analysis::Substring(const DMFUNCTION_S& f, const Operand& text) const {
         derived->sqltype = 1;
         result.kind = kColumn;
         result.column = derived;
+        result.nullable_source = text.column->nullable != 0 || text.nullable_source;
     }
     return result;
 }

@@ -50,6 +50,9 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     } else {
         return kUnrestricted;
     }
+    if (column->nullable_source && value->maybe_null) {
+        return kUnrestricted;
+    }
     DMACCESSPREDICATE_S* p =
         AllocAccessPredicate(DM_PREDICATE_VALUE, column->column, relation, value->dependencies);
     if (p == nullptr) {

@@ -1,4 +1,5 @@
-// column IS NULL: the key's null value.
+// column IS NULL: the key's null value; not for a derived column over a
+// field that may be NULL (see Operand).
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/planner/access/analysis.h"
@@ -7,7 +8,7 @@ namespace ks::sql::planner {
 
 int Analysis::IsNull(const DMPREDICATE_S* node, KSLIST* list) const {
     const Operand tested = Expression(node->data.null.expression);
-    if (node->data.null.not_ != 0 || tested.kind != kColumn) {
+    if (node->data.null.not_ != 0 || tested.kind != kColumn || tested.nullable_source) {
         return kUnrestricted;
     }
     DMACCESSPREDICATE_S* p = AllocAccessPredicate(DM_PREDICATE_VALUE, tested.column, DM_REL_EQ, {});

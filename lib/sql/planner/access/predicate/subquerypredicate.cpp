@@ -121,7 +121,8 @@ int Analysis::WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* test
     // beside the condition itself: a subquery holding subqueries of its own
     // gives no key, so that nested ones are not compiled (and their tables
     // opened) a power of three times.
-    if (tested.kind != kColumn || query == nullptr || HoldsSubquery(query->where) ||
+    if (tested.kind != kColumn || tested.nullable_source || query == nullptr ||
+        HoldsSubquery(query->where) ||
         HoldsSubquery(query->having)) {
         return kUnrestricted;
     }
