@@ -9,8 +9,9 @@
 
 namespace ks::os {
 
-// An unnamed operating-system mutex (a kernel mutex on Windows). lock()
-// also succeeds when the previous owner ended without unlocking.
+// An unnamed mutex of this process, taken without a system call while no
+// other thread holds it. lock() also succeeds when the previous owner thread
+// ended without unlocking.
 class Mutex {
   public:
     // `owned` creates the mutex already held by the calling thread.

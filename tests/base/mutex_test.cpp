@@ -42,6 +42,26 @@ TEST(OsMutex, CreatedOwnedBlocksOtherThreadsUntilReleased) {
     EXPECT_TRUE(other_got_it);
 }
 
+// Every heap's lock: a thread that ends while holding it must not leave the
+// heap locked for ever.
+TEST(OsMutex, IsHandedOnWhenItsOwnerEndedWithoutUnlocking) {
+    KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
+    ks::os::Mutex m;
+    std::thread owner([&] { EXPECT_TRUE(m.lock()); });
+    owner.join();
+    bool waited_for = false;
+    std::thread waiter([&] {
+        waited_for = m.lock();
+        EXPECT_TRUE(m.lock());  // and is re-entrant for its new owner
+        EXPECT_TRUE(m.unlock());
+        EXPECT_TRUE(m.unlock());
+    });
+    waiter.join();
+    EXPECT_TRUE(waited_for);
+    EXPECT_TRUE(m.try_lock());
+    EXPECT_TRUE(m.unlock());
+}
+
 TEST(OsMutex, UnlockByNonOwnerFails) {
     KS_SKIP_NON_OWNER_RELEASE_UNDER_TSAN();
     ks::os::Mutex m;
