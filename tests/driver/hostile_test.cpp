@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lib/base/tempfile.h"
 #include "tests/driver/driver_library.h"
+#include "tests/support/bounded_run.h"
 #include "tests/support/sanitizers.h"
 
 namespace {
@@ -31,17 +28,10 @@ constexpr auto kTimeLimit = std::chrono::seconds(ks::test::kThreadSanitizer ? 12
 // back from its thread).
 template <typename Result, typename Body>
 Result WithinTimeLimit(const std::string& name, Body body) {
-    std::packaged_task<Result()> task(body);
-    std::future<Result> done = task.get_future();
-    std::thread worker(std::move(task));
-    if (done.wait_for(kTimeLimit) != std::future_status::ready) {
-        std::fprintf(stderr, "FAILED: \"%s\" did not end within %lld s\n", name.c_str(),
-                     static_cast<long long>(kTimeLimit.count()));
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    worker.join();
-    return done.get();
+    SCOPED_TRACE(name);
+    Result result{};
+    ks::test::RunBounded([&] { result = body(); }, kTimeLimit);
+    return result;
 }
 
 // What a statement gave: the states of its diagnostics and the first text,

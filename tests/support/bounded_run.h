@@ -9,10 +9,11 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "tests/support/end_now.h"
 
 namespace ks::test {
 
@@ -32,7 +33,7 @@ inline void RunBounded(const std::function<void()>& work, std::chrono::seconds b
     while (!done) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the work did not end within " << bound.count() << " s";
-            std::abort();
+            EndProgramNow();
         }
         lock.unlock();
         poke();

@@ -2,7 +2,8 @@
 // the values computed and written into the record buffer, and the tests of
 // the record read against them.
 #include <cstring>
-#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/dbcstring.h"
@@ -76,15 +77,45 @@ bool HeldExactly(const DSCOLUMN_S& column, const DBCVALUE& value) {
     return false;
 }
 
-// A queue of this thread for the reports of a put that may not fit, which
-// are not the query's.
-DBCHANDLE ScratchQueue() {
-    struct Destroy {
-        void operator()(void* queue) const { DBCDestroyMsgQueueS(queue); }
+// A queue for the reports of a put that may not fit, which are not the
+// query's: lent for one put and given back. The queues live as long as the
+// process: nothing of this is torn down at exit, when other threads may
+// have been stopped anywhere (a per-thread queue needs a key deleted at
+// unload, which on Windows can wait for ever on a thread already gone).
+class LentQueue {
+  public:
+    LentQueue() {
+        std::lock_guard lock(Pool().mutex);
+        if (!Pool().idle.empty()) {
+            queue_ = Pool().idle.back();
+            Pool().idle.pop_back();
+        }
+        if (queue_ == nullptr) {
+            queue_ = DBCCreateMsgQueueS(nullptr);
+        }
+    }
+    ~LentQueue() {
+        if (queue_ != nullptr) {
+            DBCFreeMsgsS(queue_);
+            std::lock_guard lock(Pool().mutex);
+            Pool().idle.push_back(queue_);
+        }
+    }
+    LentQueue(const LentQueue&) = delete;
+    LentQueue& operator=(const LentQueue&) = delete;
+    DBCHANDLE get() const { return queue_; }
+
+  private:
+    struct Idle {
+        std::mutex mutex;
+        std::vector<DBCHANDLE> idle;
     };
-    thread_local const std::unique_ptr<void, Destroy> queue{DBCCreateMsgQueueS(nullptr)};
-    return queue.get();
-}
+    static Idle& Pool() {
+        static Idle* const pool = new Idle;
+        return *pool;
+    }
+    DBCHANDLE queue_ = nullptr;
+};
 
 }  // namespace
 
@@ -227,7 +258,8 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     if (relation == DM_REL_LT || relation == DM_REL_LE) {
         return PutNull(p) ? PutResult::kNull : PutResult::kError;
     }
-    DBCHANDLE local = ScratchQueue();
+    const LentQueue lent;
+    DBCHANDLE local = lent.get();
     if (local == nullptr) {
         DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, "Memory allocation error");
         return PutResult::kError;
@@ -244,7 +276,6 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     }
     DSPutDataS(local, table_, p->column->sequence, &fitted, 1);
     const bool held = DBCGetMsgCodeS(local) >= 0;
-    DBCFreeMsgsS(local);
     if (!held) {
         return PutResult::kUnfit;
     }
