@@ -14,7 +14,7 @@
 #include "lib/base/list.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/sqlparse.h"
+#include "lib/sqlparser/sqlparse.h"
 #include "tests/support/sql_corpus.h"
 
 namespace {

@@ -9,7 +9,11 @@
 # under the top folders the table names, except in folders named "fixtures".
 # An include (quoted or in angle brackets) whose path starts with one of
 # those top folders must name a layer that the file's layer may use; other
-# includes (a file beside the includer, a system header) pass. Prints one line per problem, then fails.
+# includes (a file beside the includer, a system header) pass. The layers'
+# folders also depend one way at every level: no include may draw an arrow
+# between two folders of a common parent (or a folder and its parent's own
+# files) that other includes draw back, directly or around a loop. Prints one line per
+# problem, then fails.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -102,6 +106,57 @@ function(layer_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# Notes the arrow between folders that an include from layer FROM to layer
+# TO draws at the level where the two part: from the
+# folder under their common parent that holds FROM to the one that holds TO,
+# a folder's own files standing for the folder itself. WHERE names the first
+# include that drew each arrow.
+set(levels "")
+function(note_folder_arrow from to where)
+  if(from STREQUAL to)
+    return()
+  endif()
+  string(REPLACE "/" ";" from_parts "${from}")
+  string(REPLACE "/" ";" to_parts "${to}")
+  set(level "")
+  while(from_parts AND to_parts)
+    list(GET from_parts 0 from_head)
+    list(GET to_parts 0 to_head)
+    if(NOT from_head STREQUAL to_head)
+      break()
+    endif()
+    list(POP_FRONT from_parts)
+    list(POP_FRONT to_parts)
+    string(APPEND level "${from_head}/")
+  endwhile()
+  set(from_item "${level}")
+  if(from_parts)
+    list(GET from_parts 0 from_head)
+    string(APPEND from_item "${from_head}")
+  endif()
+  set(to_item "${level}")
+  if(to_parts)
+    list(GET to_parts 0 to_head)
+    string(APPEND to_item "${to_head}")
+  endif()
+  string(REGEX REPLACE "/$" "" from_item "${from_item}")
+  string(REGEX REPLACE "/$" "" to_item "${to_item}")
+  string(MAKE_C_IDENTIFIER "level_${level}" level_id)
+  string(MAKE_C_IDENTIFIER "arrow_${from_item}>${to_item}" arrow_id)
+  if(DEFINED first_${arrow_id})
+    return()
+  endif()
+  set(first_${arrow_id} "${where}" PARENT_SCOPE)
+  set(arrows "${arrows_${level_id}}")
+  list(APPEND arrows "${from_item}>${to_item}")
+  set(arrows_${level_id} "${arrows}" PARENT_SCOPE)
+  set(known "${levels}")
+  if(NOT level_id IN_LIST known)
+    list(APPEND known "${level_id}")
+    set(levels "${known}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # ---- the files ----
 
 set(files "")
@@ -142,6 +197,40 @@ foreach(file IN LISTS files)
     elseif(NOT "*" IN_LIST allowed_${source_id} AND NOT target_layer IN_LIST allowed_${source_id})
       list(APPEND problems
            "${file}: #include \"${path}\": ${source_layer} may not use ${target_layer}")
+    endif()
+    if(NOT target_layer STREQUAL "")
+      note_folder_arrow("${source_layer}" "${target_layer}" "${file}: #include \"${path}\"")
+    endif()
+  endforeach()
+endforeach()
+
+# ---- arrows between folders ----
+
+# An arrow that lies on a loop of its level (the arrow's target reaches its
+# source) is a problem: there the folders do not depend one way.
+foreach(level_id IN LISTS levels)
+  foreach(arrow IN LISTS arrows_${level_id})
+    string(REPLACE ">" ";" ends "${arrow}")
+    list(GET ends 0 from)
+    list(GET ends 1 to)
+    set(reached "${to}")
+    set(work "${to}")
+    while(work)
+      list(POP_FRONT work next)
+      foreach(other IN LISTS arrows_${level_id})
+        string(FIND "${other}" "${next}>" at)
+        if(at EQUAL 0)
+          string(REGEX REPLACE "^[^>]*>" "" onward "${other}")
+          if(NOT onward IN_LIST reached)
+            list(APPEND reached "${onward}")
+            list(APPEND work "${onward}")
+          endif()
+        endif()
+      endforeach()
+    endwhile()
+    if(from IN_LIST reached)
+      string(MAKE_C_IDENTIFIER "arrow_${arrow}" arrow_id)
+      list(APPEND problems "${first_${arrow_id}}: ${from} uses ${to}, which uses ${from} back")
     endif()
   endforeach()
 endforeach()

@@ -16,8 +16,8 @@
 #include "lib/base/list.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/sqlparse.h"
-#include "lib/sql/parser/tree/treedump.h"
+#include "lib/sqlparser/sqlparse.h"
+#include "lib/sqlparser/tree/treedump.h"
 
 namespace {
 

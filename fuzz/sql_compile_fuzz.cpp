@@ -14,8 +14,8 @@
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/queryhooks.h"
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/parser/prepare/statement.h"
-#include "lib/sql/parser/sqlparse.h"
+#include "lib/sql/prepare/statement.h"
+#include "lib/sqlparser/sqlparse.h"
 
 namespace {
 

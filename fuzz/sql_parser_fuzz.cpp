@@ -9,9 +9,9 @@
 #include "lib/base/list.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/sqlparse.h"
-#include "lib/sql/parser/tree/fileinfo.h"
-#include "lib/sql/parser/tree/treedump.h"
+#include "lib/sqlparser/sqlparse.h"
+#include "lib/sqlparser/tree/fileinfo.h"
+#include "lib/sqlparser/tree/treedump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

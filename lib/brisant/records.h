@@ -12,7 +12,7 @@
 #include "lib/base/list.h"
 #include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
-#include "lib/sql/parser/prepare/columndesc.h"
+#include "lib/sql/prepare/columndesc.h"
 
 // Description of one dynamic parameter of a prepared statement.
 struct BNPARAM_S {

@@ -10,7 +10,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/remote/filestream.h"
-#include "lib/sql/parser/sqlparse.h"
+#include "lib/sqlparser/sqlparse.h"
 
 namespace ks::datasrc {
 namespace {

@@ -10,8 +10,8 @@
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/execution/events/tableevents.h"
 #include "lib/sql/execution/execunit.h"
-#include "lib/sql/parser/prepare/statement.h"
-#include "lib/sql/parser/sqltypenames.h"
+#include "lib/sql/prepare/statement.h"
+#include "lib/sqlparser/sqltypenames.h"
 
 // Makes statement creation plan through SQLGetAccessPlanS and describe its
 // columns through SQLDescribeAccessPlanColS, with the access planner and the

@@ -25,7 +25,7 @@
 #include "lib/sql/compiler/resultcolumn.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 #include "tests/compiler/code_listing.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/support/queue_records.h"

@@ -8,7 +8,7 @@
 #include "lib/datasrc/tables/dstreetable.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/sqlparse.h"
+#include "lib/sqlparser/sqlparse.h"
 #include "tests/dsfacade/facade_fixture.h"
 
 namespace ks::test {

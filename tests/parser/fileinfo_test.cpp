@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/tree/columnlength.h"
-#include "lib/sql/parser/tree/fileinfo.h"
+#include "lib/sqlparser/tree/columnlength.h"
+#include "lib/sqlparser/tree/fileinfo.h"
 #include "tests/parser/parser_fixture.h"
 
 namespace ks::test {

@@ -11,8 +11,8 @@
 #include "lib/base/heap.h"
 #include "lib/base/list.h"
 #include "lib/base/stream.h"
-#include "lib/sql/parser/sqlparse.h"
-#include "lib/sql/parser/tree/treedump.h"
+#include "lib/sqlparser/sqlparse.h"
+#include "lib/sqlparser/tree/treedump.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {

@@ -7,7 +7,7 @@
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/debuglog.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/support/scratch_files.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 #include "tests/parser/parser_fixture.h"
 
 namespace ks::test {

@@ -17,7 +17,7 @@
 #include "lib/datasrc/tables/dstreetable.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/parser/sqlparse.h"
+#include "lib/sqlparser/sqlparse.h"
 
 namespace ks::test {
 

@@ -13,7 +13,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/parser/tree/fileinfo.h"
+#include "lib/sqlparser/tree/fileinfo.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "lib/dbc/types.h"
 #include "lib/sql/compiler/descriptor.h"
-#include "lib/sql/parser/tree/parsetree.h"
+#include "lib/sqlparser/tree/parsetree.h"
 
 struct SQLSTATEMENT_S;
 struct DMQUERYPLAN_S;

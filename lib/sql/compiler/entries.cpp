@@ -5,7 +5,7 @@
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 using namespace ks::sql::compiler;
 

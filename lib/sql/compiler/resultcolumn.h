@@ -6,7 +6,7 @@
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/compiler/descriptor.h"
-#include "lib/sql/parser/prepare/columndesc.h"
+#include "lib/sql/prepare/columndesc.h"
 
 struct SQLCOLUMNREF_S;
 

@@ -10,7 +10,7 @@
 #include "lib/dbc/value_types.h"
 #include "lib/sql/execution/sqlresult.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 // A session: its own heap (1024-byte blocks) and its execution units. Only
 // the heap and the empty list are set by SQLGetSessionContextS; the rest is

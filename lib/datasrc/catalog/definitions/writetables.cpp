@@ -9,7 +9,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/mf_backend_file.h"
-#include "lib/sql/parser/sqltypenames.h"
+#include "lib/sqlparser/sqltypenames.h"
 
 namespace ks::catalog {
 namespace {

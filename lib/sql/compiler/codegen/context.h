@@ -12,7 +12,7 @@
 #include "lib/sql/compiler/messages.h"
 #include "lib/sql/compiler/queryhooks.h"
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 namespace ks::sql::compiler {
 

@@ -18,8 +18,8 @@
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/compiler/resultcolumn.h"
-#include "lib/sql/parser/prepare/statement.h"
-#include "lib/sql/parser/tree/parsetree.h"
+#include "lib/sql/prepare/statement.h"
+#include "lib/sqlparser/tree/parsetree.h"
 
 struct DMQUERYPLAN_S;
 struct DMTABLE_S;

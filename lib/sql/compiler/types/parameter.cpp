@@ -5,7 +5,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbctable.h"
 #include "lib/sql/compiler/parameter.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 SQLPARAM* DMGetParameterS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement, int Number) {
     if (Statement == nullptr || Number < 1) {

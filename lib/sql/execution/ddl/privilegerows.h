@@ -3,7 +3,7 @@
 
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 namespace ks::sql::ddl {
 

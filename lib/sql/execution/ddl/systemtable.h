@@ -11,7 +11,7 @@
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/types.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 namespace ks::sql::ddl {
 

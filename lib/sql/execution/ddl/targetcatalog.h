@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lib/dbc/types.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 namespace ks::sql::ddl {
 

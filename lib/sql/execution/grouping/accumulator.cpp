@@ -8,7 +8,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/sql/parser/tree/parsetree.h"
+#include "lib/sqlparser/tree/parsetree.h"
 
 namespace ks::sql::execution {
 namespace {
