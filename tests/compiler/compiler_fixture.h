@@ -25,8 +25,9 @@
 #include "lib/sql/compiler/resultcolumn.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/emitters.h"
+#include "lib/sql/machine/codelisting.h"
+#include "lib/sql/machine/native.h"
 #include "lib/sql/prepare/statement.h"
-#include "tests/compiler/code_listing.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/support/queue_records.h"
 
@@ -137,7 +138,7 @@ class Compilation {
         }
         return texts;
     }
-    std::string Listing(DBCLEN from) const { return ListCode(*exec(), from); }
+    std::string Listing(DBCLEN from) const { return ks::sql::machine::ListCode(*exec(), from); }
     const SQLPARAM* Parameter(int number) const {
         return static_cast<const SQLPARAM*>(ks_tbget(statement_->paramtable, number));
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/sql/planner/explain.h"
 #include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -75,23 +76,6 @@ inline std::string DumpTree(const DMTABLE_S* table) {
     return text;
 }
 
-inline const char* RelationText(int relation) {
-    switch (relation) {
-        case DM_REL_EQ:
-            return "=";
-        case DM_REL_LT:
-            return "<";
-        case DM_REL_LE:
-            return "<=";
-        case DM_REL_GT:
-            return ">";
-        case DM_REL_GE:
-            return ">=";
-        default:
-            return "?";
-    }
-}
-
 // "ID=" for one value, "ID IN[3]" for a list, "ID IN(rows)" for a subquery's
 // rows, "ID?" for a relation computed at run time, "ID=<-B" with a dependency.
 inline std::string DumpPredicate(const DMACCESSPREDICATE_S* p) {
@@ -104,7 +88,7 @@ inline std::string DumpPredicate(const DMACCESSPREDICATE_S* p) {
     } else if (p->type == DM_PREDICATE_SUBQUERY) {
         text += " IN(rows)";
     } else {
-        text += RelationText(p->relation);
+        text += ks::sql::planner::RelationSymbol(p->relation);
     }
     for (DMBASETABLE_S* d : Items<DMBASETABLE_S>(p->dependencies)) {
         text += "<-" + TableName(*d);

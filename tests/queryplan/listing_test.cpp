@@ -3,7 +3,7 @@
 // in a cell behind a flag.
 #include <gmock/gmock.h>
 
-#include "tests/compiler/code_listing.h"
+#include "lib/sql/machine/codelisting.h"
 #include "tests/queryplan/catalog.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::string Listing(const std::string& sql) {
     if (compiled.statement() == nullptr) {
         return {};
     }
-    return ks::test::ListCode(*static_cast<PEXECOBJECT>(compiled.statement()->hexecobj), 0);
+    return ks::sql::machine::ListCode(*static_cast<PEXECOBJECT>(compiled.statement()->hexecobj), 0);
 }
 
 // Cells 0 to 40: each plan's state cell, each table's handle and position;

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "lib/base/heap.h"
 #include "lib/base/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/planner/explain.h"
 #include "lib/sql/sqlexecute.h"
 #include "lib/sql/sqlservice.h"
 #include "tools/sqlshell/catalogcreate.h"
@@ -66,6 +68,38 @@ void ReadResults(DBCHANDLE queue, SQLEXECUNIT_S* unit, Outcome& outcome) {
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
 }
 
+// Takes the word `word` (any letter case) and the blanks after it from the
+// front of `text`.
+bool TakeWord(std::string_view& text, std::string_view word) {
+    std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || text.size() - start < word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[start + i])) != word[i]) {
+            return false;
+        }
+    }
+    const std::size_t end = start + word.size();
+    if (end < text.size() && std::string_view(" \t\r\n").find(text[end]) == std::string_view::npos) {
+        return false;
+    }
+    text.remove_prefix(end);
+    return true;
+}
+
+// One text cell a line.
+void LinesAsRows(const std::vector<std::string>& lines, Outcome& outcome) {
+    outcome.has_rows = true;
+    outcome.columns = 1;
+    for (const std::string& line : lines) {
+        Cell cell;
+        cell.kind = Cell::Kind::kText;
+        cell.text = line;
+        outcome.rows.push_back(Row{cell});
+    }
+}
+
 }  // namespace
 
 // One statement prepared from its text, destroyed with the object.
@@ -106,6 +140,7 @@ class LocalEngine::Prepared {
         return unit_ != nullptr;
     }
     SQLEXECUNIT_S* unit() const { return unit_; }
+    SQLSTATEMENT_S* statement() const { return statement_; }
 
   private:
     DBCHANDLE queue_;
@@ -222,7 +257,25 @@ Outcome LocalEngine::Run(std::string_view sql) {
         return Closed();
     }
     Outcome outcome;
-    {
+    if (TakeWord(sql, "EXPLAIN")) {
+        // EXPLAIN QUERY PLAN: the plan; EXPLAIN: the plan and the code.
+        std::string_view rest = sql;
+        const bool code = !(TakeWord(rest, "QUERY") && TakeWord(rest, "PLAN"));
+        if (!code) {
+            sql = rest;
+        }
+        Prepared prepared(queue_, catalog_, sql, statement_attributes_);
+        if (prepared.statement() != nullptr && DBCGetMsgCodeS(queue_) >= 0) {
+            std::vector<std::string> lines = ks::sql::planner::ExplainPlans(queue_, prepared.statement());
+            if (code) {
+                lines.push_back("CODE");
+                for (std::string& line : ks::sql::planner::ExplainCode(prepared.statement())) {
+                    lines.push_back(std::move(line));
+                }
+            }
+            LinesAsRows(lines, outcome);
+        }
+    } else {
         Prepared prepared(queue_, catalog_, sql, statement_attributes_);
         if (prepared.Execute(session_)) {
             ReadResults(queue_, prepared.unit(), outcome);

@@ -6,6 +6,7 @@
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/operators/scalarfn.h"
+#include "lib/sql/operators/scalarfn_table.h"
 
 using namespace ks::sql::machine;
 
@@ -15,10 +16,8 @@ constexpr std::size_t kMaxArguments = 20;
 
 // The argument that is a code rather than a value, or none.
 std::intptr_t SelectorIndex(std::intptr_t code) {
-    if (code == ks::sql::kFnTimestampAdd || code == ks::sql::kFnTimestampDiff) {
-        return 0;
-    }
-    return code == ks::sql::kFnConvert ? 1 : -1;
+    const ks::sql::FunctionDef* def = ks::sql::FindFunction(static_cast<int>(code));
+    return def != nullptr ? ks::sql::SelectorArgument(*def) : -1;
 }
 
 }  // namespace

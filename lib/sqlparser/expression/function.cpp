@@ -3,88 +3,12 @@
 #include <string_view>
 
 #include "lib/dbc/keywords.h"
+#include "lib/sql/operators/scalarfn_table.h"
 #include "lib/sqlparser/parser.h"
 
 namespace ks::sql::parser {
 
 namespace {
-
-struct Code {
-    int token;
-    int function;
-};
-
-constexpr std::array kFunctionKeywords{
-    Code{DBC_KW_CURRENT_DATE, DM_FN_CURRENT_DATE},
-    Code{DBC_KW_CURRENT_TIME, DM_FN_CURRENT_TIME},
-    Code{DBC_KW_CURRENT_TIMESTAMP, DM_FN_CURRENT_TIMESTAMP},
-    Code{DBC_KW_NOW, DM_FN_NOW},
-    Code{DBC_KW_CURDATE, DM_FN_CURDATE},
-    Code{DBC_KW_DAYNAME, DM_FN_DAYNAME},
-    Code{DBC_KW_DAYOFMONTH, DM_FN_DAYOFMONTH},
-    Code{DBC_KW_DAYOFWEEK, DM_FN_DAYOFWEEK},
-    Code{DBC_KW_DAYOFYEAR, DM_FN_DAYOFYEAR},
-    Code{DBC_KW_MONTH, DM_FN_MONTH},
-    Code{DBC_KW_MONTHNAME, DM_FN_MONTHNAME},
-    Code{DBC_KW_QUARTER, DM_FN_QUARTER},
-    Code{DBC_KW_WEEK, DM_FN_WEEK},
-    Code{DBC_KW_YEAR, DM_FN_YEAR},
-    Code{DBC_KW_CURTIME, DM_FN_CURTIME},
-    Code{DBC_KW_HOUR, DM_FN_HOUR},
-    Code{DBC_KW_MINUTE, DM_FN_MINUTE},
-    Code{DBC_KW_SECOND, DM_FN_SECOND},
-    Code{DBC_KW_TIMESTAMPADD, DM_FN_TIMESTAMPADD},
-    Code{DBC_KW_TIMESTAMPDIFF, DM_FN_TIMESTAMPDIFF},
-    Code{DBC_KW_ASCII, DM_FN_ASCII},
-    Code{DBC_KW_BIT_LENGTH, DM_FN_BIT_LENGTH},
-    Code{DBC_KW_CHAR, DM_FN_CHAR},
-    Code{DBC_KW_CHAR_LENGTH, DM_FN_CHAR_LENGTH},
-    Code{DBC_KW_CONCAT, DM_FN_CONCAT},
-    Code{DBC_KW_INSERT, DM_FN_INSERT},
-    Code{DBC_KW_LCASE, DM_FN_LCASE},
-    Code{DBC_KW_LEFT, DM_FN_LEFT},
-    Code{DBC_KW_LENGTH, DM_FN_LENGTH},
-    Code{DBC_KW_LOCATE, DM_FN_LOCATE},
-    Code{DBC_KW_LTRIM, DM_FN_LTRIM},
-    Code{DBC_KW_OCTET_LENGTH, DM_FN_OCTET_LENGTH},
-    Code{DBC_KW_POSITION, DM_FN_POSITION},
-    Code{DBC_KW_REPEAT, DM_FN_REPEAT},
-    Code{DBC_KW_REPLACE, DM_FN_REPLACE},
-    Code{DBC_KW_RIGHT, DM_FN_RIGHT},
-    Code{DBC_KW_RTRIM, DM_FN_RTRIM},
-    Code{DBC_KW_SPACE, DM_FN_SPACE},
-    Code{DBC_KW_SUBSTRING, DM_FN_SUBSTRING},
-    Code{DBC_KW_UCASE, DM_FN_UCASE},
-    Code{DBC_KW_BIT_AND, DM_FN_BIT_AND},
-    Code{DBC_KW_BIT_OR, DM_FN_BIT_OR},
-    Code{DBC_KW_BIT_XOR, DM_FN_BIT_XOR},
-    Code{DBC_KW_BIT_NOT, DM_FN_BIT_NOT},
-    Code{DBC_KW_ABS, DM_FN_ABS},
-    Code{DBC_KW_ACOS, DM_FN_ACOS},
-    Code{DBC_KW_ASIN, DM_FN_ASIN},
-    Code{DBC_KW_ATAN, DM_FN_ATAN},
-    Code{DBC_KW_ATAN2, DM_FN_ATAN2},
-    Code{DBC_KW_CEILING, DM_FN_CEILING},
-    Code{DBC_KW_COS, DM_FN_COS},
-    Code{DBC_KW_COT, DM_FN_COT},
-    Code{DBC_KW_DEGREES, DM_FN_DEGREES},
-    Code{DBC_KW_EXP, DM_FN_EXP},
-    Code{DBC_KW_FLOOR, DM_FN_FLOOR},
-    Code{DBC_KW_LOG, DM_FN_LOG},
-    Code{DBC_KW_LOG10, DM_FN_LOG10},
-    Code{DBC_KW_MOD, DM_FN_MOD},
-    Code{DBC_KW_PI, DM_FN_PI},
-    Code{DBC_KW_POWER, DM_FN_POWER},
-    Code{DBC_KW_RADIANS, DM_FN_RADIANS},
-    Code{DBC_KW_RAND, DM_FN_RAND},
-    Code{DBC_KW_ROUND, DM_FN_ROUND},
-    Code{DBC_KW_SIGN, DM_FN_SIGN},
-    Code{DBC_KW_SIN, DM_FN_SIN},
-    Code{DBC_KW_SQRT, DM_FN_SQRT},
-    Code{DBC_KW_TAN, DM_FN_TAN},
-    Code{DBC_KW_TRUNCATE, DM_FN_TRUNCATE},
-    Code{DBC_KW_CONVERT, DM_FN_CONVERT},
-};
 
 struct Named {
     std::string_view name;
@@ -131,24 +55,14 @@ int CodeOf(const std::array<Named, N>& table, std::string_view name) {
     return 0;
 }
 
-int FunctionCode(const Token& token) {
-    if (token.type == DBC_TOKEN_IDENTIFIER) {
-        return token.Text() == "AS_CHAR"       ? DM_FN_AS_CHAR
-               : token.Text() == "OCCURRENCES" ? DM_FN_OCCURRENCES
-                                               : 0;
-    }
-    for (const Code& entry : kFunctionKeywords) {
-        if (entry.token == token.type) {
-            return entry.function;
-        }
-    }
-    return 0;
+const FunctionDef* FunctionOf(const Token& token) {
+    return FindFunctionByToken(token.type, token.Text());
 }
 
 }  // namespace
 
 bool Parser::IsFunctionName() {
-    return FunctionCode(Current()) != 0;
+    return FunctionOf(Current()) != nullptr;
 }
 
 // name "(" [arguments] ")"; CURRENT_TIME and CURRENT_TIMESTAMP may stand
@@ -156,16 +70,17 @@ bool Parser::IsFunctionName() {
 DMEXPRESSION_S* Parser::ScalarFunction() {
     NestingGuard nesting(*this);
     auto* function = New<DMFUNCTION_S>();
-    function->type = FunctionCode(Current());
-    if (function->type == 0) {
+    const FunctionDef* def = FunctionOf(Current());
+    if (def == nullptr) {
         Error("Invalid function  ");
     }
+    function->type = def != nullptr ? def->code : 0;
+    const FunctionSyntax syntax = def != nullptr ? def->syntax : FunctionSyntax::kList;
     Advance();
     auto* node = New<DMEXPRESSION_S>();
     node->type = DM_EXPR_FUNCTION;
     node->data.function = function;
-    if ((function->type == DM_FN_CURRENT_TIME || function->type == DM_FN_CURRENT_TIMESTAMP) &&
-        !Is(DBC_TOKEN_LEFT_PAREN)) {
+    if (syntax == FunctionSyntax::kOptionalParentheses && !Is(DBC_TOKEN_LEFT_PAREN)) {
         return node;
     }
     Consume(DBC_TOKEN_LEFT_PAREN);
@@ -184,9 +99,8 @@ DMEXPRESSION_S* Parser::ScalarFunction() {
         }
         Append(arguments, argument);
     };
-    switch (function->type) {
-        case DM_FN_TIMESTAMPADD:
-        case DM_FN_TIMESTAMPDIFF:
+    switch (syntax) {
+        case FunctionSyntax::kIntervalFirst:
             if (IsName()) {
                 if (const int code = CodeOf(kIntervals, Current().Text()); code != 0) {
                     append_code(DM_EXPR_INTERVAL, code);
@@ -196,13 +110,12 @@ DMEXPRESSION_S* Parser::ScalarFunction() {
                 Append(arguments, Expression());
             }
             break;
-        case DM_FN_POSITION:
-        case DM_FN_OCCURRENCES:
+        case FunctionSyntax::kInForm:
             Append(arguments, Expression());
             Consume(DBC_KW_IN);
             Append(arguments, Expression());
             break;
-        case DM_FN_CONVERT:
+        case FunctionSyntax::kDataTypeSecond:
             Append(arguments, Expression());
             if (Is(DBC_TOKEN_COMMA) && !trial_failed_) {
                 const Token& next = tokens_.At(queue_, context_, position_ + 1);

@@ -73,81 +73,8 @@ struct DMMARKER_S {
     int number;  // from 1 across the whole request text
 };
 
-// Scalar function codes (DMFUNCTION_S::type).
-constexpr int DM_FN_CURRENT_DATE = 1;
-constexpr int DM_FN_CURRENT_TIME = 2;
-constexpr int DM_FN_CURRENT_TIMESTAMP = 3;
-constexpr int DM_FN_NOW = 4;
-constexpr int DM_FN_CURDATE = 5;
-constexpr int DM_FN_DAYNAME = 6;
-constexpr int DM_FN_DAYOFMONTH = 7;
-constexpr int DM_FN_DAYOFWEEK = 8;
-constexpr int DM_FN_DAYOFYEAR = 9;
-constexpr int DM_FN_MONTH = 10;
-constexpr int DM_FN_MONTHNAME = 11;
-constexpr int DM_FN_QUARTER = 12;
-constexpr int DM_FN_WEEK = 13;
-constexpr int DM_FN_YEAR = 14;
-constexpr int DM_FN_CURTIME = 15;
-constexpr int DM_FN_HOUR = 16;
-constexpr int DM_FN_MINUTE = 17;
-constexpr int DM_FN_SECOND = 18;
-constexpr int DM_FN_TIMESTAMPADD = 19;
-constexpr int DM_FN_TIMESTAMPDIFF = 20;
-constexpr int DM_FN_ASCII = 30;
-constexpr int DM_FN_BIT_LENGTH = 31;
-constexpr int DM_FN_CHAR = 32;
-constexpr int DM_FN_CHAR_LENGTH = 33;  // also CHARACTER_LENGTH
-constexpr int DM_FN_CONCAT = 34;
-constexpr int DM_FN_INSERT = 35;
-constexpr int DM_FN_LCASE = 36;
-constexpr int DM_FN_LEFT = 37;
-constexpr int DM_FN_LENGTH = 38;
-constexpr int DM_FN_LOCATE = 39;
-constexpr int DM_FN_LTRIM = 40;
-constexpr int DM_FN_OCTET_LENGTH = 41;
-constexpr int DM_FN_POSITION = 42;
-constexpr int DM_FN_REPEAT = 43;
-constexpr int DM_FN_REPLACE = 44;
-constexpr int DM_FN_RIGHT = 45;
-constexpr int DM_FN_RTRIM = 46;
-constexpr int DM_FN_SPACE = 47;
-constexpr int DM_FN_SUBSTRING = 48;
-constexpr int DM_FN_UCASE = 49;
-constexpr int DM_FN_BIT_AND = 50;
-constexpr int DM_FN_BIT_OR = 51;
-constexpr int DM_FN_BIT_XOR = 52;
-constexpr int DM_FN_BIT_NOT = 53;
-constexpr int DM_FN_ABS = 54;
-constexpr int DM_FN_ACOS = 55;
-constexpr int DM_FN_ASIN = 56;
-constexpr int DM_FN_ATAN = 57;
-constexpr int DM_FN_ATAN2 = 58;
-constexpr int DM_FN_CEILING = 59;
-constexpr int DM_FN_COS = 60;
-constexpr int DM_FN_COT = 61;
-constexpr int DM_FN_DEGREES = 62;
-constexpr int DM_FN_EXP = 63;
-constexpr int DM_FN_FLOOR = 64;
-constexpr int DM_FN_LOG = 65;
-constexpr int DM_FN_LOG10 = 66;
-constexpr int DM_FN_MOD = 67;
-constexpr int DM_FN_PI = 68;
-constexpr int DM_FN_POWER = 69;
-constexpr int DM_FN_RADIANS = 70;
-constexpr int DM_FN_RAND = 71;
-constexpr int DM_FN_ROUND = 72;
-constexpr int DM_FN_SIGN = 73;
-constexpr int DM_FN_SIN = 74;
-constexpr int DM_FN_SQRT = 75;
-constexpr int DM_FN_TAN = 76;
-constexpr int DM_FN_TRUNCATE = 77;
-constexpr int DM_FN_CONVERT = 99;
-constexpr int DM_FN_AS_CHAR = 100;
-constexpr int DM_FN_OCCURRENCES = 101;
-
 struct DMFUNCTION_S {
-    int type;                                          // DM_FN_*
+    int type;                                          // ks::sql::ScalarFunction
     int arguments;                                     // elements of `argumentlist`
     ks::sql::NodeList<DMEXPRESSION_S*>* argumentlist;  // null without arguments
 };

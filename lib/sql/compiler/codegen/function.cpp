@@ -1,5 +1,5 @@
-// Scalar functions: the argument counts, argument types and result types of
-// every function the parser knows, and their code.
+// Scalar functions: their arguments checked and the result described as
+// their rows say, and their code.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -7,130 +7,32 @@
 #include "lib/sql/compiler/codegen/context.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
+#include "lib/sql/operators/scalarfn_table.h"
 
 namespace ks::sql::compiler {
 
 namespace {
 
-// Argument masks.
-constexpr int C = 0x01;    // character
-constexpr int N = 0x06;    // integer or approximate numeric
-constexpr int I = 0x02;    // integer
-constexpr int IB = 0x42;   // integer or binary
-constexpr int DT = 0x29;   // character, date or timestamp
-constexpr int TT = 0x31;   // character, time or timestamp
-constexpr int DTT = 0x39;  // character, date, time or timestamp
-constexpr int IV = 0x100;  // interval keyword
-constexpr int K = 0x80;    // data type keyword
-constexpr int A = 0x7f;    // any ordinary type
-
-// Result kinds besides descriptor codes.
-constexpr int kBitwise = -1;      // the wider of two bit-compatible arguments
-constexpr int kSameAsFirst = -2;  // the argument's type
-constexpr int kConvert = -3;      // the data type keyword's type
-
-// How a varchar result is sized.
-enum class Text { kNone, kFixed, kFirst, kSum };
-
-struct FunctionInfo {
-    int number;
-    int minimum;
-    int maximum;
-    int result;  // descriptor code or a kind above
-    std::array<int, 4> masks;
-    Text text = Text::kNone;
-};
-
-constexpr int kDate = DM_DESC_DATE;
-constexpr int kTime = DM_DESC_TIME;
-constexpr int kStamp = DM_DESC_TIMESTAMP;
-constexpr int kDouble = DM_DESC_DOUBLE;
-constexpr int kInt = DM_DESC_INTEGER;
-constexpr int kText = DM_DESC_VARCHAR;
-
-constexpr FunctionInfo kFunctions[] = {
-    {DM_FN_CURRENT_DATE, 0, 0, kDate, {}},
-    {DM_FN_CURRENT_TIME, 0, 1, kTime, {N}},
-    {DM_FN_CURRENT_TIMESTAMP, 0, 1, kStamp, {N}},
-    {DM_FN_NOW, 0, 0, kStamp, {}},
-    {DM_FN_CURDATE, 0, 0, kDate, {}},
-    {DM_FN_DAYNAME, 1, 1, kText, {DT}, Text::kFixed},
-    {DM_FN_DAYOFMONTH, 1, 1, kInt, {DT}},
-    {DM_FN_DAYOFWEEK, 1, 1, kInt, {DT}},
-    {DM_FN_DAYOFYEAR, 1, 1, kInt, {DT}},
-    {DM_FN_MONTH, 1, 1, kInt, {DT}},
-    {DM_FN_MONTHNAME, 1, 1, kText, {DT}, Text::kFixed},
-    {DM_FN_QUARTER, 1, 1, kInt, {DT}},
-    {DM_FN_WEEK, 1, 1, kInt, {DT}},
-    {DM_FN_YEAR, 1, 1, kInt, {DT}},
-    {DM_FN_CURTIME, 0, 0, kTime, {}},
-    {DM_FN_HOUR, 1, 1, kInt, {TT}},
-    {DM_FN_MINUTE, 1, 1, kInt, {TT}},
-    {DM_FN_SECOND, 1, 1, kInt, {TT}},
-    {DM_FN_TIMESTAMPADD, 3, 3, kStamp, {IV, N, DTT}},
-    {DM_FN_TIMESTAMPDIFF, 3, 3, kInt, {IV, DTT, DTT}},
-    {DM_FN_ASCII, 1, 1, kInt, {C}},
-    {DM_FN_BIT_LENGTH, 1, 1, kInt, {C}},
-    {DM_FN_CHAR, 1, 1, kText, {N}, Text::kFixed},
-    {DM_FN_CHAR_LENGTH, 1, 1, kInt, {C}},
-    {DM_FN_CONCAT, 2, 2, kText, {C, C}, Text::kSum},
-    {DM_FN_INSERT, 4, 4, kText, {C, N, N, C}, Text::kSum},
-    {DM_FN_LCASE, 1, 1, kText, {C}, Text::kFirst},
-    {DM_FN_LEFT, 2, 2, kText, {C, N}, Text::kFirst},
-    {DM_FN_LENGTH, 1, 1, kInt, {C}},
-    {DM_FN_LOCATE, 2, 3, kInt, {C, C, N}},
-    {DM_FN_LTRIM, 1, 1, kText, {C}, Text::kFirst},
-    {DM_FN_OCTET_LENGTH, 1, 1, kInt, {C}},
-    {DM_FN_POSITION, 2, 2, kInt, {C, C}},
-    {DM_FN_REPEAT, 2, 2, kText, {C, N}, Text::kFixed},
-    {DM_FN_REPLACE, 3, 3, kText, {C, C, C}, Text::kFixed},
-    {DM_FN_RIGHT, 2, 2, kText, {C, N}, Text::kFirst},
-    {DM_FN_RTRIM, 1, 1, kText, {C}, Text::kFirst},
-    {DM_FN_SPACE, 1, 1, kText, {N}, Text::kFixed},
-    {DM_FN_SUBSTRING, 3, 3, kText, {C, N, N}, Text::kFirst},
-    {DM_FN_UCASE, 1, 1, kText, {C}, Text::kFirst},
-    {DM_FN_BIT_AND, 2, 2, kBitwise, {IB, IB}},
-    {DM_FN_BIT_OR, 2, 2, kBitwise, {IB, IB}},
-    {DM_FN_BIT_XOR, 2, 2, kBitwise, {IB, IB}},
-    {DM_FN_BIT_NOT, 1, 1, kSameAsFirst, {IB}},
-    {DM_FN_ABS, 1, 1, kDouble, {N}},
-    {DM_FN_ACOS, 1, 1, kDouble, {N}},
-    {DM_FN_ASIN, 1, 1, kDouble, {N}},
-    {DM_FN_ATAN, 1, 1, kDouble, {N}},
-    {DM_FN_ATAN2, 2, 2, kDouble, {N, N}},
-    {DM_FN_CEILING, 1, 1, kDouble, {N}},
-    {DM_FN_COS, 1, 1, kDouble, {N}},
-    {DM_FN_COT, 1, 1, kDouble, {N}},
-    {DM_FN_DEGREES, 1, 1, kDouble, {N}},
-    {DM_FN_EXP, 1, 1, kDouble, {N}},
-    {DM_FN_FLOOR, 1, 1, kDouble, {N}},
-    {DM_FN_LOG, 1, 1, kDouble, {N}},
-    {DM_FN_LOG10, 1, 1, kDouble, {N}},
-    {DM_FN_MOD, 2, 2, kInt, {I, I}},
-    {DM_FN_PI, 0, 0, kDouble, {}},
-    {DM_FN_POWER, 2, 2, kDouble, {N, I}},
-    {DM_FN_RADIANS, 1, 1, kDouble, {N}},
-    {DM_FN_RAND, 0, 1, kDouble, {I}},
-    {DM_FN_ROUND, 2, 2, kDouble, {N, I}},
-    {DM_FN_SIGN, 1, 1, kInt, {N}},
-    {DM_FN_SIN, 1, 1, kDouble, {N}},
-    {DM_FN_SQRT, 1, 1, kDouble, {N}},
-    {DM_FN_TAN, 1, 1, kDouble, {N}},
-    {DM_FN_TRUNCATE, 2, 2, kDouble, {N, I}},
-    {DM_FN_CONVERT, 2, 2, kConvert, {A, K}},
-    {DM_FN_AS_CHAR, 1, 1, kText, {0x40}, Text::kFixed},
-    {DM_FN_OCCURRENCES, 2, 2, kInt, {C, C}},
-};
-
 constexpr int kMaxArguments = 20;
 
-const FunctionInfo* FindFunction(int number) {
-    for (const FunctionInfo& info : kFunctions) {
-        if (info.number == number) {
-            return &info;
-        }
+// The descriptor code of a result of one type.
+int DescriptorOf(FunctionResult result) {
+    switch (result) {
+        case FunctionResult::kInteger:
+            return DM_DESC_INTEGER;
+        case FunctionResult::kDouble:
+            return DM_DESC_DOUBLE;
+        case FunctionResult::kText:
+            return DM_DESC_VARCHAR;
+        case FunctionResult::kDate:
+            return DM_DESC_DATE;
+        case FunctionResult::kTime:
+            return DM_DESC_TIME;
+        case FunctionResult::kTimestamp:
+            return DM_DESC_TIMESTAMP;
+        default:
+            return DM_DESC_UNDEFINED;
     }
-    return nullptr;
 }
 
 // The type a parameter argument takes: the first type its mask allows.
@@ -197,15 +99,16 @@ DESCRIPTOR ConvertType(int keyword, const DESCRIPTOR& argument) {
 
 // The varchar result of a string function: 254, or longer when its
 // arguments are.
-DBCLEN TextLength(Text text, const std::array<DESCRIPTOR, kMaxArguments>& args, int count) {
+DBCLEN TextLengthOf(TextLength text, const std::array<DESCRIPTOR, kMaxArguments>& args,
+                    int count) {
     DBCLEN length = 0;
     for (int i = 0; i < count; ++i) {
         const DESCRIPTOR& a = args[static_cast<std::size_t>(i)];
-        if (IsCharacter(a.type) && (text == Text::kSum || i == 0)) {
+        if (IsCharacter(a.type) && (text == TextLength::kSum || i == 0)) {
             length += a.precision;
         }
     }
-    return text == Text::kFixed ? 254 : std::max<DBCLEN>(254, length);
+    return text == TextLength::kFixed ? 254 : std::max<DBCLEN>(254, length);
 }
 
 }  // namespace
@@ -228,7 +131,7 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
             nodes[static_cast<std::size_t>(count++)] = argument;
         }
     }
-    const FunctionInfo* info = FindFunction(Node->type);
+    const FunctionDef* info = FindFunction(Node->type);
     if (info == nullptr) {
         DBCRegisterMsgS(hMsgQueue, "42000", -1, DBC_ERROR, "Invalid function  ",
                         std::to_string(Node->type).c_str());
@@ -248,7 +151,7 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
     bool ok = true;
     for (int i = count - 1; i >= 0; --i) {
         auto at = static_cast<std::size_t>(i);
-        int mask = at < info->masks.size() ? info->masks[at] : 0;
+        int mask = at < info->arguments.size() ? info->arguments[at] : 0;
         c.Expr(nodes[at], &args[at]);
         c.TypeFromOther(nodes[at], &args[at], TypeForMask(mask));
         if ((GetDescriptorArgumentType(&args[at]) & mask) == 0) {
@@ -275,7 +178,7 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
         not_from_row &= a.flags;
     }
     switch (info->result) {
-        case kBitwise: {
+        case FunctionResult::kBitwise: {
             int type = BitCompatibleType(args[0].type, args[1].type);
             if (type == 0 && ok) {
                 c.Error(kTypeMismatch);
@@ -284,10 +187,10 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
             d = MakeDescriptor(type);
             break;
         }
-        case kSameAsFirst:
+        case FunctionResult::kSameAsFirst:
             d = args[0];
             break;
-        case kConvert:
+        case FunctionResult::kConvert:
             d = ConvertType(nodes[1] != nullptr && nodes[1]->type == DM_EXPR_DATATYPE
                                 ? nodes[1]->data.datatype
                                 : 0,
@@ -295,8 +198,9 @@ DBCLEN Function(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stateme
             nullable = d.nullable;
             break;
         default:
-            d = MakeDescriptor(info->result,
-                               info->text != Text::kNone ? TextLength(info->text, args, count) : 0);
+            d = MakeDescriptor(DescriptorOf(info->result), info->text != TextLength::kNone
+                                                               ? TextLengthOf(info->text, args, count)
+                                                               : 0);
             break;
     }
     if (ok) {

@@ -1,25 +1,16 @@
 // The class of a scalar function relative to the table.
+#include "lib/sql/operators/scalarfn_table.h"
 #include "lib/sql/planner/access/analysis.h"
 
 namespace ks::sql::planner {
 
-// A function of values is a value, but for those whose value may change
-// between two evaluations or that the key cannot use; SUBSTRING of a key
+// A function of values is a value, but for those its row marks as not
+// keyable (the value may change between two evaluations); SUBSTRING of a key
 // column is a column of its own, CONVERT of a column to binary a derived one.
 Operand Analysis::Function(const DMFUNCTION_S& f) const {
-    switch (f.type) {
-        case DM_FN_INSERT:
-        case DM_FN_LOCATE:
-        case DM_FN_REPLACE:
-        case DM_FN_RAND:
-        case DM_FN_CURRENT_DATE:
-        case DM_FN_CURRENT_TIME:
-        case DM_FN_CURRENT_TIMESTAMP:
-        case DM_FN_AS_CHAR:
-        case DM_FN_OCCURRENCES:
-            return {};
-        default:
-            break;
+    const FunctionDef* def = FindFunction(f.type);
+    if (def == nullptr || !def->keyable) {
+        return {};
     }
     Operand result;
     result.kind = kValue;
@@ -29,10 +20,10 @@ Operand Analysis::Function(const DMFUNCTION_S& f) const {
     bool first = true;
     for (const DMEXPRESSION_S* argument : *f.argumentlist) {
         Operand o = Expression(argument);
-        if (first && o.kind == kColumn && f.type == DM_FN_SUBSTRING) {
+        if (first && o.kind == kColumn && f.type == kFnSubstring) {
             return Substring(f, o);
         }
-        if (first && (o.kind == kColumn || o.kind == kDerived) && f.type == DM_FN_CONVERT) {
+        if (first && (o.kind == kColumn || o.kind == kDerived) && f.type == kFnConvert) {
             return Convert(f, o);
         }
         first = false;

@@ -1,21 +1,32 @@
-// A readable listing of compiled code: one instruction a line, with data
-// offsets, jump targets, named references and native operators by name.
-// Pushed addresses (literals, plans, set functions) print as "@", so that a
-// listing does not depend on where the heap put them.
-#pragma once
+// The listing of compiled code.
+#include "lib/sql/machine/codelisting.h"
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
-#include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/setfunction.h"
 #include "lib/sql/machine/subquery.h"
 
-namespace ks::test {
+namespace ks::sql::machine {
 
-inline std::string NativeName(DBCEXECPROC proc) {
+namespace {
+
+// The reference recorded for the cell at `position`, or "".
+std::string ReferenceAt(const EXECOBJECT& exec, DBCLEN position) {
+    for (const auto& [name, reference] : exec.references) {
+        for (DBCLEN p : reference.positionlist) {
+            if (p == position) {
+                return name;
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string NativeName(DBCEXECPROC proc) {
     static const std::pair<DBCEXECPROC, const char*> kNatives[] = {
 #define KS_NATIVE(name) {name, #name}
         KS_NATIVE(DMExecuteAddS),
@@ -60,19 +71,7 @@ inline std::string NativeName(DBCEXECPROC proc) {
     return "?";
 }
 
-// The reference recorded for the cell at `position`, or "".
-inline std::string ReferenceAt(const EXECOBJECT& exec, DBCLEN position) {
-    for (const auto& [name, reference] : exec.references) {
-        for (DBCLEN p : reference.positionlist) {
-            if (p == position) {
-                return name;
-            }
-        }
-    }
-    return "";
-}
-
-inline std::string ListCode(const EXECOBJECT& exec, DBCLEN from) {
+std::string ListCode(const EXECOBJECT& exec, DBCLEN from) {
     std::string out;
     const auto size = static_cast<DBCLEN>(exec.code.size());
     for (DBCLEN at = from; at >= 0 && at < size;) {
@@ -127,4 +126,4 @@ inline std::string ListCode(const EXECOBJECT& exec, DBCLEN from) {
     return out;
 }
 
-}  // namespace ks::test
+}  // namespace ks::sql::machine
