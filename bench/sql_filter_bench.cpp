@@ -33,8 +33,8 @@
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
-#include "lib/sql/operators/predicate.h"
-#include "lib/sql/operators/scalarfn.h"
+#include "lib/sqloperators/predicate.h"
+#include "lib/sqloperators/scalarfn.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "lib/base/whitespace.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/valueop.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "lib/base/heap.h"
 #include "lib/dbc/keywords.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn_table.h"
 #include "tests/compiler/compiler_fixture.h"
 #include "tests/values/value_builders.h"
 

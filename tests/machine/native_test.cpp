@@ -10,7 +10,7 @@
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/setfunction.h"
 #include "lib/sql/machine/subquery.h"
-#include "lib/sql/operators/scalarfn.h"
+#include "lib/sqloperators/scalarfn.h"
 #include "tests/machine/fake_subquery.h"
 #include "tests/machine/program.h"
 #include "tests/values/value_builders.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/sql/operators/predicate.h"
-#include "lib/sql/operators/truth.h"
+#include "lib/sqloperators/predicate.h"
+#include "lib/sqloperators/truth.h"
 #include "tests/operators/operators_fixture.h"
 #include "tests/values/value_builders.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lib/base/heap.h"
-#include "lib/sql/operators/scalarfn.h"
+#include "lib/sqloperators/scalarfn.h"
 #include "tests/operators/operators_fixture.h"
 #include "tests/values/value_builders.h"
 

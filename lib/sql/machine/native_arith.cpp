@@ -9,7 +9,7 @@
 #include "lib/dbc/value.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/valueop.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/scalarfn_table.h"
 
 using namespace ks::sql::machine;
 

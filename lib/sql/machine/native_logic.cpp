@@ -2,7 +2,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/operators/truth.h"
+#include "lib/sqloperators/truth.h"
 
 namespace {
 

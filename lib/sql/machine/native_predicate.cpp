@@ -5,7 +5,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/operators/predicate.h"
+#include "lib/sqloperators/predicate.h"
 
 using namespace ks::sql::machine;
 

@@ -5,8 +5,8 @@
 #include "lib/dbc/value.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/subquery.h"
-#include "lib/sql/operators/predicate.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/predicate.h"
+#include "lib/sqloperators/valueop.h"
 
 using namespace ks::sql::machine;
 

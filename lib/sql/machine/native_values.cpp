@@ -7,7 +7,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/valueop.h"
 
 using namespace ks::sql::machine;
 

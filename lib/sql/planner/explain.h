@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "lib/dbc/types.h"
-#include "lib/sql/parser/prepare/statement.h"
+#include "lib/sql/prepare/statement.h"
 
 namespace ks::sql::planner {
 

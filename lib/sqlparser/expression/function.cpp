@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "lib/dbc/keywords.h"
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn_table.h"
 #include "lib/sqlparser/parser.h"
 
 namespace ks::sql::parser {

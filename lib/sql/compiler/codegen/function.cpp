@@ -7,7 +7,7 @@
 #include "lib/sql/compiler/codegen/context.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn_table.h"
 
 namespace ks::sql::compiler {
 

@@ -4,7 +4,7 @@
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/valueop.h"
 #include "lib/sql/planner/access/analysis.h"
 
 namespace ks::sql::planner {

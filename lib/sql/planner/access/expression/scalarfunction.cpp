@@ -1,5 +1,5 @@
 // The class of a scalar function relative to the table.
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn_table.h"
 #include "lib/sql/planner/access/analysis.h"
 
 namespace ks::sql::planner {

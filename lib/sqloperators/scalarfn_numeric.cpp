@@ -7,8 +7,8 @@
 #include "lib/base/text.h"
 #include "lib/dbc/messages.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql::scalar {
 

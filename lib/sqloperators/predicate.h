@@ -1,5 +1,5 @@
 // The predicates of SQL conditions on values, each answering a truth value
-// (lib/sql/operators/truth.h). Null is a value: it equals null and sorts
+// (lib/sqloperators/truth.h). Null is a value: it equals null and sorts
 // below every other value. A value of type 100 (undefined: no valid data,
 // such as an empty scalar subquery) makes a comparison UNKNOWN.
 #pragma once

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "lib/dbc/dbcstring.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql::scalar {
 

@@ -1,6 +1,6 @@
 // Comparison, BETWEEN, IS NULL, IN lists and quantified comparisons.
 #include "lib/dbc/value.h"
-#include "lib/sql/operators/predicate.h"
+#include "lib/sqloperators/predicate.h"
 
 namespace ks::sql {
 

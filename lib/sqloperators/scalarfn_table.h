@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "lib/sql/operators/scalarfn.h"
+#include "lib/sqloperators/scalarfn.h"
 
 namespace ks::sql {
 

@@ -3,7 +3,7 @@
 
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/valueop.h"
 
 namespace ks::sql {
 

@@ -7,7 +7,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/valueop.h"
 
 namespace ks::sql {
 

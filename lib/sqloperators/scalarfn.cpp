@@ -1,14 +1,14 @@
 // The entry of the scalar functions: the rules every function shares, then
 // the family its row names.
-#include "lib/sql/operators/scalarfn.h"
+#include "lib/sqloperators/scalarfn.h"
 
 #include <algorithm>
 
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/operators/scalarfn_call.h"
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn_table.h"
 
 namespace ks::sql {
 

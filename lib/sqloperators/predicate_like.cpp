@@ -1,6 +1,6 @@
 // LIKE and NOT LIKE.
 #include "lib/dbc/value.h"
-#include "lib/sql/operators/predicate.h"
+#include "lib/sqloperators/predicate.h"
 
 namespace ks::sql {
 

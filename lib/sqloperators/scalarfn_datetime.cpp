@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "lib/base/civilcalendar.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql::scalar {
 

@@ -1,10 +1,10 @@
 // The rows of the scalar functions.
-#include "lib/sql/operators/scalarfn_table.h"
+#include "lib/sqloperators/scalarfn_table.h"
 
 #include <cstddef>
 
 #include "lib/dbc/keywords.h"
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql {
 

@@ -1,5 +1,5 @@
 // Reading the arguments of a scalar function and writing its result.
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "lib/dbc/value.h"
 #include "lib/dbc/value_access.h"
 #include "lib/dbc/value_calendar.h"
-#include "lib/sql/operators/valueop.h"
+#include "lib/sqloperators/valueop.h"
 
 namespace ks::sql::scalar {
 

@@ -5,8 +5,8 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql::scalar {
 

@@ -8,8 +8,8 @@
 #include "lib/base/text.h"
 #include "lib/base/whitespace.h"
 #include "lib/dbc/dbcstring.h"
-#include "lib/sql/operators/scalarfn.h"
-#include "lib/sql/operators/scalarfn_call.h"
+#include "lib/sqloperators/scalarfn.h"
+#include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql::scalar {
 
