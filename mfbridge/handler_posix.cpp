@@ -2,15 +2,17 @@
 // started once, and every call goes through the COBOL module of fhcall.cbl.
 //
 // What GnuCOBOL's handler cannot do is refused with the status 9/100 before
-// it reaches it: relative files (opening one crashes it), the file query
-// (it answers "00" and describes nothing), reads with a record lock (it
+// it reaches it: relative files (opening one crashes it), reads with a record lock (it
 // takes none, so another process would not be kept out) and keyed reads by
 // a key of several parts (it looks up the first part only and answers "00"
-// with the first record that matches it).
+// with the first record that matches it). The file query, which it answers
+// "00" without describing anything, is answered from the files themselves.
 
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+
+#include "mfbridge/filequery.h"
 
 extern "C" {
 void cob_init(int argc, char** argv);
@@ -49,7 +51,7 @@ bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
     const bool open = (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
     const bool keyed_read = code == 0xFAF6 || code == 0xFA8E;
-    return code == 0x0006 || locked_read || (open && fcd[kOrganizationOffset] == kRelative) ||
+    return locked_read || (open && fcd[kOrganizationOffset] == kRelative) ||
            (keyed_read && SplitKey(fcd));
 }
 
@@ -58,6 +60,10 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     if (Unsupported(code, fcd)) {
         fcd[kStatusOffset] = '9';
         fcd[kStatusOffset + 1] = kUnsupported;
+        return;
+    }
+    if (code == 0x0006) {
+        ks::mfbridge::QueryIndexedFile(fcd);
         return;
     }
     static std::once_flag started;

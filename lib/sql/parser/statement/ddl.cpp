@@ -27,7 +27,9 @@ constexpr std::array kFileTypes{
 
 }  // namespace
 
-// CREATE TABLE table-name "(" column-element {"," column-element} ")".
+// CREATE TABLE table-name "(" column-element {"," column-element} ")"
+// [ON EXISTING FILE]. The last clause describes a file that is there
+// instead of making one; its two words are no keywords of their own.
 SQL_PARSE_TREE_S* Parser::CreateTable() {
     ddl_ = true;
     SQL_PARSE_TREE_S* tree = NewTree(SQL_TREE_CREATE_TABLE);
@@ -44,6 +46,17 @@ SQL_PARSE_TREE_S* Parser::CreateTable() {
         Append(create->colelements, ColumnElement());
     }
     Consume(DBC_TOKEN_RIGHT_PAREN);
+    if (Is(DBC_KW_ON)) {
+        Advance();
+        for (std::string_view word : {"EXISTING", "FILE"}) {
+            if (!IsWord(word)) {
+                ErrorExpected(word);
+                return tree;
+            }
+            Advance();
+        }
+        create->existing = 1;
+    }
     return tree;
 }
 
