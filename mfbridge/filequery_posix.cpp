@@ -9,6 +9,8 @@
 
 #include "mfbridge/filequery.h"
 
+#include "mfbridge/fcd3offsets.h"
+
 #include <db.h>
 #include <sys/stat.h>
 
@@ -23,24 +25,15 @@
 namespace ks::mfbridge {
 namespace {
 
-// Offsets in the 64-bit File Control Description.
-constexpr int kStatusOffset = 0;
-constexpr int kOrganizationOffset = 5;
-constexpr int kRecordingModeOffset = 8;
-constexpr int kNameLengthOffset = 54;
-constexpr int kMinLengthOffset = 92;
-constexpr int kMaxLengthOffset = 96;
-constexpr int kNameAddressOffset = 168;
-constexpr int kKeyBlockOffset = 184;
+using namespace fcd3;
 
-constexpr unsigned char kIndexed = 2;
-constexpr unsigned char kNotIndexed = 100;
+constexpr unsigned char kNotIndexed = kUnsupported;
 constexpr unsigned char kNoRoom = 105;
 constexpr std::uint32_t kRecordMax = std::numeric_limits<std::uint16_t>::max();
 
 void SetStatus(unsigned char* fcd, char first, unsigned char second) {
-    fcd[kStatusOffset] = static_cast<unsigned char>(first);
-    fcd[kStatusOffset + 1] = second;
+    fcd[kStatus] = static_cast<unsigned char>(first);
+    fcd[kStatus + 1] = second;
 }
 
 void PutNumber(unsigned char* bytes, std::uint32_t value, int length) {
@@ -57,8 +50,8 @@ Pointer AddressAt(const unsigned char* fcd, int offset) {
 }
 
 std::string FileName(const unsigned char* fcd) {
-    const char* name = AddressAt<const char*>(fcd, kNameAddressOffset);
-    const std::size_t length = fcd[kNameLengthOffset] << 8 | fcd[kNameLengthOffset + 1];
+    const char* name = AddressAt<const char*>(fcd, kNameAddress);
+    const std::size_t length = fcd[kNameLength] << 8 | fcd[kNameLength + 1];
     std::string text = name == nullptr ? std::string() : std::string(name, length);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         text = text.substr(1, text.size() - 2);
@@ -247,7 +240,7 @@ void QueryIndexedFile(unsigned char* fcd) {
             return;
         }
     }
-    unsigned char* block = AddressAt<unsigned char*>(fcd, kKeyBlockOffset);
+    unsigned char* block = AddressAt<unsigned char*>(fcd, kKeyBlock);
     const std::size_t room = block == nullptr ? 0 : (block[0] << 8 | block[1]);
     const std::size_t size = BlockSize(facts);
     if (size > room || facts.longest > kRecordMax) {
@@ -255,10 +248,10 @@ void QueryIndexedFile(unsigned char* fcd) {
         return;
     }
     WriteBlock(block, size, facts);
-    fcd[kOrganizationOffset] = kIndexed;
-    fcd[kRecordingModeOffset] = facts.shortest == facts.longest ? 0 : 1;
-    PutNumber(fcd + kMinLengthOffset, facts.shortest, 4);
-    PutNumber(fcd + kMaxLengthOffset, facts.longest, 4);
+    fcd[kOrganization] = kIndexed;
+    fcd[kRecordingMode] = facts.shortest == facts.longest ? 0 : 1;
+    PutNumber(fcd + kMinLength, facts.shortest, 4);
+    PutNumber(fcd + kMaxLength, facts.longest, 4);
     SetStatus(fcd, '0', '0');
 }
 
