@@ -81,6 +81,8 @@ Db OpenTree(const std::string& name) {
         return nullptr;
     }
     Db db(raw);
+    // A file of another kind is an answer, not a message on standard error.
+    raw->set_errcall(raw, [](const DB_ENV*, const char*, const char*) {});
     DBTYPE type = DB_UNKNOWN;
     if (raw->open(raw, nullptr, name.c_str(), nullptr, DB_UNKNOWN, DB_RDONLY, 0) != 0 ||
         raw->get_type(raw, &type) != 0 || type != DB_BTREE) {
