@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <string>
 #include <string_view>
 
 #include "lib/dbc/keywords.h"
@@ -45,12 +46,11 @@ SQL_PARSE_TREE_S* Parser::CreateTable() {
         Advance();
         Append(create->colelements, ColumnElement());
     }
-    Consume(DBC_TOKEN_RIGHT_PAREN);
-    if (Is(DBC_KW_ON)) {
+    if (Consume(DBC_TOKEN_RIGHT_PAREN) && Is(DBC_KW_ON)) {
         Advance();
         for (std::string_view word : {"EXISTING", "FILE"}) {
             if (!IsWord(word)) {
-                ErrorExpected(word);
+                Error(std::string(word) + " missing before ");
                 return tree;
             }
             Advance();
