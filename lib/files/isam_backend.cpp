@@ -69,9 +69,13 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const FileData& data,
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, data.filename.c_str(), status.c_str());
 }
 
+// A record whose key value a unique key holds already is SQL's integrity
+// violation; every other failure a general error.
 void RegisterStatusError(DBCHANDLE queue, const KSTCHAR_T* text, const FileData& data,
                          const CallLayer& calls) {
-    RegisterError(queue, text, data, StatusText(calls));
+    const char* state = *calls.iserrno == cisam::kDuplicateKey ? "23000" : "HY000";
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, data.filename.c_str(),
+                    StatusText(calls).c_str());
 }
 
 bool EndOfData(int iserrno) {

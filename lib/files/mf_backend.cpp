@@ -66,8 +66,11 @@ std::string FileStatusToStr(FileStatus status) {
     return text.data();
 }
 
+// Status 22, a record key or unique alternate key value a record holds
+// already, is SQL's integrity violation; every other failure a general error.
 void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
-    DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, file.filename.c_str(),
+    const char* state = StatusIs(file, "22") ? "23000" : "HY000";
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(),
                     FileStatusToStr(StatusOf(file)).c_str());
 }
 

@@ -211,7 +211,8 @@ TEST_F(MicroFocusBackEnd, MissingKeysAndEndsGiveNoData) {
     EXPECT_EQ(be.start(queue, file, 1, 0, 3, buffer.data()), DBC_NO_DATA);
     EXPECT_EQ(Messages(), "");
     EXPECT_EQ(Write(file, record), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("Error writing a record to file keys.dat, File Status: 22"));
+    EXPECT_THAT(Messages(),
+                HasSubstr("23000:Error writing a record to file keys.dat, File Status: 22"));
     be.close_file(queue, file);
 }
 

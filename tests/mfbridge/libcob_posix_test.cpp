@@ -21,6 +21,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 constexpr const char* kIndexed =
     "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
@@ -78,7 +79,7 @@ TEST_F(GnuCobolBridge, IndexedFilesThroughEveryOperation) {
         ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
     }
     EXPECT_EQ(Write(file, "00000002GRP9 duplicate        "), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_THAT(Messages(), MatchesRegex("23000:.*File Status: 22\n"));
 
     std::string record(30, ' ');
     std::uint32_t length = 0;
@@ -302,7 +303,7 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
         EXPECT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
     }
     EXPECT_EQ(Write(file, "AAAA02dupl"), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_THAT(Messages(), MatchesRegex("23000:.*File Status: 22\n"));
     EXPECT_EQ(AllRecords(be, queue, file),
               (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
     Messages();
