@@ -74,8 +74,11 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const FileData& data,
 void RegisterStatusError(DBCHANDLE queue, const KSTCHAR_T* text, const FileData& data,
                          const CallLayer& calls) {
     const char* state = *calls.iserrno == cisam::kDuplicateKey ? "23000" : "HY000";
-    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, data.filename.c_str(),
-                    StatusText(calls).c_str());
+    std::string status = StatusText(calls);
+    // Without its library the reason goes with the status.
+    const std::string problem = calls.problem != nullptr ? calls.problem() : std::string();
+    status += problem.empty() ? "" : ": " + problem;
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, data.filename.c_str(), status.c_str());
 }
 
 bool EndOfData(int iserrno) {

@@ -323,7 +323,9 @@ TEST(MicroFocusBackEndWithoutBridge, OpeningReportsNineThirteen) {
     EXPECT_EQ(be.open_file(queue, "any.dat", "Mode=Input", kSequential), nullptr);
     const auto records = ks::test::DrainQueue(queue);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013"));
+    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013: "));
+    EXPECT_THAT(records[0].text, HasSubstr("/nonexistent/libmfbridge32.so"));
+    EXPECT_THAT(records[0].text, HasSubstr("(KESTRUM_LIBRARY_MFBRIDGE32 names the file)"));
     be.terminate(queue);
     ks::os::UnsetEnv(ks::test::kBridgeVariable);
 }
