@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/base/oswrap.h"
@@ -66,9 +67,18 @@ std::string FileStatusToStr(FileStatus status) {
     return text.data();
 }
 
+// Status 22, a record key or unique alternate key value a record holds
+// already, is SQL's integrity violation; every other failure a general error.
+// Without a handler the reason goes with the status: which library did not
+// load and the setting that names its file.
 void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
-    DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, file.filename.c_str(),
-                    FileStatusToStr(StatusOf(file)).c_str());
+    const char* state = StatusIs(file, "22") ? "23000" : "HY000";
+    std::string status = FileStatusToStr(StatusOf(file));
+    if (IsNine(file, ks::mf::kNoHandler)) {
+        const std::string problem = ks::mf::HandlerProblem();
+        status += problem.empty() ? "" : ": " + problem;
+    }
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
 }
 
 void Call(MfFile& file, std::uint16_t code) {

@@ -1,5 +1,6 @@
 // Driver information: every answer of SQLGetInfo, and SQLGetFunctions
 // against the functions the driver exports.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +23,6 @@ struct StringInfo {
 const StringInfo kStringInfo[] = {
     {SQL_DBMS_NAME, "Brisant"},
     {SQL_DBMS_VER, "3.01.0222"},
-    {SQL_DRIVER_NAME, "netdrv32.dll"},
     {SQL_DRIVER_VER, "3.01.0222"},
     {SQL_DRIVER_ODBC_VER, "03.50"},
     {SQL_COLLATION_SEQ, "ANSI"},
@@ -117,6 +117,17 @@ void ExpectNumbers(SQLHDBC dbc, const NumberInfo (&table)[N]) {
         EXPECT_EQ(value[1], kUntouched) << info.type;
         EXPECT_EQ(length, static_cast<SQLSMALLINT>(sizeof(Number))) << info.type;
     }
+}
+
+// The driver names itself by the file its code was loaded from: linked
+// into this test program here, the program's file.
+TEST_F(DriverTest, TheDriversNameIsItsOwnFilesName) {
+    char value[128] = "";
+    SQLSMALLINT length = -1;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_DRIVER_NAME, value, sizeof value, &length), SQL_SUCCESS);
+    EXPECT_THAT(std::string(value), ::testing::AnyOf(::testing::Eq("test_driver"),
+                                                     ::testing::Eq("test_driver.exe")));
+    EXPECT_EQ(length, static_cast<SQLSMALLINT>(std::strlen(value)));
 }
 
 TEST_F(DriverTest, EveryNumberAnswerWithItsWidth) {

@@ -211,7 +211,8 @@ TEST_F(MicroFocusBackEnd, MissingKeysAndEndsGiveNoData) {
     EXPECT_EQ(be.start(queue, file, 1, 0, 3, buffer.data()), DBC_NO_DATA);
     EXPECT_EQ(Messages(), "");
     EXPECT_EQ(Write(file, record), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("Error writing a record to file keys.dat, File Status: 22"));
+    EXPECT_THAT(Messages(),
+                HasSubstr("23000:Error writing a record to file keys.dat, File Status: 22"));
     be.close_file(queue, file);
 }
 
@@ -322,7 +323,9 @@ TEST(MicroFocusBackEndWithoutBridge, OpeningReportsNineThirteen) {
     EXPECT_EQ(be.open_file(queue, "any.dat", "Mode=Input", kSequential), nullptr);
     const auto records = ks::test::DrainQueue(queue);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013"));
+    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013: "));
+    EXPECT_THAT(records[0].text, HasSubstr("/nonexistent/libmfbridge32.so"));
+    EXPECT_THAT(records[0].text, HasSubstr("(KESTRUM_LIBRARY_MFBRIDGE32 names the file)"));
     be.terminate(queue);
     ks::os::UnsetEnv(ks::test::kBridgeVariable);
 }

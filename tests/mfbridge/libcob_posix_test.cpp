@@ -21,6 +21,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 constexpr const char* kIndexed =
     "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
@@ -78,7 +79,7 @@ TEST_F(GnuCobolBridge, IndexedFilesThroughEveryOperation) {
         ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
     }
     EXPECT_EQ(Write(file, "00000002GRP9 duplicate        "), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_THAT(Messages(), MatchesRegex("23000:.*File Status: 22\n"));
 
     std::string record(30, ' ');
     std::uint32_t length = 0;
@@ -181,10 +182,6 @@ TEST_F(GnuCobolBridge, WhatGnuCobolCannotDoIsAClearError) {
               nullptr);
     EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
     ASSERT_EQ(be.create_file(queue, dir.File("q.dat").c_str(), kIndexed), DBC_SUCCESS);
-    char attributes[256] = "";
-    int size = sizeof attributes;
-    EXPECT_EQ(be.get_file_info(queue, dir.File("q.dat").c_str(), attributes, &size), DBC_NO_DATA);
-    Messages();
     DBCHANDLE file = be.open_file(queue, dir.File("q.dat").c_str(), "Mode=IO", kIndexed);
     ASSERT_NE(file, nullptr);
     std::string record(30, '0');
@@ -192,6 +189,73 @@ TEST_F(GnuCobolBridge, WhatGnuCobolCannotDoIsAClearError) {
     EXPECT_EQ(be.read_random(queue, file, 1, 1, &length, record.data()), DBC_ERROR);
     EXPECT_THAT(Messages(), HasSubstr("Error reading a record from file"));
     be.close_file(queue, file);
+}
+
+// The file query answers from GnuCOBOL's files: the record lengths, every
+// key with its duplicates, and where each key lies as far as the records
+// tell (a key they place at no offset or at several has no components).
+struct QueryCase {
+    const char* what;
+    std::vector<std::string> records;
+    const char* attributes;  // null: no indexed file of GnuCOBOL's
+};
+
+const QueryCase kQueryCases[] = {
+    {"records place both keys",
+     {"00000003GRP1 third            ", "00000001GRP2 first            ",
+      "00000002GRP1 second           "},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+     "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},"
+     "{Unique=No;Components={{Offset=8;Length=4}}}}"},
+    {"an empty file places no key",
+     {},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=0;MinRecLen=0;Format=Default;"
+     "Keys={{Unique=Yes;Components={}},{Unique=No;Components={}}}"},
+    {"the alternate key's bytes stand twice in every record",
+     {"00000001ABCDABCD              ", "00000002WXYZWXYZ              "},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+     "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},{Unique=No;Components={}}}"},
+    {"one record: the primary key's digits stand once, the alternate's blanks often",
+     {"12345678    x                 "},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+     "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},{Unique=No;Components={}}}"},
+};
+
+TEST_F(GnuCobolBridge, TheFileQueryReadsRecordLengthsAndKeysFromTheFiles) {
+    int number = 0;
+    for (const QueryCase& c : kQueryCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir.File("query" + std::to_string(++number) + ".dat");
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=Output", kIndexed);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const std::string& record : c.records) {
+            ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+        }
+        be.close_file(queue, file);
+        char attributes[512] = "";
+        int size = sizeof attributes;
+        ASSERT_EQ(be.get_file_info(queue, name.c_str(), attributes, &size), DBC_SUCCESS)
+            << Messages();
+        EXPECT_STREQ(attributes, c.attributes);
+        EXPECT_EQ(size, static_cast<int>(std::string(c.attributes).size()));
+        EXPECT_EQ(Messages(), "");
+    }
+}
+
+TEST_F(GnuCobolBridge, TheFileQueryFindsNothingWhereNoIndexedFileIs) {
+    const std::string sequential = dir.File("seq.dat");
+    DBCHANDLE file = be.open_file(queue, sequential.c_str(), "Mode=Output",
+                                  "Organization=Sequential;MaxRecLen=4");
+    ASSERT_NE(file, nullptr) << Messages();
+    ASSERT_EQ(Write(file, "abcd"), DBC_SUCCESS);
+    be.close_file(queue, file);
+    for (const std::string& name : {sequential, dir.File("missing.dat")}) {
+        char attributes[256] = "unchanged";
+        int size = sizeof attributes;
+        EXPECT_EQ(be.get_file_info(queue, name.c_str(), attributes, &size), DBC_NO_DATA) << name;
+        EXPECT_STREQ(attributes, "unchanged");
+        Messages();
+    }
 }
 
 #ifdef KS_RECORDS_PROGRAM
@@ -239,7 +303,7 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
         EXPECT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
     }
     EXPECT_EQ(Write(file, "AAAA02dupl"), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_THAT(Messages(), MatchesRegex("23000:.*File Status: 22\n"));
     EXPECT_EQ(AllRecords(be, queue, file),
               (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
     Messages();

@@ -26,7 +26,11 @@ constexpr char kSpecialCharacters[] =
 constexpr auto kInfoRows = std::to_array<InfoRow>({
     Text(SQL_DBMS_NAME, "Brisant"),
     Text(SQL_DBMS_VER, "3.01.0222"),
-    Text(SQL_DRIVER_NAME, "netdrv32.dll"),
+#if defined(_WIN32)
+    Text(SQL_DRIVER_NAME, "isamdrv32.dll"),
+#else
+    Text(SQL_DRIVER_NAME, "isamdrv32.so"),
+#endif
     Text(SQL_DRIVER_VER, "3.01.0222"),
     Text(SQL_DRIVER_ODBC_VER, "03.50"),
     Text(SQL_COLLATION_SEQ, "ANSI"),
