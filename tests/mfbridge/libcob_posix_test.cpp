@@ -185,13 +185,51 @@ TEST_F(GnuCobolBridge, WhatGnuCobolCannotDoIsAClearError) {
     int size = sizeof attributes;
     EXPECT_EQ(be.get_file_info(queue, dir.File("q.dat").c_str(), attributes, &size), DBC_NO_DATA);
     Messages();
-    DBCHANDLE file = be.open_file(queue, dir.File("q.dat").c_str(), "Mode=IO", kIndexed);
+    // A lock on a file open for input would keep no writer out.
+    DBCHANDLE file = be.open_file(queue, dir.File("q.dat").c_str(), "Mode=Input", kIndexed);
     ASSERT_NE(file, nullptr);
     std::string record(30, '0');
     std::uint32_t length = 0;
     EXPECT_EQ(be.read_random(queue, file, 1, 1, &length, record.data()), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("Error reading a record from file"));
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
     be.close_file(queue, file);
+}
+
+TEST_F(GnuCobolBridge, WritersOfAFileTakeTurnsAndTheOneKeptWaitingTimesOut) {
+    const std::string name = dir.File("turns.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE writer = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(writer, nullptr) << Messages();
+    ASSERT_EQ(Write(writer, "00000001GRP1 first            "), DBC_SUCCESS) << Messages();
+
+    // Locked reads work on the file held for writing, and so does REWRITE.
+    std::string record = "00000001" + std::string(22, ' ');
+    std::uint32_t length = 0;
+    for (int lock : {1, 2}) {
+        ASSERT_EQ(be.read_random(queue, writer, 1, lock, &length, record.data()), DBC_SUCCESS)
+            << lock << Messages();
+    }
+    record.replace(13, 5, "FIRST");
+    ASSERT_EQ(be.rewrite_current(queue, writer, 30, record.data()), DBC_SUCCESS) << Messages();
+
+    // Another writer, here a second handle, waits its time-out, then gives up.
+    EXPECT_EQ(be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic;Timeout=1", kIndexed),
+              nullptr);
+    EXPECT_THAT(Messages(), HasSubstr("HYT00:Timeout expired when accessing the file"));
+    EXPECT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/068"));
+    // Readers do not wait.
+    DBCHANDLE reader = be.open_file(queue, name.c_str(), "Mode=Input", kIndexed);
+    ASSERT_NE(reader, nullptr) << Messages();
+    be.close_file(queue, reader);
+
+    ASSERT_EQ(be.close_file(queue, writer), DBC_SUCCESS) << Messages();
+    writer = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic;Timeout=1", kIndexed);
+    ASSERT_NE(writer, nullptr) << Messages();
+    record.replace(0, 8, "00000001");
+    ASSERT_EQ(be.read_random(queue, writer, 1, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record.substr(13, 5), "FIRST");
+    be.close_file(queue, writer);
 }
 
 #ifdef KS_RECORDS_PROGRAM
