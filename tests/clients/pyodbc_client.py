@@ -70,4 +70,23 @@ value = "".join(chr(ord("a") + i % 26) for i in range(99999)) + "Z"
 cursor.execute("INSERT INTO SCRATCH (ID, TEXT) VALUES (?, ?)", 1, value)
 back = cursor.execute("SELECT TEXT FROM SCRATCH WHERE ID = ?", 1).fetchone()[0]
 print("100,000-byte value read back intact:", back == value, len(back))
+
+# pyodbc's default connection, autocommit off: the driver says it has no
+# transactions, a change is made when its statement runs and a commit keeps
+# it; a rollback cannot take a change back and says so.
+default = pyodbc.connect("DSN=Shop")
+print("transactions offered:", default.getinfo(pyodbc.SQL_TXN_CAPABLE) != 0)  # SQL_TC_NONE
+changes = default.cursor()
+changes.execute("UPDATE ORDERS SET QUANTITY = QUANTITY + 1 WHERE ORDER_ID = ?", 101)
+print("updated", changes.rowcount)
+default.commit()
+changes.execute("UPDATE ORDERS SET QUANTITY = QUANTITY + 1 WHERE ORDER_ID = ?", 101)
+try:
+    default.rollback()
+    print("rolled back")
+except pyodbc.Error as error:
+    print("rollback refused:", error.args[0])
+print("quantity of order 101 seen by the other connection:",
+      cursor.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = ?", 101).fetchone()[0])
+default.close()
 sys.stdout.flush()
