@@ -1,7 +1,9 @@
 # pyodbc with its defaults (no encoding settings) over the shop's catalog:
 # the catalog functions, a parameterised INSERT and SELECT, text in and out
 # of the code page, long values at the longest column a Micro Focus record
-# holds and one past it, and a 100,000-byte value on a temporary file.
+# holds and one past it, a 100,000-byte value on a temporary file; a
+# connection with autocommit off, and two processes writing one row.
+import subprocess
 import sys
 
 import pyodbc
@@ -89,4 +91,30 @@ except pyodbc.Error as error:
 print("quantity of order 101 seen by the other connection:",
       cursor.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = ?", 101).fetchone()[0])
 default.close()
+
+# Two processes on one row. This one holds the orders file with a FOR UPDATE
+# cursor; another process's UPDATE waits its query time-out and gets HYT00,
+# then, once the cursor is closed, goes through.
+OTHER = '''
+import pyodbc
+connection = pyodbc.connect("DSN=Shop", autocommit=True)
+connection.timeout = 1
+try:
+    cursor = connection.execute(
+        "UPDATE ORDERS SET QUANTITY = QUANTITY + 10 WHERE ORDER_ID = 101")
+    print("other process updated", cursor.rowcount)
+except pyodbc.Error as error:
+    print("other process refused:", error.args[0])
+'''
+holder = pyodbc.connect("DSN=Shop")
+held = holder.cursor()
+held.execute("SELECT ORDER_ID, QUANTITY FROM ORDERS WHERE ORDER_ID = 101 FOR UPDATE")
+print("held order:", int(held.fetchone()[0]))
+sys.stdout.flush()
+subprocess.run([sys.executable, "-c", OTHER], check=True)
+held.close()
+subprocess.run([sys.executable, "-c", OTHER], check=True)
+holder.close()
+print("quantity of order 101 now:",
+      cursor.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = ?", 101).fetchone()[0])
 sys.stdout.flush()
