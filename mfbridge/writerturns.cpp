@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/base/filelock.h"
 #include "lib/base/sleep.h"
 
@@ -36,39 +37,45 @@ std::string FileName(const unsigned char* fcd) {
 
 }  // namespace
 
-Turn TakeWriterTurn(const unsigned char* fcd) {
-    const std::string name = FileName(fcd);
-    if (name.empty()) {
-        return Turn::kFailed;
-    }
-    ks::os::FileLock lock;
-    std::string error;
-    for (int attempt = 1;; ++attempt) {
-        const auto outcome = lock.TryTake(name + ".lock", error);
-        if (outcome == ks::os::FileLock::Outcome::kFailed) {
+Turn TakeWriterTurn(const unsigned char* fcd) noexcept {
+    return ks::GuardEntry(Turn::kFailed, [&] {
+        const std::string name = FileName(fcd);
+        if (name.empty()) {
             return Turn::kFailed;
         }
-        if (outcome == ks::os::FileLock::Outcome::kTaken) {
-            break;
+        ks::os::FileLock lock;
+        std::string error;
+        for (int attempt = 1;; ++attempt) {
+            const auto outcome = lock.TryTake(name + ".lock", error);
+            if (outcome == ks::os::FileLock::Outcome::kFailed) {
+                return Turn::kFailed;
+            }
+            if (outcome == ks::os::FileLock::Outcome::kTaken) {
+                break;
+            }
+            if (attempt == kAttempts) {
+                return Turn::kBusy;
+            }
+            ks::os::SleepMilliseconds(kAttemptPause);
         }
-        if (attempt == kAttempts) {
-            return Turn::kBusy;
-        }
-        ks::os::SleepMilliseconds(kAttemptPause);
-    }
-    std::lock_guard guard(turns_mutex);
-    turns[fcd] = std::move(lock);
-    return Turn::kTaken;
+        std::lock_guard guard(turns_mutex);
+        turns[fcd] = std::move(lock);
+        return Turn::kTaken;
+    });
 }
 
-void EndWriterTurn(const unsigned char* fcd) {
-    std::lock_guard guard(turns_mutex);
-    turns.erase(fcd);
+void EndWriterTurn(const unsigned char* fcd) noexcept {
+    ks::GuardVoidEntry([&] {
+        std::lock_guard guard(turns_mutex);
+        turns.erase(fcd);
+    });
 }
 
-bool HasWriterTurn(const unsigned char* fcd) {
-    std::lock_guard guard(turns_mutex);
-    return turns.find(fcd) != turns.end();
+bool HasWriterTurn(const unsigned char* fcd) noexcept {
+    return ks::GuardEntry(false, [&] {
+        std::lock_guard guard(turns_mutex);
+        return turns.find(fcd) != turns.end();
+    });
 }
 
 }  // namespace ks::mfbridge

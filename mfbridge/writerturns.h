@@ -12,10 +12,11 @@ enum class Turn { kTaken, kBusy, kFailed };
 
 // Before an open for writing of the file of `fcd`. Waits a quarter of a
 // second at most: longer waits are the caller's, within its lock time-out.
-Turn TakeWriterTurn(const unsigned char* fcd);
+// Nothing here throws: the handler entry calls these (kFailed without memory).
+Turn TakeWriterTurn(const unsigned char* fcd) noexcept;
 // After its close, or an open that failed.
-void EndWriterTurn(const unsigned char* fcd);
+void EndWriterTurn(const unsigned char* fcd) noexcept;
 // Whether `fcd` is open for writing with its turn.
-bool HasWriterTurn(const unsigned char* fcd);
+bool HasWriterTurn(const unsigned char* fcd) noexcept;
 
 }  // namespace ks::mfbridge
