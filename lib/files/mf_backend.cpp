@@ -124,8 +124,9 @@ std::size_t RecordSize(MfFile& file) {
     return file.view().maxreclength();
 }
 
-void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
-    Call(file, code);
+// Calls `code` again, once a second, while the handler answers "record
+// locked", within the time-out and retry count of the mode string.
+void RetryWhileLocked(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
     int retries = 0;
     const auto may_retry = [&] {
         if (file.retry_timeout > 0 && retries == file.retry_timeout) {
@@ -155,6 +156,11 @@ void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
     if (DBCGetMsgCodeS(queue) != DBC_STILL_EXECUTING) {
         file.remaining_time = file.timeout;
     }
+}
+
+void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
+    Call(file, code);
+    RetryWhileLocked(queue, file, code);
 }
 
 void EndOfData(DBCHANDLE queue) {
@@ -295,6 +301,11 @@ DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTC
         file->view().set_status(FileStatus::Nine(kKeysMissing));
     } else {
         CallWhileBusy(*file, file->opcode);
+        // A file another handle holds for writing waits as a locked record.
+        RetryWhileLocked(hMsgQueue, *file, file->opcode);
+        if (DBCGetMsgCodeS(hMsgQueue) == DBC_STILL_EXECUTING || IsNine(*file, kLockConflict)) {
+            return nullptr;
+        }
     }
     if (StatusIs(*file, "00") || StatusIs(*file, "05")) {
         return file.release();

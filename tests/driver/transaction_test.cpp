@@ -44,6 +44,16 @@ TEST_F(DriverTest, ARollbackAfterChangesIsAnErrorAndACommitIsNot) {
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
 }
 
+TEST_F(DriverTest, NoTransactionsAreOfferedAndAutocommitOffIsStillTaken) {
+    SQLUSMALLINT capable = SQL_TC_ALL;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(capable, SQL_TC_NONE);
+    // Applications that turn autocommit off by default keep working.
+    EXPECT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_SUCCESS);
+}
+
 TEST_F(DriverTest, TurningAutocommitOnCommits) {
     ChangeRows(dbc_);
     ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,

@@ -157,6 +157,28 @@ TEST_F(MicroFocusBackEnd, ALockHeldPastTheTimeoutGivesHyt00AndTheBudgetComesBack
     be.close_file(queue, file);
 }
 
+TEST_F(MicroFocusBackEnd, AnOpenForWritingWaitsForAFileHeldAsForALockedRecord) {
+    DBCHANDLE file = CreateAndOpen("held.dat", "Mode=IO", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    be.close_file(queue, file);
+    SetConflicts(10, 0);
+    int before = Counters().calls;
+    file = Open("held.dat", "Mode=Input", kIndexed);
+    ASSERT_NE(file, nullptr) << "a reader waited: " << Messages();
+    EXPECT_EQ(Counters().calls - before, 1);
+    be.close_file(queue, file);
+
+    before = Counters().calls;
+    EXPECT_EQ(Open("held.dat", "Mode=IO;Timeout=1", kIndexed), nullptr);
+    EXPECT_EQ(Counters().calls - before, 2);
+    EXPECT_THAT(Messages(), HasSubstr("HYT00:Timeout expired when accessing the file held.dat"));
+    SetConflicts(1, 0);
+    file = Open("held.dat", "Mode=IO;Timeout=1", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    SetConflicts(0, 0);
+    be.close_file(queue, file);
+}
+
 TEST_F(MicroFocusBackEnd, TheRetryCountEndsALockWaitWithCodeTwoAndNoMessage) {
     DBCHANDLE file = CreateAndOpen("retry.dat", "Mode=IO;RetryTimeout=1", kIndexed);
     ASSERT_NE(file, nullptr) << Messages();

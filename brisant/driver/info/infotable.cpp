@@ -75,7 +75,9 @@ constexpr auto kInfoRows = std::to_array<InfoRow>({
     Short(SQL_IDENTIFIER_CASE, SQL_IC_UPPER),
     Short(SQL_NON_NULLABLE_COLUMNS, SQL_NNC_NON_NULL),
     Short(SQL_NULL_COLLATION, SQL_NC_LOW),
-    Short(SQL_TXN_CAPABLE, SQL_TC_DML),
+    // Every change is made when its statement runs and no rollback takes it
+    // back (see connect/transaction.cpp): no transactions to offer.
+    Short(SQL_TXN_CAPABLE, SQL_TC_NONE),
     Short(SQL_ODBC_SQL_CONFORMANCE, SQL_OSC_CORE),
     Short(SQL_ACTIVE_ENVIRONMENTS, 0),
     Short(SQL_CATALOG_LOCATION, 0),
