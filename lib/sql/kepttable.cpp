@@ -190,9 +190,13 @@ void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
 }
 
 void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table) {
+    std::lock_guard lock(kept_mutex);
+    if (std::all_of(writers.begin(), writers.end(),
+                    [&](const SQL_BASE_TABLE_S* writer) { return writer == &table; })) {
+        return;
+    }
     ks::os::FileStamp status{};
     const bool found = FileStatus(table, &status);
-    std::lock_guard lock(kept_mutex);
     for (SQL_BASE_TABLE_S* writer : writers) {
         const auto* kept = static_cast<const KeptTable*>(writer->kept);
         if (writer != &table &&
