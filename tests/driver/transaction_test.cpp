@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "brisant/driver/handles/records.h"
 #include "lib/brisant/client.h"
@@ -52,6 +53,25 @@ TEST_F(DriverTest, NoTransactionsAreOfferedAndAutocommitOffIsStillTaken) {
     EXPECT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_SUCCESS);
+}
+
+TEST_F(DriverTest, TurningAutocommitOnEndsTheTransactionAtTheDataSource) {
+    UseFake();
+    ASSERT_EQ(DriverConnect("DBQ=/a"), SQL_SUCCESS);
+    auto ends = [&] {
+        int count = 0;
+        for (const auto& call : fake_->Calls()) {
+            count += call.operation == "EndTransaction" ? 1 : 0;
+        }
+        return count;
+    };
+    for (SQLULEN mode : {SQL_AUTOCOMMIT_OFF, SQL_AUTOCOMMIT_ON}) {
+        ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode),
+                                    0),
+                  SQL_SUCCESS);
+    }
+    EXPECT_EQ(ends(), 1);
+    EXPECT_TRUE(fake_->Mismatches().empty());
 }
 
 TEST_F(DriverTest, TurningAutocommitOnCommits) {
@@ -109,11 +129,16 @@ TEST_F(DriverTest, CommitAndRollbackCloseTheOpenResults) {
         OpenResult(open);
         EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, env_, completion), SQL_SUCCESS)
             << States(SQL_HANDLE_ENV, env_);
-        int closed = 0;
+        // The results close first, then the data source writes what the
+        // transaction kept.
+        std::vector<std::string> ends;
         for (const auto& call : fake_->Calls()) {
-            closed += call.operation == "CloseResult" ? 1 : 0;
+            if (call.operation == "CloseResult" || call.operation == "EndTransaction") {
+                ends.push_back(call.operation);
+            }
         }
-        EXPECT_EQ(closed, 1) << completion;
+        EXPECT_EQ(ends, (std::vector<std::string>{"CloseResult", "EndTransaction"}))
+            << completion;
         // The statement stays prepared.
         EXPECT_NE(static_cast<ks::driver::DRVSTMTDATA*>(open)->client_statement, nullptr);
         EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
