@@ -2,15 +2,24 @@
 // started once, and every call goes through the COBOL module of fhcall.cbl.
 //
 // What GnuCOBOL's handler cannot do is refused with the status 9/100 before
-// it reaches it: relative files (opening one crashes it), the file query
-// (it answers "00" and describes nothing), reads with a record lock (it
-// takes none, so another process would not be kept out) and keyed reads by
+// it reaches it: relative files (opening one crashes it) and keyed reads by
 // a key of several parts (it looks up the first part only and answers "00"
-// with the first record that matches it).
+// with the first record that matches it). The file query, which it answers
+// "00" without describing anything, is answered from the files themselves.
+//
+// Its handler takes no record locks. Our opens for writing take turns
+// instead (writerturns.h): a file open for writing is ours alone among our
+// handles, so a read with a lock on it keeps every other writer of ours
+// out, and such reads are passed on. A read with a lock on a file open for
+// input only would keep nobody out, and stays refused.
 
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+
+#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/filequery.h"
+#include "mfbridge/writerturns.h"
 
 extern "C" {
 void cob_init(int argc, char** argv);
@@ -19,24 +28,20 @@ int KSFHCALL(unsigned char* opcode, unsigned char* fcd);
 
 namespace {
 
-// Offsets in the 64-bit File Control Description.
-constexpr int kStatusOffset = 0;
-constexpr int kOrganizationOffset = 5;
-constexpr int kKeyIdOffset = 60;
-constexpr int kKeyBlockOffset = 184;
-constexpr unsigned char kIndexed = 2;
-constexpr unsigned char kRelative = 3;
-constexpr unsigned char kUnsupported = 100;
+using namespace ks::mfbridge::fcd3;
+
+// The second status byte after '9' of a record another writer holds.
+constexpr unsigned char kRecordLocked = 68;
 
 // Whether the key of reference has more than one part. The key block: 14
 // bytes, then 16 per key, its first two the big-endian part count.
 bool SplitKey(const unsigned char* fcd) {
     const unsigned char* block = nullptr;
-    std::memcpy(&block, fcd + kKeyBlockOffset, sizeof block);
-    if (block == nullptr || fcd[kOrganizationOffset] != kIndexed) {
+    std::memcpy(&block, fcd + kKeyBlock, sizeof block);
+    if (block == nullptr || fcd[kOrganization] != kIndexed) {
         return false;
     }
-    const int key = fcd[kKeyIdOffset] << 8 | fcd[kKeyIdOffset + 1];
+    const int key = fcd[kKeyId] << 8 | fcd[kKeyId + 1];
     const int size = block[0] << 8 | block[1];
     if (14 + 16 * (key + 1) > size || key >= (block[6] << 8 | block[7])) {
         return false;
@@ -45,24 +50,61 @@ bool SplitKey(const unsigned char* fcd) {
     return (count[0] << 8 | count[1]) > 1;
 }
 
+bool IsOpen(std::uint16_t code) {
+    return (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
+}
+
+// Output, input-output, extend and output without rewind.
+bool IsOpenForWriting(std::uint16_t code) {
+    return code == 0xFA01 || code == 0xFA02 || code == 0xFA03 || code == 0xFA05;
+}
+
+bool IsClose(std::uint16_t code) {
+    return code >= 0xFA80 && code <= 0xFA82;
+}
+
 bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
-    const bool open = (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
-    const bool keyed_read = code == 0xFAF6 || code == 0xFA8E;
-    return code == 0x0006 || locked_read || (open && fcd[kOrganizationOffset] == kRelative) ||
+    const bool keyed_read = code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
+    return (locked_read && !ks::mfbridge::HasWriterTurn(fcd)) ||
+           (IsOpen(code) && fcd[kOrganization] == kRelative) ||
            (keyed_read && SplitKey(fcd));
+}
+
+void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
+    fcd[kStatus] = first;
+    fcd[kStatus + 1] = second;
 }
 
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
     if (Unsupported(code, fcd)) {
-        fcd[kStatusOffset] = '9';
-        fcd[kStatusOffset + 1] = kUnsupported;
+        SetStatus(fcd, '9', kUnsupported);
         return;
+    }
+    if (code == 0x0006) {
+        ks::mfbridge::QueryIndexedFile(fcd);
+        return;
+    }
+    const bool writing = IsOpenForWriting(code);
+    if (writing) {
+        switch (ks::mfbridge::TakeWriterTurn(fcd)) {
+            case ks::mfbridge::Turn::kBusy:
+                SetStatus(fcd, '9', kRecordLocked);
+                return;
+            case ks::mfbridge::Turn::kFailed:  // the lock file cannot be made
+                SetStatus(fcd, '3', '7');
+                return;
+            case ks::mfbridge::Turn::kTaken:
+                break;
+        }
     }
     static std::once_flag started;
     std::call_once(started, [] { cob_init(0, nullptr); });
     KSFHCALL(opcode, fcd);
+    if ((writing && fcd[kStatus] != '0') || IsClose(code)) {
+        ks::mfbridge::EndWriterTurn(fcd);
+    }
 }
 
 }  // namespace

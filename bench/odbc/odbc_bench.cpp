@@ -1,13 +1,13 @@
-// Three workloads through the ODBC API on two drivers in the same run: a
+// Four workloads through the ODBC API on two drivers in the same run: a
 // fetch of every row of a 5-column table into bound columns, prepared point
-// lookups by key, and prepared inserts with bound parameters (one commit at
-// the end). The drivers take turns within each round, the first one
+// lookups by key, prepared inserts with bound parameters and prepared
+// updates by key of the rows inserted (one commit at the end of each). The drivers take turns within each round, the first one
 // alternating, so that a busy moment of a shared machine falls on both.
 //   odbc_bench [options] <our connection string> <peer connection string>
 //     --load           create BENCH and fill it with --rows rows on both, then stop
 //     --rows N         rows of BENCH (default 100000)
 //     --lookups N      point lookups per round (default 10000)
-//     --inserts N      rows inserted per round (default 10000)
+//     --inserts N      rows inserted, then updated, per round (default 10000)
 //     --rounds N       rounds (default 3)
 //     --ours-clause T  text added to our CREATE TABLE's element list (", FILETYPE 'MF'")
 //     --ours-file F    with --load: our BENCH is created on the file F and left
@@ -182,6 +182,53 @@ void Insert(const Connection& connection, const std::string& table, long first, 
     connection.Autocommit(true);
 }
 
+// Updates the quantity of rows 1..count of `table` by key, in an order drawn
+// the same way for both drivers, with one prepared statement committed once
+// at the end; every row must then hold its new quantity.
+void Update(const Connection& connection, const std::string& table, long count) {
+    connection.Autocommit(false);
+    Statement update(connection);
+    update.Prepare("UPDATE " + table + " SET QTY = ? WHERE ID = ?");
+    SQLINTEGER qty = 0;
+    SQLINTEGER key = 0;
+    update.Check(SQLBindParameter(update.get(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10,
+                                  0, &qty, 0, nullptr),
+                 "bind quantity");
+    update.Check(SQLBindParameter(update.get(), 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10,
+                                  0, &key, 0, nullptr),
+                 "bind key");
+    std::vector<SQLINTEGER> keys(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = static_cast<SQLINTEGER>(i + 1);
+    }
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
+    for (SQLINTEGER next : keys) {
+        key = next;
+        qty = -next;
+        update.Check(SQLExecute(update.get()), "update");
+        SQLLEN rows = 0;
+        update.Check(SQLRowCount(update.get(), &rows), "update row count");
+        if (rows != 1) {
+            std::fprintf(stderr, "the update of %d touched %ld rows\n", static_cast<int>(key),
+                         static_cast<long>(rows));
+            std::exit(1);
+        }
+    }
+    connection.Commit();
+    connection.Autocommit(true);
+    Statement check(connection);
+    check.Prepare("SELECT COUNT(*) FROM " + table + " WHERE QTY = 0 - ID");
+    SQLINTEGER updated = 0;
+    SQLBindCol(check.get(), 1, SQL_C_SLONG, &updated, 0, nullptr);
+    check.Check(SQLExecute(check.get()), "update check");
+    check.Check(SQLFetch(check.get()), "update check fetch");
+    if (updated != count) {
+        std::fprintf(stderr, "%d rows of %ld hold their new quantity\n", static_cast<int>(updated),
+                     count);
+        std::exit(1);
+    }
+}
+
 // Every row of BENCH into bound columns; the rows must be those loaded.
 void FetchAll(const Connection& connection, long rows) {
     Statement scan(connection);
@@ -343,9 +390,10 @@ int main(int argc, char** argv) {
                             seconds);
             }
         } else {
-            Workload workloads[3] = {{"fetch", options.rows, {}},
+            Workload workloads[4] = {{"fetch", options.rows, {}},
                                      {"lookup", options.lookups, {}},
-                                     {"insert", options.inserts, {}}};
+                                     {"insert", options.inserts, {}},
+                                     {"update", options.inserts, {}}};
             for (int round = 0; round < options.rounds; ++round) {
                 for (int turn = 0; turn < 2; ++turn) {
                     const int side = (turn + round) % 2;
@@ -359,6 +407,8 @@ int main(int argc, char** argv) {
                         Timed([&] { Lookups(connection, options.rows, options.lookups); }));
                     workloads[2].seconds[side].push_back(
                         Timed([&] { Insert(connection, table, 1, options.inserts); }));
+                    workloads[3].seconds[side].push_back(
+                        Timed([&] { Update(connection, table, options.inserts); }));
                     Statement(connection).Run("DROP TABLE " + table);
                 }
             }

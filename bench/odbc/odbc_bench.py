@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""The three workloads of odbc_bench through pyodbc, on the driver and on
+"""The four workloads of odbc_bench through pyodbc, on the driver and on
 SQLite's ODBC driver in the same run, the drivers taking turns each round:
 every row of BENCH fetched (pyodbc reads each value with SQLGetData),
 prepared point lookups by key (pyodbc keeps a statement prepared while its
-text stays the same), and rows inserted with parameters, committed once.
+text stays the same), rows inserted with parameters, committed once, and
+the same rows updated by key with parameters, committed once.
 
     odbc_bench.py [--rows N] [--lookups N] [--inserts N] [--rounds N]
                   [--ours-clause TEXT] <our connection> <peer connection>
@@ -66,6 +67,22 @@ def insert(connection, table, count):
     cursor.close()
 
 
+def update(connection, table, count):
+    cursor = connection.cursor()
+    keys = list(range(1, count + 1))
+    random.Random(11).shuffle(keys)
+    text = "UPDATE %s SET QTY = ? WHERE ID = ?" % table
+    for key in keys:
+        cursor.execute(text, -key, key)
+        if cursor.rowcount != 1:
+            sys.exit("the update of %d touched %d rows" % (key, cursor.rowcount))
+    connection.commit()
+    updated = cursor.execute("SELECT COUNT(*) FROM %s WHERE QTY = 0 - ID" % table).fetchone()[0]
+    cursor.close()
+    if updated != count:
+        sys.exit("%d rows of %d hold their new quantity" % (updated, count))
+
+
 def run_ignoring_failure(connection, text):
     try:
         connection.cursor().execute(text).close()
@@ -102,7 +119,7 @@ def main():
                    pyodbc.connect(options.peer, autocommit=False)]
     clauses = [options.ours_clause, ""]
     workloads = [("fetch", options.rows), ("lookup", options.lookups),
-                 ("insert", options.inserts)]
+                 ("insert", options.inserts), ("update", options.inserts)]
     seconds = {name: ([], []) for name, _ in workloads}
     for round_number in range(options.rounds):
         for turn in range(2):
@@ -117,6 +134,8 @@ def main():
                 timed(lambda: lookups(connection, options.rows, options.lookups)))
             seconds["insert"][side].append(
                 timed(lambda: insert(connection, table, options.inserts)))
+            seconds["update"][side].append(
+                timed(lambda: update(connection, table, options.inserts)))
             connection.cursor().execute("DROP TABLE " + table).close()
             connection.commit()
     print("pyodbc %s: rows %d, lookups %d, inserts %d, %d rounds, drivers alternating"

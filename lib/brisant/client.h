@@ -68,6 +68,10 @@ DBCHANDLE BNConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnvironment, const KSTCHAR_
                      DBCLEN cCatalogAttributes);
 // Releases the location whatever the queue holds.
 DBCRETURN BNDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation);
+// Ends the location's transaction (a commit; a rollback cannot take back
+// the changes either): what its statements keep unwritten is written and
+// made durable, whatever the queue holds.
+DBCRETURN BNEndTransactionS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation);
 DBCRETURN BNCreateCatalogS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLEN cLocation,
                            const KSTCHAR_T* TransportAttributes, DBCLEN cTransportAttributes,
                            const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes);

@@ -102,6 +102,12 @@ DBCRETURN BNDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation) {
         [&](ks::brisant::Location& location) { location.Disconnect(hMsgQueue); });
 }
 
+DBCRETURN BNEndTransactionS(DBCHANDLE hMsgQueue, DBCHANDLE hLocation) {
+    return ks::brisant::CodeOn<LocationRecord>(
+        hMsgQueue, hLocation, ks::brisant::Entry::kAlways,
+        [&](ks::brisant::Location& location) { return location.EndTransaction(hMsgQueue); });
+}
+
 DBCRETURN BNCreateCatalogS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLEN cLocation,
                            const KSTCHAR_T* TransportAttributes, DBCLEN cTransportAttributes,
                            const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes) {

@@ -71,6 +71,10 @@ DBCRETURN Location::RegisterEventHandler(DBCHANDLE queue, const EventRegistratio
     return DBCGetMsgCodeS(queue);
 }
 
+DBCRETURN Location::EndTransaction(DBCHANDLE queue) {
+    return DBCGetMsgCodeS(queue);
+}
+
 std::int32_t Location::NumTableRows(DBCHANDLE queue, BNTABLE_S*) {
     NotAvailable(queue, kNoAdministration);
     return 0;

@@ -91,6 +91,9 @@ class Location {
     virtual ~Location() = default;
     // Ends the connection at the data source; the destructor frees the rest.
     virtual DBCRETURN Disconnect(DBCHANDLE queue) = 0;
+    // Ends the transaction: what its statements keep unwritten is written
+    // and made durable. Kinds that write every change at once do nothing.
+    virtual DBCRETURN EndTransaction(DBCHANDLE queue);
     // A prepared statement, or null with the reason in the queue.
     virtual std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
                                                std::string_view attributes) = 0;

@@ -69,9 +69,16 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const FileData& data,
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, data.filename.c_str(), status.c_str());
 }
 
+// A record whose key value a unique key holds already is SQL's integrity
+// violation; every other failure a general error.
 void RegisterStatusError(DBCHANDLE queue, const KSTCHAR_T* text, const FileData& data,
                          const CallLayer& calls) {
-    RegisterError(queue, text, data, StatusText(calls));
+    const char* state = *calls.iserrno == cisam::kDuplicateKey ? "23000" : "HY000";
+    std::string status = StatusText(calls);
+    // Without its library the reason goes with the status.
+    const std::string problem = calls.problem != nullptr ? calls.problem() : std::string();
+    status += problem.empty() ? "" : ": " + problem;
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, data.filename.c_str(), status.c_str());
 }
 
 bool EndOfData(int iserrno) {

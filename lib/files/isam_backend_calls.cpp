@@ -80,6 +80,7 @@ void FromKeyDesc(const KeyDesc& desc, KeyDescription& key) {
         &ks_##prefix##_iserrno,                                                       \
         &ks_##prefix##_iserrio,                                                       \
         &ks_##prefix##_isreclen,                                                      \
+        ks_##prefix##_problem,                                                        \
     };
 
 KS_ISAM_BACKEND_CALLS(kCisamCalls, cisam, cisam::keydesc)

@@ -44,6 +44,7 @@ struct CallLayer {
     int* iserrno;
     int* iserrio;
     int* isreclen;
+    std::string (*problem)();  // why the library did not load
 };
 
 // The values of an open or named file (the mode and attribute strings).

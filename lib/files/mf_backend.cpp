@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/base/oswrap.h"
@@ -66,9 +67,18 @@ std::string FileStatusToStr(FileStatus status) {
     return text.data();
 }
 
+// Status 22, a record key or unique alternate key value a record holds
+// already, is SQL's integrity violation; every other failure a general error.
+// Without a handler the reason goes with the status: which library did not
+// load and the setting that names its file.
 void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
-    DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, file.filename.c_str(),
-                    FileStatusToStr(StatusOf(file)).c_str());
+    const char* state = StatusIs(file, "22") ? "23000" : "HY000";
+    std::string status = FileStatusToStr(StatusOf(file));
+    if (IsNine(file, ks::mf::kNoHandler)) {
+        const std::string problem = ks::mf::HandlerProblem();
+        status += problem.empty() ? "" : ": " + problem;
+    }
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
 }
 
 void Call(MfFile& file, std::uint16_t code) {
@@ -114,8 +124,9 @@ std::size_t RecordSize(MfFile& file) {
     return file.view().maxreclength();
 }
 
-void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
-    Call(file, code);
+// Calls `code` again, once a second, while the handler answers "record
+// locked", within the time-out and retry count of the mode string.
+void RetryWhileLocked(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
     int retries = 0;
     const auto may_retry = [&] {
         if (file.retry_timeout > 0 && retries == file.retry_timeout) {
@@ -145,6 +156,11 @@ void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
     if (DBCGetMsgCodeS(queue) != DBC_STILL_EXECUTING) {
         file.remaining_time = file.timeout;
     }
+}
+
+void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
+    Call(file, code);
+    RetryWhileLocked(queue, file, code);
 }
 
 void EndOfData(DBCHANDLE queue) {
@@ -285,6 +301,11 @@ DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTC
         file->view().set_status(FileStatus::Nine(kKeysMissing));
     } else {
         CallWhileBusy(*file, file->opcode);
+        // A file another handle holds for writing waits as a locked record.
+        RetryWhileLocked(hMsgQueue, *file, file->opcode);
+        if (DBCGetMsgCodeS(hMsgQueue) == DBC_STILL_EXECUTING || IsNine(*file, kLockConflict)) {
+            return nullptr;
+        }
     }
     if (StatusIs(*file, "00") || StatusIs(*file, "05")) {
         return file.release();

@@ -1,11 +1,13 @@
 // The file query of the Micro Focus back end: the handler describes the file
 // and the answer is an attribute string the back end itself reads.
 
+#include <algorithm>
 #include <string>
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/mf_backend_file.h"
+#include "lib/mf/dataptr.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
 
@@ -71,6 +73,12 @@ DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR
     auto file = PrepareFile(hMsgQueue, FileName, Attributes, kKeyBuffer);
     if (!file) {
         return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // The block's length tells the handler the room it may fill; a pooled
+    // block is emptied of what an earlier query wrote into it.
+    MfSetBinaryValue(static_cast<int>(kKeyBuffer), file->keys.data(), 2);
+    if (file->Settle()) {
+        std::copy(file->keys.begin(), file->keys.end(), file->block->keys.begin());
     }
     CallWhileBusy(*file, ks::mf::op::kQueryFile);
     if (file->view().status() != ks::mf::FileStatus::Of("00")) {

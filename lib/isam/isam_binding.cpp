@@ -63,9 +63,12 @@ int IsamBinding::Init() noexcept {
     }
     try {
         if (!library_.Load(os::LibraryFileName(library_name_))) {
+            problem_ = library_.error() + " (" + os::LibraryVariable(library_name_) +
+                       " names the file)";
             --count_;
             return 0;
         }
+        problem_.clear();
         Bind();
     } catch (...) {
         Unbind();
@@ -73,6 +76,11 @@ int IsamBinding::Init() noexcept {
         return 0;
     }
     return 1;
+}
+
+std::string IsamBinding::Problem() {
+    std::lock_guard<os::CriticalSection> hold(count_lock_);
+    return problem_;
 }
 
 int IsamBinding::Term() noexcept {

@@ -70,6 +70,9 @@ class IsamBinding {
     int Init() noexcept;
     int Term() noexcept;
     bool loaded() const noexcept { return library_.loaded(); }
+    // Why the last Init could not load the library, with the setting that
+    // names its file; empty when it could.
+    std::string Problem();
 
     // The caller's record length, for the next write-like call.
     void set_reclen(int reclen) noexcept { internal_.isreclen = reclen; }
@@ -104,6 +107,7 @@ class IsamBinding {
     os::CriticalSection critical_section_;
     os::CriticalSection count_lock_;
     int count_ = 0;
+    std::string problem_;  // under count_lock_
     std::array<void*, kIsamEntryCount> entries_{};
     int* lib_iserrno_ = nullptr;
     int* lib_iserrio_ = nullptr;

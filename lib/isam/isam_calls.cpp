@@ -117,6 +117,9 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
     }                                                                                        \
     int ks_##prefix##_term() {                                                               \
         return prefix##_instance().Term();                                                   \
+    }                                                                                        \
+    std::string ks_##prefix##_problem() {                                                    \
+        return prefix##_instance().Problem();                                                \
     }
 
 KS_ISAM_CALL_LAYER_DEFINE(cisam, ks::cisam::keydesc, kCisam)

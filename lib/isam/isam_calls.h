@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/base/cisam.h"
 
@@ -47,7 +48,9 @@
     int ks_##prefix##_isunlock(int File);                                                          \
     int ks_##prefix##_iswrite(int File, char* Record);                                             \
     int ks_##prefix##_init();                                                                      \
-    int ks_##prefix##_term();
+    int ks_##prefix##_term();                                                                      \
+    /* Why init could not load the library, and the setting naming its file. */                    \
+    std::string ks_##prefix##_problem();
 
 KS_ISAM_CALL_LAYER(cisam, ks::cisam::keydesc)
 KS_ISAM_CALL_LAYER(disam, ks::cisam::disam_keydesc)

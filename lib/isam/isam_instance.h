@@ -47,6 +47,7 @@ class IsamInstance {
 
     int Init() noexcept { return binding_.Init(); }
     int Term() noexcept { return binding_.Term(); }
+    std::string Problem() { return binding_.Problem(); }
 
     int Open(char* name, int mode) noexcept;
     int Build(char* name, int reclen, void* key, int mode) noexcept;

@@ -88,6 +88,15 @@ Process* GetProcessData() {
     return process.get();
 }
 
+}  // namespace
+
+std::string HandlerProblem() {
+    std::lock_guard lock(state_mutex);
+    return process && !process->binding.bound() ? process->binding.problem() : std::string();
+}
+
+namespace {
+
 void SetStatus(MFFCD3* fcd, KSBYTE_T number) {
     Fcd(fcd).set_status(FileStatus::Nine(number));
 }

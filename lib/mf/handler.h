@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/dbc/types.h"
 #include "lib/mf/fcd3.h"
@@ -41,4 +42,9 @@ inline constexpr KSBYTE_T kNoHandler = 13;
 inline constexpr KSBYTE_T kNoConnection = 27;
 inline constexpr KSBYTE_T kUnknownCode = 100;
 inline constexpr KSBYTE_T kNoMemory = 105;
+
+// Why no handler entry is bound, for the message of a 9/013: the library
+// that did not load, the system's reason and the setting that names its
+// file; empty while the handler is bound.
+std::string HandlerProblem();
 }  // namespace ks::mf

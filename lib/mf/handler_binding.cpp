@@ -18,7 +18,9 @@ bool HandlerBinding::Bind() {
     if (bound()) {
         return true;
     }
+    const std::string setting = os::LibraryVariable(kBridgeLibrary);
     if (!library_.Load(os::LibraryFileName(kBridgeLibrary))) {
+        problem_ = library_.error() + " (" + setting + " names the file)";
         return false;
     }
     for (const char* name : kHandlerNames) {
@@ -27,9 +29,12 @@ bool HandlerBinding::Bind() {
         }
     }
     if (handler_ == nullptr) {
+        problem_ = os::LibraryFileName(kBridgeLibrary) + " has no handler entry (" + setting +
+                   " names the file)";
         Unbind();
         return false;
     }
+    problem_.clear();
     locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
     return true;
 }

@@ -19,6 +19,8 @@ class HandlerBinding {
     bool Bind();
     void Unbind() noexcept;
     bool bound() const noexcept { return handler_ != nullptr; }
+    // Why the last Bind failed: the library's file and the system's reason.
+    const std::string& problem() const noexcept { return problem_; }
     // False when the handler mutex could not be made.
     bool has_mutex() const noexcept { return handler_mutex_.valid(); }
 
@@ -33,6 +35,7 @@ class HandlerBinding {
     Handler handler_ = nullptr;
     Locator locator_ = nullptr;
     HandlerMutex handler_mutex_;
+    std::string problem_;
 };
 
 // The library name the binding loads.

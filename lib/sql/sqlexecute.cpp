@@ -18,6 +18,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/fh.h"
 #include "lib/sql/compiler/parameter.h"
+#include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/kepttable.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
@@ -138,11 +139,13 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
     return unit;
 }
 
-// The handles of the tables the statement only reads stay open for its next
-// execution, unless the execution failed.
-void KeepReadHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
-    if (unit.statement_context == nullptr || unit.hrununit == nullptr ||
-        unit.table_handle_list == nullptr || DBCGetMsgCodeS(queue) < 0) {
+// The handles of the tables the statement only reads, and those it writes
+// in a transaction, stay open for its next execution, unless the execution
+// failed.
+void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
+    if (unit.statement_context == nullptr || unit.session_context == nullptr ||
+        unit.hrununit == nullptr || unit.table_handle_list == nullptr ||
+        DBCGetMsgCodeS(queue) < 0) {
         return;
     }
     const SQLSTATEMENT_S& statement = *unit.statement_context;
@@ -158,7 +161,7 @@ void KeepReadHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
             return;
         }
         const std::string attributes = ks::sql::OpenAttributes(queue, statement, *table);
-        if (ks::sql::KeepTable(statement, *table, cell->p, attributes)) {
+        if (ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p, attributes)) {
             ks_lsdelete(unit.table_handle_list);
             cell->p = nullptr;
         }
@@ -167,7 +170,7 @@ void KeepReadHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
 
 // Frees the unit; the caller has taken it out of its session.
 void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
-    KeepReadHandles(queue, *unit);
+    KeepHandles(queue, *unit);
     ForEach(unit->table_handle_list, [&](void* handle) { DSCloseTableS(queue, handle); });
     if (unit->table_handle_list != nullptr) {
         while (ks_lssetpos(unit->table_handle_list, KS_LS_FIRST, nullptr) != nullptr) {
@@ -207,6 +210,15 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
         unit->table_handle_list == nullptr || !ResolveReferences(queue, *unit)) {
         Discard(unit);
         return nullptr;
+    }
+    // CREATE and DROP TABLE work on files a kept write handle may hold.
+    bool definitions = false;
+    ForEach(statement->planlist, [&](void* plan) {
+        const int type = static_cast<const SQL_ACCESS_PLAN_S*>(plan)->type;
+        definitions |= type == SQL_PLAN_CREATE_TABLE || type == SQL_PLAN_DROP_TABLE;
+    });
+    if (definitions) {
+        ks::sql::EndKeptWrites(queue, nullptr);
     }
     TemporaryFiles(queue, *statement, FHCreateFileS);
     if (DBCGetMsgCodeS(queue) < 0 || ks::sql::OpenTables(queue, *unit) < 0) {

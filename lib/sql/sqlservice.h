@@ -22,7 +22,11 @@ void SQLInitializeEngineS();
 // A new session on its own heap with an empty execution-unit list; null on
 // failure (the heap is destroyed).
 SQL_SESSION_CONTEXT_S* SQLGetSessionContextS(DBCHANDLE hMsgQueue);
-// Destroys the session's heap; null is accepted. The queue's code.
+// Ends the session's transaction: the changes its statements keep in open
+// write handles are written and made durable. The queue's code.
+DBCRETURN SQLEndTransactionS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context);
+// Ends the session's transaction and destroys its heap; null is accepted.
+// The queue's code.
 DBCRETURN SQLFreeSessionContextS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context);
 
 // The plan of one tree by its type; null for an unknown type (no message)

@@ -2,6 +2,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/sql/kepttable.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {
@@ -28,8 +29,16 @@ SQL_SESSION_CONTEXT_S* SQLGetSessionContextS(DBCHANDLE hMsgQueue) {
     return context;
 }
 
+DBCRETURN SQLEndTransactionS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context) {
+    if (Context != nullptr) {
+        ks::sql::EndKeptWrites(hMsgQueue, Context);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
 DBCRETURN SQLFreeSessionContextS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context) {
     if (Context != nullptr) {
+        ks::sql::EndKeptWrites(hMsgQueue, Context);
         DBCDestroyHeapS(Context->heap);
     }
     return DBCGetMsgCodeS(hMsgQueue);

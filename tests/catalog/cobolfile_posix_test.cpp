@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "tests/catalog/catalog_fixture.h"
@@ -106,6 +107,105 @@ TEST_F(CobolFile, ACreateTableOverItDescribesItWithoutTouchingItsRecords) {
     EXPECT_THAT(Messages(queue), IsEmpty());
     EXPECT_EQ(ks::test::ReadFileBytes(file), before);
     EXPECT_EQ(Run("R", file), kShown);
+}
+
+}  // namespace
+
+namespace {
+
+// A description of the files of invoices.cbl held against them: the keys
+// a definition ends with ("key" lines of Dump), or the refusal's text.
+struct DescribeCase {
+    const char* what;
+    const char* sql;
+    std::vector<std::string> keys;
+    const char* refusal = nullptr;
+};
+
+const DescribeCase kDescribeCases[] = {
+    {"the alternate key the description leaves out comes from the file",
+     "CREATE TABLE INVOICES (ID DECIMAL(6,0), CUSTOMER CHAR(8), AMOUNT NUMERIC(9,2),"
+     " PRIMARY KEY (ID), FILENAME 'invoices.dat', FILETYPE 'MF')",
+     {"key IDX0 U 0+6:ID", "key IDX1 D 6+8:CUSTOMER"}},
+    {"keys named in another order take the file's",
+     "CREATE TABLE INVOICES (ID DECIMAL(6,0), CUSTOMER CHAR(8), AMOUNT NUMERIC(9,2),"
+     " DUPLICATE (CUSTOMER), UNIQUE (ID), FILENAME 'invoices.dat', FILETYPE 'MF')",
+     {"key IDX1 U 0+6:ID", "key IDX0 D 6+8:CUSTOMER"}},
+    {"a key of two fields matches the file's one key",
+     "CREATE TABLE LINES (INVOICE DECIMAL(6,0), NO DECIMAL(3,0), QTY DECIMAL(5,0),"
+     " PRIMARY KEY (INVOICE, NO), FILENAME 'lines.dat', FILETYPE 'MF')",
+     {"key IDX0 U 0+6:INVOICE 6+3:NO"}},
+    {"a description without keys takes the file's",
+     "CREATE TABLE LINES (INVOICE DECIMAL(6,0), NO DECIMAL(3,0), QTY DECIMAL(5,0),"
+     " FILENAME 'lines.dat', FILETYPE 'MF')",
+     {"key IDX0 U 0+9:INVOICE,NO"}},
+    {"a record key where the file keeps duplicates",
+     "CREATE TABLE INVOICES (ID DECIMAL(6,0), CUSTOMER CHAR(8), AMOUNT NUMERIC(9,2),"
+     " PRIMARY KEY (CUSTOMER), FILENAME 'invoices.dat', FILETYPE 'MF')",
+     {},
+     "The table's key differs from the file's in allowing duplicates: key 2 (offset 6 length 8,"
+     " with duplicates)"},
+    {"a key the file does not have",
+     "CREATE TABLE INVOICES (ID DECIMAL(6,0), CUSTOMER CHAR(8), AMOUNT NUMERIC(9,2),"
+     " PRIMARY KEY (ID), UNIQUE (AMOUNT), FILENAME 'invoices.dat', FILETYPE 'MF')",
+     {},
+     "The table has a key the file does not have: IDX1"},
+    {"a record shorter than the file's",
+     "CREATE TABLE INVOICES (ID DECIMAL(6,0), CUSTOMER CHAR(8), PRIMARY KEY (ID),"
+     " FILENAME 'invoices.dat', FILETYPE 'MF')",
+     {},
+     "The record length of the file differs from the table's: 19 bytes in the file, 14 in the"
+     " table"},
+    {"a file that is not there",
+     "CREATE TABLE GONE (ID DECIMAL(6,0), PRIMARY KEY (ID), FILENAME 'gone.dat', FILETYPE 'MF')",
+     {},
+     "The file to describe is not there or not readable: "},
+};
+
+std::vector<std::string> KeyLines(const DSTABLE_S* table) {
+    std::vector<std::string> lines;
+    std::istringstream dump(ks::test::Dump(table));
+    for (std::string line; std::getline(dump, line);) {
+        if (line.rfind("key ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(CobolFile, ADescriptionOfAnExistingFileIsHeldAgainstItsKeysAndRecordLength) {
+#if defined(KS_INVOICES_SOURCE)
+    Catalog catalog(queue, {"DISAM", 8}, "Version3");
+    ASSERT_EQ(catalog.Create(), DBC_SUCCESS) << ::testing::PrintToString(Messages(queue));
+    ASSERT_NE(catalog.Open(), nullptr);
+    const std::string program = dir_.File("invoices");
+    const std::string compile = "cobc -x -o '" + program + "' '" KS_INVOICES_SOURCE "' > '" +
+                                dir_.File("cobc.out") + "' 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << ks::test::ReadFileBytes(dir_.File("cobc.out"));
+    const std::string write = "cd '" + catalog.qualifier() + "' && '" + program + "' W > /dev/null";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    const std::string before = ks::test::ReadFileBytes(catalog.File("invoices.dat.1"));
+    for (const DescribeCase& c : kDescribeCases) {
+        SCOPED_TRACE(c.what);
+        SqlTable table(queue, c.sql, 8);
+        ASSERT_NE(table.get(), nullptr);
+        const DBCRETURN rc = DSDescribeTableFileLocalS(queue, catalog.handle(), table.get());
+        const std::vector<std::string> messages = Messages(queue);
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(rc, DBC_ERROR);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_THAT(messages[0], ::testing::HasSubstr(c.refusal));
+        } else {
+            EXPECT_EQ(rc, DBC_SUCCESS) << ::testing::PrintToString(messages);
+            EXPECT_EQ(KeyLines(table.get()), c.keys);
+        }
+        DBCFreeMsgsS(queue);
+        DBCResetMsgCodeS(queue, DBC_ERROR);
+    }
+    EXPECT_EQ(ks::test::ReadFileBytes(catalog.File("invoices.dat.1")), before);
+#else
+    GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+#endif
 }
 
 }  // namespace

@@ -100,14 +100,23 @@ TEST_P(Moves, AfterTheDirectoryMovedTheUpdatePointsTheSystemTablesThere) {
     ASSERT_NE(catalog.Open(), nullptr) << ::testing::PrintToString(Messages(queue));
     EXPECT_EQ(DSUpdateCatalogLocalS(queue, catalog.handle()), DBC_SUCCESS)
         << ::testing::PrintToString(Messages(queue));
+    // The files are kept relative to the catalog's directory, so the moved
+    // catalog names its own files, the user's table's too.
     for (const std::string& row :
          ks::test::SystemRows(queue, catalog.handle(), "SYSTABLES", {"TABLE_TYPE", "FILE_NAME"})) {
         if (row.starts_with("SYSTEM TABLE|")) {
-            EXPECT_TRUE(row.starts_with("SYSTEM TABLE|" + moved + "/")) << row;
+            EXPECT_EQ(row.find('/'), std::string::npos) << row;
         } else {
-            EXPECT_EQ(row, "TABLE|" + user_file);
+            EXPECT_EQ(row, "TABLE|" + std::filesystem::path(user_file).filename().string());
         }
     }
+    PDSTABLE_S loaded = DSLoadTableDefinitionLocalS(queue, catalog.handle(), nullptr, 0, "CUST",
+                                                    DBC_NTS, nullptr, 0);
+    ASSERT_NE(loaded, nullptr) << ::testing::PrintToString(Messages(queue));
+    EXPECT_EQ(std::string(loaded->filename),
+              moved + "/" + std::filesystem::path(user_file).filename().string());
+    EXPECT_EQ(DSNumTableRowsLocalS(queue, catalog.handle(), loaded), 0);
+    DSFreeTableS(queue, loaded);
     EXPECT_THAT(Messages(queue), IsEmpty());
 }
 

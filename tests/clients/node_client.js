@@ -1,5 +1,6 @@
 // node's odbc package over the shop's catalog: a join with GROUP BY, a
-// parameterised query, and the columns of a result as the package sees them.
+// parameterised query, the columns of a result as the package sees them,
+// and a cursor fetching ten rows at a time.
 const odbc = require('odbc');
 
 async function main() {
@@ -19,6 +20,19 @@ async function main() {
         console.log(`${row.ORDER_ID}|${row.ITEM}|${row.AMOUNT}`);
     }
     console.log(`${orders.length} orders`);
+    // Cursors fetching several rows at a time: ten (more than there are)
+    // and three (full batches, then the rest).
+    for (const fetchSize of [10, 3]) {
+        const cursor = await connection.query(
+            'SELECT ORDER_ID, ITEM FROM ORDERS ORDER BY ORDER_ID', { cursor: true, fetchSize });
+        let fetched = 0;
+        for (let batch = await cursor.fetch(); batch.length > 0; batch = await cursor.fetch()) {
+            fetched += batch.length;
+            console.log(`batch of ${batch.length}: ${batch.map((row) => row.ORDER_ID).join(',')}`);
+        }
+        await cursor.close();
+        console.log(`${fetched} orders by cursor of ${fetchSize}`);
+    }
     await connection.close();
 }
 

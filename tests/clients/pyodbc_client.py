@@ -1,7 +1,9 @@
 # pyodbc with its defaults (no encoding settings) over the shop's catalog:
 # the catalog functions, a parameterised INSERT and SELECT, text in and out
 # of the code page, long values at the longest column a Micro Focus record
-# holds and one past it, and a 100,000-byte value on a temporary file.
+# holds and one past it, a 100,000-byte value on a temporary file; a
+# connection with autocommit off, and two processes writing one row.
+import subprocess
 import sys
 
 import pyodbc
@@ -70,4 +72,49 @@ value = "".join(chr(ord("a") + i % 26) for i in range(99999)) + "Z"
 cursor.execute("INSERT INTO SCRATCH (ID, TEXT) VALUES (?, ?)", 1, value)
 back = cursor.execute("SELECT TEXT FROM SCRATCH WHERE ID = ?", 1).fetchone()[0]
 print("100,000-byte value read back intact:", back == value, len(back))
+
+# pyodbc's default connection, autocommit off: the driver says it has no
+# transactions, a change is made when its statement runs and a commit keeps
+# it; a rollback cannot take a change back and says so.
+default = pyodbc.connect("DSN=Shop")
+print("transactions offered:", default.getinfo(pyodbc.SQL_TXN_CAPABLE) != 0)  # SQL_TC_NONE
+changes = default.cursor()
+changes.execute("UPDATE ORDERS SET QUANTITY = QUANTITY + 1 WHERE ORDER_ID = ?", 101)
+print("updated", changes.rowcount)
+default.commit()
+changes.execute("UPDATE ORDERS SET QUANTITY = QUANTITY + 1 WHERE ORDER_ID = ?", 101)
+try:
+    default.rollback()
+    print("rolled back")
+except pyodbc.Error as error:
+    print("rollback refused:", error.args[0])
+print("quantity of order 101 seen by the other connection:",
+      cursor.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = ?", 101).fetchone()[0])
+default.close()
+
+# Two processes on one row. This one holds the orders file with a FOR UPDATE
+# cursor; another process's UPDATE waits its query time-out and gets HYT00,
+# then, once the cursor is closed, goes through.
+OTHER = '''
+import pyodbc
+connection = pyodbc.connect("DSN=Shop", autocommit=True)
+connection.timeout = 1
+try:
+    cursor = connection.execute(
+        "UPDATE ORDERS SET QUANTITY = QUANTITY + 10 WHERE ORDER_ID = 101")
+    print("other process updated", cursor.rowcount)
+except pyodbc.Error as error:
+    print("other process refused:", error.args[0])
+'''
+holder = pyodbc.connect("DSN=Shop")
+held = holder.cursor()
+held.execute("SELECT ORDER_ID, QUANTITY FROM ORDERS WHERE ORDER_ID = 101 FOR UPDATE")
+print("held order:", int(held.fetchone()[0]))
+sys.stdout.flush()
+subprocess.run([sys.executable, "-c", OTHER], check=True)
+held.close()
+subprocess.run([sys.executable, "-c", OTHER], check=True)
+holder.close()
+print("quantity of order 101 now:",
+      cursor.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = ?", 101).fetchone()[0])
 sys.stdout.flush()

@@ -388,6 +388,40 @@ TEST_F(FetchTest, ExtendedFetchLendsItsCountAndStatusesForOneCall) {
     EXPECT_EQ(lent[0], SQL_ROW_NOROW);
 }
 
+// Every row of a rowset can be made current, on a cursor that scrolls and
+// on one that only goes forward (which cannot go back to read a row again),
+// and the next fetch goes on after the rowset.
+class SetPosTest : public FetchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SetPosTest, ReachesEveryRowOfTheRowset) {
+    fake::ResultSet result = Counting(5);
+    result.scrollable = GetParam();
+    Open(std::move(result), 3);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    for (SQLSETPOSIROW row :
+         {SQLSETPOSIROW{3}, SQLSETPOSIROW{1}, SQLSETPOSIROW{2}, SQLSETPOSIROW{1}}) {
+        SQLINTEGER number = 0;
+        ASSERT_EQ(SQLSetPos(stmt_, row, SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_SUCCESS)
+            << row << " " << States(SQL_HANDLE_STMT, stmt_);
+        ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_SLONG, &number, 0, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(number, static_cast<SQLINTEGER>(row));
+    }
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_EQ(numbers_[0], 4);
+    EXPECT_EQ(numbers_[1], 5);
+    ASSERT_EQ(SQLSetPos(stmt_, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_SUCCESS);
+    SQLINTEGER number = 0;
+    ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_SLONG, &number, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(SQLSetPos(stmt_, 3, SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_ERROR)
+        << "the rowset ended before its third row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cursors, SetPosTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Scrollable" : "ForwardOnly");
+                         });
+
 TEST_F(FetchTest, SetPosPositionsWithinTheRowsetAndChangesNothing) {
     Open(Counting(5), 3);
     SQLINTEGER number = 0;

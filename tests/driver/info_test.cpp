@@ -1,5 +1,6 @@
 // Driver information: every answer of SQLGetInfo, and SQLGetFunctions
 // against the functions the driver exports.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +23,6 @@ struct StringInfo {
 const StringInfo kStringInfo[] = {
     {SQL_DBMS_NAME, "Brisant"},
     {SQL_DBMS_VER, "3.01.0222"},
-    {SQL_DRIVER_NAME, "netdrv32.dll"},
     {SQL_DRIVER_VER, "3.01.0222"},
     {SQL_DRIVER_ODBC_VER, "03.50"},
     {SQL_COLLATION_SEQ, "ANSI"},
@@ -65,9 +65,10 @@ struct NumberInfo {
     SQLUINTEGER value;
 };
 
+// SQL_TXN_CAPABLE (46) is SQL_TC_NONE: no rollback takes a change back.
 const NumberInfo kShortInfo[] = {
     {30, 254}, {31, 254}, {35, 254},  {88, 3}, {93, 3}, {74, 2},  {9, 2},   {23, 1},
-    {24, 1},   {28, 1},   {75, 1},    {85, 1}, {46, 1}, {15, 1},  {116, 0}, {114, 0},
+    {24, 1},   {28, 1},   {75, 1},    {85, 1}, {46, 0}, {15, 1},  {116, 0}, {114, 0},
     {22, 0},   {84, 0},   {34, 0},    {97, 0}, {98, 0}, {99, 0},  {100, 0}, {101, 0},
     {1, 0},    {0, 0},    {10005, 0}, {33, 0}, {32, 0}, {106, 0}, {107, 0},
 };
@@ -117,6 +118,17 @@ void ExpectNumbers(SQLHDBC dbc, const NumberInfo (&table)[N]) {
         EXPECT_EQ(value[1], kUntouched) << info.type;
         EXPECT_EQ(length, static_cast<SQLSMALLINT>(sizeof(Number))) << info.type;
     }
+}
+
+// The driver names itself by the file its code was loaded from: linked
+// into this test program here, the program's file.
+TEST_F(DriverTest, TheDriversNameIsItsOwnFilesName) {
+    char value[128] = "";
+    SQLSMALLINT length = -1;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_DRIVER_NAME, value, sizeof value, &length), SQL_SUCCESS);
+    EXPECT_THAT(std::string(value), ::testing::AnyOf(::testing::Eq("test_driver"),
+                                                     ::testing::Eq("test_driver.exe")));
+    EXPECT_EQ(length, static_cast<SQLSMALLINT>(std::strlen(value)));
 }
 
 TEST_F(DriverTest, EveryNumberAnswerWithItsWidth) {

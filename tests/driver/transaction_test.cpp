@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "brisant/driver/handles/records.h"
 #include "lib/brisant/client.h"
@@ -42,6 +43,35 @@ TEST_F(DriverTest, ARollbackAfterChangesIsAnErrorAndACommitIsNot) {
     ChangeRows(dbc_);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_SUCCESS);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
+}
+
+TEST_F(DriverTest, NoTransactionsAreOfferedAndAutocommitOffIsStillTaken) {
+    SQLUSMALLINT capable = SQL_TC_ALL;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(capable, SQL_TC_NONE);
+    // Applications that turn autocommit off by default keep working.
+    EXPECT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_SUCCESS);
+}
+
+TEST_F(DriverTest, TurningAutocommitOnEndsTheTransactionAtTheDataSource) {
+    UseFake();
+    ASSERT_EQ(DriverConnect("DBQ=/a"), SQL_SUCCESS);
+    auto ends = [&] {
+        int count = 0;
+        for (const auto& call : fake_->Calls()) {
+            count += call.operation == "EndTransaction" ? 1 : 0;
+        }
+        return count;
+    };
+    for (SQLULEN mode : {SQL_AUTOCOMMIT_OFF, SQL_AUTOCOMMIT_ON}) {
+        ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode),
+                                    0),
+                  SQL_SUCCESS);
+    }
+    EXPECT_EQ(ends(), 1);
+    EXPECT_TRUE(fake_->Mismatches().empty());
 }
 
 TEST_F(DriverTest, TurningAutocommitOnCommits) {
@@ -99,11 +129,16 @@ TEST_F(DriverTest, CommitAndRollbackCloseTheOpenResults) {
         OpenResult(open);
         EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, env_, completion), SQL_SUCCESS)
             << States(SQL_HANDLE_ENV, env_);
-        int closed = 0;
+        // The results close first, then the data source writes what the
+        // transaction kept.
+        std::vector<std::string> ends;
         for (const auto& call : fake_->Calls()) {
-            closed += call.operation == "CloseResult" ? 1 : 0;
+            if (call.operation == "CloseResult" || call.operation == "EndTransaction") {
+                ends.push_back(call.operation);
+            }
         }
-        EXPECT_EQ(closed, 1) << completion;
+        EXPECT_EQ(ends, (std::vector<std::string>{"CloseResult", "EndTransaction"}))
+            << completion;
         // The statement stays prepared.
         EXPECT_NE(static_cast<ks::driver::DRVSTMTDATA*>(open)->client_statement, nullptr);
         EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);

@@ -467,7 +467,7 @@ TEST(DriverManagerIodbc, IodbctestConnects) {
     const std::string dir = TempDir();
     const std::string output = RunWithQuit("ODBCINI=" + dir + "/odbc.ini ODBCINSTINI=" + dir +
                                            "/odbcinst.ini iodbctest 'DSN=KDD;UID=ann;PWD=pw'");
-    EXPECT_NE(output.find("Driver: 3.01.0222 (netdrv32.dll)"), std::string::npos) << output;
+    EXPECT_NE(output.find("Driver: 3.01.0222 (isamdrv32_fake.so)"), std::string::npos) << output;
 }
 
 TEST(DriverManagerInstall, TheInstalledTemplateRegistersTheDriver) {

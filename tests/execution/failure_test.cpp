@@ -28,24 +28,12 @@ class HalfWay : public EngineTest, public ::testing::WithParamInterface<FailureC
     std::vector<Row> Failing(const std::string& statement) {
         return Run(statement, std::string("Autocommit=") + GetParam().autocommit);
     }
-    // GnuCOBOL's handler, behind Micro Focus files here, has no record
-    // locks: UPDATE and DELETE fail on their first read and change nothing.
-    bool Locks() const { return GetParam().kind.type != 1; }
-    void ExpectRefusedWithoutChange(const std::string& statement, const std::vector<Row>& before) {
-        EXPECT_THAT(Failing(statement),
-                    ElementsAre(Row{"0"}, ElementsAre("error:", HasSubstr("HY000"))));
-        EXPECT_EQ(Table(), before);
-    }
 };
 
 TEST_P(HalfWay, UpdateKeepsTheRowsBeforeTheFailure) {
     EngineTest::Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3), PRIMARY KEY (NAME))",
                       {"INSERT INTO S VALUES (1, 'a')", "INSERT INTO S VALUES (40, 'b')",
                        "INSERT INTO S VALUES (2, 'c')"});
-    if (!Locks()) {
-        return ExpectRefusedWithoutChange("UPDATE S SET ID = ID * 1000",
-                                          Rows({{"1", "a"}, {"40", "b"}, {"2", "c"}}));
-    }
     EXPECT_THAT(Failing("UPDATE S SET ID = ID * 1000"),
                 ElementsAre(Row{"1"}, ElementsAre("error:", HasSubstr("22003"))));
     EXPECT_EQ(Table(), Rows({{"1000", "a"}, {"40", "b"}, {"2", "c"}}));
@@ -57,10 +45,6 @@ TEST_P(HalfWay, KeyUpdateKeepsEveryRowOnce) {
     EngineTest::Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3), PRIMARY KEY (ID))",
                       {"INSERT INTO S VALUES (1, 'a')", "INSERT INTO S VALUES (2, 'b')",
                        "INSERT INTO S VALUES (40, 'c')", "INSERT INTO S VALUES (3, 'd')"});
-    if (!Locks()) {
-        return ExpectRefusedWithoutChange("UPDATE S SET ID = ID * 1000",
-                                          Rows({{"1", "a"}, {"2", "b"}, {"40", "c"}, {"3", "d"}}));
-    }
     const std::vector<Row> rows = Failing("UPDATE S SET ID = ID * 1000");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_THAT(rows[1], ElementsAre("error:", HasSubstr("22003")));
@@ -81,10 +65,6 @@ TEST_P(HalfWay, KeyUpdateChangesEveryRowOnce) {
     EngineTest::Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3), PRIMARY KEY (ID))",
                       {"INSERT INTO S VALUES (1, 'a')", "INSERT INTO S VALUES (2, 'b')",
                        "INSERT INTO S VALUES (3, 'c')"});
-    if (!Locks()) {
-        return ExpectRefusedWithoutChange("UPDATE S SET ID = ID + 10",
-                                          Rows({{"1", "a"}, {"2", "b"}, {"3", "c"}}));
-    }
     EXPECT_EQ(Failing("UPDATE S SET ID = ID + 10"), Rows({{"3"}}));
     EXPECT_EQ(Table(), Rows({{"11", "a"}, {"12", "b"}, {"13", "c"}}));
     EXPECT_EQ(Failing("UPDATE S SET ID = ID - 10, NAME = 'x' WHERE ID > 11"), Rows({{"2"}}));
@@ -96,10 +76,6 @@ TEST_P(HalfWay, DeleteKeepsTheRowsFromTheFailureOn) {
     EngineTest::Table("CREATE TABLE S (ID SMALLINT, NAME CHAR(3), PRIMARY KEY (NAME))",
                       {"INSERT INTO S VALUES (50, 'a')", "INSERT INTO S VALUES (40, 'b')",
                        "INSERT INTO S VALUES (60, 'c')"});
-    if (!Locks()) {
-        return ExpectRefusedWithoutChange("DELETE FROM S WHERE 10 / (ID - 40) > 0",
-                                          Rows({{"50", "a"}, {"40", "b"}, {"60", "c"}}));
-    }
     EXPECT_THAT(Failing("DELETE FROM S WHERE 10 / (ID - 40) > 0"),
                 ElementsAre(Row{"1"}, ElementsAre("error:", HasSubstr("22012"))));
     EXPECT_EQ(Table(), Rows({{"40", "b"}, {"60", "c"}}));

@@ -1,5 +1,6 @@
 #include "lib/files/fh.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,9 +111,14 @@ TEST_F(FileHandlerTest, BackEndsNotInThisBuildFailWithTheirOwnTexts) {
     EXPECT_EQ(FHOpenFileS(queue_, 7, name.c_str(), "", ""), nullptr);
     EXPECT_EQ(FHCreateFileS(queue_, 1, name.c_str(), "", ""), DBC_ERROR);
     EXPECT_EQ(FHGetRecordCountS(queue_, 8, name.c_str(), "", ""), 0);
-    // C-ISAM has no local library: its open fails with iserrio 34.
-    EXPECT_EQ(Messages(), (Texts{"HY000 -1 Error opening file " + name + ", File Status: 101, 34",
-                                 "HY000 -1 Error creating file " + name + ", File Status: 9/013"}));
+    // C-ISAM has no local library: its open fails with iserrio 34. The
+    // missing bridge is named with the setting that names its file.
+    const Texts texts = Messages();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "HY000 -1 Error opening file " + name + ", File Status: 101, 34");
+    EXPECT_THAT(texts[1], ::testing::StartsWith("HY000 -1 Error creating file " + name +
+                                                ", File Status: 9/013: "));
+    EXPECT_THAT(texts[1], ::testing::EndsWith("(KESTRUM_LIBRARY_MFBRIDGE32 names the file)"));
 }
 
 // A back end that records the probes of FHGetFileInfoS and answers as told.

@@ -139,7 +139,7 @@ TEST(IsamBackEnd, EveryInstanceGivesTheSameResultsLocallyAndOnAServer) {
         "random 0002: 0\n"
         "delete current: 0\n"
         "delete again: 1 01000 Error deleteing a record from file NAME, File Status: 112, 0|\n"
-        "write duplicate: -1 HY000 Error writing a record of file NAME, File Status: 100, 0|\n"
+        "write duplicate: -1 23000 Error writing a record of file NAME, File Status: 100, 0|\n"
         "release: 0\n"
         "after: 0001/20 0003/20 0004/20 0005/20 100\n"
         "close: 0\n"

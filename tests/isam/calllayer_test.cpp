@@ -1,6 +1,7 @@
 // The ISAM call layer over the stand-in libraries: binding by name, the
 // instances' own status variables, missing libraries and names, handles of
 // other instances, and init/term counting.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,9 @@ TEST_F(CallLayerTest, AMissingLibraryOrNameAnswersUnsupported) {
     {
         ks::os::ScopedEnv use("KESTRUM_LIBRARY_VCISX32", dir_.File("no-such-library"));
         EXPECT_EQ(ks_mbp4k_init(), 0);
+        EXPECT_THAT(ks_mbp4k_problem(),
+                    ::testing::AllOf(::testing::HasSubstr(dir_.File("no-such-library")),
+                                     ::testing::HasSubstr("(KESTRUM_LIBRARY_VCISX32 names the file)")));
         EXPECT_EQ(ks_mbp4k_isopen(name.data(), kInput), -1);
         EXPECT_EQ(KS_STATUS(mbp4k), "101/0/9040");
         EXPECT_EQ(ks_mbp4k_term(), 1);
@@ -126,6 +130,7 @@ TEST_F(CallLayerTest, AMissingLibraryOrNameAnswersUnsupported) {
     ks::os::ScopedEnv use("KESTRUM_LIBRARY_WRAP32", ks::test::StandinPath(KS_ISAM_PARTIAL_FILE));
     Initialised init(ks_disam_init, ks_disam_term);
     ASSERT_EQ(init.result(), 1);
+    EXPECT_EQ(ks_disam_problem(), "");
     auto key = MakeKeyDesc<disam_keydesc>({{0, 2}});
     int file = ks_disam_isbuild(name.data(), 4, &key, kInOut | kExclusiveLock);
     ASSERT_GT(file, 0) << ks_disam_iserrno;

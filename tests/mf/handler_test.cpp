@@ -3,6 +3,7 @@
 
 #include "lib/mf/handler.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,9 @@ TEST(HandlerWithoutBridge, EveryLocalCallGivesNineThirteen) {
     TestFile file("any.dat");
     EXPECT_EQ(file.Call(op::kOpenInput), FileStatus::Nine(ks::mf::kNoHandler));
     EXPECT_EQ(file.Call(op::kDeleteFile), FileStatus::Nine(ks::mf::kNoHandler));
+    EXPECT_THAT(ks::mf::HandlerProblem(),
+                ::testing::AllOf(::testing::HasSubstr("/nonexistent/libmfbridge32.so"),
+                                 ::testing::HasSubstr("KESTRUM_LIBRARY_MFBRIDGE32 names the file")));
     ks_mfterm();
     ks::os::UnsetEnv(ks::test::kBridgeVariable);
 }

@@ -157,6 +157,28 @@ TEST_F(MicroFocusBackEnd, ALockHeldPastTheTimeoutGivesHyt00AndTheBudgetComesBack
     be.close_file(queue, file);
 }
 
+TEST_F(MicroFocusBackEnd, AnOpenForWritingWaitsForAFileHeldAsForALockedRecord) {
+    DBCHANDLE file = CreateAndOpen("held.dat", "Mode=IO", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    be.close_file(queue, file);
+    SetConflicts(10, 0);
+    int before = Counters().calls;
+    file = Open("held.dat", "Mode=Input", kIndexed);
+    ASSERT_NE(file, nullptr) << "a reader waited: " << Messages();
+    EXPECT_EQ(Counters().calls - before, 1);
+    be.close_file(queue, file);
+
+    before = Counters().calls;
+    EXPECT_EQ(Open("held.dat", "Mode=IO;Timeout=1", kIndexed), nullptr);
+    EXPECT_EQ(Counters().calls - before, 2);
+    EXPECT_THAT(Messages(), HasSubstr("HYT00:Timeout expired when accessing the file held.dat"));
+    SetConflicts(1, 0);
+    file = Open("held.dat", "Mode=IO;Timeout=1", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    SetConflicts(0, 0);
+    be.close_file(queue, file);
+}
+
 TEST_F(MicroFocusBackEnd, TheRetryCountEndsALockWaitWithCodeTwoAndNoMessage) {
     DBCHANDLE file = CreateAndOpen("retry.dat", "Mode=IO;RetryTimeout=1", kIndexed);
     ASSERT_NE(file, nullptr) << Messages();
@@ -211,7 +233,8 @@ TEST_F(MicroFocusBackEnd, MissingKeysAndEndsGiveNoData) {
     EXPECT_EQ(be.start(queue, file, 1, 0, 3, buffer.data()), DBC_NO_DATA);
     EXPECT_EQ(Messages(), "");
     EXPECT_EQ(Write(file, record), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("Error writing a record to file keys.dat, File Status: 22"));
+    EXPECT_THAT(Messages(),
+                HasSubstr("23000:Error writing a record to file keys.dat, File Status: 22"));
     be.close_file(queue, file);
 }
 
@@ -322,7 +345,9 @@ TEST(MicroFocusBackEndWithoutBridge, OpeningReportsNineThirteen) {
     EXPECT_EQ(be.open_file(queue, "any.dat", "Mode=Input", kSequential), nullptr);
     const auto records = ks::test::DrainQueue(queue);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013"));
+    EXPECT_THAT(records[0].text, HasSubstr("Error opening file any.dat, File Status: 9/013: "));
+    EXPECT_THAT(records[0].text, HasSubstr("/nonexistent/libmfbridge32.so"));
+    EXPECT_THAT(records[0].text, HasSubstr("(KESTRUM_LIBRARY_MFBRIDGE32 names the file)"));
     be.terminate(queue);
     ks::os::UnsetEnv(ks::test::kBridgeVariable);
 }

@@ -21,6 +21,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 constexpr const char* kIndexed =
     "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
@@ -78,7 +79,7 @@ TEST_F(GnuCobolBridge, IndexedFilesThroughEveryOperation) {
         ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
     }
     EXPECT_EQ(Write(file, "00000002GRP9 duplicate        "), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_THAT(Messages(), MatchesRegex("23000:.*File Status: 22\n"));
 
     std::string record(30, ' ');
     std::uint32_t length = 0;
@@ -181,17 +182,118 @@ TEST_F(GnuCobolBridge, WhatGnuCobolCannotDoIsAClearError) {
               nullptr);
     EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
     ASSERT_EQ(be.create_file(queue, dir.File("q.dat").c_str(), kIndexed), DBC_SUCCESS);
-    char attributes[256] = "";
-    int size = sizeof attributes;
-    EXPECT_EQ(be.get_file_info(queue, dir.File("q.dat").c_str(), attributes, &size), DBC_NO_DATA);
-    Messages();
-    DBCHANDLE file = be.open_file(queue, dir.File("q.dat").c_str(), "Mode=IO", kIndexed);
+    // A lock on a file open for input would keep no writer out.
+    DBCHANDLE file = be.open_file(queue, dir.File("q.dat").c_str(), "Mode=Input", kIndexed);
     ASSERT_NE(file, nullptr);
     std::string record(30, '0');
     std::uint32_t length = 0;
     EXPECT_EQ(be.read_random(queue, file, 1, 1, &length, record.data()), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("Error reading a record from file"));
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
     be.close_file(queue, file);
+}
+
+// The file query answers from GnuCOBOL's files: the record lengths, every
+// key with its duplicates, and where each key lies as far as the records
+// tell (a key they place at no offset or at several has no components).
+struct QueryCase {
+    const char* what;
+    std::vector<std::string> records;
+    const char* attributes;  // null: no indexed file of GnuCOBOL's
+};
+
+const QueryCase kQueryCases[] = {
+    {"records place both keys",
+     {"00000003GRP1 third            ", "00000001GRP2 first            ",
+      "00000002GRP1 second           "},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+     "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},"
+     "{Unique=No;Components={{Offset=8;Length=4}}}}"},
+    {"an empty file places no key",
+     {},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=0;MinRecLen=0;Format=Default;"
+     "Keys={{Unique=Yes;Components={}},{Unique=No;Components={}}}"},
+    {"the alternate key's bytes stand twice in every record",
+     {"00000001ABCDABCD              ", "00000002WXYZWXYZ              "},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+     "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},{Unique=No;Components={}}}"},
+    {"one record: the primary key's digits stand once, the alternate's blanks often",
+     {"12345678    x                 "},
+     "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=30;MinRecLen=30;Format=Default;"
+     "Keys={{Unique=Yes;Components={{Offset=0;Length=8}}},{Unique=No;Components={}}}"},
+};
+
+TEST_F(GnuCobolBridge, TheFileQueryReadsRecordLengthsAndKeysFromTheFiles) {
+    int number = 0;
+    for (const QueryCase& c : kQueryCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir.File("query" + std::to_string(++number) + ".dat");
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=Output", kIndexed);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const std::string& record : c.records) {
+            ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+        }
+        be.close_file(queue, file);
+        char attributes[512] = "";
+        int size = sizeof attributes;
+        ASSERT_EQ(be.get_file_info(queue, name.c_str(), attributes, &size), DBC_SUCCESS)
+            << Messages();
+        EXPECT_STREQ(attributes, c.attributes);
+        EXPECT_EQ(size, static_cast<int>(std::string(c.attributes).size()));
+        EXPECT_EQ(Messages(), "");
+    }
+}
+
+TEST_F(GnuCobolBridge, TheFileQueryFindsNothingWhereNoIndexedFileIs) {
+    const std::string sequential = dir.File("seq.dat");
+    DBCHANDLE file = be.open_file(queue, sequential.c_str(), "Mode=Output",
+                                  "Organization=Sequential;MaxRecLen=4");
+    ASSERT_NE(file, nullptr) << Messages();
+    ASSERT_EQ(Write(file, "abcd"), DBC_SUCCESS);
+    be.close_file(queue, file);
+    for (const std::string& name : {sequential, dir.File("missing.dat")}) {
+        char attributes[256] = "unchanged";
+        int size = sizeof attributes;
+        EXPECT_EQ(be.get_file_info(queue, name.c_str(), attributes, &size), DBC_NO_DATA) << name;
+        EXPECT_STREQ(attributes, "unchanged");
+        Messages();
+    }
+}
+
+TEST_F(GnuCobolBridge, WritersOfAFileTakeTurnsAndTheOneKeptWaitingTimesOut) {
+    const std::string name = dir.File("turns.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE writer = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(writer, nullptr) << Messages();
+    ASSERT_EQ(Write(writer, "00000001GRP1 first            "), DBC_SUCCESS) << Messages();
+
+    // Locked reads work on the file held for writing, and so does REWRITE.
+    std::string record = "00000001" + std::string(22, ' ');
+    std::uint32_t length = 0;
+    for (int lock : {1, 2}) {
+        ASSERT_EQ(be.read_random(queue, writer, 1, lock, &length, record.data()), DBC_SUCCESS)
+            << lock << Messages();
+    }
+    record.replace(13, 5, "FIRST");
+    ASSERT_EQ(be.rewrite_current(queue, writer, 30, record.data()), DBC_SUCCESS) << Messages();
+
+    // Another writer, here a second handle, waits its time-out, then gives up.
+    EXPECT_EQ(be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic;Timeout=1", kIndexed),
+              nullptr);
+    EXPECT_THAT(Messages(), HasSubstr("HYT00:Timeout expired when accessing the file"));
+    EXPECT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/068"));
+    // Readers do not wait.
+    DBCHANDLE reader = be.open_file(queue, name.c_str(), "Mode=Input", kIndexed);
+    ASSERT_NE(reader, nullptr) << Messages();
+    be.close_file(queue, reader);
+
+    ASSERT_EQ(be.close_file(queue, writer), DBC_SUCCESS) << Messages();
+    writer = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic;Timeout=1", kIndexed);
+    ASSERT_NE(writer, nullptr) << Messages();
+    record.replace(0, 8, "00000001");
+    ASSERT_EQ(be.read_random(queue, writer, 1, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record.substr(13, 5), "FIRST");
+    be.close_file(queue, writer);
 }
 
 #ifdef KS_RECORDS_PROGRAM
@@ -239,7 +341,7 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
         EXPECT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
     }
     EXPECT_EQ(Write(file, "AAAA02dupl"), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 22"));
+    EXPECT_THAT(Messages(), MatchesRegex("23000:.*File Status: 22\n"));
     EXPECT_EQ(AllRecords(be, queue, file),
               (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
     Messages();
@@ -265,6 +367,89 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     be.close_file(queue, file);
 #endif
 }
+
+#ifdef KS_READBACK_PROGRAM
+// The statements of one of two writers: each turn adds one to the counter
+// and inserts an item of its own, with signs and packed values that differ
+// from item to item; the alternate key's order mixes the two writers.
+std::string WriterScript(int writer, int items) {
+    std::string script;
+    for (int i = 1; i <= items; ++i) {
+        char code[5];
+        std::snprintf(code, sizeof code, "%c%dXX", 'Z' - i, writer);
+        const double amount = ((i + writer) % 2 == 1 ? -1 : 1) * i * 100.25;
+        const double balance = (writer == 2 ? -1 : 1) * i * 3.5;
+        char insert[160];
+        std::snprintf(insert, sizeof insert, "INSERT INTO ITEMS VALUES (%d, '%s', %.2f, %.2f);\n",
+                      writer * 100 + i, code, amount, balance);
+        script += "UPDATE COUNTER SET QTY = QTY + 1 WHERE ID = 1;\n";
+        script += insert;
+    }
+    return script;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// Two sqlshell processes write the same two GnuCOBOL files at once, through
+// the engine: no update and no row either was told of is lost, and
+// GnuCOBOL's own handler then reads every record by both keys, with valid
+// packed and signed numbers, after updates at the edges of each picture, a
+// changed alternate key and deletes.
+TEST_F(GnuCobolBridge, TwoProcessesWritingOneFileLoseNothingAndCobolReadsItAllBack) {
+    ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32", KS_WRAP32);
+    const std::string shell =
+        std::string(KS_SQLSHELL) + " --type mf --catalog-type isam --dir " + dir.path() + " ";
+    ASSERT_TRUE(ks::test::WriteFileBytes(
+        dir.File("setup.sql"),
+        "CREATE TABLE COUNTER (ID INTEGER, QTY INTEGER, PRIMARY KEY (ID), "
+        "FILENAME 'counter.dat', FILETYPE 'MF');\n"
+        "INSERT INTO COUNTER VALUES (1, 0);\n"
+        "CREATE TABLE ITEMS (ID DECIMAL(6,0), CODE CHAR(4), AMOUNT NUMERIC(9,2), "
+        "BAL DECIMAL(7,2), PRIMARY KEY (ID), UNIQUE (CODE), FILENAME 'items.dat', "
+        "FILETYPE 'MF');\n"));
+    ASSERT_EQ(RunProgram(shell + "--create " + dir.File("setup.sql") + " 2>&1"),
+              "OK\n1 row\nOK\n");
+
+    constexpr int kItems = 15;
+    std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> writers;
+    for (int writer : {1, 2}) {
+        const std::string script = dir.File("writer" + std::to_string(writer) + ".sql");
+        ASSERT_TRUE(ks::test::WriteFileBytes(script, WriterScript(writer, kItems)));
+        writers.emplace_back(popen((shell + script + " 2>&1").c_str(), "r"), pclose);
+        ASSERT_NE(writers.back(), nullptr);
+    }
+    for (auto& writer : writers) {
+        std::string output;
+        std::array<char, 256> buffer;
+        while (fgets(buffer.data(), buffer.size(), writer.get()) != nullptr) {
+            output += buffer.data();
+        }
+        EXPECT_EQ(output, Repeated("1 row\n", 2 * kItems));
+    }
+    writers.clear();
+
+    ASSERT_TRUE(ks::test::WriteFileBytes(
+        dir.File("edges.sql"),
+        "UPDATE ITEMS SET AMOUNT = -9999999.99, BAL = 99999.99 WHERE ID = 101;\n"
+        "UPDATE ITEMS SET AMOUNT = 9999999.99, BAL = -99999.99 WHERE ID = 215;\n"
+        "UPDATE ITEMS SET CODE = 'AAAA', AMOUNT = 0 WHERE ID = 207;\n"
+        "UPDATE ITEMS SET AMOUNT = -0.01 WHERE CODE = 'Y2XX';\n"
+        "DELETE FROM ITEMS WHERE ID = 110;\n"
+        "DELETE FROM ITEMS WHERE CODE = 'R1XX';\n"
+        "SELECT QTY FROM COUNTER;\n"
+        "SELECT COUNT(*) FROM ITEMS;\n"));
+    EXPECT_EQ(RunProgram(shell + dir.File("edges.sql") + " 2>&1"),
+              Repeated("1 row\n", 6) + "30\n(1 row)\n28\n(1 row)\n");
+    EXPECT_EQ(RunProgram(std::string(KS_READBACK_PROGRAM) + " " + dir.File("items.dat")),
+              ks::test::ReadFileBytes(KS_READBACK_EXPECTED));
+}
+#endif
 
 #ifdef KS_CALLENTRIES_PROGRAM
 TEST(BridgeEntriesFromCobol, ArgumentsByReferenceComeBack) {

@@ -1,6 +1,7 @@
 // A callable file handler of our own, for the statuses GnuCOBOL's cannot
 // give: files in memory (sequential, indexed on the first key, relative),
-// the file query, record-lock conflicts (9/068) and a busy handler (9/070)
+// the file query, record-lock conflicts (9/068, also for an open for
+// writing) and a busy handler (9/070)
 // for a given number of calls. Exported as "MFFH", so the binding's second
 // name is the one found, and with a KSLOCATEFILE that records its argument.
 
@@ -234,6 +235,10 @@ extern "C" KS_EXPORT void MFFH(KSBYTE_T* opcode, MFFCD3* raw) {
     if (open && state.busy_calls > 0) {
         --state.busy_calls;
         fcd.set_status(FileStatus::Nine(70));
+    } else if (open && code != op::kOpenInput && state.lock_calls > 0) {
+        // Another writer holds the file.
+        --state.lock_calls;
+        fcd.set_status(FileStatus::Nine(68));
     } else if (open) {
         Open(raw, code);
     } else if (code == op::kQueryFile) {

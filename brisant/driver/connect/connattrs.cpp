@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "brisant/driver/connect/connect.h"
+#include "lib/brisant/client.h"
 #include "lib/dbc/dbcstring.h"
 
 namespace ks::driver {
@@ -78,6 +79,9 @@ void SetConnectAttr(DRVCONNDATA& connection, SQLINTEGER attribute, SQLPOINTER va
             connection.autocommit = WordOf(value);
             if (connection.autocommit == SQL_AUTOCOMMIT_ON) {
                 // Turning autocommit on commits what is pending.
+                if (connection.logon != nullptr) {
+                    BNEndTransactionS(connection.queue.get(), connection.logon);
+                }
                 connection.changes_since_transaction_end = false;
             }
             return;

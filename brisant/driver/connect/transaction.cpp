@@ -35,8 +35,11 @@ DBCRETURN EndConnectionTransaction(DBCHANDLE queue, DRVCONNDATA& connection,
         return DBCGetMsgCodeS(queue);
     }
     CloseResults(queue, connection);
-    // The data source writes every change when its statement runs: a commit
-    // finds nothing left to write, and a rollback cannot take back a change.
+    // The data source writes what the transaction's statements kept open
+    // and makes it durable; a rollback cannot take back a change.
+    if (connection.logon != nullptr) {
+        BNEndTransactionS(queue, connection.logon);
+    }
     if (completion == SQL_ROLLBACK && connection.changes_since_transaction_end) {
         DBCRegisterMsgS(queue, "HYC00", 0, DBC_ERROR,
                         "The changes since the last commit cannot be undone");

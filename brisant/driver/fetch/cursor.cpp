@@ -25,6 +25,13 @@ void RegisterRowOutOfRange(DBCHANDLE queue) {
 // goes on.
 void PositionInRowset(DRVSTMTDATA& statement, SQLSETPOSIROW row) {
     DBCHANDLE queue = statement.queue.get();
+    // A row kept from the fetch: no cursor needs to go back for it.
+    if (const BNRESULTROW_S* kept = statement.rowset_rows.Row(static_cast<std::size_t>(row) - 1)) {
+        statement.current_row = kept;
+        statement.getdata_column = 0;
+        statement.getdata_pieces = {};
+        return;
+    }
     const SQLLEN target = statement.rowset_start + static_cast<SQLLEN>(row) - 1;
     const std::int32_t after = BNGetCursorPositionS(queue, statement.client_statement);
     if (target > after) {
@@ -94,6 +101,7 @@ void NumResultCols(DRVSTMTDATA& statement, SQLSMALLINT* count) {
 
 void ForgetFetchedRows(DRVSTMTDATA& statement) {
     statement.current_row = nullptr;
+    statement.rowset_rows.Clear();
     statement.rowset_start = 0;
     statement.getdata_column = 0;
     statement.getdata_pieces = {};

@@ -115,6 +115,7 @@ DBCRETURN FetchRowset(DRVSTMTDATA& statement) {
     const SQLULEN rowset = std::max<SQLULEN>(statement.ard->array_size, 1);
     const RowsetReport report(statement);
     statement.current_row = nullptr;
+    statement.rowset_rows.Clear();
     statement.getdata_column = 0;
     statement.getdata_pieces = {};
     SQLULEN row = 1;
@@ -139,6 +140,9 @@ DBCRETURN FetchRowset(DRVSTMTDATA& statement) {
                 break;
             }
             last_delivered = code >= 0 && fetched_row != nullptr;
+            if (last_delivered && rowset > 1) {
+                statement.rowset_rows.Keep(row - 1, *fetched_row);
+            }
             if (code < 0) {
                 ++fetched;
                 report.Status(row, SQL_ROW_ERROR);

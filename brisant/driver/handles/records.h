@@ -12,6 +12,7 @@
 #include "brisant/driver/convert/pieces.h"
 #include "brisant/driver/descriptor/descriptor.h"
 #include "brisant/driver/diag/diagarea.h"
+#include "brisant/driver/fetch/rowcopies.h"
 #include "brisant/driver/handles/ownedqueue.h"
 #include "lib/brisant/records.h"
 #include "lib/dbc/value_types.h"
@@ -144,6 +145,7 @@ struct DRVSTMTDATA {
     // delivered the value of `getdata_column`.
     SQLLEN rowset_start = 0;
     const BNRESULTROW_S* current_row = nullptr;
+    RowsetCopies rowset_rows;  // the rows of the current rowset, for SQLSetPos
     SQLULEN* lent_row_count = nullptr;
     SQLUSMALLINT* lent_row_status = nullptr;
     SQLUSMALLINT getdata_column = 0;

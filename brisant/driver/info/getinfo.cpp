@@ -13,11 +13,15 @@ namespace ks::driver {
 
 namespace {
 
+// The last component of a path, extension kept.
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Microsoft Query takes the name lengths as limits it cannot meet: it gets 0.
 bool HostIsMicrosoftQuery() {
-    std::string program = ks::os::ProgramFileName();
-    std::size_t slash = program.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    std::string name = BaseName(ks::os::ProgramFileName());
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return name == "MSQRY32.EXE";
@@ -75,6 +79,16 @@ void GetInfo(DRVCONNDATA& connection, SQLUSMALLINT type, SQLPOINTER value,
             return StoreString(connection, value, buffer_length, string_length, "");
         case SQL_USER_NAME:
             return StoreString(connection, value, buffer_length, string_length, settings.user_id);
+        case SQL_DRIVER_NAME: {
+            // The file the driver was loaded from, as the application's
+            // driver manager names it.
+            const std::string file =
+                BaseName(ks::os::ModuleFileName(reinterpret_cast<const void*>(&GetInfo)));
+            if (!file.empty()) {
+                return StoreString(connection, value, buffer_length, string_length, file);
+            }
+            break;
+        }
         default:
             break;
     }

@@ -26,7 +26,11 @@ constexpr char kSpecialCharacters[] =
 constexpr auto kInfoRows = std::to_array<InfoRow>({
     Text(SQL_DBMS_NAME, "Brisant"),
     Text(SQL_DBMS_VER, "3.01.0222"),
-    Text(SQL_DRIVER_NAME, "netdrv32.dll"),
+#if defined(_WIN32)
+    Text(SQL_DRIVER_NAME, "isamdrv32.dll"),
+#else
+    Text(SQL_DRIVER_NAME, "isamdrv32.so"),
+#endif
     Text(SQL_DRIVER_VER, "3.01.0222"),
     Text(SQL_DRIVER_ODBC_VER, "03.50"),
     Text(SQL_COLLATION_SEQ, "ANSI"),
@@ -71,7 +75,9 @@ constexpr auto kInfoRows = std::to_array<InfoRow>({
     Short(SQL_IDENTIFIER_CASE, SQL_IC_UPPER),
     Short(SQL_NON_NULLABLE_COLUMNS, SQL_NNC_NON_NULL),
     Short(SQL_NULL_COLLATION, SQL_NC_LOW),
-    Short(SQL_TXN_CAPABLE, SQL_TC_DML),
+    // Every change is made when its statement runs and no rollback takes it
+    // back (see connect/transaction.cpp): no transactions to offer.
+    Short(SQL_TXN_CAPABLE, SQL_TC_NONE),
     Short(SQL_ODBC_SQL_CONFORMANCE, SQL_OSC_CORE),
     Short(SQL_ACTIVE_ENVIRONMENTS, 0),
     Short(SQL_CATALOG_LOCATION, 0),

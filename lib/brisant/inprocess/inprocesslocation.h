@@ -37,6 +37,7 @@ class InProcessLocation final : public Location {
     Session& session() { return session_; }
 
     DBCRETURN Disconnect(DBCHANDLE queue) override;
+    DBCRETURN EndTransaction(DBCHANDLE queue) override;
     std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
                                        std::string_view attributes) override;
 

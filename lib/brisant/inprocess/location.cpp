@@ -34,7 +34,15 @@ bool OpenCatalog(DBCHANDLE queue, Session& session, std::string_view catalog_att
     return true;
 }
 
+DBCRETURN InProcessLocation::EndTransaction(DBCHANDLE queue) {
+    if (session_.engine != nullptr) {
+        session_.engine->EndTransaction(queue);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
 DBCRETURN InProcessLocation::Disconnect(DBCHANDLE queue) {
+    EndTransaction(queue);
     // Statements still alive keep the catalog open until they are freed.
     if (session_.engine != nullptr && session_.engine.use_count() == 1) {
         session_.engine->CloseCatalog(queue);

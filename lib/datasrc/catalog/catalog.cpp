@@ -6,6 +6,7 @@
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/catalog/rows/sysnames.h"
 #include "lib/datasrc/catalog/rows/systablerows.h"
+#include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
@@ -147,7 +148,7 @@ DBCRETURN DSUpdateCatalogLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog) {
                 const DSTABLE_S* table =
                     ks::catalog::GetCatalogTable(*catalog, rows.Text(t::TABLE_NAME));
                 if (table != nullptr && table->filename != nullptr) {
-                    rows.Put(t::FILE_NAME, table->filename);
+                    rows.Put(t::FILE_NAME, ks::catalog::StoredFileName(*catalog, table->filename));
                     rows.Update();
                 }
             }

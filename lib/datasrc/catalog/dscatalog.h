@@ -35,6 +35,11 @@ DBCRETURN DSCreateTableFileLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTA
 DBCRETURN DSDropTableFileLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
 // The record count of the table's file; 0 for a null catalog or table.
 long DSNumTableRowsLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
+// Holds the definition against the file it names, which must exist: its
+// type, record length and keys. Keys the definition lacks are taken from the
+// file where it tells their place, and the keys are put in the file's order;
+// a definition that contradicts the file is refused ("HY000").
+DBCRETURN DSDescribeTableFileLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
 
 // 1 when `Grantee` may use the table in `Mode` ("Select", "Insert",
 // "Update", "Delete"), else 0.

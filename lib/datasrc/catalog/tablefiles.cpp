@@ -39,7 +39,8 @@ bool NameTableFile(DBCHANDLE queue, CATALOGDATA& catalog, PDSTABLE_S table) {
         return false;
     }
     std::string path;
-    if (!ks::catalog::JoinQualifier(queue, catalog, file, path)) {
+    if (!ks::catalog::JoinQualifier(queue, catalog, file, path) ||
+        !ks::catalog::ResolvesInside(queue, catalog, path)) {
         return false;
     }
     table->filename = DBCStrAllocS(queue, table->heap, path.c_str(), DBC_NTS);

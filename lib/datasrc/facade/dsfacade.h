@@ -84,6 +84,9 @@ DBCRETURN DSDropTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const 
 // Data files of tables.
 DBCRETURN DSCreateTableFileS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
 DBCRETURN DSDropTableFileS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
+// Holds the definition against the existing file it names (local catalogs;
+// a data-source server is not asked, "HYC00").
+DBCRETURN DSDescribeTableFileS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
 long DSNumTableRowsS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table);
 // 1 when `Grantee` may use the table in `Mode`, else 0.
 int DSVerifyTableModeS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,

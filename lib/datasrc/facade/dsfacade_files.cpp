@@ -26,6 +26,19 @@ DBCRETURN DSDropTableFileS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S T
         [&](RemoteRequest& request) { request.Table(Table); });
 }
 
+DBCRETURN DSDescribeTableFileS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table) {
+    const DSCATALOGDATA* catalog = ks::datasrc::CatalogOf(hCatalog);
+    if (catalog == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (ks::datasrc::IsRemote(*catalog)) {
+        DBCRegisterMsgS(hMsgQueue, "HYC00", 0, DBC_ERROR,
+                        "A data-source server does not describe existing files");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    return DSDescribeTableFileLocalS(hMsgQueue, catalog->hcatalog, Table);
+}
+
 long DSNumTableRowsS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table) {
     const DSCATALOGDATA* catalog = ks::datasrc::CatalogOf(hCatalog);
     if (catalog == nullptr) {

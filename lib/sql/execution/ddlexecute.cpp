@@ -52,14 +52,26 @@ bool IsSystemTable(const char* attributes) {
 }
 
 // Removes a table again whose privileges could not be written, with the
-// rows that were.
+// rows that were, and the file when this statement made it.
 void UndoCreate(const SQLSTATEMENT_S* statement, DBCHANDLE catalog, DBCHANDLE privileges,
-                PDSTABLE_S table) {
+                const DDCREATETABLEPLAN_S& plan) {
+    PDSTABLE_S table = plan.table;
     ScratchQueue scratch;
     ks::sql::ddl::DeletePrivileges(scratch.get(), statement, privileges, table->schema, table->name,
                                    false);
     DSDropTableDefinitionS(scratch.get(), catalog, table->schema, DBC_NTS, table->name, DBC_NTS);
-    DSDropTableFileS(scratch.get(), catalog, table);
+    if (plan.existing == 0) {
+        DSDropTableFileS(scratch.get(), catalog, table);
+    }
+}
+
+// The table's file: made anew, or, ON EXISTING FILE, the file that is there
+// held against the definition, which takes the keys the file has.
+bool PrepareTableFile(DBCHANDLE queue, DBCHANDLE catalog, const DDCREATETABLEPLAN_S& plan) {
+    if (plan.existing != 0) {
+        return DSDescribeTableFileS(queue, catalog, plan.table) >= 0;
+    }
+    return DSCreateTableFileS(queue, catalog, plan.table) >= 0;
 }
 
 void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S& plan) {
@@ -80,12 +92,14 @@ void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S
     }
     // The back ends refuse to create over an existing file, so a file
     // removed below is always the one made here.
-    if (DSCreateTableFileS(queue, target.handle(), table) < 0) {
+    if (!PrepareTableFile(queue, target.handle(), plan)) {
         return;
     }
     if (DSCreateTableDefinitionS(queue, target.handle(), table, nullptr, 0) < 0) {
-        ScratchQueue scratch;
-        DSDropTableFileS(scratch.get(), target.handle(), table);
+        if (plan.existing == 0) {
+            ScratchQueue scratch;
+            DSDropTableFileS(scratch.get(), target.handle(), table);
+        }
         return;
     }
     // A new table starts with its creator's privileges only: grants left
@@ -96,7 +110,7 @@ void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S
                                         required) ||
         !ks::sql::ddl::WritePrivileges(queue, statement, privileges, *table, SessionUser(unit),
                                        required)) {
-        UndoCreate(statement, target.handle(), privileges, table);
+        UndoCreate(statement, target.handle(), privileges, plan);
     }
 }
 

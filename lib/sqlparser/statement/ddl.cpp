@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <string>
 #include <string_view>
 
 #include "lib/dbc/keywords.h"
@@ -27,7 +28,9 @@ constexpr std::array kFileTypes{
 
 }  // namespace
 
-// CREATE TABLE table-name "(" column-element {"," column-element} ")".
+// CREATE TABLE table-name "(" column-element {"," column-element} ")"
+// [ON EXISTING FILE]. The last clause describes a file that is there
+// instead of making one; its two words are no keywords of their own.
 SQL_PARSE_TREE_S* Parser::CreateTable() {
     ddl_ = true;
     SQL_PARSE_TREE_S* tree = NewTree(SQL_TREE_CREATE_TABLE);
@@ -43,7 +46,17 @@ SQL_PARSE_TREE_S* Parser::CreateTable() {
         Advance();
         Append(create->colelements, ColumnElement());
     }
-    Consume(DBC_TOKEN_RIGHT_PAREN);
+    if (Consume(DBC_TOKEN_RIGHT_PAREN) && Is(DBC_KW_ON)) {
+        Advance();
+        for (std::string_view word : {"EXISTING", "FILE"}) {
+            if (!IsWord(word)) {
+                Error(std::string(word) + " missing before ");
+                return tree;
+            }
+            Advance();
+        }
+        create->existing = 1;
+    }
     return tree;
 }
 

@@ -407,6 +407,7 @@ struct DDCREATETABLETREE_S {
     DDQUALIFIEDTABLENAME_S* qualifiedname;
     ks::sql::NodeList<DDCOLELEMENT_S*>* colelements;  // a null element after an error
     int compression;                                  // not set by the parser
+    int existing;  // 1: ON EXISTING FILE, the file is described, not made
 };
 
 struct DDDROPTABLETREE_S {

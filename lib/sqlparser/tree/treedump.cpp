@@ -672,6 +672,9 @@ class Dumper {
                 Open("create-table ");
                 Table(c->qualifiedname);
                 List(c->colelements, [&](const DDCOLELEMENT_S* e) { Element(e); });
+                if (c->existing != 0) {
+                    Put(" on-existing-file");
+                }
                 Close();
                 break;
             }

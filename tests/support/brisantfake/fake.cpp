@@ -191,6 +191,13 @@ DBCRETURN FakeLocation::Disconnect(DBCHANDLE queue) {
     return DBCGetMsgCodeS(queue);
 }
 
+DBCRETURN FakeLocation::EndTransaction(DBCHANDLE queue) {
+    OverlapWatch::Busy busy(state_->watch, *state_->fake, queue);
+    std::lock_guard lock(state_->fake->mutex);
+    state_->fake->Log("EndTransaction", {});
+    return DBCGetMsgCodeS(queue);
+}
+
 std::unique_ptr<Statement> FakeLocation::Prepare(DBCHANDLE queue, std::string_view sql,
                                                  std::string_view attributes) {
     OverlapWatch::Busy busy(state_->watch, *state_->fake, queue);

@@ -85,6 +85,7 @@ class FakeLocation final : public Location {
   public:
     explicit FakeLocation(std::shared_ptr<FakeLocationState> state) : state_(std::move(state)) {}
     DBCRETURN Disconnect(DBCHANDLE queue) override;
+    DBCRETURN EndTransaction(DBCHANDLE queue) override;
     std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
                                        std::string_view attributes) override;
     DBCRETURN RegisterEventHandler(DBCHANDLE queue, const EventRegistration& registration) override;

@@ -48,9 +48,14 @@ std::shared_ptr<EngineSession> EngineSession::Open(DBCHANDLE queue, std::string_
 
 EngineSession::~EngineSession() {
     DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
+    EndTransaction(scratch);
     CloseCatalog(scratch);
     SQLFreeSessionContextS(scratch, context_);
     DBCDestroyMsgQueueS(scratch);
+}
+
+DBCRETURN EngineSession::EndTransaction(DBCHANDLE queue) {
+    return SQLEndTransactionS(queue, context_);
 }
 
 DBCRETURN EngineSession::SetSystemUser(DBCHANDLE queue, std::string_view name) {

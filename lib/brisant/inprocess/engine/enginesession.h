@@ -32,6 +32,9 @@ class EngineSession {
     DBCRETURN SetUser(DBCHANDLE queue, std::string_view name);
 
     SQL_SESSION_CONTEXT_S* context() const { return context_; }
+    // Writes what the session's statements keep in open write handles and
+    // closes them (the end of a transaction).
+    DBCRETURN EndTransaction(DBCHANDLE queue);
     // The catalog as the facade's handle, and the open catalog behind it.
     DBCHANDLE catalog() const { return catalog_; }
     DBCHANDLE local_catalog() const;

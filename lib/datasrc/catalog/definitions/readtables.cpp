@@ -4,6 +4,7 @@
 
 #include "lib/datasrc/catalog/definitions/definitionrows.h"
 #include "lib/datasrc/catalog/rows/sysnames.h"
+#include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
@@ -79,7 +80,11 @@ bool ReadTableDefinitions(Definition& d, bool& found, std::string& options) {
     if (!d.schema.empty()) {
         d.table->schema = Copy(d, d.schema);
     }
-    d.table->filename = Copy(d, rows.Text(t::FILE_NAME));
+    std::string file;
+    if (!LoadedFileName(d.queue, d.catalog, rows.Text(t::FILE_NAME), file)) {
+        return false;
+    }
+    d.table->filename = Copy(d, file);
     DSFILEINFO_S info{};
     info.maxreclen = rows.Long(t::MAX_RECORD_LENGTH);
     info.minreclen = rows.Long(t::MIN_RECORD_LENGTH);

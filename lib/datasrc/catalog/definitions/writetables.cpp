@@ -4,6 +4,7 @@
 
 #include "lib/datasrc/catalog/definitions/definitionrows.h"
 #include "lib/datasrc/catalog/rows/sysnames.h"
+#include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
@@ -104,7 +105,7 @@ void WriteTableDefinitions(Definition& d, KSBYTE_T flags) {
              t::TABLE_CATALOG);
     rows.Put(t::REMARKS, "");
     rows.Put(t::TABLE_TYPE, system ? "SYSTEM TABLE" : "TABLE");
-    rows.Put(t::FILE_NAME, TextOf(d.table->filename));
+    rows.Put(t::FILE_NAME, StoredFileName(d.catalog, TextOf(d.table->filename)));
     rows.Put(t::NO_OF_INDEXES, d.table->keys);
     rows.Put(t::MAX_RECORD_LENGTH, info.maxreclen);
     rows.Put(t::MIN_RECORD_LENGTH, info.minreclen);

@@ -6,6 +6,7 @@
 
 #include "lib/base/heap.h"
 #include "lib/base/list.h"
+#include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/attr.h"
@@ -53,7 +54,7 @@ void ReadAttributes(DBCHANDLE queue, CATALOGDATA& catalog, const KSTCHAR_T* attr
         const bool has_value = pair->value != nullptr;
         const std::string_view value = has_value ? pair->value : "";
         if (key == "Qualifier" && has_value) {
-            catalog.qualifier = value;
+            catalog.qualifier = ks::catalog::AbsoluteQualifier(value);
         } else if (key == "FileType") {
             for (int type = 1; type <= 11; ++type) {
                 if (value == DSStringFromFileTypeS(type)) {

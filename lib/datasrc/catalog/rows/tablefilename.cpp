@@ -1,5 +1,8 @@
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/wire/dbcjoin.h"
@@ -73,14 +76,102 @@ bool PlaceTableFile(DBCHANDLE queue, const CATALOGDATA& catalog, PDSTABLE_S tabl
         return false;
     }
     if (IsAbsolute(name) || InQualifier(catalog.qualifier, name)) {
-        return true;
+        return ResolvesInside(queue, catalog, name);
     }
     std::string path;
-    if (!JoinQualifier(queue, catalog, name, path)) {
+    if (!JoinQualifier(queue, catalog, name, path) || !ResolvesInside(queue, catalog, path)) {
         return false;
     }
     table->filename = DBCStrAllocS(queue, table->heap, path.c_str(), DBC_NTS);
     return table->filename != nullptr;
+}
+
+namespace {
+
+// A name the file handlers expand (a variable) or send to a server.
+bool LeftToHandlers(std::string_view path) {
+    return path.find('$') != std::string_view::npos ||
+           (path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]));
+}
+
+// `path` with every symbolic link followed, also one whose target is not
+// there (yet): a file made through it would lie where it points.
+std::filesystem::path Resolved(std::string_view path) {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;
+    std::error_code error;
+    fs::path resolved = fs::path(path).lexically_normal();
+    for (int link = 0; link < kMostLinks; ++link) {
+        const fs::path parent = fs::weakly_canonical(resolved.parent_path(), error);
+        if (error) {
+            return resolved;
+        }
+        resolved = parent / resolved.filename();
+        if (!fs::is_symlink(fs::symlink_status(resolved, error))) {
+            break;
+        }
+        const fs::path target = fs::read_symlink(resolved, error);
+        if (error) {
+            break;
+        }
+        resolved = (target.is_absolute() ? target : parent / target).lexically_normal();
+    }
+    const fs::path canonical = fs::weakly_canonical(resolved, error);
+    return error ? resolved : canonical;
+}
+
+}  // namespace
+
+bool ResolvesInside(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view path) {
+    if (catalog.qualifier.empty() || LeftToHandlers(path) || LeftToHandlers(catalog.qualifier)) {
+        return true;
+    }
+    const std::filesystem::path directory = Resolved(catalog.qualifier);
+    const std::filesystem::path file = Resolved(path);
+    auto inside = file.begin();
+    for (auto part = directory.begin(); part != directory.end(); ++part, ++inside) {
+        if (part->empty() && std::next(part) == directory.end()) {
+            break;  // the trailing separator of a directory
+        }
+        if (inside == file.end() || *inside != *part) {
+            Refuse(queue, "The file name leaves the directory of the catalog: ", path);
+            return false;
+        }
+    }
+    if (inside == file.end()) {
+        Refuse(queue, "The file name leaves the directory of the catalog: ", path);
+        return false;
+    }
+    return true;
+}
+
+std::string AbsoluteQualifier(std::string_view qualifier) {
+    if (qualifier.empty() || IsAbsolute(qualifier) || LeftToHandlers(qualifier)) {
+        return std::string(qualifier);
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(qualifier, error);
+    return error ? std::string(qualifier) : absolute.lexically_normal().string();
+}
+
+std::string StoredFileName(const CATALOGDATA& catalog, std::string_view path) {
+    if (!InQualifier(catalog.qualifier, path)) {
+        return std::string(path);
+    }
+    std::size_t start = catalog.qualifier.size();
+    while (start < path.size() && IsSeparator(path[start])) {
+        ++start;
+    }
+    return std::string(path.substr(start));
+}
+
+bool LoadedFileName(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view stored,
+                    std::string& path) {
+    if (stored.empty() || IsAbsolute(stored) || LeftToHandlers(stored)) {
+        path = stored;
+        return true;
+    }
+    return JoinQualifier(queue, catalog, stored, path);
 }
 
 }  // namespace ks::catalog

@@ -14,7 +14,26 @@ bool JoinQualifier(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view
                    std::string& path);
 // Keeps the table's file inside the catalog's directory: a relative name is
 // joined to it, a name that climbs out with ".." or an absolute name
-// elsewhere is refused with "HY000".
+// elsewhere is refused with "HY000", and so is a name that a symbolic link
+// leads out of it.
 bool PlaceTableFile(DBCHANDLE queue, const CATALOGDATA& catalog, PDSTABLE_S table);
+// Whether `path`, its symbolic links followed as far as it exists, lies in
+// the catalog's directory (followed too); "HY000" when it does not. Names
+// with a variable or on a server are left to their handlers.
+bool ResolvesInside(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view path);
+
+// The catalog's directory as given, made absolute against the working
+// directory when it is relative, so that it means the same directory
+// wherever the catalog is used later.
+std::string AbsoluteQualifier(std::string_view qualifier);
+// How a table's file name is kept in the catalog: relative to its
+// directory when it lies there, so that a copy of the directory works on
+// its own files.
+std::string StoredFileName(const CATALOGDATA& catalog, std::string_view path);
+// The file name a kept name stands for: a relative one lies in the
+// catalog's directory, an absolute one (kept so before) stands as it is;
+// false with "HY000" when the joined name is too long.
+bool LoadedFileName(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view stored,
+                    std::string& path);
 
 }  // namespace ks::catalog

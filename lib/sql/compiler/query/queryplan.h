@@ -199,6 +199,7 @@ struct DDCREATETABLEPLAN_S {
     DBCHANDLE hcatalog;  // the catalog the statement was prepared on
     KSTCHAR_T* catalog;  // catalog part of the table name, or null
     PDSTABLE_S table;    // the new table's definition; null when it failed
+    int existing;        // 1: the file exists and is described, not made
 };
 
 struct DDDROPTABLEPLAN_S {

@@ -30,6 +30,7 @@ SQL_ACCESS_PLAN_S* CreateTablePlan(const Compile& c, DDCREATETABLETREE_S* tree) 
     }
     DDCREATETABLEPLAN_S& create = plan->data.createtable;
     create.hcatalog = c.catalog;
+    create.existing = tree->existing;
     if (tree->qualifiedname != nullptr && Given(tree->qualifiedname->catalog)) {
         create.catalog = c.Copy(tree->qualifiedname->catalog);
     }

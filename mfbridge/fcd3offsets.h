@@ -1,0 +1,22 @@
+// Where the handler entry finds the fields of the 64-bit File Control
+// Description it is called with, and the values it tests them for.
+#pragma once
+
+namespace ks::mfbridge::fcd3 {
+
+constexpr int kStatus = 0;
+constexpr int kOrganization = 5;
+constexpr int kRecordingMode = 8;
+constexpr int kNameLength = 54;
+constexpr int kKeyId = 60;
+constexpr int kMinLength = 92;
+constexpr int kMaxLength = 96;
+constexpr int kNameAddress = 168;
+constexpr int kKeyBlock = 184;
+
+constexpr unsigned char kIndexed = 2;
+constexpr unsigned char kRelative = 3;
+// The second status byte after '9': what the handler does not do.
+constexpr unsigned char kUnsupported = 100;
+
+}  // namespace ks::mfbridge::fcd3

@@ -1,0 +1,260 @@
+// GnuCOBOL keeps an indexed file "f" as Berkeley DB B-trees: "f" maps the
+// primary key to the record, "f.1", "f.2", ... map each alternate key to the
+// primary key (followed by a counter where the key allows duplicates, which
+// its tree is flagged for). The files do not say where a key lies in the
+// record; its place is found from the records: the offsets at which every
+// record holds its key's bytes. A key with no such offset (a split key, an
+// empty file) or with several is answered without components, for the
+// caller to name.
+
+#include "mfbridge/filequery.h"
+
+#include "mfbridge/fcd3offsets.h"
+
+#include <db.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ks::mfbridge {
+namespace {
+
+using namespace fcd3;
+
+constexpr unsigned char kNotIndexed = kUnsupported;
+constexpr unsigned char kNoRoom = 105;
+constexpr std::uint32_t kRecordMax = std::numeric_limits<std::uint16_t>::max();
+
+void SetStatus(unsigned char* fcd, char first, unsigned char second) {
+    fcd[kStatus] = static_cast<unsigned char>(first);
+    fcd[kStatus + 1] = second;
+}
+
+void PutNumber(unsigned char* bytes, std::uint32_t value, int length) {
+    for (int i = length - 1; i >= 0; --i, value >>= 8) {
+        bytes[i] = static_cast<unsigned char>(value & 0xFF);
+    }
+}
+
+template <typename Pointer>
+Pointer AddressAt(const unsigned char* fcd, int offset) {
+    Pointer pointer = nullptr;
+    std::memcpy(&pointer, fcd + offset, sizeof pointer);
+    return pointer;
+}
+
+std::string FileName(const unsigned char* fcd) {
+    const char* name = AddressAt<const char*>(fcd, kNameAddress);
+    const std::size_t length = fcd[kNameLength] << 8 | fcd[kNameLength + 1];
+    std::string text = name == nullptr ? std::string() : std::string(name, length);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        text = text.substr(1, text.size() - 2);
+    }
+    return text;
+}
+
+bool Exists(const std::string& name) {
+    struct stat status {};
+    return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+struct CloseDb {
+    void operator()(DB* db) const { db->close(db, 0); }
+};
+using Db = std::unique_ptr<DB, CloseDb>;
+
+struct CloseCursor {
+    void operator()(DBC* cursor) const { cursor->close(cursor); }
+};
+using Cursor = std::unique_ptr<DBC, CloseCursor>;
+
+// The B-tree `name`, read only; null when it is none.
+Db OpenTree(const std::string& name) {
+    DB* raw = nullptr;
+    if (db_create(&raw, nullptr, 0) != 0) {
+        return nullptr;
+    }
+    Db db(raw);
+    // A file of another kind is an answer, not a message on standard error.
+    raw->set_errcall(raw, [](const DB_ENV*, const char*, const char*) {});
+    DBTYPE type = DB_UNKNOWN;
+    if (raw->open(raw, nullptr, name.c_str(), nullptr, DB_UNKNOWN, DB_RDONLY, 0) != 0 ||
+        raw->get_type(raw, &type) != 0 || type != DB_BTREE) {
+        return nullptr;
+    }
+    return db;
+}
+
+struct FoundKey {
+    bool duplicates = false;
+    std::uint32_t length = 0;
+    bool lengths_agree = true;
+    bool seen = false;
+    std::vector<std::uint32_t> places;  // offsets every record agrees with so far
+};
+
+// Keeps the offsets at which `record` holds `key`; the first record offers
+// every offset.
+void NarrowPlaces(FoundKey& found, const DBT& key, const DBT& record) {
+    if (found.seen && key.size != found.length) {
+        found.lengths_agree = false;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(record.data);
+    const auto* wanted = static_cast<const unsigned char*>(key.data);
+    const auto holds = [&](std::uint32_t offset) {
+        return offset + key.size <= record.size &&
+               std::memcmp(bytes + offset, wanted, key.size) == 0;
+    };
+    if (!found.seen) {
+        found.seen = true;
+        found.length = key.size;
+        for (std::uint32_t offset = 0; key.size > 0 && offset + key.size <= record.size;
+             ++offset) {
+            if (holds(offset)) {
+                found.places.push_back(offset);
+            }
+        }
+        return;
+    }
+    std::erase_if(found.places, [&](std::uint32_t offset) { return !holds(offset); });
+}
+
+struct FileFacts {
+    std::uint32_t shortest = 0;
+    std::uint32_t longest = 0;
+    std::vector<FoundKey> keys;
+};
+
+bool Flagged(DB* db, std::uint32_t flag) {
+    std::uint32_t flags = 0;
+    return db->get_flags(db, &flags) == 0 && (flags & flag) != 0;
+}
+
+// The primary tree: record lengths and the primary key's place.
+bool ReadPrimary(DB* db, FileFacts& facts) {
+    DBC* raw = nullptr;
+    if (db->cursor(db, nullptr, &raw, 0) != 0) {
+        return false;
+    }
+    Cursor cursor(raw);
+    FoundKey key;
+    DBT k{};
+    DBT d{};
+    bool first = true;
+    int result = 0;
+    while ((result = raw->get(raw, &k, &d, DB_NEXT)) == 0) {
+        facts.shortest = first ? d.size : std::min(facts.shortest, d.size);
+        facts.longest = std::max(facts.longest, d.size);
+        first = false;
+        NarrowPlaces(key, k, d);
+    }
+    facts.keys.push_back(key);
+    return result == DB_NOTFOUND;
+}
+
+// An alternate tree: each entry's record is found by the primary key its
+// value begins with.
+bool ReadAlternate(DB* primary, DB* db, FileFacts& facts) {
+    DBC* raw = nullptr;
+    if (db->cursor(db, nullptr, &raw, 0) != 0) {
+        return false;
+    }
+    Cursor cursor(raw);
+    FoundKey key;
+    key.duplicates = Flagged(db, DB_DUP);
+    const std::uint32_t primary_length = facts.keys.front().length;
+    DBT k{};
+    DBT d{};
+    int result = 0;
+    while ((result = raw->get(raw, &k, &d, DB_NEXT)) == 0) {
+        if (d.size < primary_length) {
+            return false;
+        }
+        DBT primary_key{};
+        primary_key.data = d.data;
+        primary_key.size = primary_length;
+        DBT record{};
+        if (primary->get(primary, nullptr, &primary_key, &record, 0) != 0) {
+            return false;
+        }
+        NarrowPlaces(key, k, record);
+    }
+    facts.keys.push_back(key);
+    return result == DB_NOTFOUND;
+}
+
+// Bytes the block needs: 14, 16 a key, 10 a component.
+std::size_t BlockSize(const FileFacts& facts) {
+    std::size_t size = 14 + 16 * facts.keys.size();
+    for (const FoundKey& key : facts.keys) {
+        size += key.places.size() == 1 ? 10 : 0;
+    }
+    return size;
+}
+
+void WriteBlock(unsigned char* block, std::size_t size, const FileFacts& facts) {
+    std::memset(block, 0, size);
+    PutNumber(block, static_cast<std::uint32_t>(size), 2);
+    PutNumber(block + 6, static_cast<std::uint32_t>(facts.keys.size()), 2);
+    std::size_t component = 14 + 16 * facts.keys.size();
+    for (std::size_t k = 0; k < facts.keys.size(); ++k) {
+        const FoundKey& key = facts.keys[k];
+        unsigned char* entry = block + 14 + 16 * k;
+        const bool placed = key.places.size() == 1 && key.lengths_agree;
+        PutNumber(entry, placed ? 1 : 0, 2);
+        PutNumber(entry + 2, static_cast<std::uint32_t>(component), 2);
+        entry[4] = static_cast<unsigned char>((k == 0 ? 0x10 : 0) | (key.duplicates ? 0x40 : 0));
+        if (key.places.size() == 1) {
+            // Room is kept for it either way, as BlockSize counted it.
+            if (placed) {
+                PutNumber(block + component + 2, key.places.front(), 4);
+                PutNumber(block + component + 6, key.length, 4);
+            }
+            component += 10;
+        }
+    }
+}
+
+}  // namespace
+
+void QueryIndexedFile(unsigned char* fcd) {
+    const std::string name = FileName(fcd);
+    if (!Exists(name)) {
+        SetStatus(fcd, '3', '5');
+        return;
+    }
+    Db primary = OpenTree(name);
+    FileFacts facts;
+    if (primary == nullptr || !ReadPrimary(primary.get(), facts)) {
+        SetStatus(fcd, '9', kNotIndexed);
+        return;
+    }
+    for (int k = 1; Exists(name + "." + std::to_string(k)); ++k) {
+        Db alternate = OpenTree(name + "." + std::to_string(k));
+        if (alternate == nullptr || !ReadAlternate(primary.get(), alternate.get(), facts)) {
+            SetStatus(fcd, '9', kNotIndexed);
+            return;
+        }
+    }
+    unsigned char* block = AddressAt<unsigned char*>(fcd, kKeyBlock);
+    const std::size_t room = block == nullptr ? 0 : (block[0] << 8 | block[1]);
+    const std::size_t size = BlockSize(facts);
+    if (size > room || facts.longest > kRecordMax) {
+        SetStatus(fcd, '9', kNoRoom);
+        return;
+    }
+    WriteBlock(block, size, facts);
+    fcd[kOrganization] = kIndexed;
+    fcd[kRecordingMode] = facts.shortest == facts.longest ? 0 : 1;
+    PutNumber(fcd + kMinLength, facts.shortest, 4);
+    PutNumber(fcd + kMaxLength, facts.longest, 4);
+    SetStatus(fcd, '0', '0');
+}
+
+}  // namespace ks::mfbridge
