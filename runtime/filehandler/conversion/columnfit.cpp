@@ -54,10 +54,6 @@ bool IsIntegerCType(std::int16_t c_type) {
            c_type == SQL_C_SBIGINT || c_type == SQL_C_BIT;
 }
 
-bool IsDecimalColumn(const FHFIELD& field) {
-    return field.sql_type == SQL_DECIMAL || field.sql_type == SQL_NUMERIC;
-}
-
 std::string Column(const FHFIELD& field) {
     return "\"" + field.column + "\"";
 }

@@ -808,10 +808,6 @@ std::int32_t Cap(const FHFILE& file, bool binary) {
     return binary ? LongVarbinaryLength(file.env->type_map) : LongVarcharLength(file.env->type_map);
 }
 
-bool IsDecimalColumn(const FHFIELD& field) {
-    return field.sql_type == SQL_DECIMAL || field.sql_type == SQL_NUMERIC;
-}
-
 // The longest text of a number the field can hold: its digits, a sign and a
 // point (a float's shortest exact text, exponent included, is shorter than
 // 32). Catalogs do not always report a column's size: SQLite's gives the
@@ -845,6 +841,10 @@ bool Truncated(const FHVALUE& slot) {
 }
 
 }  // namespace
+
+bool IsDecimalColumn(const FHFIELD& field) {
+    return field.sql_type == SQL_DECIMAL || field.sql_type == SQL_NUMERIC;
+}
 
 void ReportConversion(DBCHANDLE queue, const ConvertResult& result) {
     if (result.ok()) {

@@ -62,4 +62,7 @@ bool IsNullContent(const FHFIELD& field, std::span<const KSBYTE_T> bytes);
 // sets the length given to the driver; values of other C types need none.
 bool AllocateValueBuffer(const FHFILE& file, const FHFIELD& field, FHVALUE& slot);
 
+// Whether the field's column is DECIMAL or NUMERIC.
+bool IsDecimalColumn(const FHFIELD& field);
+
 }  // namespace ks::fh
