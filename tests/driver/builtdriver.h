@@ -1,25 +1,15 @@
-// The driver library as built, loaded once and kept (as driver managers keep
-// drivers: the foundation's heaps keep a table of their areas for the life
-// of the process, which an unloaded library would leave behind), and the
-// entries the tests call through it.
+// The entries of the driver as built (driver_library.h) that the tests of
+// stopping a statement call.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lib/base/dynlib.h"
 #include "lib/odbc/odbcapi.h"
+#include "tests/driver/driver_library.h"
 
 namespace ks::test::driver {
-
-inline ks::os::DynamicLibrary& DriverLibrary() {
-    static auto* library = new ks::os::DynamicLibrary;
-    if (!library->loaded()) {
-        library->Load(KS_DRIVER_LIBRARY);
-    }
-    return *library;
-}
 
 // The built driver's entries, each null when the library lacks it.
 struct BuiltDriver {
