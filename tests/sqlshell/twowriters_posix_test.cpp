@@ -1,6 +1,8 @@
 // Two processes running the engine shell change the same rows of a D-ISAM
 // table at once: every change each one reports is kept, because the read
 // before each rewrite or delete holds the record's lock until it is done.
+// POSIX only for now: under Wine the two child shells report no changes at
+// all, which says more about starting them there than about the locks.
 #include <gtest/gtest.h>
 
 #include <memory>
