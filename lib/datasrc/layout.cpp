@@ -11,6 +11,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/remote/filestream.h"
 #include "lib/sqlparser/sqlparse.h"
+#include "lib/wire/dbcjoin.h"
 
 namespace ks::datasrc {
 namespace {
@@ -24,12 +25,11 @@ void NameFile(DBCHANDLE queue, PDSTABLE_S table, const LayoutSource& source) {
                              table->filetype, file, sizeof file) < 0) {
         return;
     }
-    std::string path = source.qualifier != nullptr ? source.qualifier : "";
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') {
-        path += '/';
-    }
-    path += file;
-    table->filename = DBCStrAllocS(queue, table->heap, path.c_str(), DBC_NTS);
+    // Joined as every other table file of the catalog is, so that the name
+    // kept in the catalog and the name it is made with compare alike.
+    char path[1024] = "";
+    CONFJoinPathS(queue, source.qualifier, DBC_NTS, file, DBC_NTS, path, sizeof path);
+    table->filename = DBCStrAllocS(queue, table->heap, path, DBC_NTS);
 }
 
 }  // namespace

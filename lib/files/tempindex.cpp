@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "lib/base/filepath.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/dbctree.h"
@@ -51,7 +52,7 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name
 std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     auto& files = Files().files;
     return std::find_if(files.begin(), files.end(), [name](const std::unique_ptr<File>& file) {
-        return DBCStrCmpS(file->name.c_str(), DBC_NTS, name, DBC_NTS) == 0;
+        return ks::os::SamePath(file->name, name);
     });
 }
 

@@ -105,7 +105,7 @@ TEST_P(Moves, AfterTheDirectoryMovedTheUpdatePointsTheSystemTablesThere) {
     for (const std::string& row :
          ks::test::SystemRows(queue, catalog.handle(), "SYSTABLES", {"TABLE_TYPE", "FILE_NAME"})) {
         if (row.starts_with("SYSTEM TABLE|")) {
-            EXPECT_EQ(row.find('/'), std::string::npos) << row;
+            EXPECT_EQ(row.find_first_of("/\\"), std::string::npos) << row;
         } else {
             EXPECT_EQ(row, "TABLE|" + std::filesystem::path(user_file).filename().string());
         }
@@ -114,7 +114,9 @@ TEST_P(Moves, AfterTheDirectoryMovedTheUpdatePointsTheSystemTablesThere) {
                                                     DBC_NTS, nullptr, 0);
     ASSERT_NE(loaded, nullptr) << ::testing::PrintToString(Messages(queue));
     EXPECT_EQ(std::string(loaded->filename),
-              moved + "/" + std::filesystem::path(user_file).filename().string());
+              (std::filesystem::path(moved) / std::filesystem::path(user_file).filename())
+                  .lexically_normal()
+                  .string());
     EXPECT_EQ(DSNumTableRowsLocalS(queue, catalog.handle(), loaded), 0);
     DSFreeTableS(queue, loaded);
     EXPECT_THAT(Messages(queue), IsEmpty());
@@ -192,7 +194,10 @@ TEST(CatalogAttributes, OneSystemTableIsLookedUpByName) {
         DSGetSysTableDefinitionLocalS(queue, attributes, DBC_NTS, "SYSINDEXES", DBC_NTS);
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table->name, "SYSINDEXES");
-    EXPECT_STREQ(table->filename, "/cat/SYSINDEX.dat");
+    // Under Windows "/cat" lies on the current drive, and the catalog keeps
+    // its drive.
+    EXPECT_EQ(std::string(table->filename),
+              (std::filesystem::absolute("/cat") / "SYSINDEX.dat").string());
     DSFreeTableS(queue, table);
     EXPECT_EQ(DSGetSysTableDefinitionLocalS(queue, attributes, DBC_NTS, "SYSUSERX", DBC_NTS),
               nullptr);

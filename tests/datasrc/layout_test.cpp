@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/base/tempfile.h"
+#include "lib/base/windir.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/layoutscripts.h"
 #include "tests/datasrc/datasrc_fixture.h"
@@ -103,7 +104,9 @@ TEST_P(BuiltInLayout, GivesEveryTableToTheByte) {
         const DSTABLE_S* table = tables.tables()[i];
         ASSERT_STREQ(table->name, expected.name);
         EXPECT_EQ(table->filetype, c.file_type) << expected.name;
-        EXPECT_EQ(std::string(table->filename), std::string("cat/") + expected.file);
+        // Joined by this platform's separator, as every table file is.
+        EXPECT_EQ(std::string(table->filename),
+                  std::string("cat") + ks::os::PathSeparator() + expected.file);
         EXPECT_EQ(RecordLength(table), expected.record_length) << expected.name;
         EXPECT_EQ(ColumnsOf(table), expected.columns) << expected.name;
         EXPECT_EQ(KeysOf(table), expected.keys) << expected.name;
@@ -173,7 +176,8 @@ TEST(LayoutSources, ALayoutFileGoesThroughTheParser) {
         << ::testing::PrintToString(ks::test::Messages(queue));
     ASSERT_EQ(tables.tables().size(), 2u);
     EXPECT_EQ(ColumnsOf(tables.Find("SYSTABLES")), "TABLE_NAME 0 32");
-    EXPECT_STREQ(tables.Find("SYSTABLES")->filename, "cat/SYSTABLE.dat");
+    EXPECT_EQ(std::string(tables.Find("SYSTABLES")->filename),
+              std::string("cat") + ks::os::PathSeparator() + "SYSTABLE.dat");
     EXPECT_EQ(ColumnsOf(tables.Find("MINE")), "A 0 2*");
     EXPECT_STREQ(tables.Find("MINE")->filename, "mine.dat");
     EXPECT_EQ(tables.Find("SYSCOLUMNS"), nullptr);

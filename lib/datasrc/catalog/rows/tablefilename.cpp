@@ -1,8 +1,10 @@
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "lib/base/filepath.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/wire/dbcjoin.h"
@@ -31,16 +33,30 @@ bool ClimbsOut(std::string_view path) {
     return false;
 }
 
-bool InQualifier(std::string_view qualifier, std::string_view path) {
-    if (qualifier.empty() || path.size() <= qualifier.size() ||
-        path.substr(0, qualifier.size()) != qualifier) {
-        return false;
-    }
-    return IsSeparator(qualifier.back()) || IsSeparator(path[qualifier.size()]);
+// A name the file handlers expand (a variable) or send to a server.
+bool LeftToHandlers(std::string_view path) {
+    return path.find('$') != std::string_view::npos ||
+           (path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]));
 }
 
-bool IsAbsolute(std::string_view path) {
-    return (!path.empty() && IsSeparator(path[0])) || (path.size() > 1 && path[1] == ':');
+// `path` read from the working directory and the current drive, so that
+// "/data" and "Z:\\data" compare alike under Windows; names left to the
+// handlers stay as they are.
+std::string FullPath(std::string_view path) {
+    if (path.empty() || LeftToHandlers(path)) {
+        return std::string(path);
+    }
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? std::string(path) : full.lexically_normal().string();
+}
+
+// `path` relative to the catalog's directory when it lies below it.
+std::optional<std::string> BelowQualifier(const CATALOGDATA& catalog, std::string_view path) {
+    if (catalog.qualifier.empty()) {
+        return std::nullopt;
+    }
+    return ks::os::PathBelow(catalog.qualifier, FullPath(path));
 }
 
 void Refuse(DBCHANDLE queue, const char* text, std::string_view name) {
@@ -71,11 +87,12 @@ bool JoinQualifier(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view
 
 bool PlaceTableFile(DBCHANDLE queue, const CATALOGDATA& catalog, PDSTABLE_S table) {
     const std::string_view name = table->filename;
-    if (ClimbsOut(name) || (IsAbsolute(name) && !InQualifier(catalog.qualifier, name))) {
+    const bool absolute = ks::os::IsAbsolutePath(name);
+    if (ClimbsOut(name) || (absolute && !BelowQualifier(catalog, name))) {
         Refuse(queue, "The file name leaves the directory of the catalog: ", name);
         return false;
     }
-    if (IsAbsolute(name) || InQualifier(catalog.qualifier, name)) {
+    if (absolute) {
         return ResolvesInside(queue, catalog, name);
     }
     std::string path;
@@ -87,12 +104,6 @@ bool PlaceTableFile(DBCHANDLE queue, const CATALOGDATA& catalog, PDSTABLE_S tabl
 }
 
 namespace {
-
-// A name the file handlers expand (a variable) or send to a server.
-bool LeftToHandlers(std::string_view path) {
-    return path.find('$') != std::string_view::npos ||
-           (path.size() > 1 && IsSeparator(path[0]) && IsSeparator(path[1]));
-}
 
 // `path` with every symbolic link followed, also one whose target is not
 // there (yet): a file made through it would lie where it points.
@@ -126,19 +137,8 @@ bool ResolvesInside(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_vie
     if (catalog.qualifier.empty() || LeftToHandlers(path) || LeftToHandlers(catalog.qualifier)) {
         return true;
     }
-    const std::filesystem::path directory = Resolved(catalog.qualifier);
-    const std::filesystem::path file = Resolved(path);
-    auto inside = file.begin();
-    for (auto part = directory.begin(); part != directory.end(); ++part, ++inside) {
-        if (part->empty() && std::next(part) == directory.end()) {
-            break;  // the trailing separator of a directory
-        }
-        if (inside == file.end() || *inside != *part) {
-            Refuse(queue, "The file name leaves the directory of the catalog: ", path);
-            return false;
-        }
-    }
-    if (inside == file.end()) {
+    const std::string directory = Resolved(catalog.qualifier).string();
+    if (!ks::os::PathBelow(directory, Resolved(path).string())) {
         Refuse(queue, "The file name leaves the directory of the catalog: ", path);
         return false;
     }
@@ -146,28 +146,17 @@ bool ResolvesInside(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_vie
 }
 
 std::string AbsoluteQualifier(std::string_view qualifier) {
-    if (qualifier.empty() || IsAbsolute(qualifier) || LeftToHandlers(qualifier)) {
-        return std::string(qualifier);
-    }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(qualifier, error);
-    return error ? std::string(qualifier) : absolute.lexically_normal().string();
+    return FullPath(qualifier);
 }
 
 std::string StoredFileName(const CATALOGDATA& catalog, std::string_view path) {
-    if (!InQualifier(catalog.qualifier, path)) {
-        return std::string(path);
-    }
-    std::size_t start = catalog.qualifier.size();
-    while (start < path.size() && IsSeparator(path[start])) {
-        ++start;
-    }
-    return std::string(path.substr(start));
+    std::optional<std::string> below = BelowQualifier(catalog, path);
+    return below ? *below : std::string(path);
 }
 
 bool LoadedFileName(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view stored,
                     std::string& path) {
-    if (stored.empty() || IsAbsolute(stored) || LeftToHandlers(stored)) {
+    if (stored.empty() || ks::os::IsAbsolutePath(stored) || LeftToHandlers(stored)) {
         path = stored;
         return true;
     }
