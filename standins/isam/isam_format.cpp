@@ -164,6 +164,16 @@ bool IsDataHeader(std::string_view bytes) {
     return bytes.size() >= kDataHeaderSize && bytes.substr(0, kDataMagic.size()) == kDataMagic;
 }
 
+std::uint32_t SlotCountOf(std::string_view header) {
+    return header.size() >= kSlotCountOffset + 4 ? Get32(header, kSlotCountOffset) : 0;
+}
+
+std::string EncodeSlotCount(std::uint32_t slots) {
+    std::string bytes;
+    Put32(bytes, slots);
+    return bytes;
+}
+
 std::size_t SlotSize(const Layout& layout) {
     return kSlotHeaderSize + static_cast<std::size_t>(layout.maxreclen);
 }

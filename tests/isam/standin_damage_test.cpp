@@ -1,6 +1,7 @@
-// A damaged stand-in file: a torn or corrupted slot drops that record alone,
-// a damaged description refuses the open, and writing goes on past a torn
-// end.
+// A damaged stand-in file: a slot torn by a writer that died before
+// counting it, or a corrupted slot, drops that record alone; a file with
+// fewer whole slots than its header counts (cut short) and a damaged
+// description refuse the open; writing goes on past a torn end.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,7 +33,15 @@ TEST(StandinDamage, TornOrCorruptedSlotsDropOnlyTheirRecord) {
         const char* rows;  // records read in key order
     };
     const Case cases[] = {
-        {"torn end", [&](std::string& d) { d.resize(last + slot / 2); }, 0, "a b"},
+        {"torn end", [&](std::string& d) { d.resize(last + slot / 2); }, kBadFile, ""},
+        {"torn end not yet counted",
+         [&](std::string& d) {
+             d.resize(last + slot / 2);
+             d.replace(ks::isam::kSlotCountOffset, 4, ks::isam::EncodeSlotCount(2));
+         },
+         0, "a b"},
+        {"cut in half", [&](std::string& d) { d.resize(d.size() / 2); }, kBadFile, ""},
+        {"an empty file", [](std::string& d) { d.clear(); }, kBadFile, ""},
         {"flipped byte", [&](std::string& d) { d[last + slot - 1] ^= 1; }, 0, "a b"},
         {"bad length", [&](std::string& d) { d[last + 4] = 99; }, 0, "a b"},
         {"moved slot", [&](std::string& d) { d.replace(last, slot, d.substr(last - slot, slot)); },
