@@ -191,8 +191,11 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint32_t recnum = first + i;
-            std::optional<std::string_view> record = DecodeSlot(
-                layout_, recnum, std::string_view(chunk).substr(i * slot_size, slot_size));
+            const std::string_view slot = std::string_view(chunk).substr(i * slot_size, slot_size);
+            std::optional<std::string_view> record = DecodeSlot(layout_, recnum, slot);
+            if (!record && recnum <= counted && !IsDeletedSlot(slot)) {
+                return kBadFile;  // a slot written whole no longer reads: damaged
+            }
             if (record) {
                 records_[recnum - 1] = std::string(*record);
                 for (Index& index : indexes_) {

@@ -198,6 +198,10 @@ std::string EncodeSlot(const Layout& layout, std::uint32_t recnum, std::string_v
     return slot;
 }
 
+bool IsDeletedSlot(std::string_view slot) {
+    return slot.size() >= 4 && Get32(slot, 0) == kDeletedMarker;
+}
+
 std::optional<std::string_view> DecodeSlot(const Layout& layout, std::uint32_t recnum,
                                            std::string_view slot) {
     if (slot.size() < SlotSize(layout) || Get32(slot, 0) != kLiveMarker) {

@@ -69,6 +69,8 @@ enum class SlotState { kLive, kDeleted, kEmpty };
 // A slot holding `record` (live) or nothing (deleted), SlotSize bytes long.
 std::string EncodeSlot(const Layout& layout, std::uint32_t recnum, std::string_view record,
                        SlotState state);
+// Whether the slot holds the mark of a deleted record.
+bool IsDeletedSlot(std::string_view slot);
 // The record of a live slot; null for a deleted, empty, torn or foreign one.
 std::optional<std::string_view> DecodeSlot(const Layout& layout, std::uint32_t recnum,
                                            std::string_view slot);
