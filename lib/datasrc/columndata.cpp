@@ -49,8 +49,8 @@ inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn,
 void ReportDamagedField(DBCHANDLE queue, const TABLEDATA& t, const COLUMNDATA& data) {
     const char* table = t.table->name != nullptr ? t.table->name : "";
     const char* column = data.column->name != nullptr ? data.column->name : "";
-    const std::string where = std::string(table) + ", record " + std::to_string(t.records_read) +
-                              ", column " + column;
+    const std::string where =
+        std::string(table) + ", record " + std::to_string(t.records_read) + ", column " + column;
     DBCRegisterMsgS(queue, "22018", 1, DBC_SUCCESS_WITH_INFO,
                     "Invalid numeric content in the field of table ", where.c_str());
     DBCDebugLogS("SQLLibrary", ("Invalid numeric content: table " + where).c_str());

@@ -56,19 +56,23 @@ std::string Record(const char* text, const char* display, const char* trailing, 
 }
 
 const std::vector<RecordCase> kRecords = {
-    {"valid", Record("ab  ", "0042", "123p", "\x12\x34\x5D"s, "20240229", '\x80', "07", "0012",
-                     "\x00\x1C"s),
+    {"valid",
+     Record("ab  ", "0042", "123p", "\x12\x34\x5D"s, "20240229", '\x80', "07", "0012", "\x00\x1C"s),
      {}},
     {"zeros and blanks",
-     Record("    ", "0000", "0000", "\x00\x00\x0C"s, "00000000", '\0', "  ", "0000", "\x00\x0F"s), {}},
-    {"invalid digits", Record("\0\0\0\0", "00x1", "12:3", "\x1A\x00\x0C"s, "2024133a", '\x80', "x1",
-                              "ab12", "\x00\x0A"s),
+     Record("    ", "0000", "0000", "\x00\x00\x0C"s, "00000000", '\0', "  ", "0000", "\x00\x0F"s),
+     {}},
+    {"invalid digits",
+     Record("\0\0\0\0", "00x1", "12:3", "\x1A\x00\x0C"s, "2024133a", '\x80', "x1", "ab12",
+            "\x00\x0A"s),
      {"D", "S", "P", "DAY", "IND", "NN", "P"}},
-    {"invalid signs and dates", Record("z   ", "9999", "999\x89", "\x99\x99\x9A"s, "20241301",
-                                       '\x80', "99", "9999", "\x99\x9D"s),
+    {"invalid signs and dates",
+     Record("z   ", "9999", "999\x89", "\x99\x99\x9A"s, "20241301", '\x80', "99", "9999",
+            "\x99\x9D"s),
      {"S", "P", "P"}},
-    {"maximum digits", Record("zzzz", "9999", "999y", "\x99\x99\x9C"s, "99991231", '\x80', "99",
-                              "9999", "\x99\x9F"s), {}},
+    {"maximum digits",
+     Record("zzzz", "9999", "999y", "\x99\x99\x9C"s, "99991231", '\x80', "99", "9999", "\x99\x9F"s),
+     {}},
 };
 
 // The columns the warnings of damaged fields in the queue name, in order.
@@ -76,9 +80,8 @@ std::vector<std::string> DamagedColumns(DBCHANDLE queue) {
     std::vector<std::string> columns;
     for (const std::string& text : ks::test::Messages(queue)) {
         const std::size_t at = text.rfind(", column ");
-        columns.push_back(text.substr(0, 6) == "22018 " && at != std::string::npos
-                              ? text.substr(at + 9)
-                              : text);
+        columns.push_back(
+            text.substr(0, 6) == "22018 " && at != std::string::npos ? text.substr(at + 9) : text);
     }
     return columns;
 }

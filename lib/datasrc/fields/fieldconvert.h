@@ -2,8 +2,8 @@
 // the column's native type (and date subtype), encoding by the value's type.
 // Decoding never reports: content that does not fit the format reads as
 // NULL (or 0 where the column has no NULLs) and the reader answers false, so
-// that the table layer, which knows the record, can name it. Encoding refuses what the field cannot hold ("22003" "Value out of
-// range ", "22001" for text longer than its field, "HY000" "Data type
+// that the table layer, which knows the record, can name it. Encoding refuses what the field cannot
+// hold ("22003" "Value out of range ", "22001" for text longer than its field, "HY000" "Data type
 // mismatch", the text parsers' "22018") and leaves the field as it was.
 #pragma once
 
