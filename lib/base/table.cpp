@@ -15,10 +15,37 @@ bool AreaBytes(int count, std::size_t& bytes) {
     return true;
 }
 
+// Makes room in the directory for one more area, doubling it.
+bool GrowDirectory(KSTABLE table) {
+    if (table->made < table->capacity) {
+        return true;
+    }
+    const int capacity = table->capacity == 0 ? 8 : table->capacity * 2;
+    if (capacity <= table->capacity) {
+        return false;
+    }
+    auto* directory = static_cast<void***>(
+        ks_hpalloc(table->heap, static_cast<std::size_t>(capacity) * sizeof(void**)));
+    if (directory == nullptr) {
+        return false;
+    }
+    if (table->directory != nullptr) {
+        std::memcpy(directory, table->directory,
+                    static_cast<std::size_t>(table->made) * sizeof(void**));
+        ks_hpfree(table->directory);
+    }
+    table->directory = directory;
+    table->capacity = capacity;
+    return true;
+}
+
 // Appends a zero-filled area; null when memory is short.
 void** AppendArea(KSTABLE table) {
     std::size_t bytes = 0;
     AreaBytes(table->count, bytes);
+    if (!GrowDirectory(table)) {
+        return nullptr;
+    }
     auto* area = static_cast<void**>(ks_hpalloc(table->heap, bytes));
     if (area == nullptr) {
         return nullptr;
@@ -28,30 +55,23 @@ void** AppendArea(KSTABLE table) {
         return nullptr;
     }
     std::memset(area, 0, bytes);
+    table->directory[table->made++] = area;
+    if (table->first == nullptr) {
+        table->first = area;
+    }
     return area;
 }
 
 // The slot of entry `pos` (from 1), or null when its area does not exist
-// and `create` is false or memory is short. Walks one list node per area.
+// and `create` is false or memory is short.
 void** Slot(KSTABLE table, int pos, bool create) {
-    if (pos <= table->count && table->first != nullptr) {
-        return table->first + (pos - 1);
-    }
-    PELEMENT node = table->areas->first;
-    if (node == nullptr) {
-        if (!create || (table->first = AppendArea(table)) == nullptr) {
+    const int index = (pos - 1) / table->count;
+    while (index >= table->made) {
+        if (!create || AppendArea(table) == nullptr) {
             return nullptr;
         }
-        node = table->areas->first;
     }
-    while (pos > table->count) {
-        if (node->next == nullptr && (!create || AppendArea(table) == nullptr)) {
-            return nullptr;
-        }
-        node = node->next;
-        pos -= table->count;
-    }
-    return static_cast<void**>(node->element) + (pos - 1);
+    return table->directory[index] + (pos - 1) % table->count;
 }
 
 }  // namespace
@@ -75,7 +95,7 @@ KSTABLE ks_tbcreate(KSHEAP Heap, int Count) {
         }
         return nullptr;
     }
-    *table = {heap, Heap != nullptr ? 1 : 0, Count, areas, nullptr};
+    *table = {heap, Heap != nullptr ? 1 : 0, Count, areas, nullptr, nullptr, 0, 0};
     return table;
 }
 
@@ -88,6 +108,9 @@ int ks_tbdestroy(KSTABLE Table) {
     }
     for (PELEMENT node = Table->areas->first; node != nullptr; node = node->next) {
         ks_hpfree(node->element);
+    }
+    if (Table->directory != nullptr) {
+        ks_hpfree(Table->directory);
     }
     ks_lsdestroy(Table->areas);
     ks_hpfree(Table);

@@ -15,6 +15,10 @@ struct tagTAB {
     int count;     // entries per area
     KSLIST areas;  // the areas in order, each an array of `count` pointers
     void** first;  // the first area, null until a store creates it
+    // The same areas by number, so that any entry is found in one step.
+    void*** directory;
+    int made;      // areas made, entered in the directory
+    int capacity;  // places of the directory
 };
 using TAB = tagTAB;
 using PTAB = tagTAB*;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
+#include "lib/dbc/debuglog.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
 #include "lib/files/fh.h"
@@ -41,6 +43,19 @@ inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn,
     return data;
 }
 
+// A field whose content is no value of its format: a damaged record, read
+// as NULL (or 0) but never silently. The warning names the table, the
+// record in reading order and the column, and goes to the debug log too.
+void ReportDamagedField(DBCHANDLE queue, const TABLEDATA& t, const COLUMNDATA& data) {
+    const char* table = t.table->name != nullptr ? t.table->name : "";
+    const char* column = data.column->name != nullptr ? data.column->name : "";
+    const std::string where =
+        std::string(table) + ", record " + std::to_string(t.records_read) + ", column " + column;
+    DBCRegisterMsgS(queue, "22018", 1, DBC_SUCCESS_WITH_INFO,
+                    "Invalid numeric content in the field of table ", where.c_str());
+    DBCDebugLogS("SQLLibrary", ("Invalid numeric content: table " + where).c_str());
+}
+
 // The value of a column of the current row (DSGetDataS after its checks).
 void GetColumnValue(DBCHANDLE hMsgQueue, TABLEDATA& t, const COLUMNDATA& data, DBCVALUE* value) {
     const DSCOLUMN_S& column = *data.column;
@@ -54,7 +69,9 @@ void GetColumnValue(DBCHANDLE hMsgQueue, TABLEDATA& t, const COLUMNDATA& data, D
     } else if (IsInterval(column.sqltype)) {
         GetIntervalData(hMsgQueue, t.settings, data, value);
     } else {
-        ReadNativeData(hMsgQueue, t.settings, data, data.reader, value);
+        if (!ReadNativeData(hMsgQueue, t.settings, data, data.reader, value)) {
+            ReportDamagedField(hMsgQueue, t, data);
+        }
         if (value->type == DBC_VALUE_NULL && column.nullable == 0 && column.subtype == 0 &&
             IsNumericNativeType(column.nativetype)) {
             SetType(value, DBC_VALUE_INTEGER);
@@ -93,7 +110,9 @@ void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
         DBCVALUE* value = Rowset;
         for (const ROWSTEP& step : t.rowsteps) {
             if (step.kind == ROWSTEP::Kind::kRead) {
-                step.read(settings, *step.data, value);
+                if (!step.read(settings, *step.data, value)) {
+                    ReportDamagedField(hMsgQueue, t, *step.data);
+                }
                 if (step.to_date) {
                     GetNativeSubtypeData(hMsgQueue, settings, *step.data, value);
                 }

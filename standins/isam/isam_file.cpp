@@ -162,10 +162,10 @@ int IsamFile::Sync() {
     if (loaded_ && counter == counter_) {
         return 0;
     }
-    return Reload(counter);
+    return Reload(counter, SlotCountOf(header));
 }
 
-int IsamFile::Reload(std::uint64_t counter) {
+int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
     std::int64_t size = data_.Size();
     if (size < static_cast<std::int64_t>(kDataHeaderSize)) {
         return kBadFile;
@@ -173,6 +173,9 @@ int IsamFile::Reload(std::uint64_t counter) {
     std::size_t slot_size = SlotSize(layout_);
     slots_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size) - kDataHeaderSize) /
                                         slot_size);
+    if (slots_ < counted) {
+        return kBadFile;  // records written whole are gone: a cut or damaged file
+    }
     records_.assign(slots_, std::nullopt);
     for (Index& index : indexes_) {
         index.entries.clear();
@@ -188,8 +191,11 @@ int IsamFile::Reload(std::uint64_t counter) {
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint32_t recnum = first + i;
-            std::optional<std::string_view> record = DecodeSlot(
-                layout_, recnum, std::string_view(chunk).substr(i * slot_size, slot_size));
+            const std::string_view slot = std::string_view(chunk).substr(i * slot_size, slot_size);
+            std::optional<std::string_view> record = DecodeSlot(layout_, recnum, slot);
+            if (!record && recnum <= counted && !IsDeletedSlot(slot)) {
+                return kBadFile;  // a slot written whole no longer reads: damaged
+            }
             if (record) {
                 records_[recnum - 1] = std::string(*record);
                 for (Index& index : indexes_) {
@@ -482,11 +488,17 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
     if (recnum > records_.size()) {
         records_.resize(recnum);
     }
+    if (recnum > slots_) {
+        const std::string count = EncodeSlotCount(recnum);
+        if (!data_.WriteAt(kSlotCountOffset, count.data(), count.size())) {
+            return kBadFile;
+        }
+        slots_ = recnum;
+    }
     records_[recnum - 1] = std::string(record);
     for (Index& index : indexes_) {
         index.entries.insert(EntryOf(index, recnum, record));
     }
-    slots_ = std::max(slots_, recnum);
     return 0;
 }
 

@@ -61,7 +61,7 @@ class IsamFile {
     int Attach(const std::string& name, int mode);
     bool Alone() const;
     int Sync();
-    int Reload(std::uint64_t counter);
+    int Reload(std::uint64_t counter, std::uint32_t counted);
     int BeginChange();
     int EndChange(int error);
     bool Writable() const;

@@ -164,6 +164,16 @@ bool IsDataHeader(std::string_view bytes) {
     return bytes.size() >= kDataHeaderSize && bytes.substr(0, kDataMagic.size()) == kDataMagic;
 }
 
+std::uint32_t SlotCountOf(std::string_view header) {
+    return header.size() >= kSlotCountOffset + 4 ? Get32(header, kSlotCountOffset) : 0;
+}
+
+std::string EncodeSlotCount(std::uint32_t slots) {
+    std::string bytes;
+    Put32(bytes, slots);
+    return bytes;
+}
+
 std::size_t SlotSize(const Layout& layout) {
     return kSlotHeaderSize + static_cast<std::size_t>(layout.maxreclen);
 }
@@ -186,6 +196,10 @@ std::string EncodeSlot(const Layout& layout, std::uint32_t recnum, std::string_v
     }
     slot.resize(SlotSize(layout), '\0');
     return slot;
+}
+
+bool IsDeletedSlot(std::string_view slot) {
+    return slot.size() >= 4 && Get32(slot, 0) == kDeletedMarker;
 }
 
 std::optional<std::string_view> DecodeSlot(const Layout& layout, std::uint32_t recnum,

@@ -46,12 +46,21 @@ std::string EncodeLayout(const Layout& layout);
 std::optional<Layout> DecodeLayout(std::string_view bytes);
 
 // Data file: header, then slot n (record number n, from 1) at
-// kDataHeaderSize + (n - 1) * SlotSize(layout).
+// kDataHeaderSize + (n - 1) * SlotSize(layout). The header holds the change
+// counter and the number of slots written whole: a slot is counted once its
+// write has ended, so a file with fewer whole slots than counted lost
+// records that were written (a cut or damaged file), while a slot torn by a
+// writer that died before counting it is no loss.
 constexpr std::uint64_t kDataHeaderSize = 64;
 constexpr std::size_t kSlotHeaderSize = 16;
 constexpr std::uint64_t kCounterOffset = 8;
+constexpr std::uint64_t kSlotCountOffset = 16;
 std::string EncodeDataHeader();
 bool IsDataHeader(std::string_view bytes);
+// The number of slots the header counts as written whole.
+std::uint32_t SlotCountOf(std::string_view header);
+// The header bytes at kSlotCountOffset that count `slots`.
+std::string EncodeSlotCount(std::uint32_t slots);
 
 std::size_t SlotSize(const Layout& layout);
 std::uint64_t SlotOffset(const Layout& layout, std::uint32_t recnum);
@@ -60,6 +69,8 @@ enum class SlotState { kLive, kDeleted, kEmpty };
 // A slot holding `record` (live) or nothing (deleted), SlotSize bytes long.
 std::string EncodeSlot(const Layout& layout, std::uint32_t recnum, std::string_view record,
                        SlotState state);
+// Whether the slot holds the mark of a deleted record.
+bool IsDeletedSlot(std::string_view slot);
 // The record of a live slot; null for a deleted, empty, torn or foreign one.
 std::optional<std::string_view> DecodeSlot(const Layout& layout, std::uint32_t recnum,
                                            std::string_view slot);

@@ -122,7 +122,8 @@ class CobolFields : public ::testing::Test {
         std::vector<std::vector<DBCVALUE>> rows;
         EXPECT_NE(table.Open("Mode=Select"), nullptr) << ks::test::Messages(queue)[0];
         std::vector<DBCVALUE> row(kFieldColumnCount);
-        for (DBCRETURN rc = DSFetchS(queue, table.handle(), 0, 1, 0, 0, row.data()); rc == 0;
+        for (DBCRETURN rc = DSFetchS(queue, table.handle(), 0, 1, 0, 0, row.data());
+             rc == DBC_SUCCESS || rc == DBC_SUCCESS_WITH_INFO;
              rc = DSFetchS(queue, table.handle(), 1, 0, 0, 0, row.data())) {
             for (DBCVALUE& value : row) {
                 if (value.type == DBC_VALUE_CHAR) {
@@ -133,7 +134,7 @@ class CobolFields : public ::testing::Test {
             }
             rows.push_back(row);
         }
-        EXPECT_EQ(ks::test::Messages(queue), Texts{});
+        messages_ = ks::test::Messages(queue);
         DBCResetMsgCodeS(queue, DBC_NO_DATA);
         table.Close();
         return rows;
@@ -153,6 +154,7 @@ class CobolFields : public ::testing::Test {
     ks::os::ScopedTempDirectory dir_;
     std::string program_;
     std::list<std::string> texts_;
+    Texts messages_;  // what the last ReadRows left in the queue
 };
 
 TEST_F(CobolFields, TheLayerReadsAndWritesWhatTheProgramShows) {
@@ -167,7 +169,13 @@ TEST_F(CobolFields, TheLayerReadsAndWritesWhatTheProgramShows) {
         EXPECT_EQ(Shown(rows[i]), shown[i]);
     }
     // What no COBOL statement writes: an invalid sign nibble and a letter
-    // read as NULL, negative zeros as zero.
+    // read as NULL, each with a warning naming the record and the field;
+    // negative zeros read as zero.
+    EXPECT_EQ(messages_,
+              (Texts{"22018 1 Invalid numeric content in the field of table T, record 5, column "
+                     "DISP_U",
+                     "22018 1 Invalid numeric content in the field of table T, record 5, column "
+                     "PACK"}));
     const std::vector<DBCVALUE>& odd = rows[4];
     EXPECT_EQ(ks::test::ShowValue(odd[2]), "NULL");
     EXPECT_EQ(ks::test::ShowValue(odd[3]), "L:0");

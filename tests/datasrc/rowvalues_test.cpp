@@ -41,7 +41,8 @@ constexpr std::size_t kRecordLength = 32;
 
 struct RecordCase {
     const char* what;
-    std::string bytes;  // 32 bytes
+    std::string bytes;                 // 32 bytes
+    std::vector<std::string> damaged;  // the columns a row read warns of, bound ones last
 };
 
 std::string Record(const char* text, const char* display, const char* trailing, std::string packed,
@@ -55,17 +56,35 @@ std::string Record(const char* text, const char* display, const char* trailing, 
 }
 
 const std::vector<RecordCase> kRecords = {
-    {"valid", Record("ab  ", "0042", "123p", "\x12\x34\x5D"s, "20240229", '\x80', "07", "0012",
-                     "\x00\x1C"s)},
+    {"valid",
+     Record("ab  ", "0042", "123p", "\x12\x34\x5D"s, "20240229", '\x80', "07", "0012", "\x00\x1C"s),
+     {}},
     {"zeros and blanks",
-     Record("    ", "0000", "0000", "\x00\x00\x0C"s, "00000000", '\0', "  ", "0000", "\x00\x0F"s)},
-    {"invalid digits", Record("\0\0\0\0", "00x1", "12:3", "\x1A\x00\x0C"s, "2024133a", '\x80', "x1",
-                              "ab12", "\x00\x0A"s)},
-    {"invalid signs and dates", Record("z   ", "9999", "999\x89", "\x99\x99\x9A"s, "20241301",
-                                       '\x80', "99", "9999", "\x99\x9D"s)},
-    {"maximum digits", Record("zzzz", "9999", "999y", "\x99\x99\x9C"s, "99991231", '\x80', "99",
-                              "9999", "\x99\x9F"s)},
+     Record("    ", "0000", "0000", "\x00\x00\x0C"s, "00000000", '\0', "  ", "0000", "\x00\x0F"s),
+     {}},
+    {"invalid digits",
+     Record("\0\0\0\0", "00x1", "12:3", "\x1A\x00\x0C"s, "2024133a", '\x80', "x1", "ab12",
+            "\x00\x0A"s),
+     {"D", "S", "P", "DAY", "IND", "NN", "P"}},
+    {"invalid signs and dates",
+     Record("z   ", "9999", "999\x89", "\x99\x99\x9A"s, "20241301", '\x80', "99", "9999",
+            "\x99\x9D"s),
+     {"S", "P", "P"}},
+    {"maximum digits",
+     Record("zzzz", "9999", "999y", "\x99\x99\x9C"s, "99991231", '\x80', "99", "9999", "\x99\x9F"s),
+     {}},
 };
+
+// The columns the warnings of damaged fields in the queue name, in order.
+std::vector<std::string> DamagedColumns(DBCHANDLE queue) {
+    std::vector<std::string> columns;
+    for (const std::string& text : ks::test::Messages(queue)) {
+        const std::size_t at = text.rfind(", column ");
+        columns.push_back(
+            text.substr(0, 6) == "22018 " && at != std::string::npos ? text.substr(at + 9) : text);
+    }
+    return columns;
+}
 
 std::string Shown(const DBCVALUE& value) {
     return ks::test::ShowValue(value);
@@ -82,13 +101,16 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
     PDBCVALUE bound = DSBindColumnS(queue, file.handle(), 4);
     ASSERT_NE(bound, nullptr);
     DBCVALUE rowset[kColumnCount]{};
-    ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 0, 0, 0, rowset), 0);
+    // A record of "0" bytes: its packed fields hold no sign nibble.
+    ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 0, 0, 0, rowset), DBC_SUCCESS_WITH_INFO);
+    EXPECT_EQ(DamagedColumns(queue), (std::vector<std::string>{"P", "NN", "P"}));
     TABLEDATA& t = *static_cast<PTABLEDATA>(file.handle());
     for (const RecordCase& c : kRecords) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.bytes.size(), kRecordLength);
         std::memcpy(t.record.data(), c.bytes.data(), kRecordLength);
         GetRowValues(queue, t, rowset);
+        EXPECT_EQ(DamagedColumns(queue), c.damaged);
         for (int i = 1; i <= kColumnCount; ++i) {
             DBCVALUE single{};
             DSGetDataS(queue, file.handle(), i, &single);
@@ -98,6 +120,7 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
                 << kColumns[i - 1].name;
         }
         EXPECT_EQ(Shown(*bound), Shown(rowset[3]));
+        DamagedColumns(queue);  // the same warnings, column by column
     }
     // Values as read: valid content, and invalid content (NULL, or 0 where
     // the column takes no NULLs).
@@ -115,6 +138,7 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
         std::memcpy(t.record.data(), kRecords[e.record].bytes.data(), kRecordLength);
         GetRowValues(queue, t, rowset);
         EXPECT_EQ(Shown(rowset[e.column]), e.value) << kRecords[e.record].what << " " << e.column;
+        EXPECT_EQ(DamagedColumns(queue), kRecords[e.record].damaged);
     }
     // Without a current row every column has no data, as each alone.
     DSSetRowS(queue, file.handle(), 0, 0);

@@ -1,6 +1,7 @@
 // Hostile statements through the driver as built, over a catalog of
 // temporary files: deep nesting, huge literals, names and IN lists, as many
 // parameter markers and result columns as a descriptor counts and more,
+// long OR chains, many UNIONs and joined tables,
 // REPEAT of 2^31, NUL bytes, arithmetic and dates beyond their types. Each
 // must end within its time limit with the right answer or a clear error; one
 // that does not end stops the program at once as a failure.
@@ -56,6 +57,15 @@ std::string Numbers(int count) {
     std::string text;
     for (int i = 1; i <= count; ++i) {
         text += (i > 1 ? "," : "") + std::to_string(i);
+    }
+    return text;
+}
+
+// "HOSTILE H1, HOSTILE H2, ..." of `count` tables.
+std::string Joined(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += (i > 1 ? ", HOSTILE H" : "HOSTILE H") + std::to_string(i);
     }
     return text;
 }
@@ -215,6 +225,12 @@ TEST_F(HostileStatements, EachEndsInTimeWithItsAnswerOrAClearError) {
         {"70,000 parameter markers",
          "SELECT ID FROM HOSTILE WHERE ID IN (" + Repeated("?", 70000, ",") + ")", true, "54000",
          ""},
+        {"20,000 ORs", "SELECT ID FROM HOSTILE WHERE " + Repeated("ID = 2", 20000, " OR "), false,
+         "", "2"},
+        {"8,000 UNIONs", Repeated("SELECT ID FROM HOSTILE WHERE ID = 3", 8001, " UNION "), false,
+         "", "3"},
+        {"5,000 joined tables", "SELECT H1.ID FROM " + Joined(5000) + " WHERE H1.ID = 1", true, "",
+         "0 params, 1 columns"},
         {"32,767 result columns", "SELECT " + Repeated("ID", 32767, ",") + " FROM HOSTILE", true,
          "", "0 params, 32767 columns"},
         {"2,000 result columns",

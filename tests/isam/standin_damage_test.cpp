@@ -1,6 +1,8 @@
-// A damaged stand-in file: a torn or corrupted slot drops that record alone,
-// a damaged description refuses the open, and writing goes on past a torn
-// end.
+// A damaged stand-in file: a slot torn by a writer that died before
+// counting it drops that record alone, and writing goes on past it; a slot
+// counted as written whole that no longer reads (a flipped byte, a bad
+// length, a slot moved), a file with fewer whole slots than counted (cut
+// short, emptied), a damaged header or description refuse the open.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,7 +22,7 @@ using ks::test::Record;
 
 constexpr int kDamageReclen = 16;
 
-TEST(StandinDamage, TornOrCorruptedSlotsDropOnlyTheirRecord) {
+TEST(StandinDamage, OnlyAnUncountedTornSlotDropsItsRecordAnyOtherDamageRefusesTheOpen) {
     ks::test::StandinLibrary isam;
     ASSERT_TRUE(isam.Bind(ks::test::StandinPath(KS_ISAM_MBP1K_FILE))) << isam.library.error();
     const std::size_t slot = ks::isam::kSlotHeaderSize + kDamageReclen;
@@ -32,11 +34,26 @@ TEST(StandinDamage, TornOrCorruptedSlotsDropOnlyTheirRecord) {
         const char* rows;  // records read in key order
     };
     const Case cases[] = {
-        {"torn end", [&](std::string& d) { d.resize(last + slot / 2); }, 0, "a b"},
-        {"flipped byte", [&](std::string& d) { d[last + slot - 1] ^= 1; }, 0, "a b"},
-        {"bad length", [&](std::string& d) { d[last + 4] = 99; }, 0, "a b"},
+        {"torn end", [&](std::string& d) { d.resize(last + slot / 2); }, kBadFile, ""},
+        {"torn end not yet counted",
+         [&](std::string& d) {
+             d.resize(last + slot / 2);
+             d.replace(ks::isam::kSlotCountOffset, 4, ks::isam::EncodeSlotCount(2));
+         },
+         0, "a b"},
+        {"cut in half", [&](std::string& d) { d.resize(d.size() / 2); }, kBadFile, ""},
+        {"an empty file", [](std::string& d) { d.clear(); }, kBadFile, ""},
+        {"flipped byte", [&](std::string& d) { d[last + slot - 1] ^= 1; }, kBadFile, ""},
+        {"bad length", [&](std::string& d) { d[last + 4] = 99; }, kBadFile, ""},
         {"moved slot", [&](std::string& d) { d.replace(last, slot, d.substr(last - slot, slot)); },
-         0, "a b"},  // a slot is bound to its record number
+         kBadFile, ""},  // a slot is bound to its record number
+        {"flipped byte not yet counted",
+         [&](std::string& d) {
+             d[last + slot - 1] ^= 1;
+             d.replace(ks::isam::kSlotCountOffset, 4, ks::isam::EncodeSlotCount(2));
+         },
+         0, "a b"},
+        {"garbled header", [](std::string& d) { d[3] ^= 0x20; }, kBadFile, ""},
         {"intact", [](std::string&) {}, 0, "a b c"},
         {"no header", [](std::string& d) { d.resize(10); }, kBadFile, ""},
     };

@@ -1,8 +1,9 @@
 // One column of a record buffer as a typed SQL value and back: decoding by
 // the column's native type (and date subtype), encoding by the value's type.
 // Decoding never reports: content that does not fit the format reads as
-// NULL. Encoding refuses what the field cannot hold ("22003" "Value out of
-// range ", "22001" for text longer than its field, "HY000" "Data type
+// NULL (or 0 where the column has no NULLs) and the reader answers false, so
+// that the table layer, which knows the record, can name it. Encoding refuses what the field cannot
+// hold ("22003" "Value out of range ", "22001" for text longer than its field, "HY000" "Data type
 // mismatch", the text parsers' "22018") and leaves the field as it was.
 #pragma once
 
@@ -30,8 +31,9 @@ using FIELDSETTINGS = tagFIELDSETTINGS;
 struct tagCOLUMNDATA;
 
 // The decoding of one field format, with what the column's definition fixes
-// (format, sign convention, byte order) chosen beforehand.
-using FieldReader = void (*)(const FIELDSETTINGS&, const tagCOLUMNDATA&, DBCVALUE*);
+// (format, sign convention, byte order) chosen beforehand; false when the
+// field's content is no value of its format (a damaged record).
+using FieldReader = bool (*)(const FIELDSETTINGS&, const tagCOLUMNDATA&, DBCVALUE*);
 struct tagFIELDREADER {
     FieldReader read;
     bool to_date;  // a date subtype turns the number read into a date
@@ -57,13 +59,15 @@ FIELDREADER FieldReaderOf(const DSCOLUMN_S& Column);
 // Turns the number just read from a column with a date subtype into a date.
 void GetNativeSubtypeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
                           const COLUMNDATA& Column, DBCVALUE* Value);
-// GetNativeData of a field inside the record, by the reader chosen for it.
-inline void ReadNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
+// GetNativeData of a field inside the record, by the reader chosen for it;
+// false when the field's content is no value of its format.
+inline bool ReadNativeData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings,
                            const COLUMNDATA& Column, const FIELDREADER& Reader, DBCVALUE* Value) {
-    Reader.read(Settings, Column, Value);
+    const bool read = Reader.read(Settings, Column, Value);
     if (Reader.to_date) {
         GetNativeSubtypeData(hMsgQueue, Settings, Column, Value);
     }
+    return read;
 }
 // The value of a column that lies outside the record.
 void GetEmptyData(const COLUMNDATA& Column, DBCVALUE* Value);

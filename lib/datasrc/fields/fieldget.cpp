@@ -56,48 +56,57 @@ void TrimmedText(DBCVALUE* value, KSBYTE_T* bytes, DBCLEN length, bool empty_is_
     }
 }
 
-void ReadText(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadText(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     const DSCOLUMN_S& column = *c.column;
     if (column.sqltype == DBC_SQL_CHAR && DSTreatCharAsVarchar == DBC_BOOL_FALSE) {
         SetText(value, c.data, column.length);
         if (column.length == 0 && column.nullable != 0) {
             SetType(value, DBC_VALUE_NULL);
         }
-        return;
+        return true;
     }
     // Behind an indicator byte (a temporary table's columns) an empty text
     // is a value: the indicator tells null.
     TrimmedText(value, c.data, column.length, column.nullable != 0 && column.indicator == 0);
+    return true;
 }
 
-void ReadBytes(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadBytes(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetBinary(value, c.data, c.column->length);
+    return true;
 }
 
-void ReadCurrencySymbol(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadCurrencySymbol(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     const DSCOLUMN_S& column = *c.column;
     TrimmedText(value, c.data, column.length < 4 ? column.length : 4, column.nullable != 0);
+    return true;
 }
 
-void ReadString(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadString(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     const DSCOLUMN_S& column = *c.column;
     TrimmedText(value, c.data, column.precision < column.length ? column.precision : column.length,
                 true);
+    return true;
 }
 
 // BLOB and text field columns: no value is produced.
-void ReadNothing(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* /*value*/) {}
+bool ReadNothing(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* /*value*/) {
+    return true;
+}
 
-void ReadTinyint(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadTinyint(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetLong(value, c.data[0]);
+    return true;
 }
 
-void ReadByte(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadByte(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetBinary(value, c.data, 1);
+    return true;
 }
 
-void ReadNull(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
+bool ReadNull(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
     SetType(value, DBC_VALUE_NULL);
+    return true;
 }
 
 std::int32_t LittleEndian(const KSBYTE_T* bytes, int count) {
@@ -117,29 +126,34 @@ double DoubleAt(const KSBYTE_T* bytes) {
     return number;
 }
 
-void ReadShort(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadShort(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetLong(value, LittleEndian(c.data, 2));
+    return true;
 }
 
-void ReadLong(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadLong(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetLong(value, LittleEndian(c.data, 4));
+    return true;
 }
 
-void ReadDouble(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadDouble(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetDouble(value, DoubleAt(c.data));
+    return true;
 }
 
-void ReadCurrencyRate(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadCurrencyRate(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     double number = DoubleAt(c.data);
     if (number == 0.0 && c.column->nullable != 0) {
         SetType(value, DBC_VALUE_NULL);
     } else {
         SetDouble(value, number);
     }
+    return true;
 }
 
-void ReadTemporal(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadTemporal(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     GetTemporal(c, value);
+    return true;
 }
 
 // Whether the named field fits its column's length.

@@ -440,8 +440,9 @@ void PutDecimal(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA
 
 // The readers of the numeric formats, one per native type.
 
-void ReadNullNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
+bool ReadNullNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
     SetNull(value);
+    return true;
 }
 
 std::span<const KSBYTE_T> FieldOf(const COLUMNDATA& c) {
@@ -458,22 +459,26 @@ inline void SetSigned(const DSCOLUMN_S& column, FieldInteger& integer, bool nega
 }
 
 template <int kNative>
-void ReadFloatNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadFloatNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     SetDouble(value, cobol::ReadFloatField(
                          kNative == DS_NATIVE_COMP1 ? cobol::kComp1 : cobol::kComp2, FieldOf(c)));
+    return true;
 }
 
-void ReadMbpComp2Number(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadMbpComp2Number(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     GetMbpComp2(c, value);
+    return true;
 }
 
-void ReadInformixNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadInformixNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     double number = 0;
     if (cobol::ReadInformixDecimal(FieldOf(c), number)) {
         SetDouble(value, number);
     } else {
         SetNull(value);
+        return false;
     }
+    return true;
 }
 
 template <int kNative>
@@ -484,7 +489,7 @@ template <int kNative>
 constexpr bool kSignedBinary = kNative == DS_NATIVE_COMP4 || kNative == DS_NATIVE_COMP5;
 
 template <int kNative>
-void ReadBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     constexpr bool kBigEndian = kBigEndianBinary<kNative>;
     constexpr bool kSigned = kSignedBinary<kNative>;
     std::span<const KSBYTE_T> field = FieldOf(c);
@@ -493,18 +498,20 @@ void ReadBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE*
         cobol::ReadNumericField(FormatOf(kNative).codec, field, integer.Large()) !=
             ConvertStatus::kOk) {
         SetNull(value);
-        return;
+        return false;
     }
     SetBinary(*c.column, integer, value);
+    return true;
 }
 
 // A binary field of 2, 4 or 8 bytes (its length known at open): one load.
 template <int kNative, std::size_t kLength>
-void ReadFixedBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadFixedBinaryNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     FieldInteger integer;
     integer.value =
         cobol::FixedBinaryValue<kLength, kBigEndianBinary<kNative>, kSignedBinary<kNative>>(c.data);
     SetBinary(*c.column, integer, value);
+    return true;
 }
 
 // The reader of a binary field: by one load where its length allows.
@@ -526,13 +533,13 @@ FieldReader BinaryReaderOf(const DSCOLUMN_S& column) {
 }
 
 template <int kNative>
-void ReadPackedNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadPackedNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     constexpr bool kSignNibble = kNative != DS_NATIVE_COMP6;
     std::span<const KSBYTE_T> field = FieldOf(c);
     KSBYTE_T sign = field.back() & 0x0F;
     if (kSignNibble && sign != 0x0C && sign != 0x0F && sign != 0x0D && sign != 0x0B) {
         SetNull(value);
-        return;
+        return false;
     }
     std::size_t nibbles = field.size() * 2 - (kSignNibble ? 1 : 0);
     FieldInteger integer;
@@ -542,26 +549,28 @@ void ReadPackedNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE*
                           ConvertStatus::kOk;
     if (!read) {
         SetNull(value);
-        return;
+        return false;
     }
     if (!integer.small) {
         integer.large->negative = false;
     }
     SetSigned(*c.column, integer, kSignNibble && (sign == 0x0D || sign == 0x0B), value);
+    return true;
 }
 
-void ReadMbpNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadMbpNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     FieldInteger integer;
     bool negative = false;
     if (!ReadMbpComp(c, integer, negative)) {
         SetNull(value);
-        return;
+        return false;
     }
     SetSigned(*c.column, integer, negative, value);
+    return true;
 }
 
 template <int kNative>
-void ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
+bool ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     FieldInteger integer;
     bool negative = false;
     if (!ReadDisplay<kNative>(c, integer, negative)) {
@@ -571,9 +580,10 @@ void ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE
         } else {
             SetLong(value, 0);
         }
-        return;
+        return false;
     }
     SetSigned(*c.column, integer, negative, value);
+    return true;
 }
 
 }  // namespace

@@ -97,9 +97,10 @@ SQLRESULT_S* DMExecuteUnionS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit, DMUNI
                 return nullptr;
             }
             const std::vector<DMUNIONQUERY_S*> members = Members(Plan->querylist);
+            const int last_distinct = LastDistinctUnionMember(Plan->querylist);
             for (std::size_t i = 0; i < members.size(); ++i) {
                 if (members[i] != nullptr) {
-                    const int all = UnionMemberAll(Plan->querylist, static_cast<int>(i) + 1);
+                    const int all = static_cast<int>(i) + 1 <= last_distinct ? 0 : 1;
                     InsertMemberRows(hMsgQueue, unit, handles, members[i]->query, Plan->query, all);
                 }
                 if (DBCGetMsgCodeS(hMsgQueue) < 0) {

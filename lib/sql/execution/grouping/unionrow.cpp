@@ -16,6 +16,10 @@ DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
 }
 
 int UnionMemberAll(KSLIST querylist, int member) {
+    return member <= LastDistinctUnionMember(querylist) ? 0 : 1;
+}
+
+int LastDistinctUnionMember(KSLIST querylist) {
     int last_distinct = 0;
     int number = 0;
     ForEachOf<DMUNIONQUERY_S>(querylist, [&](DMUNIONQUERY_S* entry) {
@@ -25,7 +29,7 @@ int UnionMemberAll(KSLIST querylist, int member) {
             last_distinct = number;
         }
     });
-    return member <= last_distinct ? 0 : 1;
+    return last_distinct;
 }
 
 }  // namespace ks::sql::execution

@@ -19,5 +19,9 @@ DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
 // duplicates, the first member among them; the members after it keep every
 // row.
 int UnionMemberAll(KSLIST querylist, int member);
+// The number of that last member joined by UNION without ALL (0: none), so
+// that a pass over every member reads the list once: member m takes `all`
+// 0 when m is at most this number, else 1.
+int LastDistinctUnionMember(KSLIST querylist);
 
 }  // namespace ks::sql::execution
