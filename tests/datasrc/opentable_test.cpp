@@ -180,7 +180,8 @@ TEST_F(OpenTables, LargeDataIsReadOnlyFromLargeObjectColumns) {
     DBCVALUE value{};
     value.buffer = buffer;
     value.maxlength = sizeof buffer;
-    EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), 1, 0, 8, &value), 0);
+    DSSetRowS(queue, file.handle(), 0, 0);
+    EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), 2, 0, 8, &value), 0);
     EXPECT_EQ(value.type, DBC_VALUE_NO_DATA) << "no current row";
     DSSetRowS(queue, file.handle(), 4, 'x');
     ASSERT_EQ(DSInsertS(queue, file.handle()), 0);
