@@ -15,7 +15,7 @@
 #include "fuzz/guarded_buffer.h"
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace {
 

@@ -257,8 +257,11 @@ DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, st
             Value->maxlength > 0
                 ? std::min<std::uint32_t>(Length, static_cast<std::uint32_t>(Value->maxlength))
                 : 0;
-        FHReadLargeObjectS(hMsgQueue, t.handle, 1, data->data, Offset, &length, Value->buffer);
-        if (length == 0 && data->column->nullable != 0) {
+        if (FHReadLargeObjectS(hMsgQueue, t.handle, 1, data->data, Offset, &length,
+                               Value->buffer) < 0) {
+            // Nothing was read: no bytes of the buffer may pass for the value.
+            SetType(Value, DBC_VALUE_NO_DATA);
+        } else if (length == 0 && data->column->nullable != 0) {
             SetType(Value, DBC_VALUE_NULL);
         } else {
             SetType(Value, DBC_VALUE_CHAR);

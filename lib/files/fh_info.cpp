@@ -16,7 +16,7 @@
 #include "lib/files/fhmessages.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 using namespace ks::files;
 

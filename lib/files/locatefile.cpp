@@ -21,9 +21,6 @@ constexpr std::size_t kServerMax = 80;       // server name, NUL included
 constexpr std::ptrdiff_t kVariableEnd = 50;  // a name ending this far after "$" is not expanded
 constexpr std::string_view kNameSeparators = "\\/:$.";
 
-// Named environments are read from the registry unless a test installs another reader.
-EnvironmentReader environment_reader = ks::wire::NamedEnvironmentEntry;
-
 // The name with its variable expanded, or nullopt when the name stays as the
 // caller wrote it (the "$$" and unclosed "(" cases).
 std::optional<std::string> Expand(DBCHANDLE queue, std::string_view name,
@@ -93,10 +90,6 @@ bool Readable(const std::string& path) {
 
 }  // namespace
 
-void SetEnvironmentReader(EnvironmentReader reader) {
-    environment_reader = reader;
-}
-
 std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
                           const KSTCHAR_T* environment, std::size_t max_length) {
     std::string key(name);
@@ -106,9 +99,8 @@ std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
     std::optional<std::string> found;
     if (value[0] != '\0') {
         found = value.data();
-    } else if (environment != nullptr && DBCStrLenS(environment, DBC_NTS) > 0 &&
-               environment_reader != nullptr) {
-        found = environment_reader(environment, key);
+    } else if (environment != nullptr && DBCStrLenS(environment, DBC_NTS) > 0) {
+        found = ks::wire::NamedEnvironmentEntry(environment, key);
     }
     if (!found || found->empty()) {
         found = ks::os::GetEnv(key);

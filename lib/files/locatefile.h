@@ -28,13 +28,6 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
 
 namespace ks::files {
 
-// Reads the variable `name` of the named environment `environment`; nullopt
-// when it has none. The registry's named environments are read unless a
-// test installs another reader.
-using EnvironmentReader = std::optional<std::string> (*)(std::string_view environment,
-                                                         std::string_view name);
-void SetEnvironmentReader(EnvironmentReader reader);
-
 // The value of variable `name` by the order of DBCLocateFileS; empty when it
 // has none or when it is longer than `max_length`.
 std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,

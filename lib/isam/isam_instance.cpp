@@ -9,7 +9,7 @@
 #include "lib/dbc/handles.h"
 #include "lib/remote/isam_protocol.h"
 #include "lib/remote/isam_remote.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace ks::isam {
 

@@ -21,7 +21,7 @@
 #include "lib/mf/handler_internal.h"
 #include "lib/mf/handler_remote.h"
 #include "lib/mf/opcodes.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace ks::mf {
 namespace {

@@ -15,7 +15,7 @@
 #include "lib/mf/opcodes.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace ks::mf {
 namespace {

@@ -3,7 +3,7 @@
 #include "lib/comm/comm.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace ks::wire {
 

@@ -12,7 +12,7 @@
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/pathrules.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace {
 

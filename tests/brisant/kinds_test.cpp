@@ -64,10 +64,17 @@ TEST(Kinds, AdministrationThatTheFakeDoesNotServeSaysSo) {
     fake::Fake fake(fake::Script{.connects = {{}}});
     DBCHANDLE location = BNConnectS(queue.get(), nullptr, "", DBC_NTS, nullptr, 0, "", 0);
     ASSERT_NE(location, nullptr);
+    const std::vector<std::string> refused{
+        "HY000 Table and user administration is not available for this location"};
     EXPECT_EQ(BNDeleteUserS(queue.get(), location, "U1", DBC_NTS), DBC_ERROR);
-    EXPECT_EQ(Drain(queue.get()),
-              std::vector<std::string>{
-                  "HY000 Table and user administration is not available for this location"});
+    EXPECT_EQ(Drain(queue.get()), refused);
+    int type = 42;
+    KSTCHAR_T attributes[32] = "";
+    EXPECT_EQ(BNGetFileInfoS(queue.get(), location, "f.dat", DBC_NTS, "", 0, &type, attributes,
+                             sizeof attributes),
+              DBC_ERROR);
+    EXPECT_EQ(Drain(queue.get()), refused);
+    EXPECT_EQ(type, 42);
     EXPECT_EQ(BNDisconnectS(queue.get(), location), DBC_SUCCESS);
 }
 

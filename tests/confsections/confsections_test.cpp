@@ -1,4 +1,4 @@
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 #include <gtest/gtest.h>
 

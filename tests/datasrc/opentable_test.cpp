@@ -159,11 +159,53 @@ TEST_F(OpenTables, InvalidHandlesAreReported) {
     EXPECT_EQ(DSCloseTableS(queue, nullptr), DBC_ERROR);
     EXPECT_EQ(DSGetLargeDataLengthS(queue, nullptr, 1), 0u);
     EXPECT_EQ(DSCompareS(queue, nullptr, &value, &value), DBC_ERROR);
+    value.type = DBC_VALUE_CHAR;
+    EXPECT_EQ(DSGetLargeDataS(queue, nullptr, 1, 0, 8, &value), DBC_ERROR);
+    EXPECT_EQ(value.type, DBC_VALUE_NO_DATA);
     Texts messages = ks::test::Messages(queue);
-    ASSERT_EQ(messages.size(), 13u);
+    ASSERT_EQ(messages.size(), 14u);
     for (const std::string& text : messages) {
         EXPECT_EQ(text, "HY000 1 Invalid table handle");
     }
+}
+
+// No file type keeps large objects: a large-object column of a current row
+// reports the file layer's error, any other column reads as NULL, and
+// without a row or a column there is no data.
+TEST_F(OpenTables, LargeDataIsReadOnlyFromLargeObjectColumns) {
+    TableFile file(queue, kTemp, {{"A", 0, 4}, {"L", 4, 4, DS_NATIVE_LARGE_OBJECT, -1}},
+                   "MaxRecLen=8;Keys={{Offset=0;Length=4}}");
+    ASSERT_NE(file.Open("Mode=IO"), nullptr) << ks::test::Messages(queue)[0];
+    char buffer[16] = {};
+    DBCVALUE value{};
+    value.buffer = buffer;
+    value.maxlength = sizeof buffer;
+    DSSetRowS(queue, file.handle(), 0, 0);
+    EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), 2, 0, 8, &value), 0);
+    EXPECT_EQ(value.type, DBC_VALUE_NO_DATA) << "no current row";
+    DSSetRowS(queue, file.handle(), 4, 'x');
+    ASSERT_EQ(DSInsertS(queue, file.handle()), 0);
+    ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 0, 0, 0, nullptr), 0);
+    const struct {
+        int column;
+        DBCRETURN code;
+        int type;
+    } cases[] = {
+        {1, 0, DBC_VALUE_NULL},             // a text column
+        {3, 0, DBC_VALUE_NO_DATA},          // no such column
+        {2, DBC_ERROR, DBC_VALUE_NO_DATA},  // the file layer has no large objects
+    };
+    for (const auto& c : cases) {
+        value.type = DBC_VALUE_NULL;
+        EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), c.column, 0, 8, &value), c.code) << c.column;
+        EXPECT_EQ(value.type, c.type) << c.column;
+    }
+    EXPECT_EQ(DSGetLargeDataLengthS(queue, file.handle(), 1), 0u);
+    EXPECT_EQ(ks::test::Messages(queue),
+              Texts{"HY000 -1 Unsupported operation for this file type "});
+    EXPECT_EQ(DSGetLargeDataLengthS(queue, file.handle(), 2), 0u);
+    EXPECT_EQ(ks::test::Messages(queue),
+              Texts{"HY000 -1 Unsupported operation for this file type "});
 }
 
 TEST_F(OpenTables, TextAreasCoverEveryTextColumnOnce) {

@@ -14,6 +14,19 @@ namespace {
 using ks::test::ColumnNames;
 using ks::test::TableDef;
 
+// The keys' columns: keys apart by "|", components by ";", columns by ",".
+std::string KeyColumns(PDSTABLE_S table) {
+    std::string text;
+    for (int k = 1; k <= table->keys; ++k) {
+        PDSKEY_S key = DSKeyAt(table, k);
+        text += k > 1 ? "|" : "";
+        for (int c = 1; c <= key->components; ++c) {
+            text += (c > 1 ? ";" : "") + ColumnNames(DSComponentAt(key, c));
+        }
+    }
+    return text;
+}
+
 class TableDefinitions : public ::testing::Test {
   protected:
     PDSCOLUMN_S NewColumn(const TableDef& table, const char* name) {
@@ -151,17 +164,7 @@ TEST_F(TableDefinitions, KeysComponentsAndTheirColumnsMove) {
                    "Keys={{Components={{Offset=0;Length=2},{Offset=2;Length=2}}},"
                    "{Components={{Offset=4;Length=4}}},{Offset=6;Length=2}}");
     ASSERT_EQ(table->keys, 3);
-    auto keys = [&table] {
-        std::string text;
-        for (int k = 1; k <= table->keys; ++k) {
-            PDSKEY_S key = DSKeyAt(table.get(), k);
-            text += k > 1 ? "|" : "";
-            for (int c = 1; c <= key->components; ++c) {
-                text += (c > 1 ? ";" : "") + ColumnNames(DSComponentAt(key, c));
-            }
-        }
-        return text;
-    };
+    auto keys = [&table] { return KeyColumns(table.get()); };
     ASSERT_EQ(keys(), "A;B|C,D|D");
     const struct {
         const char* what;
@@ -189,6 +192,37 @@ TEST_F(TableDefinitions, KeysComponentsAndTheirColumnsMove) {
     }
     EXPECT_EQ(DSKeyAt(table.get(), 3)->components, 2);
     EXPECT_EQ(DSComponentAt(DSKeyAt(table.get(), 1), 1)->columns, 2);
+}
+
+TEST_F(TableDefinitions, KeysComponentsAndTheirColumnsAreDeleted) {
+    TableDef table(queue, {{"A", 0, 2}, {"B", 2, 2}, {"C", 4, 2}, {"D", 6, 2}},
+                   "Keys={{Components={{Offset=0;Length=2},{Offset=2;Length=2}}},"
+                   "{Components={{Offset=4;Length=4}}},{Offset=6;Length=2}}");
+    ASSERT_EQ(KeyColumns(table.get()), "A;B|C,D|D");
+    PDSKEY_S first = DSKeyAt(table.get(), 1);
+    const struct {
+        const char* what;
+        std::function<DBCRETURN()> remove;
+        const char* after;
+    } cases[] = {
+        {"column of a component",
+         [&] { return DSDeleteComponentColumnS(queue, DSComponentAt(DSKeyAt(table.get(), 2), 1), 1); },
+         "A;B|D|D"},
+        {"component of a key", [&] { return DSDeleteComponentS(queue, first, 1); }, "B|D|D"},
+        {"component out of range", [&] { return DSDeleteComponentS(queue, first, 2); }, "B|D|D"},
+        {"component before the first", [&] { return DSDeleteComponentS(queue, first, 0); }, "B|D|D"},
+        {"key in the middle", [&] { return DSDeleteKeyS(queue, table.get(), 2); }, "B|D"},
+        {"key out of range", [&] { return DSDeleteKeyS(queue, table.get(), 3); }, "B|D"},
+        {"last key", [&] { return DSDeleteKeyS(queue, table.get(), 2); }, "B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.remove(), 0) << c.what;
+        EXPECT_EQ(KeyColumns(table.get()), c.after) << c.what;
+    }
+    EXPECT_EQ(table->keys, 1);
+    EXPECT_EQ(first->components, 1);
+    EXPECT_EQ(DSKeyAt(table.get(), 2), nullptr) << "the freed place is empty";
+    EXPECT_TRUE(ks::test::Messages(queue).empty());
 }
 
 TEST_F(TableDefinitions, ConstraintsAreAllocatedZeroedAndFreed) {

@@ -184,7 +184,7 @@ TEST_F(ExecuteTest, AFailedPrepareLeavesNoDescriptionBehind) {
     ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT NAME FROM T"), SQL_NTS), SQL_SUCCESS);
     EXPECT_EQ(ExecDirect("SELEC"), SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "37000");
-    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, 1) << "the state stays";
+    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, ks::driver::StatementState::kPrepared) << "the state stays";
     SQLSMALLINT count = -1;
     ASSERT_EQ(SQLNumParams(stmt_, &count), SQL_SUCCESS);
     EXPECT_EQ(count, 0);
@@ -364,7 +364,7 @@ TEST_F(ExecuteTest, ChangedRowsAreMarkedOnTheConnectionAndResultsEnd) {
     EXPECT_EQ(SQLMoreResults(stmt_), SQL_NO_DATA);
     ASSERT_EQ(ExecDirect("DELETE FROM T"), SQL_SUCCESS);
     EXPECT_TRUE(connection->changes_since_transaction_end);
-    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, 2);
+    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, ks::driver::StatementState::kExecuted);
 }
 
 // A descriptor counts its records in 16 bits: a statement with as many

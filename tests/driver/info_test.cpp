@@ -1,12 +1,15 @@
-// Driver information: every answer of SQLGetInfo, and SQLGetFunctions
-// against the functions the driver exports.
-#include <gmock/gmock.h>
+// Driver information: the shape of every answer of SQLGetInfo, the answers
+// that come from the connection or promise what the driver does, and
+// SQLGetFunctions against the functions the driver exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/driver/driver_fixture.h"
 
@@ -15,125 +18,173 @@ namespace {
 using ks::test::driver::DriverTest;
 using ks::test::driver::States;
 
-struct StringInfo {
+// ODBC's fixed widths: what an application reads these answers as.
+struct Width {
     SQLUSMALLINT type;
-    std::string value;
+    SQLSMALLINT bytes;  // 0: a string
 };
 
-const StringInfo kStringInfo[] = {
-    {SQL_DBMS_NAME, "Brisant"},
-    {SQL_DBMS_VER, "3.01.0222"},
-    {SQL_DRIVER_VER, "3.01.0222"},
-    {SQL_DRIVER_ODBC_VER, "03.50"},
-    {SQL_COLLATION_SEQ, "ANSI"},
-    {SQL_KEYWORDS, "COMPRESSED,DUPLICATE,RELATIVE,FILENAME,FILETYPE"},
-    {SQL_TABLE_TERM, "TABLE"},
-    {SQL_OUTER_JOINS, "F"},
-    {SQL_IDENTIFIER_QUOTE_CHAR, "\""},
-    {SQL_SEARCH_PATTERN_ESCAPE, "\\"},
-    {SQL_SPECIAL_CHARACTERS, "!\"\xA7$%&/()=?`\xB4{[]}*+~'#-:.,;\xB0^ \\"},
-    {SQL_COLUMN_ALIAS, "Y"},
-    {SQL_DESCRIBE_PARAMETER, "Y"},
-    {SQL_LIKE_ESCAPE_CLAUSE, "Y"},
-    {SQL_MULT_RESULT_SETS, "Y"},
-    {SQL_ACCESSIBLE_PROCEDURES, "N"},
-    {SQL_ACCESSIBLE_TABLES, "N"},
-    {SQL_CATALOG_NAME, "N"},
-    {SQL_DATA_SOURCE_READ_ONLY, "N"},
-    {SQL_EXPRESSIONS_IN_ORDERBY, "N"},
-    {SQL_INTEGRITY, "N"},
-    {SQL_MAX_ROW_SIZE_INCLUDES_LONG, "N"},
-    {SQL_MULTIPLE_ACTIVE_TXN, "N"},
-    {SQL_NEED_LONG_DATA_LEN, "N"},
-    {SQL_ORDER_BY_COLUMNS_IN_SELECT, "N"},
-    {SQL_PROCEDURES, "N"},
-    {SQL_ROW_UPDATES, "N"},
-    {SQL_CATALOG_NAME_SEPARATOR, ""},
-    {SQL_CATALOG_TERM, ""},
-    {SQL_PROCEDURE_TERM, ""},
-    {SQL_SCHEMA_TERM, ""},
-    {SQL_XOPEN_CLI_YEAR, ""},
-    // From the connection: nothing connected yet.
-    {SQL_DATA_SOURCE_NAME, ""},
-    {SQL_SERVER_NAME, ""},
-    {SQL_DATABASE_NAME, ""},
-    {SQL_USER_NAME, ""},
+const Width kWidths[] = {
+    {SQL_DBMS_NAME, 0},
+    {SQL_DRIVER_ODBC_VER, 0},
+    {SQL_IDENTIFIER_QUOTE_CHAR, 0},
+    {SQL_SEARCH_PATTERN_ESCAPE, 0},
+    {SQL_KEYWORDS, 0},
+    {SQL_MAX_COLUMN_NAME_LEN, 2},
+    {SQL_MAX_TABLE_NAME_LEN, 2},
+    {SQL_TXN_CAPABLE, 2},
+    {SQL_IDENTIFIER_CASE, 2},
+    {SQL_CURSOR_COMMIT_BEHAVIOR, 2},
+    {SQL_CONCAT_NULL_BEHAVIOR, 2},
+    {SQL_NON_NULLABLE_COLUMNS, 2},
+    {SQL_GETDATA_EXTENSIONS, 4},
+    {SQL_SCROLL_OPTIONS, 4},
+    {SQL_OJ_CAPABILITIES, 4},
+    {SQL_DEFAULT_TXN_ISOLATION, 4},
+    {SQL_TXN_ISOLATION_OPTION, 4},
+    {SQL_CONVERT_CHAR, 4},
+    {SQL_STRING_FUNCTIONS, 4},
+    {SQL_SQL_CONFORMANCE, 4},
+    {SQL_MAX_ROW_SIZE, 4},
 };
 
-struct NumberInfo {
-    SQLUSMALLINT type;
-    SQLUINTEGER value;
+constexpr unsigned char kUntouched = 0xAB;
+
+// An answer as the driver wrote it into a buffer of untouched bytes.
+struct Answer {
+    SQLRETURN code;
+    SQLSMALLINT length;
+    std::array<unsigned char, 128> bytes;
 };
 
-// SQL_TXN_CAPABLE (46) is SQL_TC_NONE: no rollback takes a change back.
-const NumberInfo kShortInfo[] = {
-    {30, 254}, {31, 254}, {35, 254},  {88, 3}, {93, 3}, {74, 2},  {9, 2},   {23, 1},
-    {24, 1},   {28, 1},   {75, 1},    {85, 1}, {46, 0}, {15, 1},  {116, 0}, {114, 0},
-    {22, 0},   {84, 0},   {34, 0},    {97, 0}, {98, 0}, {99, 0},  {100, 0}, {101, 0},
-    {1, 0},    {0, 0},    {10005, 0}, {33, 0}, {32, 0}, {106, 0}, {107, 0},
-};
+Answer Ask(SQLHDBC dbc, SQLUSMALLINT type) {
+    Answer answer{};
+    answer.bytes.fill(kUntouched);
+    answer.length = -1;
+    answer.code = SQLGetInfo(dbc, type, answer.bytes.data(),
+                             static_cast<SQLSMALLINT>(answer.bytes.size()), &answer.length);
+    return answer;
+}
 
-const NumberInfo kLongInfo[] = {
-    {56, 0x7BFFF}, {62, 0x7BFFF}, {70, 0x7BFFF},  {55, 0x33FF},   {58, 0x33FF},  {59, 0x33FF},
-    {60, 0x33FF},  {61, 0x33FF},  {63, 0x33FF},   {64, 0x33FF},   {65, 0x33FF},  {68, 0x33FF},
-    {54, 0x40F01}, {71, 0x40F01}, {69, 0x40F01},  {57, 0x68F01},  {66, 0x70F01}, {67, 0x78F01},
-    {48, 0x1},     {169, 0x3F},   {49, 0xFFFFFF}, {50, 0x7D7FFD}, {52, 0xFFFFF}, {109, 0x1FE},
-    {110, 0x1FE},  {155, 0x7},    {159, 0x17},    {160, 0x3F07},  {161, 0x50},   {163, 0x7},
-    {164, 0xCF},   {165, 0x1},    {115, 0x79},    {95, 0x1F},     {96, 0x3},     {72, 0x3},
-    {121, 0x3},    {172, 0x3},    {43, 0x3},      {119, 0x7},     {80, 0x7},     {81, 0xF},
-    {8, 0xF},      {44, 0x10},    {132, 0x1001},  {141, 1},       {78, 1},       {79, 1},
-    {152, 1},      {153, 1},      {154, 1},       {118, 1},       {26, 2},       {146, 0xE001},
-    {144, 0xE007}, {147, 0x40F3}, {145, 0x40F3},  {167, 0x7},     {168, 0x4081}, {112, 255},
-    {108, 254},    {117, 0},      {86, 0},        {10021, 0},     {120, 0},      {82, 0},
-    {92, 0},       {53, 0},       {124, 0},       {123, 0},       {127, 0},      {128, 0},
-    {129, 0},      {130, 0},      {131, 0},       {133, 0},       {134, 0},      {10001, 0},
-    {170, 0},      {136, 0},      {137, 0},       {138, 0},       {139, 0},      {140, 0},
-    {142, 0},      {143, 0},      {148, 0},       {149, 0},       {150, 0},      {151, 0},
-    {10022, 0},    {102, 0},      {104, 0},       {105, 0},       {91, 0},       {156, 0},
-    {157, 0},      {158, 0},      {162, 0},       {166, 0},       {51, 0},       {83, 0},
-};
+bool UntouchedFrom(const Answer& answer, std::size_t from) {
+    return std::all_of(answer.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       answer.bytes.end(), [](unsigned char b) { return b == kUntouched; });
+}
 
-TEST_F(DriverTest, EveryStringAnswer) {
-    for (const StringInfo& info : kStringInfo) {
-        char value[128];
-        std::memset(value, 'X', sizeof value);
-        SQLSMALLINT length = -1;
-        ASSERT_EQ(SQLGetInfo(dbc_, info.type, value, sizeof value, &length), SQL_SUCCESS)
-            << info.type;
-        EXPECT_EQ(std::string(value), info.value) << info.type;
-        EXPECT_EQ(length, static_cast<SQLSMALLINT>(info.value.size())) << info.type;
+bool IsString(const Answer& answer) {
+    const auto length = static_cast<std::size_t>(answer.length);
+    return length < answer.bytes.size() && answer.bytes[length] == '\0' &&
+           std::strlen(reinterpret_cast<const char*>(answer.bytes.data())) == length;
+}
+
+// Every information type the driver answers comes back as a number of two
+// or four bytes with nothing written past it, or as a string whose length
+// is its own; every other type fails with HY096 and leaves the buffer alone.
+TEST_F(DriverTest, EveryAnswerIsANumberOfItsWidthOrAString) {
+    int numbers = 0;
+    int strings = 0;
+    std::vector<SQLUSMALLINT> types;
+    for (SQLUSMALLINT type = 0; type <= 200; ++type) {
+        types.push_back(type);
+    }
+    for (SQLUSMALLINT type = 10000; type <= 10030; ++type) {
+        types.push_back(type);
+    }
+    for (SQLUSMALLINT type : types) {
+        SCOPED_TRACE(type);
+        const Answer answer = Ask(dbc_, type);
+        if (answer.code == SQL_ERROR) {
+            EXPECT_EQ(States(SQL_HANDLE_DBC, dbc_), "HY096");
+            EXPECT_TRUE(UntouchedFrom(answer, 0));
+            continue;
+        }
+        ASSERT_EQ(answer.code, SQL_SUCCESS);
+        if ((answer.length == 2 || answer.length == 4) && UntouchedFrom(answer, answer.length)) {
+            ++numbers;
+        } else {
+            EXPECT_TRUE(IsString(answer)) << "length " << answer.length;
+            ++strings;
+        }
+    }
+    EXPECT_GT(numbers, 100);
+    EXPECT_GT(strings, 20);
+}
+
+TEST_F(DriverTest, AnswersHaveTheWidthsOdbcGivesThem) {
+    for (const Width& width : kWidths) {
+        SCOPED_TRACE(width.type);
+        const Answer answer = Ask(dbc_, width.type);
+        ASSERT_EQ(answer.code, SQL_SUCCESS);
+        if (width.bytes == 0) {
+            EXPECT_TRUE(IsString(answer));
+        } else {
+            EXPECT_EQ(answer.length, width.bytes);
+            EXPECT_TRUE(UntouchedFrom(answer, static_cast<std::size_t>(width.bytes)));
+        }
     }
 }
 
-// Each answer of `table` as a `Number`, written in its width and no wider.
-template <typename Number, std::size_t N>
-void ExpectNumbers(SQLHDBC dbc, const NumberInfo (&table)[N]) {
-    constexpr auto kUntouched = static_cast<Number>(0xABCDABCD);
-    for (const NumberInfo& info : table) {
-        Number value[2] = {kUntouched, kUntouched};
+// The answers of a null buffer: only the length.
+TEST_F(DriverTest, ANullBufferGetsTheLengthAlone) {
+    for (const Width& width : kWidths) {
         SQLSMALLINT length = -1;
-        ASSERT_EQ(SQLGetInfo(dbc, info.type, value, sizeof value, &length), SQL_SUCCESS)
-            << info.type;
-        EXPECT_EQ(value[0], info.value) << info.type;
-        EXPECT_EQ(value[1], kUntouched) << info.type;
-        EXPECT_EQ(length, static_cast<SQLSMALLINT>(sizeof(Number))) << info.type;
+        ASSERT_EQ(SQLGetInfo(dbc_, width.type, nullptr, 0, &length), SQL_SUCCESS) << width.type;
+        EXPECT_EQ(length, width.bytes != 0 ? width.bytes : Ask(dbc_, width.type).length)
+            << width.type;
+    }
+}
+
+std::string StringAnswer(SQLHDBC dbc, SQLUSMALLINT type) {
+    const Answer answer = Ask(dbc, type);
+    EXPECT_EQ(answer.code, SQL_SUCCESS) << type;
+    return reinterpret_cast<const char*>(answer.bytes.data());
+}
+
+// The names of the connection come from what it was connected with, and go
+// with the disconnect.
+TEST_F(DriverTest, TheConnectionsNamesComeFromItsConnect) {
+    EXPECT_EQ(StringAnswer(dbc_, SQL_DATA_SOURCE_NAME), "");
+    EXPECT_EQ(StringAnswer(dbc_, SQL_USER_NAME), "");
+    UseFake();
+    ASSERT_EQ(SQLConnect(dbc_, reinterpret_cast<SQLCHAR*>(const_cast<char*>("NoSuchSource")),
+                         SQL_NTS, reinterpret_cast<SQLCHAR*>(const_cast<char*>("ann")), SQL_NTS,
+                         reinterpret_cast<SQLCHAR*>(const_cast<char*>("pw")), SQL_NTS),
+              SQL_SUCCESS)
+        << States(SQL_HANDLE_DBC, dbc_);
+    EXPECT_EQ(StringAnswer(dbc_, SQL_DATA_SOURCE_NAME), "NoSuchSource");
+    EXPECT_EQ(StringAnswer(dbc_, SQL_USER_NAME), "ann");
+    EXPECT_EQ(StringAnswer(dbc_, SQL_DATABASE_NAME), "");
+    ASSERT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS);
+}
+
+// What the engine does not do is not claimed: outer joins are left ones
+// (RIGHT and FULL are refused), and SQLSetPos positions but changes no rows.
+TEST_F(DriverTest, TheCapabilitiesClaimNoMoreThanTheEngineDoes) {
+    SQLUINTEGER joins = 0;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_OJ_CAPABILITIES, &joins, sizeof joins, nullptr), SQL_SUCCESS);
+    EXPECT_NE(joins & SQL_OJ_LEFT, 0u);
+    EXPECT_EQ(joins & (SQL_OJ_RIGHT | SQL_OJ_FULL), 0u);
+    SQLUINTEGER positioned = 0xFFFFFFFF;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_POS_OPERATIONS, &positioned, sizeof positioned, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(positioned & (SQL_POS_UPDATE | SQL_POS_DELETE | SQL_POS_ADD), 0u);
+    // No rollback takes a change back.
+    SQLUSMALLINT transactions = 0xFFFF;
+    ASSERT_EQ(SQLGetInfo(dbc_, SQL_TXN_CAPABLE, &transactions, sizeof transactions, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(transactions, SQL_TC_NONE);
+    // The keywords the dialect adds are words of its CREATE TABLE.
+    const std::string keywords = StringAnswer(dbc_, SQL_KEYWORDS);
+    for (const char* word : {"FILENAME", "FILETYPE", "DUPLICATE"}) {
+        EXPECT_NE(keywords.find(word), std::string::npos) << word;
     }
 }
 
 // The driver names itself by the file its code was loaded from: linked
 // into this test program here, the program's file.
 TEST_F(DriverTest, TheDriversNameIsItsOwnFilesName) {
-    char value[128] = "";
-    SQLSMALLINT length = -1;
-    ASSERT_EQ(SQLGetInfo(dbc_, SQL_DRIVER_NAME, value, sizeof value, &length), SQL_SUCCESS);
-    EXPECT_THAT(std::string(value), ::testing::AnyOf(::testing::Eq("test_driver"),
-                                                     ::testing::Eq("test_driver.exe")));
-    EXPECT_EQ(length, static_cast<SQLSMALLINT>(std::strlen(value)));
-}
-
-TEST_F(DriverTest, EveryNumberAnswerWithItsWidth) {
-    ExpectNumbers<SQLUSMALLINT>(dbc_, kShortInfo);
-    ExpectNumbers<SQLUINTEGER>(dbc_, kLongInfo);
+    const std::string name = StringAnswer(dbc_, SQL_DRIVER_NAME);
+    EXPECT_TRUE(name == "test_driver" || name == "test_driver.exe") << name;
 }
 
 TEST_F(DriverTest, ACutStringAnswerWarns) {

@@ -113,7 +113,7 @@ TEST_F(StatementTest, CursorTypeAndScrollableSetEachOther) {
 }
 
 TEST_F(StatementTest, OnARowTheCursorKeepsItsType) {
-    Record().state = 3;  // as a fetch leaves it
+    Record().state = ks::driver::StatementState::kPositioned;  // as a fetch leaves it
     EXPECT_EQ(Set(SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_FORWARD_ONLY), SQL_SUCCESS);
     EXPECT_EQ(Set(SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC), SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "24000");
@@ -124,7 +124,7 @@ TEST_F(StatementTest, OnARowTheCursorKeepsItsType) {
 
 TEST_F(StatementTest, AfterAnExecutionMaxRowsIsKept) {
     ASSERT_EQ(Set(SQL_ATTR_MAX_ROWS, 5), SQL_SUCCESS);
-    for (SQLINTEGER state : {2, 3}) {
+    for (auto state : {ks::driver::StatementState::kExecuted, ks::driver::StatementState::kPositioned}) {
         Record().state = state;
         EXPECT_EQ(Set(SQL_ATTR_MAX_ROWS, 10), SQL_SUCCESS_WITH_INFO);
         auto records = Diagnostics(SQL_HANDLE_STMT, stmt_);
@@ -239,9 +239,9 @@ TEST_F(StatementTest, FreeStmtOptions) {
     EXPECT_EQ(SQLFreeStmt(stmt_, SQL_RESET_PARAMS), SQL_SUCCESS);
     ASSERT_EQ(SQLGetDescField(apd, 0, SQL_DESC_COUNT, &count, 0, nullptr), SQL_SUCCESS);
     EXPECT_EQ(count, 0);
-    Record().state = 2;
+    Record().state = ks::driver::StatementState::kExecuted;
     EXPECT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
-    EXPECT_EQ(Record().state, 0);
+    EXPECT_EQ(Record().state, ks::driver::StatementState::kAllocated);
     EXPECT_EQ(SQLFreeStmt(stmt_, SQL_DROP), SQL_SUCCESS);
     EXPECT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_INVALID_HANDLE);
     EXPECT_EQ(SQLGetDescField(ard, 0, SQL_DESC_COUNT, &count, 0, nullptr), SQL_INVALID_HANDLE);

@@ -76,7 +76,7 @@ class CatalogEntryTest : public DriverTest {
         }
         return texts;
     }
-    SQLINTEGER State() const { return static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state; }
+    ks::driver::StatementState State() const { return static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state; }
     std::string ColumnName(SQLUSMALLINT column) {
         SQLCHAR name[64] = {};
         EXPECT_EQ(SQLDescribeCol(stmt_, column, name, sizeof name, nullptr, nullptr, nullptr,
@@ -142,7 +142,7 @@ TEST_F(CatalogEntryTest, EachFunctionPreparesItsStatementAndRunsIt) {
     std::vector<std::string> expected;
     for (const Case& c : cases) {
         ASSERT_EQ(c.call(stmt_), SQL_SUCCESS) << c.name << ": " << States(SQL_HANDLE_STMT, stmt_);
-        EXPECT_EQ(State(), 2) << c.name;
+        EXPECT_EQ(State(), ks::driver::StatementState::kExecuted) << c.name;
         EXPECT_EQ(ColumnName(2), "TABLE_NAME") << c.name;
         expected.push_back(c.sql);
     }
@@ -180,7 +180,7 @@ TEST_F(CatalogEntryTest, BadLengthsAndNulsInsideAreRefused) {
               SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "HY090");
     EXPECT_TRUE(Prepared().empty());
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), ks::driver::StatementState::kAllocated);
 }
 
 // SQL_ATTR_METADATA_ID makes the arguments identifiers; the connection's
@@ -243,7 +243,7 @@ TEST_F(CatalogEntryTest, TheSchemaLayoutIsTriedWhenAColumnIsMissing) {
     ASSERT_EQ(SQLTables(stmt_, nullptr, 0, Text("S"), SQL_NTS, Text("%"), SQL_NTS, nullptr, 0),
               SQL_SUCCESS)
         << States(SQL_HANDLE_STMT, stmt_);
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), ks::driver::StatementState::kExecuted);
     EXPECT_EQ(Prepared(), (std::vector<std::string>{owner_text, schema_text}));
     EXPECT_TRUE(fake_->Finished());
 }
@@ -263,7 +263,7 @@ TEST_F(CatalogEntryTest, FailuresReachTheApplication) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].state, "42S22");
     EXPECT_NE(records[0].text.find("Column not found PRIMARY_KEY"), std::string::npos);
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), ks::driver::StatementState::kAllocated);
     ASSERT_EQ(
         SQLStatistics(stmt_, nullptr, 0, nullptr, 0, Text("T"), SQL_NTS, SQL_INDEX_ALL, SQL_QUICK),
         SQL_ERROR);

@@ -182,6 +182,38 @@ TEST_F(ServerTest, ACatalogOutlivesTheQueueItWasOpenedWith) {
     }
 }
 
+TEST_F(ServerTest, ASchemaIsDroppedAlikeInProcessAndOnTheServer) {
+    ks::os::ScopedTempDirectory local("kscat");
+    std::filesystem::create_directories(setup().root() / "cat");
+    for (const char* location : {"", "SRV"}) {
+        SCOPED_TRACE(*location == '\0' ? "in process" : "on the server");
+        const std::string attributes = std::string("Qualifier=") +
+                                       (*location == '\0' ? local.path() : std::string("cat")) +
+                                       ";FileType=Temp;Layout=Version5";
+        DBCHANDLE here = DSConnectS(queue_, location, DBC_NTS, "ConnectionPooling=No", DBC_NTS);
+        ASSERT_EQ(DSCreateCatalogS(queue_, here, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+        DBCHANDLE catalog = DSOpenCatalogS(queue_, here, attributes.c_str(), DBC_NTS);
+        ASSERT_NE(catalog, nullptr);
+        KSHEAP heap = ks_hpcreate(1024);
+        DS_SCHEMA_S sales{const_cast<KSTCHAR_T*>("SALES"), const_cast<KSTCHAR_T*>("ANN"), 0};
+        DS_SCHEMA_S other{const_cast<KSTCHAR_T*>("OTHER"), const_cast<KSTCHAR_T*>("BOB"), 0};
+        EXPECT_EQ(DSCreateSchemaS(queue_, catalog, &sales), DBC_SUCCESS);
+        EXPECT_EQ(DSCreateSchemaS(queue_, catalog, &other), DBC_SUCCESS);
+        EXPECT_EQ(DSDropSchemaS(queue_, catalog, &sales), DBC_SUCCESS);
+        EXPECT_EQ(DSLoadSchemaS(queue_, catalog, heap, "SALES", DBC_NTS), nullptr);
+        EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_NO_DATA) << "dropped";
+        DBCFreeMsgsS(queue_);
+        PDS_SCHEMA_S kept = DSLoadSchemaS(queue_, catalog, heap, "OTHER", DBC_NTS);
+        ASSERT_NE(kept, nullptr) << "the other schema stays";
+        EXPECT_STREQ(kept->schema_owner, "BOB");
+        ks_hpdestroy(heap);
+        EXPECT_EQ(DSCloseCatalogS(queue_, catalog), DBC_SUCCESS);
+        EXPECT_EQ(DSDropCatalogS(queue_, here, attributes.c_str(), DBC_NTS), DBC_SUCCESS);
+        DSDisconnectS(queue_, here);
+        EXPECT_THAT(Messages(), ElementsAre());
+    }
+}
+
 TEST_F(ServerTest, CatalogDirectoriesOutsideTheServersRootAreRefused) {
     setup();
     DBCHANDLE here = DSConnectS(queue_, "SRV", DBC_NTS, "ConnectionPooling=No", DBC_NTS);

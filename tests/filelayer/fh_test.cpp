@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,46 @@ TEST_F(FileHandlerTest, HandlerInfoAnswersLocallyAndLeavesTheQueueAlone) {
     EXPECT_EQ(FHGetFileHandlerInfoS(queue_, 11, "\\\\srv\\data", ""), 0);
     EXPECT_EQ(FHGetFileHandlerInfoS(queue_, 7, "//srv/data", ""), -1);
     EXPECT_EQ(Messages(), Texts{"01000 -1 earlier"}) << "earlier messages stay";
+}
+
+TEST_F(FileHandlerTest, ReadRandomFindsTheRecordWhoseKeyEqualsTheRecordsValue) {
+    const char* attributes = "MaxRecLen=8;Keys={{Offset=0;Length=4}}";
+    const std::string name = dir_.File("random.tmp");
+    ASSERT_EQ(FHCreateFileS(queue_, 11, name.c_str(), "", attributes), DBC_SUCCESS);
+    DBCHANDLE temp = FHOpenFileS(queue_, 11, name.c_str(), "", attributes);
+    ASSERT_NE(temp, nullptr);
+    for (const char* row : {"bbbb2222", "aaaa1111", "cccc3333"}) {
+        ASSERT_EQ(FHWriteS(queue_, temp, 0, 8, const_cast<char*>(row)), DBC_SUCCESS);
+    }
+    struct Case {
+        const char* wanted;  // the key's bytes, the rest of the record as the caller left it
+        DBCRETURN code;
+        const char* record;  // what the buffer holds afterwards
+    };
+    for (const Case& c : {Case{"bbbb....", DBC_SUCCESS, "bbbb2222"},
+                          Case{"cccc....", DBC_SUCCESS, "cccc3333"},
+                          Case{"bbb ....", DBC_NO_DATA, "bbb ...."},
+                          Case{"zzzz....", DBC_NO_DATA, "zzzz...."}}) {
+        SCOPED_TRACE(c.wanted);
+        char record[8];
+        std::copy_n(c.wanted, 8, record);
+        std::uint32_t length = 0;
+        EXPECT_EQ(FHReadRandomS(queue_, temp, 1, 0, &length, record), c.code);
+        EXPECT_EQ(std::string(record, 8), c.record);
+        EXPECT_EQ(length, c.code == DBC_SUCCESS ? 8u : 0u);
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    }
+    // A read by key goes on with the next record in that key's order.
+    char record[8] = {'a', 'a', 'a', 'a'};
+    std::uint32_t length = 0;
+    ASSERT_EQ(FHReadRandomS(queue_, temp, 1, 0, &length, record), DBC_SUCCESS);
+    ASSERT_EQ(FHReadNextS(queue_, temp, 0, &length, record), DBC_SUCCESS);
+    EXPECT_EQ(std::string(record, 8), "bbbb2222");
+    EXPECT_EQ(FHReadRandomS(queue_, temp, 5, 0, &length, record), DBC_ERROR) << "no key 5";
+    EXPECT_EQ(FHReadRandomS(queue_, nullptr, 1, 0, &length, record), DBC_ERROR);
+    EXPECT_EQ(Messages().back(), kInvalidHandle);
+    EXPECT_EQ(FHCloseFileS(queue_, temp), DBC_SUCCESS);
+    EXPECT_EQ(FHDeleteFileS(queue_, 11, name.c_str(), "", ""), DBC_SUCCESS);
 }
 
 TEST_F(FileHandlerTest, TemporaryFilesCompareCharactersByCollation) {

@@ -116,6 +116,25 @@ TEST_F(InProcessTest, AnUnprotectedCatalogConnectsAsAdministratorWithoutLogon) {
     EXPECT_EQ(BNDisconnectS(queue(), location), DBC_SUCCESS);
 }
 
+// File information comes from the file layer, which knows no file that no
+// type of this build recognises: 100, and the type as it was.
+TEST_F(InProcessTest, FileInformationAsksTheFileLayer) {
+    ASSERT_EQ(BNCreateCatalogS(queue(), "", 0, nullptr, 0, Attributes().c_str(), DBC_NTS),
+              DBC_SUCCESS);
+    DBCHANDLE location = Connect("");
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue()));
+    const std::string missing = CatalogFile("missing.dat");
+    int type = 42;
+    KSTCHAR_T attributes[64] = "";
+    EXPECT_EQ(BNGetFileInfoS(queue(), location, missing.c_str(), DBC_NTS, "", 0, &type,
+                             attributes, sizeof attributes),
+              DBC_NO_DATA);
+    EXPECT_EQ(type, 42);
+    EXPECT_STREQ(attributes, "");
+    Drain(queue());
+    EXPECT_EQ(BNDisconnectS(queue(), location), DBC_SUCCESS);
+}
+
 TEST_F(InProcessTest, SystemTablesLoadButNeitherChangeNorGo) {
     CreateProtected();
     DBCHANDLE admin = Connect(";UID=ADMIN;PWD=s3cret");

@@ -52,6 +52,8 @@ class InProcessTest : public ::testing::Test {
                            const std::string& layout = "Version5") const {
         return "Qualifier=" + dir_.path() + ";FileType=Temp;Layout=" + layout + more;
     }
+    // A file's path in the catalog's directory.
+    std::string CatalogFile(const std::string& name) const { return dir_.File(name); }
     // A protected catalog whose administrator is ADMIN with password "s3cret".
     void CreateProtected(const std::string& layout = "Version5") {
         ASSERT_EQ(BNCreateCatalogS(

@@ -170,6 +170,25 @@ TEST(IsamProtocol, RepliesThatFailOrMisbehave) {
     }
 }
 
+// The server side's file description reads back whole on the client's,
+// at the edges of each field's width.
+TEST(IsamProtocol, FileDescriptionsGoAndComeBackWhole) {
+    for (const ks::cisam::dictinfo& info :
+         {ks::cisam::dictinfo{0, 0, 0, 0}, ks::cisam::dictinfo{1, 40, 512, 5},
+          ks::cisam::dictinfo{INT16_MAX, INT16_MAX, INT16_MAX, INT32_MAX},
+          ks::cisam::dictinfo{INT16_MIN, INT16_MIN, INT16_MIN, INT32_MIN}}) {
+        BytesWire out;
+        ks::remote::SendDictInfo(out, info);
+        BytesWire in(out.sent);
+        ks::cisam::dictinfo back{7, 7, 7, 7};
+        ks::remote::ReceiveDictInfo(in, back);
+        EXPECT_EQ(back.di_nkeys, info.di_nkeys);
+        EXPECT_EQ(back.di_recsize, info.di_recsize);
+        EXPECT_EQ(back.di_idxsize, info.di_idxsize);
+        EXPECT_EQ(back.di_nrecords, info.di_nrecords);
+    }
+}
+
 TEST(IsamProtocol, KeyDescriptionsAndRecordLengths) {
     BytesWire wire(L({1, 2, 10}) + [] {
         std::string parts;

@@ -11,8 +11,7 @@ set(failures "")
 
 # Runs the check on TREE (with TABLE, or the table given after EXPECTED) and
 # compares the problems it names with the lines of EXPECTED: the same lines,
-# and success exactly when there are none. Problems matching the variable
-# `pending` (a regular expression) are left out of the comparison.
+# and success exactly when there are none.
 function(expect tree expected)
   set(rows "${table}")
   if(ARGC GREATER 2)
@@ -23,17 +22,11 @@ function(expect tree expected)
   file(STRINGS "${expected}" wanted)
   string(REPLACE "\n" ";" lines "${output}")
   set(found "")
-  set(left_out FALSE)
   foreach(line IN LISTS lines)
-    if(pending AND line MATCHES "${pending}")
-      set(left_out TRUE)
-    elseif(line MATCHES "^[^ ]+: ")
+    if(line MATCHES "^[^ ]+: ")
       list(APPEND found "${line}")
     endif()
   endforeach()
-  if(left_out AND NOT found)
-    set(result 0)
-  endif()
   list(SORT wanted)
   list(SORT found)
   set(problems "${failures}")
@@ -55,12 +48,6 @@ foreach(case upward sideways unlisted allowed)
 endforeach()
 expect("${fixtures}/loop" "${fixtures}/loop/expected.txt" "${fixtures}/loop/layers.md")
 
-# The server sections of "kestrum.ini" still lie in the top folder `remote`
-# while `lib/comm` uses them: that one loop between `lib` and `remote` waits
-# for their move under `lib`, and is not allowed anywhere else.
-if(IS_DIRECTORY "${ROOT}/remote/conffile")
-  set(pending ": (lib uses remote, which uses lib|remote uses lib, which uses remote) back$")
-endif()
 expect("${ROOT}" "${fixtures}/allowed/expected.txt")
 
 if(failures)

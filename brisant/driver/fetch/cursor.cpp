@@ -68,7 +68,7 @@ void SetPos(DRVSTMTDATA& statement, SQLSETPOSIROW row, SQLUSMALLINT operation,
         RegisterNotImplemented(queue);
         return;
     }
-    if (statement.state != 3 || statement.rowset_start < 1) {
+    if (statement.state != StatementState::kPositioned || statement.rowset_start < 1) {
         DBCRegisterMsgS(queue, "24000", 0, DBC_ERROR, "Invalid cursor state");
         return;
     }
@@ -84,7 +84,7 @@ void SetPos(DRVSTMTDATA& statement, SQLSETPOSIROW row, SQLUSMALLINT operation,
 void CloseCursor(DRVSTMTDATA& statement) {
     ForgetFetchedRows(statement);
     BNCloseResultS(statement.queue.get(), statement.client_statement);
-    statement.state = 2;
+    statement.state = StatementState::kExecuted;
 }
 
 void RowCount(DRVSTMTDATA& statement, SQLLEN* count) {

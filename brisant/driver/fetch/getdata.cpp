@@ -12,7 +12,7 @@ void GetData(DRVSTMTDATA& statement, SQLUSMALLINT column, SQLSMALLINT c_type, SQ
              SQLLEN buffer_length, SQLLEN* length_or_indicator) {
     DBCHANDLE queue = statement.queue.get();
     const BNRESULTROW_S* row = statement.current_row;
-    if (row == nullptr || statement.state != 3) {
+    if (row == nullptr || statement.state != StatementState::kPositioned) {
         DBCRegisterMsgS(queue, "24000", 0, DBC_ERROR, "Invalid cursor state");
         return;
     }

@@ -129,7 +129,7 @@ DBCRETURN FetchRowset(DRVSTMTDATA& statement) {
             DBCFreeMsgsS(row_queue);
             const BNRESULTROW_S* fetched_row = BNFetchS(row_queue, statement.client_statement);
             statement.current_row = fetched_row;
-            statement.state = 3;
+            statement.state = StatementState::kPositioned;
             const DBCRETURN code = DBCGetMsgCodeS(row_queue);
             MoveRowMessages(statement, row_queue);
             if (code == DBC_NO_DATA) {

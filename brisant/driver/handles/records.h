@@ -69,6 +69,14 @@ struct DRVCONNDATA {
 
 // A statement: its attributes at the widths ODBC gives them, its four
 // descriptors and the data-access client's statement.
+// Where a statement is in its life; one 32-bit word of the record.
+enum class StatementState : SQLINTEGER {
+    kAllocated = 0,   // allocated, or its result closed
+    kPrepared = 1,    // prepared, not executed
+    kExecuted = 2,    // executed: a result may be open, no row fetched
+    kPositioned = 3,  // on a row of its result
+};
+
 struct DRVSTMTDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_STMT;
     explicit DRVSTMTDATA(DRVCONNDATA& parent);
@@ -77,7 +85,7 @@ struct DRVSTMTDATA {
     std::mutex mutex;  // held by every call on the statement
     OwnedQueue queue;
     OwnedQueue row_queue;  // the messages of each fetched row
-    SQLINTEGER state = 0;  // 0 allocated or closed, 1 prepared, 2 executed, 3 positioned
+    StatementState state = StatementState::kAllocated;
     DRVDIAGDATA diag;
     DRVCONNDATA* connection;
     // Freed while a call waited for it: the waiting call finds it so and

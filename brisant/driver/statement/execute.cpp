@@ -86,7 +86,7 @@ DBCRETURN FinishExecution(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
     FillRowDescriptor(statement);
     if (DBCGetMsgCodeS(queue) >= 0) {
-        statement.state = 2;
+        statement.state = StatementState::kExecuted;
     }
     return DBCGetMsgCodeS(queue);
 }
@@ -96,7 +96,7 @@ void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
         return;
     }
     if (FillRowDescriptor(statement) >= 0 && FillParamDescriptor(statement) >= 0) {
-        statement.state = 1;
+        statement.state = StatementState::kPrepared;
     } else {
         // Refused as a whole, as a prepare that failed in the data source.
         FreeClientStatement(statement);

@@ -10,7 +10,7 @@ namespace ks::driver {
 void DriverCloseStatement(DRVSTMTDATA& statement) {
     ForgetFetchedRows(statement);
     BNCloseResultS(statement.queue.get(), statement.client_statement);
-    statement.state = 0;
+    statement.state = StatementState::kAllocated;
 }
 
 void DriverResetParams(DRVSTMTDATA& statement) {

@@ -165,7 +165,7 @@ void UseApplicationDescriptor(DRVSTMTDATA& s, DRVDESCDATA*& current, DRVDESCDATA
 }
 
 bool CursorChangeRefused(DRVSTMTDATA& s, SQLULEN current, SQLULEN requested) {
-    if (s.state == 3 && requested != current) {
+    if (s.state == StatementState::kPositioned && requested != current) {
         DBCRegisterMsgS(s.queue.get(), "24000", 0, DBC_ERROR, "Invalid cursor state");
         return true;
     }
@@ -251,7 +251,7 @@ void SetStmtAttr(DRVSTMTDATA& s, SQLINTEGER attribute, SQLPOINTER value) {
             }
             return;
         case SQL_ATTR_MAX_ROWS:
-            if (s.state == 2 || s.state == 3) {
+            if (s.state == StatementState::kExecuted || s.state == StatementState::kPositioned) {
                 const std::string kept = std::to_string(s.max_rows);
                 DBCRegisterMsgS(s.queue.get(), "01S02", 0, DBC_SUCCESS_WITH_INFO,
                                 "Option value changed to: ", kept.c_str());

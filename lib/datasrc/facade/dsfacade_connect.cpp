@@ -7,7 +7,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
-#include "remote/conffile/confsections.h"
+#include "lib/conffile/confsections.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "lib/base/registry.h"
 #include "lib/dbc/profile.h"
+#include "lib/odbc/defaultctype.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"
 
@@ -321,49 +322,9 @@ std::int32_t LongVarbinaryLength(const FHTYPEMAP& map) {
 }
 
 std::int16_t CTypeOfSqlType(std::int16_t sql_type) {
-    switch (sql_type) {
-        case SQL_CHAR:
-        case SQL_VARCHAR:
-        case SQL_LONGVARCHAR:
-        case SQL_DECIMAL:
-        case SQL_NUMERIC:
-        case SQL_WCHAR:
-        case SQL_WVARCHAR:
-        case SQL_WLONGVARCHAR:
-            return SQL_C_CHAR;
-        case SQL_SMALLINT:
-            return SQL_C_SSHORT;
-        case SQL_INTEGER:
-            return SQL_C_SLONG;
-        case SQL_REAL:
-            return SQL_C_FLOAT;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            return SQL_C_DOUBLE;
-        case SQL_BIT:
-            return SQL_C_BIT;
-        case SQL_BIGINT:
-            return SQL_C_SBIGINT;
-        case SQL_TINYINT:
-            return SQL_C_STINYINT;
-        case SQL_BINARY:
-        case SQL_VARBINARY:
-        case SQL_LONGVARBINARY:
-            return SQL_C_BINARY;
-        case SQL_DATE:
-        case SQL_TYPE_DATE:
-            return SQL_C_TYPE_DATE;
-        case SQL_TIME:
-        case SQL_TYPE_TIME:
-            return SQL_C_TYPE_TIME;
-        case SQL_TIMESTAMP:
-        case SQL_TYPE_TIMESTAMP:
-            return SQL_C_TYPE_TIMESTAMP;
-        case SQL_GUID:
-            return SQL_C_GUID;
-        default:
-            return 0;
-    }
+    // Wide columns travel as text of the code page; intervals not at all.
+    const SQLSMALLINT c_type = odbc::DefaultCTypeOf(sql_type);
+    return c_type == SQL_C_WCHAR ? SQL_C_CHAR : odbc::IsIntervalSqlType(sql_type) ? 0 : c_type;
 }
 
 int SignedBinarySize(int digits) {

@@ -327,10 +327,6 @@ bool TableRemains(FHFILE& table) {
     return table.emptied || TableExists(*table.connection, table.name);
 }
 
-void ForgetTableDefinition(const FHFILE& table) {
-    ForgetTableDefinitions(table.name);
-}
-
 FHFILE* OpenTableFile(DBCHANDLE hMsgQueue, FHENV* pEnv, const char* FileName, int cFileName) {
     if (pEnv == nullptr || FileName == nullptr || cFileName < 0) {
         return nullptr;

@@ -55,8 +55,4 @@ void CloseConnections(FHENV& env);
 // instead of dropping it, or a ".DEL" script only deleted its rows).
 bool TableRemains(FHFILE& table);
 
-// Forgets the cached definitions of the file's table (after its definition
-// may have changed).
-void ForgetTableDefinition(const FHFILE& table);
-
 }  // namespace ks::fh

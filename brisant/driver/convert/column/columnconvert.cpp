@@ -2,55 +2,13 @@
 
 #include "brisant/driver/convert/column/columnconvert_families.h"
 #include "brisant/driver/convert/outcome.h"
+#include "lib/odbc/defaultctype.h"
 
 namespace ks::driver::convert {
 
 SQLSMALLINT DefaultCType(SQLSMALLINT sql_type) {
-    switch (sql_type) {
-        case SQL_BIT:
-            return SQL_C_BIT;
-        case SQL_BINARY:
-        case SQL_VARBINARY:
-        case SQL_LONGVARBINARY:
-            return SQL_C_BINARY;
-        case SQL_CHAR:
-        case SQL_VARCHAR:
-        case SQL_LONGVARCHAR:
-        case SQL_DECIMAL:
-        case SQL_NUMERIC:
-            return SQL_C_CHAR;
-        case SQL_WCHAR:
-        case SQL_WVARCHAR:
-        case SQL_WLONGVARCHAR:
-            return SQL_C_WCHAR;
-        case SQL_DOUBLE:
-        case SQL_FLOAT:
-            return SQL_C_DOUBLE;
-        case SQL_INTEGER:
-            return SQL_C_SLONG;
-        case SQL_REAL:
-            return SQL_C_FLOAT;
-        case SQL_SMALLINT:
-            return SQL_C_SSHORT;
-        case SQL_TINYINT:
-            return SQL_C_STINYINT;
-        case SQL_BIGINT:
-            return SQL_C_SBIGINT;
-        case SQL_DATE:
-        case SQL_TYPE_DATE:
-            return SQL_C_TYPE_DATE;
-        case SQL_TIME:
-        case SQL_TYPE_TIME:
-            return SQL_C_TYPE_TIME;
-        case SQL_TIMESTAMP:
-        case SQL_TYPE_TIMESTAMP:
-            return SQL_C_TYPE_TIMESTAMP;
-        default:
-            // The interval SQL types share their codes with the C types.
-            return sql_type >= SQL_INTERVAL_YEAR && sql_type <= SQL_INTERVAL_MINUTE_TO_SECOND
-                       ? sql_type
-                       : 0;
-    }
+    const SQLSMALLINT c_type = odbc::DefaultCTypeOf(sql_type);
+    return c_type == SQL_C_GUID ? 0 : c_type;  // no GUID conversion here
 }
 
 DBCRETURN ConvertColumnValue(DBCHANDLE queue, const DBCVALUE* value, const ColumnShape& column,

@@ -6,6 +6,7 @@
 
 #include "brisant/driver/convert/outcome.h"
 #include "brisant/driver/convert/parameter/paramconvert_families.h"
+#include "lib/odbc/defaultctype.h"
 
 namespace ks::driver::convert {
 
@@ -18,27 +19,10 @@ bool HeldByDouble(std::int64_t integer) {
     return integer >= -kExactDouble && integer <= kExactDouble;
 }
 
-// The C type SQL_C_DEFAULT stands for with a parameter of `sql_type`.
+// The C type SQL_C_DEFAULT stands for with a number parameter of
+// `sql_type`: ODBC's default, but the byte of a TINYINT read unsigned.
 SQLSMALLINT DefaultFor(SQLSMALLINT sql_type) {
-    switch (sql_type) {
-        case SQL_BIT:
-            return SQL_C_BIT;
-        case SQL_TINYINT:
-            return SQL_C_UTINYINT;
-        case SQL_SMALLINT:
-            return SQL_C_SSHORT;
-        case SQL_INTEGER:
-            return SQL_C_SLONG;
-        case SQL_BIGINT:
-            return SQL_C_SBIGINT;
-        case SQL_REAL:
-            return SQL_C_FLOAT;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            return SQL_C_DOUBLE;
-        default:
-            return SQL_C_CHAR;  // SQL_NUMERIC, SQL_DECIMAL
-    }
+    return sql_type == SQL_TINYINT ? SQL_C_UTINYINT : odbc::DefaultCTypeOf(sql_type);
 }
 
 ParameterSource Resolved(SQLSMALLINT sql_type, ParameterSource source) {

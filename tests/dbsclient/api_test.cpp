@@ -1,7 +1,7 @@
 // The API's handling of null handles, server names and failed connects.
 #include <cstdio>
 
-#include "tests/client/client_fixture.h"
+#include "tests/dbsclient/client_fixture.h"
 
 namespace {
 

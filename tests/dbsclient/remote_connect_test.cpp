@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
-#include "tests/client/client_fixture.h"
+#include "tests/dbsclient/client_fixture.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/stalling_server.h"
 

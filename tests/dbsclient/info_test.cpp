@@ -1,7 +1,7 @@
 // The connection information equals what the driver answers.
 #include <map>
 
-#include "tests/client/client_fixture.h"
+#include "tests/dbsclient/client_fixture.h"
 
 namespace {
 

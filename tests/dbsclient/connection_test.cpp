@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "generator/client/dbslocal.h"
-#include "tests/client/client_fixture.h"
+#include "tests/dbsclient/client_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "generator/client/dbsremote_codec.h"
 #include "lib/odbc/odbcapi.h"
-#include "tests/client/client_fixture.h"
+#include "tests/dbsclient/client_fixture.h"
 #include "tests/support/wire_loop.h"
 
 namespace {

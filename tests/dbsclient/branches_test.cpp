@@ -15,8 +15,8 @@
 
 #include "generator/client/dbsclient.h"
 #include "generator/client/dbsremote_codec.h"
-#include "tests/client/client_fixture.h"
-#include "tests/client/ctype_cases.h"
+#include "tests/dbsclient/client_fixture.h"
+#include "tests/dbsclient/ctype_cases.h"
 #include "tests/support/file_server_setup.h"
 
 namespace {

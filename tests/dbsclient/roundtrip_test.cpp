@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "generator/client/dbslocal.h"
-#include "tests/client/client_fixture.h"
-#include "tests/client/ctype_cases.h"
+#include "tests/dbsclient/client_fixture.h"
+#include "tests/dbsclient/ctype_cases.h"
 
 namespace {
 

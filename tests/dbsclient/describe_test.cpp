@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "generator/client/dbslocal.h"
-#include "tests/client/client_fixture.h"
+#include "tests/dbsclient/client_fixture.h"
 
 namespace {
 
