@@ -104,12 +104,15 @@ bool Mutex::try_lock() noexcept {
         ++impl_->depth;
         return true;
     }
+    if (impl_->TryTake(self)) {
+        return true;
+    }
     DWORD held_by = impl_->owner.load();
     if (held_by != 0 && ThreadEnded(held_by) && impl_->owner.compare_exchange_strong(held_by, self)) {
         impl_->depth = 1;
         return true;
     }
-    return impl_->TryTake(self);
+    return false;
 }
 
 bool Mutex::unlock() noexcept {
