@@ -223,7 +223,9 @@ endif()
 # runner hands it on as TMP and TEMP), so that programs running side by side
 # never see each other's files.
 # Programs whose sources start threads carry the label "threads": the
-# ThreadSanitizer preset runs those.
+# ThreadSanitizer preset runs those, and of each only the suites written in
+# the files that start threads (the rest of the program already runs natively
+# and under AddressSanitizer).
 #   ks_add_test_program(NAME SOURCES ... [LIBS ...])
 function(ks_add_test_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
@@ -254,6 +256,9 @@ set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/th
 function(ks_label_threaded_test name)
   get_target_property(sources ${name} SOURCES)
   get_target_property(source_dir ${name} SOURCE_DIR)
+  set(suites "")
+  set(threaded FALSE)
+  set(whole FALSE)
   foreach(src IN LISTS sources)
     if(NOT src MATCHES "\\.cpp$")
       continue()
@@ -261,9 +266,28 @@ function(ks_label_threaded_test name)
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir})
     file(STRINGS ${src} starts REGEX "${KS_THREAD_START_PATTERN}" LIMIT_COUNT 1)
     if(starts)
-      set_property(TEST ${name} APPEND PROPERTY LABELS threads)
-      add_dependencies(threaded_test_programs ${name})
-      return()
+      set(threaded TRUE)
+      file(STRINGS ${src} declared REGEX "^(TYPED_)?TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+      if(NOT declared)
+        # Threads started by a fixture or helper file: run every suite.
+        set(whole TRUE)
+      endif()
+      foreach(line IN LISTS declared)
+        string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),.*" "\\1" suite "${line}")
+        list(APPEND suites "${suite}")
+      endforeach()
     endif()
   endforeach()
+  if(NOT threaded)
+    return()
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY LABELS threads)
+  add_dependencies(threaded_test_programs ${name})
+  if(KS_SANITIZE MATCHES "thread" AND NOT whole)
+    list(REMOVE_DUPLICATES suites)
+    # Plain, typed and value-parameterised suites (Prefix/Suite.Name/N).
+    list(TRANSFORM suites REPLACE "^(.+)$" "\\1.*:*/\\1.*:\\1/*")
+    list(JOIN suites ":" filter)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${filter}")
+  endif()
 endfunction()
