@@ -22,7 +22,7 @@ inline constexpr int kSlowReplyMs = 300;
 // The pause between two bytes of a trickled reply; after kTrickleBytes of
 // them the rest follows at once, so that a server ends soon after its
 // client gave up.
-inline constexpr int kTrickleGapMs = 1500;
+inline constexpr int kTrickleGapMs = 600;
 inline constexpr int kTrickleBytes = 8;
 // Request code that matches every request of a service.
 inline constexpr int kAnyRequest = -1;

@@ -10,7 +10,7 @@
 
 namespace ks::test {
 
-inline constexpr int kStallTimeoutSeconds = 5;
+inline constexpr int kStallTimeoutSeconds = 2;
 // Far above the time-out, and short of forever.
 inline constexpr std::chrono::seconds kStallBound{40};
 inline constexpr ks::peers::Fault kStallFaults[] = {ks::peers::Fault::kSilent,
