@@ -238,7 +238,10 @@ endfunction()
 # above.
 function(ks_test_program name)
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # Built by the test_programs target (the build presets name it), not by
+  # "all": the plain build of CI's first step needs only those of ks_plain_test.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16
+                                           EXCLUDE_FROM_ALL ON)
   target_compile_options(${name} PRIVATE ${KS_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM ks_test_precompiled)
   add_dependencies(test_programs ${name})
@@ -248,6 +251,20 @@ function(ks_test_program name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "TMPDIR=${temp}")
   # Labelled once the folder has added all its sources.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL ks_label_threaded_test [[${name}]])")
+endfunction()
+
+# Tests that run in full only in the plain build carry the label "plain":
+# outside programs that cannot load a library built with the sanitizers
+# (isql, python, node), and runs cut short under them. CI runs every test
+# under the sanitizers and these once more in the plain build (the presets
+# named linux-plain), which builds only the programs they need.
+#   ks_plain_test(TEST [PROGRAMS target...])
+function(ks_plain_test test)
+  cmake_parse_arguments(arg "" "" "PROGRAMS" ${ARGN})
+  set_property(TEST ${test} APPEND PROPERTY LABELS plain)
+  foreach(program IN LISTS arg_PROGRAMS)
+    add_dependencies(plain_test_programs ${program})
+  endforeach()
 endfunction()
 
 # Starting a thread in a test: std::thread and its kin, or our own thread API.
