@@ -20,7 +20,21 @@
 
 namespace ks::files::temp {
 
-enum DataType { kBinary = 0, kChar, kInteger, kDouble, kDate, kTime, kTimestamp };
+enum DataType {
+    kBinary = 0,
+    kChar,
+    kInteger,
+    kDouble,
+    kDate,
+    kTime,
+    kTimestamp,
+    kBigEndianInteger
+};
+
+// Integers of any length up to 8 bytes, least or most significant byte first.
+inline bool IsInteger(int type) {
+    return type == kInteger || type == kBigEndianInteger;
+}
 
 struct Component {
     std::uint32_t offset = 0;

@@ -156,18 +156,28 @@ TEST(TempIndex, StartPositionsByEachRelation) {
 
 TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
     // Key 1: a two-byte integer, least significant byte first; key 2 the
-    // same bytes in descending order.
+    // same bytes in descending order; key 3 the same bytes read most
+    // significant first.
     TempFile file(4,
                   "{Offset=0;Length=2;DataType=Integer},"
-                  "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No}");
+                  "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No},"
+                  "{Offset=0;Length=2;DataType=BigEndianInteger;Unique=No}");
     for (std::string r : {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4),
-                          std::string("\x00\x01zz", 4)}) {
+                          std::string("\x00\x01zz", 4), std::string("\x80\x00zz", 4),
+                          std::string("\x7F\xFFzz", 4)}) {
         ASSERT_EQ(TEMPWriteS(file.queue(), file.handle(), 0, 4, r.data()), DBC_SUCCESS);
     }
-    const Texts ascending = {std::string("\xFF\xFFzz", 4), std::string("\x01\x00zz", 4),
+    // Least significant first: -129, -1, 1, 128, 256.
+    const Texts ascending = {std::string("\x7F\xFFzz", 4), std::string("\xFF\xFFzz", 4),
+                             std::string("\x01\x00zz", 4), std::string("\x80\x00zz", 4),
                              std::string("\x00\x01zz", 4)};
     EXPECT_EQ(file.ReadAll(1), ascending);
     EXPECT_EQ(file.ReadAll(2), (Texts{ascending.rbegin(), ascending.rend()}));
+    // Most significant first: -32768, -1, 1, 256, 32767.
+    EXPECT_EQ(file.ReadAll(3),
+              (Texts{std::string("\x80\x00zz", 4), std::string("\xFF\xFFzz", 4),
+                     std::string("\x00\x01zz", 4), std::string("\x01\x00zz", 4),
+                     std::string("\x7F\xFFzz", 4)}));
 }
 
 TEST(TempIndex, CharKeysFollowTheCollation) {
