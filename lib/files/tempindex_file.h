@@ -101,6 +101,10 @@ struct File {
 
     std::string name;
     Layout layout;
+    // Attribute texts already found to describe the file (the create's and
+    // those of earlier opens): an open with one of them parses nothing.
+    // Guarded by the list's lock.
+    std::vector<std::string> known_attributes;
     KSHEAP heap = nullptr;  // the trees and their cursors
     KSVMEM vmem = nullptr;
     std::vector<Key> keys;

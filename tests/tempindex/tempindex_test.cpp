@@ -296,6 +296,36 @@ TEST(TempIndex, FailuresNameTheirCause) {
     }
 }
 
+// An open takes any text that describes the file as created: the same text
+// again, and others that differ only in what does not shape it, more of
+// them than the file remembers; one that shapes it otherwise is refused,
+// also after the others were taken.
+TEST(TempIndex, OpensTakeEveryTextThatDescribesTheFile) {
+    TempFile file(8, kTwoKeys);
+    DBCHANDLE q = file.queue();
+    const std::string name = file.name();
+    auto opens = [&](const std::string& text) {
+        DBCHANDLE h = TEMPOpenFileS(q, name.c_str(), "", text.c_str());
+        if (h != nullptr) {
+            TEMPCloseFileS(q, h);
+        }
+        return h != nullptr;
+    };
+    std::vector<std::string> texts = {file.attributes(), file.attributes()};
+    for (int heap = 1; heap <= 6; ++heap) {
+        texts.push_back("HeapSize=" + std::to_string(heap * 1000) + ";" + file.attributes());
+    }
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(opens(text)) << text;
+        EXPECT_TRUE(opens(text)) << text << " again";
+    }
+    EXPECT_TRUE(file.Messages().empty());
+    EXPECT_FALSE(opens("MaxRecLen=9;Keys={" + std::string(kTwoKeys) + "}"));
+    EXPECT_FALSE(opens("MaxRecLen=8;Keys={{Offset=0;Length=4;DataType=Integer}}"));
+    EXPECT_EQ(file.Messages(), (Texts{"HY000 Invalid file attributes " + name,
+                                      "HY000 Invalid file attributes " + name}));
+}
+
 TEST(TempIndex, AFileIsDeletedAfterItsLastHandleClosed) {
     DBCHANDLE q = DBCCreateMsgQueueS(nullptr);
     const char* attributes = "MaxRecLen=4;Keys={{Offset=0;Length=4}}";
