@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "lib/base/filepath.h"
 #include "lib/dbc/dbcheap.h"
@@ -117,6 +119,36 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
 
 using namespace ks::files::temp;
 
+namespace {
+
+// How many attribute texts a file remembers as describing it.
+constexpr std::size_t kKnownAttributesMax = 4;
+
+// Whether `attributes` describe `file` as created; a text seen before is not
+// parsed again.
+bool DescribesFile(DBCHANDLE queue, File& file, const KSTCHAR_T* attributes,
+                   const KSTCHAR_T* name) {
+    const std::string_view text = attributes != nullptr ? attributes : "";
+    if (std::find(file.known_attributes.begin(), file.known_attributes.end(), text) !=
+        file.known_attributes.end()) {
+        return true;
+    }
+    Layout layout;
+    if (!ParseLayout(queue, attributes, name, layout)) {
+        return false;
+    }
+    if (!SameShape(layout, file.layout)) {
+        RegisterError(queue, "Invalid file attributes ", name);
+        return false;
+    }
+    if (file.known_attributes.size() < kKnownAttributesMax) {
+        file.known_attributes.emplace_back(text);
+    }
+    return true;
+}
+
+}  // namespace
+
 DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
                           const KSTCHAR_T* Attributes) {
     if (EmptyName(FileName)) {
@@ -134,6 +166,7 @@ DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     }
     std::unique_ptr<File> file = MakeFile(hMsgQueue, FileName, std::move(layout));
     if (file != nullptr) {
+        file->known_attributes.emplace_back(Attributes != nullptr ? Attributes : "");
         Files().files.push_back(std::move(file));
     }
     return DBCGetMsgCodeS(hMsgQueue);
@@ -166,12 +199,7 @@ DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KS
         return nullptr;
     }
     File& file = **found;
-    Layout layout;
-    if (!ParseLayout(hMsgQueue, Attributes, name, layout)) {
-        return nullptr;
-    }
-    if (!SameShape(layout, file.layout)) {
-        RegisterError(hMsgQueue, "Invalid file attributes ", name);
+    if (!DescribesFile(hMsgQueue, file, Attributes, name)) {
         return nullptr;
     }
     auto handle = std::unique_ptr<Handle>(new (std::nothrow) Handle);

@@ -9,7 +9,8 @@
 // Create and open read the attribute string: "HeapSize", "Type" ("Memory" or
 // "File"), "MaxRecLen" and "Keys", a list of keys each with "Offset",
 // "Length", "DataType" ("Binary", "Char", "Integer", "Double", "Date",
-// "Time", "Timestamp"), "Order" ("Asc", "Desc"), "Unique" ("No" allows
+// "Time", "Timestamp", and "BigEndianInteger": a signed integer most
+// significant byte first, as COBOL binary fields hold it), "Order" ("Asc", "Desc"), "Unique" ("No" allows
 // duplicates) or "Components", a list of such parts. Keys count from 1; key
 // 0 of the reads is the order of the slots. Every operation returns the
 // queue's code; end of file and a search without result give 100.

@@ -35,6 +35,16 @@ std::int64_t LoadInteger(const KSBYTE_T* bytes, std::uint32_t length) {
     return static_cast<std::int64_t>(value << shift) >> shift;
 }
 
+// A signed integer of `length` bytes, most significant first.
+std::int64_t LoadBigEndianInteger(const KSBYTE_T* bytes, std::uint32_t length) {
+    std::uint64_t value = 0;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        value = (value << 8) | bytes[i];
+    }
+    unsigned shift = 64 - 8 * length;
+    return static_cast<std::int64_t>(value << shift) >> shift;
+}
+
 int CompareDouble(double left, double right) {
     // Unordered values (NaN) compare equal.
     return left < right ? -1 : (left > right ? 1 : 0);
@@ -49,6 +59,9 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
                 reinterpret_cast<const KSTCHAR_T*>(right), static_cast<DBCLEN>(length));
         case kInteger:
             return Order(LoadInteger(left, c.length), LoadInteger(right, c.length));
+        case kBigEndianInteger:
+            return Order(LoadBigEndianInteger(left, c.length),
+                         LoadBigEndianInteger(right, c.length));
         case kDouble:
             return CompareDouble(Load<double>(left), Load<double>(right));
         case kDate: {

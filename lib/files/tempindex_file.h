@@ -20,7 +20,21 @@
 
 namespace ks::files::temp {
 
-enum DataType { kBinary = 0, kChar, kInteger, kDouble, kDate, kTime, kTimestamp };
+enum DataType {
+    kBinary = 0,
+    kChar,
+    kInteger,
+    kDouble,
+    kDate,
+    kTime,
+    kTimestamp,
+    kBigEndianInteger
+};
+
+// Integers of any length up to 8 bytes, least or most significant byte first.
+inline bool IsInteger(int type) {
+    return type == kInteger || type == kBigEndianInteger;
+}
 
 struct Component {
     std::uint32_t offset = 0;
@@ -87,6 +101,10 @@ struct File {
 
     std::string name;
     Layout layout;
+    // Attribute texts already found to describe the file (the create's and
+    // those of earlier opens): an open with one of them parses nothing.
+    // Guarded by the list's lock.
+    std::vector<std::string> known_attributes;
     KSHEAP heap = nullptr;  // the trees and their cursors
     KSVMEM vmem = nullptr;
     std::vector<Key> keys;

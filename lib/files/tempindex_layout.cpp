@@ -14,10 +14,10 @@
 namespace ks::files::temp {
 namespace {
 
-constexpr std::array<std::string_view, 7> kDataTypeNames = {"Binary", "Char", "Integer",  "Double",
-                                                            "Date",   "Time", "Timestamp"};
+constexpr std::array<std::string_view, 8> kDataTypeNames = {
+    "Binary", "Char", "Integer", "Double", "Date", "Time", "Timestamp", "BigEndianInteger"};
 // Bytes of the types that always compare whole.
-constexpr std::array<std::uint32_t, 7> kFixedLengths = {0, 0, 0, 8, 6, 6, 16};
+constexpr std::array<std::uint32_t, 8> kFixedLengths = {0, 0, 0, 8, 6, 6, 16, 0};
 constexpr std::size_t kNumberMax = 31;
 
 bool Is(const std::string& value, std::string_view name) {
@@ -74,7 +74,7 @@ bool ReadComponent(const std::string& text, std::uint32_t reclen, Component& com
     std::uint32_t fixed = kFixedLengths[static_cast<std::size_t>(component.type)];
     bool fits = component.length > 0 && component.offset <= reclen &&
                 component.length <= reclen - component.offset;
-    bool sized = fixed == 0 ? (component.type != kInteger || component.length <= 8)
+    bool sized = fixed == 0 ? (!IsInteger(component.type) || component.length <= 8)
                             : component.length >= fixed;
     return valid && fits && sized;
 }

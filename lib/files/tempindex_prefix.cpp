@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kPrefixBytes = 8;
 
 bool Counts(const Component& c) {
-    return c.type == kBinary || c.type == kInteger || (c.type == kDouble && c.length == 8);
+    return c.type == kBinary || IsInteger(c.type) || (c.type == kDouble && c.length == 8);
 }
 
 // The component's bytes, most significant first, in an order that unsigned
@@ -21,6 +21,10 @@ void OrderedBytes(const Component& c, const KSBYTE_T* bytes, KSBYTE_T* out) {
             for (std::uint32_t i = 0; i < c.length; ++i) {
                 out[i] = bytes[c.length - 1 - i];
             }
+            out[0] ^= 0x80;
+            break;
+        case kBigEndianInteger:
+            std::memcpy(out, bytes, c.length);
             out[0] ^= 0x80;
             break;
         case kDouble: {

@@ -246,15 +246,36 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
             {"2147483647", "max"},
             {"-2147483648", "min"},
             {"3", "p3"}});
-    // Negative numbers do not sort by their bytes: no ranges by this key.
-    Check("NEG",
-          {
-              {"SELECT V FROM @ WHERE NV = -1", {{"m1"}}, 1},
-              {"SELECT V FROM @ WHERE NV = -2147483648", {{"min"}}, 1},
-              {"SELECT V FROM @ WHERE NV IN (2147483647, -5)", {{"max"}, {"m5"}}, 2},
-              {"SELECT V FROM @ WHERE NV > -2", {{"z"}, {"m1"}, {"max"}, {"p3"}}, 6, false},
-              {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m5"}, {"m1"}, {"min"}}, 6, false},
-          });
+    Check("NEG", {
+                     {"SELECT V FROM @ WHERE NV = -1", {{"m1"}}, 1},
+                     {"SELECT V FROM @ WHERE NV = -2147483648", {{"min"}}, 1},
+                     {"SELECT V FROM @ WHERE NV IN (2147483647, -5)", {{"max"}, {"m5"}}, 2},
+                 });
+    // Negative numbers do not sort by their bytes, but a temporary file
+    // compares an integer key by its values: there ranges and the ORDER BY
+    // read by the key, elsewhere the whole file.
+    if (file_type_ == kTempFiles) {
+        Check("NEG",
+              {
+                  {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 4},
+                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 4},
+                  {"SELECT V FROM @ WHERE NV BETWEEN -5 AND 0", {{"m5"}, {"m1"}, {"z"}}, 4},
+                  {"SELECT V FROM @ WHERE NV < -2147483647", {{"min"}}, 2},
+                  {"SELECT V FROM @ WHERE NV >= 2147483647", {{"max"}}, 1},
+                  {"SELECT V FROM @ ORDER BY NV",
+                   {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
+                   6},
+              });
+    } else {
+        Check("NEG",
+              {
+                  {"SELECT V FROM @ WHERE NV > -2", {{"z"}, {"m1"}, {"max"}, {"p3"}}, 6, false},
+                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4",
+                   {{"m5"}, {"m1"}, {"min"}},
+                   6,
+                   false},
+              });
+    }
     Tables("DEC", "DV DECIMAL(5,2), V CHAR(4)", "PRIMARY KEY (DV)",
            {{"1.25", "p"}, {"-1.25", "m"}, {"0", "z"}, {"999.99", "max"}, {"-999.99", "min"}});
     Check("DEC", {
@@ -324,6 +345,31 @@ TEST_P(KeyPosition, TextKeysReadRangesAndOrdersUnmarked) {
                         7},
                        {"SELECT V FROM @ WHERE CODE < 'c' ORDER BY CODE", {{"a"}, {"b"}}, 3},
                    });
+}
+
+// Integer components after a range: each group of the first is entered on
+// the wanted value of the second, which lies behind 256 by value but not by
+// bytes, and the same rows come back once each.
+TEST_P(KeyPosition, IntegerComponentsAfterARange) {
+    Tables("PAIRS", "PA INTEGER, PB SMALLINT, V CHAR(6)", "PRIMARY KEY (PA, PB)",
+           {{"1", "256", "a256"},
+            {"1", "2", "a2"},
+            {"-1", "2", "m2"},
+            {"-1", "-1", "mm"},
+            {"2", "1", "b1"},
+            {"2", "2", "b2"},
+            {"2", "-32768", "bmin"}});
+    const bool by_value = file_type_ == kTempFiles;
+    Check("PAIRS",
+          {
+              {"SELECT V FROM @ WHERE PA >= -1 AND PB = 2",
+               by_value ? std::vector<Row>{{"m2"}, {"a2"}, {"b2"}}
+                        : std::vector<Row>{{"a2"}, {"b2"}, {"m2"}},
+               by_value ? 7u : 9u, by_value},
+              {"SELECT V FROM @ WHERE PA = 2 AND PB < 2",
+               by_value ? std::vector<Row>{{"bmin"}, {"b1"}} : std::vector<Row>{{"b1"}, {"bmin"}},
+               4, by_value},
+          });
 }
 
 TEST_P(KeyPosition, JoinsLookUpTheInnerTableByKey) {

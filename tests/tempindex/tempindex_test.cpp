@@ -156,18 +156,28 @@ TEST(TempIndex, StartPositionsByEachRelation) {
 
 TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
     // Key 1: a two-byte integer, least significant byte first; key 2 the
-    // same bytes in descending order.
+    // same bytes in descending order; key 3 the same bytes read most
+    // significant first.
     TempFile file(4,
                   "{Offset=0;Length=2;DataType=Integer},"
-                  "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No}");
+                  "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No},"
+                  "{Offset=0;Length=2;DataType=BigEndianInteger;Unique=No}");
     for (std::string r : {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4),
-                          std::string("\x00\x01zz", 4)}) {
+                          std::string("\x00\x01zz", 4), std::string("\x80\x00zz", 4),
+                          std::string("\x7F\xFFzz", 4)}) {
         ASSERT_EQ(TEMPWriteS(file.queue(), file.handle(), 0, 4, r.data()), DBC_SUCCESS);
     }
-    const Texts ascending = {std::string("\xFF\xFFzz", 4), std::string("\x01\x00zz", 4),
+    // Least significant first: -129, -1, 1, 128, 256.
+    const Texts ascending = {std::string("\x7F\xFFzz", 4), std::string("\xFF\xFFzz", 4),
+                             std::string("\x01\x00zz", 4), std::string("\x80\x00zz", 4),
                              std::string("\x00\x01zz", 4)};
     EXPECT_EQ(file.ReadAll(1), ascending);
     EXPECT_EQ(file.ReadAll(2), (Texts{ascending.rbegin(), ascending.rend()}));
+    // Most significant first: -32768, -1, 1, 256, 32767.
+    EXPECT_EQ(file.ReadAll(3),
+              (Texts{std::string("\x80\x00zz", 4), std::string("\xFF\xFFzz", 4),
+                     std::string("\x00\x01zz", 4), std::string("\x01\x00zz", 4),
+                     std::string("\x7F\xFFzz", 4)}));
 }
 
 TEST(TempIndex, CharKeysFollowTheCollation) {
@@ -284,6 +294,36 @@ TEST(TempIndex, FailuresNameTheirCause) {
         EXPECT_EQ(c.call(), DBC_ERROR);
         EXPECT_EQ(file.Messages(), Texts{c.message});
     }
+}
+
+// An open takes any text that describes the file as created: the same text
+// again, and others that differ only in what does not shape it, more of
+// them than the file remembers; one that shapes it otherwise is refused,
+// also after the others were taken.
+TEST(TempIndex, OpensTakeEveryTextThatDescribesTheFile) {
+    TempFile file(8, kTwoKeys);
+    DBCHANDLE q = file.queue();
+    const std::string name = file.name();
+    auto opens = [&](const std::string& text) {
+        DBCHANDLE h = TEMPOpenFileS(q, name.c_str(), "", text.c_str());
+        if (h != nullptr) {
+            TEMPCloseFileS(q, h);
+        }
+        return h != nullptr;
+    };
+    std::vector<std::string> texts = {file.attributes(), file.attributes()};
+    for (int heap = 1; heap <= 6; ++heap) {
+        texts.push_back("HeapSize=" + std::to_string(heap * 1000) + ";" + file.attributes());
+    }
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(opens(text)) << text;
+        EXPECT_TRUE(opens(text)) << text << " again";
+    }
+    EXPECT_TRUE(file.Messages().empty());
+    EXPECT_FALSE(opens("MaxRecLen=9;Keys={" + std::string(kTwoKeys) + "}"));
+    EXPECT_FALSE(opens("MaxRecLen=8;Keys={{Offset=0;Length=4;DataType=Integer}}"));
+    EXPECT_EQ(file.Messages(), (Texts{"HY000 Invalid file attributes " + name,
+                                      "HY000 Invalid file attributes " + name}));
 }
 
 TEST(TempIndex, AFileIsDeletedAfterItsLastHandleClosed) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tools/slt/dialectform.h"
 #include "tools/slt/fromlist.h"
@@ -32,6 +33,96 @@ bool IsAggregate(const Token& token) {
 
 bool IsLiteral(const Token& token) {
     return token.kind == Token::Kind::kNumber || token.kind == Token::Kind::kString;
+}
+
+// Words that end one value expression and start the next at its level.
+bool EndsExpression(const Token& token) {
+    static constexpr std::array<std::string_view, 13> words = {
+        "SELECT", "DISTINCT", "FROM", "WHERE", "GROUP", "BY",   "HAVING",
+        "ORDER",  "AND",      "OR",   "UNION", "ON",    "LIMIT"};
+    return token.Is(",") ||
+           (token.kind == Token::Kind::kWord &&
+            std::find(words.begin(), words.end(), token.upper) != words.end());
+}
+
+// Whether a set function and a column outside every set function stand in
+// one value expression (a select-list item, or a predicate of a condition):
+// there the dialect refuses the set function, however deep in parentheses,
+// function calls, CASE or BETWEEN either of them lies.
+bool AggregateInExpressionWithColumn(const Tokens& t) {
+    const std::size_t n = t.size();
+    // depth[i]: parentheses open before token i; owner[i]: the innermost
+    // "(" that opens a subquery around it (n: none).
+    std::vector<int> depth(n + 1, 0);
+    std::vector<std::size_t> owner(n, n);
+    std::vector<bool> between_and(n, false);
+    std::vector<std::size_t> opens;
+    std::vector<int> pending_between;
+    for (std::size_t i = 0; i < n; ++i) {
+        owner[i] = n;
+        for (std::size_t o = opens.size(); o-- > 0;) {
+            if (opens[o] + 1 < n && t[opens[o] + 1].Is("SELECT")) {
+                owner[i] = opens[o];
+                break;
+            }
+        }
+        depth[i + 1] = depth[i];
+        if (t[i].Is("(")) {
+            opens.push_back(i);
+            ++depth[i + 1];
+        } else if (t[i].Is(")") && !opens.empty()) {
+            opens.pop_back();
+            --depth[i + 1];
+        } else if (t[i].Is("BETWEEN")) {
+            pending_between.push_back(depth[i]);
+        } else if (t[i].Is("AND") && !pending_between.empty() &&
+                   pending_between.back() == depth[i]) {
+            between_and[i] = true;
+            pending_between.pop_back();
+        }
+    }
+    auto boundary = [&](std::size_t i, int level) {
+        return depth[i] == level && EndsExpression(t[i]) && !between_and[i];
+    };
+    auto is_column = [&](std::size_t i) {
+        if (t[i].kind != Token::Kind::kWord || IsOperatorWord(t[i]) || IsAggregate(t[i]) ||
+            (i + 1 < n && t[i + 1].Is("(")) || t[i].Is("NULL") || t[i].Is("END") ||
+            t[i].Is("USER")) {
+            return false;
+        }
+        // An alias: after AS, or after an operand without an operator between.
+        const Token* prev = i > 0 ? &t[i - 1] : nullptr;
+        return prev == nullptr || !(prev->Is("AS") || prev->Is(")") || IsLiteral(*prev) ||
+                                    (prev->kind == Token::Kind::kWord && !IsOperatorWord(*prev) &&
+                                     !prev->Is("NULL") && !prev->Is("END") && !prev->Is(".")));
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!IsAggregate(t[i]) || !t[i + 1].Is("(")) {
+            continue;
+        }
+        const std::size_t root = owner[i];
+        const int level = root == n ? 0 : depth[root] + 1;
+        std::size_t begin = i;
+        while (begin > 0 && begin - 1 != root && depth[begin - 1] >= level &&
+               !boundary(begin - 1, level)) {
+            --begin;
+        }
+        std::size_t end = i;
+        while (end < n && depth[end] >= level && !(depth[end] == level && t[end].Is(")")) &&
+               !boundary(end, level)) {
+            ++end;
+        }
+        for (std::size_t k = begin; k < end; ++k) {
+            if (IsAggregate(t[k]) && k + 1 < end && t[k + 1].Is("(")) {
+                k = ClosingParen(t, k + 1);
+            } else if (t[k].Is("(") && k + 1 < end && t[k + 1].Is("SELECT")) {
+                k = ClosingParen(t, k);
+            } else if (is_column(k)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Whether tokens [begin, end) are one column reference: name or a.b.
@@ -232,7 +323,7 @@ class Finder {
                 Add(Construct::kSumDouble);
             }
         }
-        if (AggregateBesideColumn()) {
+        if (AggregateBesideColumn() || AggregateInExpressionWithColumn(t_)) {
             Add(Construct::kAggregateWithColumn);
         }
         if (!AliasesGroupedBy(t_).empty()) {

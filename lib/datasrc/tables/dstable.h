@@ -145,6 +145,19 @@ DBCRETURN DSSetKeyColumnsS(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
 DBCRETURN DSGetKeyAttributesS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table, KSTCHAR_T* Attributes,
                               DBCLEN cAttributesMax);
 
+// Whether the table's file compares the component as a signed integer, in
+// the order of its values rather than of its bytes: a temporary file does so
+// for a component that is exactly one signed binary field (COMP or COMP-5).
+bool DSComponentIsIntegerS(const DSTABLE_S* Table, const DSCOMPONENT* Component);
+// Whether `Key` of the table orders the values of `Column` because it
+// compares the column's component as an integer.
+bool DSKeyOrdersColumnByValueS(const DSTABLE_S* Table, const DSKEY_S* Key,
+                               const DSCOLUMN_S* Column);
+// The order of two images of the first `cbKey` bytes of key `iKey` as the
+// table's file compares them: -1, 0 or 1.
+int DSCompareKeyBytesS(const DSTABLE_S* Table, int iKey, DBCLEN cbKey, const KSBYTE_T* Left,
+                       const KSBYTE_T* Right);
+
 // Entries of a definition's tables (null when absent).
 inline PDSCOLUMN_S DSColumnAt(const DSTABLE_S* Table, int iColumn) {
     return static_cast<PDSCOLUMN_S>(ks_tbget(Table->columntable, iColumn));

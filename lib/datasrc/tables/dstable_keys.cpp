@@ -1,10 +1,14 @@
 // Keys and their components, the "Keys" attribute text, the file attribute
-// text, and the rule that maps a component onto the columns covering it.
+// text, the rule that maps a component onto the columns covering it, and the
+// order in which a file compares a key's components.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
@@ -245,6 +249,55 @@ int FindKey(const DSTABLE_S* table, const int* key_columns, bool unique_only) {
     return 0;
 }
 
+constexpr int kTemporaryFileType = 11;
+
+// A signed binary field (COMP, or COMP-5 in host order) without a null
+// indicator, of a length whose least value a 32-bit integer holds.
+bool IsSignedBinary(const DSCOLUMN_S& column) {
+    return (column.nativetype == DS_NATIVE_COMP4 || column.nativetype == DS_NATIVE_COMP5) &&
+           column.indicator == 0 && column.subtype == 0 &&
+           (column.length == 1 || column.length == 2 || column.length == 4);
+}
+
+bool IsBigEndian(const DSCOLUMN_S& column) {
+    return column.nativetype == DS_NATIVE_COMP4;
+}
+
+// A signed integer of `length` bytes, least or most significant first.
+std::int64_t LoadInteger(const KSBYTE_T* bytes, DBCLEN length, bool big_endian) {
+    std::uint64_t value = 0;
+    for (DBCLEN i = 0; i < length; ++i) {
+        value = (value << 8) | bytes[big_endian ? i : length - 1 - i];
+    }
+    const unsigned shift = static_cast<unsigned>(64 - 8 * length);
+    return static_cast<std::int64_t>(value << shift) >> shift;
+}
+
+// The signed binary column that alone covers the component's bytes, or null;
+// read from the table's columns, so that it holds before the component is
+// mapped onto them.
+const DSCOLUMN_S* IntegerColumnOf(const DSTABLE_S* Table, const DSCOMPONENT* Component) {
+    if (Table == nullptr || Component == nullptr || Table->filetype != kTemporaryFileType) {
+        return nullptr;
+    }
+    const DSCOLUMN_S* found = nullptr;
+    for (int i = 1; i <= Table->columns; ++i) {
+        const DSCOLUMN_S* column = DSColumnAt(Table, i);
+        if (column == nullptr || column->offset + column->length <= Component->offset ||
+            column->offset >= Component->offset + Component->length) {
+            continue;
+        }
+        // Every column over these bytes must read them as the same integer.
+        if (!IsSignedBinary(*column) || column->offset != Component->offset ||
+            column->length != Component->length ||
+            (found != nullptr && found->nativetype != column->nativetype)) {
+            return nullptr;
+        }
+        found = column;
+    }
+    return found;
+}
+
 }  // namespace
 
 PDSKEY_S DSAllocKeyS(DBCHANDLE hMsgQueue, KSHEAP Heap) {
@@ -424,7 +477,12 @@ DBCRETURN DSGetKeyAttributesS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table, KSTCH
                 }
                 text += c > 1 ? ",{Offset=" : "{Offset=";
                 text += std::to_string(component->offset) +
-                        ";Length=" + std::to_string(component->length) + "}";
+                        ";Length=" + std::to_string(component->length);
+                if (const DSCOLUMN_S* integer = IntegerColumnOf(Table, component)) {
+                    text += IsBigEndian(*integer) ? ";DataType=BigEndianInteger"
+                                                  : ";DataType=Integer";
+                }
+                text += "}";
             }
             text += "}}";
         }
@@ -485,4 +543,55 @@ DBCRETURN DSGetFileAttributesS(DBCHANDLE hMsgQueue, int FileType, const DSFILEIN
     DBCStrCpyS(hMsgQueue, Attributes, cAttributesMax, text.c_str(),
                static_cast<DBCLEN>(text.size()));
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+
+bool DSComponentIsIntegerS(const DSTABLE_S* Table, const DSCOMPONENT* Component) {
+    return IntegerColumnOf(Table, Component) != nullptr;
+}
+
+bool DSKeyOrdersColumnByValueS(const DSTABLE_S* Table, const DSKEY_S* Key,
+                               const DSCOLUMN_S* Column) {
+    if (Key == nullptr || Column == nullptr || !IsSignedBinary(*Column)) {
+        return false;
+    }
+    for (int c = 1; c <= Key->components; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(Key, c);
+        if (component != nullptr && component->offset == Column->offset &&
+            component->length == Column->length) {
+            return DSComponentIsIntegerS(Table, component);
+        }
+    }
+    return false;
+}
+
+int DSCompareKeyBytesS(const DSTABLE_S* Table, int iKey, DBCLEN cbKey, const KSBYTE_T* Left,
+                       const KSBYTE_T* Right) {
+    const DSKEY_S* key = Table != nullptr ? DSKeyAt(Table, iKey) : nullptr;
+    DBCLEN at = 0;
+    for (int c = 1; key != nullptr && c <= key->components && at < cbKey; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(key, c);
+        if (component == nullptr) {
+            break;
+        }
+        const DBCLEN count = std::min(cbKey - at, component->length);
+        int order = 0;
+        const DSCOLUMN_S* integer = IntegerColumnOf(Table, component);
+        if (count == component->length && integer != nullptr) {
+            const bool big = IsBigEndian(*integer);
+            const std::int64_t left = LoadInteger(Left + at, count, big);
+            const std::int64_t right = LoadInteger(Right + at, count, big);
+            order = left < right ? -1 : (right < left ? 1 : 0);
+        } else {
+            order = std::memcmp(Left + at, Right + at, static_cast<std::size_t>(count));
+        }
+        if (order != 0) {
+            return order < 0 ? -1 : 1;
+        }
+        at += count;
+    }
+    const int rest = at < cbKey ? std::memcmp(Left + at, Right + at,
+                                              static_cast<std::size_t>(cbKey - at))
+                                : 0;
+    return rest < 0 ? -1 : (rest > 0 ? 1 : 0);
 }

@@ -385,7 +385,7 @@ void MoveComponents(PDSTABLE_S table) {
 std::string KeyAttributes(DBCHANDLE queue, const DSTABLE_S* table) {
     std::size_t size = 64;
     for (int k = 1; k <= table->keys; ++k) {
-        size += 48 + 48 * static_cast<std::size_t>(DSKeyAt(table, k)->components);
+        size += 48 + 80 * static_cast<std::size_t>(DSKeyAt(table, k)->components);
     }
     std::string keys(size, '\0');
     DSGetKeyAttributesS(queue, table, keys.data(), static_cast<DBCLEN>(keys.size()));
@@ -432,6 +432,18 @@ void UpdateAttributes(DBCHANDLE queue, PDSTABLE_S table) {
     table->attributes = DBCStrAllocS(queue, table->heap, text.c_str(), DBC_NTS);
 }
 
+bool ComparesAnIntegerKey(const DSTABLE_S* table) {
+    for (int k = 1; k <= table->keys; ++k) {
+        const DSKEY_S* key = DSKeyAt(table, k);
+        for (int c = 1; key != nullptr && c <= key->components; ++c) {
+            if (DSComponentIsIntegerS(table, DSComponentAt(key, c))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ReorderColumns(DBCHANDLE queue, PDSTABLE_S table) {
     FixedColumnLists lists;
     for (int k = 1; k <= table->keys; ++k) {
@@ -472,6 +484,9 @@ PDSTABLE_S BuildTable(DBCHANDLE queue, int file_type, DBCBOOL is_protected,
         KeyBuilder(queue, table).Build(tree);
         if (DBCGetMsgCodeS(queue) != DBC_ERROR && MustReorder(table)) {
             ReorderColumns(queue, table);
+        } else if (DBCGetMsgCodeS(queue) != DBC_ERROR && ComparesAnIntegerKey(table)) {
+            // The file must learn which components it compares as integers.
+            UpdateAttributes(queue, table);
         }
     }
     if (DBCGetMsgCodeS(queue) == DBC_ERROR) {

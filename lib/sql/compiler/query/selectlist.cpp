@@ -232,8 +232,7 @@ int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
     bool usable = true;
     ForEach<DMSORTCOLUMN_S>(plan->order, [&](DMSORTCOLUMN_S* sort) {
         const RESULTCOLUMN* column = DMQueryColumnAt(plan, sort->icolumn);
-        usable = usable && sort->asc != 0 && column != nullptr && column->base.column != nullptr &&
-                 KeySortsAsValues(*column->base.column);
+        usable = usable && sort->asc != 0 && column != nullptr && column->base.column != nullptr;
         if (usable) {
             wanted.push_back(column->base.column);
         }
@@ -254,9 +253,13 @@ int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
             keycolumns[0]->offset != DSComponentAt(key, 1)->offset) {
             continue;
         }
+        // Each column sorts by its bytes, or the file compares its component
+        // by value.
         bool prefix = true;
         for (std::size_t i = 0; i < wanted.size() && prefix; ++i) {
             prefix = keycolumns[i] == wanted[i] &&
+                     (KeySortsAsValues(*wanted[i]) ||
+                      DSKeyOrdersColumnByValueS(table->table, key, wanted[i])) &&
                      (i == 0 || wanted[i]->offset == wanted[i - 1]->offset + wanted[i - 1]->length);
         }
         if (prefix) {

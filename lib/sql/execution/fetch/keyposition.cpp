@@ -84,7 +84,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base) {
     DBCRETURN code = DBC_NO_DATA;
     while (code == DBC_NO_DATA && base.keyplan != nullptr) {
         DBCResetMsgCodeS(queue, DBC_NO_DATA);
-        KeyScan scan(queue, unit, handle->p, base.keyplan);
+        KeyScan scan(queue, unit, handle->p, base.table, base.keyplan);
         bool values = true;
         if (scan.Started()) {
             code = scan.Next();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 
@@ -277,8 +278,9 @@ DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
     return Code();
 }
 
-// The key's order is that of its bytes, which is not the values' order for
-// negative numbers: a record holding a value below the wanted one may lie
+// The key's order is the file's (its bytes, or the values of a component
+// compared as an integer), which is not the values' order for negative
+// numbers in bytes: a record holding a value below the wanted one may lie
 // behind it, and starting on the wanted values would read it again.
 bool KeyScan::WantedAhead(std::size_t c, std::size_t last, DBCLEN prefix) {
     std::vector<KSBYTE_T> record(static_cast<std::size_t>(prefix));
@@ -294,7 +296,7 @@ bool KeyScan::WantedAhead(std::size_t c, std::size_t last, DBCLEN prefix) {
         }
     }
     return DSKeyBytesS(queue_, table_, plan_->ikey, prefix, wanted.data()) == prefix &&
-           wanted > record;
+           DSCompareKeyBytesS(definition_, plan_->ikey, prefix, wanted.data(), record.data()) > 0;
 }
 
 DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {

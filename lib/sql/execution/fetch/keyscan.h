@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/planner/planner.h"
@@ -49,7 +50,8 @@ enum class ValueState { kAtEnd = 0, kNext = 1, kRestarted = 2 };
 
 class KeyScan {
   public:
-    KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan);
+    KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
+            DMKEYPLAN_S* plan);
 
     std::size_t size() const { return candidates_.size(); }
     // Whether the plan's reading has begun (a component is current).
@@ -133,6 +135,7 @@ class KeyScan {
     DBCHANDLE queue_;
     PRUNUNIT unit_;
     DBCHANDLE table_;
+    const DSTABLE_S* definition_;  // compares key images as the file does
     DMKEYPLAN_S* plan_;
     KeyComponents candidates_;
     bool have_row_ = false;      // the last read left a record in the buffer

@@ -1,7 +1,9 @@
 // Key values of a key plan: the predicate chosen for each key component,
 // the values computed and written into the record buffer, and the tests of
 // the record read against them.
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -134,10 +136,12 @@ KeyComponents::KeyComponents(KSLIST list) {
     }
 }
 
-KeyScan::KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, DMKEYPLAN_S* plan)
+KeyScan::KeyScan(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
+                 DMKEYPLAN_S* plan)
     : queue_(queue),
       unit_(unit),
       table_(table),
+      definition_(definition),
       plan_(plan),
       candidates_(plan->keyvaluecandidateslist) {}
 
@@ -282,9 +286,17 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     return HeldExactly(*p->column, fitted) ? PutResult::kExact : PutResult::kPut;
 }
 
+// The lowest key value of the field: its null, or the least integer where
+// the file compares the field as an integer.
 bool KeyScan::PutNull(const DMACCESSPREDICATE_S* p) {
-    static const DBCVALUE kNull{};
-    DSPutDataS(queue_, table_, p->column->sequence, &kNull, 1);
+    DBCVALUE lowest{};
+    if (DSKeyOrdersColumnByValueS(definition_, DSKeyAt(definition_, plan_->ikey), p->column)) {
+        lowest.type = DBC_VALUE_INTEGER;
+        lowest.data.i = p->column->length >= 4
+                            ? std::numeric_limits<std::int32_t>::min()
+                            : -(std::int32_t{1} << (8 * p->column->length - 1));
+    }
+    DSPutDataS(queue_, table_, p->column->sequence, &lowest, 1);
     return Code() >= 0;
 }
 

@@ -41,9 +41,10 @@ std::vector<T*> Elements(KSLIST list) {
     return items;
 }
 
-// Whether a predicate may position a key read: its value is known, and a
-// range only where the key's bytes sort as the column's values do.
-bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate);
+// Whether a predicate may position a read of `key` of `table`: its value is
+// known, and a range only where the key sorts as the column's values do.
+bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate,
+            const DSTABLE_S* table, const DSKEY_S* key);
 
 // The segments of a key that the usable predicates of one alternative cover.
 struct Coverage {

@@ -43,13 +43,16 @@ bool Better(const DMACCESSPREDICATE_S* candidate, const DMACCESSPREDICATE_S* bes
 }  // namespace
 
 // A predicate may position a key read when its value is known, and a range
-// only where the key's bytes sort as the column's values do.
-bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate) {
+// only where the key sorts as the column's values do: by its bytes, or by a
+// comparison of the file's own.
+bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate,
+            const DSTABLE_S* table, const DSKEY_S* key) {
     if (predicate == nullptr || predicate->column == nullptr || !planning.Satisfied(predicate)) {
         return false;
     }
     const bool range = predicate->relation != DM_REL_EQ;
-    return !range || compiler::KeySortsAsValues(*predicate->column);
+    return !range || compiler::KeySortsAsValues(*predicate->column) ||
+           DSKeyOrdersColumnByValueS(table, key, predicate->column);
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.

@@ -58,7 +58,7 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     }
     std::vector<DMACCESSPREDICATE_S*> usable;
     for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        if (Usable(planning, p)) {
+        if (Usable(planning, p, table->table, key)) {
             usable.push_back(p);
         }
     }
