@@ -483,8 +483,8 @@ TEST_P(TablesDbTest, SqliteConnectionsKeepALargerPageCache) {
         SQLBIGINT pages = 0;
         if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement))) {
             std::string text = "PRAGMA cache_size";
-            if (SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()),
-                                            SQL_NTS)) &&
+            if (SQL_SUCCEEDED(
+                    SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)) &&
                 SQL_SUCCEEDED(SQLFetch(statement))) {
                 SQLGetData(statement, 1, SQL_C_SBIGINT, &pages, 0, nullptr);
             }
