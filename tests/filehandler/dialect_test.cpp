@@ -11,6 +11,8 @@ TEST(Dialect, SessionStatementsFollowTheKind) {
     EXPECT_EQ(SessionStatements(DbmsKind::kMySql)[0], "SET sql_mode = 'ANSI_QUOTES,STRICT_ALL_TABLES'");
     EXPECT_EQ(SessionStatements(DbmsKind::kOracle).size(), 2u);
     EXPECT_TRUE(SessionStatements(DbmsKind::kPostgreSql).empty());
+    ASSERT_EQ(SessionStatements(DbmsKind::kSqlite).size(), 1u);
+    EXPECT_EQ(SessionStatements(DbmsKind::kSqlite)[0], "PRAGMA cache_size = -16384");
 }
 
 }  // namespace

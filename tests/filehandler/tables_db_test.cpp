@@ -464,6 +464,44 @@ TEST_P(TablesDbTest, TheLockConnectionReachesTheSameDataSource) {
     DBCDestroyMsgQueueS(queue);
 }
 
+// Both connections of a file on SQLite run with the larger page cache: with
+// SQLite's own 2 MB, READs by key over a larger table read most pages from
+// the file again.
+TEST_P(TablesDbTest, SqliteConnectionsKeepALargerPageCache) {
+    if (!sqlite()) {
+        GTEST_SKIP() << "SQLite only";
+    }
+    std::string table = CreateCustomers();
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ks::fh::FHENV* env = FHGetEnvS(queue, ks::fh::kHandlerKindMicroFocus);
+    std::string spec = Spec(table);
+    ks::fh::FHFILE* file =
+        FHOpenFileS(queue, env, spec.data(), static_cast<int>(spec.size()), nullptr);
+    ASSERT_NE(file, nullptr);
+    auto cache_size = [](SQLHDBC hdbc) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        SQLBIGINT pages = 0;
+        if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement))) {
+            std::string text = "PRAGMA cache_size";
+            if (SQL_SUCCEEDED(
+                    SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)) &&
+                SQL_SUCCEEDED(SQLFetch(statement))) {
+                SQLGetData(statement, 1, SQL_C_SBIGINT, &pages, 0, nullptr);
+            }
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        }
+        return pages;
+    };
+    EXPECT_EQ(cache_size(file->connection->data), -16384);
+    SQLHDBC lock = ks::fh::MakeLockConnection(*file->connection);
+    ASSERT_NE(lock, static_cast<SQLHDBC>(SQL_NULL_HDBC));
+    EXPECT_EQ(cache_size(lock), -16384);
+    SQLDisconnect(lock);
+    SQLFreeHandle(SQL_HANDLE_DBC, lock);
+    FHCloseFileS(queue, file);
+    DBCDestroyMsgQueueS(queue);
+}
+
 TEST_P(TablesDbTest, TheDialectFollowsTheDriversName) {
     std::string table = CreateCustomers();
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);

@@ -10,6 +10,10 @@ constexpr std::string_view kOracleSession[] = {"ALTER SESSION SET NLS_COMP=BINAR
 // a changed value (a character the column's set lacks as "?", a number cut
 // to the column's largest).
 constexpr std::string_view kMySqlSession[] = {"SET sql_mode = 'ANSI_QUOTES,STRICT_ALL_TABLES'"};
+// A page cache of 16 MB (SQLite's own is 2 MB): a READ by key or a pass in
+// key order over a larger table otherwise reads most pages from the file
+// again, one system call each. The cache fills only as pages are read.
+constexpr std::string_view kSqliteSession[] = {"PRAGMA cache_size = -16384"};
 
 }  // namespace
 
@@ -27,6 +31,8 @@ std::span<const std::string_view> SessionStatements(DbmsKind kind) {
             return kOracleSession;
         case DbmsKind::kMySql:
             return kMySqlSession;
+        case DbmsKind::kSqlite:
+            return kSqliteSession;
         default:
             return {};
     }
