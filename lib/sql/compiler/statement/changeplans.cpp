@@ -2,7 +2,7 @@
 // forms read their rows through a one-table query.
 #include <memory>
 
-#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/queryspec/queryspec.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 
 namespace ks::sql::compiler {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "lib/dbc/dbclist.h"
-#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/queryspec/queryspec.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
