@@ -297,7 +297,7 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
 
 DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
                                   const char* mode, DESCRIPTOR* descriptor, int all) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     DMQUERYPLAN_S* plan = AllocQueryPlan(c, outer);
     if (plan == nullptr || query == nullptr) {
         return nullptr;

@@ -12,7 +12,9 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
 // `all` (0 or 1) replaces the tree's ALL flag when not negative.
 DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
                                   const char* mode, DESCRIPTOR* descriptor, int all = -1);
-// Registers the hooks of expression compilation (once per process).
-void UseQueryHooks();
+// Gives the statement the scope of query compilation, in which its
+// expressions resolve column names, compile subqueries and register set
+// functions.
+void UseQueryScope(SQLSTATEMENT_S* statement);
 
 }  // namespace ks::sql::compiler

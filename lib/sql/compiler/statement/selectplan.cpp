@@ -131,7 +131,7 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
 }
 
 SQL_ACCESS_PLAN_S* CreateSelectPlan(const Compile& c, DMSELECTTREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     if (tree == nullptr) {
         return nullptr;
     }
@@ -149,7 +149,7 @@ SQL_ACCESS_PLAN_S* CreateSelectPlan(const Compile& c, DMSELECTTREE_S* tree) {
 // A cursor can change the row it stands on only when each row it delivers
 // is one row of one table, read directly from the table.
 SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     if (tree == nullptr || tree->query == nullptr) {
         return nullptr;
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lib/sql/compiler/query/querycompile.h"
-#include "lib/sql/compiler/queryhooks.h"
+#include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/compiler/planner/records/accesspredicate.h"
 
 namespace ks::sql::planner {
