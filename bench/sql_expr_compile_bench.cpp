@@ -26,7 +26,7 @@
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/compile.h"
-#include "lib/sql/compiler/queryhooks.h"
+#include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/prepare/statement.h"
 #include "lib/sqlparser/sqlparse.h"
@@ -40,13 +40,16 @@ double Seconds(Clock::time_point start) {
 }
 
 // Every column is an integer column of the one FROM table.
-DBCLEN IntegerColumn(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S* statement, DMQUERYPLAN_S*,
-                     const DMCOLUMNNAME_S*, DESCRIPTOR* descriptor, RESULTCOLUMN*) {
-    auto* exec = static_cast<PEXECOBJECT>(statement->hexecobj);
-    DBCLEN cell = DBCExecObjectAddDataS(q, exec, sizeof(void*), alignof(void*));
-    *descriptor = GetColumnType(4, 10, 0, 1);
-    return SQLGeneratePushDataS(q, exec, cell);
-}
+class IntegerColumns final : public ks::sql::compiler::QueryScope {
+  public:
+    DBCLEN ColumnName(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S* statement, DMQUERYPLAN_S*,
+                      const DMCOLUMNNAME_S*, DESCRIPTOR* descriptor, RESULTCOLUMN*) override {
+        auto* exec = static_cast<PEXECOBJECT>(statement->hexecobj);
+        DBCLEN cell = DBCExecObjectAddDataS(q, exec, sizeof(void*), alignof(void*));
+        *descriptor = GetColumnType(4, 10, 0, 1);
+        return SQLGeneratePushDataS(q, exec, cell);
+    }
+};
 
 // One parsed statement: its heap and the part to compile.
 struct Parsed {
@@ -82,6 +85,8 @@ Parsed Parse(DBCHANDLE queue, std::string sql) {
 struct Target {
     explicit Target(DBCHANDLE queue) : queue(queue), statement(SQLGetStatementContextS(queue)) {
         statement->hexecobj = DBCCreateExecObjectS(queue);
+        static IntegerColumns scope;
+        statement->scope = &scope;
     }
     ~Target() {
         DBCDestroyExecObjectS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
@@ -223,8 +228,6 @@ std::string Chain(int n, const char* first, const char* each) {
 
 int main() {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DM_QUERY_HOOKS_S hooks{&IntegerColumn, nullptr, nullptr, nullptr, nullptr};
-    DMSetQueryHooksS(&hooks);
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     sqlite3_exec(db, "CREATE TABLE t1 (a INTEGER, b INTEGER, c INTEGER, d INTEGER, e INTEGER)",
@@ -270,7 +273,6 @@ int main() {
         }
     }
     sqlite3_close(db);
-    DMSetQueryHooksS(nullptr);
     DBCDestroyMsgQueueS(queue);
     return 0;
 }

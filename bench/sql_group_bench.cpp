@@ -37,7 +37,7 @@
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 #include "tests/support/sql_tables.h"
 
 namespace {
@@ -187,13 +187,11 @@ int Third(int i) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    DMUsePlannerS();
-    DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-    hooks.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
-    DMSetPlannerHooksS(&hooks);
     const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
     SQLSetStatementPlannerS(&planner);
-    DMSetTableSourceS(&ks::test::SqlTables::Hooks());
+    DM_TABLE_SOURCE_S source = ks::test::SqlTables::Hooks();
+    source.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
+    DMSetTableSourceS(&source);
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     KSHEAP heap = ks_hpcreate(4096);
     sqlite3* db = nullptr;

@@ -24,7 +24,7 @@
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 #include "tests/support/sql_engine.h"
 #include "tests/support/sql_tables.h"
 

@@ -17,7 +17,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 #include "tests/support/sql_corpus.h"
 #include "tests/support/sql_engine.h"
 #include "tests/support/sql_tables.h"

@@ -12,7 +12,7 @@
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/compile.h"
-#include "lib/sql/compiler/queryhooks.h"
+#include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/prepare/statement.h"
 #include "lib/sqlparser/sqlparse.h"
@@ -24,26 +24,30 @@ using namespace ks::sql::compiler;
 // Stands for every query plan: the compiler only passes it on.
 DMQUERYPLAN_S* const kPlan = reinterpret_cast<DMQUERYPLAN_S*>(static_cast<std::uintptr_t>(16));
 
-DBCLEN IntegerColumn(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S* statement, DMQUERYPLAN_S*,
-                     const DMCOLUMNNAME_S*, DESCRIPTOR* descriptor, RESULTCOLUMN*) {
-    auto* exec = static_cast<PEXECOBJECT>(statement->hexecobj);
-    *descriptor = GetColumnType(4, 10, 0, 1);
-    return SQLGeneratePushDataS(q, exec, DBCExecObjectAddDataS(q, exec, 8, 8));
-}
-
 void Query(DBCHANDLE q, SQLSTATEMENT_S* s, DMQUERY_S* query, DESCRIPTOR* first);
 
-DBCRETURN Subquery(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S* s, DMQUERYPLAN_S*, DMQUERY_S* query,
-                   int, DMSUBQUERY_S* out) {
-    Query(q, s, query, &out->descriptor);
-    out->plan = kPlan;
-    out->operand = kPlan;
-    return DBCGetMsgCodeS(q);
-}
-
-DBCRETURN Append(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S*, DMQUERYPLAN_S*, RESULTFUNCTION*) {
-    return DBCGetMsgCodeS(q);
-}
+// Every column an integer column, every subquery compiled in place, every
+// set function taken.
+class FuzzScope final : public QueryScope {
+  public:
+    DBCLEN ColumnName(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S* statement, DMQUERYPLAN_S*,
+                      const DMCOLUMNNAME_S*, DESCRIPTOR* descriptor, RESULTCOLUMN*) override {
+        auto* exec = static_cast<PEXECOBJECT>(statement->hexecobj);
+        *descriptor = GetColumnType(4, 10, 0, 1);
+        return SQLGeneratePushDataS(q, exec, DBCExecObjectAddDataS(q, exec, 8, 8));
+    }
+    DBCRETURN Subquery(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S* s, DMQUERYPLAN_S*, DMQUERY_S* query,
+                       int, DMSUBQUERY_S* out) override {
+        Query(q, s, query, &out->descriptor);
+        out->plan = kPlan;
+        out->operand = kPlan;
+        return DBCGetMsgCodeS(q);
+    }
+    DBCRETURN AppendSetFunction(DBCHANDLE q, DBCHANDLE, SQLSTATEMENT_S*, DMQUERYPLAN_S*,
+                                RESULTFUNCTION*) override {
+        return DBCGetMsgCodeS(q);
+    }
+};
 
 void Query(DBCHANDLE q, SQLSTATEMENT_S* s, DMQUERY_S* query, DESCRIPTOR* first) {
     if (query == nullptr) {
@@ -103,8 +107,7 @@ void Tree(DBCHANDLE q, SQLSTATEMENT_S* s, SQL_PARSE_TREE_S* tree) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const DM_QUERY_HOOKS_S hooks{&IntegerColumn, &Subquery, nullptr, nullptr, &Append};
-    DMSetQueryHooksS(&hooks);
+    static FuzzScope scope;
     std::string text(reinterpret_cast<const char*>(data), size);
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     KSHEAP heap = ks_hpcreate(16380);
@@ -113,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DBCFreeMsgsS(queue);
     SQLSTATEMENT_S* statement = SQLGetStatementContextS(queue);
     statement->hexecobj = DBCCreateExecObjectS(queue);
+    statement->scope = &scope;
     const int count = trees != nullptr ? ks_lscount(trees) : 0;
     for (int i = 0; i < count; ++i) {
         Tree(queue, statement,

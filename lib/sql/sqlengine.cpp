@@ -6,7 +6,6 @@
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/kepttable.h"
-#include "lib/sql/planner/planner.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {
@@ -59,10 +58,6 @@ void FreeBaseTable(DBCHANDLE hMsgQueue, SQL_BASE_TABLE_S* Table) {
 
 void SQLInitializeEngineS() {
     static const bool initialized = [] {
-        DMUsePlannerS();
-        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-        hooks.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
-        DMSetPlannerHooksS(&hooks);
         SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
         planner.get_access_plan = SQLGetAccessPlanS;
         planner.num_plan_cols = SQLNumAccessPlanColsS;
@@ -72,6 +67,7 @@ void SQLInitializeEngineS() {
         SQLSetStatementPlannerS(&planner);
         DM_TABLE_SOURCE_S source{};
         source.load_table_definition = LoadTableDefinition;
+        source.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
         DMSetTableSourceS(&source);
         return true;
     }();

@@ -21,7 +21,7 @@
 #include "lib/datasrc/tables/dstreetable.h"
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/parameter.h"
-#include "lib/sql/compiler/queryhooks.h"
+#include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/compiler/resultcolumn.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/emitters.h"
@@ -69,11 +69,9 @@ class Compilation {
         top_.table = tables_["T"];
         top_.name = "T";
         current_ = this;
-        DM_QUERY_HOOKS_S hooks{&ColumnHook, &SubqueryHook, &DependentHook, &FindHook, &AppendHook};
-        DMSetQueryHooksS(&hooks);
+        statement_->scope = &scope_;
     }
     ~Compilation() {
-        DMSetQueryHooksS(nullptr);
         current_ = nullptr;
         DBCDestroyExecObjectS(queue_, exec());
         SQLDestroyStatementS(queue_, statement_);
@@ -257,7 +255,31 @@ class Compilation {
         return DBCGetMsgCodeS(q);
     }
 
+    // The scope the statement's expressions compile in: the fake plans.
+    class Scope final : public ks::sql::compiler::QueryScope {
+      public:
+        DBCLEN ColumnName(DBCHANDLE q, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
+                          DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name, DESCRIPTOR* descriptor,
+                          RESULTCOLUMN* result) override {
+            return ColumnHook(q, catalog, statement, plan, name, descriptor, result);
+        }
+        DBCRETURN Subquery(DBCHANDLE q, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
+                           DMQUERYPLAN_S* outer, DMQUERY_S* query, int all,
+                           DMSUBQUERY_S* out) override {
+            return SubqueryHook(q, catalog, statement, outer, query, all, out);
+        }
+        DMQUERYPLAN_S* DependentPlan(DMQUERYPLAN_S* plan) override { return DependentHook(plan); }
+        RESULTFUNCTION* FindSetFunction(DMQUERYPLAN_S* plan, const DMSETFUNCTION_S* node) override {
+            return FindHook(plan, node);
+        }
+        DBCRETURN AppendSetFunction(DBCHANDLE q, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
+                                    DMQUERYPLAN_S* plan, RESULTFUNCTION* function) override {
+            return AppendHook(q, catalog, statement, plan, function);
+        }
+    };
+
     static inline Compilation* current_ = nullptr;
+    Scope scope_;
     ScopedQueue queue_;
     SQLSTATEMENT_S* statement_;
     std::vector<std::unique_ptr<Request>> requests_;

@@ -123,4 +123,22 @@ TEST(MessagesColumns, SetFunctionOutsideAQuery) {
     EXPECT_THAT(compilation.Messages(), ::testing::ElementsAre(kPosition));
 }
 
+// A statement that query compilation has not given its scope compiles in
+// the scope outside any query: names, subqueries and set functions there
+// are refused, each with its message.
+TEST(MessagesColumns, OutsideAnyQueryScope) {
+    const std::vector<MessageCase> cases{
+        MessageCase{kExpression, "I + 1", {"42S22 -1 Column not found  I"}},
+        MessageCase{kCondition, "EXISTS (SELECT UK FROM U)",
+                    {"HY000 -1 A subquery cannot be compiled here"}},
+        MessageCase{kExpression, "COUNT(*)", {kPosition}},
+    };
+    for (const MessageCase& c : cases) {
+        Compilation compilation;
+        compilation.statement()->scope = nullptr;
+        compilation.CompileAs(c.kind, c.text);
+        EXPECT_EQ(compilation.Messages(), c.messages) << c.text;
+    }
+}
+
 }  // namespace

@@ -21,9 +21,7 @@ class Grouping : public SqlOnTempFiles {
   protected:
     void SetUp() override {
         SqlOnTempFiles::SetUp();
-        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-        hooks.subquery_operand = sql::execution::CreateSubqueryOperand;
-        DMSetPlannerHooksS(&hooks);
+        UseSubqueryOperands();
         // GRP groups, NUM integers at the edges, DBL doubles, AMT decimals
         // beyond eight digits, TXT text with a null.
         Table(

@@ -1,4 +1,4 @@
-// Queries compiled with the planner's stages registered, and readable dumps
+// Queries compiled against the planner's catalog, and readable dumps
 // of what the planner made of them: table trees, temporary tables and
 // search lists.
 #pragma once
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/sql/planner/explain.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/explain.h"
+#include "lib/sql/compiler/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
 namespace ks::test {
@@ -31,7 +31,6 @@ inline void AddPlannerTables(TableSource& source) {
 class PlannerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        DMUsePlannerS();
         AddPlannerTables(source_);
         ASSERT_EQ(source_.refused(), 0);
     }

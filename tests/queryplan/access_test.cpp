@@ -4,7 +4,7 @@
 // whose predicates on it test the null row after the join.
 #include <gmock/gmock.h>
 
-#include "tests/queryplan/catalog.h"
+#include "tests/planner/planner_fixture.h"
 
 namespace {
 
@@ -12,27 +12,17 @@ using ks::test::Compiled;
 using ks::test::Items;
 using ks::test::TableSource;
 
-std::vector<std::string>& Derived() {
-    static std::vector<std::string> derived;
-    return derived;
-}
-
-// Records "table<-WHERE" or "table<-ON(first table of the group)".
-DBCRETURN Record(DBCHANDLE, DBCHANDLE, SQLSTATEMENT_S*, DMQUERYPLAN_S* Plan, DMBASETABLE_S* Table,
-                 DMBOOLEXPR_S* Condition) {
-    std::string source = "WHERE";
-    for (const DMJOIN_S* group : Items<DMJOIN_S>(Plan->leftjoinlist)) {
-        if (group->boolexpr == Condition) {
-            source = "ON(" + std::string(Items<DMBASETABLE_S>(group->tablelist).at(0)->name) + ")";
-        }
-    }
-    Derived().push_back(std::string(Table->name) + "<-" + source);
-    return DBC_SUCCESS;
+// Every column the conditions test is a key, so each condition a table may
+// be restricted by shows in its search list.
+void AddKeyedTables(TableSource& source) {
+    source.Table("CREATE TABLE A (ID INTEGER PRIMARY KEY, NAME CHAR(10), AONLY INTEGER DUPLICATE)")
+        .Table("CREATE TABLE B (ID INTEGER PRIMARY KEY, NAME CHAR(10), BONLY INTEGER DUPLICATE)")
+        .Table("CREATE TABLE C (ID INTEGER DUPLICATE, CONLY INTEGER DUPLICATE)");
 }
 
 struct AccessCase {
     std::string sql;
-    std::vector<std::string> derived;
+    std::vector<std::string> searchlists;  // "table: search list" in FROM order
 };
 
 void PrintTo(const AccessCase& c, std::ostream* os) {
@@ -41,43 +31,46 @@ void PrintTo(const AccessCase& c, std::ostream* os) {
 
 class AccessSources : public ::testing::TestWithParam<AccessCase> {
   protected:
-    AccessSources() {
-        ks::test::AddTables(source_);
-        DM_PLANNER_HOOKS_S hooks{};
-        hooks.access_predicates = Record;
-        DMSetPlannerHooksS(&hooks);
-        Derived().clear();
-    }
-    ~AccessSources() override { DMSetPlannerHooksS(nullptr); }
+    AccessSources() { AddKeyedTables(source_); }
     TableSource source_;
 };
 
 TEST_P(AccessSources, FollowTheJoins) {
     Compiled compiled(source_, GetParam().sql);
     ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
-    EXPECT_EQ(Derived(), GetParam().derived);
+    ASSERT_NE(compiled.query(), nullptr);
+    std::vector<std::string> searchlists;
+    for (const DMBASETABLE_S* table : Items<DMBASETABLE_S>(compiled.query()->tablelist)) {
+        searchlists.push_back(std::string(table->name) + ": " +
+                              ks::test::DumpSearchList(table->searchlist));
+    }
+    EXPECT_EQ(searchlists, GetParam().searchlists);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Joins, AccessSources,
     ::testing::Values(
-        AccessCase{"SELECT * FROM A, B WHERE A.ID = B.ID", {"A<-WHERE", "B<-WHERE"}},
-        AccessCase{"SELECT * FROM A WHERE ID = 1", {"A<-WHERE"}}, AccessCase{"SELECT * FROM A", {}},
+        AccessCase{"SELECT * FROM A, B WHERE A.ID = B.ID", {"A: (ID=<-B)", "B: (ID=<-A)"}},
+        AccessCase{"SELECT * FROM A WHERE ID = 1", {"A: (ID=)"}},
+        AccessCase{"SELECT * FROM A", {"A: none"}},
+        // Neither A.ID = 5 of the ON nor B.ID IS NULL of WHERE restricts.
         AccessCase{
             "SELECT * FROM A LEFT OUTER JOIN B ON A.ID = 5 AND B.ID = A.ID WHERE B.ID IS NULL",
-            {"A<-WHERE", "B<-ON(B)"}},
-        AccessCase{"SELECT * FROM {OJ A LEFT OUTER JOIN B ON A.ID = B.ID}", {"B<-ON(B)"}},
+            {"A: none", "B: (ID=<-A)"}},
+        AccessCase{"SELECT * FROM {OJ A LEFT OUTER JOIN B ON A.ID = B.ID}",
+                   {"A: none", "B: (ID=<-A)"}},
         AccessCase{"SELECT * FROM A INNER JOIN B ON A.ID = B.ID WHERE A.AONLY = 1",
-                   {"A<-ON(B)", "A<-WHERE", "B<-ON(B)", "B<-WHERE"}},
+                   {"A: (AONLY= AND ID=<-B)", "B: (ID=<-A)"}},
         AccessCase{"SELECT * FROM A LEFT OUTER JOIN (B INNER JOIN C ON B.ID = C.ID) ON A.ID = B.ID "
                    "WHERE A.ID = 1",
-                   {"A<-WHERE", "B<-ON(B)", "C<-ON(C)"}},
+                   {"A: (ID=)", "B: (ID=<-A)", "C: (ID=<-B)"}},
         // RIGHT and FULL joins preserve the other side: no ON restricts it.
         AccessCase{"SELECT * FROM A RIGHT OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1",
-                   {"B<-WHERE"}},
-        AccessCase{"SELECT * FROM A FULL OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1", {}},
+                   {"A: none", "B: (ID=)"}},
+        AccessCase{"SELECT * FROM A FULL OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1",
+                   {"A: none", "B: none"}},
         // Tables after a join are plain again.
         AccessCase{"SELECT * FROM A LEFT OUTER JOIN B ON A.ID = B.ID, C WHERE C.ID = 2",
-                   {"A<-WHERE", "B<-ON(B)", "C<-WHERE"}}));
+                   {"A: none", "B: (ID=<-A)", "C: (ID=)"}}));
 
 }  // namespace

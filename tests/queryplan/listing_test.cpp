@@ -17,14 +17,12 @@ void* Operand(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
 }
 
 std::string Listing(const std::string& sql) {
-    DM_PLANNER_HOOKS_S hooks{};
-    hooks.subquery_operand = Operand;
-    DMSetPlannerHooksS(&hooks);
+    ks::test::UseSubqueryOperands(Operand);
     TableSource source;
     ks::test::AddTables(source);
     Compiled compiled(source, sql);
     EXPECT_THAT(compiled.messages(), ::testing::IsEmpty());
-    DMSetPlannerHooksS(nullptr);
+    ks::test::UseSubqueryOperands(nullptr);
     if (compiled.statement() == nullptr) {
         return {};
     }
@@ -33,11 +31,13 @@ std::string Listing(const std::string& sql) {
 
 // Cells 0 to 40: each plan's state cell, each table's handle and position;
 // then the cells of the column references in the order they are compiled.
-// The subquery's code (its WHERE, then its result columns) is skipped by
-// the Jump in front of it; the outer WHERE follows, then the outer result.
+// The subquery's code (its WHERE, its result columns, then the blocks of
+// its key access: the value the key is read with and the re-check of the
+// predicate it came from) is skipped by the Jump in front of it; the outer
+// WHERE follows, then the outer result.
 TEST(Listing, OfACorrelatedSubquery) {
     EXPECT_EQ(Listing("SELECT NAME FROM A O WHERE EXISTS (SELECT * FROM B WHERE B.ID = O.ID)"),
-              "0 Jump 20\n"
+              "0 Jump 32\n"
               "2 PushData 48\n"  // B.ID
               "4 PushData 56\n"  // O.ID, a reference of the subquery
               "6 Push 1\n"
@@ -49,18 +49,25 @@ TEST(Listing, OfACorrelatedSubquery) {
               "16 Stop\n"
               "17 PushData 80\n"
               "19 Stop\n"
+              "20 PushData 96\n"  // O.ID, the value B's key is read with
+              "22 Stop\n"
+              "23 PushData 104\n"  // the re-check of B.ID = O.ID
+              "25 PushData 112\n"
+              "27 Push 1\n"
+              "29 CallExternal DMExecuteComparisonS\n"
+              "31 Stop\n"
               // Run at every evaluation.
-              "20 Push @\n"
-              "22 Push /Kestrum/SQL/Statement/TableHandleList\n"
-              "24 CallExternal DMExecuteSubQueryExistsS\n"
-              "26 Stop\n"
-              "27 PushData 88\n"  // NAME
-              "29 Stop\n");
+              "32 Push @\n"
+              "34 Push /Kestrum/SQL/Statement/TableHandleList\n"
+              "36 CallExternal DMExecuteSubQueryExistsS\n"
+              "38 Stop\n"
+              "39 PushData 120\n"  // NAME
+              "41 Stop\n");
 }
 
 TEST(Listing, OfAnUncorrelatedSubquery) {
     EXPECT_EQ(Listing("SELECT NAME FROM A O WHERE EXISTS (SELECT * FROM B WHERE B.ID = 5)"),
-              "0 Jump 20\n"
+              "0 Jump 32\n"
               "2 PushData 48\n"
               "4 Push @\n"
               "6 Push 1\n"
@@ -72,19 +79,26 @@ TEST(Listing, OfAnUncorrelatedSubquery) {
               "16 Stop\n"
               "17 PushData 72\n"
               "19 Stop\n"
-              // Run once per execution: the flag at 80, the value at 88.
-              "20 PushData 80\n"
-              "22 JumpNotZero 36\n"
-              "24 Push @\n"
-              "26 Push /Kestrum/SQL/Statement/TableHandleList\n"
-              "28 CallExternal DMExecuteSubQueryExistsS\n"
-              "30 PopData 88\n"
-              "32 Push 1\n"
-              "34 PopData 80\n"
-              "36 PushData 88\n"
-              "38 Stop\n"
-              "39 PushData 96\n"
-              "41 Stop\n");
+              "20 Push @\n"  // 5, the value B's key is read with
+              "22 Stop\n"
+              "23 PushData 88\n"  // the re-check of B.ID = 5
+              "25 Push @\n"
+              "27 Push 1\n"
+              "29 CallExternal DMExecuteComparisonS\n"
+              "31 Stop\n"
+              // Run once per execution: the flag at 96, the value at 104.
+              "32 PushData 96\n"
+              "34 JumpNotZero 48\n"
+              "36 Push @\n"
+              "38 Push /Kestrum/SQL/Statement/TableHandleList\n"
+              "40 CallExternal DMExecuteSubQueryExistsS\n"
+              "42 PopData 104\n"
+              "44 Push 1\n"
+              "46 PopData 96\n"
+              "48 PushData 104\n"
+              "50 Stop\n"
+              "51 PushData 112\n"
+              "53 Stop\n");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // values of an INSERT, and which conditions may restrict each table's rows.
 #include <gmock/gmock.h>
 
-#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/queryspec/queryspec.h"
 #include "tests/queryplan/catalog.h"
 
 namespace {
@@ -73,10 +73,12 @@ TEST_F(Plans, GroupColumnsNotSelectedAreHidden) {
     }
     EXPECT_THAT(group, ElementsAre(3, 2));
     EXPECT_EQ(query->columns, 2);
-    EXPECT_EQ(query->extracolumns, 1);
+    // Hidden: NAME, then the group table's value column of COUNT(*).
+    EXPECT_EQ(query->extracolumns, 2);
     EXPECT_EQ(DMQueryColumnAt(query, 1)->base.source, DM_SOURCE_SET_FUNCTION);
     EXPECT_EQ(DMQueryColumnAt(query, 2)->base.source, DM_SOURCE_GROUP_BY);
     EXPECT_EQ(DMQueryColumnAt(query, 3)->base.source, DM_SOURCE_GROUP_BY);
+    EXPECT_EQ(DMQueryColumnAt(query, 4)->base.source, DM_SOURCE_SET_FUNCTION);
     EXPECT_EQ(ks_lscount(query->setfunctionlist), 1);
     EXPECT_EQ(query->temporary, 1);
 }
@@ -86,8 +88,9 @@ TEST_F(Plans, KeyOrderNeedsNoTemporaryTable) {
     Compiled filtered(source_, "SELECT * FROM A WHERE AONLY = 1 ORDER BY ID");
     Compiled descending(source_, "SELECT * FROM A ORDER BY ID DESC");
     Compiled unsorted(source_, "SELECT * FROM A ORDER BY NAME");
-    EXPECT_EQ(descending.query()->orderkey, 0);
-    EXPECT_EQ(unsorted.query()->orderkey, 0);
+    // No key of A gives these orders: their rows pass a sorting table.
+    EXPECT_EQ(descending.query()->temporary, 1);
+    EXPECT_EQ(unsorted.query()->temporary, 1);
     EXPECT_EQ(by_key.query()->orderkey, 1);
     EXPECT_EQ(by_key.query()->temporary, 0);
     // A WHERE clause keeps the key's order: still no sort.
@@ -205,12 +208,10 @@ void* RecordSubquery(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
 
 // "correlated" for each subquery, innermost first.
 std::vector<int> Correlated(TableSource& source, const std::string& sql) {
-    DM_PLANNER_HOOKS_S hooks{};
-    hooks.subquery_operand = RecordSubquery;
-    DMSetPlannerHooksS(&hooks);
+    ks::test::UseSubqueryOperands(RecordSubquery);
     Subqueries().clear();
     Compiled compiled(source, sql);
-    DMSetPlannerHooksS(nullptr);
+    ks::test::UseSubqueryOperands(nullptr);
     EXPECT_THAT(compiled.messages(), ::testing::IsEmpty());
     std::vector<int> correlated;
     for (const DMQUERYPLAN_S* plan : Subqueries()) {
@@ -230,8 +231,11 @@ TEST_F(Plans, CorrelationReachesEveryQueryInBetween) {
                            "SELECT * FROM A WHERE EXISTS (SELECT * FROM B X WHERE "
                            "EXISTS (SELECT * FROM C WHERE C.ID = X.ID))"),
                 ElementsAre(1, 0));
-    EXPECT_THAT(Correlated(source_, "SELECT * FROM A WHERE ID IN (SELECT ID FROM B)"),
-                ElementsAre(0));
+    // The key access of A reads the subquery's rows too: each copy is
+    // uncorrelated.
+    const std::vector<int> in = Correlated(source_, "SELECT * FROM A WHERE ID IN (SELECT ID FROM B)");
+    EXPECT_THAT(in, ::testing::Not(::testing::IsEmpty()));
+    EXPECT_THAT(in, ::testing::Each(0));
 }
 
 // A plan that reads a temporary table resolves names against its result

@@ -24,7 +24,6 @@
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
-#include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
 namespace ks::test {
@@ -33,7 +32,6 @@ using Row = std::vector<std::string>;  // "-" for null
 
 class SqlOnTempFiles : public ::testing::Test {
   protected:
-    void SetUp() override { DMUsePlannerS(); }
 
     // A table of integer and text columns on a new file of `file_type_`,
     // with rows; the file has the keys of the definition.
@@ -183,9 +181,7 @@ class SqlOnTempFiles : public ::testing::Test {
 
     // Subqueries read through the row fetcher, as statements run them.
     static void UseSubqueryOperands() {
-        DM_PLANNER_HOOKS_S hooks = DMPlannerHooks();
-        hooks.subquery_operand = sql::execution::CreateSubqueryOperand;
-        DMSetPlannerHooksS(&hooks);
+        ks::test::UseSubqueryOperands(sql::execution::CreateSubqueryOperand);
     }
 
     // Records read by the last statement through the tables of each name

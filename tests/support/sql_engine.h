@@ -1,17 +1,15 @@
 // The SQL engine of a program that compiles and runs statements against a
-// SqlTables catalog: the planner's stages registered, statement creation
-// planned by the query compiler, tables loaded from the catalog handle.
+// SqlTables catalog: statement creation planned by the query compiler,
+// tables loaded from the catalog handle.
 #pragma once
 
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
-#include "lib/sql/planner/planner.h"
 #include "tests/support/sql_tables.h"
 
 namespace ks::test {
 
 inline void UseSqlEngine() {
-    DMUsePlannerS();
     const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
     SQLSetStatementPlannerS(&planner);
     DMSetTableSourceS(&SqlTables::Hooks());

@@ -9,7 +9,7 @@
 #include "lib/base/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/planner/explain.h"
+#include "lib/sql/compiler/planner/explain.h"
 #include "lib/sql/sqlexecute.h"
 #include "lib/sql/sqlservice.h"
 #include "tools/sqlshell/catalogcreate.h"

@@ -5,7 +5,7 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/dependentpass.h"
 #include "lib/sql/execution/grouping/setfunctionvalue.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 
 DBCRETURN DMExecuteQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,
                           KSLIST HandleList) {

@@ -21,6 +21,9 @@
 namespace ks {
 class StopSignal;
 }
+namespace ks::sql::compiler {
+class QueryScope;
+}
 struct SQL_ACCESS_PLAN_S;
 struct SQLRESCOLDESC_S;
 struct SQL_BASE_TABLE_S;
@@ -49,6 +52,9 @@ struct SQLSTATEMENT_S {
     // Stops its executions and fetches: a cancel from any thread, the
     // "Timeout" from each start (in the statement's heap).
     ks::StopSignal* stop;
+    // What its expressions resolve names, compile subqueries and register
+    // set functions in: given by query compilation, null before.
+    ks::sql::compiler::QueryScope* scope;
 };
 
 // What the layers above supply. Any member may be null.

@@ -67,13 +67,12 @@ bool Context::TypeBoth(DMEXPRESSION_S* left, DESCRIPTOR* l, DMEXPRESSION_S* righ
 
 bool CompileSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* out) {
     *out = DMSUBQUERY_S{};
-    const DM_QUERY_HOOKS_S& hooks = QueryHooks();
-    if (hooks.subquery == nullptr || query == nullptr) {
+    if (query == nullptr) {
         DBCRegisterMsgS(c.queue, "HY000", -1, DBC_ERROR, "A subquery cannot be compiled here");
         return false;
     }
     DBCLEN skip = c.Jump();
-    hooks.subquery(c.queue, c.catalog, c.statement, c.plan, query, all, out);
+    ScopeOf(c.statement).Subquery(c.queue, c.catalog, c.statement, c.plan, query, all, out);
     c.Land(skip);
     return out->plan != nullptr;
 }

@@ -10,7 +10,7 @@
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/descriptor.h"
 #include "lib/sql/compiler/messages.h"
-#include "lib/sql/compiler/queryhooks.h"
+#include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/prepare/statement.h"
 

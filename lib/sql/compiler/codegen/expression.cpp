@@ -200,13 +200,12 @@ DBCLEN Marker(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement
 DBCLEN ColumnName(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                   DMQUERYPLAN_S* Plan, DMCOLUMNNAME_S* Node, DESCRIPTOR* Descriptor) {
     *Descriptor = DESCRIPTOR{};
-    const DM_QUERY_HOOKS_S& hooks = QueryHooks();
-    if (hooks.column_name == nullptr || Node == nullptr) {
-        DBCRegisterMsgS(hMsgQueue, "42S22", -1, DBC_ERROR, "Column not found  ",
-                        Node != nullptr ? Node->columnid : "");
+    if (Node == nullptr) {
+        DBCRegisterMsgS(hMsgQueue, "42S22", -1, DBC_ERROR, "Column not found  ", "");
         return -1;
     }
-    return hooks.column_name(hMsgQueue, hCatalog, Statement, Plan, Node, Descriptor, nullptr);
+    return ScopeOf(Statement).ColumnName(hMsgQueue, hCatalog, Statement, Plan, Node, Descriptor,
+                                         nullptr);
 }
 
 }  // namespace ks::sql::compiler

@@ -27,7 +27,6 @@ void RecordColumnName(RESULTFUNCTION* f, const DMCOLUMNNAME_S* name) {
 
 // The argument block; the argument's type.
 DESCRIPTOR ArgumentBlock(Context& c, DMSETFUNCTION_S* node, RESULTFUNCTION* f) {
-    const DM_QUERY_HOOKS_S& hooks = QueryHooks();
     DESCRIPTOR argument;
     f->base.expression = c.Here();
     if (node->expression != nullptr) {
@@ -47,12 +46,9 @@ DESCRIPTOR ArgumentBlock(Context& c, DMSETFUNCTION_S* node, RESULTFUNCTION* f) {
         if (memory != nullptr && f->base.columntable != nullptr) {
             auto* column = new (memory) RESULTCOLUMN{};
             column->base.expression = f->base.expression;
-            if (hooks.column_name != nullptr) {
-                hooks.column_name(c.queue, c.catalog, c.statement, c.plan, node->columnname,
-                                  &argument, column);
-            } else {
-                ColumnName(c.queue, c.catalog, c.statement, c.plan, node->columnname, &argument);
-            }
+            ScopeOf(c.statement)
+                .ColumnName(c.queue, c.catalog, c.statement, c.plan, node->columnname, &argument,
+                            column);
             DBCPutTableS(c.queue, f->base.columntable, 1, column);
         }
         RecordColumnName(f, node->columnname);
@@ -110,17 +106,16 @@ DBCLEN SetFunction(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stat
                    DMQUERYPLAN_S* Plan, DMSETFUNCTION_S* Node, DESCRIPTOR* Descriptor) {
     Context c(hMsgQueue, hCatalog, Statement, Plan);
     *Descriptor = DESCRIPTOR{};
-    const DM_QUERY_HOOKS_S& hooks = QueryHooks();
-    if (Node == nullptr || Plan == nullptr || hooks.append_set_function == nullptr) {
+    QueryScope& scope = ScopeOf(Statement);
+    if (Node == nullptr || Plan == nullptr) {
         // Outside a query there is no group to compute a set function in.
         c.Error(kAggregatePosition);
         return -1;
     }
     DBCLEN start = c.Here();
-    DMQUERYPLAN_S* dependent =
-        hooks.dependent_plan != nullptr ? hooks.dependent_plan(Plan) : nullptr;
-    if (dependent != nullptr && hooks.find_set_function != nullptr) {
-        if (RESULTFUNCTION* existing = hooks.find_set_function(Plan, Node)) {
+    DMQUERYPLAN_S* dependent = scope.DependentPlan(Plan);
+    if (dependent != nullptr) {
+        if (RESULTFUNCTION* existing = scope.FindSetFunction(Plan, Node)) {
             c.Land(c.Jump());
             CallingCode(c, existing);
             *Descriptor = existing->descriptor;
@@ -147,7 +142,7 @@ DBCLEN SetFunction(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Stat
     c.Land(skip);
     CallingCode(c, f);
     f->descriptor = ResultType(c, Node->type, argument);
-    hooks.append_set_function(hMsgQueue, hCatalog, Statement, Plan, f);
+    scope.AppendSetFunction(hMsgQueue, hCatalog, Statement, Plan, f);
     *Descriptor = f->descriptor;
     return c.Since(start);
 }

@@ -1,10 +1,7 @@
 // The query compiler's side of expression compilation: conditions and values
-// compiled into blocks, values checked against the columns they go to, and
-// the hooks through which expression compilation reaches back into the
-// query being compiled (column names, subqueries, set functions).
+// compiled into blocks, values checked against the columns they go to.
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/query/querycompile.h"
-#include "lib/sql/compiler/queryhooks.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
@@ -12,57 +9,6 @@
 namespace ks::sql::compiler {
 
 namespace {
-
-DBCLEN HookColumnName(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
-                      DMQUERYPLAN_S* Plan, const DMCOLUMNNAME_S* Name, DESCRIPTOR* Descriptor,
-                      RESULTCOLUMN* Column) {
-    return ResolveColumnName(Compile{hMsgQueue, hCatalog, Statement}, Plan, Name, Descriptor,
-                             Column);
-}
-
-DBCRETURN HookSubquery(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
-                       DMQUERYPLAN_S* Outer, DMQUERY_S* Query, int All, DMSUBQUERY_S* Result) {
-    const Compile c{hMsgQueue, hCatalog, Statement};
-    *Result = DMSUBQUERY_S{};
-    DMQUERYPLAN_S* plan =
-        QuerySpecification(c, Outer, Query, kModeSelect, &Result->descriptor, All);
-    if (plan != nullptr && DMPrepareQueryS(hMsgQueue, hCatalog, Statement, plan, Query) >= 0) {
-        Result->plan = plan;
-        Result->correlated = plan->correlated;
-        if (DMPlannerHooks().subquery_operand != nullptr) {
-            Result->operand = DMPlannerHooks().subquery_operand(Statement, plan);
-        }
-    }
-    return DBCGetMsgCodeS(hMsgQueue);
-}
-
-DMQUERYPLAN_S* HookDependentPlan(DMQUERYPLAN_S* Plan) {
-    return Plan != nullptr ? Plan->dependent : nullptr;
-}
-
-RESULTFUNCTION* HookFindSetFunction(DMQUERYPLAN_S* Plan, const DMSETFUNCTION_S* Node) {
-    RESULTFUNCTION* found = nullptr;
-    if (Plan != nullptr) {
-        ForEach<RESULTFUNCTION>(Plan->setfunctionlist, [&](RESULTFUNCTION* function) {
-            if (found == nullptr && function->base.id == Node) {
-                found = function;
-            }
-        });
-    }
-    return found;
-}
-
-DBCRETURN HookAppendSetFunction(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
-                                DMQUERYPLAN_S* Plan, RESULTFUNCTION* Function) {
-    if (Plan == nullptr) {
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    Compile{hMsgQueue, hCatalog, Statement}.Append(Plan->setfunctionlist, Function);
-    if (DMPlannerHooks().append_set_function != nullptr) {
-        DMPlannerHooks().append_set_function(hMsgQueue, hCatalog, Statement, Plan, Function);
-    }
-    return DBCGetMsgCodeS(hMsgQueue);
-}
 
 bool ExpressionHasSetFunction(const DMEXPRESSION_S* expression);
 
@@ -159,20 +105,6 @@ bool PredicateHasSetFunction(const DMPREDICATE_S* predicate) {
 }
 
 }  // namespace
-
-void UseQueryHooks() {
-    static const bool registered = [] {
-        DM_QUERY_HOOKS_S hooks{};
-        hooks.column_name = HookColumnName;
-        hooks.subquery = HookSubquery;
-        hooks.dependent_plan = HookDependentPlan;
-        hooks.find_set_function = HookFindSetFunction;
-        hooks.append_set_function = HookAppendSetFunction;
-        DMSetQueryHooksS(&hooks);
-        return true;
-    }();
-    (void)registered;
-}
 
 // AND and OR chains are right-nested and may be long: walked with a loop.
 bool HasSetFunction(const DMBOOLEXPR_S* condition) {

@@ -145,14 +145,12 @@ DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* n
                                const char* mode);
 // Appends the table's entry to the statement's table list.
 void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table);
+// What the code of a subquery pushes for `plan`, from the table source;
+// null without one.
+void* SubqueryOperand(const Compile& c, DMQUERYPLAN_S* plan);
 
 // ---- queries ----
 
-DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
-// A query specification in the scope of `outer`; null on an error.
-// `all` (0 or 1) replaces the tree's ALL flag when not negative.
-DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
-                                  const char* mode, DESCRIPTOR* descriptor, int all = -1);
 void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query);
 // The FROM entry of a plan made for one table (DELETE and UPDATE).
 DMQUERY_S* OneTableQuery(const Compile& c, DMQUALIFIEDTABLENAME_S* name, DMBOOLEXPR_S* where);
@@ -206,8 +204,6 @@ DBCLEN CompileColumnValue(const Compile& c, DMQUERYPLAN_S* plan, DMEXPRESSION_S*
 // Types the parameter `expression` from the column, or checks `value` against it.
 void CheckColumnType(const Compile& c, const DESCRIPTOR& value, const DMEXPRESSION_S* expression,
                      const DSCOLUMN_S* column);
-// Registers the hooks of expression compilation (once per process).
-void UseQueryHooks();
 // Whether the tree holds a set function.
 bool HasSetFunction(const DMBOOLEXPR_S* condition);
 

@@ -229,39 +229,6 @@ DMQUERYPLAN_S* DMCreateQueryPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
 DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                           DMQUERYPLAN_S* Plan, DMQUERY_S* Query);
 
-// What the planner and the temporary tables supply to query compilation,
-// registered once by the layer above. Any member may be null: then the
-// step is left for later and only marked in the plan.
-struct DM_PLANNER_HOOKS_S {
-    // Derives the key predicates of `Table` from `Condition` (an ON or the
-    // WHERE condition the table may be restricted by).
-    DBCRETURN(*access_predicates)
-    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan,
-     DMBASETABLE_S* Table, DMBOOLEXPR_S* Condition);
-    // The group stage of a query with GROUP BY, set functions or HAVING: the
-    // dependent plan reads the base tables and takes over the WHERE code.
-    DBCRETURN(*group_stage)
-    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
-    // Registers a new set function with the plan's group stage.
-    DBCRETURN(*append_set_function)
-    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan,
-     RESULTFUNCTION* Function);
-    // The DISTINCT or ORDER BY stage, when no key serves the order.
-    DBCRETURN(*distinct_order_stage)
-    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
-    // The column array and the table tree the row fetcher reads.
-    DBCRETURN(*query_result)
-    (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
-    // What the code of a subquery pushes as its plan: the executor's
-    // ks::sql::machine::SubqueryPlan of `Plan`, made in the statement's heap.
-    void* (*subquery_operand)(SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
-};
-
-// Registers the hooks (copied); null removes them.
-void DMSetPlannerHooksS(const DM_PLANNER_HOOKS_S* Hooks);
-// The hooks registered.
-const DM_PLANNER_HOOKS_S& DMPlannerHooks();
-
 // Result column `iColumn` (from 1, hidden columns included) of a query.
 inline RESULTCOLUMN* DMQueryColumnAt(const DMQUERYPLAN_S* Plan, int iColumn) {
     return static_cast<RESULTCOLUMN*>(ks_tbget(Plan->columntable, iColumn));

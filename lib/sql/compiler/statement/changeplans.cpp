@@ -2,7 +2,7 @@
 // forms read their rows through a one-table query.
 #include <memory>
 
-#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/queryspec/queryspec.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 
 namespace ks::sql::compiler {
@@ -55,7 +55,7 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
 }
 
 SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_DELETE);
     if (plan == nullptr || tree == nullptr || tree->qualifiedname == nullptr) {
         return nullptr;
@@ -90,7 +90,7 @@ void ReadSequentially(const Compile& c, DMBASETABLE_S* table) {
 }
 
 SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_UPDATE);
     if (plan == nullptr || tree == nullptr || tree->qualifiedname == nullptr) {
         return nullptr;

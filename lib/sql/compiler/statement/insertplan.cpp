@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "lib/dbc/dbclist.h"
-#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/queryspec/queryspec.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
@@ -138,7 +138,7 @@ bool ReadsTarget(const Compile& c, int first, const DMBASETABLE_S* target) {
 }
 
 SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     auto* plan = c.New<SQL_ACCESS_PLAN_S>();
     if (plan == nullptr || tree == nullptr || tree->qualifiedname == nullptr) {
         return nullptr;

@@ -1,7 +1,8 @@
 // SELECT, SELECT FOR UPDATE and UNION plans.
 #include <vector>
 
-#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/planner/temptables/temptable.h"
+#include "lib/sql/compiler/queryspec/queryspec.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 
 namespace ks::sql::compiler {
@@ -124,18 +125,13 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
     reading->all = static_cast<KSBYTE_T>(result.all);
     reading->temporary = 1;
     result.query = reading;
-    const DM_PLANNER_HOOKS_S& hooks = DMPlannerHooks();
-    if (hooks.distinct_order_stage != nullptr) {
-        hooks.distinct_order_stage(c.queue, c.catalog, c.statement, reading);
-    }
-    if (hooks.query_result != nullptr) {
-        hooks.query_result(c.queue, c.catalog, c.statement, reading);
-    }
+    ks::sql::planner::DistinctOrderTempTable(c, reading);
+    ks::sql::planner::CreateQueryResult(c, reading);
     return c.failed() ? nullptr : plan;
 }
 
 SQL_ACCESS_PLAN_S* CreateSelectPlan(const Compile& c, DMSELECTTREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     if (tree == nullptr) {
         return nullptr;
     }
@@ -153,7 +149,7 @@ SQL_ACCESS_PLAN_S* CreateSelectPlan(const Compile& c, DMSELECTTREE_S* tree) {
 // A cursor can change the row it stands on only when each row it delivers
 // is one row of one table, read directly from the table.
 SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* tree) {
-    UseQueryHooks();
+    UseQueryScope(c.statement);
     if (tree == nullptr || tree->query == nullptr) {
         return nullptr;
     }

@@ -5,7 +5,7 @@
 
 #include "lib/dbc/types.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 
 namespace ks::sql::execution {
 

@@ -17,7 +17,7 @@
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 
 namespace ks::sql::execution {
 

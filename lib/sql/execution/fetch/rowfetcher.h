@@ -10,7 +10,7 @@
 #include "lib/dbc/types.h"
 #include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/planner/planner.h"
+#include "lib/sql/compiler/planner/planner.h"
 
 // Fetch types of DMFetchS.
 constexpr int DM_FETCH_FIRST = 0;

@@ -1,0 +1,166 @@
+// The analysis of one table's conditions: which comparisons restrict a
+// column of the table to a value known before the table is read, with the
+// code that pushes the value and the code that re-checks the predicate.
+//
+// Expressions are classed relative to the table (expression/), each
+// predicate gives its access predicates (predicate/), and NOT, AND and OR
+// combine them into a search list (booleanexpression.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/queryscope.h"
+#include "lib/sql/compiler/planner/records/accesspredicate.h"
+
+namespace ks::sql::planner {
+
+using compiler::Compile;
+
+// Classes of an expression relative to the table.
+constexpr int kNone = 0;
+constexpr int kColumn = 1;
+constexpr int kValue = 2;
+constexpr int kDerived = 3;  // CONVERT of a text field to a binary type
+
+// Results of the analysis of a condition.
+constexpr int kUnrestricted = 1;
+constexpr int kSearchList = 2;
+
+struct Operand {
+    int kind = kNone;
+    PDSCOLUMN_S column = nullptr;  // kColumn, kDerived (over a text field)
+    std::vector<DMBASETABLE_S*> dependencies;
+    // kValue: it may be NULL when the key is read (a column, a parameter).
+    bool maybe_null = false;
+    // A derived column over a field that may be NULL: a NULL field gives a
+    // NULL function value, which no bytes of the derived column stand for,
+    // so only values that are never NULL find their rows by its key.
+    bool nullable_source = false;
+};
+
+inline void Join(std::vector<DMBASETABLE_S*>& into, const std::vector<DMBASETABLE_S*>& from) {
+    into.insert(into.end(), from.begin(), from.end());
+}
+
+// An integer known at compile time: literals and arithmetic over them, a
+// double literal truncated, division only by a value that is not 0.
+bool GetIntegerValue(const DMEXPRESSION_S* e, long long* value);
+
+// The tables a subquery compiled here registers by name are those of one
+// more copy of a subquery already compiled: they are forgotten after it, so
+// that the next copy does not find them taken.
+class OwnCorrelations {
+  public:
+    OwnCorrelations(const Compile& c, DMQUERYPLAN_S* plan);
+    ~OwnCorrelations();
+    OwnCorrelations(const OwnCorrelations&) = delete;
+    OwnCorrelations& operator=(const OwnCorrelations&) = delete;
+
+  private:
+    DMQUERYPLAN_S* plan_;
+    KSLIST saved_;
+};
+
+struct Analysis {
+    const Compile& c;
+    DMQUERYPLAN_S* plan;
+    DMBASETABLE_S* table;
+
+    struct Found {
+        DMBASETABLE_S* table = nullptr;
+        PDSCOLUMN_S column = nullptr;
+    };
+    // Unqualified names of the query's columns (upper case), each with the
+    // first table holding it; made at the first lookup.
+    mutable std::unordered_map<std::string, Found> names;
+
+    // ---- conditions (booleanexpression.cpp) ----
+
+    // Chains of AND and OR are right-nested and may be long: they are
+    // walked with a loop, each term analysed on its own.
+    int BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const;
+    int Predicate(const DMPREDICATE_S* node, KSLIST* list) const;
+
+    // ---- classes of expressions (expression/) ----
+
+    // The table a column name belongs to: a qualified one by its table's
+    // name, an unqualified one as the first table of the query holding it.
+    DMBASETABLE_S* GetColumnTable(const DMCOLUMNNAME_S* name, PDSCOLUMN_S* column) const;
+    Operand Expression(const DMEXPRESSION_S* e) const;
+    Operand Function(const DMFUNCTION_S& f) const;
+    // A pseudo-column over `length` bytes of `column` from `displacement`,
+    // added behind the table's columns under a name no column has.
+    PDSCOLUMN_S DeriveColumn(const DSCOLUMN_S& column, DBCLEN displacement, DBCLEN length) const;
+    // SUBSTRING(column, start, length) over bytes of a key: the column of
+    // those bytes, when it holds text byte for byte.
+    Operand Substring(const DMFUNCTION_S& f, const Operand& text) const;
+    // CONVERT(column, BINARY | VARBINARY | LONGVARBINARY) of a field that
+    // holds text byte for byte: a binary column over the whole field.
+    Operand Convert(const DMFUNCTION_S& f, const Operand& source) const;
+
+    // ---- an access predicate and its blocks (accesspredicate.cpp) ----
+
+    DMACCESSPREDICATE_S* AllocAccessPredicate(
+        int type, PDSCOLUMN_S column, int relation,
+        const std::vector<DMBASETABLE_S*>& dependencies) const;
+    // A search list of one alternative holding the predicates; null when
+    // one of them is.
+    KSLIST One(std::initializer_list<DMACCESSPREDICATE_S*> predicates) const;
+    DBCLEN Stop() const;
+    // The value followed by Stop; its start.
+    DBCLEN ValueBlock(DMEXPRESSION_S* value) const;
+    // The value converted to the derived column's type, then as the key's
+    // bytes of a text hold it for the relation, followed by Stop; -1 when
+    // the value is neither text nor binary.
+    DBCLEN ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& column, int relation) const;
+    // A copy of the predicate compiled as a condition, followed by Stop.
+    DBCLEN Recheck(const DMPREDICATE_S* predicate) const;
+
+    // ---- predicates (predicate/) ----
+
+    int Comparison(const DMPREDICATE_S* node, KSLIST* list) const;
+    int Between(const DMPREDICATE_S* node, KSLIST* list) const;
+    int InList(const DMPREDICATE_S* node, KSLIST* list) const;
+    int IsNull(const DMPREDICATE_S* node, KSLIST* list) const;
+    // Only ANY gives a key: ALL over no rows holds for every row.
+    int Quantified(const DMPREDICATE_S* node, KSLIST* list) const;
+
+    // What a subquery gives the key: its first row's value, the distinct
+    // values of its rows, or the least or greatest of them.
+    enum SubqueryUse { kScalar, kRows, kLeast, kGreatest };
+    // tested op (subquery), tested IN (subquery), tested op ANY (subquery).
+    int WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* testednode, int op,
+                     DMQUERY_S* query, SubqueryUse use, KSLIST* list) const;
+    // The tables of this query whose current rows the compiled subquery
+    // reads; false when it reads the table itself, whose key it cannot give.
+    bool SubqueryDependencies(const DMSUBQUERY_S& sq, std::vector<DMBASETABLE_S*>* into) const;
+    // The block that leaves the subquery's value or its plan; -1 when the
+    // subquery cannot give the key its value.
+    DBCLEN SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
+                         std::vector<DMBASETABLE_S*>* dependencies) const;
+
+    // v BETWEEN column AND b, v BETWEEN b AND column.
+    int BoundBetween(const DMPREDICATE_S* node, const Operand& tested, const Operand& column,
+                     DMEXPRESSION_S* othernode, const Operand& other, KSLIST* list) const;
+    // One BETWEEN bound: column op bound, the bound the smaller or larger value.
+    DMACCESSPREDICATE_S* Bound(PDSCOLUMN_S column, const DMBETWEEN_S& between, int relation,
+                               int sign, const std::vector<DMBASETABLE_S*>& dependencies) const;
+
+    // Computes a and b into the cells and pushes their comparison (-1, 0,
+    // 1); the start of the code.
+    DBCLEN GenerateCompare(DMEXPRESSION_S* a, DMEXPRESSION_S* b, DBCLEN cellA, DBCLEN cellB) const;
+    // Pushes the smaller (sign -1) or larger (sign 1) of two values.
+    DBCLEN GeneratePushComparedValue(DMEXPRESSION_S* a, DMEXPRESSION_S* b, int sign) const;
+    // Points the jump at `jump` here.
+    void Target(DBCLEN jump) const;
+};
+
+// Makes or narrows the table's search list from the condition.
+void GetAccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
+                         DMBOOLEXPR_S* condition);
+
+}  // namespace ks::sql::planner

@@ -1,0 +1,40 @@
+// The planner's exported entries.
+#include "lib/base/entryguard.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/sql/compiler/planner/access/analysis.h"
+#include "lib/sql/compiler/planner/accessplan/accessplanner.h"
+#include "lib/sql/compiler/planner/planner.h"
+
+namespace {
+
+using ks::sql::planner::Compile;
+
+DBCRETURN Guarded(DBCHANDLE queue, auto body) {
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            body();
+            return DBCGetMsgCodeS(queue);
+        },
+        ks::dbc::ReportTo(queue));
+}
+
+}  // namespace
+
+DBCRETURN DMGetAccessPredicatesS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
+                                 DMQUERYPLAN_S* Plan, DMBASETABLE_S* Table,
+                                 DMBOOLEXPR_S* Condition) {
+    return Guarded(hMsgQueue, [&] {
+        ks::sql::planner::GetAccessPredicates(Compile{hMsgQueue, hCatalog, Statement}, Plan, Table,
+                                              Condition);
+    });
+}
+
+DBCRETURN DMCreateAccessPlanS(DBCHANDLE hMsgQueue, KSHEAP Heap, DMQUERYPLAN_S* Plan) {
+    return Guarded(hMsgQueue, [&] {
+        if (Plan != nullptr) {
+            ks::sql::planner::CreateAccessPlan(hMsgQueue, Heap, Plan);
+        }
+    });
+}

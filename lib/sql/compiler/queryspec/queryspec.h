@@ -1,0 +1,20 @@
+// Query specifications compiled and finished: the plan of one SELECT (or
+// subquery, or the one-table query of a searched DELETE or UPDATE), its key
+// predicates derived and its temporary-table stages made by the planner.
+#pragma once
+
+#include "lib/sql/compiler/query/querycompile.h"
+
+namespace ks::sql::compiler {
+
+DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
+// A query specification in the scope of `outer`; null on an error.
+// `all` (0 or 1) replaces the tree's ALL flag when not negative.
+DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
+                                  const char* mode, DESCRIPTOR* descriptor, int all = -1);
+// Gives the statement the scope of query compilation, in which its
+// expressions resolve column names, compile subqueries and register set
+// functions.
+void UseQueryScope(SQLSTATEMENT_S* statement);
+
+}  // namespace ks::sql::compiler
