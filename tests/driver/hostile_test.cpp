@@ -229,7 +229,7 @@ TEST_F(HostileStatements, EachEndsInTimeWithItsAnswerOrAClearError) {
          "", "2"},
         {"8,000 UNIONs", Repeated("SELECT ID FROM HOSTILE WHERE ID = 3", 8001, " UNION "), false,
          "", "3"},
-        {"5,000 joined tables", "SELECT H1.ID FROM " + Joined(5000) + " WHERE H1.ID = 1", true, "",
+        {"10,000 joined tables", "SELECT H1.ID FROM " + Joined(10000) + " WHERE H1.ID = 1", true, "",
          "0 params, 1 columns"},
         {"32,767 result columns", "SELECT " + Repeated("ID", 32767, ",") + " FROM HOSTILE", true,
          "", "0 params, 32767 columns"},
