@@ -75,8 +75,7 @@ const std::vector<RecordCase> kRecords = {
     // damage too.
     {"a record of spaces", std::string(kRecordLength, ' '), {"P", "NN", "P"}},
     {"spaces among digits",
-     Record("ab  ", " 042", "12 p", "\x12\x34\x5D"s, "2024 229", '\x80', "0 ", "0012",
-            "\x00\x1C"s),
+     Record("ab  ", " 042", "12 p", "\x12\x34\x5D"s, "2024 229", '\x80', "0 ", "0012", "\x00\x1C"s),
      {"D", "S", "DAY", "IND"}},
     {"maximum digits",
      Record("zzzz", "9999", "999y", "\x99\x99\x9C"s, "99991231", '\x80', "99", "9999", "\x99\x9F"s),

@@ -74,7 +74,8 @@ TEST(FileCheck, FixedRecordsAreAWholeNumberOfRecords) {
     EXPECT_EQ(FixedRecordDamage(15, 5), "");
     EXPECT_EQ(FixedRecordDamage(17, 0), "");
     EXPECT_EQ(FixedRecordDamage(UINT64_MAX, 1), "");
-    EXPECT_EQ(FixedRecordDamage(14, 5), "is not a whole number of records: 14 bytes in records of 5");
+    EXPECT_EQ(FixedRecordDamage(14, 5),
+              "is not a whole number of records: 14 bytes in records of 5");
     EXPECT_EQ(FixedRecordDamage(65534, 65535),
               "is not a whole number of records: 65534 bytes in records of 65535");
 }
@@ -95,8 +96,9 @@ TEST(FileCheck, FilesAndTheirKeyFilesOnDisk) {
 
     ASSERT_TRUE(ks::test::WriteFileBytes(data + ".2", whole.substr(0, 600)));
     EXPECT_EQ(FileDamage(data, FileForm::kIndexed, 30),
-              "\"" + data + ".2\" is cut short: 600 bytes where its header gives 2 pages of 512 "
-              "bytes");
+              "\"" + data +
+                  ".2\" is cut short: 600 bytes where its header gives 2 pages of 512 "
+                  "bytes");
     // Key files are counted on without a gap.
     ASSERT_TRUE(ks::test::WriteFileBytes(data + ".4", whole.substr(0, 600)));
     std::remove((data + ".2").c_str());

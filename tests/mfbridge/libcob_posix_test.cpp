@@ -319,8 +319,8 @@ TEST_F(GnuCobolBridge, AFileCertainlyCutShortIsRefusedAtOpen) {
             file = be.open_file(queue, name.c_str(), mode, c.attributes);
             if (c.refused) {
                 EXPECT_EQ(file, nullptr) << mode;
-                EXPECT_THAT(Messages(), HasSubstr("Error opening file " + name +
-                                                  ", File Status: 9/041"));
+                EXPECT_THAT(Messages(),
+                            HasSubstr("Error opening file " + name + ", File Status: 9/041"));
             } else {
                 EXPECT_NE(file, nullptr) << mode << Messages();
             }
@@ -491,8 +491,7 @@ TEST_F(GnuCobolBridge, TwoProcessesWritingOneFileLoseNothingAndCobolReadsItAllBa
         "CREATE TABLE ITEMS (ID DECIMAL(6,0), CODE CHAR(4), AMOUNT NUMERIC(9,2), "
         "BAL DECIMAL(7,2), PRIMARY KEY (ID), UNIQUE (CODE), FILENAME 'items.dat', "
         "FILETYPE 'MF');\n"));
-    ASSERT_EQ(RunProgram(shell + "--create " + dir.File("setup.sql") + " 2>&1"),
-              "OK\n1 row\nOK\n");
+    ASSERT_EQ(RunProgram(shell + "--create " + dir.File("setup.sql") + " 2>&1"), "OK\n1 row\nOK\n");
 
     constexpr int kItems = 15;
     std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> writers;

@@ -87,8 +87,7 @@ const DamageCase kDamageCases[] = {
     // cut short as an empty one: the cut is seen before it opens the file.
     {"cut in half", File::kTable, [](std::string& d) { d.resize(d.size() / 2); }, kOpenError,
      kOpenError},
-    {"one byte short", File::kTable, [](std::string& d) { d.pop_back(); }, kOpenError,
-     kOpenError},
+    {"one byte short", File::kTable, [](std::string& d) { d.pop_back(); }, kOpenError, kOpenError},
     {"of length 0", File::kTable, [](std::string& d) { d.clear(); }, kOpenError, kOpenError},
     {"garbled header", File::kTable,
      [](std::string& d) {
