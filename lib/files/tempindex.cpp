@@ -214,7 +214,7 @@ DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KS
     if (!OpenCursors(hMsgQueue, file, *handle)) {
         return nullptr;
     }
-    file.handles.push_back(handle.get());
+    file.handles.insert(handle.get());
     return handle.release();
 }
 
@@ -226,7 +226,7 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     }
     File& file = *handle->file;
     std::lock_guard<std::mutex> list_lock(Files().lock);
-    std::erase(file.handles, handle);
+    file.handles.erase(handle);
     {
         std::lock_guard<std::mutex> file_lock(file.lock);
         std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/base/heap.h"
@@ -114,7 +115,7 @@ struct File {
     std::uint32_t indexed_size = 0;
     std::uint32_t record_count = 0;
     std::uint32_t delete_count = 0;
-    std::vector<Handle*> handles;  // guarded by the list's lock
+    std::unordered_set<Handle*> handles;  // guarded by the list's lock
     // Raised whenever an element leaves a tree: cursors of other handles are
     // then placed again before they move.
     std::uint64_t generation = 0;

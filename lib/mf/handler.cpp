@@ -8,15 +8,20 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/comm/comm.h"
+#include "lib/dbc/debuglog.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
+#include "lib/mf/filecheck/filecheck.h"
 #include "lib/mf/handler_binding.h"
 #include "lib/mf/handler_internal.h"
 #include "lib/mf/handler_remote.h"
@@ -197,7 +202,41 @@ void WithTemporaryRemote(Process& data, MFFCD3* fcd, const char* name, Request r
     FreeFileHandle(data, slot);
 }
 
-void Open(Process& data, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+FileForm FormOf(Fcd view) {
+    if (view.organization() == kOrganizationIndexed) {
+        return FileForm::kIndexed;
+    }
+    const bool fixed = view.recordingmode() == 0 && view.minreclength() == view.maxreclength();
+    return view.organization() == kOrganizationSequential && fixed ? FileForm::kFixedRecords
+                                                                   : FileForm::kOther;
+}
+
+// The handlers read a local file cut short as one with fewer records and say
+// nothing; one that is plainly damaged is refused before they open it, with
+// the reason in the debug log. Opening for output makes the file anew, and a
+// relative name may be found elsewhere by the handler: both are left alone.
+bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, std::string_view name) {
+    if (code == op::kOpenOutput || code == op::kOpenOutputNoRewind) {
+        return false;
+    }
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        name = name.substr(1, name.size() - 2);
+    }
+    const std::string path(name);
+    if (!std::filesystem::path(path).is_absolute()) {
+        return false;
+    }
+    const Fcd view(fcd);
+    const std::string why = FileDamage(path, FormOf(view), view.maxreclength());
+    if (why.empty()) {
+        return false;
+    }
+    DBCDebugLogS("MicroFocus", ("Damaged file refused at open: " + why).c_str());
+    SetStatus(fcd, kDamagedFile);
+    return true;
+}
+
+void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
     const int slot = AllocFileData(data, name.remote);
     if (slot == 0) {
         SetStatus(fcd, kNoMemory);
@@ -211,7 +250,9 @@ void Open(Process& data, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
         });
     } else {
         data.binding.Locate(name.text.data());
-        MfLocal(data, &file->local, opcode, fcd);
+        if (!RefusedAsDamaged(code, fcd, name.text.data())) {
+            MfLocal(data, &file->local, opcode, fcd);
+        }
     }
     if (!Succeeded(fcd)) {
         FreeFileHandle(data, slot);
@@ -314,7 +355,7 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
             return;
         }
         if (IsOpen(code)) {
-            Open(*data, opcode.data(), Fcd, name);
+            Open(*data, code, opcode.data(), Fcd, name);
         } else {
             WithoutFile(*data, code, opcode.data(), Fcd, name);
         }

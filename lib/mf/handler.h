@@ -10,7 +10,8 @@
 // Description: 9/2 no slot, 9/4 no file name, 9/13 no handler entry, 9/27
 // the file server cannot be reached or a request or reply failed on the
 // connection (the file then loses its slot), 9/100 an unknown code for a
-// remote file, 9/105 no memory.
+// remote file, 9/105 no memory, 9/41 a local file plainly damaged (cut
+// short: lib/mf/filecheck), refused before the handler opens it.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ inline constexpr KSBYTE_T kNoHandler = 13;
 inline constexpr KSBYTE_T kNoConnection = 27;
 inline constexpr KSBYTE_T kUnknownCode = 100;
 inline constexpr KSBYTE_T kNoMemory = 105;
+// A local file that is plainly damaged (cut short), refused at open.
+inline constexpr KSBYTE_T kDamagedFile = 41;
 
 // Why no handler entry is bound, for the message of a 9/013: the library
 // that did not load, the system's reason and the setting that names its

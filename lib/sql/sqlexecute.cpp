@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "lib/base/entryguard.h"
 #include "lib/base/list.h"
@@ -149,6 +150,11 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         return;
     }
     const SQLSTATEMENT_S& statement = *unit.statement_context;
+    // The handles the unit holds, looked up by value: a statement of many
+    // tables (a long UNION) must not search the list once per table.
+    std::unordered_multiset<void*> held;
+    ForEach(unit.table_handle_list, [&](void* handle) { held.insert(handle); });
+    std::unordered_multiset<void*> kept;
     ForEach(statement.tablelist, [&](void* element) {
         auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
         if (table == nullptr || table->handle < 0) {
@@ -156,16 +162,29 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         }
         auto* cell =
             static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit.hrununit, table->handle));
-        if (cell == nullptr || cell->p == nullptr ||
-            ks_lssetpos(unit.table_handle_list, KS_LS_ELEMENT, cell->p) == nullptr) {
+        const auto found = cell != nullptr && cell->p != nullptr ? held.find(cell->p) : held.end();
+        if (found == held.end()) {
             return;
         }
         const std::string attributes = ks::sql::OpenAttributes(queue, statement, *table);
         if (ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p, attributes)) {
-            ks_lsdelete(unit.table_handle_list);
+            held.erase(found);
+            kept.insert(cell->p);
             cell->p = nullptr;
         }
     });
+    // The kept handles leave the list in one pass.
+    KSLIST list = unit.table_handle_list;
+    for (void* handle = ks_lssetpos(list, KS_LS_FIRST, nullptr); handle != nullptr;) {
+        const auto found = kept.find(handle);
+        if (found != kept.end()) {
+            kept.erase(found);
+            ks_lsdelete(list);
+            handle = ks_lssetpos(list, KS_LS_CURRENT, nullptr);
+        } else {
+            handle = ks_lssetpos(list, KS_LS_NEXT, nullptr);
+        }
+    }
 }
 
 // Frees the unit; the caller has taken it out of its session.

@@ -70,6 +70,13 @@ const std::vector<RecordCase> kRecords = {
      Record("z   ", "9999", "999\x89", "\x99\x99\x9A"s, "20241301", '\x80', "99", "9999",
             "\x99\x9D"s),
      {"S", "P", "P"}},
+    // A record filled with SPACES: its DISPLAY fields hold no value and
+    // say nothing; its packed fields are damaged. Spaces among digits are
+    // damage too.
+    {"a record of spaces", std::string(kRecordLength, ' '), {"P", "NN", "P"}},
+    {"spaces among digits",
+     Record("ab  ", " 042", "12 p", "\x12\x34\x5D"s, "2024 229", '\x80', "0 ", "0012", "\x00\x1C"s),
+     {"D", "S", "DAY", "IND"}},
     {"maximum digits",
      Record("zzzz", "9999", "999y", "\x99\x99\x9C"s, "99991231", '\x80', "99", "9999", "\x99\x9F"s),
      {}},
@@ -133,6 +140,8 @@ TEST(RowValues, AgreeWithTheValueOfEachColumn) {
         {0, 0, "C:'ab'"},     {0, 1, "L:42"}, {0, 2, "L:-1230"}, {0, 3, "D:-123.45"},
         {0, 4, "2024-02-29"}, {0, 5, "L:7"},  {0, 8, "L:1"},     {2, 1, "L:0"},
         {2, 2, "NULL"},       {2, 3, "NULL"}, {2, 4, "NULL"},    {2, 8, "L:0"},
+        {4, 1, "L:0"},        {4, 2, "NULL"}, {4, 4, "NULL"},    {4, 5, "NULL"},
+        {5, 1, "L:0"},        {5, 2, "NULL"}, {5, 4, "NULL"},    {5, 5, "NULL"},
     };
     for (const Expected& e : kExpected) {
         std::memcpy(t.record.data(), kRecords[e.record].bytes.data(), kRecordLength);

@@ -22,7 +22,9 @@ using ks::test::driver::DriverEntries;
 
 // Long enough for the slowest case under the slowest sanitizer, far below
 // what a hang takes.
-constexpr auto kTimeLimit = std::chrono::seconds(ks::test::kThreadSanitizer ? 120 : 20);
+constexpr auto kTimeLimit = std::chrono::seconds(ks::test::kThreadSanitizer    ? 120
+                                                 : ks::test::kAddressSanitizer ? 60
+                                                                               : 20);
 
 // Runs `body` on a thread of its own; when it has not ended in time, the
 // program ends as failed, naming the case (a hung statement cannot be taken
@@ -225,12 +227,12 @@ TEST_F(HostileStatements, EachEndsInTimeWithItsAnswerOrAClearError) {
         {"70,000 parameter markers",
          "SELECT ID FROM HOSTILE WHERE ID IN (" + Repeated("?", 70000, ",") + ")", true, "54000",
          ""},
-        {"20,000 ORs", "SELECT ID FROM HOSTILE WHERE " + Repeated("ID = 2", 20000, " OR "), false,
+        {"100,000 ORs", "SELECT ID FROM HOSTILE WHERE " + Repeated("ID = 2", 100000, " OR "), false,
          "", "2"},
         {"8,000 UNIONs", Repeated("SELECT ID FROM HOSTILE WHERE ID = 3", 8001, " UNION "), false,
          "", "3"},
-        {"5,000 joined tables", "SELECT H1.ID FROM " + Joined(5000) + " WHERE H1.ID = 1", true, "",
-         "0 params, 1 columns"},
+        {"10,000 joined tables", "SELECT H1.ID FROM " + Joined(10000) + " WHERE H1.ID = 1", true,
+         "", "0 params, 1 columns"},
         {"32,767 result columns", "SELECT " + Repeated("ID", 32767, ",") + " FROM HOSTILE", true,
          "", "0 params, 32767 columns"},
         {"2,000 result columns",

@@ -256,6 +256,46 @@ TEST(Heap, DestroyFreesEveryArea) {
     EXPECT_EQ(ks_hpdestroy(heap), 1);
 }
 
+// Thousands of areas of many heaps, the heaps destroyed in a random order:
+// every area of those left is still found by releases, each block once.
+TEST(Heap, AreasOfManyHeapsStayFoundWhileOthersGo) {
+    std::mt19937 random(20261214);
+    std::vector<KSHEAP> heaps;
+    std::vector<std::vector<void*>> blocks;
+    for (int h = 0; h < 60; ++h) {
+        heaps.push_back(ks_hpcreate(64 + 16 * (h % 7)));
+        ASSERT_NE(heaps.back(), nullptr);
+        blocks.emplace_back();
+        for (int i = 0; i < 50 + h; ++i) {
+            blocks.back().push_back(ks_hpalloc(heaps.back(), 40 + 16 * (i % 5)));
+            ASSERT_NE(blocks.back().back(), nullptr);
+        }
+    }
+    std::vector<std::size_t> order(heaps.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        if (n % 2 == 0) {
+            ASSERT_EQ(ks_hpdestroy(heaps[order[n]]), 1);
+            heaps[order[n]] = nullptr;
+            continue;
+        }
+        // Releasing every other block of a heap left, twice: found once.
+        for (std::size_t i = 0; i < blocks[order[n]].size(); i += 2) {
+            EXPECT_EQ(ks_hpfree(blocks[order[n]][i]), -1);
+            EXPECT_EQ(ks_hpfree(blocks[order[n]][i]), 0);
+        }
+    }
+    for (KSHEAP heap : heaps) {
+        if (heap != nullptr) {
+            EXPECT_EQ(ks::heap::CheckHeap(heap), "");
+            EXPECT_EQ(ks_hpdestroy(heap), 1);
+        }
+    }
+}
+
 // Random allocations and releases: live blocks never overlap and keep what
 // was written into them.
 TEST(Heap, LiveBlocksKeepTheirContents) {

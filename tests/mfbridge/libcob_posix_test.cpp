@@ -259,6 +259,84 @@ TEST_F(GnuCobolBridge, TheFileQueryFindsNothingWhereNoIndexedFileIs) {
     }
 }
 
+// GnuCOBOL's handler reads a file cut short as one with fewer records (an
+// indexed file over Berkeley DB as an empty one) and says nothing: what is
+// certainly cut is refused at open with 9/041, the reason in the debug log.
+// A cut that leaves a whole file's shape cannot be told and still opens.
+struct CutCase {
+    const char* what;
+    const char* attributes;
+    const char* suffix;  // of the file that is cut
+    std::size_t (*kept)(std::size_t size);
+    bool refused;
+};
+
+constexpr const char* kFixedSequential = "Organization=Sequential;MaxRecLen=5";
+
+const CutCase kCutCases[] = {
+    {"indexed, cut in half", kIndexed, "", [](std::size_t n) { return n / 2; }, true},
+    {"indexed, one byte short", kIndexed, "", [](std::size_t n) { return n - 1; }, true},
+    {"indexed, its first page alone", kIndexed, "", [](std::size_t) { return std::size_t{4096}; },
+     true},
+    {"indexed, the alternate key's file cut in half", kIndexed, ".1",
+     [](std::size_t n) { return n / 2; }, true},
+    {"fixed records, two bytes short", kFixedSequential, "", [](std::size_t n) { return n - 2; },
+     true},
+    {"fixed records, a whole record short", kFixedSequential, "",
+     [](std::size_t n) { return n - 5; }, false},
+    {"line sequential, cut inside a line", "Organization=LineSequential;MaxRecLen=5", "",
+     [](std::size_t n) { return n - 2; }, false},
+};
+
+TEST_F(GnuCobolBridge, AFileCertainlyCutShortIsRefusedAtOpen) {
+    int number = 0;
+    for (const CutCase& c : kCutCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir.File("cut" + std::to_string(++number) + ".dat");
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=Output", c.attributes);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (int i = 0; i < 300; ++i) {
+            char record[31];
+            std::snprintf(record, sizeof record, "%08dGRP%d %-17s", i, i % 3, "name");
+            const bool indexed = c.attributes == kIndexed;
+            ASSERT_EQ(Write(file, indexed ? std::string(record) : std::string(record, 5)),
+                      DBC_SUCCESS)
+                << Messages();
+        }
+        be.close_file(queue, file);
+        // The whole file opens.
+        file = be.open_file(queue, name.c_str(), "Mode=Input", c.attributes);
+        ASSERT_NE(file, nullptr) << Messages();
+        be.close_file(queue, file);
+
+        const std::string cut = name + c.suffix;
+        const std::string whole = ks::test::ReadFileBytes(cut);
+        ASSERT_FALSE(whole.empty()) << cut;
+        ASSERT_TRUE(ks::test::WriteFileBytes(cut, whole.substr(0, c.kept(whole.size()))));
+        // Line-sequential files open for input, output or extend only.
+        const bool lines = std::string(c.attributes).find("LineSequential") != std::string::npos;
+        for (const char* mode : {"Mode=Input", lines ? "Mode=Extend" : "Mode=IO"}) {
+            file = be.open_file(queue, name.c_str(), mode, c.attributes);
+            if (c.refused) {
+                EXPECT_EQ(file, nullptr) << mode;
+                EXPECT_THAT(Messages(),
+                            HasSubstr("Error opening file " + name + ", File Status: 9/041"));
+            } else {
+                EXPECT_NE(file, nullptr) << mode << Messages();
+            }
+            if (file != nullptr) {
+                be.close_file(queue, file);
+            }
+        }
+        // Opening for output makes the file anew.
+        file = be.open_file(queue, name.c_str(), "Mode=Output", c.attributes);
+        EXPECT_NE(file, nullptr) << Messages();
+        if (file != nullptr) {
+            be.close_file(queue, file);
+        }
+    }
+}
+
 TEST_F(GnuCobolBridge, WritersOfAFileTakeTurnsAndTheOneKeptWaitingTimesOut) {
     const std::string name = dir.File("turns.dat");
     ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
@@ -413,8 +491,7 @@ TEST_F(GnuCobolBridge, TwoProcessesWritingOneFileLoseNothingAndCobolReadsItAllBa
         "CREATE TABLE ITEMS (ID DECIMAL(6,0), CODE CHAR(4), AMOUNT NUMERIC(9,2), "
         "BAL DECIMAL(7,2), PRIMARY KEY (ID), UNIQUE (CODE), FILENAME 'items.dat', "
         "FILETYPE 'MF');\n"));
-    ASSERT_EQ(RunProgram(shell + "--create " + dir.File("setup.sql") + " 2>&1"),
-              "OK\n1 row\nOK\n");
+    ASSERT_EQ(RunProgram(shell + "--create " + dir.File("setup.sql") + " 2>&1"), "OK\n1 row\nOK\n");
 
     constexpr int kItems = 15;
     std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> writers;

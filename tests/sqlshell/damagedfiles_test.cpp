@@ -83,11 +83,11 @@ const char* const kBadDisplay =
     "22018 Invalid numeric content in the field of table T, record 2, column D";
 
 const DamageCase kDamageCases[] = {
-    // GnuCOBOL's handler (over Berkeley DB) opens a Micro Focus file cut in
-    // half as an empty one, telling nothing but Berkeley DB's own lines on
-    // the standard error: a fault of that handler this layer cannot see yet.
+    // GnuCOBOL's handler (over Berkeley DB) would read a Micro Focus file
+    // cut short as an empty one: the cut is seen before it opens the file.
     {"cut in half", File::kTable, [](std::string& d) { d.resize(d.size() / 2); }, kOpenError,
-     nullptr},
+     kOpenError},
+    {"one byte short", File::kTable, [](std::string& d) { d.pop_back(); }, kOpenError, kOpenError},
     {"of length 0", File::kTable, [](std::string& d) { d.clear(); }, kOpenError, kOpenError},
     {"garbled header", File::kTable,
      [](std::string& d) {

@@ -1,5 +1,5 @@
 // Which sanitizer the test program is built with, for the few tests that do
-// on purpose what a sanitizer reports.
+// on purpose what a sanitizer reports or bound their time by it.
 #pragma once
 
 namespace ks::test {
@@ -10,6 +10,14 @@ inline constexpr bool kThreadSanitizer = true;
 inline constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
 #else
 inline constexpr bool kThreadSanitizer = false;
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSanitizer = false;
 #endif
 
 }  // namespace ks::test

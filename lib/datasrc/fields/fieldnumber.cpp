@@ -569,6 +569,11 @@ bool ReadMbpNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* va
     return true;
 }
 
+bool AllSpaces(const COLUMNDATA& c) {
+    const auto length = static_cast<std::size_t>(c.column->length);
+    return length > 0 && std::all_of(c.data, c.data + length, [](KSBYTE_T b) { return b == ' '; });
+}
+
 template <int kNative>
 bool ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
     FieldInteger integer;
@@ -580,7 +585,9 @@ bool ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE
         } else {
             SetLong(value, 0);
         }
-        return false;
+        // A field of spaces holds no value rather than a damaged one: COBOL
+        // programs fill records with SPACES before they set any field.
+        return AllSpaces(c);
     }
     SetSigned(*c.column, integer, negative, value);
     return true;
