@@ -1,5 +1,6 @@
 // Literals and their values: numbers, character, bit and hex strings, dates,
 // times and timestamps, and the ODBC date/time escapes.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value_calendar.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/sqlparser/parser.h"
 
 namespace ks::sql::parser {
@@ -85,8 +87,42 @@ DMEXPRESSION_S* Parser::Literal() {
     }
 }
 
+namespace {
+
+// Digits a double holds exactly, and an exact decimal at most.
+constexpr std::size_t kDoubleDigits = 15;
+constexpr std::size_t kExactDigits = 18;
+
+// An integer or decimal literal of more digits than a double holds (18 at
+// most) as the exact decimal; false for any other.
+bool ExactLiteral(std::string_view text, bool negative, DBCVALUE* value) {
+    const std::size_t point = text.find('.');
+    std::string digits(text.substr(0, point));
+    std::size_t scale = 0;
+    if (point != std::string_view::npos) {
+        const std::string_view fraction = text.substr(point + 1);
+        digits += fraction;
+        scale = fraction.size();
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() <= kDoubleDigits || digits.size() > kExactDigits ||
+        scale > static_cast<std::size_t>(DBC_DECIMAL_MAX_SCALE)) {
+        return false;
+    }
+    std::int64_t unscaled = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), unscaled);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return false;
+    }
+    ks::dbc::SetDecimal(value, {negative ? -unscaled : unscaled, static_cast<int>(scale)});
+    return true;
+}
+
+}  // namespace
+
 // [sign] (unsigned integer | decimal | approximate | binary number). An
-// integer beyond the long range is read as a double; beyond the double range
+// integer beyond the long range, or a decimal, is read as a double unless it
+// has more digits than a double holds (up to 18: an exact decimal); beyond the double range
 // it is an error, as is a binary number of more than 32 bits.
 DMEXPRESSION_S* Parser::NumericLiteral() {
     bool negative = false;
@@ -117,12 +153,16 @@ DMEXPRESSION_S* Parser::NumericLiteral() {
             if (error == std::errc() && end == text.data() + text.size()) {
                 value->type = DBC_VALUE_INTEGER;
                 value->data.i = negative ? -number : number;
-            } else {
+            } else if (!ExactLiteral(text, negative, value)) {
                 read_double(text);
             }
             break;
         }
         case DBC_TOKEN_EXACT_NUMERIC:
+            if (!ExactLiteral(text, negative, value)) {
+                read_double(text);
+            }
+            break;
         case DBC_TOKEN_APPROXIMATE_NUMERIC:
             read_double(text);
             break;

@@ -24,6 +24,10 @@ DESCRIPTOR LiteralType(const DBCVALUE& value) {
         case DBC_VALUE_DOUBLE:
             d = MakeDescriptor(DM_DESC_DOUBLE);
             break;
+        case DBC_VALUE_DECIMAL:
+            d = MakeDescriptor(DM_DESC_DECIMAL, DBC_DECIMAL_MAX_SCALE);
+            d.scale = value.data.decimal.scale;
+            break;
         case DBC_VALUE_CHAR: {
             DBCLEN length = value.data.string.length;
             if (length == DBC_NTS) {

@@ -65,6 +65,18 @@ DESCRIPTOR ArgumentBlock(Context& c, DMSETFUNCTION_S* node, RESULTFUNCTION* f) {
     return argument;
 }
 
+// Digits of the exact numbers that a double does not hold: such a column's
+// sum is added up exactly (to 18 digits, "22003" beyond), the others in a
+// double.
+constexpr DBCLEN kDoubleDigits = 15;
+constexpr DBCLEN kExactDigits = 18;
+
+bool ExactSum(const DESCRIPTOR& argument) {
+    return (argument.type == DM_DESC_DECIMAL || argument.type == DM_DESC_NUMERIC) &&
+           argument.precision > kDoubleDigits && argument.precision <= kExactDigits &&
+           argument.scale >= 0 && argument.scale <= argument.precision;
+}
+
 DESCRIPTOR ResultType(Context& c, int type, const DESCRIPTOR& argument) {
     DESCRIPTOR d;
     switch (type) {
@@ -73,7 +85,9 @@ DESCRIPTOR ResultType(Context& c, int type, const DESCRIPTOR& argument) {
             break;
         case DM_SETFN_SUM:
             if (CheckNumericType(c.queue, &argument)) {
-                d = MakeDescriptor(DM_DESC_DOUBLE);
+                d = ExactSum(argument) ? MakeDescriptor(DM_DESC_DECIMAL, kExactDigits)
+                                       : MakeDescriptor(DM_DESC_DOUBLE);
+                d.scale = ExactSum(argument) ? argument.scale : 0;
             }
             break;
         case DM_SETFN_AVG:
