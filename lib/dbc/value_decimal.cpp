@@ -55,6 +55,58 @@ Wide DropDigit(Wide unscaled) {
 
 }  // namespace
 
+bool ParseExact(std::string_view text, Exact& out) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    bool negative = false;
+    if (text.front() == '-' || text.front() == '+') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::uint64_t magnitude = 0;
+    int digits = 0;
+    int scale = 0;
+    bool point = false;
+    bool any = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        any = true;
+        scale += point ? 1 : 0;
+        if (magnitude == 0 && c == '0') {
+            continue;  // a leading zero
+        }
+        if (++digits > kExactDigits) {
+            return false;
+        }
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!any || scale > DBC_DECIMAL_MAX_SCALE) {
+        return false;
+    }
+    const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+    out = {negative ? -signed_magnitude : signed_magnitude, scale};
+    return true;
+}
+
+int ExactDigits(Exact number) {
+    std::uint64_t magnitude = number.unscaled < 0 ? 0 - static_cast<std::uint64_t>(number.unscaled)
+                                                  : static_cast<std::uint64_t>(number.unscaled);
+    int digits = 0;
+    for (; magnitude != 0; magnitude /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
 int CompareExact(Exact a, Exact b) {
     int scale = a.scale > b.scale ? a.scale : b.scale;
     Wide left = Scaled(a, scale);

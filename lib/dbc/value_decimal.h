@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lib/dbc/value_types.h"
 
@@ -34,6 +35,25 @@ inline void SetDecimal(DBCVALUE* value, Exact number) {
     value->data.decimal.unscaled = number.unscaled;
     value->data.decimal.scale = number.scale;
 }
+
+// Digits a double holds exactly (and prints back as they were); numbers of
+// more digits, up to 18, travel as exact decimals.
+inline constexpr int kDoubleDigits = 15;
+inline constexpr int kExactDigits = 18;
+
+// Whether DECIMAL or NUMERIC numbers of this precision and scale are held
+// as exact decimals: more digits than a double holds, up to 18.
+inline bool HeldExactly(std::int64_t precision, std::int64_t scale) {
+    return precision > kDoubleDigits && precision <= kExactDigits && scale >= 0 &&
+           scale <= precision;
+}
+
+// A plain decimal text: an optional sign, digits with an optional point,
+// blanks around it; at most 18 digits without the leading zeros, at most
+// 18 after the point. False for any other text.
+bool ParseExact(std::string_view text, Exact& out);
+// The digits of the number without its leading zeros (0 for zero).
+int ExactDigits(Exact number);
 
 // -1, 0 or 1 by the order of the two numbers.
 int CompareExact(Exact a, Exact b);

@@ -201,14 +201,11 @@ inline void SetDouble(DBCVALUE* value, double number) {
     value->data.f = number + 0.0;  // no negative zero
 }
 
-// Digits every double holds exactly, and prints back as they were.
-constexpr int kDoubleDigits = 15;
-
 // Whether the column's numbers may have more digits than a double holds:
 // such a field gives exact decimals (dates kept in numbers excepted).
 inline bool ExactColumn(const DSCOLUMN_S& column, bool binary) {
     return column.subtype == 0 && column.scale >= 0 && column.scale <= DBC_DECIMAL_MAX_SCALE &&
-           (column.precision > kDoubleDigits || (binary && column.length > 6));
+           (column.precision > ks::dbc::kDoubleDigits || (binary && column.length > 6));
 }
 
 // The exact decimal of a 64-bit integer; false for a larger one.

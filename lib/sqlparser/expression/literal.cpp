@@ -1,6 +1,5 @@
 // Literals and their values: numbers, character, bit and hex strings, dates,
 // times and timestamps, and the ODBC date/time escapes.
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -89,32 +88,17 @@ DMEXPRESSION_S* Parser::Literal() {
 
 namespace {
 
-// Digits a double holds exactly, and an exact decimal at most.
-constexpr std::size_t kDoubleDigits = 15;
-constexpr std::size_t kExactDigits = 18;
-
 // An integer or decimal literal of more digits than a double holds (18 at
 // most) as the exact decimal; false for any other.
 bool ExactLiteral(std::string_view text, bool negative, DBCVALUE* value) {
-    const std::size_t point = text.find('.');
-    std::string digits(text.substr(0, point));
-    std::size_t scale = 0;
-    if (point != std::string_view::npos) {
-        const std::string_view fraction = text.substr(point + 1);
-        digits += fraction;
-        scale = fraction.size();
-    }
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    if (digits.size() <= kDoubleDigits || digits.size() > kExactDigits ||
-        scale > static_cast<std::size_t>(DBC_DECIMAL_MAX_SCALE)) {
+    ks::dbc::Exact number;
+    if (!ks::dbc::ParseExact(text, number) || ks::dbc::ExactDigits(number) <= ks::dbc::kDoubleDigits) {
         return false;
     }
-    std::int64_t unscaled = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), unscaled);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-        return false;
+    if (negative) {
+        number.unscaled = -number.unscaled;
     }
-    ks::dbc::SetDecimal(value, {negative ? -unscaled : unscaled, static_cast<int>(scale)});
+    ks::dbc::SetDecimal(value, number);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbctable.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/sql/compiler/codegen/context.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/native.h"
@@ -65,16 +66,11 @@ DESCRIPTOR ArgumentBlock(Context& c, DMSETFUNCTION_S* node, RESULTFUNCTION* f) {
     return argument;
 }
 
-// Digits of the exact numbers that a double does not hold: such a column's
-// sum is added up exactly (to 18 digits, "22003" beyond), the others in a
-// double.
-constexpr DBCLEN kDoubleDigits = 15;
-constexpr DBCLEN kExactDigits = 18;
-
+// Exact numbers of more digits than a double holds are added up exactly
+// ("22003" beyond 64 bits), the others in a double.
 bool ExactSum(const DESCRIPTOR& argument) {
     return (argument.type == DM_DESC_DECIMAL || argument.type == DM_DESC_NUMERIC) &&
-           argument.precision > kDoubleDigits && argument.precision <= kExactDigits &&
-           argument.scale >= 0 && argument.scale <= argument.precision;
+           ks::dbc::HeldExactly(argument.precision, argument.scale);
 }
 
 DESCRIPTOR ResultType(Context& c, int type, const DESCRIPTOR& argument) {
@@ -85,7 +81,7 @@ DESCRIPTOR ResultType(Context& c, int type, const DESCRIPTOR& argument) {
             break;
         case DM_SETFN_SUM:
             if (CheckNumericType(c.queue, &argument)) {
-                d = ExactSum(argument) ? MakeDescriptor(DM_DESC_DECIMAL, kExactDigits)
+                d = ExactSum(argument) ? MakeDescriptor(DM_DESC_DECIMAL, ks::dbc::kExactDigits)
                                        : MakeDescriptor(DM_DESC_DOUBLE);
                 d.scale = ExactSum(argument) ? argument.scale : 0;
             }

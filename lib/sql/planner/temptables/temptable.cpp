@@ -8,6 +8,7 @@
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/dbclist.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/dbc/value_types.h"
 
 namespace ks::sql::planner {
@@ -31,11 +32,8 @@ KSTCHAR_T* HeapCopy(const DSTABLE_S* table, const std::string& text) {
 // Exact numbers of more digits than a double holds keep them as a 64-bit
 // integer of their scale (which orders them by value as well).
 bool HeldAsInteger(const SQL_TYPE_DESC& type) {
-    constexpr int kDoubleDigits = 15;
-    constexpr int kInteger64Digits = 18;
     return (type.sqltype == DBC_SQL_NUMERIC || type.sqltype == DBC_SQL_DECIMAL) &&
-           type.precision > kDoubleDigits && type.precision <= kInteger64Digits &&
-           type.scale >= 0 && type.scale <= type.precision;
+           ks::dbc::HeldExactly(type.precision, type.scale);
 }
 
 bool HeldAsDouble(int sqltype) {
