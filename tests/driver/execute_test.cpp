@@ -202,8 +202,10 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     fake::PrepareStep step =
         Step(kInsert,
              {{.params = std::vector<Cell>{Cell::Integer(-2147483647 - 1), Cell::Char(hostile)}},
-              {.params = std::vector<Cell>{Cell::Double(4294967295.0), Cell::Null()}},
-              {.params = std::vector<Cell>{Cell::Double(-9007199254740992.0),
+              {.params = std::vector<Cell>{Cell::Decimal(4294967295, 0), Cell::Null()}},
+              {.params = std::vector<Cell>{Cell::Decimal(-9007199254740992, 0),
+                                           Cell::Binary(std::string("\0\1", 2))}},
+              {.params = std::vector<Cell>{Cell::Decimal(9007199254740993, 0),
                                            Cell::Binary(std::string("\0\1", 2))}}});
     step.params = {Param(DBC_SQL_INTEGER), Param(DBC_SQL_VARCHAR, 40)};
     Start({step});
@@ -236,13 +238,12 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
                                const_cast<char*>(bytes), 2, &byte_count),
               SQL_SUCCESS);
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
-    // One more and it would be rounded.
+    // One more, which a double would round, goes exactly.
     SQLBIGINT beyond = 9007199254740993;
     ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &beyond,
                                0, nullptr),
               SQL_SUCCESS);
-    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
-    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     // An INTEGER parameter holds 32 bits: the largest unsigned one is beyond.
     ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
                                nullptr),
