@@ -156,12 +156,12 @@ bool ExactOperation(ExactArith op, Exact a, Exact b, Exact& out) {
                 result = DropDigit(result);
                 --scale;
             }
-            // Fraction digits give way before the number is refused.
-            while (scale > 0 && !Fits(result)) {
-                result = DropDigit(result);
-                --scale;
-            }
             break;
+    }
+    // Fraction digits give way before the number is refused.
+    while (scale > 0 && !Fits(result)) {
+        result = DropDigit(result);
+        --scale;
     }
     if (!Fits(result)) {
         return false;

@@ -70,8 +70,8 @@ std::int64_t ExactTruncated(Exact number);
 
 enum class ExactArith { kAdd, kSubtract, kMultiply };
 
-// The exact result; false when it does not fit 64 bits ("22003" for the
-// caller). A product whose scale passes
+// The exact result; false when its whole part does not fit 64 bits
+// ("22003" for the caller). A result whose scale passes
 // DBC_DECIMAL_MAX_SCALE, or whose digits would not fit, loses fraction
 // digits, rounded half away from zero.
 bool ExactOperation(ExactArith op, Exact a, Exact b, Exact& out);
