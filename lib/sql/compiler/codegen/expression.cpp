@@ -25,8 +25,9 @@ DESCRIPTOR LiteralType(const DBCVALUE& value) {
             d = MakeDescriptor(DM_DESC_DOUBLE);
             break;
         case DBC_VALUE_DECIMAL:
-            d = MakeDescriptor(DM_DESC_DECIMAL, DBC_DECIMAL_MAX_SCALE);
-            d.scale = value.data.decimal.scale;
+            // Typed as the double it was read as before its digits were
+            // kept: functions and rules take it alike; its value stays exact.
+            d = MakeDescriptor(DM_DESC_DOUBLE);
             break;
         case DBC_VALUE_CHAR: {
             DBCLEN length = value.data.string.length;
