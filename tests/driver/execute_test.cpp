@@ -309,6 +309,29 @@ TEST_F(ExecuteTest, DataAtExecutionIsPutInPieces) {
     EXPECT_TRUE(fake_->Finished());
 }
 
+// A prepared statement takes its attributes once: executions send them
+// again only after one of them changed, and then the changed string.
+TEST_F(ExecuteTest, UnchangedAttributesAreNotSentAgain) {
+    Start({Step("SELECT 1", {{}, {}, {}})});
+    ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT 1"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_TRUE(fake_->Finished());
+    std::vector<std::string> sent;
+    for (const auto& call : fake_->Calls()) {
+        if (call.operation == "SetStatementAttrs") {
+            sent.push_back(call.argument);
+        }
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("MaxRows=7"), std::string::npos) << sent[0];
+}
+
 TEST_F(ExecuteTest, ParameterSetsExecuteThatOften) {
     fake::PrepareStep step = Step("UPDATE T SET A = 1", {{}, {}, {}});
     fake::PrepareStep arrays =
