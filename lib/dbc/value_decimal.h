@@ -3,6 +3,7 @@
 // double, and written as text digit for digit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,10 +22,12 @@ inline bool IsExactNumber(const DBCVALUE& value) {
     return value.type == DBC_VALUE_INTEGER || value.type == DBC_VALUE_DECIMAL;
 }
 
-// The exact number of an integer or decimal value.
+// The exact number of an integer or decimal value (a scale out of range,
+// which no decimal of this module has, is held to it).
 inline Exact ExactOf(const DBCVALUE& value) {
     if (value.type == DBC_VALUE_DECIMAL) {
-        return {value.data.decimal.unscaled, value.data.decimal.scale};
+        return {value.data.decimal.unscaled,
+                std::clamp(value.data.decimal.scale, 0, DBC_DECIMAL_MAX_SCALE)};
     }
     return {value.data.i, 0};
 }
