@@ -22,7 +22,7 @@ PDBCVALUE DBCCopyValueS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE* Value)
 
 // -1, 0 or 1 as the first value sorts before, equal to or after the second.
 // NULL equals NULL and sorts below every other value; numbers compare across
-// integer and double; text by DBCStrCmpS (collation, trailing blanks
+// integer, decimal and double (integers and decimals exactly); text by DBCStrCmpS (collation, trailing blanks
 // ignored); a date against a timestamp by the date alone, a time against a
 // timestamp by the time alone; intervals field by field as stored.
 // 100 when either value is of type 100 (nothing registered); -2 and "HY000"
@@ -45,7 +45,9 @@ DBCBOOL DBCBinaryLikeS(DBCHANDLE hMsgQueue, const DBCVALUE* Expression, const DB
                        const DBCVALUE* Escape);
 
 // Arithmetic. Integers wrap at 32 bits and divide toward zero; an integer
-// with a double gives a double. Intervals add to and subtract from
+// with a double gives a double. A decimal added to, subtracted from or
+// multiplied by a decimal or an integer gives the exact decimal ("22003"
+// "Value out of range " and NULL beyond 64 bits); divided, a double. Intervals add to and subtract from
 // intervals of the same kind; multiply and divide by numbers (a double cut
 // toward zero to an integer); add to dates, times and timestamps by calendar
 // arithmetic without time zones (January 31 plus one month is March 3, or

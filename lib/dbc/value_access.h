@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "lib/dbc/value_decimal.h"
 #include "lib/dbc/value_types.h"
 
 namespace ks::dbc {
@@ -13,11 +14,19 @@ std::string_view CharsOf(const DBCVALUE& value);
 std::string_view BytesOf(const DBCVALUE& value);
 
 inline bool IsNumber(const DBCVALUE& value) {
-    return value.type == DBC_VALUE_INTEGER || value.type == DBC_VALUE_DOUBLE;
+    return value.type == DBC_VALUE_INTEGER || value.type == DBC_VALUE_DOUBLE ||
+           value.type == DBC_VALUE_DECIMAL;
 }
 
 inline double NumberOf(const DBCVALUE& value) {
-    return value.type == DBC_VALUE_DOUBLE ? value.data.f : value.data.i;
+    switch (value.type) {
+        case DBC_VALUE_DOUBLE:
+            return value.data.f;
+        case DBC_VALUE_DECIMAL:
+            return ExactToDouble(ExactOf(value));
+        default:
+            return value.data.i;
+    }
 }
 
 // -1, 0 or 1 by the order of `a` and `b`.

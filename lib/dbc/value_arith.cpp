@@ -67,6 +67,22 @@ double DoubleOp(Op op, double a, double b) {
     return a / b;
 }
 
+// A decimal with a decimal or an integer: exact, or "22003" and NULL when
+// the result does not fit.
+void ExactNumbers(DBCHANDLE hMsgQueue, Op op, const DBCVALUE& l, const DBCVALUE& r,
+                  Result* out) {
+    using ks::dbc::ExactArith;
+    ExactArith exact = op == Op::kAdd        ? ExactArith::kAdd
+                       : op == Op::kSubtract ? ExactArith::kSubtract
+                                             : ExactArith::kMultiply;
+    ks::dbc::Exact result;
+    if (!ks::dbc::ExactOperation(exact, ks::dbc::ExactOf(l), ks::dbc::ExactOf(r), result)) {
+        ks::dbc::RegisterValueError(hMsgQueue, "22003", "Value out of range ");
+        return;
+    }
+    ks::dbc::SetDecimal(&out->value, result);
+}
+
 void Numbers(DBCHANDLE hMsgQueue, Op op, const DBCVALUE& l, const DBCVALUE& r, Result* out) {
     bool zero_divisor = ks::dbc::NumberOf(r) == 0.0;
     if (op == Op::kDivide && zero_divisor) {
@@ -75,6 +91,8 @@ void Numbers(DBCHANDLE hMsgQueue, Op op, const DBCVALUE& l, const DBCVALUE& r, R
     }
     if (l.type == DBC_VALUE_INTEGER && r.type == DBC_VALUE_INTEGER) {
         out->SetInteger(IntegerOp(op, l.data.i, r.data.i));
+    } else if (op != Op::kDivide && ks::dbc::IsExactNumber(l) && ks::dbc::IsExactNumber(r)) {
+        ExactNumbers(hMsgQueue, op, l, r, out);
     } else {
         out->SetDouble(DoubleOp(op, ks::dbc::NumberOf(l), ks::dbc::NumberOf(r)));
     }
@@ -92,7 +110,7 @@ DBCINTERVAL ScaleInterval(Op op, DBCINTERVAL iv, std::int32_t factor) {
 
 std::int32_t IntegerFactor(const DBCVALUE& number) {
     return number.type == DBC_VALUE_INTEGER ? number.data.i
-                                            : ks::math::TruncateToInt32(number.data.f);
+                                            : ks::math::TruncateToInt32(ks::dbc::NumberOf(number));
 }
 
 void IntervalByNumber(DBCHANDLE hMsgQueue, Op op, const DBCINTERVAL& iv, const DBCVALUE& number,

@@ -38,6 +38,9 @@ bool ImageOf(const DBCVALUE& v, Image* image) {
         case DBC_VALUE_DOUBLE:
             image->Put(std::bit_cast<std::uint64_t>(v.data.f));
             return true;
+        case DBC_VALUE_DECIMAL:
+            image->Put(v.data.decimal.unscaled).Put(v.data.decimal.scale);
+            return true;
         case DBC_VALUE_DATE:
             image->Put(v.data.d.year).Put(v.data.d.month).Put(v.data.d.day);
             return true;

@@ -58,8 +58,12 @@ int OrderValues(const DBCVALUE& a, const DBCVALUE& b) {
     switch (a.type) {
         case DBC_VALUE_INTEGER:
         case DBC_VALUE_DOUBLE:
+        case DBC_VALUE_DECIMAL:
             if (right == DBC_VALUE_INTEGER && a.type == DBC_VALUE_INTEGER) {
                 return Order(a.data.i, b.data.i);
+            }
+            if (ks::dbc::IsExactNumber(a) && ks::dbc::IsExactNumber(b)) {
+                return ks::dbc::CompareExact(ks::dbc::ExactOf(a), ks::dbc::ExactOf(b));
             }
             if (ks::dbc::IsNumber(b)) {
                 return Order(ks::dbc::NumberOf(a), ks::dbc::NumberOf(b));
@@ -125,6 +129,7 @@ bool IsOrderedType(int type) {
     switch (type) {
         case DBC_VALUE_INTEGER:
         case DBC_VALUE_DOUBLE:
+        case DBC_VALUE_DECIMAL:
         case DBC_VALUE_CHAR:
         case DBC_VALUE_BINARY:
         case DBC_VALUE_DATE:

@@ -8,6 +8,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/dbc/value_errors.h"
 
 namespace {
@@ -67,6 +68,10 @@ bool IntegerOf(DBCHANDLE hMsgQueue, const DBCVALUE& v, std::int32_t& number) {
         case DBC_VALUE_DOUBLE:
             number = ks::math::TruncateToInt32(v.data.f);
             return true;
+        case DBC_VALUE_DECIMAL:
+            number = ks::math::TruncateToInt32(
+                static_cast<double>(ks::dbc::ExactTruncated(ks::dbc::ExactOf(v))));
+            return true;
         case DBC_VALUE_CHAR:
             if (ks::dbc::CharToDouble(hMsgQueue, v.data.string.data, v.data.string.length,
                                       &parsed)) {
@@ -119,6 +124,9 @@ DBCRETURN DBCGetValueDoubleDataS(DBCHANDLE hMsgQueue, const DBCVALUE* Value, dou
                 return true;
             case DBC_VALUE_DOUBLE:
                 out = v.data.f;
+                return true;
+            case DBC_VALUE_DECIMAL:
+                out = ks::dbc::ExactToDouble(ks::dbc::ExactOf(v));
                 return true;
             case DBC_VALUE_CHAR:
                 DBCCharToDoubleS(hMsgQueue, &out, v.data.string.data, v.data.string.length);

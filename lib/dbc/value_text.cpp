@@ -12,6 +12,7 @@
 #include "lib/dbc/interval.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/dbc/value_errors.h"
 
 namespace {
@@ -78,6 +79,9 @@ bool FormattedText(const DBCVALUE& v, int scale, std::string* text) {
         case DBC_VALUE_DOUBLE:
             ks_sprintf_s(work, kWorkSize, "%G", v.data.f);
             break;
+        case DBC_VALUE_DECIMAL:
+            *text = ks::dbc::ExactText(ks::dbc::ExactOf(v));
+            return true;
         case DBC_VALUE_DATE:
             ks_sprintf_s(work, kWorkSize, "%.4hd-%.2hu-%.2hu", v.data.d.year, v.data.d.month,
                          v.data.d.day);

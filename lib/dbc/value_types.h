@@ -75,6 +75,10 @@ struct tagDBCVALUE {
         DBCTIMESTAMP ts;
         DBCBOOL b;  // DBC_BOOL_*
         DBCINTERVAL interval;
+        struct {
+            std::int64_t unscaled;  // the number is unscaled × 10^-scale
+            std::int32_t scale;     // 0 to DBC_DECIMAL_MAX_SCALE
+        } decimal;
         DBCHANDLE handle;
         struct {
             DBCLEN length;  // DBC_NTS: up to the first NUL
@@ -104,6 +108,10 @@ constexpr int DBC_VALUE_TIME = 6;
 constexpr int DBC_VALUE_TIMESTAMP = 7;
 constexpr int DBC_VALUE_BOOLEAN = 10;
 constexpr int DBC_VALUE_INTERVAL = 11;
+// An exact number of up to 18 digits with its scale: what fields of more
+// digits than a double carries give, so that no digit is lost on the way.
+constexpr int DBC_VALUE_DECIMAL = 12;
+constexpr std::int32_t DBC_DECIMAL_MAX_SCALE = 18;
 constexpr int DBC_VALUE_NO_DATA = 100;  // no current row, or no value produced
 
 // Truth values of booleans and LIKE results.

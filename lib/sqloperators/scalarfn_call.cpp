@@ -1,6 +1,7 @@
 // Reading the arguments of a scalar function and writing its result.
 #include "lib/sqloperators/scalarfn_call.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,6 +98,22 @@ void Call::SetWideInteger(std::int64_t i) const {
         return;
     }
     SetInteger(static_cast<std::int32_t>(i));
+}
+
+bool Call::ReadExact(std::size_t i, ks::dbc::Exact* out) const {
+    const DBCVALUE& v = Arg(i);
+    if (v.type == DBC_VALUE_DECIMAL) {
+        *out = ks::dbc::ExactOf(v);
+        return true;
+    }
+    if (v.type != DBC_VALUE_CHAR) {
+        return false;
+    }
+    DBCLEN length = v.data.string.length;
+    std::string_view text(v.data.string.data,
+                          length == DBC_NTS ? std::strlen(v.data.string.data)
+                                            : static_cast<std::size_t>(std::max<DBCLEN>(length, 0)));
+    return ks::dbc::ParseExact(text, *out) && ks::dbc::ExactDigits(*out) > ks::dbc::kDoubleDigits;
 }
 
 void Call::SetDouble(double f) const {

@@ -9,6 +9,7 @@
 
 #include "lib/base/heap.h"
 #include "lib/dbc/types.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/dbc/value_types.h"
 
 namespace ks::sql::scalar {
@@ -54,6 +55,11 @@ class Call {
     void SetWideInteger(std::int64_t i) const;
     // A double: a range error when it is not finite.
     void SetDouble(double f) const;
+    // An exact decimal.
+    void SetExact(ks::dbc::Exact number) const { ks::dbc::SetDecimal(result_, number); }
+    // The exact decimal of argument `i`: a decimal, or a number text of more
+    // digits than a double holds; false for any other.
+    bool ReadExact(std::size_t i, ks::dbc::Exact* out) const;
     void SetDate(const DBCDATE& d) const;
     void SetTime(const DBCTIME& t) const;
     void SetTimestamp(const DBCTIMESTAMP& ts) const;

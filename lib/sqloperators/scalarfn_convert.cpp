@@ -105,9 +105,15 @@ void Convert(const Call& call) {
             break;
         }
         case kToDecimal:
+        case kToNumeric:
+            // Exact numbers stay exact; the others become doubles.
+            if (ks::dbc::Exact x; call.ReadExact(0, &x)) {
+                call.SetExact(x);
+                break;
+            }
+            [[fallthrough]];
         case kToDouble:
         case kToFloat:
-        case kToNumeric:
         case kToReal: {
             double f = 0.0;
             if (call.ReadDouble(0, &f)) {

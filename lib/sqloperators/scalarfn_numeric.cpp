@@ -28,6 +28,15 @@ void Abs(const Call& call) {
         call.SetWideInteger((v.data.i < 0 ? -std::int64_t{v.data.i} : std::int64_t{v.data.i}));
         return;
     }
+    if (v.type == DBC_VALUE_DECIMAL) {
+        ks::dbc::Exact x = ks::dbc::ExactOf(v);
+        if (x.unscaled == std::numeric_limits<std::int64_t>::min()) {
+            call.RangeError();
+            return;
+        }
+        call.SetExact({x.unscaled < 0 ? -x.unscaled : x.unscaled, x.scale});
+        return;
+    }
     double x = 0.0;
     if (call.ReadDouble(0, &x)) {
         call.SetDouble(std::fabs(x));

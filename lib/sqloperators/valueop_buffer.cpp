@@ -66,6 +66,7 @@ void CopyValue(DBCHANDLE hMsgQueue, KSHEAP heap, const DBCVALUE* source, DBCVALU
         }
         case DBC_VALUE_INTEGER:
         case DBC_VALUE_DOUBLE:
+        case DBC_VALUE_DECIMAL:
         case DBC_VALUE_DATE:
         case DBC_VALUE_TIME:
         case DBC_VALUE_TIMESTAMP:

@@ -29,6 +29,14 @@ void NegSign(const DBCVALUE* operand, DBCVALUE* result) {
             result->data.f = -operand->data.f;
             result->type = DBC_VALUE_DOUBLE;
             break;
+        case DBC_VALUE_DECIMAL:
+            // Field values never reach the lowest 64-bit number, which
+            // would wrap to itself.
+            result->data.decimal.unscaled = static_cast<std::int64_t>(
+                0u - static_cast<std::uint64_t>(operand->data.decimal.unscaled));
+            result->data.decimal.scale = operand->data.decimal.scale;
+            result->type = DBC_VALUE_DECIMAL;
+            break;
         case DBC_VALUE_NULL:
             result->type = DBC_VALUE_NULL;
             break;

@@ -151,6 +151,13 @@ DBCRETURN DBCSendValueS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCode
                 hMsgQueue, hConnect,
                 {data.ts.year, data.ts.month, data.ts.day, data.ts.hour, data.ts.minute,
                  data.ts.second, static_cast<std::int32_t>(data.ts.fraction)});
+        case DBC_VALUE_DECIMAL: {
+            // The 64 bits as their high and low halves, then the scale.
+            const auto bits = static_cast<std::uint64_t>(data.decimal.unscaled);
+            return SendNumbers(hMsgQueue, hConnect,
+                               {static_cast<std::int32_t>(bits >> 32),
+                                static_cast<std::int32_t>(bits & 0xFFFFFFFFu), data.decimal.scale});
+        }
         case DBC_VALUE_INTERVAL: {
             const DBCINTERVAL& v = data.interval;
             return SendNumbers(
@@ -206,6 +213,18 @@ DBCLEN DBCReceiveValueS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, DBCHANDLE hCode
             ReceiveNumbers(hMsgQueue, hConnect, data.ts.year, data.ts.month, data.ts.day,
                            data.ts.hour, data.ts.minute, data.ts.second, data.ts.fraction);
             break;
+        case DBC_VALUE_DECIMAL: {
+            std::int32_t high = 0;
+            std::int32_t low = 0;
+            std::int32_t scale = 0;
+            ReceiveNumbers(hMsgQueue, hConnect, high, low, scale);
+            data.decimal.unscaled = static_cast<std::int64_t>(
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 |
+                static_cast<std::uint32_t>(low));
+            // A scale from the wire is held to the range a decimal has.
+            data.decimal.scale = scale < 0 || scale > DBC_DECIMAL_MAX_SCALE ? 0 : scale;
+            break;
+        }
         case DBC_VALUE_INTERVAL: {
             DBCINTERVAL& v = data.interval;
             ReceiveNumbers(hMsgQueue, hConnect, v.start, v.end, v.year, v.month, v.day, v.hour,

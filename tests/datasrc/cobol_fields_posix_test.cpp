@@ -14,6 +14,8 @@
 
 #include "lib/base/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/value.h"
+#include "lib/dbc/value_decimal.h"
 #include "tests/datasrc/field_cases.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/support/scratch_files.h"
@@ -99,12 +101,17 @@ std::string Shown(const std::vector<DBCVALUE>& row) {
 
 class CobolFields : public ::testing::Test {
   protected:
+    // The program this fixture compiles.
+    virtual const char* Source() const { return KS_FIELDS_SOURCE; }
+    // The columns of its record.
+    virtual std::size_t ColumnCount() const { return kFieldColumnCount; }
+
     void SetUp() override {
         if (std::system("cobc --version > /dev/null 2>&1") != 0) {
             GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
         }
         program_ = dir_.File("fields");
-        std::string compile = "cobc -x -free -o '" + program_ + "' '" KS_FIELDS_SOURCE "' > '" +
+        std::string compile = "cobc -x -free -o '" + program_ + "' '" + Source() + "' > '" +
                               dir_.File("cobc.out") + "' 2>&1";
         ASSERT_EQ(std::system(compile.c_str()), 0)
             << ks::test::ReadFileBytes(dir_.File("cobc.out"));
@@ -121,7 +128,7 @@ class CobolFields : public ::testing::Test {
     std::vector<std::vector<DBCVALUE>> ReadRows(TableFile& table) {
         std::vector<std::vector<DBCVALUE>> rows;
         EXPECT_NE(table.Open("Mode=Select"), nullptr) << ks::test::Messages(queue)[0];
-        std::vector<DBCVALUE> row(kFieldColumnCount);
+        std::vector<DBCVALUE> row(ColumnCount());
         for (DBCRETURN rc = DSFetchS(queue, table.handle(), 0, 1, 0, 0, row.data());
              rc == DBC_SUCCESS || rc == DBC_SUCCESS_WITH_INFO;
              rc = DSFetchS(queue, table.handle(), 1, 0, 0, 0, row.data())) {
@@ -144,7 +151,7 @@ class CobolFields : public ::testing::Test {
         ASSERT_NE(table.Open("Mode=Insert"), nullptr) << ks::test::Messages(queue)[0];
         for (const std::vector<DBCVALUE>& row : rows) {
             DSSetRowS(queue, table.handle(), 4, ' ');
-            DSPutDataS(queue, table.handle(), 1, row.data(), kFieldColumnCount);
+            DSPutDataS(queue, table.handle(), 1, row.data(), static_cast<int>(ColumnCount()));
             ASSERT_EQ(DSInsertS(queue, table.handle()), 0) << ks::test::Messages(queue)[0];
         }
         table.Close();
@@ -198,6 +205,97 @@ TEST_F(CobolFields, TheLayerReadsAndWritesWhatTheProgramShows) {
             EXPECT_EQ(program_view, shown);
         }
     }
+}
+
+// The record of exact.cbl: numbers of 17 and 18 digits in every usage.
+const std::vector<ColumnSpec> kExactRecord = {
+    {"KEY", 0, 4, 1, DBC_SQL_CHAR},
+    {"U18", 4, 18, 14, DBC_SQL_DECIMAL, 18},
+    {"S18", 22, 18, 15, DBC_SQL_DECIMAL, 18},
+    {"S16V2", 40, 18, 15, DBC_SQL_DECIMAL, 18, 2},
+    {"V18", 58, 18, 14, DBC_SQL_DECIMAL, 18, 18},
+    {"P17", 76, 9, 11, DBC_SQL_DECIMAL, 17},
+    {"P18", 85, 10, 11, DBC_SQL_DECIMAL, 18},
+    {"B18", 95, 8, 13, DBC_SQL_DECIMAL, 18},
+    {"N18", 103, 8, 20, DBC_SQL_DECIMAL, 18},
+};
+const std::string kExactAttributes =
+    "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=111;Keys={{Offset=0;Length=4}}";
+
+class CobolExact : public CobolFields {
+  protected:
+    const char* Source() const override { return KS_EXACT_SOURCE; }
+    std::size_t ColumnCount() const override { return kExactRecord.size(); }
+};
+
+// A row as the values the layer reads.
+std::string ShownExact(const std::vector<DBCVALUE>& row) {
+    std::string line;
+    for (const DBCVALUE& value : row) {
+        line += (line.empty() ? "" : "|") + ks::test::ShowValue(value);
+    }
+    return line;
+}
+
+// What a GnuCOBOL program wrote at the edges of 17 and 18 digits reads back
+// exactly; values changed through the layer by one unit each are written
+// exactly, so that the program shows them digit for digit; a value one
+// beyond a picture is refused and nothing of its row is written.
+TEST_F(CobolExact, EighteenDigitsGoBothWaysExactly) {
+    TableFile cobol_file(queue, ks::test::kFileKinds[2], kExactRecord, kExactAttributes);
+    Texts shown = Run("W", cobol_file.def()->filename);
+    ASSERT_EQ(shown.size(), 3u);
+    std::vector<std::vector<DBCVALUE>> rows = ReadRows(cobol_file);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(ShownExact(rows[0]),
+              "C:'0001'|X:999999999999999999|X:999999999999999999|X:9999999999999999.99|"
+              "X:0.999999999999999999|X:99999999999999999|X:999999999999999999|"
+              "X:999999999999999999|X:999999999999999999");
+    EXPECT_EQ(ShownExact(rows[1]),
+              "C:'0002'|X:0|X:-999999999999999999|X:-9999999999999999.99|"
+              "X:0.000000000000000001|X:-99999999999999999|X:-999999999999999999|"
+              "X:-999999999999999999|X:-999999999999999999");
+    EXPECT_EQ(ShownExact(rows[2]),
+              "C:'0003'|X:123456789012345678|X:-123456789012345677|X:-1234567890123456.79|"
+              "X:0.123456789012345678|X:10000000000000001|X:123456789012345678|"
+              "X:-123456789012345677|X:100000000000000001");
+
+    // Every number one unit toward zero, and zero one unit up.
+    DBCVALUE unit{};
+    for (std::vector<DBCVALUE>& row : rows) {
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            ks::dbc::Exact number = ks::dbc::ExactOf(row[i]);
+            ks::dbc::SetDecimal(&unit, {number.unscaled > 0 ? -1 : 1, number.scale});
+            DBCAddS(queue, &row[i], &unit, &row[i]);
+        }
+    }
+    TableFile changed(queue, ks::test::kFileKinds[2], kExactRecord, kExactAttributes);
+    WriteRows(changed, rows);
+    EXPECT_EQ(Run("R", changed.def()->filename),
+              (Texts{"0001| 999999999999999998| 999999999999999998| 9999999999999999.98|"
+                     ".999999999999999998| 099999999999999998| 999999999999999998|"
+                     " 999999999999999998| 999999999999999998",
+                     "0002| 000000000000000001|-999999999999999998|-9999999999999999.98|"
+                     ".000000000000000000|-099999999999999998|-999999999999999998|"
+                     "-999999999999999998|-999999999999999998",
+                     "0003| 123456789012345677|-123456789012345676|-1234567890123456.78|"
+                     ".123456789012345677| 010000000000000000| 123456789012345677|"
+                     "-123456789012345676| 100000000000000000"}));
+
+    // One beyond 18 digits: refused, and the file keeps its three rows.
+    std::vector<DBCVALUE> beyond = rows[0];
+    beyond[0] = ks::test::TextValue("0004");
+    ks::dbc::SetDecimal(&beyond[1], {1000000000000000000, 0});
+    ASSERT_NE(changed.Open("Mode=Insert"), nullptr);
+    DSSetRowS(queue, changed.handle(), 4, ' ');
+    EXPECT_LT(DSPutDataS(queue, changed.handle(), 1, beyond.data(),
+                         static_cast<int>(beyond.size())),
+              0);
+    Texts refused = ks::test::Messages(queue);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0].substr(0, 5), "22003");
+    changed.Close();
+    EXPECT_EQ(Run("R", changed.def()->filename).size(), 3u);
 }
 
 }  // namespace

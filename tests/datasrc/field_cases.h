@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/datasrc/fields/fieldconvert.h"
+#include "lib/dbc/value_decimal.h"
 #include "tests/datasrc/datasrc_fixture.h"
 
 namespace ks::test {
@@ -46,6 +47,8 @@ inline std::string ShowValue(const DBCVALUE& value) {
         case DBC_VALUE_DOUBLE:
             std::snprintf(text, sizeof text, "D:%.17g", value.data.f);
             return text;
+        case DBC_VALUE_DECIMAL:
+            return "X:" + ks::dbc::ExactText(ks::dbc::ExactOf(value));
         case DBC_VALUE_CHAR:
             return "C:'" +
                    std::string(value.data.string.data,
@@ -111,6 +114,11 @@ inline DBCVALUE DoubleValue(double number) {
     DBCVALUE value{};
     value.type = DBC_VALUE_DOUBLE;
     value.data.f = number;
+    return value;
+}
+inline DBCVALUE DecimalValue(std::int64_t unscaled, int scale) {
+    DBCVALUE value{};
+    ks::dbc::SetDecimal(&value, {unscaled, scale});
     return value;
 }
 inline DBCVALUE TextValue(const char* text) {

@@ -43,22 +43,24 @@ TEST(FieldsRead, NumbersInEveryFormat) {
         {11, 1, 0, "0D", "L:0"},
         {11, 9, 0, "99 99 99 99 9D", "L:-999999999"},
         {11, 10, 0, "09 99 99 99 99 9C", "D:9999999999"},
-        {11, 18, 4, "09 99 99 99 99 99 99 99 99 9D", "D:-100000000000000"},
+        {11, 18, 4, "09 99 99 99 99 99 99 99 99 9D", "X:-99999999999999.9999"},
         // Big-endian binary.
         {12, 9, 0, "FF FF FF FF", "D:4294967295"},
         {12, 9, 0, "7F FF FF FF", "L:2147483647"},
         {12, 4, 2, "04 D2", "D:12.34"},
         {13, 4, 0, "FF FF", "L:-1"},
         {13, 9, 0, "80 00 00 00", "L:-2147483648"},
-        {13, 18, 0, "FF FF FF FF FF FF FF FF", "D:-1"},
-        {13, 18, 0, "00 00 00 00 00 00 00 01", "D:1"},
+        {13, 18, 0, "FF FF FF FF FF FF FF FF", "X:-1"},
+        {13, 18, 0, "00 00 00 00 00 00 00 01", "X:1"},
         {13, 4, 1, "FF 85", "D:-12.300000000000001"},
         // Host-order binary (COMP-5).
         {20, 4, 0, "FE FF", "D:-2"},
         {20, 3, 0, "FE FF", "L:-2"},
         {20, 4, 0, "02 00", "L:2"},
         {19, 9, 0, "FF FF FF FF", "D:4294967295"},
-        {20, 18, 0, "00 00 00 00 00 00 00 80", "D:-9.2233720368547758e+18"},
+        {20, 18, 0, "00 00 00 00 00 00 00 80", "X:-9223372036854775808"},
+        // Unsigned 64 bits beyond the signed ones: no exact decimal holds it.
+        {19, 20, 0, "FF FF FF FF FF FF FF FF", "D:1.8446744073709552e+19"},
         // DISPLAY digits with their signs.
         {14, 3, 0, "31 32 33", "L:123"},
         {14, 3, 0, "31 32 41", "NULL"},
@@ -302,6 +304,72 @@ TEST(FieldsWrite, BinaryImagesMustFillAFormattedField) {
     PutValue(queue, {' ', 0, 1900, 0}, field.data, value);
     EXPECT_EQ(field.Hex(), "12 34 5C");
     EXPECT_EQ(ks::test::Messages(queue), Texts{"22001 1 String data, right truncation "});
+}
+
+
+// Every picture of up to 18 digits, at its edges: the value written comes
+// back exactly, and one beyond the picture is refused with the field
+// untouched.
+TEST(FieldsExact, EveryPictureAtItsEdgesReadsBackExactly) {
+    using ks::test::DecimalValue;
+    struct Picture {
+        const char* name;
+        int native;
+        DBCLEN length;
+        DBCLEN precision;
+        int scale;
+        std::vector<DBCVALUE> held;
+        std::vector<DBCVALUE> beyond;
+    };
+    constexpr std::int64_t k18 = 999999999999999999;
+    constexpr std::int64_t k17 = 99999999999999999;
+    constexpr std::int64_t kE18 = 1000000000000000000;
+    const Picture pictures[] = {
+        {"9(18)", 14, 18, 18, 0, {DecimalValue(k18, 0), DecimalValue(0, 0), DecimalValue(1, 0)},
+         {DecimalValue(kE18, 0), DecimalValue(-1, 0)}},
+        {"S9(18)", 15, 18, 18, 0,
+         {DecimalValue(k18, 0), DecimalValue(-k18, 0), DecimalValue(-1, 0)},
+         {DecimalValue(kE18, 0), DecimalValue(-kE18, 0)}},
+        {"S9(18) SIGN LEADING SEPARATE", 18, 19, 18, 0,
+         {DecimalValue(k18, 0), DecimalValue(-k18, 0)}, {DecimalValue(-kE18, 0)}},
+        {"S9(16)V99", 15, 18, 18, 2,
+         {DecimalValue(k18, 2), DecimalValue(-k18, 2), DecimalValue(-1, 2)},
+         {DecimalValue(kE18, 2), DecimalValue(-kE18, 2)}},
+        {"V9(18)", 14, 18, 18, 18, {DecimalValue(k18, 18), DecimalValue(1, 18)},
+         {DecimalValue(1, 0)}},
+        {"COMP-3 S9(17)", 11, 9, 17, 0, {DecimalValue(k17, 0), DecimalValue(-k17, 0)},
+         {DecimalValue(k17 + 1, 0), DecimalValue(-k17 - 1, 0)}},
+        {"COMP-3 S9(18)", 11, 10, 18, 0, {DecimalValue(k18, 0), DecimalValue(-k18, 0)},
+         {DecimalValue(kE18, 0), DecimalValue(-kE18, 0)}},
+        {"COMP-3 S9(16)V99", 11, 10, 18, 2, {DecimalValue(k18, 2), DecimalValue(-1, 2)},
+         {DecimalValue(kE18, 2)}},
+        {"COMP S9(18)", 13, 8, 18, 0, {DecimalValue(k18, 0), DecimalValue(-k18, 0)},
+         {DecimalValue(kE18, 0), DecimalValue(-kE18, 0)}},
+        {"COMP-5 S9(18)", 20, 8, 18, 0, {DecimalValue(k18, 0), DecimalValue(-k18, 0)},
+         {DecimalValue(kE18, 0)}},
+        {"binary of 64 bits", 20, 8, 19, 0,
+         {DecimalValue(INT64_MAX, 0), DecimalValue(INT64_MIN, 0)}, {}},
+        {"unsigned binary of 64 bits", 19, 8, 20, 0, {DecimalValue(INT64_MAX, 0)},
+         {DecimalValue(-1, 0)}},
+    };
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        for (const DBCVALUE& value : p.held) {
+            ks::test::Written written = ks::test::WriteField(p.native, p.length, p.precision,
+                                                             p.scale, 0, value);
+            EXPECT_EQ(written.message, "") << ShowValue(value);
+            EXPECT_EQ(ks::test::ReadField(p.native, written.hex, p.precision, p.scale, 1, 0,
+                                          DBC_SQL_DECIMAL),
+                      ShowValue(value));
+        }
+        for (const DBCVALUE& value : p.beyond) {
+            ks::test::Written written = ks::test::WriteField(p.native, p.length, p.precision,
+                                                             p.scale, 0, value);
+            EXPECT_EQ(written.message.substr(0, 5), "22003") << ShowValue(value);
+            EXPECT_EQ(written.hex.find_first_not_of("E "), std::string::npos)
+                << ShowValue(value) << " wrote " << written.hex;
+        }
+    }
 }
 
 }  // namespace

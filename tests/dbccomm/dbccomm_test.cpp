@@ -65,6 +65,9 @@ TEST(WireEncoding, FieldsHaveTheirGoldenBytes) {
     DBCVALUE date{};
     date.type = DBC_VALUE_DATE;
     date.data.d = {-1, 12, 31};
+    DBCVALUE decimal{};
+    decimal.type = DBC_VALUE_DECIMAL;
+    decimal.data.decimal = {-2, 18};
     DBCVALUE interval{};
     interval.type = DBC_VALUE_INTERVAL;
     interval.data.interval = {DBC_INTERVAL_DAY, DBC_INTERVAL_SECOND, 0, 0, 2, 3, 4, 5, 6};
@@ -104,6 +107,8 @@ TEST(WireEncoding, FieldsHaveTheirGoldenBytes) {
         {"value 256", SendsValue(Integer(256)), "\1\1\2\1\0"s},
         {"value -1", SendsValue(Integer(-1)), "\1\1\4\xff\xff\xff\xff"s},
         {"double value", SendsValue(real), "\1\2\0\0\0\0\0\0\xf0\x3f"s},
+        {"decimal value", SendsValue(decimal),
+         "\1\x0c\4\xff\xff\xff\xff\4\xff\xff\xff\xfe\1\x12"s},
         {"character value", SendsValue(Characters("hi")), "\1\3\1\2hi\0"s},
         {"empty character value", SendsValue(Characters("")), "\1\3\0"s},
         {"binary value", SendsValue(binary), "\1\4\1\3\1\2\0"s},
@@ -246,7 +251,14 @@ TEST(WireEncoding, ValuesTravelIntact) {
     DBCVALUE real{};
     real.type = DBC_VALUE_DOUBLE;
     real.data.f = -0.1;
-    for (const DBCVALUE& value : {Integer(INT32_MIN), Integer(65536), stamp, interval, real}) {
+    DBCVALUE largest{};
+    largest.type = DBC_VALUE_DECIMAL;
+    largest.data.decimal = {999999999999999999, 0};
+    DBCVALUE lowest{};
+    lowest.type = DBC_VALUE_DECIMAL;
+    lowest.data.decimal = {INT64_MIN, 18};
+    for (const DBCVALUE& value :
+         {Integer(INT32_MIN), Integer(65536), stamp, interval, real, largest, lowest}) {
         const Received got = RoundTrip(&value, nullptr, 0, nullptr);
         EXPECT_EQ(got.result, 0);
         EXPECT_EQ(std::memcmp(&got.value, &value, sizeof value), 0) << value.type;

@@ -202,8 +202,10 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
     fake::PrepareStep step =
         Step(kInsert,
              {{.params = std::vector<Cell>{Cell::Integer(-2147483647 - 1), Cell::Char(hostile)}},
-              {.params = std::vector<Cell>{Cell::Double(4294967295.0), Cell::Null()}},
-              {.params = std::vector<Cell>{Cell::Double(-9007199254740992.0),
+              {.params = std::vector<Cell>{Cell::Decimal(4294967295, 0), Cell::Null()}},
+              {.params = std::vector<Cell>{Cell::Decimal(-9007199254740992, 0),
+                                           Cell::Binary(std::string("\0\1", 2))}},
+              {.params = std::vector<Cell>{Cell::Decimal(9007199254740993, 0),
                                            Cell::Binary(std::string("\0\1", 2))}}});
     step.params = {Param(DBC_SQL_INTEGER), Param(DBC_SQL_VARCHAR, 40)};
     Start({step});
@@ -236,13 +238,12 @@ TEST_F(ExecuteTest, BoundValuesGoAsParameters) {
                                const_cast<char*>(bytes), 2, &byte_count),
               SQL_SUCCESS);
     ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
-    // One more and it would be rounded.
+    // One more, which a double would round, goes exactly.
     SQLBIGINT beyond = 9007199254740993;
     ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &beyond,
                                0, nullptr),
               SQL_SUCCESS);
-    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
-    EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "22003");
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     // An INTEGER parameter holds 32 bits: the largest unsigned one is beyond.
     ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_INTEGER, 0, 0, &high, 0,
                                nullptr),
@@ -306,6 +307,29 @@ TEST_F(ExecuteTest, DataAtExecutionIsPutInPieces) {
     ASSERT_EQ(SQLPutData(stmt_, nullptr, SQL_NULL_DATA), SQL_SUCCESS);
     EXPECT_EQ(SQLParamData(stmt_, &token), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     EXPECT_TRUE(fake_->Finished());
+}
+
+// A prepared statement takes its attributes once: executions send them
+// again only after one of them changed, and then the changed string.
+TEST_F(ExecuteTest, UnchangedAttributesAreNotSentAgain) {
+    Start({Step("SELECT 1", {{}, {}, {}})});
+    ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT 1"), SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_TRUE(fake_->Finished());
+    std::vector<std::string> sent;
+    for (const auto& call : fake_->Calls()) {
+        if (call.operation == "SetStatementAttrs") {
+            sent.push_back(call.argument);
+        }
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("MaxRows=7"), std::string::npos) << sent[0];
 }
 
 TEST_F(ExecuteTest, ParameterSetsExecuteThatOften) {

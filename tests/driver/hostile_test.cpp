@@ -7,6 +7,7 @@
 // that does not end stops the program at once as a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -301,6 +302,93 @@ TEST_F(HostileStatements, ADateBoundAsTextIsStoredOnlyWhenItExists) {
         EXPECT_EQ(stored.answer, *c.state == '\0' ? c.text : "");
         EXPECT_EQ(Run("DELETE FROM HOSTILE WHERE ID = 10", Mode::kExecute).states, "");
     }
+}
+
+// Numbers of 18 digits bound as text, as BIGINT and as SQL_C_NUMERIC come
+// back to the last digit as text, as SQL_C_SBIGINT and in comparisons; one
+// digit more is refused with nothing written.
+TEST_F(HostileStatements, EighteenDigitNumbersGoInAndComeBackExactly) {
+    ASSERT_EQ(Run("CREATE TABLE EXACT18 (ID INTEGER PRIMARY KEY, D DECIMAL(18,0), "
+                  "F DECIMAL(18,2))",
+                  Mode::kExecute)
+                  .states,
+              "");
+    const char* insert = "INSERT INTO EXACT18 (ID, D, F) VALUES (?, ?, ?)";
+    struct Row {
+        SQLINTEGER id;
+        SQLSMALLINT d_type;  // SQL_C_CHAR, SQL_C_SBIGINT or SQL_C_NUMERIC
+        const char* d_text;
+        SQLBIGINT d_bigint;
+        const char* f_text;
+        const char* state;
+    };
+    SQL_NUMERIC_STRUCT largest{};
+    largest.sign = 1;
+    const SQLCHAR magnitude[] = {0xFF, 0xFF, 0x63, 0xA7, 0xB3, 0xB6, 0xE0, 0x0D};
+    std::copy(std::begin(magnitude), std::end(magnitude), largest.val);
+    const Row rows[] = {
+        {1, SQL_C_CHAR, "999999999999999999", 0, "-9999999999999999.99", ""},
+        {2, SQL_C_SBIGINT, "", -999999999999999999, "9999999999999999.99", ""},
+        {3, SQL_C_NUMERIC, "", 0, "0.01", ""},
+        {4, SQL_C_CHAR, "1000000000000000000", 0, "0", "22003"},
+        {5, SQL_C_CHAR, "0", 0, "10000000000000000", "22003"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        SQLINTEGER id = row.id;
+        std::string d_text = row.d_text;
+        std::string f_text = row.f_text;
+        SQLBIGINT d_bigint = row.d_bigint;
+        SQL_NUMERIC_STRUCT d_numeric = largest;
+        SQLLEN nts = SQL_NTS;
+        SQLLEN numeric_length = sizeof d_numeric;
+        const Outcome inserted = Run(insert, Mode::kExecute, [&](SQLHSTMT stmt) {
+            odbc_->bind_parameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0,
+                                  nullptr);
+            if (row.d_type == SQL_C_SBIGINT) {
+                odbc_->bind_parameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                      &d_bigint, 0, nullptr);
+            } else if (row.d_type == SQL_C_NUMERIC) {
+                odbc_->bind_parameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_NUMERIC, SQL_DECIMAL, 18, 0,
+                                      &d_numeric, 0, &numeric_length);
+            } else {
+                odbc_->bind_parameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 18, 0,
+                                      d_text.data(), 0, &nts);
+            }
+            odbc_->bind_parameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 18, 2,
+                                  f_text.data(), 0, &nts);
+        });
+        EXPECT_EQ(inserted.states.substr(0, 5), row.state) << inserted.text;
+    }
+    EXPECT_EQ(Run("SELECT D FROM EXACT18 ORDER BY ID", Mode::kExecute).answer,
+              "999999999999999999,-999999999999999999,999999999999999999");
+    EXPECT_EQ(Run("SELECT F FROM EXACT18 ORDER BY ID", Mode::kExecute).answer,
+              "-9999999999999999.99,9999999999999999.99,0.01");
+    EXPECT_EQ(Run("SELECT SUM(F) FROM EXACT18", Mode::kExecute).answer, "0.01");
+
+    // Compared with an exact parameter, and fetched as SQL_C_SBIGINT.
+    SQLBIGINT wanted = -999999999999999999;
+    EXPECT_EQ(Run("SELECT ID FROM EXACT18 WHERE D = ?", Mode::kExecute,
+                  [&](SQLHSTMT stmt) {
+                      odbc_->bind_parameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0,
+                                            0, &wanted, 0, nullptr);
+                  })
+                  .answer,
+              "2");
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(odbc_->alloc(SQL_HANDLE_STMT, dbc_, &stmt), SQL_SUCCESS);
+    const std::string query = "SELECT D FROM EXACT18 ORDER BY ID";
+    ASSERT_EQ(odbc_->exec_direct(stmt, Chars(query), SQL_NTS), SQL_SUCCESS);
+    std::vector<SQLBIGINT> fetched;
+    while (SQL_SUCCEEDED(odbc_->fetch(stmt))) {
+        SQLBIGINT value = 0;
+        SQLLEN indicator = 0;
+        EXPECT_EQ(odbc_->get_data(stmt, 1, SQL_C_SBIGINT, &value, 0, &indicator), SQL_SUCCESS);
+        fetched.push_back(value);
+    }
+    odbc_->free(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(fetched, (std::vector<SQLBIGINT>{999999999999999999, -999999999999999999,
+                                               999999999999999999}));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ std::vector<Parameter> Parameters() {
          BytesOf(ks::test::DaysAndHours(SQL_IS_DAY_TO_HOUR, SQL_TRUE, 2, 3)), 0,
          IntervalCell(4, 3, -2, -3, 0), ""},
         {"bigint", SQL_C_SBIGINT, SQL_BIGINT, BytesOf(SQLBIGINT{-4294967296}), 0,
-         Cell::Double(-4294967296.0), ""},
+         Cell::Decimal(-4294967296, 0), ""},
         {"bigint that fits an integer", SQL_C_SBIGINT, SQL_BIGINT, BytesOf(SQLBIGINT{5}), 0,
          Cell::Integer(5), ""},
         {"text with a fraction for an integer", SQL_C_CHAR, SQL_INTEGER, "12.5", SQL_NTS,

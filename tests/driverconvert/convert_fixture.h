@@ -76,6 +76,13 @@ struct Value {
         v.value.data.f = f;
         return v;
     }
+    static Value Decimal(std::int64_t unscaled, std::int32_t scale) {
+        Value v;
+        v.value.type = DBC_VALUE_DECIMAL;
+        v.value.data.decimal.unscaled = unscaled;
+        v.value.data.decimal.scale = scale;
+        return v;
+    }
     static Value Char(std::string_view text) {
         Value v;
         v.storage = text;

@@ -139,16 +139,40 @@ std::vector<ParamCase> ParamCases() {
         // BIGINT parameters
         {"small bigint", SQL_BIGINT, SQL_C_SBIGINT, ImageOf<std::int64_t>(5), 0, 0, 0, "",
          Value::Integer(5)},
+        // Beyond 32 bits a BIGINT is an exact decimal, to the last digit.
         {"bigint 2^53", SQL_BIGINT, SQL_C_SBIGINT, ImageOf(two53), 0, 0, 0, "",
-         Value::Double(9007199254740992.0)},
-        {"bigint beyond 2^53", SQL_BIGINT, SQL_C_SBIGINT, ImageOf(two53 + 1), 0, 0, -1, "22003",
-         Value::Null()},
-        {"bigint min", SQL_BIGINT, SQL_C_DEFAULT, ImageOf<std::int64_t>(INT64_MIN), 0, 0, -1,
-         "22003", Value::Null()},
+         Value::Decimal(two53, 0)},
+        {"bigint beyond 2^53", SQL_BIGINT, SQL_C_SBIGINT, ImageOf(two53 + 1), 0, 0, 0, "",
+         Value::Decimal(two53 + 1, 0)},
+        {"bigint min", SQL_BIGINT, SQL_C_DEFAULT, ImageOf<std::int64_t>(INT64_MIN), 0, 0, 0, "",
+         Value::Decimal(INT64_MIN, 0)},
+        {"bigint max", SQL_BIGINT, SQL_C_SBIGINT, ImageOf<std::int64_t>(INT64_MAX), 0, 0, 0, "",
+         Value::Decimal(INT64_MAX, 0)},
         {"bigint text a double would round", SQL_BIGINT, SQL_C_CHAR, Z("9007199254740993"), kNts, 0,
-         -1, "22003", Value::Null()},
+         0, "", Value::Decimal(9007199254740993, 0)},
         {"bigint text", SQL_BIGINT, SQL_C_CHAR, Z("-4294967296"), kNts, 0, 0, "",
-         Value::Double(-4294967296.0)},
+         Value::Decimal(-4294967296, 0)},
+        {"ubigint beyond bigint", SQL_BIGINT, SQL_C_UBIGINT, ImageOf<std::uint64_t>(UINT64_MAX), 0,
+         0, -1, "22003", Value::Null()},
+        // DECIMAL and NUMERIC of more digits than a double holds: exact
+        {"18 digits as text", SQL_DECIMAL, SQL_C_CHAR, Z("999999999999999999"), kNts, 0, 0, "",
+         Value::Decimal(999999999999999999, 0)},
+        {"-18 digits as text", SQL_NUMERIC, SQL_C_CHAR, Z(" -999999999999999999 "), kNts, 0, 0, "",
+         Value::Decimal(-999999999999999999, 0)},
+        {"16.2 digits as text", SQL_DECIMAL, SQL_C_CHAR, Z("-9999999999999999.99"), kNts, 0, 0, "",
+         Value::Decimal(-999999999999999999, 2)},
+        {"18 fraction digits as text", SQL_DECIMAL, SQL_C_CHAR, Z("-0.123456789012345678"), kNts,
+         0, 0, "", Value::Decimal(-123456789012345678, 18)},
+        {"18 digits as sbigint", SQL_NUMERIC, SQL_C_SBIGINT,
+         ImageOf<std::int64_t>(-999999999999999999), 0, 0, 0, "",
+         Value::Decimal(-999999999999999999, 0)},
+        {"18 digits as numeric struct", SQL_NUMERIC, SQL_C_NUMERIC,
+         ImageOf(Numeric(1, {0xFF, 0xFF, 0x63, 0xA7, 0xB3, 0xB6, 0xE0, 0x0D})), 0, 18, 0, "",
+         Value::Decimal(999999999999999999, 18)},
+        {"15 digits stay a double", SQL_DECIMAL, SQL_C_CHAR, Z("1234567890123.45"), kNts, 0, 0,
+         "", Value::Double(1234567890123.45)},
+        {"19 digits as text are a double", SQL_DECIMAL, SQL_C_CHAR, Z("1234567890123456789.5"),
+         kNts, 0, 0, "", Value::Double(1234567890123456789.5)},
         // Approximate and exact numeric parameters
         {"double", SQL_DOUBLE, SQL_C_DOUBLE, ImageOf(0.1), 0, 0, 0, "", Value::Double(0.1)},
         {"float widened", SQL_FLOAT, SQL_C_FLOAT, ImageOf(1.5f), 0, 0, 0, "", Value::Double(1.5)},
@@ -260,6 +284,10 @@ void ExpectSameValue(const DBCVALUE& got, const DBCVALUE& want) {
             break;
         case DBC_VALUE_DOUBLE:
             EXPECT_EQ(got.data.f, want.data.f);
+            break;
+        case DBC_VALUE_DECIMAL:
+            EXPECT_EQ(got.data.decimal.unscaled, want.data.decimal.unscaled);
+            EXPECT_EQ(got.data.decimal.scale, want.data.decimal.scale);
             break;
         case DBC_VALUE_DATE:
             EXPECT_EQ(ImageOf(got.data.d), ImageOf(want.data.d));

@@ -70,6 +70,32 @@ TEST(Arithmetic, ADoubleMakesTheResultADouble) {
     });
 }
 
+// Decimals with decimals and integers stay exact to the last of 18 digits
+// and beyond; a result past 64 bits is "22003", never a wrapped number.
+TEST(Arithmetic, DecimalsAreExactAndRefuseWhatDoesNotFit) {
+    constexpr std::int64_t k18 = 999999999999999999;
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    CheckAll({
+        {kAdd, Dec(k18, 0), Int(1), "decimal 1000000000000000000e-0", ""},
+        {kSub, Dec(-k18, 0), Int(1), "decimal -1000000000000000000e-0", ""},
+        {kAdd, Dec(123456789012345678, 0), Dec(-123456789012345677, 0), "decimal 1e-0", ""},
+        // Fraction digits beyond 64 bits give way, rounded.
+        {kAdd, Dec(k18, 2), Dec(1, 18), "decimal 999999999999999999e-2", ""},
+        {kSub, Dec(k18, 2), Dec(5, 3), "decimal 999999999999999999e-2", ""},
+        {kAdd, Dec(1, 18), Dec(k18, 18), "decimal 1000000000000000000e-18", ""},
+        {kSub, Dec(5, 1), Int(1), "decimal -5e-1", ""},
+        {kMul, Dec(k18, 0), Int(9), "decimal 8999999999999999991e-0", ""},
+        {kMul, Dec(k18, 0), Int(10), "NULL", "22003"},
+        {kAdd, Dec(kTop, 0), Int(1), "NULL", "22003"},
+        {kSub, Dec(-kTop, 0), Int(2), "NULL", "22003"},
+        {kMul, Dec(k18, 18), Dec(k18, 18), "decimal 999999999999999998e-18", ""},
+        {kMul, Dec(15, 1), Dec(15, 1), "decimal 225e-2", ""},
+        {kDiv, Dec(3, 0), Int(2), "double 1.5", ""},
+        {kDiv, Dec(3, 0), Dec(0, 2), "NULL", "22012"},
+        {kAdd, Dec(1, 1), Dbl(0.25), "double 0.35", ""},
+    });
+}
+
 TEST(Arithmetic, OtherCombinationsAreNullWithoutAMessage) {
     CheckAll({
         {kAdd, Chars("a"), Int(1), "NULL", ""},

@@ -53,6 +53,17 @@ TEST(Compare, OrdersValuesAcrossTypes) {
         {Interval(4, 4, 0, 0, 1, 0, 0, 0), Interval(3, 3, 0, 0, 0, 24, 0, 0), 1},
         {Interval(3, 3, 0, 0, 0, -1, 0, 0), Interval(3, 3, 0, 0, 0, 1, 0, 0), -1},
         {Interval(6, 5, 1, 2, 0, 0, 0, 0), Interval(5, 5, 1, 2, 0, 0, 0, 0), 0},
+        // Decimals exactly, against each other and integers; neighbours a
+        // double cannot tell apart are told apart.
+        {Dec(123456789012345678, 0), Dec(123456789012345677, 0), 1},
+        {Dec(-999999999999999999, 0), Dec(-999999999999999998, 0), -1},
+        {Dec(100, 2), Int(1), 0},
+        {Int(-1), Dec(-999999999999999999, 18), -1},
+        {Dec(999999999999999999, 18), Dec(1, 0), -1},
+        {Dec(1, 18), Dec(0, 0), 1},
+        {Dec(5, 1), Dbl(0.5), 0},
+        {Dbl(0.25), Dec(3, 1), -1},
+        {Dec(1, 0), Null(), 1},
         {NoData(), Null(), 100},
         {Int(1), NoData(), 100},
         {NoData(), Bool(0), 100},

@@ -17,6 +17,9 @@ std::string Describe(const DBCVALUE& v) {
         case DBC_VALUE_DOUBLE:
             out << "double " << v.data.f;
             break;
+        case DBC_VALUE_DECIMAL:
+            out << "decimal " << v.data.decimal.unscaled << "e-" << v.data.decimal.scale;
+            break;
         case DBC_VALUE_BOOLEAN:
             out << "bool " << v.data.b;
             break;

@@ -35,6 +35,13 @@ inline DBCVALUE Dbl(double f) {
     v.data.f = f;
     return v;
 }
+// unscaled × 10^-scale, exactly.
+inline DBCVALUE Dec(std::int64_t unscaled, std::int32_t scale) {
+    DBCVALUE v = OfType(DBC_VALUE_DECIMAL);
+    v.data.decimal.unscaled = unscaled;
+    v.data.decimal.scale = scale;
+    return v;
+}
 inline DBCVALUE Bool(DBCBOOL b) {
     DBCVALUE v = OfType(DBC_VALUE_BOOLEAN);
     v.data.b = b;

@@ -8,6 +8,7 @@
 
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
+#include "lib/dbc/value_decimal.h"
 
 namespace ks::sqlshell {
 namespace {
@@ -63,6 +64,15 @@ Cell CellOf(const DBCVALUE& value) {
             cell.kind = Cell::Kind::kReal;
             cell.real = value.data.f;
             return cell;
+        case DBC_VALUE_DECIMAL:
+            // Exact numbers keep every digit: whole ones as integers, the
+            // others as their text.
+            if (value.data.decimal.scale == 0) {
+                cell.kind = Cell::Kind::kInteger;
+                cell.integer = value.data.decimal.unscaled;
+                return cell;
+            }
+            return TextCell(ks::dbc::ExactText(ks::dbc::ExactOf(value)));
         case DBC_VALUE_CHAR: {
             const KSCHAR_T* data = value.data.string.data;
             std::size_t length = 0;

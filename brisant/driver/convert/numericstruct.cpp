@@ -48,6 +48,35 @@ void NumericFromInteger(std::int64_t value, SQLCHAR precision, SQL_NUMERIC_STRUC
     }
 }
 
+bool NumericFromExact(std::int64_t unscaled, int from_scale, SQLCHAR precision, SQLSCHAR scale,
+                      SQL_NUMERIC_STRUCT& numeric) {
+    Clear(numeric, precision, scale);
+    unsigned __int128 magnitude = unscaled < 0 ? 0 - static_cast<std::uint64_t>(unscaled)
+                                               : static_cast<std::uint64_t>(unscaled);
+    // 10^38 is the largest power of ten below 2^128.
+    constexpr int kMostShift = 38;
+    const int shift = scale - from_scale;
+    if (shift > kMostShift) {
+        return magnitude == 0;
+    }
+    for (int i = 0; i < shift; ++i) {
+        if (magnitude > ~static_cast<unsigned __int128>(0) / 10) {
+            return false;
+        }
+        magnitude *= 10;
+    }
+    for (int i = shift; i < 0 && magnitude != 0; ++i) {
+        const bool half = magnitude % 10 >= 5;
+        magnitude = magnitude / 10 + (half && i == -1 ? 1 : 0);
+    }
+    numeric.sign = unscaled < 0 && magnitude != 0 ? 0 : 1;
+    for (std::size_t i = 0; i < kMagnitude; ++i) {
+        numeric.val[i] = static_cast<SQLCHAR>(magnitude & 0xFF);
+        magnitude >>= 8;
+    }
+    return true;
+}
+
 std::string NumericText(const SQL_NUMERIC_STRUCT& numeric, int scale) {
     // Long division of the magnitude by 10, digit by digit.
     std::array<unsigned, kMagnitude> bytes{};

@@ -18,6 +18,11 @@ bool NumericFromDouble(double value, SQLCHAR precision, SQLSCHAR scale,
 // An integer with scale 0, exactly.
 void NumericFromInteger(std::int64_t value, SQLCHAR precision, SQL_NUMERIC_STRUCT& numeric);
 
+// unscaled × 10^-from_scale, brought to `scale` (rounded half away from zero
+// where digits go), exactly; false when the magnitude exceeds 16 bytes.
+bool NumericFromExact(std::int64_t unscaled, int from_scale, SQLCHAR precision, SQLSCHAR scale,
+                      SQL_NUMERIC_STRUCT& numeric);
+
 // The structure's value as exact decimal text, its magnitude divided by
 // 10^scale ("-123.45" for 12345 negative with scale 2).
 std::string NumericText(const SQL_NUMERIC_STRUCT& numeric, int scale);

@@ -130,6 +130,9 @@ struct DRVSTMTDATA {
     SQLULEN use_bookmarks = SQL_UB_OFF;
 
     DBCHANDLE client_statement = nullptr;  // the data-access client's, once prepared
+    // The attribute string `client_statement` last took (at its prepare or
+    // an execution): an execution sends only a changed one.
+    std::string client_attributes;
     // Held while `client_statement` changes and while SQLCancel from another
     // thread reaches it, so that a cancel never finds it half freed.
     std::mutex client_mutex;

@@ -31,6 +31,7 @@ void ReplaceClientStatement(DRVSTMTDATA& statement, DBCHANDLE replacement) {
         BNFreeStatementHandleS(statement.queue.get(), statement.client_statement);
     }
     statement.client_statement = replacement;
+    statement.client_attributes.clear();
 }
 
 SQLRETURN Cancel(SQLHANDLE handle) {

@@ -2,6 +2,7 @@
 // The SQL text goes to the data-access client as the application gave it;
 // every value the application binds goes as a parameter.
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "brisant/driver/descriptor/describe.h"
@@ -35,7 +36,11 @@ bool PrepareClientStatement(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTE
         statement,
         BNPrepareS(queue, statement.connection->logon, reinterpret_cast<const KSTCHAR_T*>(text),
                    static_cast<DBCLEN>(length < 0 ? DBC_NTS : length), attributes.c_str(), DBC_NTS));
-    return statement.client_statement != nullptr && DBCGetMsgCodeS(queue) >= 0;
+    const bool prepared = statement.client_statement != nullptr && DBCGetMsgCodeS(queue) >= 0;
+    if (prepared) {
+        statement.client_attributes = std::move(attributes);
+    }
+    return prepared;
 }
 
 }  // namespace
@@ -109,8 +114,12 @@ void Execute(DRVSTMTDATA& statement) {
     if (!BuildStatementAttributes(statement, attributes)) {
         return;
     }
-    // Attributes changed since the prepare take effect.
-    BNSetStatementAttrsS(queue, statement.client_statement, attributes.c_str(), DBC_NTS);
+    // Attributes changed since the prepare (or the last execution) take
+    // effect; the same ones again would change nothing.
+    if (attributes != statement.client_attributes &&
+        BNSetStatementAttrsS(queue, statement.client_statement, attributes.c_str(), DBC_NTS) >= 0) {
+        statement.client_attributes = std::move(attributes);
+    }
     ResetParameterData(statement);
     statement.catalog_query = false;
     if (ExecuteParameterSets(statement) == SQL_NEED_DATA) {

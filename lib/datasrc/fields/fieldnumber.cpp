@@ -22,6 +22,7 @@
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value_decimal.h"
 
 namespace {
 
@@ -200,10 +201,34 @@ inline void SetDouble(DBCVALUE* value, double number) {
     value->data.f = number + 0.0;  // no negative zero
 }
 
+// Whether the column's numbers may have more digits than a double holds:
+// such a field gives exact decimals (dates kept in numbers excepted).
+inline bool ExactColumn(const DSCOLUMN_S& column, bool binary) {
+    return column.subtype == 0 && column.scale >= 0 && column.scale <= DBC_DECIMAL_MAX_SCALE &&
+           (column.precision > ks::dbc::kDoubleDigits || (binary && column.length > 6));
+}
+
+// The exact decimal of a 64-bit integer; false for a larger one.
+inline bool SetExact(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
+    std::int64_t unscaled = integer.value;
+    if (!integer.small &&
+        cobol::IntegerValue(*integer.large, std::numeric_limits<std::int64_t>::min(),
+                            std::numeric_limits<std::int64_t>::max(),
+                            unscaled) != ConvertStatus::kOk) {
+        return false;
+    }
+    std::memset(&value->data, 0, sizeof(value->data));
+    ks::dbc::SetDecimal(value, {unscaled, column.scale});
+    return true;
+}
+
 // The value of a decimal format: a long for fewer than 10 digits and no
-// scale, else a double.
+// scale, an exact decimal for more than a double holds, else a double.
 inline void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
     std::int64_t whole = 0;
+    if (ExactColumn(column, false) && SetExact(column, integer, value)) {
+        return;
+    }
     if (column.precision < 10 && column.scale == 0 && integer.Fits32(whole)) {
         SetLong(value, whole);
     } else {
@@ -211,12 +236,16 @@ inline void SetNumber(const DSCOLUMN_S& column, const FieldInteger& integer, DBC
     }
 }
 
-// A binary number: a long when it has no scale and fits, except that a
+// A binary number: an exact decimal where the field holds more than a
+// double does, else a long when it has no scale and fits, except that a
 // negative host-order number of 4 or more digits is a double.
 inline void SetBinary(const DSCOLUMN_S& column, const FieldInteger& integer, DBCVALUE* value) {
     std::int64_t whole = 0;
     bool negative_native =
         column.nativetype == DS_NATIVE_COMP5 && integer.negative() && column.precision >= 4;
+    if (ExactColumn(column, true) && SetExact(column, integer, value)) {
+        return;
+    }
     if (column.scale == 0 && column.length <= 4 && !negative_native && integer.Fits32(whole)) {
         SetLong(value, whole);
     } else {

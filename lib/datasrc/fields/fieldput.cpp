@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/datasrc/fields/fielddate.h"
@@ -13,6 +14,7 @@
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value_decimal.h"
 
 namespace {
 
@@ -330,6 +332,24 @@ void PutBinary(DBCHANDLE hMsgQueue, const COLUMNDATA& Column, const KSBYTE_T* By
     Mismatch(hMsgQueue);
 }
 
+namespace {
+
+// An exact decimal: its digits into number and text fields as they are,
+// other fields take the nearest double.
+void PutExact(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA& c,
+              ks::dbc::Exact number) {
+    int native = c.column->nativetype;
+    bool dated = c.column->subtype >= 1 && c.column->subtype <= 8;
+    if (!dated && (IsNumberFormat(native) || IsTextType(native))) {
+        std::string text = ks::dbc::ExactText(number);
+        PutCharacter(queue, settings, c, text.c_str(), static_cast<DBCLEN>(text.size()));
+        return;
+    }
+    PutDouble(queue, settings, c, ks::dbc::ExactToDouble(number));
+}
+
+}  // namespace
+
 void PutValue(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
               const DBCVALUE& Value) {
     if (Column.data == nullptr) {
@@ -344,6 +364,9 @@ void PutValue(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDA
             break;
         case DBC_VALUE_DOUBLE:
             PutDouble(hMsgQueue, Settings, Column, Value.data.f);
+            break;
+        case DBC_VALUE_DECIMAL:
+            PutExact(hMsgQueue, Settings, Column, ks::dbc::ExactOf(Value));
             break;
         case DBC_VALUE_CHAR:
             PutCharacter(hMsgQueue, Settings, Column, Value.data.string.data,

@@ -9,6 +9,7 @@
 #include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value_calendar.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/sqlparser/parser.h"
 
 namespace ks::sql::parser {
@@ -85,8 +86,27 @@ DMEXPRESSION_S* Parser::Literal() {
     }
 }
 
+namespace {
+
+// An integer or decimal literal of more digits than a double holds (18 at
+// most) as the exact decimal; false for any other.
+bool ExactLiteral(std::string_view text, bool negative, DBCVALUE* value) {
+    ks::dbc::Exact number;
+    if (!ks::dbc::ParseExact(text, number) || ks::dbc::ExactDigits(number) <= ks::dbc::kDoubleDigits) {
+        return false;
+    }
+    if (negative) {
+        number.unscaled = -number.unscaled;
+    }
+    ks::dbc::SetDecimal(value, number);
+    return true;
+}
+
+}  // namespace
+
 // [sign] (unsigned integer | decimal | approximate | binary number). An
-// integer beyond the long range is read as a double; beyond the double range
+// integer beyond the long range, or a decimal, is read as a double unless it
+// has more digits than a double holds (up to 18: an exact decimal); beyond the double range
 // it is an error, as is a binary number of more than 32 bits.
 DMEXPRESSION_S* Parser::NumericLiteral() {
     bool negative = false;
@@ -117,12 +137,16 @@ DMEXPRESSION_S* Parser::NumericLiteral() {
             if (error == std::errc() && end == text.data() + text.size()) {
                 value->type = DBC_VALUE_INTEGER;
                 value->data.i = negative ? -number : number;
-            } else {
+            } else if (!ExactLiteral(text, negative, value)) {
                 read_double(text);
             }
             break;
         }
         case DBC_TOKEN_EXACT_NUMERIC:
+            if (!ExactLiteral(text, negative, value)) {
+                read_double(text);
+            }
+            break;
         case DBC_TOKEN_APPROXIMATE_NUMERIC:
             read_double(text);
             break;

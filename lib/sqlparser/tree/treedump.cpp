@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/dbc/value_decimal.h"
+
 namespace ks::sql {
 
 namespace {
@@ -69,6 +71,9 @@ class Dumper {
             case DBC_VALUE_DOUBLE:
                 std::snprintf(buffer, sizeof buffer, "(double %.17g)", value->data.f);
                 Put(buffer);
+                break;
+            case DBC_VALUE_DECIMAL:
+                Put("(decimal " + ks::dbc::ExactText(ks::dbc::ExactOf(*value)) + ")");
                 break;
             case DBC_VALUE_CHAR:
                 Put("(char '");

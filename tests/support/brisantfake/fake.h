@@ -47,6 +47,7 @@ class Cell {
     static Cell Null();
     static Cell Integer(std::int32_t value);
     static Cell Double(double value);
+    static Cell Decimal(std::int64_t unscaled, std::int32_t scale);
     static Cell Char(std::string_view text);
     static Cell Binary(std::string_view bytes);
     static Cell Date(std::int16_t year, std::uint16_t month, std::uint16_t day);

@@ -43,6 +43,14 @@ Cell Cell::Double(double value) {
     return cell;
 }
 
+Cell Cell::Decimal(std::int64_t unscaled, std::int32_t scale) {
+    Cell cell = Null();
+    cell.value_.type = DBC_VALUE_DECIMAL;
+    cell.value_.data.decimal.unscaled = unscaled;
+    cell.value_.data.decimal.scale = scale;
+    return cell;
+}
+
 Cell Cell::Char(std::string_view text) {
     Cell cell = Null();
     cell.value_.type = DBC_VALUE_CHAR;
@@ -137,6 +145,9 @@ bool Cell::operator==(const Cell& other) const {
             return left.i == right.i;
         case DBC_VALUE_DOUBLE:
             return left.f == right.f;
+        case DBC_VALUE_DECIMAL:
+            return left.decimal.unscaled == right.decimal.unscaled &&
+                   left.decimal.scale == right.decimal.scale;
         case DBC_VALUE_CHAR:
             return TrimmedRight(bytes_) == TrimmedRight(other.bytes_);
         case DBC_VALUE_BINARY:
@@ -168,6 +179,9 @@ std::string Cell::Describe() const {
             return "INTEGER " + std::to_string(data.i);
         case DBC_VALUE_DOUBLE:
             return "DOUBLE " + std::to_string(data.f);
+        case DBC_VALUE_DECIMAL:
+            return "DECIMAL " + std::to_string(data.decimal.unscaled) + " scale " +
+                   std::to_string(data.decimal.scale);
         case DBC_VALUE_CHAR:
             return "CHAR '" + bytes_ + "'";
         case DBC_VALUE_BINARY:

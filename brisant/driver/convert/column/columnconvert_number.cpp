@@ -11,16 +11,19 @@
 #include "brisant/driver/convert/numericstruct.h"
 #include "brisant/driver/convert/outcome.h"
 #include "lib/dbc/convert_double.h"
+#include "lib/dbc/value_decimal.h"
 
 namespace ks::driver::convert {
 
 namespace {
 
-// The value as a number: an engine integer exactly, anything else as a
-// double.
+// The value as a number: an engine integer or decimal exactly, anything
+// else as a double (`real` is the nearest double of every number).
 struct Number {
     bool integral = false;
     std::int32_t integer = 0;
+    bool exact = false;
+    ks::dbc::Exact decimal;
     double real = 0;
 };
 
@@ -34,6 +37,11 @@ bool ReadNumber(DBCHANDLE queue, const DBCVALUE& value, Number& number) {
         case DBC_VALUE_DOUBLE:
             number.real = value.data.f;
             return true;
+        case DBC_VALUE_DECIMAL:
+            number.exact = true;
+            number.decimal = ks::dbc::ExactOf(value);
+            number.real = ks::dbc::ExactToDouble(number.decimal);
+            return true;
         case DBC_VALUE_CHAR:
             return ks::dbc::CharToDouble(
                 queue, value.data.string.data != nullptr ? value.data.string.data : "",
@@ -46,9 +54,32 @@ bool ReadNumber(DBCHANDLE queue, const DBCVALUE& value, Number& number) {
 
 // The number as an integer of type T: whole and from `low` to below
 // `limit`, or cut toward zero with "01S07", or refused with "22003".
+// An exact decimal's whole part: exactly, within the range from `low` to
+// below `limit` (powers of two, which no 64-bit whole rounds across).
+template <typename T>
+DBCRETURN StoreExactInteger(DBCHANDLE queue, ks::dbc::Exact decimal, double low, double limit,
+                            const ColumnTarget& target, Pieces* pieces) {
+    const std::int64_t whole = ks::dbc::ExactTruncated(decimal);
+    const auto rounded = static_cast<double>(whole);
+    if (rounded < low || rounded >= limit || (low == 0 && whole < 0)) {
+        RegisterOutOfRange(queue);
+        return DBC_ERROR;
+    }
+    const auto stored = static_cast<T>(whole);
+    DeliverFixed(&stored, sizeof stored, target.data, pieces, target.length);
+    if (ks::dbc::CompareExact(decimal, {whole, 0}) != 0) {
+        RegisterFractionCut(queue);
+        return DBC_SUCCESS_WITH_INFO;
+    }
+    return DBC_SUCCESS;
+}
+
 template <typename T>
 DBCRETURN StoreInteger(DBCHANDLE queue, const Number& number, double low, double limit,
                        const ColumnTarget& target, Pieces* pieces) {
+    if (number.exact) {
+        return StoreExactInteger<T>(queue, number.decimal, low, limit, target, pieces);
+    }
     const double whole = std::trunc(number.real);
     if (!std::isfinite(number.real) || whole < low || whole >= limit) {
         RegisterOutOfRange(queue);
@@ -80,6 +111,12 @@ DBCRETURN StoreNumeric(DBCHANDLE queue, const Number& number, const ColumnShape&
     SQL_NUMERIC_STRUCT numeric;
     if (number.integral && scale == 0) {
         NumericFromInteger(number.integer, precision, numeric);
+    } else if (number.exact) {
+        if (!NumericFromExact(number.decimal.unscaled, number.decimal.scale, precision, scale,
+                              numeric)) {
+            RegisterOutOfRange(queue);
+            return DBC_ERROR;
+        }
     } else if (!NumericFromDouble(number.real, precision, scale, numeric)) {
         RegisterOutOfRange(queue);
         return DBC_ERROR;

@@ -9,6 +9,7 @@
 #include "brisant/driver/convert/outcome.h"
 #include "lib/dbc/convert.h"
 #include "lib/dbc/value.h"
+#include "lib/dbc/value_decimal.h"
 
 namespace ks::driver::convert {
 
@@ -74,6 +75,10 @@ DBCRETURN ColumnToText(DBCHANDLE queue, const DBCVALUE& value, const ColumnShape
             break;
         case DBC_VALUE_DOUBLE:
             text = DoubleText(value.data.f, column);
+            number = true;
+            break;
+        case DBC_VALUE_DECIMAL:
+            text = ks::dbc::ExactText(ks::dbc::ExactOf(value));
             number = true;
             break;
         case DBC_VALUE_CHAR: {

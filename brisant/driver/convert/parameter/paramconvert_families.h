@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brisant/driver/convert/parameter/paramconvert.h"
+#include "lib/dbc/value_decimal.h"
 
 namespace ks::driver::convert {
 
@@ -23,6 +24,9 @@ T LoadDatum(const void* data) {
 struct ParamNumber {
     bool integral = false;
     std::int64_t integer = 0;
+    // A decimal text (or SQL_C_NUMERIC) of up to 18 digits, exactly.
+    bool exact = false;
+    ks::dbc::Exact decimal;
     double real = 0;
 };
 

@@ -70,7 +70,9 @@ DBCRETURN ParamToInteger(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterS
     double limit = 0;
     RangeOf(sql_type, low, limit);
     const double whole = std::trunc(number.real);
-    if (!std::isfinite(number.real) || whole < low || whole >= limit) {
+    // Every 64-bit integer is a BIGINT, the largest too (whose double is 2^63).
+    const bool bigint = number.integral && sql_type == SQL_BIGINT;
+    if (!bigint && (!std::isfinite(number.real) || whole < low || whole >= limit)) {
         RegisterOutOfRange(queue);
         return DBC_ERROR;
     }
@@ -81,18 +83,8 @@ DBCRETURN ParamToInteger(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterS
     }
     const std::int64_t integer =
         number.integral ? number.integer : static_cast<std::int64_t>(whole);
-    if (integer >= std::numeric_limits<std::int32_t>::min() &&
-        integer <= std::numeric_limits<std::int32_t>::max()) {
-        value.type = DBC_VALUE_INTEGER;
-        value.data.i = static_cast<std::int32_t>(integer);
-    } else if (HeldByDouble(integer)) {
-        // A BIGINT beyond 32 bits travels as a double, which holds it exactly.
-        value.type = DBC_VALUE_DOUBLE;
-        value.data.f = static_cast<double>(integer);
-    } else {
-        RegisterOutOfRange(queue);
-        return DBC_ERROR;
-    }
+    // A BIGINT beyond 32 bits travels as an exact decimal.
+    ks::dbc::SetExactInteger(&value, integer);
     if (!number.integral && whole != number.real) {
         RegisterFractionCut(queue);
         return DBC_SUCCESS_WITH_INFO;
@@ -105,6 +97,16 @@ DBCRETURN ParamToDouble(DBCHANDLE queue, SQLSMALLINT sql_type, const ParameterSo
     ParamNumber number;
     if (!ReadParamNumber(queue, Resolved(sql_type, source), number)) {
         return DBC_ERROR;
+    }
+    // Exact numbers of more digits than a double holds stay exact.
+    const bool exact_type = sql_type == SQL_NUMERIC || sql_type == SQL_DECIMAL;
+    if (exact_type && number.integral && !HeldByDouble(number.integer)) {
+        ks::dbc::SetExactInteger(&value, number.integer);
+        return DBC_SUCCESS;
+    }
+    if (exact_type && number.exact && ks::dbc::ExactDigits(number.decimal) > ks::dbc::kDoubleDigits) {
+        ks::dbc::SetDecimal(&value, number.decimal);
+        return DBC_SUCCESS;
     }
     // An integer the double would round is refused rather than changed.
     const bool beyond_integers = source.c_type == SQL_C_UBIGINT && !number.integral;

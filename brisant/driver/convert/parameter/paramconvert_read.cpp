@@ -142,6 +142,7 @@ bool ReadParamNumber(DBCHANDLE queue, const ParameterSource& source, ParamNumber
             return true;
         }
     }
+    number.exact = ks::dbc::ParseExact(text, number.decimal);
     return ks::dbc::CharToDouble(queue, text.c_str(), static_cast<DBCLEN>(text.size()),
                                  &number.real);
 }

@@ -24,6 +24,11 @@ DESCRIPTOR LiteralType(const DBCVALUE& value) {
         case DBC_VALUE_DOUBLE:
             d = MakeDescriptor(DM_DESC_DOUBLE);
             break;
+        case DBC_VALUE_DECIMAL:
+            // Typed as the double it was read as before its digits were
+            // kept: functions and rules take it alike; its value stays exact.
+            d = MakeDescriptor(DM_DESC_DOUBLE);
+            break;
         case DBC_VALUE_CHAR: {
             DBCLEN length = value.data.string.length;
             if (length == DBC_NTS) {

@@ -4,6 +4,7 @@
 
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbctable.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/sql/compiler/codegen/context.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/native.h"
@@ -61,6 +62,13 @@ DESCRIPTOR ArgumentBlock(Context& c, DMSETFUNCTION_S* node, RESULTFUNCTION* f) {
     return argument;
 }
 
+// Exact numbers of more digits than a double holds are added up exactly
+// ("22003" beyond 64 bits), the others in a double.
+bool ExactSum(const DESCRIPTOR& argument) {
+    return (argument.type == DM_DESC_DECIMAL || argument.type == DM_DESC_NUMERIC) &&
+           ks::dbc::HeldExactly(argument.precision, argument.scale);
+}
+
 DESCRIPTOR ResultType(Context& c, int type, const DESCRIPTOR& argument) {
     DESCRIPTOR d;
     switch (type) {
@@ -69,7 +77,9 @@ DESCRIPTOR ResultType(Context& c, int type, const DESCRIPTOR& argument) {
             break;
         case DM_SETFN_SUM:
             if (CheckNumericType(c.queue, &argument)) {
-                d = MakeDescriptor(DM_DESC_DOUBLE);
+                d = ExactSum(argument) ? MakeDescriptor(DM_DESC_DECIMAL, ks::dbc::kExactDigits)
+                                       : MakeDescriptor(DM_DESC_DOUBLE);
+                d.scale = ExactSum(argument) ? argument.scale : 0;
             }
             break;
         case DM_SETFN_AVG:

@@ -8,6 +8,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/sqlparser/tree/parsetree.h"
 
 namespace ks::sql::execution {
@@ -37,11 +38,18 @@ DBCRETURN OutOfRange(DBCHANDLE queue) {
 }
 
 bool IsNumber(const DBCVALUE& value) {
-    return value.type == DBC_VALUE_INTEGER || value.type == DBC_VALUE_DOUBLE;
+    return value.type == DBC_VALUE_DOUBLE || ks::dbc::IsExactNumber(value);
 }
 
 double AsDouble(const DBCVALUE& value) {
-    return value.type == DBC_VALUE_INTEGER ? value.data.i : value.data.f;
+    switch (value.type) {
+        case DBC_VALUE_DOUBLE:
+            return value.data.f;
+        case DBC_VALUE_DECIMAL:
+            return ks::dbc::ExactToDouble(ks::dbc::ExactOf(value));
+        default:
+            return value.data.i;
+    }
 }
 
 DBCRETURN Put(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE& value) {
@@ -55,9 +63,10 @@ bool GetCount(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t& count)
     if (DSGetDataS(queue, table, column, &value) < 0) {
         return false;
     }
-    count = value.type == DBC_VALUE_INTEGER  ? value.data.i
-            : value.type == DBC_VALUE_DOUBLE ? static_cast<std::int64_t>(value.data.f)
-                                             : 0;
+    count = value.type == DBC_VALUE_INTEGER   ? value.data.i
+            : value.type == DBC_VALUE_DOUBLE  ? static_cast<std::int64_t>(value.data.f)
+            : value.type == DBC_VALUE_DECIMAL ? ks::dbc::ExactTruncated(ks::dbc::ExactOf(value))
+                                              : 0;
     return true;
 }
 
@@ -82,11 +91,26 @@ DBCRETURN AddToSum(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE&
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Data type mismatch");
         return DBCGetMsgCodeS(queue);
     }
-    const double total = (IsNumber(sum) ? AsDouble(sum) : 0.0) + AsDouble(value);
-    if (!std::isfinite(total)) {
-        return OutOfRange(queue);
+    DBCVALUE total{};
+    if (ks::dbc::IsExactNumber(sum) && ks::dbc::IsExactNumber(value)) {
+        // Exact numbers add up exactly, or not at all.
+        ks::dbc::Exact exact;
+        if (!ks::dbc::ExactOperation(ks::dbc::ExactArith::kAdd, ks::dbc::ExactOf(sum),
+                                     ks::dbc::ExactOf(value), exact)) {
+            return OutOfRange(queue);
+        }
+        if (exact.scale == 0) {
+            ks::dbc::SetExactInteger(&total, exact.unscaled);
+        } else {
+            ks::dbc::SetDecimal(&total, exact);
+        }
+    } else {
+        total = Double((IsNumber(sum) ? AsDouble(sum) : 0.0) + AsDouble(value));
+        if (!std::isfinite(total.data.f)) {
+            return OutOfRange(queue);
+        }
     }
-    if (Put(queue, table, column, Double(total)) < 0) {
+    if (Put(queue, table, column, total) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     return Increment(queue, table, column + 1);

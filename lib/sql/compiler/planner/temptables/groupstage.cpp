@@ -64,10 +64,13 @@ std::vector<int> CreateSetFunctionColumns(const Compile& c, DMQUERYPLAN_S* plan,
         added.push_back(plan->columns + plan->extracolumns);
     };
     // A sum (of SUM or AVG) is kept as a double: integers added up there
-    // neither wrap nor lose a digit before the count of rows could.
+    // neither wrap nor lose a digit before the count of rows could. A SUM
+    // of exact numbers beyond a double's digits is kept in its own type.
     const int type = function->base.type;
-    hidden(type == DM_SETFN_AVG || type == DM_SETFN_SUM ? compiler::MakeDescriptor(DM_DESC_DOUBLE)
-                                                        : function->descriptor);
+    const bool exact_sum = type == DM_SETFN_SUM && function->descriptor.type == DM_DESC_DECIMAL;
+    hidden((type == DM_SETFN_AVG || type == DM_SETFN_SUM) && !exact_sum
+               ? compiler::MakeDescriptor(DM_DESC_DOUBLE)
+               : function->descriptor);
     if (!added.empty()) {
         function->base.column = added.front();
     }

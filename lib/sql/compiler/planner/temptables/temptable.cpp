@@ -8,6 +8,7 @@
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/dbclist.h"
+#include "lib/dbc/value_decimal.h"
 #include "lib/dbc/value_types.h"
 
 namespace ks::sql::planner {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kMaxNameSuffix = 99999;
 constexpr DBCLEN kDoubleLength = 8;
+constexpr DBCLEN kInteger64Length = 8;
 constexpr int kTemporaryFileType = 11;
 
 // A copy of `text` in the definition's heap; null when memory is short.
@@ -25,6 +27,13 @@ KSTCHAR_T* HeapCopy(const DSTABLE_S* table, const std::string& text) {
         std::memcpy(copy, text.c_str(), text.size() + 1);
     }
     return copy;
+}
+
+// Exact numbers of more digits than a double holds keep them as a 64-bit
+// integer of their scale (which orders them by value as well).
+bool HeldAsInteger(const SQL_TYPE_DESC& type) {
+    return (type.sqltype == DBC_SQL_NUMERIC || type.sqltype == DBC_SQL_DECIMAL) &&
+           ks::dbc::HeldExactly(type.precision, type.scale);
 }
 
 bool HeldAsDouble(int sqltype) {
@@ -133,8 +142,10 @@ int ColumnKey(const Compile& c, DMBASETABLE_S* base, bool unique, std::vector<st
             components += Component(column->offset - 1, 1, asc, "Binary") + ",";
             AddComponent(c, base->table, ikey, column->offset - 1, 1, column);
         }
-        components +=
-            Component(column->offset, column->length, asc, GetComponentType(column->sqltype));
+        components += Component(column->offset, column->length, asc,
+                                column->nativetype == DS_NATIVE_COMP5
+                                    ? "Integer"
+                                    : GetComponentType(column->sqltype));
         AddComponent(c, base->table, ikey, column->offset, column->length, column);
     });
     keys.push_back(Pair("Unique", unique ? "Yes" : "No") + ";" +
@@ -193,7 +204,10 @@ PDSCOLUMN_S CreateTempTableColumn(const Compile& c, DSTABLE_S* table, const RESU
     made->nullable = type.nullable;
     // Non-integer numbers are held as doubles, so that a key orders them by
     // value and a DECIMAL of any precision keeps its digits.
-    if (HeldAsDouble(type.sqltype)) {
+    if (HeldAsInteger(type)) {
+        made->length = kInteger64Length;
+        made->nativetype = DS_NATIVE_COMP5;
+    } else if (HeldAsDouble(type.sqltype)) {
         made->length = kDoubleLength;
         made->nativetype = DS_NATIVE_COMP2;
     } else {
