@@ -29,6 +29,7 @@
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/prepare/statement.h"
+#include "lib/sql/sqlservice.h"
 #include "lib/sqlparser/sqlparse.h"
 
 namespace {

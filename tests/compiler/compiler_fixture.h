@@ -24,10 +24,11 @@
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/compiler/resultcolumn.h"
 #include "lib/sql/compiler/setfunction.h"
-#include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/codelisting.h"
+#include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/prepare/statement.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/support/queue_records.h"
 
