@@ -64,7 +64,6 @@ inline FakePlan* AsFake(DMQUERYPLAN_S* plan) {
 class Compilation {
   public:
     Compilation() : statement_(SQLGetStatementContextS(queue_)) {
-        statement_->hexecobj = DBCCreateExecObjectS(queue_);
         tables_["T"] = Define(kTableT);
         tables_["U"] = Define(kTableU);
         top_.table = tables_["T"];
@@ -74,7 +73,6 @@ class Compilation {
     }
     ~Compilation() {
         current_ = nullptr;
-        DBCDestroyExecObjectS(queue_, exec());
         SQLDestroyStatementS(queue_, statement_);
         for (auto& [name, table] : tables_) {
             DSFreeTableS(queue_, table);
