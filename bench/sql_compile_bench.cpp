@@ -17,6 +17,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/sqlservice.h"
 #include "lib/sqlparser/sqlparse.h"
 #include "tests/support/sql_corpus.h"
 #include "tests/support/sql_tables.h"
@@ -173,8 +174,6 @@ void Chain(DBCHANDLE queue, int tables) {
 }  // namespace
 
 int main() {
-    const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-    SQLSetStatementPlannerS(&planner);
     DMSetTableSourceS(&ks::test::SqlTables::Hooks());
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     Chain(queue, 8);

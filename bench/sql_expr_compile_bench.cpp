@@ -29,6 +29,7 @@
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/prepare/statement.h"
+#include "lib/sql/sqlservice.h"
 #include "lib/sqlparser/sqlparse.h"
 
 namespace {
@@ -81,15 +82,13 @@ Parsed Parse(DBCHANDLE queue, std::string sql) {
     return p;
 }
 
-// A statement with an exec object of its own.
+// A statement with its exec object.
 struct Target {
     explicit Target(DBCHANDLE queue) : queue(queue), statement(SQLGetStatementContextS(queue)) {
-        statement->hexecobj = DBCCreateExecObjectS(queue);
         static IntegerColumns scope;
         statement->scope = &scope;
     }
     ~Target() {
-        DBCDestroyExecObjectS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
         SQLDestroyStatementS(queue, statement);
     }
     DBCHANDLE queue;

@@ -31,13 +31,14 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/fh.h"
+#include "lib/sql/compiler/planner/planner.h"
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 
 namespace {
@@ -187,8 +188,6 @@ int Third(int i) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-    SQLSetStatementPlannerS(&planner);
     DM_TABLE_SOURCE_S source = ks::test::SqlTables::Hooks();
     source.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
     DMSetTableSourceS(&source);

@@ -15,6 +15,7 @@
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/prepare/statement.h"
+#include "lib/sql/sqlservice.h"
 #include "lib/sqlparser/sqlparse.h"
 
 namespace {
@@ -115,7 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KSLIST trees = SQLParseS(queue, heap, stream, "IgnoreCRLF=No");
     DBCFreeMsgsS(queue);
     SQLSTATEMENT_S* statement = SQLGetStatementContextS(queue);
-    statement->hexecobj = DBCCreateExecObjectS(queue);
     statement->scope = &scope;
     const int count = trees != nullptr ? ks_lscount(trees) : 0;
     for (int i = 0; i < count; ++i) {
@@ -124,7 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  ks_lssetpos(trees, i == 0 ? KS_LS_FIRST : KS_LS_NEXT, nullptr)));
         DBCFreeMsgsS(queue);
     }
-    DBCDestroyExecObjectS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
     SQLDestroyStatementS(queue, statement);
     ks_stclose_s(stream);
     ks_hpdestroy(heap);

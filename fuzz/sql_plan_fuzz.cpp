@@ -11,14 +11,13 @@
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 
 namespace {
 
 ks::test::SqlTables& Catalog() {
     static ks::test::SqlTables* catalog = [] {
-        const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-        SQLSetStatementPlannerS(&planner);
         DMSetTableSourceS(&ks::test::SqlTables::Hooks());
         auto* tables = new ks::test::SqlTables;
         tables->Table("CREATE TABLE t1 (a INTEGER, b INTEGER, c INTEGER, d INTEGER, e INTEGER)");

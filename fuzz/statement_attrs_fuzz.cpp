@@ -10,14 +10,13 @@
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 
 namespace {
 
 ks::test::SqlTables& Catalog() {
     static ks::test::SqlTables* catalog = [] {
-        const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-        SQLSetStatementPlannerS(&planner);
         DMSetTableSourceS(&ks::test::SqlTables::Hooks());
         auto* tables = new ks::test::SqlTables;
         tables->Table("CREATE TABLE A (ID INTEGER PRIMARY KEY, NAME CHAR(10), X INTEGER)")

@@ -1,11 +1,8 @@
-// Putting the engine's layers together once per process: statement
-// creation plans through the statement service, query compilation finds
-// its tables in the data dictionary through the data-source facade.
+// Putting the engine's layers together once per process: query compilation
+// finds its tables in the data dictionary through the data-source facade.
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/execution/subqueryplan.h"
-#include "lib/sql/kepttable.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {
@@ -41,30 +38,10 @@ PDSTABLE_S LoadTableDefinition(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KS
     return table;
 }
 
-// The compiler's own release of a statement's table, after the handle kept
-// open for its next execution is closed.
-void (*compiler_free_base_table)(DBCHANDLE, SQL_BASE_TABLE_S*) = nullptr;
-
-void FreeBaseTable(DBCHANDLE hMsgQueue, SQL_BASE_TABLE_S* Table) {
-    if (Table != nullptr) {
-        ks::sql::CloseKeptTable(hMsgQueue, *Table);
-    }
-    if (compiler_free_base_table != nullptr) {
-        compiler_free_base_table(hMsgQueue, Table);
-    }
-}
-
 }  // namespace
 
 void SQLInitializeEngineS() {
     static const bool initialized = [] {
-        SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-        planner.get_access_plan = SQLGetAccessPlanS;
-        planner.num_plan_cols = SQLNumAccessPlanColsS;
-        planner.describe_plan_col = SQLDescribeAccessPlanColS;
-        compiler_free_base_table = planner.free_base_table;
-        planner.free_base_table = FreeBaseTable;
-        SQLSetStatementPlannerS(&planner);
         DM_TABLE_SOURCE_S source{};
         source.load_table_definition = LoadTableDefinition;
         source.subquery_operand = ks::sql::execution::CreateSubqueryOperand;

@@ -1,8 +1,8 @@
 // The statement service: the engine's front for the data-access client and
-// the data dictionary. It makes sessions, plans each parse tree of a
-// statement into an access plan, executes a plan into a result and names
-// the SQL types. The planners and executors are chosen by the tree or plan
-// type and called directly.
+// the data dictionary. It makes sessions and statements, plans each parse
+// tree of a statement into an access plan, executes a plan into a result and
+// names the SQL types. The planners and executors are chosen by the tree or
+// plan type and called directly.
 #pragma once
 
 #include "lib/base/handle.h"
@@ -13,10 +13,10 @@
 #include "lib/sql/prepare/statement.h"
 #include "lib/sqlparser/sqltypenames.h"
 
-// Makes statement creation plan through SQLGetAccessPlanS and describe its
-// columns through SQLDescribeAccessPlanColS, with the access planner and the
-// row fetcher behind query compilation. Once per process is enough; later
-// calls do nothing. Call it before the first statement is made.
+// Makes query compilation find its tables in the data dictionary (through
+// the data-source facade) and give subqueries the row fetcher's operand.
+// Once per process is enough; later calls do nothing. Call it before the
+// first statement is made.
 void SQLInitializeEngineS();
 
 // A new session on its own heap with an empty execution-unit list; null on
@@ -28,6 +28,21 @@ DBCRETURN SQLEndTransactionS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context
 // Ends the session's transaction and destroys its heap; null is accepted.
 // The queue's code.
 DBCRETURN SQLFreeSessionContextS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context);
+
+// Parses the request in `Stream` and plans each statement of it against
+// `hCatalog` (SQLGetAccessPlanS); null, with the messages in the queue, when
+// any error is there afterwards (also one the caller left).
+SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSHANDLE Stream,
+                                    const KSTCHAR_T* Attributes, DBCLEN cAttributes);
+// Frees the statement and everything it holds, its tables' handles kept
+// open between executions too; null does nothing.
+DBCRETURN SQLDestroyStatementS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement);
+// Result columns of the statement's first plan; 0 without one.
+long SQLNumStatementColsS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement);
+// Column `iColumn` (from 1) of the first plan; null without a plan or for a
+// number out of range, without a message.
+SQLRESCOLDESC_S* SQLDescribeStatementColS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement,
+                                          long iColumn);
 
 // The plan of one tree by its type; null for an unknown type (no message)
 // or when the planner fails.

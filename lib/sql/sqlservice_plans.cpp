@@ -2,43 +2,25 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/sql/compiler/statement/accessplan.h"
-#include "lib/sql/compiler/statement/ddlplan.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {
 
-SQL_ACCESS_PLAN_S* Plan(DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
-                        SQL_PARSE_TREE_S& tree) {
-    switch (tree.type) {
-        case SQL_TREE_CREATE_TABLE:
-            return DDCreateCreateTablePlanS(queue, catalog, statement, tree.data.createtable);
-        case SQL_TREE_DROP_TABLE:
-            return DDCreateDropTablePlanS(queue, catalog, statement, tree.data.droptable);
-        case SQL_TREE_DELETE:
-            return DMCreateDeletePlanS(queue, catalog, statement, tree.data.delete_);
-        case SQL_TREE_INSERT:
-            return DMCreateInsertPlanS(queue, catalog, statement, tree.data.insert);
-        case SQL_TREE_SELECT:
-            return DMCreateSelectPlanS(queue, catalog, statement, tree.data.select);
-        case SQL_TREE_SELECT_FOR_UPDATE:
-            return DMCreateSelectForUpdatePlanS(queue, catalog, statement, tree.data.select);
-        case SQL_TREE_UPDATE:
-            return DMCreateUpdatePlanS(queue, catalog, statement, tree.data.update);
-        default:
-            return nullptr;
+SQL_ACCESS_PLAN_S* FirstPlan(SQLSTATEMENT_S* statement) {
+    if (statement == nullptr || statement->planlist == nullptr ||
+        ks_lscount(statement->planlist) == 0) {
+        return nullptr;
     }
+    return static_cast<SQL_ACCESS_PLAN_S*>(ks_lssetpos(statement->planlist, KS_LS_FIRST, nullptr));
 }
 
 }  // namespace
 
 SQL_ACCESS_PLAN_S* SQLGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                      SQLSTATEMENT_S* Statement, SQL_PARSE_TREE_S* ParseTree) {
-    if (ParseTree == nullptr || Statement == nullptr) {
-        return nullptr;
-    }
     return ks::GuardEntry(
         static_cast<SQL_ACCESS_PLAN_S*>(nullptr),
-        [&] { return Plan(hMsgQueue, hCatalog, Statement, *ParseTree); },
+        [&] { return DMGetAccessPlanS(hMsgQueue, hCatalog, Statement, ParseTree); },
         ks::dbc::ReportTo(hMsgQueue));
 }
 
@@ -49,4 +31,13 @@ long SQLNumAccessPlanColsS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* AccessPlan) {
 SQLRESCOLDESC_S* SQLDescribeAccessPlanColS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* AccessPlan,
                                            long iColumn) {
     return DMDescribePlanColS(hMsgQueue, AccessPlan, iColumn);
+}
+
+long SQLNumStatementColsS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement) {
+    return DMNumPlanColsS(hMsgQueue, FirstPlan(Statement));
+}
+
+SQLRESCOLDESC_S* SQLDescribeStatementColS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement,
+                                          long iColumn) {
+    return DMDescribePlanColS(hMsgQueue, FirstPlan(Statement), iColumn);
 }

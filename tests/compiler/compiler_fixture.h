@@ -24,10 +24,11 @@
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/compiler/resultcolumn.h"
 #include "lib/sql/compiler/setfunction.h"
-#include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/codelisting.h"
+#include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/prepare/statement.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/support/queue_records.h"
 
@@ -63,7 +64,6 @@ inline FakePlan* AsFake(DMQUERYPLAN_S* plan) {
 class Compilation {
   public:
     Compilation() : statement_(SQLGetStatementContextS(queue_)) {
-        statement_->hexecobj = DBCCreateExecObjectS(queue_);
         tables_["T"] = Define(kTableT);
         tables_["U"] = Define(kTableU);
         top_.table = tables_["T"];
@@ -73,7 +73,6 @@ class Compilation {
     }
     ~Compilation() {
         current_ = nullptr;
-        DBCDestroyExecObjectS(queue_, exec());
         SQLDestroyStatementS(queue_, statement_);
         for (auto& [name, table] : tables_) {
             DSFreeTableS(queue_, table);

@@ -11,46 +11,21 @@
 #include "lib/base/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/datasrc/facade/dshandles.h"
-#include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/compiler/statement/ddlplan.h"
 #include "lib/sql/execution/ddlexecute.h"
 #include "lib/sql/execution/execunit.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/datasrc/field_cases.h"
 
 namespace ks::test {
-
-// Statement creation plans DDL with the DDL planners, the rest with the
-// query compiler; once per process.
-inline void UseDdlPlanner() {
-    static const bool registered = [] {
-        SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-        planner.get_access_plan = [](DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
-                                     SQL_PARSE_TREE_S* tree) -> SQL_ACCESS_PLAN_S* {
-            switch (tree->type) {
-                case SQL_TREE_CREATE_TABLE:
-                    return DDCreateCreateTablePlanS(queue, catalog, statement,
-                                                    tree->data.createtable);
-                case SQL_TREE_DROP_TABLE:
-                    return DDCreateDropTablePlanS(queue, catalog, statement, tree->data.droptable);
-                default:
-                    return DMGetAccessPlanS(queue, catalog, statement, tree);
-            }
-        };
-        SQLSetStatementPlannerS(&planner);
-        return true;
-    }();
-    (void)registered;
-}
 
 // A catalog opened through the facade, the session's user and the
 // statements run on it.
 class DdlCatalog {
   public:
     DdlCatalog(DBCHANDLE queue, const FileKind& kind, const char* layout)
-        : queue_(queue), local_(queue, kind, layout) {
-        UseDdlPlanner();
-    }
+        : queue_(queue), local_(queue, kind, layout) {}
     ~DdlCatalog() { Close(); }
     DdlCatalog(const DdlCatalog&) = delete;
     DdlCatalog& operator=(const DdlCatalog&) = delete;

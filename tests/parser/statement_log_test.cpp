@@ -7,8 +7,8 @@
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/debuglog.h"
-#include "lib/sql/prepare/statement.h"
 #include "tests/parser/parser_fixture.h"
+#include "tests/parser/statement_catalog.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::test {
@@ -29,7 +29,7 @@ TEST(StatementLog, CreationShowsAtMost1023CharactersOfTheAttributes) {
     KSHEAP heap = ks_hpcreate(1024);
     KSHANDLE stream = ks_ststring_s(heap, sql.data(), sql.size());
     SQLSTATEMENT_S* statement =
-        SQLCreateStatementS(queue, nullptr, stream, attributes.c_str(), DBC_NTS);
+        SQLCreateStatementS(queue, StatementCatalog(), stream, attributes.c_str(), DBC_NTS);
     ASSERT_NE(statement, nullptr);
     // The attribute itself is kept whole.
     EXPECT_EQ(std::string(statement->cursor_name), std::string(1100, 'c'));

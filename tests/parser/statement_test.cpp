@@ -1,12 +1,13 @@
-// Statement creation: attributes, parsing, plans through the planner hooks,
+// Statement creation: attributes, parsing, a plan per statement,
 // result-column questions and failure.
 #include <gmock/gmock.h>
 
 #include <string>
 
 #include "lib/dbc/msgqueue.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/compiler/query/queryplan.h"
 #include "tests/parser/parser_fixture.h"
+#include "tests/parser/statement_catalog.h"
 
 namespace ks::test {
 namespace {
@@ -17,7 +18,8 @@ class Prepared {
     Prepared(std::string sql, const std::string& attributes, DBCLEN length = DBC_NTS)
         : sql_(std::move(sql)), heap_(ks_hpcreate(1024)) {
         stream_ = ks_ststring_s(heap_, sql_.data(), sql_.size());
-        statement_ = SQLCreateStatementS(queue_, nullptr, stream_, attributes.c_str(), length);
+        statement_ =
+            SQLCreateStatementS(queue_, StatementCatalog(), stream_, attributes.c_str(), length);
         code_ = DBCGetMsgCodeS(queue_);
         for (const QueueRecord& r : DrainQueue(queue_)) {
             messages_.push_back(r.state + " " + r.text);
@@ -150,7 +152,7 @@ TEST(StatementCreation, AnErrorLeftInTheQueueFailsCreation) {
     std::string sql = "SELECT A FROM T";
     KSHEAP heap = ks_hpcreate(1024);
     KSHANDLE stream = ks_ststring_s(heap, sql.data(), sql.size());
-    EXPECT_EQ(SQLCreateStatementS(queue, nullptr, stream, "", DBC_NTS), nullptr);
+    EXPECT_EQ(SQLCreateStatementS(queue, StatementCatalog(), stream, "", DBC_NTS), nullptr);
     ks_stclose_s(stream);
     ks_hpdestroy(heap);
     // The failure stays with that call: the next statement, on a clean
@@ -159,56 +161,59 @@ TEST(StatementCreation, AnErrorLeftInTheQueueFailsCreation) {
     EXPECT_NE(next.get(), nullptr);
 }
 
-// Planner hooks that hand out a plan per tree, answering 3 columns.
-int plans_made = 0;
-int column_descriptions[4];
-
-SQL_ACCESS_PLAN_S* FakePlan(DBCHANDLE, DBCHANDLE, SQLSTATEMENT_S*, SQL_PARSE_TREE_S* tree) {
-    ++plans_made;
-    return reinterpret_cast<SQL_ACCESS_PLAN_S*>(tree);
+std::string Text(const SQLRESCOLDESC_S* column) {
+    return column != nullptr ? Text(column->name) : "<null>";
 }
 
-long FakeColumns(DBCHANDLE, SQL_ACCESS_PLAN_S* plan) {
-    return reinterpret_cast<SQL_PARSE_TREE_S*>(plan)->type == SQL_TREE_SELECT ? 3 : 0;
-}
-
-SQLRESCOLDESC_S* FakeDescription(DBCHANDLE, SQL_ACCESS_PLAN_S*, long column) {
-    return reinterpret_cast<SQLRESCOLDESC_S*>(&column_descriptions[column]);
+int PlanType(const Prepared& p, int index) {
+    int n = index + 1;
+    const auto* plan =
+        static_cast<SQL_ACCESS_PLAN_S*>(ks_lssetpos(p.get()->planlist, KS_LS_NUMBER, &n));
+    return plan != nullptr ? plan->type : -1;
 }
 
 TEST(StatementCreation, OnePlanPerStatementAndColumnsOfTheFirst) {
-    SQL_STATEMENT_PLANNER_S planner{};
-    planner.get_access_plan = FakePlan;
-    planner.num_plan_cols = FakeColumns;
-    planner.describe_plan_col = FakeDescription;
-    SQLSetStatementPlannerS(&planner);
-    plans_made = 0;
     {
         Prepared p("SELECT A, B, C FROM T; DELETE FROM T", "");
         ASSERT_NE(p.get(), nullptr);
-        EXPECT_EQ(plans_made, 2);
-        EXPECT_EQ(ks_lscount(p.get()->planlist), 2);
+        ASSERT_EQ(ks_lscount(p.get()->planlist), 2);
+        EXPECT_EQ(PlanType(p, 0), SQL_PLAN_SELECT);
+        EXPECT_EQ(PlanType(p, 1), SQL_PLAN_DELETE);
         EXPECT_EQ(SQLNumStatementColsS(p.queue(), p.get()), 3);
         EXPECT_EQ(SQLDescribeStatementColS(p.queue(), p.get(), 0), nullptr);
         EXPECT_EQ(SQLDescribeStatementColS(p.queue(), p.get(), 4), nullptr);
-        EXPECT_EQ(SQLDescribeStatementColS(p.queue(), p.get(), 3),
-                  reinterpret_cast<SQLRESCOLDESC_S*>(&column_descriptions[3]));
+        EXPECT_EQ(Text(SQLDescribeStatementColS(p.queue(), p.get(), 1)), "A");
+        EXPECT_EQ(Text(SQLDescribeStatementColS(p.queue(), p.get(), 3)), "C");
         EXPECT_EQ(DBCGetMsgCodeS(p.queue()), DBC_SUCCESS);
     }
     {
         Prepared p("DELETE FROM T; SELECT A FROM T", "");
         ASSERT_NE(p.get(), nullptr);
         EXPECT_EQ(SQLNumStatementColsS(p.queue(), p.get()), 0);
+        EXPECT_EQ(SQLDescribeStatementColS(p.queue(), p.get(), 1), nullptr);
+        EXPECT_EQ(SQLNumStatementColsS(p.queue(), nullptr), 0);
+        EXPECT_EQ(SQLDescribeStatementColS(p.queue(), nullptr, 1), nullptr);
+        EXPECT_EQ(SQLDestroyStatementS(p.queue(), nullptr), DBC_SUCCESS);
     }
-    SQLSetStatementPlannerS(nullptr);
 }
 
-TEST(StatementCreation, WithoutPlannerTheColumnsAreNone) {
-    Prepared p("SELECT A FROM T", "");
-    ASSERT_NE(p.get(), nullptr);
+// CREATE and DROP TABLE are planned too; the new table's definition is the
+// statement's until it is destroyed.
+TEST(StatementCreation, DefinitionStatementsArePlanned) {
+    Prepared p("CREATE TABLE N (ID INTEGER PRIMARY KEY, V CHAR(4)); DROP TABLE T", "");
+    ASSERT_NE(p.get(), nullptr) << ::testing::PrintToString(p.messages());
+    ASSERT_EQ(ks_lscount(p.get()->planlist), 2);
+    EXPECT_EQ(PlanType(p, 0), SQL_PLAN_CREATE_TABLE);
+    EXPECT_EQ(PlanType(p, 1), SQL_PLAN_DROP_TABLE);
+    EXPECT_EQ(ks_lscount(p.get()->tablelist), 1);
     EXPECT_EQ(SQLNumStatementColsS(p.queue(), p.get()), 0);
-    EXPECT_EQ(SQLDescribeStatementColS(p.queue(), p.get(), 1), nullptr);
-    EXPECT_EQ(SQLDestroyStatementS(p.queue(), nullptr), DBC_SUCCESS);
+}
+
+TEST(StatementCreation, AStatementThatCannotBePlannedGivesNoStatement) {
+    Prepared p("SELECT A FROM T; SELECT A FROM MISSING", "");
+    EXPECT_EQ(p.get(), nullptr);
+    EXPECT_LT(p.code(), 0);
+    EXPECT_THAT(p.messages(), ::testing::Not(::testing::IsEmpty()));
 }
 
 }  // namespace

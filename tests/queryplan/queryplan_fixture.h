@@ -10,6 +10,7 @@
 #include "lib/base/heap.h"
 #include "lib/base/stream.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/sql_tables.h"
 
@@ -21,8 +22,6 @@ using TableSource = SqlTables;
 // the catalog handle (a SqlTables); once per process.
 inline void UseQueryCompiler() {
     static const bool registered = [] {
-        const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-        SQLSetStatementPlannerS(&planner);
         DMSetTableSourceS(&TableSource::Hooks());
         return true;
     }();

@@ -5,13 +5,12 @@
 
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 
 namespace ks::test {
 
 inline void UseSqlEngine() {
-    const SQL_STATEMENT_PLANNER_S planner = DMGetStatementPlannerS();
-    SQLSetStatementPlannerS(&planner);
     DMSetTableSourceS(&SqlTables::Hooks());
 }
 

@@ -1,27 +1,8 @@
-// The statement hooks: one access plan per parse tree, the result columns of
-// a plan, and what a statement frees with its tables and code.
+// One access plan per parse tree by its type, and the result columns of a
+// plan.
 #include "lib/sql/compiler/statement/accessplan.h"
 
-#include "lib/sql/machine/machine.h"
-
-namespace {
-
-void FreeBaseTable(DBCHANDLE hMsgQueue, SQL_BASE_TABLE_S* Table) {
-    if (Table != nullptr && Table->table != nullptr) {
-        DSFreeTableS(hMsgQueue, Table->table);
-        Table->table = nullptr;
-    }
-}
-
-DBCHANDLE CreateExecObject(DBCHANDLE hMsgQueue, KSHEAP /*Heap*/) {
-    return DBCCreateExecObjectS(hMsgQueue);
-}
-
-void DestroyExecObject(DBCHANDLE hMsgQueue, DBCHANDLE hExecObj) {
-    DBCDestroyExecObjectS(hMsgQueue, static_cast<PEXECOBJECT>(hExecObj));
-}
-
-}  // namespace
+#include "lib/sql/compiler/statement/ddlplan.h"
 
 DMQUERYPLAN_S* DMGetResultQueryS(const SQL_ACCESS_PLAN_S* Plan) {
     if (Plan == nullptr) {
@@ -44,6 +25,11 @@ SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
         return nullptr;
     }
     switch (Tree->type) {
+        case SQL_TREE_CREATE_TABLE:
+            return DDCreateCreateTablePlanS(hMsgQueue, hCatalog, Statement,
+                                            Tree->data.createtable);
+        case SQL_TREE_DROP_TABLE:
+            return DDCreateDropTablePlanS(hMsgQueue, hCatalog, Statement, Tree->data.droptable);
         case SQL_TREE_DELETE:
             return DMCreateDeletePlanS(hMsgQueue, hCatalog, Statement, Tree->data.delete_);
         case SQL_TREE_INSERT:
@@ -72,15 +58,4 @@ SQLRESCOLDESC_S* DMDescribePlanColS(DBCHANDLE /*hMsgQueue*/, SQL_ACCESS_PLAN_S* 
     }
     RESULTCOLUMN* column = DMQueryColumnAt(query, static_cast<int>(iColumn));
     return column != nullptr ? &column->base.desc : nullptr;
-}
-
-SQL_STATEMENT_PLANNER_S DMGetStatementPlannerS() {
-    SQL_STATEMENT_PLANNER_S planner{};
-    planner.get_access_plan = DMGetAccessPlanS;
-    planner.num_plan_cols = DMNumPlanColsS;
-    planner.describe_plan_col = DMDescribePlanColS;
-    planner.free_base_table = FreeBaseTable;
-    planner.create_exec_object = CreateExecObject;
-    planner.destroy_exec_object = DestroyExecObject;
-    return planner;
 }

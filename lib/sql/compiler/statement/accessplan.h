@@ -1,5 +1,6 @@
-// Access plans of DML statements: one entry per parse-tree type, and the
-// hooks through which statement creation plans and describes its statements.
+// Access plans of statements: one entry per DML parse-tree type (those of
+// CREATE and DROP TABLE are in ddlplan.h), one for any tree, and the result
+// columns of a plan.
 // Every entry registers its messages in the caller's queue and returns the
 // plan only when the queue holds no error afterwards; nothing throws.
 #pragma once
@@ -18,7 +19,8 @@ SQL_ACCESS_PLAN_S* DMCreateSelectForUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE h
 SQL_ACCESS_PLAN_S* DMCreateUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMUPDATETREE_S* Tree);
 
-// The access plan of one parse tree by its type; null for DDL trees.
+// The access plan of one parse tree by its type; null for an unknown type
+// (no message).
 SQL_ACCESS_PLAN_S* DMGetAccessPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                     SQLSTATEMENT_S* Statement, SQL_PARSE_TREE_S* Tree);
 // Whether `Column` is a component of a key of `Table`: changing it moves
@@ -31,6 +33,3 @@ DMQUERYPLAN_S* DMGetResultQueryS(const SQL_ACCESS_PLAN_S* Plan);
 // 1); 0 and null for other plans and numbers out of range.
 long DMNumPlanColsS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* Plan);
 SQLRESCOLDESC_S* DMDescribePlanColS(DBCHANDLE hMsgQueue, SQL_ACCESS_PLAN_S* Plan, long iColumn);
-// The statement hooks of this compiler, for SQLSetStatementPlannerS: DML
-// plans, their result columns, the table definitions and the exec object.
-SQL_STATEMENT_PLANNER_S DMGetStatementPlannerS();
