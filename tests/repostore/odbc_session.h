@@ -29,6 +29,18 @@ struct Outcome {
     bool ok() const { return states.empty(); }
 };
 
+// The rows joined as "a|b; c|d", or "error " and the states.
+inline std::string RowsText(const Outcome& outcome) {
+    if (!outcome.ok()) {
+        return "error " + outcome.states;
+    }
+    std::string rows;
+    for (const std::string& row : outcome.rows) {
+        rows += (rows.empty() ? "" : "; ") + row;
+    }
+    return rows;
+}
+
 inline std::string HandleStates(SQLSMALLINT type, SQLHANDLE handle) {
     std::string states;
     ks::odbc::ForEachDiagnostic(type, handle, 1024, [&](const ks::odbc::Diagnostic& d) {

@@ -8,35 +8,20 @@
 #include <vector>
 
 #include "lib/base/childprocess.h"
-#include "tests/repostore/driver_registration.h"
 #include "tests/repostore/odbc_session.h"
+#include "tests/repostore/repository_fixture.h"
 
 namespace {
 
 using ks::test::repostore::OdbcSession;
 using ks::test::repostore::Outcome;
 using ks::test::repostore::Parameter;
-
-// A work data source on a directory that does not exist: each test its own.
-std::string WorkConnection(const std::string& directory) {
-    return "DRIVER=KESTRUM Data Dictionary;DBQ=" + directory + ";Qualifier=" + directory +
-           ";Layout=Version3;FileType=Temp";
-}
+using ks::test::repostore::RowsText;
+using ks::test::repostore::WorkConnection;
 
 std::string TestDirectory() {
     return std::string("/kestrum-virtual/work/") +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
-std::string Rows(const Outcome& outcome) {
-    if (!outcome.ok()) {
-        return "error " + outcome.states;
-    }
-    std::string rows;
-    for (const std::string& row : outcome.rows) {
-        rows += (rows.empty() ? "" : "; ") + row;
-    }
-    return rows;
 }
 
 // What a statement must give: rows ("a|b; c|d"), a row count, or an error
@@ -55,12 +40,12 @@ void RunSteps(OdbcSession& session, const std::vector<Step>& steps) {
         Outcome outcome = session.Run(step.sql, step.parameters);
         if (step.state != nullptr) {
             EXPECT_EQ(outcome.states.substr(0, std::string(step.state).size()), step.state)
-                << Rows(outcome);
+                << RowsText(outcome);
             continue;
         }
         ASSERT_TRUE(outcome.ok()) << outcome.states;
         if (step.rows != nullptr) {
-            EXPECT_EQ(Rows(outcome), step.rows);
+            EXPECT_EQ(RowsText(outcome), step.rows);
         }
         if (step.row_count >= 0) {
             EXPECT_EQ(outcome.row_count, step.row_count);

@@ -1,0 +1,138 @@
+// The exports of repostore32 and the records that cross its boundary by
+// layout: one definition for the library and every caller.
+//
+// Character fields hold NUL-terminated text, their sizes including the
+// terminator; integers are 32-bit signed. Every export is exported under
+// its plain name and, on Windows, the decorated name as well.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generator/client/dbsclient.h"
+#include "generator/repository/tables.h"
+#include "lib/dbc/types.h"
+
+// A source file (TLM_SOURCES).
+struct tagTLMDB_SOURCE_FILE_S {
+    KSCHAR_T FILE_NAME[256];
+    KSCHAR_T SOURCE_FILE[1024];
+};
+using TLMDB_SOURCE_FILE_S = tagTLMDB_SOURCE_FILE_S;
+
+// A record of a file description (TLM_FILES), also of its preferences.
+struct tagTLMDB_FILE_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    KSCHAR_T SCHEMA_NAME[256];
+    KSCHAR_T TABLE_NAME[256];
+    KSCHAR_T SOURCE_FILE[1024];
+    KSCHAR_T SCHEMA_USAGE[100];
+    KSCHAR_T PREFIX_TABLE_NAME[100];
+};
+using TLMDB_FILE_S = tagTLMDB_FILE_S;
+
+// One field of a record (TLM_FILE_FIELDS), also of the field preferences.
+struct tagTLMDB_FIELD_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    std::int32_t SEQUENCE;
+    KSCHAR_T FIELD_NAME[50];
+    KSCHAR_T QUALIFIER[256];
+    std::int32_t LEVEL;
+    std::int32_t FIELD_ID;
+    std::int32_t REDEFINES_ID;
+    std::int32_t INDEX;
+    KSCHAR_T INDEX_STRING[128];
+    std::int32_t FILLER_INDEX;
+    std::int32_t REDEFINITION_ID;
+    KSCHAR_T COLUMN_NAME[256];
+    std::int32_t GROUP;
+    std::int32_t NATIVE_TYPE;
+    std::int32_t OFFSET;
+    std::int32_t SIZE;
+    std::int32_t PRECISION;
+    std::int32_t SCALE;
+    std::int32_t SQL_TYPE;
+    std::int32_t GENERATE;
+};
+using TLMDB_FIELD_S = tagTLMDB_FIELD_S;
+
+struct tagTLMDB_REDEFINITION_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    std::int32_t REDEFINITION_INDEX;
+    std::int32_t SEQUENCE;
+};
+using TLMDB_REDEFINITION_S = tagTLMDB_REDEFINITION_S;
+
+struct tagTLMDB_REDEFINITION_FIELD_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    std::int32_t REDEFINITION_INDEX;
+    std::int32_t SEQUENCE;
+    std::int32_t ALTERNATIVE;
+};
+using TLMDB_REDEFINITION_FIELD_S = tagTLMDB_REDEFINITION_FIELD_S;
+
+struct tagTLMDB_SELECTED_ALTERNATIVE_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    std::int32_t REDEFINITION_INDEX;
+    std::int32_t ALTERNATIVE;
+};
+using TLMDB_SELECTED_ALTERNATIVE_S = tagTLMDB_SELECTED_ALTERNATIVE_S;
+
+// A key of a file descriptor (TLM_KEYS), also of the key preferences.
+struct tagTLMDB_KEY_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    std::int32_t SEQUENCE;
+    KSCHAR_T KEY_NAME[50];
+    std::int32_t UNIQUE;
+    KSCHAR_T INDEX_NAME[256];
+};
+using TLMDB_KEY_S = tagTLMDB_KEY_S;
+
+struct tagTLMDB_KEY_FIELD_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    std::int32_t KEY_INDEX;
+    std::int32_t SEQUENCE;
+    KSCHAR_T RECORD[50];
+    KSCHAR_T FIELD_NAME[50];
+};
+using TLMDB_KEY_FIELD_S = tagTLMDB_KEY_FIELD_S;
+
+// Called with each row of a select (laid out as the export's record) and
+// the caller's value; non-zero asks for the next row.
+using TLMDBROWPROC = int (*)(void* Row, void* UserValue);
+
+static_assert(sizeof(TLMDB_SOURCE_FILE_S) == 1280);
+static_assert(sizeof(TLMDB_FILE_S) == 1836 && offsetof(TLMDB_FILE_S, SOURCE_FILE) == 612 &&
+              offsetof(TLMDB_FILE_S, PREFIX_TABLE_NAME) == 1736);
+static_assert(sizeof(TLMDB_FIELD_S) == 852 && offsetof(TLMDB_FIELD_S, SEQUENCE) == 100 &&
+              offsetof(TLMDB_FIELD_S, LEVEL) == 412 &&
+              offsetof(TLMDB_FIELD_S, INDEX_STRING) == 428 &&
+              offsetof(TLMDB_FIELD_S, COLUMN_NAME) == 564 &&
+              offsetof(TLMDB_FIELD_S, GROUP) == 820 && offsetof(TLMDB_FIELD_S, GENERATE) == 848);
+static_assert(sizeof(TLMDB_REDEFINITION_S) == 108);
+static_assert(sizeof(TLMDB_REDEFINITION_FIELD_S) == 112);
+static_assert(sizeof(TLMDB_SELECTED_ALTERNATIVE_S) == 108);
+static_assert(sizeof(TLMDB_KEY_S) == 368 && offsetof(TLMDB_KEY_S, SEQUENCE) == 52 &&
+              offsetof(TLMDB_KEY_S, UNIQUE) == 108 && offsetof(TLMDB_KEY_S, INDEX_NAME) == 112);
+static_assert(sizeof(TLMDB_KEY_FIELD_S) == 160 && offsetof(TLMDB_KEY_FIELD_S, RECORD) == 60);
+
+extern "C" {
+
+// Catalog: creates the tables the connection's database lacks, with their
+// keys and unique indexes as the database takes them; drops 23 of them.
+KS_EXPORT DBCRETURN TLMDBCreateCatalog(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBDropCatalog(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+
+// Connection: from the current user's registry key
+// "SOFTWARE\KESTRUM\Tallowmere\Database", or from the override string.
+KS_EXPORT PDBSCONNECTION_S TLMDBConnect(DBCHANDLE hMsgQueue);
+KS_EXPORT DBCRETURN TLMDBDisconnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBSetConnectString(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnectString,
+                                          DBCLEN cConnectString);
+
+}  // extern "C"
