@@ -153,7 +153,7 @@ std::string RunInOtherProcess(const std::string& connection, const std::string& 
     return output;
 }
 
-TEST(WorkDataSource, TablesBelongToTheProcessAndItsDirectory) {
+TEST(WorkDataSource, TablesAreSharedByTheConnectionsOnOneDirectory) {
     const std::string directory = TestDirectory();
     OdbcSession creator(WorkConnection(directory));
     OdbcSession second(WorkConnection(directory));
@@ -176,6 +176,24 @@ TEST(WorkDataSource, TablesBelongToTheProcessAndItsDirectory) {
         {{"SELECT * FROM \"WORK\"", {}, nullptr, -1, "42000 [KESTRUM][Brisant]Table not found"}});
     RunSteps(creator, {{"SELECT * FROM \"WORK\" ORDER BY \"NAME\"", {}, "a|1; b|2"}});
 
+    // Dropped by one connection, gone for the other.
+    RunSteps(creator, {{"DROP TABLE \"WORK\"", {}}});
+    RunSteps(
+        second,
+        {{"SELECT * FROM \"WORK\"", {}, nullptr, -1, "42000 [KESTRUM][Brisant]Table not found"},
+         {"CREATE TABLE \"WORK\" (\"N\" INTEGER, FILETYPE 'TEMP');", {}},
+         {"DROP TABLE \"WORK\";", {}}});
+}
+
+TEST(WorkDataSource, AnotherProcessHasTablesOfItsOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "isql cannot load a driver built with the address sanitizer";
+#endif
+    const std::string directory = TestDirectory();
+    OdbcSession creator(WorkConnection(directory));
+    ASSERT_TRUE(creator.connected()) << creator.error();
+    RunSteps(creator, {{"CREATE TABLE \"WORK\" (\"N\" INTEGER, FILETYPE 'TEMP')", {}},
+                       {"INSERT INTO \"WORK\" VALUES (1)", {}, nullptr, 1}});
     // Another process on the same directory has tables of its own.
     const std::string output =
         RunInOtherProcess(WorkConnection(directory),
@@ -185,15 +203,7 @@ TEST(WorkDataSource, TablesBelongToTheProcessAndItsDirectory) {
     EXPECT_NE(output.find("Table not found"), std::string::npos) << output;
     EXPECT_NE(output.find("ROWS_OF_MINE"), std::string::npos) << output;
     EXPECT_EQ(output.find("already exists"), std::string::npos) << output;
-    RunSteps(creator, {{"SELECT COUNT(*) FROM \"WORK\"", {}, "2"}});
-
-    // Dropped by one connection, gone for the other.
-    RunSteps(creator, {{"DROP TABLE \"WORK\"", {}}});
-    RunSteps(
-        second,
-        {{"SELECT * FROM \"WORK\"", {}, nullptr, -1, "42000 [KESTRUM][Brisant]Table not found"},
-         {"CREATE TABLE \"WORK\" (\"N\" INTEGER, FILETYPE 'TEMP');", {}},
-         {"DROP TABLE \"WORK\";", {}}});
+    RunSteps(creator, {{"SELECT COUNT(*) FROM \"WORK\"", {}, "1"}});
 }
 
 }  // namespace
