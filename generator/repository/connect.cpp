@@ -12,13 +12,15 @@ namespace ks::repository {
 
 namespace {
 
-// MySQL and MariaDB take the double quotes of every statement only so.
+// MySQL and MariaDB take the double quotes of every statement only so; and
+// only in strict mode refuse a value too long for its column rather than
+// cut it.
 void QuoteIdentifiersAnsi(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection) {
     PDBSSTATEMENT_S statement = DBSAllocStatementS(hMsgQueue, connection);
     if (statement == nullptr) {
         return;
     }
-    DBSExecDirectS(hMsgQueue, statement, "SET sql_mode = 'ANSI_QUOTES'", DBC_NTS);
+    DBSExecDirectS(hMsgQueue, statement, "SET sql_mode = 'ANSI_QUOTES,STRICT_ALL_TABLES'", DBC_NTS);
     DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
     DBSFreeStatementS(hMsgQueue, statement);
 }

@@ -135,4 +135,45 @@ KS_EXPORT DBCRETURN TLMDBDisconnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connec
 KS_EXPORT DBCRETURN TLMDBSetConnectString(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnectString,
                                           DBCLEN cConnectString);
 
+// Attributes (TLM_ATTRIBUTES): 1 when the attribute exists, its value
+// (empty when missing) copied into `Value` when given; values longer than
+// the column's 254 characters are cut with "01004".
+KS_EXPORT std::int32_t TLMDBGetAttributeValue(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              const KSCHAR_T* Attribute, KSCHAR_T* Value,
+                                              DBCLEN cValueMax);
+KS_EXPORT DBCRETURN TLMDBSetAttributeValue(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                           const KSCHAR_T* Attribute, const KSCHAR_T* Value,
+                                           DBCLEN cValue);
+// Fills `Binding` for a character parameter: an empty value of a column
+// that takes no NULL (`Nullable` 0) as one blank, else as given.
+KS_EXPORT void TLMDBSetCharParameter(KSCHAR_T* Value, DBCLEN cValue, std::int32_t Nullable,
+                                     PDBSBINDING_S Binding);
+
+// Files (TLM_FILES): a file descriptor's records. Counts give 0 when
+// nothing could be read; TLMDBSelectFile leaves the record as it was and
+// returns 100 when there is none.
+KS_EXPORT DBCRETURN TLMDBSelectAllFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                        TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT std::int32_t TLMDBGetFilesCount(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBSelectFileDescriptors(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                               TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectRecords(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                       const KSCHAR_T* FileDescriptor, TLMDBROWPROC RowProc,
+                                       void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectAvailableFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectSelectedFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT std::int32_t TLMDBGetSelectedFilesCount(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBSelectFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                    TLMDB_FILE_S* File);
+KS_EXPORT DBCRETURN TLMDBInsertFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                    const TLMDB_FILE_S* File);
+KS_EXPORT DBCRETURN TLMDBUpdateFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                    const TLMDB_FILE_S* File);
+// Deletes the record with its fields, redefinitions and selections; the
+// descriptor's keys go with its last record.
+KS_EXPORT DBCRETURN TLMDBDeleteFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                    const TLMDB_FILE_S* File);
+
 }  // extern "C"

@@ -30,12 +30,14 @@ inline std::string WorkConnection(const std::string& directory) {
 
 inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb", "kestrum"};
 
-// The queue's records as "STATE text" lines; empty when it holds none.
+// The queue's records as "STATE text" lines, empty when it holds none; the
+// queue is empty afterwards, its codes cleared.
 inline std::string QueueText(DBCHANDLE queue) {
     std::string text;
     for (const QueueRecord& record : DrainQueue(queue)) {
         text += record.state + " " + record.text + "\n";
     }
+    DBCFreeMsgsS(queue);
     return text;
 }
 
