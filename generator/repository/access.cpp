@@ -95,6 +95,9 @@ bool IsRow(DBCRETURN code) {
 DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,
                      const void* key, Fields parameters, Fields carried, Fields columns,
                      std::size_t record_size, TLMDBROWPROC proc, void* user) {
+    if (proc == nullptr || (key == nullptr && !parameters.empty())) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     {
         StepQueue queue(hMsgQueue);
         OwnStatement statement(queue.get(), connection);
@@ -166,6 +169,9 @@ DBCRETURN SelectOne(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char
 
 DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
                 std::initializer_list<const char*> sqls, const void* record, Fields parameters) {
+    if (record == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     {
         StepQueue queue(hMsgQueue);
         std::vector<DBSBINDING_S> bindings = ParameterBindings(record, parameters);

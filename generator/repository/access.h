@@ -38,7 +38,8 @@ using Fields = std::span<const Field>;
 // Runs `sql` with `parameters` taken from `key`, and calls `proc` with each
 // row laid out in a record of `record_size` bytes: cleared, then the
 // `carried` fields of `key` copied in, then the `columns` fetched. Stops
-// when `proc` returns 0. The caller's queue's code.
+// when `proc` returns 0. Nothing is done without a `proc`, or without a
+// `key` where there are parameters. The caller's queue's code.
 DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,
                      const void* key, Fields parameters, Fields carried, Fields columns,
                      std::size_t record_size, TLMDBROWPROC proc, void* user);
@@ -55,7 +56,8 @@ DBCRETURN SelectOne(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char
                     std::size_t record_size, Fields parameters, Fields columns);
 
 // Runs each of `sqls` in order with the same `parameters` from `record`;
-// a statement that touches no row is no failure.
+// a statement that touches no row is no failure. Nothing is done without a
+// record.
 DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
                 std::initializer_list<const char*> sqls, const void* record, Fields parameters);
 

@@ -34,9 +34,6 @@ constexpr Field kAttributesThenKey[] = {kAttributes[0], kAttributes[1], kAttribu
 
 DBCRETURN SelectFiles(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBROWPROC proc,
                       void* user) {
-    if (proc == nullptr) {
-        return DBCGetMsgCodeS(q);
-    }
     return SelectRows(q, c, sql, nullptr, {}, {}, kAll, sizeof(F), proc, user);
 }
 
@@ -70,9 +67,6 @@ DBCRETURN TLMDBSelectFileDescriptors(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPR
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            if (proc == nullptr) {
-                return DBCGetMsgCodeS(q);
-            }
             const ks::repository::Field column[] = {ks::repository::Text(0, 50)};
             return ks::repository::SelectRows(
                 q, c,
@@ -87,9 +81,6 @@ DBCRETURN TLMDBSelectRecords(DBCHANDLE q, PDBSCONNECTION_S c, const KSCHAR_T* de
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            if (descriptor == nullptr || proc == nullptr) {
-                return DBCGetMsgCodeS(q);
-            }
             const ks::repository::Field parameter[] = {ks::repository::KeyText(0, 50)};
             return ks::repository::SelectRows(
                 q, c,
@@ -163,9 +154,6 @@ DBCRETURN TLMDBInsertFile(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_FILE_S* f
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            if (file == nullptr) {
-                return DBCGetMsgCodeS(q);
-            }
             return ks::repository::Write(
                 q, c,
                 {"INSERT INTO \"TLM_FILES\" (" KS_FILE_COLUMNS ") VALUES(?, ?, ?, ?, ?, ?, ?)"},
@@ -178,9 +166,6 @@ DBCRETURN TLMDBUpdateFile(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_FILE_S* f
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            if (file == nullptr) {
-                return DBCGetMsgCodeS(q);
-            }
             return ks::repository::Write(
                 q, c,
                 {R"(UPDATE "TLM_FILES" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ?, )"
