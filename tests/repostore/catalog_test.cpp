@@ -37,9 +37,15 @@ const char* const kEmptyCatalog =
     "TLM_REDEFINITION_FIELDS=0 TLM_SELECTED_ALTERNATIVES=0 TLM_KEYS=0 TLM_KEY_FIELDS=0 "
     "TLM_COLUMNS=0 TLM_INDEXES=0 TLM_COLUMN_TYPES=0";
 
-TEST_P(CatalogTest, CreatesWhatIsMissingAndLeavesWhatExists) {
+TEST_P(CatalogTest, CreatesWhatIsMissingLeavesWhatExistsAndDrops) {
     ASSERT_EQ(Counts(), "");
-    EXPECT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    // An error the caller's queue already holds neither hides the tables
+    // nor stops their creation; it stays the queue's result.
+    DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "an error of the caller's");
+    EXPECT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_ERROR);
+    const std::string messages = QueueText(queue_);
+    EXPECT_NE(messages.find("an error of the caller's"), std::string::npos);
+    EXPECT_EQ(messages.find('\n'), messages.size() - 1) << messages;
     EXPECT_EQ(Counts(), kEmptyCatalog);
 
     // Keys hold: a second row with the key of the first is refused.
@@ -63,21 +69,10 @@ TEST_P(CatalogTest, CreatesWhatIsMissingAndLeavesWhatExists) {
 
     // On a complete catalog nothing is done and nothing reported.
     EXPECT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
-}
 
-TEST_P(CatalogTest, AnEarlierErrorInTheQueueDoesNotHideTables) {
-    DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "an error of the caller's");
-    EXPECT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_ERROR);
-    const std::string messages = QueueText(queue_);
-    EXPECT_NE(messages.find("an error of the caller's"), std::string::npos);
-    EXPECT_EQ(messages.find('\n'), messages.size() - 1) << messages;
-    EXPECT_EQ(Counts(), kEmptyCatalog);
-}
-
-TEST_P(CatalogTest, DropLeavesTheInterfacePropertiesAndColumnTypes) {
-    ASSERT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    // The drop leaves the interface properties and the column types.
     EXPECT_EQ(TLMDBDropCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
-    EXPECT_EQ(Counts(), "TLM_INTERFACE_PROPERTIES=0 TLM_COLUMN_TYPES=0");
+    EXPECT_EQ(Counts(), "TLM_INTERFACE_PROPERTIES=0 TLM_COLUMN_TYPES=1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CatalogTest, ::testing::ValuesIn(ks::test::repostore::kStores),

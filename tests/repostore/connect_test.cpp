@@ -137,7 +137,7 @@ TEST_F(ConnectTest, AnOdbcRepositoryFromTheRegistry) {
     Set("", "Type", "ODBC");
     Set("ODBC", "ConnectString",
         ks::test::FindTestDatabase("sqlite").connection +
-            ";Database=" + ks::test::HostPath(scratch.File("r.db")));
+            ";SyncPragma=OFF;Database=" + ks::test::HostPath(scratch.File("r.db")));
     PDBSCONNECTION_S repository = TLMDBConnect(queue_);
     ASSERT_NE(repository, nullptr) << QueueText(queue_);
     EXPECT_EQ(TLMDBCreateCatalog(queue_, repository), DBC_SUCCESS) << QueueText(queue_);

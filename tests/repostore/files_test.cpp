@@ -50,12 +50,7 @@ struct Rows {
 
 class FilesTest : public RepositoryTest {
   protected:
-    void SetUp() override {
-        RepositoryTest::SetUp();
-        if (repository_ != nullptr) {
-            ASSERT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
-        }
-    }
+    FilesTest() : RepositoryTest(ks::test::repostore::Catalog::kSharedCatalog) {}
     std::vector<std::string> All() {
         Rows rows;
         EXPECT_EQ(TLMDBSelectAllFiles(queue_, repository_, Rows::File, &rows), DBC_SUCCESS)

@@ -41,14 +41,31 @@ inline std::string QueueText(DBCHANDLE queue) {
     return text;
 }
 
+// A file of the process for a SQLite repository that tests share.
+inline const std::string& SharedSqliteFile() {
+    static const ks::os::ScopedTempDirectory dir("repostore");
+    static const std::string file = dir.File("shared.db");
+    return file;
+}
+
+// Each test on an empty database of its own (`kOwnDatabase`), or on the
+// catalog that the tests of the process share, created where it is
+// missing and emptied before each test (`kSharedCatalog`): creating 25
+// tables costs seconds on some servers.
+enum class Catalog { kOwnDatabase, kSharedCatalog };
+
 class RepositoryTest : public ::testing::TestWithParam<const char*> {
   protected:
+    explicit RepositoryTest(Catalog catalog = Catalog::kOwnDatabase) : catalog_(catalog) {}
+
     void SetUp() override {
         const std::string store = GetParam();
+        const bool shared = catalog_ == Catalog::kSharedCatalog;
         if (store == "kestrum") {
             connection_ = WorkConnection(
                 "/kestrum-virtual/repository/" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                (shared ? std::string("shared")
+                        : ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         } else {
             TestDatabase db = FindTestDatabase(store);
             if (db.connection.empty()) {
@@ -61,7 +78,9 @@ class RepositoryTest : public ::testing::TestWithParam<const char*> {
                 connection_ += ";OPTION=67108864";
             }
             if (store == "sqlite") {
-                connection_ += ";Database=" + HostPath(scratch_.File("repository.db"));
+                connection_ +=
+                    ";SyncPragma=OFF;Database=" +
+                    HostPath(shared ? SharedSqliteFile() : scratch_.File("repository.db"));
             }
         }
         registry_->SetValue(ks::reg::Hive::kCurrentUser, ks::repository::kDatabaseKey,
@@ -74,11 +93,16 @@ class RepositoryTest : public ::testing::TestWithParam<const char*> {
         if (store == "mariadb") {
             session_->Run("SET sql_mode = 'ANSI_QUOTES'");
         }
-        DropEveryTable();
+        if (shared) {
+            ASSERT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+            EmptyEveryTable();
+        } else {
+            DropEveryTable();
+        }
         ASSERT_EQ(QueueText(queue_), "");
     }
     void TearDown() override {
-        if (session_ != nullptr) {
+        if (session_ != nullptr && catalog_ == Catalog::kOwnDatabase) {
             DropEveryTable();
         }
         session_.reset();
@@ -89,10 +113,12 @@ class RepositoryTest : public ::testing::TestWithParam<const char*> {
         DBCDestroyMsgQueueS(queue_);
     }
 
-    void DropEveryTable() {
+    void DropEveryTable() { ForEveryTable("DROP TABLE \""); }
+    void EmptyEveryTable() { ForEveryTable("DELETE FROM \""); }
+    void ForEveryTable(const std::string& statement) {
         for (const TLMDB_TABLE_DESCRIPTOR_S* table = ks::repository::kTables;
              table->name != nullptr; ++table) {
-            session_->Run("DROP TABLE \"" + std::string(table->name) + "\"");
+            session_->Run(statement + table->name + "\"");
         }
     }
 
@@ -100,6 +126,7 @@ class RepositoryTest : public ::testing::TestWithParam<const char*> {
     // error.
     std::string Query(const std::string& sql) { return RowsText(session_->Run(sql)); }
 
+    Catalog catalog_;
     ks::os::ScopedTempDirectory scratch_{"repostore"};
     std::shared_ptr<ks::reg::MemoryStore> registry_ = std::make_shared<ks::reg::MemoryStore>();
     ks::reg::ScopedStore installed_{registry_};
