@@ -5,9 +5,7 @@
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 
-namespace ks::repository {
-
-namespace {
+namespace ks::repository::file_table {
 
 using F = TLMDB_FILE_S;
 
@@ -37,9 +35,7 @@ DBCRETURN SelectFiles(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBROW
     return SelectRows(q, c, sql, nullptr, {}, {}, kAll, sizeof(F), proc, user);
 }
 
-}  // namespace
-
-}  // namespace ks::repository
+}  // namespace ks::repository::file_table
 
 extern "C" {
 
@@ -47,7 +43,7 @@ DBCRETURN TLMDBSelectAllFiles(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPROC proc
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            return ks::repository::SelectFiles(
+            return ks::repository::file_table::SelectFiles(
                 q, c,
                 "SELECT " KS_FILE_COLUMNS
                 R"( FROM "TLM_FILES" ORDER BY "FILE_DESCRIPTOR", "RECORD")",
@@ -86,7 +82,8 @@ DBCRETURN TLMDBSelectRecords(DBCHANDLE q, PDBSCONNECTION_S c, const KSCHAR_T* de
                 q, c,
                 "SELECT " KS_FILE_COLUMNS
                 R"( FROM "TLM_FILES" WHERE "FILE_DESCRIPTOR" = ? ORDER BY "RECORD")",
-                descriptor, parameter, {}, ks::repository::kAll, sizeof(TLMDB_FILE_S), proc, user);
+                descriptor, parameter, {}, ks::repository::file_table::kAll, sizeof(TLMDB_FILE_S),
+                proc, user);
         },
         ks::dbc::ReportTo(q));
 }
@@ -96,7 +93,7 @@ DBCRETURN TLMDBSelectAvailableFiles(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPRO
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            return ks::repository::SelectFiles(
+            return ks::repository::file_table::SelectFiles(
                 q, c,
                 "SELECT " KS_B_FILE_COLUMNS
                 R"( FROM "TLM_FILES" B WHERE NOT EXISTS (SELECT "FILE_DESCRIPTOR", "RECORD" FROM )"
@@ -111,7 +108,7 @@ DBCRETURN TLMDBSelectSelectedFiles(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPROC
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            return ks::repository::SelectFiles(
+            return ks::repository::file_table::SelectFiles(
                 q, c,
                 "SELECT " KS_B_FILE_COLUMNS
                 R"( FROM "TLM_SELECTED_DEFINITION_FILES" A, "TLM_FILES" B WHERE )"
@@ -145,7 +142,8 @@ DBCRETURN TLMDBSelectFile(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_FILE_S* file) {
                 R"(SELECT "SCHEMA_NAME", "TABLE_NAME", "SOURCE_FILE", "SCHEMA_USAGE", )"
                 R"("PREFIX_TABLE_NAME" FROM "TLM_FILES" WHERE "FILE_DESCRIPTOR" = ? )"
                 R"(AND "RECORD" = ?)",
-                file, sizeof(TLMDB_FILE_S), ks::repository::kKey, ks::repository::kAttributes);
+                file, sizeof(TLMDB_FILE_S), ks::repository::file_table::kKey,
+                ks::repository::file_table::kAttributes);
         },
         ks::dbc::ReportTo(q));
 }
@@ -157,7 +155,7 @@ DBCRETURN TLMDBInsertFile(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_FILE_S* f
             return ks::repository::Write(
                 q, c,
                 {"INSERT INTO \"TLM_FILES\" (" KS_FILE_COLUMNS ") VALUES(?, ?, ?, ?, ?, ?, ?)"},
-                file, ks::repository::kAll);
+                file, ks::repository::file_table::kAll);
         },
         ks::dbc::ReportTo(q));
 }
@@ -171,7 +169,7 @@ DBCRETURN TLMDBUpdateFile(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_FILE_S* f
                 {R"(UPDATE "TLM_FILES" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ?, )"
                  R"("SOURCE_FILE" = ?, "SCHEMA_USAGE" = ?, "PREFIX_TABLE_NAME" = ? )"
                  R"(WHERE "FILE_DESCRIPTOR" = ? AND "RECORD" = ?)"},
-                file, ks::repository::kAttributesThenKey);
+                file, ks::repository::file_table::kAttributesThenKey);
         },
         ks::dbc::ReportTo(q));
 }
@@ -194,7 +192,7 @@ DBCRETURN TLMDBDeleteFile(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_FILE_S* f
                  R"(AND "RECORD" = ?)",
                  R"(DELETE FROM "TLM_SELECTED_ALTERNATIVES" WHERE "FILE_DESCRIPTOR" = ? )"
                  R"(AND "RECORD" = ?)"},
-                file, ks::repository::kKey);
+                file, ks::repository::file_table::kKey);
             // Keys belong to the descriptor: they go with its last record.
             return ks::repository::Write(
                 q, c,
@@ -202,7 +200,7 @@ DBCRETURN TLMDBDeleteFile(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_FILE_S* f
                  R"((SELECT * FROM "TLM_FILES" WHERE "FILE_DESCRIPTOR" = ?))",
                  R"(DELETE FROM "TLM_KEY_FIELDS" WHERE "FILE_DESCRIPTOR" = ? AND NOT )"
                  R"(EXISTS (SELECT * FROM "TLM_FILES" WHERE "FILE_DESCRIPTOR" = ?))"},
-                file, ks::repository::kDescriptorTwice);
+                file, ks::repository::file_table::kDescriptorTwice);
         },
         ks::dbc::ReportTo(q));
 }

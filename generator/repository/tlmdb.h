@@ -176,4 +176,36 @@ KS_EXPORT DBCRETURN TLMDBUpdateFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connec
 KS_EXPORT DBCRETURN TLMDBDeleteFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                     const TLMDB_FILE_S* File);
 
+// Fields of a record (TLM_FILE_FIELDS). TLMDBSelectFields takes any record
+// that begins with the descriptor and record name (a TLMDB_FILE_S); its
+// rows carry both. TLMDBDeleteFields deletes the fields, redefinitions and
+// selected alternatives of every record of a descriptor.
+KS_EXPORT DBCRETURN TLMDBSelectField(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     TLMDB_FIELD_S* Field);
+KS_EXPORT DBCRETURN TLMDBSelectFieldFromColumnName(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                   TLMDB_FIELD_S* Field);
+KS_EXPORT DBCRETURN TLMDBSelectFields(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                      const void* Record, TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBInsertField(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     const TLMDB_FIELD_S* Field);
+KS_EXPORT DBCRETURN TLMDBUpdateField(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     const TLMDB_FIELD_S* Field);
+KS_EXPORT DBCRETURN TLMDBDeleteFields(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                      const KSCHAR_T* FileDescriptor);
+
+// Keys of a file descriptor (TLM_KEYS) and their fields (TLM_KEY_FIELDS).
+KS_EXPORT DBCRETURN TLMDBSelectKey(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                   TLMDB_KEY_S* Key);
+KS_EXPORT DBCRETURN TLMDBSelectKeys(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                    const KSCHAR_T* FileDescriptor, TLMDBROWPROC RowProc,
+                                    void* UserValue);
+KS_EXPORT DBCRETURN TLMDBInsertKey(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                   const TLMDB_KEY_S* Key);
+KS_EXPORT DBCRETURN TLMDBUpdateKey(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                   const TLMDB_KEY_S* Key);
+KS_EXPORT DBCRETURN TLMDBDeleteKeys(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                    const KSCHAR_T* FileDescriptor);
+KS_EXPORT DBCRETURN TLMDBInsertKeyField(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                        const TLMDB_KEY_FIELD_S* KeyField);
+
 }  // extern "C"

@@ -72,6 +72,10 @@ TEST_P(CatalogTest, CreatesWhatIsMissingLeavesWhatExistsAndDrops) {
 
     // The drop leaves the interface properties and the column types.
     EXPECT_EQ(TLMDBDropCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    // MariaDB's connector leaves the later statements of a text running
+    // after the call; the next statement on the connection waits for them.
+    TLMDBGetFilesCount(queue_, repository_);
+    QueueText(queue_);
     EXPECT_EQ(Counts(), "TLM_INTERFACE_PROPERTIES=0 TLM_COLUMN_TYPES=1");
 }
 
