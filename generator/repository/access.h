@@ -61,6 +61,17 @@ DBCRETURN SelectOne(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char
 DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
                 std::initializer_list<const char*> sqls, const void* record, Fields parameters);
 
+// A statement of one record's write, with the fields of its markers.
+struct Statement {
+    const char* sql;
+    Fields parameters;
+};
+
+inline DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
+                       const Statement& statement, const void* record) {
+    return Write(hMsgQueue, connection, {statement.sql}, record, statement.parameters);
+}
+
 // The single integer `sql` gives; 0 when it gives none.
 std::int32_t Count(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql);
 

@@ -208,4 +208,41 @@ KS_EXPORT DBCRETURN TLMDBDeleteKeys(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connec
 KS_EXPORT DBCRETURN TLMDBInsertKeyField(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                         const TLMDB_KEY_FIELD_S* KeyField);
 
+// Redefinitions of a record and their fields, and the alternatives
+// selected for generation. TLMDBSelectRedefinitions takes any record that
+// begins with the descriptor and record name.
+KS_EXPORT DBCRETURN TLMDBSelectRedefinitions(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             const void* Record, TLMDBROWPROC RowProc,
+                                             void* UserValue);
+KS_EXPORT DBCRETURN TLMDBInsertRedefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                            const TLMDB_REDEFINITION_S* Redefinition);
+// Sets the SEQUENCE of the redefinition REDEFINITION_INDEX of the record.
+KS_EXPORT DBCRETURN TLMDBUpdateRedefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                            const TLMDB_REDEFINITION_S* Redefinition);
+KS_EXPORT DBCRETURN TLMDBInsertRedefinitionField(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                 const TLMDB_REDEFINITION_FIELD_S* Field);
+KS_EXPORT DBCRETURN
+TLMDBDeleteSelectedAlternatives(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                const TLMDB_SELECTED_ALTERNATIVE_S* Alternative);
+KS_EXPORT DBCRETURN TLMDBInsertSelectedAlternative(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                   const TLMDB_SELECTED_ALTERNATIVE_S* Alternative);
+
+// Source files, all, not selected and selected; rows TLMDB_SOURCE_FILE_S.
+KS_EXPORT DBCRETURN TLMDBSelectAllSourceFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectAvailableSourceFiles(DBCHANDLE hMsgQueue,
+                                                    PDBSCONNECTION_S Connection,
+                                                    TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectSelectedSourceFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                   TLMDBROWPROC RowProc, void* UserValue);
+
+// The records selected for generation; the single-record forms take any
+// record that begins with the descriptor and record name.
+KS_EXPORT DBCRETURN TLMDBInsertDefinitionFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              const void* Record);
+KS_EXPORT DBCRETURN TLMDBInsertAllDefinitionFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBDeleteDefinitionFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              const void* Record);
+KS_EXPORT DBCRETURN TLMDBDeleteAllDefinitionFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+
 }  // extern "C"

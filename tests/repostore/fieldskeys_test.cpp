@@ -11,13 +11,9 @@
 
 namespace {
 
+using ks::test::repostore::Put;
 using ks::test::repostore::QueueText;
 using ks::test::repostore::RepositoryTest;
-
-template <std::size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    std::strncpy(field, text.c_str(), N - 1);
-}
 
 TLMDB_FIELD_S Field(const char* record, std::int32_t sequence, const std::string& name,
                     const std::string& column, std::int32_t offset, std::int32_t size) {

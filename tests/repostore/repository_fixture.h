@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ namespace ks::test::repostore {
 inline std::string WorkConnection(const std::string& directory) {
     return "DRIVER=KESTRUM Data Dictionary;DBQ=" + directory + ";Qualifier=" + directory +
            ";Layout=Version3;FileType=Temp";
+}
+
+// Fills a character field of a record, cut to fit with its terminator.
+template <std::size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::strncpy(field, text.c_str(), N - 1);
 }
 
 inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb", "kestrum"};

@@ -203,7 +203,7 @@ TEST(WorkDataSource, AnotherProcessHasTablesOfItsOwn) {
     EXPECT_NE(output.find("Table not found"), std::string::npos) << output;
     EXPECT_NE(output.find("ROWS_OF_MINE"), std::string::npos) << output;
     EXPECT_EQ(output.find("already exists"), std::string::npos) << output;
-    RunSteps(creator, {{"SELECT COUNT(*) FROM \"WORK\"", {}, "1"}});
+    RunSteps(creator, {{"SELECT COUNT(*) FROM \"WORK\"", {}, "1"}, {"DROP TABLE \"WORK\"", {}}});
 }
 
 }  // namespace
