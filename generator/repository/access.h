@@ -67,8 +67,8 @@ struct Statement {
     Fields parameters;
 };
 
-inline DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
-                       const Statement& statement, const void* record) {
+inline DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const Statement& statement,
+                       const void* record) {
     return Write(hMsgQueue, connection, {statement.sql}, record, statement.parameters);
 }
 

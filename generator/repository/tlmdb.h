@@ -102,6 +102,36 @@ struct tagTLMDB_KEY_FIELD_S {
 };
 using TLMDB_KEY_FIELD_S = tagTLMDB_KEY_FIELD_S;
 
+// A table of the SQL side (TLM_TABLES); columns and indexes begin with one.
+struct tagTLMDB_TABLE_S {
+    KSCHAR_T SCHEMA_NAME[256];
+    KSCHAR_T TABLE_NAME[256];
+};
+using TLMDB_TABLE_S = tagTLMDB_TABLE_S;
+
+struct tagTLMDB_COLUMN_S {
+    KSCHAR_T SCHEMA_NAME[256];
+    KSCHAR_T TABLE_NAME[256];
+    KSCHAR_T COLUMN_NAME[256];
+    std::int32_t SEQUENCE;
+    std::int32_t SQL_TYPE;
+    std::int32_t PRECISION;
+    std::int32_t SCALE;
+    std::int32_t NULLABLE;
+};
+using TLMDB_COLUMN_S = tagTLMDB_COLUMN_S;
+
+struct tagTLMDB_INDEX_S {
+    KSCHAR_T SCHEMA_NAME[256];
+    KSCHAR_T TABLE_NAME[256];
+    KSCHAR_T INDEX_NAME[256];
+    KSCHAR_T COLUMN_NAME[256];
+    std::int32_t NUMBER;
+    std::int32_t SEQUENCE;
+    std::int32_t UNIQUE;
+};
+using TLMDB_INDEX_S = tagTLMDB_INDEX_S;
+
 // Called with each row of a select (laid out as the export's record) and
 // the caller's value; non-zero asks for the next row.
 using TLMDBROWPROC = int (*)(void* Row, void* UserValue);
@@ -119,6 +149,10 @@ static_assert(sizeof(TLMDB_REDEFINITION_FIELD_S) == 112);
 static_assert(sizeof(TLMDB_SELECTED_ALTERNATIVE_S) == 108);
 static_assert(sizeof(TLMDB_KEY_S) == 368 && offsetof(TLMDB_KEY_S, SEQUENCE) == 52 &&
               offsetof(TLMDB_KEY_S, UNIQUE) == 108 && offsetof(TLMDB_KEY_S, INDEX_NAME) == 112);
+static_assert(sizeof(TLMDB_TABLE_S) == 512);
+static_assert(sizeof(TLMDB_COLUMN_S) == 788 && offsetof(TLMDB_COLUMN_S, SEQUENCE) == 768 &&
+              offsetof(TLMDB_COLUMN_S, NULLABLE) == 784);
+static_assert(sizeof(TLMDB_INDEX_S) == 1036 && offsetof(TLMDB_INDEX_S, NUMBER) == 1024);
 static_assert(sizeof(TLMDB_KEY_FIELD_S) == 160 && offsetof(TLMDB_KEY_FIELD_S, RECORD) == 60);
 
 extern "C" {
@@ -244,5 +278,26 @@ KS_EXPORT DBCRETURN TLMDBInsertAllDefinitionFiles(DBCHANDLE hMsgQueue, PDBSCONNE
 KS_EXPORT DBCRETURN TLMDBDeleteDefinitionFile(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                               const void* Record);
 KS_EXPORT DBCRETURN TLMDBDeleteAllDefinitionFiles(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+
+// Tables of the SQL side (TLM_TABLES) and their selection for generation
+// (TLM_SELECTED_TABLES). Selects deliver a blank schema name as empty.
+KS_EXPORT DBCRETURN TLMDBSelectTables(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                      TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectAvailableTables(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                               TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectSelectedTables(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT std::int32_t TLMDBGetSelectedTablesCount(DBCHANDLE hMsgQueue,
+                                                   PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBSelectTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     TLMDB_TABLE_S* Table);
+KS_EXPORT DBCRETURN TLMDBInsertTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     const TLMDB_TABLE_S* Table);
+// Renames the table with its columns, indexes, mappings and selection.
+KS_EXPORT DBCRETURN TLMDBRenameTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     const TLMDB_TABLE_S* OldTable, const TLMDB_TABLE_S* NewTable);
+// Deletes the table with its columns, indexes, mappings and selection.
+KS_EXPORT DBCRETURN TLMDBDeleteTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     const TLMDB_TABLE_S* Table);
 
 }  // extern "C"

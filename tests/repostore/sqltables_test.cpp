@@ -1,0 +1,110 @@
+// The tables of the SQL side and their cascades, on every kind of store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/repostore/repository_fixture.h"
+
+namespace {
+
+using ks::test::repostore::Put;
+using ks::test::repostore::QueueText;
+using ks::test::repostore::RepositoryTest;
+
+TLMDB_TABLE_S Table(const std::string& schema, const std::string& name) {
+    TLMDB_TABLE_S table{};
+    Put(table.SCHEMA_NAME, schema);
+    Put(table.TABLE_NAME, name);
+    return table;
+}
+
+int AddTable(void* row, void* user) {
+    const auto& t = *static_cast<TLMDB_TABLE_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string("[") + t.SCHEMA_NAME +
+                                                            "]." + t.TABLE_NAME);
+    return 1;
+}
+
+class SqlTablesTest : public RepositoryTest {
+  protected:
+    SqlTablesTest() : RepositoryTest(ks::test::repostore::Catalog::kSharedCatalog) {}
+
+    std::vector<std::string> Tables(DBCRETURN (*select)(DBCHANDLE, PDBSCONNECTION_S, TLMDBROWPROC,
+                                                        void*)) {
+        std::vector<std::string> rows;
+        EXPECT_EQ(select(queue_, repository_, AddTable, &rows), DBC_SUCCESS) << QueueText(queue_);
+        return rows;
+    }
+    // The rows of the cascade's tables that name `table`, per table.
+    std::string Rows(const std::string& schema, const std::string& table) {
+        std::string counts;
+        for (const char* name : {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES",
+                                 "TLM_INTERFACE_TABLE_MAPPING", "TLM_SELECTED_TABLES"}) {
+            counts += Query(std::string("SELECT COUNT(*) FROM \"") + name +
+                            "\" WHERE \"SCHEMA_NAME\" = '" + schema + "' AND \"TABLE_NAME\" = '" +
+                            table + "'");
+        }
+        return counts;
+    }
+};
+
+TEST_P(SqlTablesTest, TablesSelectionsRenameAndDelete) {
+    // An empty schema name is stored as one blank (a key column) and
+    // delivered empty again.
+    const TLMDB_TABLE_S tables[] = {Table("shop", "ORDERS"), Table("", "CUSTOMERS"),
+                                    Table(std::string(254, 's'), std::string(254, 't'))};
+    for (const TLMDB_TABLE_S& table : tables) {
+        ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    }
+    EXPECT_EQ(TLMDBInsertTable(queue_, repository_, &tables[0]), DBC_ERROR);
+    QueueText(queue_);
+    const std::string long_table = "[" + std::string(254, 's') + "]." + std::string(254, 't');
+    EXPECT_EQ(Tables(TLMDBSelectTables),
+              (std::vector<std::string>{"[].CUSTOMERS", "[shop].ORDERS", long_table}));
+
+    ASSERT_EQ(Query("INSERT INTO \"TLM_SELECTED_TABLES\" VALUES ('shop', 'ORDERS')"), "");
+    EXPECT_EQ(Tables(TLMDBSelectSelectedTables), std::vector<std::string>{"[shop].ORDERS"});
+    EXPECT_EQ(Tables(TLMDBSelectAvailableTables),
+              (std::vector<std::string>{"[].CUSTOMERS", long_table}));
+    EXPECT_EQ(TLMDBGetSelectedTablesCount(queue_, repository_), 1);
+
+    TLMDB_TABLE_S wanted = Table("shop", "ORDERS");
+    EXPECT_EQ(TLMDBSelectTable(queue_, repository_, &wanted), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_TABLE_S missing = Table("shop", "NONE");
+    EXPECT_EQ(TLMDBSelectTable(queue_, repository_, &missing), DBC_NO_DATA);
+    QueueText(queue_);
+
+    // Renaming moves the columns, indexes, mappings and selection along;
+    // column-field mappings stay with their interface.
+    ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMNS\" (\"SCHEMA_NAME\", \"TABLE_NAME\", "
+                    "\"COLUMN_NAME\") VALUES ('shop', 'ORDERS', 'ID')"),
+              "");
+    ASSERT_EQ(Query("INSERT INTO \"TLM_INDEXES\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"NUMBER\", "
+                    "\"SEQUENCE\") VALUES ('shop', 'ORDERS', 1, 1)"),
+              "");
+    ASSERT_EQ(Query("INSERT INTO \"TLM_INTERFACE_TABLE_MAPPING\" VALUES ('ORDERIO', 'shop', "
+                    "'ORDERS', 1)"),
+              "");
+    ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMN_FIELD_MAPPING\" VALUES ('ORDERIO', 1, 1, "
+                    "'ORDER-REC', 1)"),
+              "");
+    EXPECT_EQ(Rows("shop", "ORDERS"), "11111");
+    const TLMDB_TABLE_S renamed = Table("sales", "ORDERS2");
+    EXPECT_EQ(TLMDBRenameTable(queue_, repository_, &tables[0], &renamed), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Rows("shop", "ORDERS"), "00000");
+    EXPECT_EQ(Rows("sales", "ORDERS2"), "11111");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMN_FIELD_MAPPING\""), "1");
+
+    EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(Rows("sales", "ORDERS2"), "00000");
+    EXPECT_EQ(Tables(TLMDBSelectTables), (std::vector<std::string>{"[].CUSTOMERS", long_table}));
+    // Deleting what is not there is no failure.
+    EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SqlTablesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
