@@ -6,6 +6,7 @@
 #include "generator/repository/tlmdb.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
 
 namespace ks::repository::sql_table {
 

@@ -300,4 +300,24 @@ KS_EXPORT DBCRETURN TLMDBRenameTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Conne
 KS_EXPORT DBCRETURN TLMDBDeleteTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                      const TLMDB_TABLE_S* Table);
 
+// Columns and indexes of a table; the exports that name a table take any
+// record that begins with a TLMDB_TABLE_S. TLMDBGetIndexCount gives the
+// highest index number, 0 without indexes.
+KS_EXPORT DBCRETURN TLMDBSelectColumns(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                       const void* Table, TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectColumn(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                      TLMDB_COLUMN_S* Column);
+KS_EXPORT DBCRETURN TLMDBInsertColumn(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                      const TLMDB_COLUMN_S* Column);
+KS_EXPORT DBCRETURN TLMDBDeleteColumns(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                       const void* Table);
+KS_EXPORT DBCRETURN TLMDBSelectIndexes(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                       const void* Table, TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBInsertIndex(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                     const TLMDB_INDEX_S* Index);
+KS_EXPORT DBCRETURN TLMDBDeleteIndexes(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                       const void* Table);
+KS_EXPORT std::int32_t TLMDBGetIndexCount(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                          const void* Table);
+
 }  // extern "C"

@@ -104,6 +104,92 @@ TEST_P(SqlTablesTest, TablesSelectionsRenameAndDelete) {
     EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
 }
 
+int AddColumn(void* row, void* user) {
+    const auto& c = *static_cast<TLMDB_COLUMN_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(
+        std::string(c.SCHEMA_NAME) + "." + c.TABLE_NAME + "." + c.COLUMN_NAME + "/" +
+        std::to_string(c.SEQUENCE) + "/" + std::to_string(c.SQL_TYPE) + "/" +
+        std::to_string(c.PRECISION) + "/" + std::to_string(c.SCALE) + "/" +
+        std::to_string(c.NULLABLE));
+    return 1;
+}
+
+int AddIndex(void* row, void* user) {
+    const auto& i = *static_cast<TLMDB_INDEX_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(
+        std::string(i.TABLE_NAME) + "." + i.INDEX_NAME + "(" + i.COLUMN_NAME + ")/" +
+        std::to_string(i.NUMBER) + "/" + std::to_string(i.SEQUENCE) + "/" +
+        std::to_string(i.UNIQUE));
+    return 1;
+}
+
+TEST_P(SqlTablesTest, ColumnsAndIndexesOfATable) {
+    const TLMDB_TABLE_S orders = Table("shop", "ORDERS");
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 0);
+    TLMDB_COLUMN_S column{};
+    Put(column.SCHEMA_NAME, "shop");
+    Put(column.TABLE_NAME, "ORDERS");
+    const struct {
+        const char* name;
+        std::int32_t sequence, type, precision, scale, nullable;
+    } columns[] = {{"AMOUNT", 2, 3, 18, 2, 1},
+                   {"ID", 1, 4, 10, 0, 0},
+                   {"HUGE", 3, -5, 2147483647, -2147483647 - 1, 2}};
+    for (const auto& c : columns) {
+        Put(column.COLUMN_NAME, c.name);
+        column.SEQUENCE = c.sequence;
+        column.SQL_TYPE = c.type;
+        column.PRECISION = c.precision;
+        column.SCALE = c.scale;
+        column.NULLABLE = c.nullable;
+        ASSERT_EQ(TLMDBInsertColumn(queue_, repository_, &column), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+    std::vector<std::string> rows;
+    EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &orders, AddColumn, &rows), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"shop.ORDERS.ID/1/4/10/0/0",
+                                              "shop.ORDERS.AMOUNT/2/3/18/2/1",
+                                              "shop.ORDERS.HUGE/3/-5/2147483647/-2147483648/2"}));
+    TLMDB_COLUMN_S wanted{};
+    Put(wanted.SCHEMA_NAME, "shop");
+    Put(wanted.TABLE_NAME, "ORDERS");
+    Put(wanted.COLUMN_NAME, "AMOUNT");
+    EXPECT_EQ(TLMDBSelectColumn(queue_, repository_, &wanted), DBC_SUCCESS) << QueueText(queue_);
+    rows.clear();
+    AddColumn(&wanted, &rows);
+    EXPECT_EQ(rows, std::vector<std::string>{"shop.ORDERS.AMOUNT/2/3/18/2/1"});
+
+    TLMDB_INDEX_S index{};
+    Put(index.SCHEMA_NAME, "shop");
+    Put(index.TABLE_NAME, "ORDERS");
+    const struct {
+        const char* name;
+        const char* column;
+        std::int32_t number, sequence, unique;
+    } indexes[] = {{"BY_KEY", "AMOUNT", 3, 2, 0}, {"PK", "ID", 1, 1, 1}, {"BY_KEY", "ID", 3, 1, 0}};
+    for (const auto& i : indexes) {
+        Put(index.INDEX_NAME, i.name);
+        Put(index.COLUMN_NAME, i.column);
+        index.NUMBER = i.number;
+        index.SEQUENCE = i.sequence;
+        index.UNIQUE = i.unique;
+        ASSERT_EQ(TLMDBInsertIndex(queue_, repository_, &index), DBC_SUCCESS) << QueueText(queue_);
+    }
+    rows.clear();
+    EXPECT_EQ(TLMDBSelectIndexes(queue_, repository_, &orders, AddIndex, &rows), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"ORDERS.PK(ID)/1/1/1", "ORDERS.BY_KEY(ID)/3/1/0",
+                                              "ORDERS.BY_KEY(AMOUNT)/3/2/0"}));
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 3);
+
+    EXPECT_EQ(TLMDBDeleteColumns(queue_, repository_, &orders), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBDeleteIndexes(queue_, repository_, &orders), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBSelectColumn(queue_, repository_, &wanted), DBC_NO_DATA);
+    QueueText(queue_);
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SqlTablesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });
 
