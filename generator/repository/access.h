@@ -72,6 +72,21 @@ inline DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const S
     return Write(hMsgQueue, connection, {statement.sql}, record, statement.parameters);
 }
 
+// A select below a parent record: its text, the parent's fields bound to
+// its markers and carried into each row, the row's fetched fields.
+struct RowQuery {
+    const char* sql;
+    Fields parameters;
+    Fields columns;
+    std::size_t record_size;
+};
+
+inline DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const RowQuery& query,
+                            const void* key, TLMDBROWPROC proc, void* user) {
+    return SelectRows(hMsgQueue, connection, query.sql, key, query.parameters, query.parameters,
+                      query.columns, query.record_size, proc, user);
+}
+
 // The single integer `sql` gives; 0 when it gives none.
 std::int32_t Count(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql);
 

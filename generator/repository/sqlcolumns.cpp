@@ -38,6 +38,15 @@ constexpr Statement kDeleteColumns = {
 constexpr Statement kDeleteIndexes = {
     R"(DELETE FROM "TLM_INDEXES" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)", kTable};
 
+constexpr RowQuery kColumns = {
+    R"(SELECT "COLUMN_NAME", "SEQUENCE", "SQL_TYPE", "PRECISION", "SCALE", "NULLABLE" FROM )"
+    R"("TLM_COLUMNS" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ? ORDER BY "SEQUENCE")",
+    kTable, kColumnRow, sizeof(C)};
+constexpr RowQuery kIndexes = {
+    R"(SELECT "INDEX_NAME", "COLUMN_NAME", "NUMBER", "SEQUENCE", "UNIQUE" FROM "TLM_INDEXES" )"
+    R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ? ORDER BY "NUMBER", "SEQUENCE")",
+    kTable, kIndexRow, sizeof(I)};
+
 // The highest index number of the table; 0 without indexes.
 std::int32_t IndexCount(DBCHANDLE q, PDBSCONNECTION_S c, const void* table) {
     struct {
@@ -62,17 +71,9 @@ extern "C" {
 
 DBCRETURN TLMDBSelectColumns(DBCHANDLE q, PDBSCONNECTION_S c, const void* table, TLMDBROWPROC proc,
                              void* user) {
-    namespace t = ks::repository::sql_column;
+    using ks::repository::sql_column::kColumns;
     return ks::GuardEntry(
-        DBC_ERROR,
-        [&] {
-            return ks::repository::SelectRows(
-                q, c,
-                R"(SELECT "COLUMN_NAME", "SEQUENCE", "SQL_TYPE", "PRECISION", "SCALE", )"
-                R"("NULLABLE" FROM "TLM_COLUMNS" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ? )"
-                R"(ORDER BY "SEQUENCE")",
-                table, t::kTable, t::kTable, t::kColumnRow, sizeof(TLMDB_COLUMN_S), proc, user);
-        },
+        DBC_ERROR, [&] { return SelectRows(q, c, kColumns, table, proc, user); },
         ks::dbc::ReportTo(q));
 }
 
@@ -109,17 +110,9 @@ DBCRETURN TLMDBDeleteColumns(DBCHANDLE q, PDBSCONNECTION_S c, const void* table)
 
 DBCRETURN TLMDBSelectIndexes(DBCHANDLE q, PDBSCONNECTION_S c, const void* table, TLMDBROWPROC proc,
                              void* user) {
-    namespace t = ks::repository::sql_column;
+    using ks::repository::sql_column::kIndexes;
     return ks::GuardEntry(
-        DBC_ERROR,
-        [&] {
-            return ks::repository::SelectRows(
-                q, c,
-                R"(SELECT "INDEX_NAME", "COLUMN_NAME", "NUMBER", "SEQUENCE", "UNIQUE" FROM )"
-                R"("TLM_INDEXES" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ? )"
-                R"(ORDER BY "NUMBER", "SEQUENCE")",
-                table, t::kTable, t::kTable, t::kIndexRow, sizeof(TLMDB_INDEX_S), proc, user);
-        },
+        DBC_ERROR, [&] { return SelectRows(q, c, kIndexes, table, proc, user); },
         ks::dbc::ReportTo(q));
 }
 
