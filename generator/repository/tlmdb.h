@@ -132,6 +132,13 @@ struct tagTLMDB_INDEX_S {
 };
 using TLMDB_INDEX_S = tagTLMDB_INDEX_S;
 
+// The SQL type given to fields of a native COBOL type (TLM_COLUMN_TYPES).
+struct tagTLMDB_COLUMN_TYPE_S {
+    std::int32_t NATIVE_TYPE;
+    std::int32_t SQL_TYPE;
+};
+using TLMDB_COLUMN_TYPE_S = tagTLMDB_COLUMN_TYPE_S;
+
 // Called with each row of a select (laid out as the export's record) and
 // the caller's value; non-zero asks for the next row.
 using TLMDBROWPROC = int (*)(void* Row, void* UserValue);
@@ -149,7 +156,7 @@ static_assert(sizeof(TLMDB_REDEFINITION_FIELD_S) == 112);
 static_assert(sizeof(TLMDB_SELECTED_ALTERNATIVE_S) == 108);
 static_assert(sizeof(TLMDB_KEY_S) == 368 && offsetof(TLMDB_KEY_S, SEQUENCE) == 52 &&
               offsetof(TLMDB_KEY_S, UNIQUE) == 108 && offsetof(TLMDB_KEY_S, INDEX_NAME) == 112);
-static_assert(sizeof(TLMDB_TABLE_S) == 512);
+static_assert(sizeof(TLMDB_TABLE_S) == 512 && sizeof(TLMDB_COLUMN_TYPE_S) == 8);
 static_assert(sizeof(TLMDB_COLUMN_S) == 788 && offsetof(TLMDB_COLUMN_S, SEQUENCE) == 768 &&
               offsetof(TLMDB_COLUMN_S, NULLABLE) == 784);
 static_assert(sizeof(TLMDB_INDEX_S) == 1036 && offsetof(TLMDB_INDEX_S, NUMBER) == 1024);
@@ -319,5 +326,20 @@ KS_EXPORT DBCRETURN TLMDBDeleteIndexes(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Con
                                        const void* Table);
 KS_EXPORT std::int32_t TLMDBGetIndexCount(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                           const void* Table);
+
+// Column types: TLMDBSetColumnType inserts the type when it has no row and
+// updates it otherwise.
+KS_EXPORT DBCRETURN TLMDBSelectColumnTypes(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                           TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectColumnType(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                          TLMDB_COLUMN_TYPE_S* ColumnType);
+KS_EXPORT DBCRETURN TLMDBInsertColumnType(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                          const TLMDB_COLUMN_TYPE_S* ColumnType);
+KS_EXPORT DBCRETURN TLMDBUpdateColumnType(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                          const TLMDB_COLUMN_TYPE_S* ColumnType);
+KS_EXPORT DBCRETURN TLMDBDeleteColumnType(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                          const TLMDB_COLUMN_TYPE_S* ColumnType);
+KS_EXPORT DBCRETURN TLMDBSetColumnType(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                       const TLMDB_COLUMN_TYPE_S* ColumnType);
 
 }  // extern "C"

@@ -190,6 +190,39 @@ TEST_P(SqlTablesTest, ColumnsAndIndexesOfATable) {
     EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 0);
 }
 
+int AddColumnType(void* row, void* user) {
+    const auto& t = *static_cast<TLMDB_COLUMN_TYPE_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::to_string(t.NATIVE_TYPE) + ":" +
+                                                            std::to_string(t.SQL_TYPE));
+    return 1;
+}
+
+TEST_P(SqlTablesTest, ColumnTypes) {
+    TLMDB_COLUMN_TYPE_S type{3, 3};
+    EXPECT_EQ(TLMDBSetColumnType(queue_, repository_, &type), DBC_SUCCESS) << QueueText(queue_);
+    type.SQL_TYPE = 2;
+    EXPECT_EQ(TLMDBSetColumnType(queue_, repository_, &type), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_COLUMN_TYPE_S other{-2147483647 - 1, 2147483647};
+    EXPECT_EQ(TLMDBInsertColumnType(queue_, repository_, &other), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBInsertColumnType(queue_, repository_, &other), DBC_ERROR);
+    QueueText(queue_);
+    std::vector<std::string> rows;
+    EXPECT_EQ(TLMDBSelectColumnTypes(queue_, repository_, AddColumnType, &rows), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"-2147483648:2147483647", "3:2"}));
+    other.SQL_TYPE = 8;
+    EXPECT_EQ(TLMDBUpdateColumnType(queue_, repository_, &other), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_COLUMN_TYPE_S wanted{-2147483647 - 1, 0};
+    EXPECT_EQ(TLMDBSelectColumnType(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(wanted.SQL_TYPE, 8);
+    EXPECT_EQ(TLMDBDeleteColumnType(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(TLMDBSelectColumnType(queue_, repository_, &wanted), DBC_NO_DATA);
+    EXPECT_EQ(wanted.SQL_TYPE, 8);
+    QueueText(queue_);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SqlTablesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });
 
