@@ -86,6 +86,31 @@ constexpr char kAvailable[] =
     R"(A."SCHEMA_NAME" = B."SCHEMA_NAME" AND A."TABLE_NAME" = B."TABLE_NAME") )"
     R"(ORDER BY A."SCHEMA_NAME", A."TABLE_NAME")";
 
+constexpr char kSelectSelected[] =
+    R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_SELECTED_TABLES" WHERE "SCHEMA_NAME" = ? )"
+    R"(AND "TABLE_NAME" = ?)";
+constexpr Statement kInsertSelected = {
+    R"(INSERT INTO "TLM_SELECTED_TABLES" ("SCHEMA_NAME", "TABLE_NAME") VALUES (?, ?))", kTable};
+constexpr Statement kInsertSelectedAll = {
+    R"(INSERT INTO "TLM_SELECTED_TABLES" SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_TABLES")",
+    {}};
+constexpr Statement kDeleteSelected = {
+    R"(DELETE FROM "TLM_SELECTED_TABLES" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)", kTable};
+constexpr Statement kDeleteSelectedAll = {R"(DELETE FROM "TLM_SELECTED_TABLES")", {}};
+// Statements without parameters still run on a record.
+constexpr char kNoRecord[] = "";
+
+DBCRETURN UpdateSelected(DBCHANDLE q, PDBSCONNECTION_S c, const T* old_table, const T* new_table) {
+    if (old_table == nullptr || new_table == nullptr) {
+        return DBCGetMsgCodeS(q);
+    }
+    const Renaming renaming{*new_table, *old_table};
+    return Write(q, c,
+                 {R"(UPDATE "TLM_SELECTED_TABLES" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
+                  R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)"},
+                 &renaming, kNewThenOld);
+}
+
 }  // namespace ks::repository::sql_table
 
 extern "C" {
@@ -156,6 +181,55 @@ DBCRETURN TLMDBRenameTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S*
 DBCRETURN TLMDBDeleteTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
     return ks::GuardEntry(
         DBC_ERROR, [&] { return ks::repository::sql_table::Delete(q, c, table); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBSelectSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            if (table == nullptr) {
+                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+                return DBCGetMsgCodeS(q);
+            }
+            return ks::repository::SelectOne(q, c, t::kSelectSelected, table, sizeof *table,
+                                             t::kTable, t::kTable);
+        },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBInsertSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
+    using ks::repository::sql_table::kInsertSelected;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, kInsertSelected, table); }, ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBInsertSelectedTablesAll(DBCHANDLE q, PDBSCONNECTION_S c) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, t::kInsertSelectedAll, t::kNoRecord); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBDeleteSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
+    using ks::repository::sql_table::kDeleteSelected;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, kDeleteSelected, table); }, ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBDeleteSelectedTablesAll(DBCHANDLE q, PDBSCONNECTION_S c) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, t::kDeleteSelectedAll, t::kNoRecord); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBUpdateSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* old_table,
+                                   const TLMDB_TABLE_S* new_table) {
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] { return ks::repository::sql_table::UpdateSelected(q, c, old_table, new_table); },
         ks::dbc::ReportTo(q));
 }
 

@@ -307,6 +307,22 @@ KS_EXPORT DBCRETURN TLMDBRenameTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Conne
 KS_EXPORT DBCRETURN TLMDBDeleteTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                      const TLMDB_TABLE_S* Table);
 
+// The tables selected for generation. TLMDBInsertSelectedTablesAll adds
+// every table without emptying the selection first (a table already
+// selected makes it fail on the key); TLMDBUpdateSelectedTable renames a
+// selected table from the old to the new name.
+KS_EXPORT DBCRETURN TLMDBSelectSelectedTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             TLMDB_TABLE_S* Table);
+KS_EXPORT DBCRETURN TLMDBInsertSelectedTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             const TLMDB_TABLE_S* Table);
+KS_EXPORT DBCRETURN TLMDBInsertSelectedTablesAll(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBDeleteSelectedTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             const TLMDB_TABLE_S* Table);
+KS_EXPORT DBCRETURN TLMDBDeleteSelectedTablesAll(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBUpdateSelectedTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             const TLMDB_TABLE_S* OldTable,
+                                             const TLMDB_TABLE_S* NewTable);
+
 // Columns and indexes of a table; the exports that name a table take any
 // record that begins with a TLMDB_TABLE_S. TLMDBGetIndexCount gives the
 // highest index number, 0 without indexes.

@@ -223,6 +223,35 @@ TEST_P(SqlTablesTest, ColumnTypes) {
     QueueText(queue_);
 }
 
+TEST_P(SqlTablesTest, TheSelectionOfTables) {
+    const TLMDB_TABLE_S tables[] = {Table("shop", "A"), Table("shop", "B")};
+    for (const TLMDB_TABLE_S& table : tables) {
+        ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    }
+    EXPECT_EQ(TLMDBInsertSelectedTable(queue_, repository_, &tables[0]), DBC_SUCCESS)
+        << QueueText(queue_);
+    TLMDB_TABLE_S wanted = tables[0];
+    EXPECT_EQ(TLMDBSelectSelectedTable(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    wanted = tables[1];
+    EXPECT_EQ(TLMDBSelectSelectedTable(queue_, repository_, &wanted), DBC_NO_DATA);
+    QueueText(queue_);
+    // All at once on a selection that already holds a table: the key refuses.
+    EXPECT_EQ(TLMDBInsertSelectedTablesAll(queue_, repository_), DBC_ERROR);
+    QueueText(queue_);
+    EXPECT_EQ(TLMDBDeleteSelectedTablesAll(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBInsertSelectedTablesAll(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBGetSelectedTablesCount(queue_, repository_), 2);
+    const TLMDB_TABLE_S renamed = Table("sales", "C");
+    EXPECT_EQ(TLMDBUpdateSelectedTable(queue_, repository_, &tables[1], &renamed), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Tables(TLMDBSelectSelectedTables),
+              (std::vector<std::string>{"[sales].C", "[shop].A"}));
+    EXPECT_EQ(TLMDBDeleteSelectedTable(queue_, repository_, &tables[0]), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Tables(TLMDBSelectSelectedTables), std::vector<std::string>{"[sales].C"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SqlTablesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });
 
