@@ -139,6 +139,15 @@ struct tagTLMDB_COLUMN_TYPE_S {
 };
 using TLMDB_COLUMN_TYPE_S = tagTLMDB_COLUMN_TYPE_S;
 
+// An interface: a named group of tables tied to a file descriptor and a
+// program (TLM_INTERFACES).
+struct tagTLMDB_INTERFACE_S {
+    KSCHAR_T INTERFACE_NAME[256];
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T PROGRAM_ID[50];
+};
+using TLMDB_INTERFACE_S = tagTLMDB_INTERFACE_S;
+
 // Called with each row of a select (laid out as the export's record) and
 // the caller's value; non-zero asks for the next row.
 using TLMDBROWPROC = int (*)(void* Row, void* UserValue);
@@ -157,6 +166,7 @@ static_assert(sizeof(TLMDB_SELECTED_ALTERNATIVE_S) == 108);
 static_assert(sizeof(TLMDB_KEY_S) == 368 && offsetof(TLMDB_KEY_S, SEQUENCE) == 52 &&
               offsetof(TLMDB_KEY_S, UNIQUE) == 108 && offsetof(TLMDB_KEY_S, INDEX_NAME) == 112);
 static_assert(sizeof(TLMDB_TABLE_S) == 512 && sizeof(TLMDB_COLUMN_TYPE_S) == 8);
+static_assert(sizeof(TLMDB_INTERFACE_S) == 356 && offsetof(TLMDB_INTERFACE_S, PROGRAM_ID) == 306);
 static_assert(sizeof(TLMDB_COLUMN_S) == 788 && offsetof(TLMDB_COLUMN_S, SEQUENCE) == 768 &&
               offsetof(TLMDB_COLUMN_S, NULLABLE) == 784);
 static_assert(sizeof(TLMDB_INDEX_S) == 1036 && offsetof(TLMDB_INDEX_S, NUMBER) == 1024);
@@ -342,6 +352,35 @@ KS_EXPORT DBCRETURN TLMDBDeleteIndexes(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Con
                                        const void* Table);
 KS_EXPORT std::int32_t TLMDBGetIndexCount(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                           const void* Table);
+
+// Interfaces and their selection for generation. TLMDBDeleteInterface
+// removes the interface with its table and column-field mappings and its
+// selection; TLMDBInsertSelectedInterfacesAll selects exactly every
+// interface.
+KS_EXPORT DBCRETURN TLMDBSelectInterfaces(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                          TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectAvailableInterfaces(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                   TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT DBCRETURN TLMDBSelectSelectedInterfaces(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                  TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT std::int32_t TLMDBGetSelectedInterfacesCount(DBCHANDLE hMsgQueue,
+                                                       PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBSelectInterface(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                         TLMDB_INTERFACE_S* Interface);
+KS_EXPORT DBCRETURN TLMDBInsertInterface(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                         const TLMDB_INTERFACE_S* Interface);
+KS_EXPORT DBCRETURN TLMDBUpdateInterface(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                         const TLMDB_INTERFACE_S* Interface);
+KS_EXPORT DBCRETURN TLMDBDeleteInterface(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                         const KSCHAR_T* InterfaceName);
+KS_EXPORT DBCRETURN TLMDBInsertSelectedInterface(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                 const KSCHAR_T* InterfaceName);
+KS_EXPORT DBCRETURN TLMDBInsertSelectedInterfacesAll(DBCHANDLE hMsgQueue,
+                                                     PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBDeleteSelectedInterface(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                 const KSCHAR_T* InterfaceName);
+KS_EXPORT DBCRETURN TLMDBDeleteSelectedInterfacesAll(DBCHANDLE hMsgQueue,
+                                                     PDBSCONNECTION_S Connection);
 
 // Column types: TLMDBSetColumnType inserts the type when it has no row and
 // updates it otherwise.

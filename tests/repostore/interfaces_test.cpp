@@ -1,0 +1,103 @@
+// Interfaces and their selection, on every kind of store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/repostore/repository_fixture.h"
+
+namespace {
+
+using ks::test::repostore::Put;
+using ks::test::repostore::QueueText;
+using ks::test::repostore::RepositoryTest;
+
+TLMDB_INTERFACE_S Interface(const std::string& name, const std::string& descriptor,
+                            const std::string& program) {
+    TLMDB_INTERFACE_S record{};
+    Put(record.INTERFACE_NAME, name);
+    Put(record.FILE_DESCRIPTOR, descriptor);
+    Put(record.PROGRAM_ID, program);
+    return record;
+}
+
+int AddInterface(void* row, void* user) {
+    const auto& i = *static_cast<TLMDB_INTERFACE_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string(i.INTERFACE_NAME) + "/" +
+                                                            i.FILE_DESCRIPTOR + "/" + i.PROGRAM_ID);
+    return 1;
+}
+
+class InterfacesTest : public RepositoryTest {
+  protected:
+    InterfacesTest() : RepositoryTest(ks::test::repostore::Catalog::kSharedCatalog) {}
+
+    std::vector<std::string> Interfaces(DBCRETURN (*select)(DBCHANDLE, PDBSCONNECTION_S,
+                                                            TLMDBROWPROC, void*)) {
+        std::vector<std::string> rows;
+        EXPECT_EQ(select(queue_, repository_, AddInterface, &rows), DBC_SUCCESS)
+            << QueueText(queue_);
+        return rows;
+    }
+};
+
+TEST_P(InterfacesTest, InterfacesTheirSelectionAndTheirDeletion) {
+    const TLMDB_INTERFACE_S records[] = {
+        Interface("ORDERIO", "ORDERS", "ORDPROG"), Interface("CUSTIO", "CUSTOMERS", ""),
+        Interface(std::string(254, 'N'), std::string(49, 'd'), std::string(49, 'p'))};
+    for (const TLMDB_INTERFACE_S& record : records) {
+        ASSERT_EQ(TLMDBInsertInterface(queue_, repository_, &record), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+    EXPECT_EQ(TLMDBInsertInterface(queue_, repository_, &records[0]), DBC_ERROR);
+    QueueText(queue_);
+    const std::string longest =
+        std::string(254, 'N') + "/" + std::string(49, 'd') + "/" + std::string(49, 'p');
+    EXPECT_EQ(Interfaces(TLMDBSelectInterfaces),
+              (std::vector<std::string>{"CUSTIO/CUSTOMERS/", longest, "ORDERIO/ORDERS/ORDPROG"}));
+
+    TLMDB_INTERFACE_S wanted = Interface("ORDERIO", "", "");
+    EXPECT_EQ(TLMDBSelectInterface(queue_, repository_, &wanted), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_STREQ(wanted.PROGRAM_ID, "ORDPROG");
+    const TLMDB_INTERFACE_S changed = Interface("ORDERIO", "ORDERS2", "ORDPROG2");
+    EXPECT_EQ(TLMDBUpdateInterface(queue_, repository_, &changed), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(TLMDBSelectInterface(queue_, repository_, &wanted), DBC_SUCCESS);
+    EXPECT_STREQ(wanted.FILE_DESCRIPTOR, "ORDERS2");
+
+    // Selecting all selects exactly every interface, whatever was before.
+    EXPECT_EQ(TLMDBInsertSelectedInterface(queue_, repository_, "CUSTIO"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Interfaces(TLMDBSelectAvailableInterfaces),
+              (std::vector<std::string>{longest, "ORDERIO/ORDERS2/ORDPROG2"}));
+    EXPECT_EQ(TLMDBInsertSelectedInterfacesAll(queue_, repository_), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(TLMDBGetSelectedInterfacesCount(queue_, repository_), 3);
+    EXPECT_EQ(TLMDBDeleteSelectedInterface(queue_, repository_, "CUSTIO"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Interfaces(TLMDBSelectSelectedInterfaces),
+              (std::vector<std::string>{longest, "ORDERIO/ORDERS2/ORDPROG2"}));
+
+    // Deleting an interface takes its mappings and selection along.
+    ASSERT_EQ(Query("INSERT INTO \"TLM_INTERFACE_TABLE_MAPPING\" VALUES ('ORDERIO', 'shop', "
+                    "'ORDERS', 1)"),
+              "");
+    ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMN_FIELD_MAPPING\" VALUES ('ORDERIO', 1, 1, "
+                    "'ORDER-REC', 1)"),
+              "");
+    EXPECT_EQ(TLMDBDeleteInterface(queue_, repository_, "ORDERIO"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_INTERFACE_TABLE_MAPPING\""), "0");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMN_FIELD_MAPPING\""), "0");
+    EXPECT_EQ(Interfaces(TLMDBSelectSelectedInterfaces), std::vector<std::string>{longest});
+    EXPECT_EQ(TLMDBSelectInterface(queue_, repository_, &wanted), DBC_NO_DATA);
+    QueueText(queue_);
+    EXPECT_EQ(TLMDBDeleteSelectedInterfacesAll(queue_, repository_), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(TLMDBGetSelectedInterfacesCount(queue_, repository_), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, InterfacesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
