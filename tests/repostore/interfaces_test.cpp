@@ -79,12 +79,7 @@ TEST_P(InterfacesTest, InterfacesTheirSelectionAndTheirDeletion) {
               (std::vector<std::string>{longest, "ORDERIO/ORDERS2/ORDPROG2"}));
 
     // Deleting an interface takes its mappings and selection along.
-    ASSERT_EQ(Query("INSERT INTO \"TLM_INTERFACE_TABLE_MAPPING\" VALUES ('ORDERIO', 'shop', "
-                    "'ORDERS', 1)"),
-              "");
-    ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMN_FIELD_MAPPING\" VALUES ('ORDERIO', 1, 1, "
-                    "'ORDER-REC', 1)"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(MapOrdersTable());
     EXPECT_EQ(TLMDBDeleteInterface(queue_, repository_, "ORDERIO"), DBC_SUCCESS)
         << QueueText(queue_);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_INTERFACE_TABLE_MAPPING\""), "0");

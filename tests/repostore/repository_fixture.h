@@ -120,6 +120,17 @@ class RepositoryTest : public ::testing::TestWithParam<const char*> {
         DBCDestroyMsgQueueS(queue_);
     }
 
+    // The interface ORDERIO mapping table shop.ORDERS, with one column of
+    // it mapped to a field.
+    void MapOrdersTable() {
+        ASSERT_EQ(Query("INSERT INTO \"TLM_INTERFACE_TABLE_MAPPING\" VALUES ('ORDERIO', 'shop', "
+                        "'ORDERS', 1)"),
+                  "");
+        ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMN_FIELD_MAPPING\" VALUES ('ORDERIO', 1, 1, "
+                        "'ORDER-REC', 1)"),
+                  "");
+    }
+
     void DropEveryTable() { ForEveryTable("DROP TABLE \""); }
     void EmptyEveryTable() { ForEveryTable("DELETE FROM \""); }
     void ForEveryTable(const std::string& statement) {

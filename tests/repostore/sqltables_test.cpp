@@ -83,12 +83,7 @@ TEST_P(SqlTablesTest, TablesSelectionsRenameAndDelete) {
     ASSERT_EQ(Query("INSERT INTO \"TLM_INDEXES\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"NUMBER\", "
                     "\"SEQUENCE\") VALUES ('shop', 'ORDERS', 1, 1)"),
               "");
-    ASSERT_EQ(Query("INSERT INTO \"TLM_INTERFACE_TABLE_MAPPING\" VALUES ('ORDERIO', 'shop', "
-                    "'ORDERS', 1)"),
-              "");
-    ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMN_FIELD_MAPPING\" VALUES ('ORDERIO', 1, 1, "
-                    "'ORDER-REC', 1)"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(MapOrdersTable());
     EXPECT_EQ(Rows("shop", "ORDERS"), "11111");
     const TLMDB_TABLE_S renamed = Table("sales", "ORDERS2");
     EXPECT_EQ(TLMDBRenameTable(queue_, repository_, &tables[0], &renamed), DBC_SUCCESS)
