@@ -148,6 +148,26 @@ struct tagTLMDB_INTERFACE_S {
 };
 using TLMDB_INTERFACE_S = tagTLMDB_INTERFACE_S;
 
+// A table of an interface (TLM_INTERFACE_TABLE_MAPPING).
+struct tagTLMDB_INTERFACE_TABLE_MAPPING_S {
+    KSCHAR_T INTERFACE_NAME[256];
+    KSCHAR_T SCHEMA_NAME[256];
+    KSCHAR_T TABLE_NAME[256];
+    std::int32_t SEQUENCE;
+};
+using TLMDB_INTERFACE_TABLE_MAPPING_S = tagTLMDB_INTERFACE_TABLE_MAPPING_S;
+
+// A column of an interface's table and the field it maps to
+// (TLM_COLUMN_FIELD_MAPPING).
+struct tagTLMDB_COLUMN_FIELD_MAPPING_S {
+    KSCHAR_T INTERFACE_NAME[256];
+    std::int32_t SEQUENCE;
+    std::int32_t COLUMN_NUMBER;
+    KSCHAR_T RECORD[50];
+    std::int32_t FIELD_NUMBER;
+};
+using TLMDB_COLUMN_FIELD_MAPPING_S = tagTLMDB_COLUMN_FIELD_MAPPING_S;
+
 // Called with each row of a select (laid out as the export's record) and
 // the caller's value; non-zero asks for the next row.
 using TLMDBROWPROC = int (*)(void* Row, void* UserValue);
@@ -166,6 +186,11 @@ static_assert(sizeof(TLMDB_SELECTED_ALTERNATIVE_S) == 108);
 static_assert(sizeof(TLMDB_KEY_S) == 368 && offsetof(TLMDB_KEY_S, SEQUENCE) == 52 &&
               offsetof(TLMDB_KEY_S, UNIQUE) == 108 && offsetof(TLMDB_KEY_S, INDEX_NAME) == 112);
 static_assert(sizeof(TLMDB_TABLE_S) == 512 && sizeof(TLMDB_COLUMN_TYPE_S) == 8);
+static_assert(sizeof(TLMDB_INTERFACE_TABLE_MAPPING_S) == 772 &&
+              offsetof(TLMDB_INTERFACE_TABLE_MAPPING_S, SEQUENCE) == 768);
+static_assert(sizeof(TLMDB_COLUMN_FIELD_MAPPING_S) == 320 &&
+              offsetof(TLMDB_COLUMN_FIELD_MAPPING_S, RECORD) == 264 &&
+              offsetof(TLMDB_COLUMN_FIELD_MAPPING_S, FIELD_NUMBER) == 316);
 static_assert(sizeof(TLMDB_INTERFACE_S) == 356 && offsetof(TLMDB_INTERFACE_S, PROGRAM_ID) == 306);
 static_assert(sizeof(TLMDB_COLUMN_S) == 788 && offsetof(TLMDB_COLUMN_S, SEQUENCE) == 768 &&
               offsetof(TLMDB_COLUMN_S, NULLABLE) == 784);
@@ -381,6 +406,36 @@ KS_EXPORT DBCRETURN TLMDBDeleteSelectedInterface(DBCHANDLE hMsgQueue, PDBSCONNEC
                                                  const KSCHAR_T* InterfaceName);
 KS_EXPORT DBCRETURN TLMDBDeleteSelectedInterfacesAll(DBCHANDLE hMsgQueue,
                                                      PDBSCONNECTION_S Connection);
+
+// The tables of interfaces and the fields their columns map to.
+// TLMDBDeleteInterfaceTable removes a table from an interface with its
+// column-field mappings; TLMDBDeleteColumnFieldMappings removes those of
+// the mapping named by interface, schema and table.
+KS_EXPORT DBCRETURN TLMDBSelectInterfaceTableMappings(DBCHANDLE hMsgQueue,
+                                                      PDBSCONNECTION_S Connection,
+                                                      const KSCHAR_T* InterfaceName,
+                                                      TLMDBROWPROC RowProc, void* UserValue);
+KS_EXPORT std::int32_t TLMDBGetSelectedTableMappingsCount(DBCHANDLE hMsgQueue,
+                                                          PDBSCONNECTION_S Connection);
+KS_EXPORT DBCRETURN TLMDBSelectInterfaceTableMapping(DBCHANDLE hMsgQueue,
+                                                     PDBSCONNECTION_S Connection,
+                                                     TLMDB_INTERFACE_TABLE_MAPPING_S* Mapping);
+KS_EXPORT std::int32_t TLMDBGetMaxInterfaceTableMappingSequence(DBCHANDLE hMsgQueue,
+                                                                PDBSCONNECTION_S Connection,
+                                                                const KSCHAR_T* InterfaceName);
+KS_EXPORT DBCRETURN
+TLMDBInsertInterfaceTableMapping(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                 const TLMDB_INTERFACE_TABLE_MAPPING_S* Mapping);
+KS_EXPORT DBCRETURN
+TLMDBUpdateInterfaceTableMapping(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                 const TLMDB_INTERFACE_TABLE_MAPPING_S* Mapping);
+KS_EXPORT DBCRETURN TLMDBDeleteInterfaceTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                              const KSCHAR_T* InterfaceName,
+                                              const TLMDB_TABLE_S* Table);
+KS_EXPORT DBCRETURN TLMDBInsertColumnFieldMapping(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                  const TLMDB_COLUMN_FIELD_MAPPING_S* Mapping);
+KS_EXPORT DBCRETURN TLMDBDeleteColumnFieldMappings(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                                   const TLMDB_INTERFACE_TABLE_MAPPING_S* Mapping);
 
 // Column types: TLMDBSetColumnType inserts the type when it has no row and
 // updates it otherwise.

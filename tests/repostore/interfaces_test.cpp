@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/repostore/repository_fixture.h"
@@ -90,6 +91,73 @@ TEST_P(InterfacesTest, InterfacesTheirSelectionAndTheirDeletion) {
     EXPECT_EQ(TLMDBDeleteSelectedInterfacesAll(queue_, repository_), DBC_SUCCESS)
         << QueueText(queue_);
     EXPECT_EQ(TLMDBGetSelectedInterfacesCount(queue_, repository_), 0);
+}
+
+int AddMapping(void* row, void* user) {
+    const auto& m = *static_cast<TLMDB_INTERFACE_TABLE_MAPPING_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string(m.INTERFACE_NAME) + ":" +
+                                                            m.SCHEMA_NAME + "." + m.TABLE_NAME +
+                                                            "/" + std::to_string(m.SEQUENCE));
+    return 1;
+}
+
+TEST_P(InterfacesTest, TablesOfInterfacesAndTheirColumnFieldMappings) {
+    EXPECT_EQ(TLMDBGetMaxInterfaceTableMappingSequence(queue_, repository_, "ORDERIO"), 0);
+    TLMDB_INTERFACE_TABLE_MAPPING_S mapping{};
+    Put(mapping.INTERFACE_NAME, "ORDERIO");
+    Put(mapping.SCHEMA_NAME, "shop");
+    for (const auto& [table, sequence] : {std::pair{"ORDERS", 1}, {"LINES", 3}}) {
+        Put(mapping.TABLE_NAME, table);
+        mapping.SEQUENCE = sequence;
+        ASSERT_EQ(TLMDBInsertInterfaceTableMapping(queue_, repository_, &mapping), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+    TLMDB_COLUMN_FIELD_MAPPING_S column{};
+    Put(column.INTERFACE_NAME, "ORDERIO");
+    Put(column.RECORD, "ORDER-REC");
+    for (std::int32_t sequence : {1, 3}) {
+        column.SEQUENCE = sequence;
+        column.COLUMN_NUMBER = 2;
+        column.FIELD_NUMBER = 7;
+        ASSERT_EQ(TLMDBInsertColumnFieldMapping(queue_, repository_, &column), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+    EXPECT_EQ(TLMDBGetMaxInterfaceTableMappingSequence(queue_, repository_, "ORDERIO"), 3);
+    std::vector<std::string> rows;
+    EXPECT_EQ(TLMDBSelectInterfaceTableMappings(queue_, repository_, "ORDERIO", AddMapping, &rows),
+              DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"ORDERIO:shop.ORDERS/1", "ORDERIO:shop.LINES/3"}));
+    ASSERT_EQ(TLMDBInsertSelectedInterface(queue_, repository_, "ORDERIO"), DBC_SUCCESS);
+    EXPECT_EQ(TLMDBGetSelectedTableMappingsCount(queue_, repository_), 2);
+
+    TLMDB_INTERFACE_TABLE_MAPPING_S wanted = mapping;
+    wanted.SEQUENCE = 0;
+    EXPECT_EQ(TLMDBSelectInterfaceTableMapping(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(wanted.SEQUENCE, 3);
+    Put(mapping.TABLE_NAME, "LINES2");
+    EXPECT_EQ(TLMDBUpdateInterfaceTableMapping(queue_, repository_, &mapping), DBC_SUCCESS)
+        << QueueText(queue_);
+
+    // A table the interface does not map: nothing deleted, nothing reported.
+    TLMDB_TABLE_S table{};
+    Put(table.SCHEMA_NAME, "shop");
+    Put(table.TABLE_NAME, "LINES");
+    EXPECT_EQ(TLMDBDeleteInterfaceTable(queue_, repository_, "ORDERIO", &table), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMN_FIELD_MAPPING\""), "2");
+    // The renamed table goes with its column-field mappings, the other stays.
+    Put(table.TABLE_NAME, "LINES2");
+    EXPECT_EQ(TLMDBDeleteInterfaceTable(queue_, repository_, "ORDERIO", &table), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT \"SEQUENCE\" FROM \"TLM_COLUMN_FIELD_MAPPING\""), "1");
+    EXPECT_EQ(TLMDBGetMaxInterfaceTableMappingSequence(queue_, repository_, "ORDERIO"), 1);
+    Put(mapping.TABLE_NAME, "ORDERS");
+    EXPECT_EQ(TLMDBDeleteColumnFieldMappings(queue_, repository_, &mapping), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMN_FIELD_MAPPING\""), "0");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_INTERFACE_TABLE_MAPPING\""), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, InterfacesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
