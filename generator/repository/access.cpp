@@ -187,6 +187,22 @@ DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+std::int32_t FetchInteger(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,
+                          const void* key, std::size_t key_size, Fields parameters) {
+    if (key == nullptr) {
+        return 0;
+    }
+    // The key followed by the integer, so that both live in one record.
+    std::vector<char> row(key_size + kIntegerSize);
+    std::memcpy(row.data(), key, key_size);
+    const Field column[] = {Integer(key_size)};
+    std::int32_t value = 0;
+    if (FetchOne(hMsgQueue, connection, sql, row.data(), row.size(), parameters, column)) {
+        std::memcpy(&value, row.data() + key_size, sizeof value);
+    }
+    return value;
+}
+
 std::int32_t Count(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql) {
     std::int32_t count = 0;
     const Field column[] = {Integer(0)};

@@ -87,6 +87,11 @@ inline DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, co
                       query.columns, query.record_size, proc, user);
 }
 
+// The single integer `sql` gives with `parameters` taken from `key` (a
+// record of `key_size` bytes); 0 when it gives none or NULL.
+std::int32_t FetchInteger(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,
+                          const void* key, std::size_t key_size, Fields parameters);
+
 // The single integer `sql` gives; 0 when it gives none.
 std::int32_t Count(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql);
 

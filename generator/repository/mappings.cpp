@@ -47,16 +47,11 @@ constexpr Statement kInsertColumnField = {
 
 // The highest sequence of the interface's tables; 0 without any.
 std::int32_t MaxSequence(DBCHANDLE q, PDBSCONNECTION_S c, const KSCHAR_T* name) {
-    M row{};
-    if (name == nullptr || std::strlen(name) >= sizeof row.INTERFACE_NAME) {
-        return 0;
-    }
-    std::strcpy(row.INTERFACE_NAME, name);
-    FetchOne(q, c,
-             R"(SELECT MAX("SEQUENCE") FROM "TLM_INTERFACE_TABLE_MAPPING" )"
-             R"(WHERE "INTERFACE_NAME" = ?)",
-             &row, sizeof row, kInterfaceOnly, kSequenceOnly);
-    return row.SEQUENCE;
+    const Field parameter[] = {KeyText(0, 256)};
+    return FetchInteger(q, c,
+                        R"(SELECT MAX("SEQUENCE") FROM "TLM_INTERFACE_TABLE_MAPPING" )"
+                        R"(WHERE "INTERFACE_NAME" = ?)",
+                        name, name == nullptr ? 0 : strnlen(name, 256) + 1, parameter);
 }
 
 // The column-field mappings of the mapping's table, found by its sequence.

@@ -49,20 +49,10 @@ constexpr RowQuery kIndexes = {
 
 // The highest index number of the table; 0 without indexes.
 std::int32_t IndexCount(DBCHANDLE q, PDBSCONNECTION_S c, const void* table) {
-    struct {
-        TLMDB_TABLE_S table;
-        std::int32_t count;
-    } row{};
-    if (table == nullptr) {
-        return 0;
-    }
-    row.table = *static_cast<const TLMDB_TABLE_S*>(table);
-    const Field count[] = {Integer(offsetof(decltype(row), count))};
-    FetchOne(q, c,
-             R"(SELECT MAX("NUMBER") FROM "TLM_INDEXES" WHERE "SCHEMA_NAME" = ? )"
-             R"(AND "TABLE_NAME" = ?)",
-             &row, sizeof row, kTable, count);
-    return row.count;
+    return FetchInteger(q, c,
+                        R"(SELECT MAX("NUMBER") FROM "TLM_INDEXES" WHERE "SCHEMA_NAME" = ? )"
+                        R"(AND "TABLE_NAME" = ?)",
+                        table, sizeof(TLMDB_TABLE_S), kTable);
 }
 
 }  // namespace ks::repository::sql_column

@@ -168,6 +168,17 @@ struct tagTLMDB_COLUMN_FIELD_MAPPING_S {
 };
 using TLMDB_COLUMN_FIELD_MAPPING_S = tagTLMDB_COLUMN_FIELD_MAPPING_S;
 
+// A chosen alternative of a redefinition (TLM_REDEFINITION_PREFERENCES);
+// all five fields form the key.
+struct tagTLMDB_REDEFINITION_PREFERENCE_S {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    KSCHAR_T REDEFINITION_NAME[50];
+    KSCHAR_T QUALIFIER[256];
+    KSCHAR_T ALTERNATIVE_NAME[50];
+};
+using TLMDB_REDEFINITION_PREFERENCE_S = tagTLMDB_REDEFINITION_PREFERENCE_S;
+
 // Called with each row of a select (laid out as the export's record) and
 // the caller's value; non-zero asks for the next row.
 using TLMDBROWPROC = int (*)(void* Row, void* UserValue);
@@ -191,6 +202,7 @@ static_assert(sizeof(TLMDB_INTERFACE_TABLE_MAPPING_S) == 772 &&
 static_assert(sizeof(TLMDB_COLUMN_FIELD_MAPPING_S) == 320 &&
               offsetof(TLMDB_COLUMN_FIELD_MAPPING_S, RECORD) == 264 &&
               offsetof(TLMDB_COLUMN_FIELD_MAPPING_S, FIELD_NUMBER) == 316);
+static_assert(sizeof(TLMDB_REDEFINITION_PREFERENCE_S) == 456);
 static_assert(sizeof(TLMDB_INTERFACE_S) == 356 && offsetof(TLMDB_INTERFACE_S, PROGRAM_ID) == 306);
 static_assert(sizeof(TLMDB_COLUMN_S) == 788 && offsetof(TLMDB_COLUMN_S, SEQUENCE) == 768 &&
               offsetof(TLMDB_COLUMN_S, NULLABLE) == 784);
@@ -436,6 +448,34 @@ KS_EXPORT DBCRETURN TLMDBInsertColumnFieldMapping(DBCHANDLE hMsgQueue, PDBSCONNE
                                                   const TLMDB_COLUMN_FIELD_MAPPING_S* Mapping);
 KS_EXPORT DBCRETURN TLMDBDeleteColumnFieldMappings(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                                    const TLMDB_INTERFACE_TABLE_MAPPING_S* Mapping);
+
+// Preferences: what the user chose for a record, a field, a key or a
+// redefinition, kept for later imports. The gets leave the record as it
+// was and 100 in the queue when there is none; the sets insert or update.
+// A field named FILLER (trailing blanks ignored) is told apart by its
+// filler index, any other by its name. TLMDBGetRedefinitionPreferences
+// answers 1 when the choice was made, else 0.
+KS_EXPORT DBCRETURN TLMDBGetFilePreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                            TLMDB_FILE_S* File);
+KS_EXPORT DBCRETURN TLMDBSetFilePreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                            const TLMDB_FILE_S* File);
+KS_EXPORT DBCRETURN TLMDBGetFieldPreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             TLMDB_FIELD_S* Field);
+KS_EXPORT DBCRETURN TLMDBSetFieldPreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                             const TLMDB_FIELD_S* Field);
+KS_EXPORT DBCRETURN TLMDBGetKeyPreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                           TLMDB_KEY_S* Key);
+KS_EXPORT DBCRETURN TLMDBSetKeyPreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                           const TLMDB_KEY_S* Key);
+KS_EXPORT std::int32_t TLMDBGetRedefinitionPreferences(
+    DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+    const TLMDB_REDEFINITION_PREFERENCE_S* Preference);
+KS_EXPORT DBCRETURN
+TLMDBSetRedefinitionPreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                const TLMDB_REDEFINITION_PREFERENCE_S* Preference);
+KS_EXPORT DBCRETURN
+TLMDBDeleteRedefinitionPreferences(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
+                                   const TLMDB_REDEFINITION_PREFERENCE_S* Preference);
 
 // Column types: TLMDBSetColumnType inserts the type when it has no row and
 // updates it otherwise.
