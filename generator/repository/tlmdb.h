@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "generator/client/dbsclient.h"
-#include "generator/repository/tables.h"
 #include "lib/dbc/types.h"
 
 // A source file (TLM_SOURCES).

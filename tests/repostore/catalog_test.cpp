@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "generator/repository/catalog/tables.h"
 #include "tests/repostore/repository_fixture.h"
 
 namespace {

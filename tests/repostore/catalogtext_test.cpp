@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/repository/catalog_text.h"
+#include "generator/repository/catalog/catalog_text.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "generator/repository/catalog/tables.h"
 #include "generator/repository/connection_string.h"
 #include "generator/repository/tlmdb.h"
 #include "lib/base/registry.h"

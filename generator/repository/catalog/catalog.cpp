@@ -1,7 +1,7 @@
 // TLMDBCreateCatalog and TLMDBDropCatalog.
 #include <string>
 
-#include "generator/repository/catalog_text.h"
+#include "generator/repository/catalog/catalog_text.h"
 #include "generator/repository/step_queue.h"
 #include "generator/repository/tlmdb.h"
 #include "lib/base/entryguard.h"

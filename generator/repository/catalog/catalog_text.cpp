@@ -1,5 +1,5 @@
 // The statement texts of catalog creation and removal.
-#include "generator/repository/catalog_text.h"
+#include "generator/repository/catalog/catalog_text.h"
 
 #include <string_view>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
-#include "generator/repository/tables.h"
+#include "generator/repository/catalog/tables.h"
 
 namespace ks::repository {
 

@@ -1,5 +1,5 @@
 // The repository tables as the catalog creation writes them.
-#include "generator/repository/tables.h"
+#include "generator/repository/catalog/tables.h"
 
 namespace ks::repository {
 
