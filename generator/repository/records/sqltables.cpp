@@ -1,0 +1,236 @@
+// The tables of the SQL side (TLM_TABLES) and their cascades.
+#include <cstring>
+#include <string>
+
+#include "generator/repository/access.h"
+#include "generator/repository/tlmdb.h"
+#include "lib/base/entryguard.h"
+#include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::repository::sql_table {
+
+using T = TLMDB_TABLE_S;
+
+constexpr Field kTable[] = {KeyText(offsetof(T, SCHEMA_NAME), 256),
+                            KeyText(offsetof(T, TABLE_NAME), 256)};
+
+// A new and an old name, bound in this order.
+struct Renaming {
+    TLMDB_TABLE_S new_table;
+    TLMDB_TABLE_S old_table;
+};
+constexpr Field kNewThenOld[] = {
+    KeyText(offsetof(Renaming, new_table) + offsetof(T, SCHEMA_NAME), 256),
+    KeyText(offsetof(Renaming, new_table) + offsetof(T, TABLE_NAME), 256),
+    KeyText(offsetof(Renaming, old_table) + offsetof(T, SCHEMA_NAME), 256),
+    KeyText(offsetof(Renaming, old_table) + offsetof(T, TABLE_NAME), 256)};
+
+// The caller's callback behind one that empties a blank schema name: the
+// name an empty schema is stored as where a key column takes no empty text.
+struct BlankSchemaAsEmpty {
+    TLMDBROWPROC proc;
+    void* user;
+
+    static int Call(void* row, void* self) {
+        auto* table = static_cast<T*>(row);
+        if (table->SCHEMA_NAME[std::strspn(table->SCHEMA_NAME, " ")] == '\0') {
+            table->SCHEMA_NAME[0] = '\0';
+        }
+        const auto* adapter = static_cast<const BlankSchemaAsEmpty*>(self);
+        return adapter->proc(row, adapter->user);
+    }
+};
+
+DBCRETURN SelectTables(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBROWPROC proc,
+                       void* user) {
+    BlankSchemaAsEmpty adapter{proc, user};
+    return SelectRows(q, c, sql, nullptr, {}, {}, kTable, sizeof(T),
+                      proc == nullptr ? nullptr : BlankSchemaAsEmpty::Call, &adapter);
+}
+
+constexpr const char* kCascadeTables[] = {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES",
+                                          "TLM_INTERFACE_TABLE_MAPPING", "TLM_SELECTED_TABLES"};
+
+DBCRETURN Rename(DBCHANDLE q, PDBSCONNECTION_S c, const T* old_table, const T* new_table) {
+    if (old_table == nullptr || new_table == nullptr) {
+        return DBCGetMsgCodeS(q);
+    }
+    const Renaming renaming{*new_table, *old_table};
+    for (const char* table : kCascadeTables) {
+        const std::string sql = std::string("UPDATE \"") + table +
+                                R"(" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
+                                R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
+        Write(q, c, {sql.c_str()}, &renaming, kNewThenOld);
+    }
+    return DBCGetMsgCodeS(q);
+}
+
+DBCRETURN Delete(DBCHANDLE q, PDBSCONNECTION_S c, const T* table) {
+    for (const char* name : kCascadeTables) {
+        const std::string sql = std::string("DELETE FROM \"") + name +
+                                R"(" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
+        Write(q, c, {sql.c_str()}, table, kTable);
+    }
+    return DBCGetMsgCodeS(q);
+}
+
+constexpr Statement kInsert = {R"(INSERT INTO "TLM_TABLES" VALUES (?, ?))", kTable};
+constexpr char kSelected[] = R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_SELECTED_TABLES" )"
+                             R"(ORDER BY "SCHEMA_NAME", "TABLE_NAME")";
+constexpr char kAll[] =
+    R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_TABLES" ORDER BY "SCHEMA_NAME", "TABLE_NAME")";
+constexpr char kAvailable[] =
+    R"(SELECT A."SCHEMA_NAME", A."TABLE_NAME" FROM "TLM_TABLES" A WHERE NOT EXISTS )"
+    R"((SELECT B."SCHEMA_NAME", B."TABLE_NAME" FROM "TLM_SELECTED_TABLES" B WHERE )"
+    R"(A."SCHEMA_NAME" = B."SCHEMA_NAME" AND A."TABLE_NAME" = B."TABLE_NAME") )"
+    R"(ORDER BY A."SCHEMA_NAME", A."TABLE_NAME")";
+
+constexpr char kSelectSelected[] =
+    R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_SELECTED_TABLES" WHERE "SCHEMA_NAME" = ? )"
+    R"(AND "TABLE_NAME" = ?)";
+constexpr Statement kInsertSelected = {
+    R"(INSERT INTO "TLM_SELECTED_TABLES" ("SCHEMA_NAME", "TABLE_NAME") VALUES (?, ?))", kTable};
+constexpr Statement kInsertSelectedAll = {
+    R"(INSERT INTO "TLM_SELECTED_TABLES" SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_TABLES")",
+    {}};
+constexpr Statement kDeleteSelected = {
+    R"(DELETE FROM "TLM_SELECTED_TABLES" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)", kTable};
+constexpr Statement kDeleteSelectedAll = {R"(DELETE FROM "TLM_SELECTED_TABLES")", {}};
+// Statements without parameters still run on a record.
+constexpr char kNoRecord[] = "";
+
+DBCRETURN UpdateSelected(DBCHANDLE q, PDBSCONNECTION_S c, const T* old_table, const T* new_table) {
+    if (old_table == nullptr || new_table == nullptr) {
+        return DBCGetMsgCodeS(q);
+    }
+    const Renaming renaming{*new_table, *old_table};
+    return Write(q, c,
+                 {R"(UPDATE "TLM_SELECTED_TABLES" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
+                  R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)"},
+                 &renaming, kNewThenOld);
+}
+
+}  // namespace ks::repository::sql_table
+
+extern "C" {
+
+DBCRETURN TLMDBSelectTables(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPROC proc, void* user) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return t::SelectTables(q, c, t::kAll, proc, user); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBSelectAvailableTables(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPROC proc,
+                                     void* user) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return t::SelectTables(q, c, t::kAvailable, proc, user); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBSelectSelectedTables(DBCHANDLE q, PDBSCONNECTION_S c, TLMDBROWPROC proc,
+                                    void* user) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return t::SelectTables(q, c, t::kSelected, proc, user); },
+        ks::dbc::ReportTo(q));
+}
+
+std::int32_t TLMDBGetSelectedTablesCount(DBCHANDLE q, PDBSCONNECTION_S c) {
+    return ks::GuardEntry(
+        0,
+        [&] {
+            return ks::repository::Count(q, c, R"(SELECT COUNT(*) FROM "TLM_SELECTED_TABLES")");
+        },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBSelectTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            if (table == nullptr) {
+                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+                return DBCGetMsgCodeS(q);
+            }
+            return ks::repository::SelectOne(
+                q, c,
+                R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_TABLES" WHERE "SCHEMA_NAME" = ? )"
+                R"(AND "TABLE_NAME" = ?)",
+                table, sizeof *table, t::kTable, t::kTable);
+        },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBInsertTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
+    using ks::repository::sql_table::kInsert;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, kInsert, table); }, ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBRenameTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* old_table,
+                           const TLMDB_TABLE_S* new_table) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return ks::repository::sql_table::Rename(q, c, old_table, new_table); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBDeleteTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return ks::repository::sql_table::Delete(q, c, table); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBSelectSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] {
+            if (table == nullptr) {
+                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+                return DBCGetMsgCodeS(q);
+            }
+            return ks::repository::SelectOne(q, c, t::kSelectSelected, table, sizeof *table,
+                                             t::kTable, t::kTable);
+        },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBInsertSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
+    using ks::repository::sql_table::kInsertSelected;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, kInsertSelected, table); }, ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBInsertSelectedTablesAll(DBCHANDLE q, PDBSCONNECTION_S c) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, t::kInsertSelectedAll, t::kNoRecord); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBDeleteSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* table) {
+    using ks::repository::sql_table::kDeleteSelected;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, kDeleteSelected, table); }, ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBDeleteSelectedTablesAll(DBCHANDLE q, PDBSCONNECTION_S c) {
+    namespace t = ks::repository::sql_table;
+    return ks::GuardEntry(
+        DBC_ERROR, [&] { return Write(q, c, t::kDeleteSelectedAll, t::kNoRecord); },
+        ks::dbc::ReportTo(q));
+}
+
+DBCRETURN TLMDBUpdateSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S* old_table,
+                                   const TLMDB_TABLE_S* new_table) {
+    return ks::GuardEntry(
+        DBC_ERROR,
+        [&] { return ks::repository::sql_table::UpdateSelected(q, c, old_table, new_table); },
+        ks::dbc::ReportTo(q));
+}
+
+}  // extern "C"

@@ -1,0 +1,36 @@
+// Our own driver registered as "KESTRUM Data Dictionary" beside the
+// drivers of the test databases, in a private odbcinst.ini.
+//
+// The driver manager reads ODBCSYSINI once for the process: this runs at
+// start-up, before the first ODBC call, and copies the test databases'
+// registration (when the fixture set one) into the test's own directory.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "lib/base/environment.h"
+#include "tests/support/scratch_files.h"
+
+namespace ks::test::repostore {
+
+inline const std::string& PrivateOdbcDirectory() {
+    static const std::string dir = [] {
+        const std::string tmp = ks::os::GetEnv("TMPDIR").value_or("/tmp");
+        const std::string inherited = ks::os::GetEnv("ODBCSYSINI").value_or("");
+        std::string registration =
+            inherited.empty() ? std::string() : ReadFileBytes(inherited + "/odbcinst.ini");
+        registration += "\n[KESTRUM Data Dictionary]\nDriver = " KS_DRIVER_LIBRARY "\n";
+        WriteFileBytes(tmp + "/odbcinst.ini", registration);
+        WriteFileBytes(tmp + "/odbc.ini", "");
+        ks::os::SetEnv("ODBCSYSINI", tmp);
+        ks::os::SetEnv("ODBCINI", tmp + "/odbc.ini");
+        return tmp;
+    }();
+    return dir;
+}
+
+// Done before main, so that no test reaches the driver manager first.
+inline const std::string& kRegistered = PrivateOdbcDirectory();
+
+}  // namespace ks::test::repostore

@@ -1,0 +1,253 @@
+// The tables of the SQL side and their cascades, on every kind of store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/repostore/repository_fixture.h"
+
+namespace {
+
+using ks::test::repostore::Put;
+using ks::test::repostore::QueueText;
+using ks::test::repostore::RepositoryTest;
+
+TLMDB_TABLE_S Table(const std::string& schema, const std::string& name) {
+    TLMDB_TABLE_S table{};
+    Put(table.SCHEMA_NAME, schema);
+    Put(table.TABLE_NAME, name);
+    return table;
+}
+
+int AddTable(void* row, void* user) {
+    const auto& t = *static_cast<TLMDB_TABLE_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string("[") + t.SCHEMA_NAME +
+                                                            "]." + t.TABLE_NAME);
+    return 1;
+}
+
+class SqlTablesTest : public RepositoryTest {
+  protected:
+    SqlTablesTest() : RepositoryTest(ks::test::repostore::Catalog::kSharedCatalog) {}
+
+    std::vector<std::string> Tables(DBCRETURN (*select)(DBCHANDLE, PDBSCONNECTION_S, TLMDBROWPROC,
+                                                        void*)) {
+        std::vector<std::string> rows;
+        EXPECT_EQ(select(queue_, repository_, AddTable, &rows), DBC_SUCCESS) << QueueText(queue_);
+        return rows;
+    }
+    // The rows of the cascade's tables that name `table`, per table.
+    std::string Rows(const std::string& schema, const std::string& table) {
+        std::string counts;
+        for (const char* name : {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES",
+                                 "TLM_INTERFACE_TABLE_MAPPING", "TLM_SELECTED_TABLES"}) {
+            counts += Query(std::string("SELECT COUNT(*) FROM \"") + name +
+                            "\" WHERE \"SCHEMA_NAME\" = '" + schema + "' AND \"TABLE_NAME\" = '" +
+                            table + "'");
+        }
+        return counts;
+    }
+};
+
+TEST_P(SqlTablesTest, TablesSelectionsRenameAndDelete) {
+    // An empty schema name is stored as one blank (a key column) and
+    // delivered empty again.
+    const TLMDB_TABLE_S tables[] = {Table("shop", "ORDERS"), Table("", "CUSTOMERS"),
+                                    Table(std::string(254, 's'), std::string(254, 't'))};
+    for (const TLMDB_TABLE_S& table : tables) {
+        ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    }
+    EXPECT_EQ(TLMDBInsertTable(queue_, repository_, &tables[0]), DBC_ERROR);
+    QueueText(queue_);
+    const std::string long_table = "[" + std::string(254, 's') + "]." + std::string(254, 't');
+    EXPECT_EQ(Tables(TLMDBSelectTables),
+              (std::vector<std::string>{"[].CUSTOMERS", "[shop].ORDERS", long_table}));
+
+    ASSERT_EQ(Query("INSERT INTO \"TLM_SELECTED_TABLES\" VALUES ('shop', 'ORDERS')"), "");
+    EXPECT_EQ(Tables(TLMDBSelectSelectedTables), std::vector<std::string>{"[shop].ORDERS"});
+    EXPECT_EQ(Tables(TLMDBSelectAvailableTables),
+              (std::vector<std::string>{"[].CUSTOMERS", long_table}));
+    EXPECT_EQ(TLMDBGetSelectedTablesCount(queue_, repository_), 1);
+
+    TLMDB_TABLE_S wanted = Table("shop", "ORDERS");
+    EXPECT_EQ(TLMDBSelectTable(queue_, repository_, &wanted), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_TABLE_S missing = Table("shop", "NONE");
+    EXPECT_EQ(TLMDBSelectTable(queue_, repository_, &missing), DBC_NO_DATA);
+    QueueText(queue_);
+
+    // Renaming moves the columns, indexes, mappings and selection along;
+    // column-field mappings stay with their interface.
+    ASSERT_EQ(Query("INSERT INTO \"TLM_COLUMNS\" (\"SCHEMA_NAME\", \"TABLE_NAME\", "
+                    "\"COLUMN_NAME\") VALUES ('shop', 'ORDERS', 'ID')"),
+              "");
+    ASSERT_EQ(Query("INSERT INTO \"TLM_INDEXES\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"NUMBER\", "
+                    "\"SEQUENCE\") VALUES ('shop', 'ORDERS', 1, 1)"),
+              "");
+    ASSERT_NO_FATAL_FAILURE(MapOrdersTable());
+    EXPECT_EQ(Rows("shop", "ORDERS"), "11111");
+    const TLMDB_TABLE_S renamed = Table("sales", "ORDERS2");
+    EXPECT_EQ(TLMDBRenameTable(queue_, repository_, &tables[0], &renamed), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Rows("shop", "ORDERS"), "00000");
+    EXPECT_EQ(Rows("sales", "ORDERS2"), "11111");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMN_FIELD_MAPPING\""), "1");
+
+    EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(Rows("sales", "ORDERS2"), "00000");
+    EXPECT_EQ(Tables(TLMDBSelectTables), (std::vector<std::string>{"[].CUSTOMERS", long_table}));
+    // Deleting what is not there is no failure.
+    EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
+}
+
+int AddColumn(void* row, void* user) {
+    const auto& c = *static_cast<TLMDB_COLUMN_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(
+        std::string(c.SCHEMA_NAME) + "." + c.TABLE_NAME + "." + c.COLUMN_NAME + "/" +
+        std::to_string(c.SEQUENCE) + "/" + std::to_string(c.SQL_TYPE) + "/" +
+        std::to_string(c.PRECISION) + "/" + std::to_string(c.SCALE) + "/" +
+        std::to_string(c.NULLABLE));
+    return 1;
+}
+
+int AddIndex(void* row, void* user) {
+    const auto& i = *static_cast<TLMDB_INDEX_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(
+        std::string(i.TABLE_NAME) + "." + i.INDEX_NAME + "(" + i.COLUMN_NAME + ")/" +
+        std::to_string(i.NUMBER) + "/" + std::to_string(i.SEQUENCE) + "/" +
+        std::to_string(i.UNIQUE));
+    return 1;
+}
+
+TEST_P(SqlTablesTest, ColumnsAndIndexesOfATable) {
+    const TLMDB_TABLE_S orders = Table("shop", "ORDERS");
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 0);
+    TLMDB_COLUMN_S column{};
+    Put(column.SCHEMA_NAME, "shop");
+    Put(column.TABLE_NAME, "ORDERS");
+    const struct {
+        const char* name;
+        std::int32_t sequence, type, precision, scale, nullable;
+    } columns[] = {{"AMOUNT", 2, 3, 18, 2, 1},
+                   {"ID", 1, 4, 10, 0, 0},
+                   {"HUGE", 3, -5, 2147483647, -2147483647 - 1, 2}};
+    for (const auto& c : columns) {
+        Put(column.COLUMN_NAME, c.name);
+        column.SEQUENCE = c.sequence;
+        column.SQL_TYPE = c.type;
+        column.PRECISION = c.precision;
+        column.SCALE = c.scale;
+        column.NULLABLE = c.nullable;
+        ASSERT_EQ(TLMDBInsertColumn(queue_, repository_, &column), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+    std::vector<std::string> rows;
+    EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &orders, AddColumn, &rows), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"shop.ORDERS.ID/1/4/10/0/0",
+                                              "shop.ORDERS.AMOUNT/2/3/18/2/1",
+                                              "shop.ORDERS.HUGE/3/-5/2147483647/-2147483648/2"}));
+    TLMDB_COLUMN_S wanted{};
+    Put(wanted.SCHEMA_NAME, "shop");
+    Put(wanted.TABLE_NAME, "ORDERS");
+    Put(wanted.COLUMN_NAME, "AMOUNT");
+    EXPECT_EQ(TLMDBSelectColumn(queue_, repository_, &wanted), DBC_SUCCESS) << QueueText(queue_);
+    rows.clear();
+    AddColumn(&wanted, &rows);
+    EXPECT_EQ(rows, std::vector<std::string>{"shop.ORDERS.AMOUNT/2/3/18/2/1"});
+
+    TLMDB_INDEX_S index{};
+    Put(index.SCHEMA_NAME, "shop");
+    Put(index.TABLE_NAME, "ORDERS");
+    const struct {
+        const char* name;
+        const char* column;
+        std::int32_t number, sequence, unique;
+    } indexes[] = {{"BY_KEY", "AMOUNT", 3, 2, 0}, {"PK", "ID", 1, 1, 1}, {"BY_KEY", "ID", 3, 1, 0}};
+    for (const auto& i : indexes) {
+        Put(index.INDEX_NAME, i.name);
+        Put(index.COLUMN_NAME, i.column);
+        index.NUMBER = i.number;
+        index.SEQUENCE = i.sequence;
+        index.UNIQUE = i.unique;
+        ASSERT_EQ(TLMDBInsertIndex(queue_, repository_, &index), DBC_SUCCESS) << QueueText(queue_);
+    }
+    rows.clear();
+    EXPECT_EQ(TLMDBSelectIndexes(queue_, repository_, &orders, AddIndex, &rows), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"ORDERS.PK(ID)/1/1/1", "ORDERS.BY_KEY(ID)/3/1/0",
+                                              "ORDERS.BY_KEY(AMOUNT)/3/2/0"}));
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 3);
+
+    EXPECT_EQ(TLMDBDeleteColumns(queue_, repository_, &orders), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBDeleteIndexes(queue_, repository_, &orders), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBSelectColumn(queue_, repository_, &wanted), DBC_NO_DATA);
+    QueueText(queue_);
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &orders), 0);
+}
+
+int AddColumnType(void* row, void* user) {
+    const auto& t = *static_cast<TLMDB_COLUMN_TYPE_S*>(row);
+    static_cast<std::vector<std::string>*>(user)->push_back(std::to_string(t.NATIVE_TYPE) + ":" +
+                                                            std::to_string(t.SQL_TYPE));
+    return 1;
+}
+
+TEST_P(SqlTablesTest, ColumnTypes) {
+    TLMDB_COLUMN_TYPE_S type{3, 3};
+    EXPECT_EQ(TLMDBSetColumnType(queue_, repository_, &type), DBC_SUCCESS) << QueueText(queue_);
+    type.SQL_TYPE = 2;
+    EXPECT_EQ(TLMDBSetColumnType(queue_, repository_, &type), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_COLUMN_TYPE_S other{-2147483647 - 1, 2147483647};
+    EXPECT_EQ(TLMDBInsertColumnType(queue_, repository_, &other), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBInsertColumnType(queue_, repository_, &other), DBC_ERROR);
+    QueueText(queue_);
+    std::vector<std::string> rows;
+    EXPECT_EQ(TLMDBSelectColumnTypes(queue_, repository_, AddColumnType, &rows), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(rows, (std::vector<std::string>{"-2147483648:2147483647", "3:2"}));
+    other.SQL_TYPE = 8;
+    EXPECT_EQ(TLMDBUpdateColumnType(queue_, repository_, &other), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_COLUMN_TYPE_S wanted{-2147483647 - 1, 0};
+    EXPECT_EQ(TLMDBSelectColumnType(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(wanted.SQL_TYPE, 8);
+    EXPECT_EQ(TLMDBDeleteColumnType(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(TLMDBSelectColumnType(queue_, repository_, &wanted), DBC_NO_DATA);
+    EXPECT_EQ(wanted.SQL_TYPE, 8);
+    QueueText(queue_);
+}
+
+TEST_P(SqlTablesTest, TheSelectionOfTables) {
+    const TLMDB_TABLE_S tables[] = {Table("shop", "A"), Table("shop", "B")};
+    for (const TLMDB_TABLE_S& table : tables) {
+        ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    }
+    EXPECT_EQ(TLMDBInsertSelectedTable(queue_, repository_, &tables[0]), DBC_SUCCESS)
+        << QueueText(queue_);
+    TLMDB_TABLE_S wanted = tables[0];
+    EXPECT_EQ(TLMDBSelectSelectedTable(queue_, repository_, &wanted), DBC_SUCCESS)
+        << QueueText(queue_);
+    wanted = tables[1];
+    EXPECT_EQ(TLMDBSelectSelectedTable(queue_, repository_, &wanted), DBC_NO_DATA);
+    QueueText(queue_);
+    // All at once on a selection that already holds a table: the key refuses.
+    EXPECT_EQ(TLMDBInsertSelectedTablesAll(queue_, repository_), DBC_ERROR);
+    QueueText(queue_);
+    EXPECT_EQ(TLMDBDeleteSelectedTablesAll(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBInsertSelectedTablesAll(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBGetSelectedTablesCount(queue_, repository_), 2);
+    const TLMDB_TABLE_S renamed = Table("sales", "C");
+    EXPECT_EQ(TLMDBUpdateSelectedTable(queue_, repository_, &tables[1], &renamed), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Tables(TLMDBSelectSelectedTables),
+              (std::vector<std::string>{"[sales].C", "[shop].A"}));
+    EXPECT_EQ(TLMDBDeleteSelectedTable(queue_, repository_, &tables[0]), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Tables(TLMDBSelectSelectedTables), std::vector<std::string>{"[sales].C"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SqlTablesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
