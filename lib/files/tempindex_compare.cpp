@@ -25,21 +25,11 @@ T Load(const KSBYTE_T* bytes) {
     return value;
 }
 
-// A signed integer of `length` bytes, least significant first.
-std::int64_t LoadInteger(const KSBYTE_T* bytes, std::uint32_t length) {
-    std::uint64_t value = 0;
-    for (std::uint32_t i = length; i-- > 0;) {
-        value = (value << 8) | bytes[i];
-    }
-    unsigned shift = 64 - 8 * length;
-    return static_cast<std::int64_t>(value << shift) >> shift;
-}
-
-// A signed integer of `length` bytes, most significant first.
-std::int64_t LoadBigEndianInteger(const KSBYTE_T* bytes, std::uint32_t length) {
+// A signed integer of `length` bytes, most or least significant first.
+std::int64_t LoadInteger(const KSBYTE_T* bytes, std::uint32_t length, bool big_endian) {
     std::uint64_t value = 0;
     for (std::uint32_t i = 0; i < length; ++i) {
-        value = (value << 8) | bytes[i];
+        value = (value << 8) | bytes[big_endian ? i : length - 1 - i];
     }
     unsigned shift = 64 - 8 * length;
     return static_cast<std::int64_t>(value << shift) >> shift;
@@ -58,10 +48,11 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
                 reinterpret_cast<const KSTCHAR_T*>(left), static_cast<DBCLEN>(length),
                 reinterpret_cast<const KSTCHAR_T*>(right), static_cast<DBCLEN>(length));
         case kInteger:
-            return Order(LoadInteger(left, c.length), LoadInteger(right, c.length));
-        case kBigEndianInteger:
-            return Order(LoadBigEndianInteger(left, c.length),
-                         LoadBigEndianInteger(right, c.length));
+        case kBigEndianInteger: {
+            const bool big_endian = c.type == kBigEndianInteger;
+            return Order(LoadInteger(left, c.length, big_endian),
+                         LoadInteger(right, c.length, big_endian));
+        }
         case kDouble:
             return CompareDouble(Load<double>(left), Load<double>(right));
         case kDate: {
