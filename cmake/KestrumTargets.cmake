@@ -267,6 +267,16 @@ function(ks_plain_test test)
   endforeach()
 endfunction()
 
+# A test that takes a minute or more on two cores (under a sanitizer or
+# Wine): CTest starts tests by falling cost and, without the figures of an
+# earlier run, knows only this one; started first, the long ones never hold
+# up the end of a parallel run. A test the build does not have is passed by.
+function(ks_long_test test)
+  if(TEST ${test})
+    set_tests_properties(${test} PROPERTIES COST 1000)
+  endif()
+endfunction()
+
 # Starting a thread in a test: std::thread and its kin, or our own thread API.
 set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/thread\\.h")
 
