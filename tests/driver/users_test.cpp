@@ -34,7 +34,7 @@ std::vector<KSBYTE_T> QuickHashedForm(const std::string& password) {
     return form;
 }
 
-std::string HexText(const std::vector<KSBYTE_T>& bytes) {
+std::string StoredFormHex(const std::vector<KSBYTE_T>& bytes) {
     static const char* kDigits = "0123456789ABCDEF";
     std::string text;
     for (KSBYTE_T byte : bytes) {
@@ -120,15 +120,15 @@ class ProtectedCatalogUsers : public ::testing::Test {
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc);
         std::string connect = "DBQ=" + dir_.path() + ";FileType=Temp;Layout=Version5" + more;
         std::vector<std::string> states;
-        SQLRETURN rc = SQLDriverConnect(dbc, nullptr, Chars(connect), SQL_NTS, nullptr, 0, nullptr,
+        SQLRETURN rc = SQLDriverConnect(dbc, nullptr, UserChars(connect), SQL_NTS, nullptr, 0, nullptr,
                                      SQL_DRIVER_NOPROMPT);
-        states.push_back(SQL_SUCCEEDED(rc) ? "" : StatesOf(SQL_HANDLE_DBC, dbc));
+        states.push_back(SQL_SUCCEEDED(rc) ? "" : FirstStateOfHandle(SQL_HANDLE_DBC, dbc));
         if (SQL_SUCCEEDED(rc)) {
             for (const std::string& sql : sqls) {
                 SQLHSTMT stmt = nullptr;
                 SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-                rc = SQLExecDirect(stmt, Chars(sql), SQL_NTS);
-                states.push_back(SQL_SUCCEEDED(rc) ? "" : StatesOf(SQL_HANDLE_STMT, stmt));
+                rc = SQLExecDirect(stmt, UserChars(sql), SQL_NTS);
+                states.push_back(SQL_SUCCEEDED(rc) ? "" : FirstStateOfHandle(SQL_HANDLE_STMT, stmt));
                 SQLFreeHandle(SQL_HANDLE_STMT, stmt);
             }
             SQLDisconnect(dbc);
@@ -137,10 +137,10 @@ class ProtectedCatalogUsers : public ::testing::Test {
         return states;
     }
 
-    static SQLCHAR* Chars(const std::string& text) {
+    static SQLCHAR* UserChars(const std::string& text) {
         return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
     }
-    std::string StatesOf(SQLSMALLINT type, SQLHANDLE handle) {
+    std::string FirstStateOfHandle(SQLSMALLINT type, SQLHANDLE handle) {
         SQLCHAR state[6] = {};
         SQLCHAR text[512] = {};
         SQLGetDiagRec(type, handle, 1, state, nullptr, text, sizeof text, nullptr);
@@ -154,38 +154,38 @@ class ProtectedCatalogUsers : public ::testing::Test {
     SQLHENV env_ = nullptr;
 };
 
-const std::string kSelect = "SELECT V FROM ORDERS";
-const std::string kInsert = "INSERT INTO ORDERS (ID, V) VALUES (2, 'two')";
+const std::string kUsersSelect = "SELECT V FROM ORDERS";
+const std::string kUsersInsert = "INSERT INTO ORDERS (ID, V) VALUES (2, 'two')";
 
-using States = std::vector<std::string>;
+using UserStates = std::vector<std::string>;
 
 TEST_F(ProtectedCatalogUsers, CreatedUpdatedAndDeletedUsersAreEnforcedByTheDriver) {
     // A reader: SELECT only.
     ASSERT_EQ(BNNewUserS(queue_, admin_, User("CLERK", "pw", {0, 0, 1, 0})), DBC_SUCCESS);
-    EXPECT_EQ(AsUser(";UID=CLERK;PWD=pw", {kSelect, kInsert}), (States{"", "", "42000"}));
+    EXPECT_EQ(AsUser(";UID=CLERK;PWD=pw", {kUsersSelect, kUsersInsert}), (UserStates{"", "", "42000"}));
 
     // Renamed with INSERT alone: exactly the new privileges, under the new
     // id only.
     ASSERT_EQ(BNUpdateUserS(queue_, admin_, "CLERK", DBC_NTS, User("AGENT", "pw2", {0, 1, 0, 0})),
               DBC_SUCCESS);
-    EXPECT_EQ(AsUser(";UID=AGENT;PWD=pw2", {kInsert, kSelect}), (States{"", "", "42000"}));
-    EXPECT_EQ(AsUser(";UID=CLERK;PWD=pw", {}), (States{"28000"}));
+    EXPECT_EQ(AsUser(";UID=AGENT;PWD=pw2", {kUsersInsert, kUsersSelect}), (UserStates{"", "", "42000"}));
+    EXPECT_EQ(AsUser(";UID=CLERK;PWD=pw", {}), (UserStates{"28000"}));
 
     // Deleted: no logon any more.
     ASSERT_EQ(BNDeleteUserS(queue_, admin_, "AGENT", DBC_NTS), DBC_SUCCESS);
-    EXPECT_EQ(AsUser(";UID=AGENT;PWD=pw2", {}), (States{"28000"}));
+    EXPECT_EQ(AsUser(";UID=AGENT;PWD=pw2", {}), (UserStates{"28000"}));
 }
 
 TEST_F(ProtectedCatalogUsers, OnlyThePlainPasswordOpensAProtectedCatalogWhateverTheClientSays) {
     BNUSER_S* clerk = User("CLERK", "pw", {0, 0, 1, 0});
-    const std::string stored = HexText({clerk->password, clerk->password + clerk->passwordlength});
+    const std::string stored = StoredFormHex({clerk->password, clerk->password + clerk->passwordlength});
     ASSERT_EQ(BNNewUserS(queue_, admin_, clerk), DBC_SUCCESS);
     // The stored form is no password.
-    EXPECT_EQ(AsUser(";UID=CLERK;PWD=" + stored, {}), (States{"28000"}));
+    EXPECT_EQ(AsUser(";UID=CLERK;PWD=" + stored, {}), (UserStates{"28000"}));
     // Saying the catalog is not protected changes nothing.
-    EXPECT_EQ(AsUser(";Protected=No", {}), (States{"28000"}));
-    EXPECT_EQ(AsUser(";Protected=No;UID=CLERK;PWD=pw", {kSelect, kInsert}),
-              (States{"", "", "42000"}));
+    EXPECT_EQ(AsUser(";Protected=No", {}), (UserStates{"28000"}));
+    EXPECT_EQ(AsUser(";Protected=No;UID=CLERK;PWD=pw", {kUsersSelect, kUsersInsert}),
+              (UserStates{"", "", "42000"}));
 }
 
 }  // namespace
