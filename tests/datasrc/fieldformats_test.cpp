@@ -142,6 +142,8 @@ TEST(FieldFormats, EachFormatByItsNameAtItsEdges) {
          "EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE", "HY000"},
         {"mbp comp-2", GetMbpComp2, nullptr, 25, 20, 0, none, "D:-0.5",
          "45 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"mbp comp-2", GetMbpComp2, nullptr, 25, 20, 0, none, "D:123.45",
+         "01 02 03 04 05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 03"},
         // Informix DECIMAL.
         {"informix", GetInformixDecimal, PutInformixDecimal, 30, 4, 2, DoubleValue(12.34),
          "D:12.34", "C1 0C 22"},

@@ -357,11 +357,18 @@ void DecodeMbpComp2(const COLUMNDATA& c, DBCVALUE* value) {
     for (int i = 0; i < 20; ++i) {
         mantissa = mantissa * 10 + (c.data[i] & 0x0F);
     }
-    auto exponent = static_cast<signed char>(c.data[20]);
+    const int scale = static_cast<signed char>(c.data[20]) - 20;
+    // An exact power of ten where doubles hold one: one correctly rounded
+    // operation, the same on every platform's library.
+    const auto exact = static_cast<std::size_t>(scale < 0 ? -scale : scale);
+    if (exact < kPowersOfTen.size()) {
+        mantissa = scale < 0 ? mantissa / kPowersOfTen[exact] : mantissa * kPowersOfTen[exact];
+    } else {
+        mantissa *= std::pow(10.0, scale);
+    }
     std::memset(&value->data, 0, sizeof(value->data));
     value->type = DBC_VALUE_DOUBLE;
-    value->data.f =
-        ((c.data[0] & 0x40) != 0 ? -mantissa : mantissa) * std::pow(10.0, exponent - 20);
+    value->data.f = (c.data[0] & 0x40) != 0 ? -mantissa : mantissa;
 }
 
 void OutOfRange(DBCHANDLE queue) {
