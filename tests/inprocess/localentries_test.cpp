@@ -80,5 +80,44 @@ TEST_F(LocalEntries, AProtectedCatalogByTheLocalOperations) {
     EXPECT_EQ(BNGetTableListLocalS(queue(), nullptr, heap(), 0), nullptr);
 }
 
+// Keeps the first column of each row an event delivers.
+class FirstColumns final : public EventHandler {
+  public:
+    void OnEvent(DBCHANDLE queue, EventRow& row, std::string_view, std::string_view,
+                 BNEVENTMASK) override {
+        DBCVALUE value{};
+        BNGetDataLocalS(queue, row, 1, &value);
+        seen.push_back(value.type == DBC_VALUE_INTEGER ? value.data.i : -1);
+    }
+    std::vector<std::int32_t> seen;
+};
+
+TEST_F(LocalEntries, TableEventsByTheLocalOperations) {
+    ASSERT_EQ(BNCreateCatalogLocalS(queue(), "", 0, nullptr, 0, Attributes().c_str(), DBC_NTS),
+              DBC_SUCCESS);
+    std::shared_ptr<ENVIRONMENTDATA> environment = BNCreateEnvironmentLocalS(queue());
+    ASSERT_NE(environment, nullptr);
+    FirstColumns inserts;
+    ASSERT_EQ(BNRegisterEventHandlerLocalS(queue(), *environment, "", 0, "EV", DBC_NTS,
+                                           BN_EVENT_INSERT, &inserts),
+              DBC_SUCCESS);
+    std::unique_ptr<LOCATIONDATA> location = BNConnectLocalS(
+        queue(), environment, "", 0, nullptr, 0, Attributes().c_str(), DBC_NTS);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue()));
+    for (const char* sql : {"CREATE TABLE EV (N INTEGER PRIMARY KEY)",
+                            "INSERT INTO EV (N) VALUES (7)", "INSERT INTO EV (N) VALUES (-2147483648)"}) {
+        std::unique_ptr<STATEMENTDATA> statement =
+            BNPrepareLocalS(queue(), location.get(), sql, DBC_NTS, "FileType=Temp", DBC_NTS);
+        ASSERT_NE(statement, nullptr) << sql;
+        EXPECT_EQ(BNExecuteLocalS(queue(), statement.get()), DBC_SUCCESS) << sql;
+        BNFreeStatementHandleLocalS(queue(), statement.get());
+    }
+    EXPECT_EQ(inserts.seen, (std::vector<std::int32_t>{7, -2147483647 - 1}));
+    EXPECT_EQ(BNDisconnectLocalS(queue(), location.get()), DBC_SUCCESS);
+    EXPECT_EQ(BNDestroyEnvironmentLocalS(queue(), environment), DBC_SUCCESS);
+    EXPECT_EQ(environment, nullptr);
+    EXPECT_EQ(BNDestroyEnvironmentLocalS(queue(), environment), DBC_INVALID_HANDLE);
+}
+
 }  // namespace
 }  // namespace ks::brisant::testing
