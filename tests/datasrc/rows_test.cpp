@@ -3,10 +3,14 @@
 // deletes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/files/backend.h"
+#include "lib/files/tempindex.h"
 #include "tests/datasrc/datasrc_fixture.h"
 #include "tests/datasrc/table_files.h"
 
@@ -225,6 +229,42 @@ TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {
     EXPECT_EQ(DSCommitS(queue, file->handle()), 0);
 }
 
+// A record kept in another code page: a new key that is taken leaves the
+// old record as it was (written back in the file's code page), a free one
+// moves it.
+TEST_P(Rows, AKeyChangedUpdateOfARecordInAnotherCodePage) {
+    if (!Locks()) {
+        GTEST_SKIP() << "updates read with record locks";
+    }
+    ASSERT_NE(file->Open("Mode=Insert;Ebcdic=Yes"), nullptr) << Messages()[0];
+    ASSERT_EQ(Insert("E001", "g9", 7, "ebc"), 0) << Messages()[0];
+    ASSERT_EQ(Insert("E002", "g8", 8, "taken"), 0) << Messages()[0];
+    ASSERT_NE(file->Open("Mode=Update;Ebcdic=Yes"), nullptr) << Messages()[0];
+    const auto moved_rows = [&] {
+        Texts rows;
+        for (const std::string& row : All(1)) {
+            if (row.rfind("E00", 0) == 0) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    for (const char* new_key : {"E002", "E003"}) {
+        ASSERT_EQ(Position(1, 1, "E001", 1, 0), 0) << Messages()[0];
+        DBCVALUE key = Text(new_key);
+        DSPutDataS(queue, file->handle(), 1, &key, 1);
+        DSUpdateS(queue, file->handle());
+        Messages();
+        EXPECT_EQ(moved_rows(), (new_key == std::string("E002")
+                                     ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
+                                     : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_EQ(DSCommitS(queue, file->handle()), 0);
+}
+
 TEST_P(Rows, ARowReadWithKeyZeroAndBadPositions) {
     EXPECT_EQ(DSFetchS(queue, file->handle(), 0, 0, 0, 5, rowset), 0) << Messages()[0];
     EXPECT_EQ(DSFetchS(queue, file->handle(), 0, 3, 0, 1, rowset), DBC_ERROR);
@@ -246,6 +286,77 @@ TEST_P(Rows, AReadAfterAFailedFetchMakesItsRowCurrent) {
     EXPECT_EQ(Next(), 0) << Messages()[0];
     EXPECT_EQ(Rowset(), "ABC2|g1|20|two");
     EXPECT_EQ(Row(), "ABC2|g1|20|two");
+}
+
+// Temporary files whose next `refused` writes fail, in place of the
+// temporary files' own back end while it lives.
+class RefusedWrites {
+  public:
+    RefusedWrites() : saved_(ks::files::InstallBackEnd(FH_TEMP, &table_)) {}
+    ~RefusedWrites() { ks::files::InstallBackEnd(FH_TEMP, saved_); }
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+
+    static inline std::atomic<int> refused{0};
+
+  private:
+    static DBCRETURN Write(DBCHANDLE queue, DBCHANDLE file, std::uint32_t number,
+                           std::uint32_t length, void* record) {
+        if (refused.load() > 0) {
+            --refused;
+            DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, "Write refused ");
+            return DBC_ERROR;
+        }
+        return ks::files::kTempBackEnd.write(queue, file, number, length, record);
+    }
+    static ks::files::BackEnd WithRefusedWrites() {
+        ks::files::BackEnd table = ks::files::kTempBackEnd;
+        table.write = Write;
+        return table;
+    }
+
+    ks::files::BackEnd table_ = WithRefusedWrites();
+    const ks::files::BackEnd* saved_;
+};
+
+// A key-changed update whose new record is refused writes the old one back;
+// when that fails too, the caller learns that the row is lost.
+TEST(RowsKeyChange, AFailedMoveRestoresTheRowOrSaysItIsLost) {
+    for (int refused : {1, 2}) {
+        SCOPED_TRACE(refused);
+        ks::test::ScopedQueue queue;
+        TableFile file(queue, ks::test::kFileKinds[0], kColumns, kAttributes);
+        ASSERT_TRUE(file.created());
+        ASSERT_NE(file.Open("Mode=Insert"), nullptr);
+        DSSetRowS(queue, file.handle(), 4, ' ');
+        DBCVALUE values[] = {Text("ABC1"), Text("g1"), Long(1), Text("one")};
+        DSPutDataS(queue, file.handle(), 1, values, 4);
+        ASSERT_EQ(DSInsertS(queue, file.handle()), 0);
+        ASSERT_NE(file.Open("Mode=Update"), nullptr);
+        ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 1, 0, 0, nullptr), 0);
+        DBCVALUE key = Text("C000");
+        DSPutDataS(queue, file.handle(), 1, &key, 1);
+        {
+            RefusedWrites writes;
+            RefusedWrites::refused = refused;
+            EXPECT_EQ(DSUpdateS(queue, file.handle()), DBC_ERROR);
+            RefusedWrites::refused = 0;
+        }
+        Texts messages = ks::test::Messages(queue);
+        const bool lost = std::find_if(messages.begin(), messages.end(), [](const std::string& m) {
+                              return m.find("it is lost") != std::string::npos;
+                          }) != messages.end();
+        EXPECT_EQ(lost, refused == 2) << ::testing::PrintToString(messages);
+        DBCResetMsgCodeS(queue, DBC_ERROR);
+        const DBCRETURN first = DSFetchS(queue, file.handle(), 0, 1, 0, 0, nullptr);
+        EXPECT_EQ(first, refused == 1 ? 0 : DBC_NO_DATA);
+        if (first == 0) {
+            DBCVALUE value{};
+            DSGetDataS(queue, file.handle(), 1, &value);
+            EXPECT_EQ(Show(value), "ABC1");
+        }
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

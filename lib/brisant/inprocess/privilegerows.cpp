@@ -75,7 +75,7 @@ BNTABLEPRIVILEGES_S* EntryFor(DBCHANDLE queue, KSHEAP heap, BNUSER_S* user, cons
 
 }  // namespace
 
-void LoadPrivileges(DBCHANDLE queue, Session& session, KSHEAP heap, BNUSER_S* user) {
+void LoadTablePrivileges(DBCHANDLE queue, Session& session, KSHEAP heap, BNUSER_S* user) {
     if (!session.load_privileges || user == nullptr) {
         return;
     }

@@ -9,7 +9,7 @@
 namespace ks::brisant::inprocess {
 
 // Appends the privileges granted to `user` when the location loads them.
-void LoadPrivileges(DBCHANDLE queue, Session& session, KSHEAP heap, BNUSER_S* user);
+void LoadTablePrivileges(DBCHANDLE queue, Session& session, KSHEAP heap, BNUSER_S* user);
 // One row per granted flag of each entry of `user`'s list, DELETE, INSERT,
 // SELECT, UPDATE in this order, granted by the logged-on user.
 DBCRETURN WritePrivileges(DBCHANDLE queue, Session& session, const BNUSER_S* user);

@@ -34,7 +34,7 @@ BNUSER_S* InProcessLocation::LoadUser(DBCHANDLE queue, KSHEAP heap, std::string_
         return nullptr;
     }
     BNUSER_S* user = ReadUser(queue, session_, heap, user_id);
-    LoadPrivileges(queue, session_, heap, user);
+    LoadTablePrivileges(queue, session_, heap, user);
     return user;
 }
 
@@ -48,7 +48,7 @@ KSLIST InProcessLocation::GetUserList(DBCHANDLE queue, KSHEAP heap) {
         return nullptr;
     }
     ReadUsers(queue, session_, heap, [&](BNUSER_S* user) {
-        LoadPrivileges(queue, session_, heap, user);
+        LoadTablePrivileges(queue, session_, heap, user);
         if (ks_lsinsert(list, KS_LS_TAIL, user) == 0) {
             BNFreeUserS(queue, user);
         }

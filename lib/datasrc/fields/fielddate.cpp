@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr std::array<int, 13> kCumulatedDaysPerYear = {0,   31,  59,  90,  120, 151, 181,
+constexpr std::array<int, 13> CumulatedDaysPerYear = {0,   31,  59,  90,  120, 151, 181,
                                                        212, 243, 273, 304, 334, 365};
-constexpr std::array<int, 13> kCumulatedDaysPerLeapYear = {0,   31,  60,  91,  121, 152, 182,
+constexpr std::array<int, 13> CumulatedDaysPerLeapYear = {0,   31,  60,  91,  121, 152, 182,
                                                            213, 244, 274, 305, 335, 366};
 
 bool IsLeapYear(long year) {
@@ -22,7 +22,7 @@ bool IsLeapYear(long year) {
 }
 
 const std::array<int, 13>& CumulatedDays(long year) {
-    return IsLeapYear(year) ? kCumulatedDaysPerLeapYear : kCumulatedDaysPerYear;
+    return IsLeapYear(year) ? CumulatedDaysPerLeapYear : CumulatedDaysPerYear;
 }
 
 void SetType(DBCVALUE* value, int type) {
@@ -34,8 +34,9 @@ void MismatchError(DBCHANDLE queue) {
     DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, "Data type mismatch");
 }
 
-bool BadDate(long month, long day) {
-    return month == 0 || month > 12 || day == 0 || day >= 32;
+// A month 1 to 12 and a day 1 to 31; days beyond the month's length pass.
+bool GoodDate(long month, long day) {
+    return month >= 1 && month <= 12 && day >= 1 && day < 32;
 }
 
 // Month and day of day `day` of `year`; month 13 when the day lies beyond the year.
@@ -112,7 +113,7 @@ void SetDate(DBCVALUE* value, long year, long month, long day) {
     value->data.d.day = static_cast<std::uint16_t>(day);
 }
 
-void BtrieveTimestamp(const KSBYTE_T* bytes, DBCVALUE* value) {
+void BtrieveTimestampOf(const KSBYTE_T* bytes, DBCVALUE* value) {
     std::uint64_t ticks = 0;
     for (int i = 8; i-- > 0;) {
         ticks = (ticks << 8) | bytes[i];
@@ -154,6 +155,136 @@ void PutTemporalText(DBCHANDLE queue, const FIELDSETTINGS& s, const COLUMNDATA& 
 struct IntervalField {
     std::int32_t DBCINTERVAL::*field;
 };
+
+// The date layouts, by subtype.
+struct DateLayout {
+    void (*get)(long, const FIELDSETTINGS&, DBCDATE*);
+    long (*put)(const DBCDATE&, const FIELDSETTINGS&, const DSCOLUMN_S&);
+};
+
+}  // namespace
+
+void CheckDateValue(DBCVALUE* Value) {
+    if (Value->type == DBC_VALUE_DATE && !GoodDate(Value->data.d.month, Value->data.d.day)) {
+        SetType(Value, DBC_VALUE_NULL);
+    } else if (Value->type == DBC_VALUE_TIMESTAMP &&
+               !GoodDate(Value->data.ts.month, Value->data.ts.day)) {
+        SetType(Value, DBC_VALUE_NULL);
+    }
+}
+
+namespace {
+
+void SetDateParts(DBCDATE* date, long year, long month, long day) {
+    date->year = static_cast<std::int16_t>(year);
+    date->month = static_cast<std::uint16_t>(month);
+    date->day = static_cast<std::uint16_t>(day);
+}
+
+// A year and a day of that year.
+void SetYearDay(DBCDATE* date, long year, long year_day) {
+    long month = 0;
+    long day = 0;
+    YearDayToDate(year, year_day, month, day);
+    SetDateParts(date, year, month, day);
+}
+
+}  // namespace
+
+void GetDateYYYYMMDD(long Number, const FIELDSETTINGS& /*Settings*/, DBCDATE* Date) {
+    SetDateParts(Date, Number / 10000, Number / 100 % 100, Number % 100);
+}
+void GetDateYYMMDD(long Number, const FIELDSETTINGS& Settings, DBCDATE* Date) {
+    SetDateParts(Date, TwoDigitYear(Number / 10000, Settings), Number / 100 % 100, Number % 100);
+}
+void GetDateYYYYDDD(long Number, const FIELDSETTINGS& /*Settings*/, DBCDATE* Date) {
+    SetYearDay(Date, Number / 1000, Number % 1000);
+}
+void GetDateYYDDD(long Number, const FIELDSETTINGS& Settings, DBCDATE* Date) {
+    SetYearDay(Date, TwoDigitYear(Number / 1000, Settings), Number % 1000);
+}
+void GetDateDDMMYYYY(long Number, const FIELDSETTINGS& /*Settings*/, DBCDATE* Date) {
+    SetDateParts(Date, Number % 10000, Number / 10000 % 100, Number / 1000000);
+}
+void GetDateDDMMYY(long Number, const FIELDSETTINGS& Settings, DBCDATE* Date) {
+    SetDateParts(Date, TwoDigitYear(Number % 100, Settings), Number / 100 % 100, Number / 10000);
+}
+void GetDateDDDYYYY(long Number, const FIELDSETTINGS& /*Settings*/, DBCDATE* Date) {
+    SetYearDay(Date, Number % 10000, Number / 10000);
+}
+void GetDateDDDYY(long Number, const FIELDSETTINGS& Settings, DBCDATE* Date) {
+    SetYearDay(Date, TwoDigitYear(Number % 100, Settings), Number / 100);
+}
+void GetDateCYYMMDD(long Number, const FIELDSETTINGS& Settings, DBCDATE* Date) {
+    SetDateParts(Date, Settings.base_century + Number / 10000, Number / 100 % 100, Number % 100);
+}
+
+long PutDateYYYYMMDD(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                     const DSCOLUMN_S& /*Column*/) {
+    return Date.year * 10000L + Date.month * 100L + Date.day;
+}
+long PutDateYYMMDD(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                   const DSCOLUMN_S& Column) {
+    long year = CenturyPacked(Column) ? Date.year - 1900L : Date.year % 100L;
+    return year * 10000 + Date.month * 100L + Date.day;
+}
+long PutDateYYYYDDD(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                    const DSCOLUMN_S& /*Column*/) {
+    return Date.year * 1000L + DateToYearDay(Date);
+}
+long PutDateYYDDD(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                  const DSCOLUMN_S& /*Column*/) {
+    return (Date.year % 100L) * 1000 + DateToYearDay(Date);
+}
+long PutDateDDMMYYYY(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                     const DSCOLUMN_S& /*Column*/) {
+    return Date.day * 1000000L + Date.month * 10000L + Date.year;
+}
+long PutDateDDMMYY(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                   const DSCOLUMN_S& /*Column*/) {
+    return Date.day * 10000L + Date.month * 100L + Date.year % 100L;
+}
+long PutDateDDDYYYY(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                    const DSCOLUMN_S& /*Column*/) {
+    return DateToYearDay(Date) * 10000 + Date.year % 10000L;
+}
+long PutDateDDDYY(const DBCDATE& Date, const FIELDSETTINGS& /*Settings*/,
+                  const DSCOLUMN_S& /*Column*/) {
+    return DateToYearDay(Date) * 100 + Date.year % 100L;
+}
+long PutDateCYYMMDD(const DBCDATE& Date, const FIELDSETTINGS& Settings,
+                    const DSCOLUMN_S& /*Column*/) {
+    return (Date.year - static_cast<long>(Settings.base_century)) * 10000 + Date.month * 100L +
+           Date.day;
+}
+
+void GetBtrieveDate(const KSBYTE_T* Bytes, DBCVALUE* Value) {
+    SetDate(Value, static_cast<std::int16_t>(Le16(Bytes + 2)), Bytes[1], Bytes[0]);
+    CheckDateValue(Value);
+}
+void GetBtrieveTime(const KSBYTE_T* Bytes, DBCVALUE* Value) {
+    SetType(Value, DBC_VALUE_TIME);
+    Value->data.t = {Bytes[3], Bytes[2], Bytes[1]};
+}
+void GetBtrieveTimestamp(const KSBYTE_T* Bytes, DBCVALUE* Value) {
+    BtrieveTimestampOf(Bytes, Value);
+    CheckDateValue(Value);
+}
+
+namespace {
+
+constexpr std::array<DateLayout, 10> kDateLayouts = {{
+    {nullptr, nullptr},
+    {GetDateYYYYMMDD, PutDateYYYYMMDD},
+    {GetDateYYMMDD, PutDateYYMMDD},
+    {GetDateYYYYDDD, PutDateYYYYDDD},
+    {GetDateYYDDD, PutDateYYDDD},
+    {GetDateDDMMYYYY, PutDateDDMMYYYY},
+    {GetDateDDMMYY, PutDateDDMMYY},
+    {GetDateDDDYYYY, PutDateDDDYYYY},
+    {GetDateDDDYY, PutDateDDDYY},
+    {GetDateCYYMMDD, PutDateCYYMMDD},
+}};
 
 }  // namespace
 
@@ -249,21 +380,13 @@ void GetTemporal(const COLUMNDATA& c, DBCVALUE* value) {
             value->data.t = {b[0], b[1], b[2]};
             return;
         case DS_NATIVE_BTRIEVE_DATE:
-            if (BadDate(b[1], b[0])) {
-                SetType(value, DBC_VALUE_NULL);
-            } else {
-                SetDate(value, static_cast<std::int16_t>(Le16(b + 2)), b[1], b[0]);
-            }
+            GetBtrieveDate(b, value);
             return;
         case DS_NATIVE_BTRIEVE_TIME:
-            SetType(value, DBC_VALUE_TIME);
-            value->data.t = {b[3], b[2], b[1]};
+            GetBtrieveTime(b, value);
             return;
         case DS_NATIVE_BTRIEVE_TIMESTAMP:
-            BtrieveTimestamp(b, value);
-            if (BadDate(value->data.ts.month, value->data.ts.day)) {
-                SetType(value, DBC_VALUE_NULL);
-            }
+            GetBtrieveTimestamp(b, value);
             return;
         default:
             SetType(value, DBC_VALUE_NULL);
@@ -294,49 +417,10 @@ void GetNativeSubtypeData(DBCHANDLE /*hMsgQueue*/, const FIELDSETTINGS& s, const
         SetType(value, DBC_VALUE_NULL);
         return;
     }
-    long year = 0;
-    long month = 0;
-    long day = 0;
-    switch (column.subtype) {
-        case 1:
-            year = n / 10000, month = n / 100 % 100, day = n % 100;
-            break;
-        case 2:
-            year = TwoDigitYear(n / 10000, s), month = n / 100 % 100, day = n % 100;
-            break;
-        case 3:
-            year = n / 1000;
-            YearDayToDate(year, n % 1000, month, day);
-            break;
-        case 4:
-            year = TwoDigitYear(n / 1000, s);
-            YearDayToDate(year, n % 1000, month, day);
-            break;
-        case 5:
-            day = n / 1000000, month = n / 10000 % 100, year = n % 10000;
-            break;
-        case 6:
-            day = n / 10000, month = n / 100 % 100, year = TwoDigitYear(n % 100, s);
-            break;
-        case 7:
-            year = n % 10000;
-            YearDayToDate(year, n / 10000, month, day);
-            break;
-        case 8:
-            year = TwoDigitYear(n % 100, s);
-            YearDayToDate(year, n / 100, month, day);
-            break;
-        case 9:
-            year = s.base_century + n / 10000, month = n / 100 % 100, day = n % 100;
-            break;
-        default:
-            break;
-    }
-    if (BadDate(month, day)) {
-        SetType(value, DBC_VALUE_NULL);
-        return;
-    }
-    SetDate(value, year, month, day);
+    DBCDATE date{};
+    kDateLayouts[static_cast<std::size_t>(column.subtype)].get(n, s, &date);
+    SetDate(value, date.year, date.month, date.day);
+    CheckDateValue(value);
 }
 
 // A date or time the calendar or the clock does not have is never stored:
@@ -347,42 +431,8 @@ void PutDate(DBCHANDLE hMsgQueue, const FIELDSETTINGS& s, const COLUMNDATA& c,
         return;
     }
     const DSCOLUMN_S& column = *c.column;
-    long y = date.year;
-    long m = date.month;
-    long d = date.day;
     if (column.subtype >= 1 && column.subtype <= 9) {
-        long number = 0;
-        switch (column.subtype) {
-            case 1:
-                number = y * 10000 + m * 100 + d;
-                break;
-            case 2:
-                number = (CenturyPacked(column) ? y - 1900 : y % 100) * 10000 + m * 100 + d;
-                break;
-            case 3:
-                number = y * 1000 + DateToYearDay(date);
-                break;
-            case 4:
-                number = (y % 100) * 1000 + DateToYearDay(date);
-                break;
-            case 5:
-                number = d * 1000000 + m * 10000 + y;
-                break;
-            case 6:
-                number = d * 10000 + m * 100 + y % 100;
-                break;
-            case 7:
-                number = DateToYearDay(date) * 10000 + y % 10000;
-                break;
-            case 8:
-                number = DateToYearDay(date) * 100 + y % 100;
-                break;
-            case 9:
-                number = (y - s.base_century) * 10000 + m * 100 + d;
-                break;
-            default:
-                break;
-        }
+        long number = kDateLayouts[static_cast<std::size_t>(column.subtype)].put(date, s, column);
         PutInteger(hMsgQueue, s, c, static_cast<std::int32_t>(number));
         return;
     }

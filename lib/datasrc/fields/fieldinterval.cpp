@@ -43,7 +43,8 @@ struct IntervalShape {
     bool seconds;
 };
 
-IntervalShape ShapeOf(int sqltype) {
+// The start and end codes of an interval SQL type and the fields it stores.
+IntervalShape GetValueIntervalFields(int sqltype) {
     using I = DBCINTERVAL;
     switch (sqltype) {
         case 101:
@@ -125,7 +126,7 @@ bool PlaceSubfields(const COLUMNDATA& c, const IntervalShape& shape, Subfields& 
 }  // namespace
 
 void GetEmptyIntervalData(const DSCOLUMN_S& Column, DBCVALUE* Value) {
-    IntervalShape shape = ShapeOf(Column.sqltype);
+    IntervalShape shape = GetValueIntervalFields(Column.sqltype);
     std::memset(&Value->data, 0, sizeof(Value->data));
     Value->type = DBC_VALUE_INTERVAL;
     Value->data.interval.start = shape.start;
@@ -135,7 +136,7 @@ void GetEmptyIntervalData(const DSCOLUMN_S& Column, DBCVALUE* Value) {
 void GetIntervalData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                      DBCVALUE* Value) {
     Subfields subfields;
-    IntervalShape shape = ShapeOf(Column.column->sqltype);
+    IntervalShape shape = GetValueIntervalFields(Column.column->sqltype);
     if (!HoldsIntervals(Column.column->nativetype) || !PlaceSubfields(Column, shape, subfields)) {
         std::memset(&Value->data, 0, sizeof(Value->data));
         Value->type = DBC_VALUE_NULL;
@@ -164,7 +165,7 @@ void GetIntervalData(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const C
 void PutInterval(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                  const DBCINTERVAL& Interval) {
     Subfields subfields;
-    IntervalShape shape = ShapeOf(Column.column->sqltype);
+    IntervalShape shape = GetValueIntervalFields(Column.column->sqltype);
     if (!HoldsIntervals(Column.column->nativetype) || !PlaceSubfields(Column, shape, subfields)) {
         return;
     }

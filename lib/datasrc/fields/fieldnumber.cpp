@@ -4,6 +4,8 @@
 // a long and a double are made here.
 #include "lib/datasrc/fields/fieldnumber.h"
 
+#include "lib/datasrc/fields/fieldformats.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -12,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "lib/cobol/decimal.h"
@@ -345,7 +348,7 @@ bool ReadMbpComp(const COLUMNDATA& c, FieldInteger& integer, bool& negative) {
 
 // mbp COMP-2: twenty digits (low nibbles) as 0.d1d2...d20, bit 0x40 of the
 // first byte the sign, times 10 to the signed exponent byte after them.
-void GetMbpComp2(const COLUMNDATA& c, DBCVALUE* value) {
+void DecodeMbpComp2(const COLUMNDATA& c, DBCVALUE* value) {
     if (c.column->length < 21) {
         SetNull(value);
         return;
@@ -354,11 +357,18 @@ void GetMbpComp2(const COLUMNDATA& c, DBCVALUE* value) {
     for (int i = 0; i < 20; ++i) {
         mantissa = mantissa * 10 + (c.data[i] & 0x0F);
     }
-    auto exponent = static_cast<signed char>(c.data[20]);
+    const int scale = static_cast<signed char>(c.data[20]) - 20;
+    // An exact power of ten where doubles hold one: one correctly rounded
+    // operation, the same on every platform's library.
+    const auto exact = static_cast<std::size_t>(scale < 0 ? -scale : scale);
+    if (exact < kPowersOfTen.size()) {
+        mantissa = scale < 0 ? mantissa / kPowersOfTen[exact] : mantissa * kPowersOfTen[exact];
+    } else {
+        mantissa *= std::pow(10.0, scale);
+    }
     std::memset(&value->data, 0, sizeof(value->data));
     value->type = DBC_VALUE_DOUBLE;
-    value->data.f =
-        ((c.data[0] & 0x40) != 0 ? -mantissa : mantissa) * std::pow(10.0, exponent - 20);
+    value->data.f = (c.data[0] & 0x40) != 0 ? -mantissa : mantissa;
 }
 
 void OutOfRange(DBCHANDLE queue) {
@@ -495,7 +505,7 @@ bool ReadFloatNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* 
 }
 
 bool ReadMbpComp2Number(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE* value) {
-    GetMbpComp2(c, value);
+    DecodeMbpComp2(c, value);
     return true;
 }
 
@@ -622,6 +632,21 @@ bool ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE
     return true;
 }
 
+// The digits of an integer (exponent 0 or more), at most `precision` of
+// them (no limit when 0 or less); empty when there are more.
+std::string IntegerDigits(const Decimal& integer, int precision) {
+    if (integer.is_zero()) {
+        return "0";
+    }
+    int count = integer.count + std::max(integer.exponent, 0);
+    if (integer.exponent < 0 || (precision > 0 && count > precision)) {
+        return {};
+    }
+    std::string digits(integer.digits.data(), static_cast<std::size_t>(integer.count));
+    digits.append(static_cast<std::size_t>(count - integer.count), '0');
+    return digits;
+}
+
 }  // namespace
 
 bool IsNumberFormat(int NativeType) {
@@ -728,4 +753,90 @@ void PutNumberText(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COL
         return;
     }
     PutDecimal(hMsgQueue, Settings, Column, number);
+}
+
+// The decoders by the names of their formats: the readers above, with the
+// sign convention of the column's own native type where one name serves two.
+
+bool GetComp3(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadPackedNumber<DS_NATIVE_COMP3>(Settings, Column, Value);
+}
+bool GetComp4Unsigned(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadBinaryNumber<DS_NATIVE_COMP4_UNSIGNED>(Settings, Column, Value);
+}
+bool GetComp4Signed(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadBinaryNumber<DS_NATIVE_COMP4>(Settings, Column, Value);
+}
+bool GetDisplayUnsigned(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                        DBCVALUE* Value) {
+    return ReadDisplayNumber<DS_NATIVE_DISPLAY>(Settings, Column, Value);
+}
+bool GetDisplayTrailing(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                        DBCVALUE* Value) {
+    return Column.column->nativetype == DS_NATIVE_MBP_DISPLAY_TRAILING
+               ? ReadDisplayNumber<DS_NATIVE_MBP_DISPLAY_TRAILING>(Settings, Column, Value)
+               : ReadDisplayNumber<DS_NATIVE_DISPLAY_TRAILING>(Settings, Column, Value);
+}
+bool GetDisplayLeading(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return Column.column->nativetype == DS_NATIVE_MBP_DISPLAY_LEADING
+               ? ReadDisplayNumber<DS_NATIVE_MBP_DISPLAY_LEADING>(Settings, Column, Value)
+               : ReadDisplayNumber<DS_NATIVE_DISPLAY_LEADING>(Settings, Column, Value);
+}
+bool GetDisplayTrailingSeparate(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                                DBCVALUE* Value) {
+    return ReadDisplayNumber<DS_NATIVE_DISPLAY_TRAILING_SEPARATE>(Settings, Column, Value);
+}
+bool GetDisplayLeadingSeparate(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                               DBCVALUE* Value) {
+    return ReadDisplayNumber<DS_NATIVE_DISPLAY_LEADING_SEPARATE>(Settings, Column, Value);
+}
+bool GetComp5Unsigned(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadBinaryNumber<DS_NATIVE_COMP5_UNSIGNED>(Settings, Column, Value);
+}
+bool GetComp5Signed(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadBinaryNumber<DS_NATIVE_COMP5>(Settings, Column, Value);
+}
+bool GetComp6(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadPackedNumber<DS_NATIVE_COMP6>(Settings, Column, Value);
+}
+bool GetMbpComp(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadMbpNumber(Settings, Column, Value);
+}
+bool GetMbpComp2(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadMbpComp2Number(Settings, Column, Value);
+}
+bool GetCaDisplayTrailing(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                          DBCVALUE* Value) {
+    return ReadDisplayNumber<DS_NATIVE_CA_DISPLAY_TRAILING>(Settings, Column, Value);
+}
+bool GetCaDisplayLeading(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                         DBCVALUE* Value) {
+    return ReadDisplayNumber<DS_NATIVE_CA_DISPLAY_LEADING>(Settings, Column, Value);
+}
+bool GetInformixDecimal(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                        DBCVALUE* Value) {
+    return ReadInformixNumber(Settings, Column, Value);
+}
+bool GetBtrieveNumeric(const FIELDSETTINGS& Settings, const COLUMNDATA& Column, DBCVALUE* Value) {
+    return ReadDisplayNumber<DS_NATIVE_BTRIEVE_NUMERIC>(Settings, Column, Value);
+}
+bool GetBtrieveCurrency(const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
+                        DBCVALUE* Value) {
+    return ReadNullNumber(Settings, Column, Value);
+}
+
+std::string LongToDigits(std::int64_t Long) {
+    return IntegerDigits(cobol::DecimalOfInteger(Long), 0);
+}
+
+std::string DoubleToDigits(double Double, int Precision) {
+    Decimal number;
+    if (cobol::DecimalOfDouble(Double, number) != ConvertStatus::kOk) {
+        return {};
+    }
+    number.negative = false;
+    if (cobol::RoundToInteger(number, 0) != ConvertStatus::kOk) {
+        return {};
+    }
+    return IntegerDigits(number, Precision);
 }

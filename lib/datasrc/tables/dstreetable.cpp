@@ -192,7 +192,7 @@ class KeyBuilder {
         }
         return column;
     }
-    PDSCOLUMN_S RelativeColumn(const char* name) {
+    PDSCOLUMN_S VerifyRelativeKeyColumnType(const char* name) {
         PDSCOLUMN_S column = Column(name);
         if (column != nullptr && column->nativetype != 12 && column->nativetype != 13 &&
             column->nativetype != 19 && column->nativetype != 20) {
@@ -227,12 +227,12 @@ class KeyBuilder {
         key->nonunique = keytype == DD_KEY_DUPLICATE ? 1 : 0;
         if (keytype == DD_KEY_RELATIVE) {
             if (!names.empty()) {
-                if (PDSCOLUMN_S column = RelativeColumn(names[0])) {
+                if (PDSCOLUMN_S column = VerifyRelativeKeyColumnType(names[0])) {
                     AddComponent(key, column, DS_RELATIVE_KEY_OFFSET, 4);
                 }
             }
             if (names.size() > 1) {
-                RelativeColumn(names[1]);
+                VerifyRelativeKeyColumnType(names[1]);
                 Fail(queue_, "The relative key of a table may only consist of one component ",
                      table_->name);
             }
@@ -253,8 +253,14 @@ class KeyBuilder {
     int other_ = 0;
 };
 
+// The keys of the tree: primary keys first, then the key clauses of the
+// table, then the keys of column definitions, named IDX0, IDX1, ...
+void GetTreeKeys(DBCHANDLE queue, PDSTABLE_S table, const DDCREATETABLETREE_S& tree) {
+    KeyBuilder(queue, table).Build(tree);
+}
+
 // The columns of a key, all components' columns in order.
-Columns KeyColumns(const DSKEY_S* key) {
+Columns CreateKeyColumnList(const DSKEY_S* key) {
     Columns columns;
     for (int c = 1; c <= key->components; ++c) {
         const DSCOMPONENT* component = DSComponentAt(key, c);
@@ -270,7 +276,7 @@ bool MustReorder(const DSTABLE_S* table) {
         return false;
     }
     for (int k = 1; k <= table->keys; ++k) {
-        const Columns columns = KeyColumns(DSKeyAt(table, k));
+        const Columns columns = CreateKeyColumnList(DSKeyAt(table, k));
         for (std::size_t i = 1; i < columns.size(); ++i) {
             if (columns[i]->offset != columns[i - 1]->offset + columns[i - 1]->length) {
                 return true;
@@ -382,7 +388,8 @@ void MoveComponents(PDSTABLE_S table) {
     }
 }
 
-std::string KeyAttributes(DBCHANDLE queue, const DSTABLE_S* table) {
+// The key attribute text of the table's keys ("Keys={{Unique=Yes;Components=...}}").
+std::string SetKeys(DBCHANDLE queue, const DSTABLE_S* table) {
     std::size_t size = 64;
     for (int k = 1; k <= table->keys; ++k) {
         size += 48 + 80 * static_cast<std::size_t>(DSKeyAt(table, k)->components);
@@ -414,7 +421,7 @@ void UpdateAttributes(DBCHANDLE queue, PDSTABLE_S table) {
             }
             if (pair->keyword != nullptr &&
                 DBCStrCmpS(pair->keyword, DBC_NTS, "Keys", DBC_NTS) == 0) {
-                text += KeyAttributes(queue, table);
+                text += SetKeys(queue, table);
             } else {
                 text += std::string(pair->keyword != nullptr ? pair->keyword : "") + "=" +
                         (pair->value != nullptr ? pair->value : "");
@@ -444,12 +451,21 @@ bool ComparesAnIntegerKey(const DSTABLE_S* table) {
     return false;
 }
 
+// The chains of columns that the keys need adjacent, each key merged in
+// turn; false after "Invalid column combinations within the keys ".
+bool CreateFixedColumnLists(DBCHANDLE queue, const DSTABLE_S* table, FixedColumnLists& lists) {
+    for (int k = 1; k <= table->keys; ++k) {
+        if (!lists.Merge(queue, CreateKeyColumnList(DSKeyAt(table, k)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ReorderColumns(DBCHANDLE queue, PDSTABLE_S table) {
     FixedColumnLists lists;
-    for (int k = 1; k <= table->keys; ++k) {
-        if (!lists.Merge(queue, KeyColumns(DSKeyAt(table, k)))) {
-            return;
-        }
+    if (!CreateFixedColumnLists(queue, table, lists)) {
+        return;  // the columns stay as they were
     }
     for (const Columns& chain : lists.chains()) {
         for (std::size_t i = 1; i < chain.size(); ++i) {
@@ -481,7 +497,7 @@ PDSTABLE_S BuildTable(DBCHANDLE queue, int file_type, DBCBOOL is_protected,
     }
     if (tree.colelements != nullptr) {
         GetTreeColumns(queue, table, tree);
-        KeyBuilder(queue, table).Build(tree);
+        GetTreeKeys(queue, table, tree);
         if (DBCGetMsgCodeS(queue) != DBC_ERROR && MustReorder(table)) {
             ReorderColumns(queue, table);
         } else if (DBCGetMsgCodeS(queue) != DBC_ERROR && ComparesAnIntegerKey(table)) {
@@ -519,7 +535,7 @@ DBCRETURN DSSetTableKeyAttributesS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table,
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            const std::string keys = KeyAttributes(hMsgQueue, Table);
+            const std::string keys = SetKeys(hMsgQueue, Table);
             const DBCLEN length = static_cast<DBCLEN>(std::char_traits<char>::length(Attributes));
             return DBCStrCatS(hMsgQueue, Attributes, cAttributesMax, length, keys.c_str(),
                               static_cast<DBCLEN>(keys.size()));
