@@ -6,6 +6,7 @@
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
+#include "lib/dbc/attrtoken.h"
 #include "lib/dbc/truncation.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/kepttable.h"
@@ -33,26 +34,13 @@ class AttributeBuffer {
   public:
     explicit AttributeBuffer(DBCHANDLE queue) : queue_(queue) { text_.reserve(256); }
     void Append(std::string_view piece) {
-        if (!fits_) {
-            return;
-        }
-        if (text_.size() + piece.size() >= static_cast<std::size_t>(kOpenAttributesMax)) {
-            fits_ = false;
-            ks::dbc::RegisterTruncation(queue_);
-            return;
-        }
         text_.append(piece);
+        Check();
     }
     // A value holding a separator is braced, so that it stays one value.
     void Value(std::string_view value) {
-        const bool braced = value.find_first_of(";={}") != std::string_view::npos;
-        if (braced) {
-            Append("{");
-        }
-        Append(value);
-        if (braced) {
-            Append("}");
-        }
+        ks::attr::AppendText(text_, value);
+        Check();
     }
     void Pair(std::string_view key, std::string_view value) {
         Append(";");
@@ -64,6 +52,13 @@ class AttributeBuffer {
     std::string Take() { return std::move(text_); }
 
   private:
+    void Check() {
+        if (fits_ && text_.size() >= static_cast<std::size_t>(kOpenAttributesMax)) {
+            fits_ = false;
+            ks::dbc::RegisterTruncation(queue_);
+        }
+    }
+
     DBCHANDLE queue_;
     std::string text_;
     bool fits_ = true;
