@@ -28,7 +28,7 @@ DBCRETURN DMGetAccessPredicatesS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTA
 // table of `Plan`, allocating from `Heap`.
 DBCRETURN DMCreateAccessPlanS(DBCHANDLE hMsgQueue, KSHEAP Heap, DMQUERYPLAN_S* Plan);
 // The same, once for the statement's life, in the statement's heap: later
-// calls keep the plan made (a plan fails again until it is made).
+// calls keep the plan made; after a failure the next call plans again.
 DBCRETURN DMMakeAccessPlanOnceS(DBCHANDLE hMsgQueue, DMQUERYPLAN_S* Plan);
 
 // Rows of the stages, for the executor: a DISTINCT or ORDER BY stage's
