@@ -114,10 +114,44 @@ bool SameKeyPrefix(const TABLEDATA& t, int key, DBCLEN length, const KSBYTE_T* l
     return true;
 }
 
+// A value sought over the whole of a key without duplicates: one record at
+// most holds it.
+bool WholeUniqueKey(const TABLEDATA& t, int key, DBCLEN cbKey) {
+    const DSKEY_S* definition = DSKeyAt(t.table, key);
+    if (definition == nullptr || definition->nonunique != 0) {
+        return false;
+    }
+    DBCLEN length = 0;
+    for (int c = 1; c <= definition->components; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(definition, c);
+        length += component != nullptr ? component->length : 0;
+    }
+    return cbKey <= 0 || cbKey >= length;
+}
+
+// The record of that value by one keyed read; the buffer keeps the value
+// when there is none.
+DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
+    const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
+    DBCRETURN rc = FHReadRandomS(queue, t.handle, static_cast<std::uint32_t>(key), LockOf(t),
+                                 &t.record_length, t.record.data());
+    CountRead(t, rc);
+    if (rc == DBC_SUCCESS && IgnoreRecord(t)) {
+        DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    }
+    if (DBCGetMsgCodeS(queue) < 0 || DBCGetMsgCodeS(queue) == DBC_NO_DATA) {
+        std::copy(sought.begin(), sought.end(), t.record.begin());
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
 // GnuCOBOL's file handler finds an equal key of a Micro Focus file only on
 // the file's first record; there an equal start is a start on the first key
 // not below the value, whose record must hold the value.
 DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey) {
+    if (WholeUniqueKey(t, key, cbKey)) {
+        return ReadByKey(queue, t, key);
+    }
     const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
     DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
                             static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),

@@ -17,8 +17,22 @@ bool BracesPairUp(std::string_view text) {
     return depth == 0;
 }
 
+namespace {
+
+// A plain loop: find_first_of searches the four characters once per byte.
+bool HoldsSeparator(std::string_view text) {
+    for (const char c : text) {
+        if (c == ';' || c == '=' || c == '{' || c == '}') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void AppendText(std::string& out, std::string_view text) {
-    if (text.find_first_of(";={}") == std::string_view::npos) {
+    if (!HoldsSeparator(text)) {
         out += text;
     } else {
         out += '{';

@@ -118,6 +118,18 @@ void CloseKeptHandle(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
     }
 }
 
+// True when `handle` is the one lent from `kept`, which keeps it again; a
+// read handle's file was unchanged when it was lent, and a change since
+// shows next time. Called under the lock.
+bool TakeBack(KeptTable* kept, DBCHANDLE handle) {
+    if (kept == nullptr || kept->handle != nullptr || handle == nullptr || kept->lent != handle) {
+        return false;
+    }
+    kept->handle = handle;
+    kept->lent = nullptr;
+    return true;
+}
+
 }  // namespace
 
 DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_view attributes) {
@@ -139,20 +151,20 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_vi
     return kept->lent;
 }
 
+bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
+    std::lock_guard lock(kept_mutex);
+    return TakeBack(static_cast<KeptTable*>(table.kept), handle);
+}
+
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes) {
     std::lock_guard lock(kept_mutex);
     auto* kept = static_cast<KeptTable*>(table.kept);
+    if (TakeBack(kept, handle)) {
+        return true;
+    }
     if (kept != nullptr && kept->handle != nullptr) {
         return false;
-    }
-    if (kept != nullptr && kept->lent == handle) {
-        // The handle lent to this execution comes back; a read handle's
-        // file was unchanged when it was lent, and a change since shows
-        // next time.
-        kept->handle = handle;
-        kept->lent = nullptr;
-        return true;
     }
     if (!kKeepsHandles || handle == nullptr || table.mode == nullptr ||
         Temporary(statement, table)) {

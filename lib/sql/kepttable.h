@@ -27,6 +27,10 @@ namespace ks::sql {
 // file has not changed since; else null, and a handle kept is closed.
 DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_view attributes);
 
+// Takes back `handle` when it is the one TakeKeptTable lent for `table`:
+// true, and it is kept for the next execution as it was.
+bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
+
 // Keeps `handle`, opened with `attributes`, for the next execution of
 // `statement` in `session`: true when kept, false when the caller is to
 // close it (a temporary table, a file changed in the last seconds, a table

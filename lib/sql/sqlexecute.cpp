@@ -166,8 +166,11 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         if (found == held.end()) {
             return;
         }
-        const std::string attributes = ks::sql::OpenAttributes(queue, statement, *table);
-        if (ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p, attributes)) {
+        // A handle lent by the kept record goes back without its
+        // attributes made again: they were compared when it was lent.
+        if (ks::sql::ReturnLentTable(*table, cell->p) ||
+            ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p,
+                               ks::sql::OpenAttributes(queue, statement, *table))) {
             held.erase(found);
             kept.insert(cell->p);
             cell->p = nullptr;

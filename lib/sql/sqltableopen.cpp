@@ -1,13 +1,13 @@
 // Opening the tables of an execution.
 #include "lib/sql/sqltableopen.h"
 
-#include <array>
 #include <string_view>
 
 #include "lib/base/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/attrtoken.h"
+#include "lib/dbc/truncation.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/kepttable.h"
 
@@ -27,38 +27,40 @@ bool ChecksAttributes(int file_type) {
     return file_type == 4 || file_type == 5 || file_type == 7 || file_type == 8;
 }
 
-// A value holding a separator is braced, so that it stays one value.
-std::string Value(std::string_view value) {
-    if (value.find_first_of(";={}") == std::string_view::npos) {
-        return std::string(value);
-    }
-    return "{" + std::string(value) + "}";
-}
-
-// Appends to a buffer of kOpenAttributesMax characters as DBCStrCatS does:
-// false, with "01004" in the queue, once the text is cut.
+// The attribute string of an open, which must stay shorter than
+// kOpenAttributesMax characters: past that, "01004" goes to the queue once
+// and the string counts as cut.
 class AttributeBuffer {
   public:
-    explicit AttributeBuffer(DBCHANDLE queue) : queue_(queue) { text_[0] = '\0'; }
-    bool Append(std::string_view piece) {
-        const DBCLEN before = DBCStrLenS(text_.data(), DBC_NTS);
-        const std::string copy(piece);
-        DBCStrCatS(queue_, text_.data(), kOpenAttributesMax, before, copy.c_str(), DBC_NTS);
-        fits_ = fits_ && before + static_cast<DBCLEN>(piece.size()) < kOpenAttributesMax;
-        return fits_;
+    explicit AttributeBuffer(DBCHANDLE queue) : queue_(queue) { text_.reserve(256); }
+    void Append(std::string_view piece) {
+        text_.append(piece);
+        Check();
     }
-    void Pair(const char* key, std::string_view value) {
+    // A value holding a separator is braced, so that it stays one value.
+    void Value(std::string_view value) {
+        ks::attr::AppendText(text_, value);
+        Check();
+    }
+    void Pair(std::string_view key, std::string_view value) {
         Append(";");
         Append(key);
         Append("=");
-        Append(value);
+        Value(value);
     }
     bool fits() const { return fits_; }
-    std::string text() const { return text_.data(); }
+    std::string Take() { return std::move(text_); }
 
   private:
+    void Check() {
+        if (fits_ && text_.size() >= static_cast<std::size_t>(kOpenAttributesMax)) {
+            fits_ = false;
+            ks::dbc::RegisterTruncation(queue_);
+        }
+    }
+
     DBCHANDLE queue_;
-    std::array<KSTCHAR_T, kOpenAttributesMax> text_{};
+    std::string text_;
     bool fits_ = true;
 };
 
@@ -160,7 +162,7 @@ std::string OpenAttributes(DBCHANDLE queue, const SQLSTATEMENT_S& statement,
                            const SQL_BASE_TABLE_S& table) {
     AttributeBuffer buffer(queue);
     buffer.Append("Mode=");
-    buffer.Append(Value(table.mode != nullptr ? table.mode : ""));
+    buffer.Value(table.mode != nullptr ? table.mode : "");
     if (table.table != nullptr && ChecksAttributes(table.table->filetype)) {
         buffer.Pair("CheckAttributes", "Yes");
     }
@@ -176,11 +178,14 @@ std::string OpenAttributes(DBCHANDLE queue, const SQLSTATEMENT_S& statement,
     };
     for (const auto& [key, value] : options) {
         if (std::string_view(key) == "Variables") {
+            // Always braced: the variables are one value.
             if (Given(statement.variables)) {
-                buffer.Pair(key, std::string("{") + statement.variables + "}");
+                buffer.Append(";Variables={");
+                buffer.Append(statement.variables);
+                buffer.Append("}");
             }
         } else if (Given(value)) {
-            buffer.Pair(key, Value(value));
+            buffer.Pair(key, value);
         }
     }
     if (Given(table.attributes)) {
@@ -194,7 +199,7 @@ std::string OpenAttributes(DBCHANDLE queue, const SQLSTATEMENT_S& statement,
                         table.display_name != nullptr ? table.display_name : "");
         return {};
     }
-    return buffer.text();
+    return buffer.Take();
 }
 
 namespace {

@@ -1,7 +1,9 @@
-      * Writes a small shop's indexed files with GnuCOBOL's own file
-      * handler: five customers and eight orders (the tables below).
-      * The files are named by the two arguments: the customer file,
-      * then the order file.
+      * A small shop's indexed files, with GnuCOBOL's own file handler.
+      * The arguments: WRITE or READ, the customer file, the order file.
+      * WRITE makes both files: five customers and eight orders (the
+      * tables below). READ shows each customer, read in the order of
+      * the customer number, with its orders, read by the order file's
+      * alternate key (the customer number, with duplicates).
        IDENTIFICATION DIVISION.
        PROGRAM-ID. SHOP.
        ENVIRONMENT DIVISION.
@@ -14,6 +16,7 @@
            SELECT ORDER-FILE ASSIGN TO ORDER-NAME
                ORGANIZATION INDEXED ACCESS DYNAMIC
                RECORD KEY ORD-ID
+               ALTERNATE RECORD KEY ORD-CUSTOMER WITH DUPLICATES
                FILE STATUS FS.
        DATA DIVISION.
        FILE SECTION.
@@ -31,10 +34,15 @@
           05 ORD-QUANTITY PIC S9(9) COMP.
           05 ORD-AMOUNT PIC S9(7)V99 COMP-3.
        WORKING-STORAGE SECTION.
+       01 MODE-NAME PIC X(8).
        01 CUSTOMER-NAME PIC X(256).
        01 ORDER-NAME PIC X(256).
        01 FS PIC XX.
        01 I PIC 99.
+       01 SHOWN-ID PIC Z(5)9.
+       01 SHOWN-LIMIT PIC -(7)9.99.
+       01 SHOWN-QUANTITY PIC -(9)9.
+       01 SHOWN-AMOUNT PIC -(7)9.99.
       * Number, name, city, credit limit.
        01 CUSTOMER-DATA.
           05 FILLER PIC X(48) VALUE
@@ -79,8 +87,16 @@
              10 T-ORD-QUANTITY PIC S9(9) SIGN LEADING SEPARATE.
              10 T-ORD-AMOUNT PIC S9(7)V99 SIGN LEADING SEPARATE.
        PROCEDURE DIVISION.
+           ACCEPT MODE-NAME FROM ARGUMENT-VALUE
            ACCEPT CUSTOMER-NAME FROM ARGUMENT-VALUE
            ACCEPT ORDER-NAME FROM ARGUMENT-VALUE
+           IF MODE-NAME = "READ"
+               PERFORM READ-BACK
+           ELSE
+               PERFORM WRITE-FILES
+           END-IF
+           STOP RUN.
+       WRITE-FILES.
            OPEN OUTPUT CUSTOMER-FILE
            PERFORM CHECK-STATUS
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > 5
@@ -104,10 +120,46 @@
                PERFORM CHECK-STATUS
            END-PERFORM
            CLOSE ORDER-FILE
-           DISPLAY "5 customers and 8 orders written"
-           STOP RUN.
+           DISPLAY "5 customers and 8 orders written".
+       READ-BACK.
+           OPEN INPUT CUSTOMER-FILE
+           PERFORM CHECK-STATUS
+           OPEN INPUT ORDER-FILE
+           PERFORM CHECK-STATUS
+           PERFORM UNTIL FS NOT = "00"
+               READ CUSTOMER-FILE NEXT RECORD
+               IF FS = "00"
+                   PERFORM SHOW-CUSTOMER
+               END-IF
+           END-PERFORM
+           CLOSE CUSTOMER-FILE
+           CLOSE ORDER-FILE.
+      * The customer, then its orders by the alternate key.
+       SHOW-CUSTOMER.
+           MOVE CUST-ID TO SHOWN-ID
+           MOVE CUST-LIMIT TO SHOWN-LIMIT
+           DISPLAY SHOWN-ID " " CUST-NAME " " CUST-CITY " " SHOWN-LIMIT
+           MOVE CUST-ID TO ORD-CUSTOMER
+           START ORDER-FILE KEY = ORD-CUSTOMER
+           PERFORM UNTIL FS NOT = "00"
+               READ ORDER-FILE NEXT RECORD
+               IF FS = "00" OR FS = "02"
+                   IF ORD-CUSTOMER NOT = CUST-ID
+                       MOVE "10" TO FS
+                   ELSE
+                       MOVE "00" TO FS
+                       MOVE ORD-ID TO SHOWN-ID
+                       MOVE ORD-QUANTITY TO SHOWN-QUANTITY
+                       MOVE ORD-AMOUNT TO SHOWN-AMOUNT
+                       DISPLAY "    order " SHOWN-ID " " ORD-ITEM
+                           SHOWN-QUANTITY " " SHOWN-AMOUNT
+                   END-IF
+               END-IF
+           END-PERFORM
+           MOVE "00" TO FS.
+      * 02: a record written beside others of the same customer.
        CHECK-STATUS.
-           IF FS NOT = "00"
+           IF FS NOT = "00" AND FS NOT = "02"
                DISPLAY "file status " FS
                MOVE 1 TO RETURN-CODE
                STOP RUN

@@ -163,6 +163,46 @@ TEST_P(Rows, PositionAndReadOnByEachRelation) {
     Messages();
 }
 
+// An equal value: over a whole key without duplicates one keyed read finds
+// it (or nothing), over a key prefix or a key with duplicates the first
+// record holding it; reading on goes on in the key's order.
+TEST_P(Rows, AnEqualValueFindsItsFirstRecordAndReadsOnInKeyOrder) {
+    struct Case {
+        int key;
+        int column;
+        const char* value;
+        DBCLEN length;
+        DBCRETURN found;
+        const char* row;
+        const char* next;  // the row read on, null for none
+    };
+    const Case cases[] = {
+        {1, 1, "ABC2", 0, 0, "ABC2|g1|20|two", "B000|g1|-5|three"},
+        {1, 1, "ABC1", 4, 0, "ABC1|g2|10|one", "ABC2|g1|20|two"},
+        {1, 1, "B000", 0, 0, "B000|g1|-5|three", nullptr},
+        {1, 1, "ABC3", 0, DBC_NO_DATA, nullptr, nullptr},
+        {1, 1, "0000", 0, DBC_NO_DATA, nullptr, nullptr},
+        {1, 1, "ABC", 3, 0, "ABC1|g2|10|one", "ABC2|g1|20|two"},
+        {2, 2, "g1", 0, 0, "ABC2|g1|20|two", "B000|g1|-5|three"},
+        {2, 2, "g3", 0, DBC_NO_DATA, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " on key " + std::to_string(c.key));
+        EXPECT_EQ(Position(c.key, c.column, c.value, 1, c.length), c.found) << Messages()[0];
+        Messages();
+        if (c.row == nullptr) {
+            EXPECT_EQ(Rowset(), "NULL|NULL|NULL|NULL");
+            continue;
+        }
+        EXPECT_EQ(Row(), c.row);
+        EXPECT_EQ(Next(), c.next != nullptr ? 0 : DBC_NO_DATA) << Messages()[0];
+        if (c.next != nullptr) {
+            EXPECT_EQ(Row(), c.next);
+        }
+        Messages();
+    }
+}
+
 TEST_P(Rows, KeyRangesEndWhereTheLeadingBytesChange) {
     PDBCVALUE bound = DSBindColumnS(queue, file->handle(), 3);
     ASSERT_NE(bound, nullptr);

@@ -57,6 +57,52 @@ TEST_P(Ddl, CreatedTablesCanBeWrittenAndReadAndDropped) {
     EXPECT_THAT(catalog->Rows("IDX"), IsEmpty());
 }
 
+// ON EXISTING FILE describes a file that is there as it is: its records
+// stay, and a key the description leaves out is taken from the file; a
+// description the file does not fit is refused and leaves no table.
+TEST_P(Ddl, AFileThatIsThereIsDescribedAsItIs) {
+    if (GetParam().kind.type == 11) {
+        GTEST_SKIP() << "temporary files describe nothing of themselves";
+    }
+    Make();
+    ASSERT_THAT(catalog->Run("CREATE TABLE MADE (A CHAR(8), B CHAR(4), PRIMARY KEY (A), "
+                             "UNIQUE (B), FILENAME 'kept.dat')"),
+                IsEmpty());
+    catalog->Insert("MADE", {{"A", ks::test::TextValue("precious")}});
+    catalog->DropDefinition("MADE");
+    struct Case {
+        const char* name;
+        const char* elements;
+        const char* refusal;  // null: described
+    };
+    const Case cases[] = {
+        {"SHORT", "A CHAR(8), PRIMARY KEY (A), FILENAME 'kept.dat'",
+         "The record length of the file differs from the table's"},
+        {"OTHERKEY", "A CHAR(8), B CHAR(4), PRIMARY KEY (A), UNIQUE (A, B), FILENAME 'kept.dat'",
+         "a key the file does not have"},
+        {"GONE", "A CHAR(8), B CHAR(4), PRIMARY KEY (A), FILENAME 'gone.dat'",
+         "The file to describe is not there"},
+        {"KEPT", "A CHAR(8), B CHAR(4), PRIMARY KEY (A), FILENAME 'kept.dat'", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> messages = catalog->Run(
+            std::string("CREATE TABLE ") + c.name + " (" + c.elements + ") ON EXISTING FILE");
+        if (c.refusal != nullptr) {
+            EXPECT_THAT(messages, ElementsAre(HasSubstr(c.refusal)));
+            EXPECT_FALSE(catalog->Defines(c.name));
+            continue;
+        }
+        EXPECT_THAT(messages, IsEmpty());
+        EXPECT_THAT(catalog->Rows(c.name), ElementsAre("precious"));
+        PDSTABLE_S table = DSLoadTableDefinitionS(queue.get(), catalog->handle(), nullptr, 0,
+                                                  c.name, DBC_NTS, nullptr, 0);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->keys, 2);
+        DSFreeTableS(queue.get(), table);
+    }
+}
+
 TEST_P(Ddl, TheCreatorHoldsEveryPrivilegeUntilTheTableIsDropped) {
     MakeProtected();
     EXPECT_THAT(catalog->Run("CREATE TABLE ORDERS (NO INTEGER PRIMARY KEY, NOTE CHAR(20))"),

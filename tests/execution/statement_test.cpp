@@ -1,12 +1,13 @@
 // Statement execution: execution units, parameters checked before any
 // table is opened, the session user's privileges, the open attribute
-// strings and the walk over the results.
+// strings, the walk over the results and the access plan made once.
 #include "lib/base/debugsink.h"
 #include "lib/base/environment.h"
 #include "lib/base/table.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/debuglog.h"
 #include "lib/sql/compiler/parameter.h"
+#include "lib/sql/compiler/planner/records/tabletree.h"
 #include "lib/sql/sqltableopen.h"
 #include "tests/execution/execution_fixture.h"
 #include "tests/support/scratch_files.h"
@@ -112,6 +113,76 @@ TEST_F(Execution, EachExecutionHasItsOwnUnitTablesAndResults) {
 
 // DDL opens no table and gives no result; the tables it makes are used by
 // the next statements.
+// The access plan depends on the statement alone: it is made at the first
+// execution and every later one reads by it, with its own parameter values
+// and its own position in the key.
+TEST_F(Execution, APreparedStatementIsPlannedOnceAndEachExecutionReadsItsOwnKeys) {
+    Table("CREATE TABLE A (ID INTEGER, V INTEGER, PRIMARY KEY (ID))",
+          {"INSERT INTO A VALUES (1, 10)", "INSERT INTO A VALUES (2, 20)",
+           "INSERT INTO A VALUES (3, 30)"});
+    Table("CREATE TABLE B (ID INTEGER, A_ID INTEGER, PRIMARY KEY (ID))",
+          {"INSERT INTO B VALUES (7, 1)", "INSERT INTO B VALUES (8, 3)",
+           "INSERT INTO B VALUES (9, 3)"});
+    struct Case {
+        const char* text;
+        std::vector<std::vector<int>> values;  // parameter values per execution
+        std::vector<std::vector<Row>> rows;    // what each execution gives
+    };
+    const Case cases[] = {
+        {"UPDATE A SET V = ? WHERE ID = ?",
+         {{-2, 2}, {-4, 4}, {-1, 1}, {-2, 2}},
+         {Rows({{"1"}}), Rows({{"0"}}), Rows({{"1"}}), Rows({{"1"}})}},
+        {"SELECT A.ID, A.V FROM B, A WHERE B.A_ID = A.ID AND B.ID = ?",
+         {{9}, {7}, {10}, {8}},
+         {Rows({{"3", "30"}}), Rows({{"1", "-1"}}), {}, Rows({{"3", "30"}})}},
+        {"DELETE FROM A WHERE ID = ?", {{5}, {3}, {3}}, {Rows({{"0"}}), Rows({{"1"}}), Rows({{"0"}})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Prepared statement(queue_, handle_, c.text, "");
+        ASSERT_NE(statement.get(), nullptr) << Dump();
+        auto* plan = static_cast<SQL_ACCESS_PLAN_S*>(
+            ks_lssetpos(statement.get()->planlist, KS_LS_FIRST, nullptr));
+        ASSERT_NE(plan, nullptr);
+        const DMQUERYPLAN_S* query = plan->type == SQL_PLAN_UPDATE   ? plan->data.update.query
+                                     : plan->type == SQL_PLAN_DELETE ? plan->data.delete_.query
+                                                                     : plan->data.select.query;
+        ASSERT_NE(query, nullptr);
+        EXPECT_EQ(query->planned, 0);
+        // What the planner makes: the key plans of a single table, or a
+        // join's tables in their reading order.
+        const auto made = [](const DMQUERYPLAN_S* q) -> const void* {
+            while (q->table == nullptr && q->dependent != nullptr) {
+                q = q->dependent;
+            }
+            return q->table == nullptr                  ? nullptr
+                   : q->table->type == DM_TABLE_JOINED ? static_cast<const void*>(
+                                                             q->table->table.joined.tablelist)
+                                                       : q->table->table.base.accesslist;
+        };
+        const void* first = nullptr;
+        for (std::size_t run = 0; run < c.values.size(); ++run) {
+            std::vector<DBCVALUE> values(c.values[run].size());
+            for (std::size_t n = 0; n < values.size(); ++n) {
+                values[n].type = DBC_VALUE_INTEGER;
+                values[n].data.i = c.values[run][n];
+                static_cast<SQLPARAM*>(ks_tbget(statement.get()->paramtable,
+                                                static_cast<int>(n) + 1))
+                    ->value = &values[n];
+            }
+            EXPECT_EQ(Execute(statement.get()), c.rows[run]) << "execution " << run;
+            EXPECT_EQ(query->planned, 1);
+            // The plan stays where the first execution made it.
+            if (run == 0) {
+                first = made(query);
+                EXPECT_NE(first, nullptr);
+            }
+            EXPECT_EQ(made(query), first);
+        }
+    }
+    EXPECT_EQ(Run("SELECT ID, V FROM A ORDER BY ID"), Rows({{"1", "-1"}, {"2", "-2"}}));
+}
+
 TEST_F(Execution, StatementsWithoutTablesAndTheTablesTheyMake) {
     Prepared create(queue_, handle_, "CREATE TABLE N (ID INTEGER, NAME CHAR(4))", "FileType=Temp");
     ASSERT_NE(create.get(), nullptr) << Dump();

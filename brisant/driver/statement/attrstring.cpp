@@ -40,6 +40,7 @@ bool BuildStatementAttributes(DRVSTMTDATA& statement, std::string& out) {
     const DRVCONNDATA& connection = *statement.connection;
     const DRVCONNSETTINGS& settings = connection.settings;
     out.clear();
+    out.reserve(256);
     bool ok = true;
     if (connection.environment->ignore_crlf) {
         ok = Append(queue, out, "IgnoreCRLF", "Yes");

@@ -27,9 +27,7 @@ DBCRETURN DMExecuteQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* 
          FillQueryPlanTable(hMsgQueue, RunUnit, Plan) < 0)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    if (first &&
-        DMCreateAccessPlanS(hMsgQueue, DBCRunUnitGetHeapS(hMsgQueue, RunUnit), Plan) >= 0 &&
-        executed != nullptr) {
+    if (first && DMMakeAccessPlanOnceS(hMsgQueue, Plan) >= 0 && executed != nullptr) {
         executed->i = 1;
     }
     return DBCGetMsgCodeS(hMsgQueue);

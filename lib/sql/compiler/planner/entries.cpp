@@ -38,3 +38,13 @@ DBCRETURN DMCreateAccessPlanS(DBCHANDLE hMsgQueue, KSHEAP Heap, DMQUERYPLAN_S* P
         }
     });
 }
+
+DBCRETURN DMMakeAccessPlanOnceS(DBCHANDLE hMsgQueue, DMQUERYPLAN_S* Plan) {
+    if (Plan == nullptr || Plan->planned != 0) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (DMCreateAccessPlanS(hMsgQueue, Plan->heap, Plan) >= 0) {
+        Plan->planned = 1;
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

@@ -6,6 +6,7 @@
 
 #include "lib/sql/machine/codelisting.h"
 #include "lib/sql/compiler/planner/accessplan/accessplanner.h"
+#include "lib/sql/compiler/planner/planner.h"
 
 namespace ks::sql::planner {
 
@@ -135,33 +136,33 @@ std::string TemporaryText(const DMQUERYPLAN_S& plan) {
 
 // The tables of a query in reading order; a plan fed by a dependent one
 // reads a temporary table the dependent plan fills.
-void AppendQuery(DBCHANDLE queue, KSHEAP heap, DMQUERYPLAN_S* plan, std::vector<Node>& out) {
+void AppendQuery(DBCHANDLE queue, DMQUERYPLAN_S* plan, std::vector<Node>& out) {
     if (plan == nullptr) {
         return;
     }
     if (plan->dependent != nullptr) {
         Node temporary{TemporaryText(*plan), {}};
-        AppendQuery(queue, heap, plan->dependent, temporary.children);
+        AppendQuery(queue, plan->dependent, temporary.children);
         out.push_back(std::move(temporary));
         return;
     }
-    CreateAccessPlan(queue, heap, plan);
+    DMMakeAccessPlanOnceS(queue, plan);
     if (plan->table != nullptr) {
         AppendTables(*plan->table, out);
     }
 }
 
 // DELETE and UPDATE: searched, or positioned on a cursor's row.
-void ChangeNode(Node& node, DBCHANDLE queue, KSHEAP heap, std::string_view head,
+void ChangeNode(Node& node, DBCHANDLE queue, std::string_view head,
                 const KSTCHAR_T* table, const KSTCHAR_T* cursor, DMQUERYPLAN_S* query) {
     node.text = std::string(head) + (table != nullptr ? " " + std::string(table) : "");
     if (cursor != nullptr) {
         node.text += " WHERE CURRENT OF " + std::string(cursor);
     }
-    AppendQuery(queue, heap, query, node.children);
+    AppendQuery(queue, query, node.children);
 }
 
-Node PlanNode(DBCHANDLE queue, KSHEAP heap, SQL_ACCESS_PLAN_S& plan) {
+Node PlanNode(DBCHANDLE queue, SQL_ACCESS_PLAN_S& plan) {
     Node node;
     switch (plan.type) {
         case SQL_PLAN_CREATE_TABLE:
@@ -173,10 +174,10 @@ Node PlanNode(DBCHANDLE queue, KSHEAP heap, SQL_ACCESS_PLAN_S& plan) {
         case SQL_PLAN_SELECT:
         case SQL_PLAN_SELECT_FOR_UPDATE:
             node.text = plan.type == SQL_PLAN_SELECT ? "SELECT" : "SELECT FOR UPDATE";
-            AppendQuery(queue, heap, plan.data.select.query, node.children);
+            AppendQuery(queue, plan.data.select.query, node.children);
             break;
         case SQL_PLAN_DELETE:
-            ChangeNode(node, queue, heap, "DELETE", plan.data.delete_.tablename,
+            ChangeNode(node, queue, "DELETE", plan.data.delete_.tablename,
                        plan.data.delete_.cursorname, plan.data.delete_.query);
             break;
         case SQL_PLAN_INSERT: {
@@ -185,11 +186,11 @@ Node PlanNode(DBCHANDLE queue, KSHEAP heap, SQL_ACCESS_PLAN_S& plan) {
             if (plan.data.insert.materialize != 0) {
                 node.text += " (all rows read first)";
             }
-            AppendQuery(queue, heap, plan.data.insert.query, node.children);
+            AppendQuery(queue, plan.data.insert.query, node.children);
             break;
         }
         case SQL_PLAN_UPDATE:
-            ChangeNode(node, queue, heap, "UPDATE", plan.data.update.tablename,
+            ChangeNode(node, queue, "UPDATE", plan.data.update.tablename,
                        plan.data.update.cursorname, plan.data.update.query);
             break;
         case SQL_PLAN_UNION: {
@@ -198,7 +199,7 @@ Node PlanNode(DBCHANDLE queue, KSHEAP heap, SQL_ACCESS_PLAN_S& plan) {
             for (DMUNIONQUERY_S* member :
                  Elements<DMUNIONQUERY_S>(plan.data.union_.querylist)) {
                 Node query{"QUERY", {}};
-                AppendQuery(queue, heap, member->query, query.children);
+                AppendQuery(queue, member->query, query.children);
                 temporary.children.push_back(std::move(query));
             }
             node.children.push_back(std::move(temporary));
@@ -245,7 +246,7 @@ std::vector<std::string> ExplainPlans(DBCHANDLE queue, SQLSTATEMENT_S* statement
         return lines;
     }
     for (SQL_ACCESS_PLAN_S* plan : Elements<SQL_ACCESS_PLAN_S>(statement->planlist)) {
-        Print(PlanNode(queue, statement->heap, *plan), "", true, true, lines);
+        Print(PlanNode(queue, *plan), "", true, true, lines);
     }
     return lines;
 }

@@ -1,13 +1,13 @@
 // The planner's entries, with its records: the table tree a query plan is
 // read through, the access predicates derived from a query's conditions, and
-// the key plans chosen from them once per execution. The temporary keyed
+// the key plans chosen from them once per statement. The temporary keyed
 // tables that DISTINCT, ORDER BY, GROUP BY, set functions and UNION pass
 // their rows through are made by the stages of temptables/, which query
 // compilation calls as it finishes a query.
 //
 // Table trees, temporary-table definitions and access predicates are made at
-// compile time in the statement's heap; key plans at execution in the heap
-// the caller passes (the run unit's). Nothing here throws.
+// compile time in the statement's heap; key plans at the first execution,
+// in the same heap. Nothing here throws.
 #pragma once
 
 #include "lib/base/heap.h"
@@ -25,8 +25,11 @@ DBCRETURN DMGetAccessPredicatesS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTA
                                  DMBOOLEXPR_S* Condition);
 
 // Chooses the reading order of each join group and the key plans of every
-// table of `Plan`, allocating from `Heap`; once per execution.
+// table of `Plan`, allocating from `Heap`.
 DBCRETURN DMCreateAccessPlanS(DBCHANDLE hMsgQueue, KSHEAP Heap, DMQUERYPLAN_S* Plan);
+// The same, once for the statement's life, in the statement's heap: later
+// calls keep the plan made; after a failure the next call plans again.
+DBCRETURN DMMakeAccessPlanOnceS(DBCHANDLE hMsgQueue, DMQUERYPLAN_S* Plan);
 
 // Rows of the stages, for the executor: a DISTINCT or ORDER BY stage's
 // dependent plan writes its whole row (hidden columns included) into the

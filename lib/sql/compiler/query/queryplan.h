@@ -147,6 +147,10 @@ struct DMQUERYPLAN_S {
     KSLIST conjunctlist;   // DMCONJUNCT_S* of WHERE, for a join's early tests; may be null
     // The WHERE of a join term by term; null when compiled whole.
     DMWHERETERMS_S* whereterms;
+    // The statement's heap, which holds the access plan once it is made:
+    // it depends on the statement alone, so every execution reads by it.
+    KSHEAP heap;
+    int planned;  // 1 once the access plan is made
 };
 
 // ---- access plans ----

@@ -282,6 +282,7 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
         return nullptr;
     }
     plan->executed = c.Cell();
+    plan->heap = c.statement->heap;
     plan->all = 1;
     plan->where = -1;
     plan->having = -1;

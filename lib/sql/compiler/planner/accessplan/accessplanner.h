@@ -1,5 +1,5 @@
 // The access planner: the reading order of each join group and the key plans
-// of every table, chosen once per execution from the tables' keys and the
+// of every table, chosen once per statement from the tables' keys and the
 // access predicates whose values are known when the table is read.
 #pragma once
 

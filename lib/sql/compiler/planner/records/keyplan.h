@@ -1,7 +1,7 @@
 // Key plans: the key a table is read by for one alternative of its search
 // list, segment by segment, and the dependencies between the tables of a
-// join. Made once per execution in the heap the caller passes (the run
-// unit's).
+// join. Made once per statement, at its first execution, in the statement's
+// heap; the row fetcher's fields start afresh with every read.
 #pragma once
 
 #include "lib/sql/compiler/planner/records/accesspredicate.h"
