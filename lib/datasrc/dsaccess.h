@@ -69,6 +69,9 @@ int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey)
 // is not there.
 DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey, KSBYTE_T* Bytes);
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// Inserts the row into a table on a temporary file unless a row holds its
+// value of key `iKey`: then DBC_NO_DATA, without a message.
+DBCRETURN DSInsertNewS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey);
 DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // Deletes every row of a table on a temporary file at once; no row is

@@ -325,21 +325,40 @@ DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey
     return inside ? copied : -1;
 }
 
-DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+namespace {
+
+// Writes the record buffer through `write` (given the record length),
+// converted to the file's characters for the write.
+template <typename Write>
+DBCRETURN InsertRecord(DBCHANDLE queue, DBCHANDLE hTable, Write write) {
     if (hTable == nullptr) {
-        return InvalidTableHandle(hMsgQueue);
+        return InvalidTableHandle(queue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     const SystemTableWrite counted(t);
-    if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
-        return DBCGetMsgCodeS(hMsgQueue);
+    if (!ConvertToFile(queue, t, t.record.data())) {
+        return DBCGetMsgCodeS(queue);
     }
     DBCLEN length = t.minreclen - (t.sysindexes.is_sysindexes != 0 ? 3 : 0);
-    FHWriteS(hMsgQueue, t.handle, 0, static_cast<std::uint32_t>(std::max<DBCLEN>(length, 0)),
-             t.record.data());
+    write(t, static_cast<std::uint32_t>(std::max<DBCLEN>(length, 0)));
     // The buffer holds the program's characters again for further puts.
-    ConvertFromFile(hMsgQueue, t, t.record.data());
-    return DBCGetMsgCodeS(hMsgQueue);
+    ConvertFromFile(queue, t, t.record.data());
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace
+
+DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    return InsertRecord(hMsgQueue, hTable, [&](TABLEDATA& t, std::uint32_t length) {
+        FHWriteS(hMsgQueue, t.handle, 0, length, t.record.data());
+    });
+}
+
+DBCRETURN DSInsertNewS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey) {
+    return InsertRecord(hMsgQueue, hTable, [&](TABLEDATA& t, std::uint32_t) {
+        FHWriteNewS(hMsgQueue, t.handle, static_cast<std::uint32_t>(std::max(iKey, 0)),
+                    t.record.data());
+    });
 }
 
 DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
