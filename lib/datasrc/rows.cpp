@@ -193,6 +193,22 @@ bool KeyChanged(const TABLEDATA& t, const KSBYTE_T* left, const KSBYTE_T* right)
 
 }  // namespace
 
+namespace {
+
+// The record in the buffer becomes the current row: its values are read.
+void MakeCurrent(DBCHANDLE queue, TABLEDATA& t, PDBCVALUE rowset) {
+    t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
+    t.nullrow = 0;
+    ReadSysindexes(queue, t);
+    GetRowValues(queue, t, rowset);
+    t.saverec = t.record;
+    if (t.state == 0) {
+        t.prevrec = t.record;
+    }
+}
+
+}  // namespace
+
 DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
                    int vPos, PDBCVALUE Rowset) {
     if (hTable == nullptr) {
@@ -244,15 +260,39 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         t.status = DBC_NO_DATA;
         SetAll(t, Rowset, DBC_VALUE_NULL);
     } else {
-        t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
-        t.nullrow = 0;
-        ReadSysindexes(hMsgQueue, t);
-        GetRowValues(hMsgQueue, t, Rowset);
-        t.saverec = t.record;
-        if (t.state == 0) {
-            t.prevrec = t.record;
-        }
+        MakeCurrent(hMsgQueue, t, Rowset);
     }
+    t.state = 1;
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record) {
+    if (hTable == nullptr || Record == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return -1;
+    }
+    const TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (t.sysindexes.is_sysindexes != 0) {
+        return -1;
+    }
+    *Record = t.record.data();
+    return static_cast<DBCLEN>(std::min<std::size_t>(t.record_length, t.record.size()));
+}
+
+DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T* Record,
+                              DBCLEN Length) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (Record == nullptr || Length < 0 || static_cast<std::size_t>(Length) > t.record.size()) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    t.prevrec = t.record;
+    std::copy(Record, Record + Length, t.record.begin());
+    t.record_length = static_cast<std::uint32_t>(Length);
+    MakeCurrent(hMsgQueue, t, nullptr);
     t.state = 1;
     return DBCGetMsgCodeS(hMsgQueue);
 }

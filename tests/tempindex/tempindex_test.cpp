@@ -64,7 +64,11 @@ TEST(TempIndex, WriteNewLeavesOutAHeldValueQuietly) {
          {}},
         {"key with equal values, plain writes between",
          "{Offset=0;Length=4;Unique=No}",
-         {{1, "0002", 0}, {1, "0002", 100}, {0, "0002", 0}, {0, "0001", 0}, {1, "0001", 100},
+         {{1, "0002", 0},
+          {1, "0002", 100},
+          {0, "0002", 0},
+          {0, "0001", 0},
+          {1, "0001", 100},
           {1, "0000", 0}},
          {"0002", "0002", "0001", "0000"},
          {"0000", "0001", "0002", "0002"},
@@ -84,7 +88,12 @@ TEST(TempIndex, WriteNewLeavesOutAHeldValueQuietly) {
          {"0001aaaa", "0003cccc"},
          {"0001aaaa", "0003cccc"},
          {"23000 A record with this key value already exists "}},
-        {"a key the file lacks", kTwoKeys, {{3, "0001", DBC_ERROR}}, {}, {}, {},
+        {"a key the file lacks",
+         kTwoKeys,
+         {{3, "0001", DBC_ERROR}},
+         {},
+         {},
+         {},
          {"HY000 Invalid file key 3"}},
     };
     for (const Case& c : cases) {
@@ -95,13 +104,14 @@ TEST(TempIndex, WriteNewLeavesOutAHeldValueQuietly) {
             std::string record = file.Record(step.record);
             DBCRETURN code;
             if (step.key > 0) {
-                code = TEMPWriteNewS(file.queue(), file.handle(), static_cast<std::uint32_t>(step.key),
-                                     record.data());
+                code = TEMPWriteNewS(file.queue(), file.handle(),
+                                     static_cast<std::uint32_t>(step.key), record.data());
             } else if (step.key == 0) {
                 code = file.Write(step.record);
             } else {
-                ASSERT_EQ(TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, record.data()),
-                          DBC_SUCCESS);
+                ASSERT_EQ(
+                    TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, record.data()),
+                    DBC_SUCCESS);
                 code = TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr);
             }
             EXPECT_EQ(code, step.code) << step.record;
