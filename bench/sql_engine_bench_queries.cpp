@@ -221,6 +221,15 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
                        one("SELECT COUNT(*) FROM SEED a, SEED b WHERE a.SK + 0 < 10 AND "
                            "b.SK + 0 < 10"),
                        {}});
+    // A non-key column of the inner table: its rows are read once into an
+    // index by the column, not once per outer row.
+    queries.push_back({"18",
+                       "LEFT OUTER JOIN on a non-key column, 1,000 outer rows",
+                       0,
+                       {},
+                       one("SELECT COUNT(*), SUM(o.AMOUNT) FROM SEED s LEFT OUTER JOIN ORDERS o "
+                           "ON o.AMOUNT = s.SK"),
+                       {}});
     // The changes come last: GnuCOBOL's handler has no record locks, so
     // an UPDATE or DELETE on its files is refused.
     std::vector<Query> changes{

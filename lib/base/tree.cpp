@@ -91,6 +91,21 @@ PNODE NewNode(KSTREE tree, void* element) {
     return node;
 }
 
+// Hangs a new node for `element` where a descent without an equal element
+// ended; 1, or 0 when memory is short.
+int AttachNew(KSTREE tree, const Descent& descent, void* element) {
+    PNODE node = NewNode(tree, element);
+    if (node == nullptr) {
+        Uncount(descent);
+        return 0;
+    }
+    ks::tree::shape::Attach(tree, descent.parent, descent.side, node);
+    if (descent.out_of_balance != nullptr) {
+        ks::tree::shape::RebalanceUpwards(tree, descent.parent, descent.out_of_balance);
+    }
+    return 1;
+}
+
 int AppendDuplicate(KSTREE tree, PNODE node, void* element) {
     PDUPNODE dup = ks::tree::nodes::TakeDup(tree);
     if (dup == nullptr) {
@@ -192,16 +207,24 @@ int ks_trinsert(KSTREE Tree, void* pElement) {
         ks::tree::shape::CountInAncestors(descent.equal, false);
         return Tree->duplicates != 0 ? AppendDuplicate(Tree, descent.equal, pElement) : 0;
     }
-    PNODE node = NewNode(Tree, pElement);
-    if (node == nullptr) {
-        Uncount(descent);
+    return AttachNew(Tree, descent, pElement);
+}
+
+int ks_trinsertnew(KSTREE Tree, void* pElement, void** pEqual) {
+    void* ignored = nullptr;
+    void*& equal = pEqual != nullptr ? *pEqual : ignored;
+    equal = nullptr;
+    if (Tree == nullptr) {
         return 0;
     }
-    ks::tree::shape::Attach(Tree, descent.parent, descent.side, node);
-    if (descent.out_of_balance != nullptr) {
-        ks::tree::shape::RebalanceUpwards(Tree, descent.parent, descent.out_of_balance);
+    const Descent descent =
+        Tree->duplicates != 0 ? Descend<true>(Tree, pElement) : Descend<false>(Tree, pElement);
+    if (descent.equal != nullptr) {
+        ks::tree::shape::CountInAncestors(descent.equal, false);
+        equal = Tree->duplicates != 0 ? descent.equal->first->element : descent.equal->element;
+        return 0;
     }
-    return 1;
+    return AttachNew(Tree, descent, pElement);
 }
 
 int ks_trbuild(KSTREE Tree, void* const* pElements, std::size_t Count) {

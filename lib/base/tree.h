@@ -122,6 +122,11 @@ int ks_trdestroy(KSTREE Tree);
 // 1 inserted; 0 when memory is short or an equal element is refused by a
 // tree without duplicates.
 int ks_trinsert(KSTREE Tree, void* pElement);
+// Inserts `pElement` unless an equal element is there, by the one descent
+// that finds its place (also in a tree with duplicates). 1 inserted; 0 when
+// an equal element is there (its first one in *pEqual) or memory is short
+// (*pEqual null).
+int ks_trinsertnew(KSTREE Tree, void* pElement, void** pEqual);
 // Fills an empty tree at once with `Count` elements already in its order;
 // equal neighbours become duplicates in the order given, as if inserted one
 // by one in that order. 1 built; 0 when the tree is not empty, an element

@@ -61,6 +61,15 @@ DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, st
 // the next. `Rowset`, when given, receives one value per column.
 DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
                    int vPos, PDBCVALUE Rowset);
+// The current record as the buffer holds it (after a fetch: the program's
+// characters): its length, and its bytes in *Record until the next fetch;
+// -1 on error and for a table whose row is more than its record (the
+// system table of indexes).
+DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record);
+// Makes a record DSCurrentRecordS gave before the current row again, as if
+// it had been fetched; the file is not read.
+DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T* Record,
+                              DBCLEN Length);
 // 1 when the first `cbKey` bytes of key `iKey` differ between the current
 // and the previous record.
 int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey);
@@ -69,6 +78,9 @@ int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey)
 // is not there.
 DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey, KSBYTE_T* Bytes);
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
+// Inserts the row into a table on a temporary file unless a row holds its
+// value of key `iKey`: then DBC_NO_DATA, without a message.
+DBCRETURN DSInsertNewS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey);
 DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // Deletes every row of a table on a temporary file at once; no row is

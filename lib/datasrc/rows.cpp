@@ -227,6 +227,22 @@ bool KeyChanged(const TABLEDATA& t, const KSBYTE_T* left, const KSBYTE_T* right)
 
 }  // namespace
 
+namespace {
+
+// The record in the buffer becomes the current row: its values are read.
+void MakeCurrent(DBCHANDLE queue, TABLEDATA& t, PDBCVALUE rowset) {
+    t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
+    t.nullrow = 0;
+    ReadSysindexes(queue, t);
+    GetRowValues(queue, t, rowset);
+    t.saverec = t.record;
+    if (t.state == 0) {
+        t.prevrec = t.record;
+    }
+}
+
+}  // namespace
+
 DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
                    int vPos, PDBCVALUE Rowset) {
     if (hTable == nullptr) {
@@ -278,15 +294,39 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         t.status = DBC_NO_DATA;
         SetAll(t, Rowset, DBC_VALUE_NULL);
     } else {
-        t.status = DBC_SUCCESS;  // a row read makes it current, even after a failed fetch
-        t.nullrow = 0;
-        ReadSysindexes(hMsgQueue, t);
-        GetRowValues(hMsgQueue, t, Rowset);
-        t.saverec = t.record;
-        if (t.state == 0) {
-            t.prevrec = t.record;
-        }
+        MakeCurrent(hMsgQueue, t, Rowset);
     }
+    t.state = 1;
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record) {
+    if (hTable == nullptr || Record == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return -1;
+    }
+    const TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (t.sysindexes.is_sysindexes != 0) {
+        return -1;
+    }
+    *Record = t.record.data();
+    return static_cast<DBCLEN>(std::min<std::size_t>(t.record_length, t.record.size()));
+}
+
+DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T* Record,
+                              DBCLEN Length) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (Record == nullptr || Length < 0 || static_cast<std::size_t>(Length) > t.record.size()) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    t.prevrec = t.record;
+    std::copy(Record, Record + Length, t.record.begin());
+    t.record_length = static_cast<std::uint32_t>(Length);
+    MakeCurrent(hMsgQueue, t, nullptr);
     t.state = 1;
     return DBCGetMsgCodeS(hMsgQueue);
 }
@@ -359,21 +399,40 @@ DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey
     return inside ? copied : -1;
 }
 
-DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+namespace {
+
+// Writes the record buffer through `write` (given the record length),
+// converted to the file's characters for the write.
+template <typename Write>
+DBCRETURN InsertRecord(DBCHANDLE queue, DBCHANDLE hTable, Write write) {
     if (hTable == nullptr) {
-        return InvalidTableHandle(hMsgQueue);
+        return InvalidTableHandle(queue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     const SystemTableWrite counted(t);
-    if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
-        return DBCGetMsgCodeS(hMsgQueue);
+    if (!ConvertToFile(queue, t, t.record.data())) {
+        return DBCGetMsgCodeS(queue);
     }
     DBCLEN length = t.minreclen - (t.sysindexes.is_sysindexes != 0 ? 3 : 0);
-    FHWriteS(hMsgQueue, t.handle, 0, static_cast<std::uint32_t>(std::max<DBCLEN>(length, 0)),
-             t.record.data());
+    write(t, static_cast<std::uint32_t>(std::max<DBCLEN>(length, 0)));
     // The buffer holds the program's characters again for further puts.
-    ConvertFromFile(hMsgQueue, t, t.record.data());
-    return DBCGetMsgCodeS(hMsgQueue);
+    ConvertFromFile(queue, t, t.record.data());
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace
+
+DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    return InsertRecord(hMsgQueue, hTable, [&](TABLEDATA& t, std::uint32_t length) {
+        FHWriteS(hMsgQueue, t.handle, 0, length, t.record.data());
+    });
+}
+
+DBCRETURN DSInsertNewS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey) {
+    return InsertRecord(hMsgQueue, hTable, [&](TABLEDATA& t, std::uint32_t) {
+        FHWriteNewS(hMsgQueue, t.handle, static_cast<std::uint32_t>(std::max(iKey, 0)),
+                    t.record.data());
+    });
 }
 
 DBCRETURN DSDeleteS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {

@@ -114,6 +114,9 @@ DBCRETURN DBCInsertValueCollectionItemS(DBCHANDLE hMsgQueue, DBCHANDLE hCollecti
 
 namespace ks::dbc {
 
+// Whether values of the type sort above NULL: DBCCompareS orders them.
+bool IsOrderedType(int type);
+
 // Releases a copy made by DBCCopyValueS: its characters or bytes, then the
 // record.
 void FreeValue(PDBCVALUE Value);

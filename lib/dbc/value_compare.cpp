@@ -124,8 +124,10 @@ int OrderValues(const DBCVALUE& a, const DBCVALUE& b) {
     return kMismatch;
 }
 
+}  // namespace
+
 // Types whose values sort above NULL.
-bool IsOrderedType(int type) {
+bool ks::dbc::IsOrderedType(int type) {
     switch (type) {
         case DBC_VALUE_INTEGER:
         case DBC_VALUE_DOUBLE:
@@ -142,8 +144,6 @@ bool IsOrderedType(int type) {
     }
 }
 
-}  // namespace
-
 int DBCCompareS(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pValue2) {
     static const DBCVALUE kNull{};
     const DBCVALUE& a = pValue1 != nullptr ? *pValue1 : kNull;
@@ -156,7 +156,7 @@ int DBCCompareS(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pV
     }
     int order = kMismatch;
     if (b.type == DBC_VALUE_NULL) {
-        order = IsOrderedType(a.type) ? 1 : kMismatch;
+        order = ks::dbc::IsOrderedType(a.type) ? 1 : kMismatch;
     } else {
         order = OrderValues(a, b);
     }

@@ -74,6 +74,10 @@ DBCRETURN FHReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 // Removes every record of an open temporary file at once; other types have
 // no such operation.
 DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
+// Writes a record to an open temporary file unless a record holds its value
+// of key `Key`: then DBC_NO_DATA without a message (TEMPWriteNewS);
+// other types have no such operation.
+DBCRETURN FHWriteNewS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, void* Record);
 // Probes C-ISAM, D-ISAM, mbp-1K, mbp-4K, Micro Focus and VSAM in this order
 // and sets `Type` to the first that recognises the file; 100 and `Type`
 // unchanged when none does.

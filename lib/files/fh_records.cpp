@@ -84,18 +84,35 @@ DBCRETURN FHReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     return OnHandle(hMsgQueue, hFile, &BackEnd::release);
 }
 
-DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+namespace {
+
+// The temporary file's own handle behind `hFile`; null with the layer's
+// report for another type, whose back end has no such operation.
+DBCHANDLE TempHandle(DBCHANDLE queue, DBCHANDLE hFile) {
     const BackEnd* backend = nullptr;
-    PFILEDATA file = ServedFile(hMsgQueue, hFile, &BackEnd::open_file, backend);
+    PFILEDATA file = ServedFile(queue, hFile, &BackEnd::open_file, backend);
     if (file == nullptr) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return nullptr;
     }
-    // Only a handle the temporary files opened themselves can be emptied.
+    // Only a handle the temporary files opened themselves.
     if (file->type != FH_TEMP || backend->open_file != TEMPOpenFileS) {
-        RegisterUnsupportedOperation(hMsgQueue);
-        return DBCGetMsgCodeS(hMsgQueue);
+        RegisterUnsupportedOperation(queue);
+        return nullptr;
     }
-    return TEMPEmptyFileS(hMsgQueue, file->handle);
+    return file->handle;
+}
+
+}  // namespace
+
+DBCRETURN FHEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    DBCHANDLE temp = TempHandle(hMsgQueue, hFile);
+    return temp != nullptr ? TEMPEmptyFileS(hMsgQueue, temp) : DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN FHWriteNewS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, void* Record) {
+    DBCHANDLE temp = TempHandle(hMsgQueue, hFile);
+    return temp != nullptr ? TEMPWriteNewS(hMsgQueue, temp, Key, Record)
+                           : DBCGetMsgCodeS(hMsgQueue);
 }
 
 std::uint32_t FHGetLargeObjectLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int, void*) {

@@ -53,6 +53,14 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name
 
 std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     auto& files = Files().files;
+    // A name spelt as at its creation is found without taking paths apart.
+    const std::string_view spelt(name);
+    auto found =
+        std::find_if(files.begin(), files.end(),
+                     [spelt](const std::unique_ptr<File>& file) { return file->name == spelt; });
+    if (found != files.end()) {
+        return found;
+    }
     return std::find_if(files.begin(), files.end(), [name](const std::unique_ptr<File>& file) {
         return ks::os::SamePath(file->name, name);
     });

@@ -48,6 +48,10 @@ DBCRETURN TEMPReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Ke
 // "23000" when a unique key value is held by a record that is not deleted.
 DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t RecordNumber,
                      std::uint32_t Length, void* Record);
+// Writes the record unless a record that is not deleted holds its value of
+// key `Key` (from 1): then DBC_NO_DATA without a message, and nothing is
+// written. A unique key other than `Key` may still refuse it with "23000".
+DBCRETURN TEMPWriteNewS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, void* Record);
 // Replaces the current record; its place in every key changes with its value.
 DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
                               void* Record);

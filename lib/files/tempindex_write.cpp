@@ -15,10 +15,10 @@ namespace {
 
 constexpr KSBYTE_T kLive = 0;
 
-// The slot of a record whose key `key` equals `record`'s: a live one other
-// than `self` gives "23000" (false); a deleted one is kept in `deleted`.
-bool UniqueValueFree(DBCHANDLE queue, File& file, Key& key, const void* record,
-                     std::optional<std::uint32_t> self, std::optional<std::uint32_t>& deleted) {
+// Whether a live record other than `self` holds `record`'s value of key
+// `key`; the first deleted one that does is kept in `deleted`.
+bool HoldsLiveEqual(DBCHANDLE queue, File& file, Key& key, const void* record,
+                    std::optional<std::uint32_t> self, std::optional<std::uint32_t>& deleted) {
     ProbeScope probe(key, 0, record);
     KSBYTE_T indicator = 0;
     for (Element e = ks_trsetpos(key.cursor, KS_TR_SEARCH_FIRST, kProbe);
@@ -29,13 +29,23 @@ bool UniqueValueFree(DBCHANDLE queue, File& file, Key& key, const void* record,
             continue;
         }
         if ((indicator & kDeletedBit) == 0) {
-            DBCRegisterMsgS(queue, "23000", -1, DBC_ERROR,
-                            "A record with this key value already exists ", file.name.c_str());
-            return false;
+            return true;
         }
         if (!deleted) {
             deleted = position;
         }
+    }
+    return false;
+}
+
+// The slot of a record whose key `key` equals `record`'s: a live one other
+// than `self` gives "23000" (false); a deleted one is kept in `deleted`.
+bool UniqueValueFree(DBCHANDLE queue, File& file, Key& key, const void* record,
+                     std::optional<std::uint32_t> self, std::optional<std::uint32_t>& deleted) {
+    if (HoldsLiveEqual(queue, file, key, record, self, deleted)) {
+        DBCRegisterMsgS(queue, "23000", -1, DBC_ERROR,
+                        "A record with this key value already exists ", file.name.c_str());
+        return false;
     }
     return true;
 }
@@ -93,13 +103,19 @@ bool ReplaceSlot(DBCHANDLE queue, File& file, std::uint32_t position, const KSBY
     return written;
 }
 
+// Writes `record` into the slot behind the last one, not yet counted;
+// false when there is no room.
+bool PutNextSlot(DBCHANDLE queue, File& file, const void* record) {
+    if (file.size > UINT32_MAX - file.slot_size()) {
+        ks::dbc::RegisterNoMemory(queue);
+        return false;
+    }
+    return PutSlot(queue, file, file.size, record) == DBC_SUCCESS;
+}
+
 void Append(DBCHANDLE queue, File& file, const void* record) {
     std::uint32_t position = file.size;
-    if (position > UINT32_MAX - file.slot_size()) {
-        ks::dbc::RegisterNoMemory(queue);
-        return;
-    }
-    if (PutSlot(queue, file, position, record) != DBC_SUCCESS) {
+    if (!PutNextSlot(queue, file, record)) {
         return;
     }
     file.size += file.slot_size();
@@ -129,6 +145,87 @@ const KSBYTE_T* CurrentRecord(DBCHANDLE queue, Handle& handle) {
     return handle.temprec.data() + 1;
 }
 
+// Writes `record` where no unique key refuses it: into a deleted slot of
+// an equal unique value if there is one, else behind the last slot.
+void Write(DBCHANDLE queue, File& file, const void* record) {
+    std::optional<std::uint32_t> deleted;
+    if (!UniqueKeysFree(queue, file, record, nullptr, std::nullopt, deleted)) {
+        return;
+    }
+    if (!deleted) {
+        Append(queue, file, record);
+        return;
+    }
+    IndexWaiting(queue, file);
+    std::vector<KSBYTE_T> old(file.slot_size());
+    if (ReadSlot(queue, file, *deleted, old.data()) &&
+        ReplaceSlot(queue, file, *deleted, old.data() + 1, record)) {
+        ++file.record_count;
+        --file.delete_count;
+    }
+}
+
+// Whether no key but `key` may refuse a write.
+bool NoOtherUniqueKey(const File& file, const Key& key) {
+    for (const Key& other : file.keys) {
+        if (other.layout.unique && &other != &key) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends `record` unless its value of `key` is there: the record goes
+// into the next slot first, and one descent of the key's tree finds either
+// its place or the equal record, which is live in a file without deleted
+// records. `key` must be the file's only unique key, if it has one. Keys
+// that take records late wait for it as ever when `key` is unique; when
+// `key` itself takes them late, the waiting records are placed first and
+// every such key takes this one at once.
+void AppendNew(DBCHANDLE queue, File& file, Key& key, const void* record) {
+    const bool late = TakesLate(key);
+    if (late) {
+        IndexWaiting(queue, file);
+    }
+    const std::uint32_t position = file.size;
+    if (!PutNextSlot(queue, file, record)) {
+        return;
+    }
+    void* equal = nullptr;
+    {
+        ProbeScope probe(key, 0, record, ElementOf(position));
+        if (ks_trinsertnew(key.tree, ElementOf(position), &equal) == 0) {
+            if (equal != nullptr) {
+                DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+            } else {
+                ks::dbc::RegisterNoMemory(queue);
+            }
+            return;
+        }
+    }
+    file.size += file.slot_size();
+    ++file.record_count;
+    if (!late) {
+        return;
+    }
+    file.indexed_size = file.size;
+    bool indexed = true;
+    for (Key& other : file.keys) {
+        indexed = indexed && (&other == &key || Insert(queue, other, position, record));
+    }
+    if (!indexed) {
+        // Not in every tree: the record must not be read at all.
+        if (ks_trsetpos(key.cursor, KS_TR_ELEMENT, ElementOf(position)) != nullptr) {
+            ks_trdelete(key.cursor);
+            ++file.generation;
+        }
+        const KSBYTE_T deleted = kDeletedBit;
+        DBCPutVMemS(queue, file.vmem, position, 1, &deleted);
+        --file.record_count;
+        ++file.delete_count;
+    }
+}
+
 }  // namespace
 }  // namespace ks::files::temp
 
@@ -137,25 +234,32 @@ using namespace ks::files::temp;
 DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t,
                      void* Record) {
     Access access(hMsgQueue, hFile);
-    if (!access || Record == nullptr) {
+    if (access && Record != nullptr) {
+        Write(hMsgQueue, access.file(), Record);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN TEMPWriteNewS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, void* Record) {
+    Access access(hMsgQueue, hFile);
+    if (!access || Record == nullptr || !access.UseKey(Key)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     File& file = access.file();
+    ks::files::temp::Key& key = file.keys[Key - 1];
+    if (file.delete_count == 0 && NoOtherUniqueKey(file, key)) {
+        AppendNew(hMsgQueue, file, key, Record);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (TakesLate(key)) {
+        IndexWaiting(hMsgQueue, file);
+    }
     std::optional<std::uint32_t> deleted;
-    if (!UniqueKeysFree(hMsgQueue, file, Record, nullptr, std::nullopt, deleted)) {
+    if (HoldsLiveEqual(hMsgQueue, file, key, Record, std::nullopt, deleted)) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    if (!deleted) {
-        Append(hMsgQueue, file, Record);
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    IndexWaiting(hMsgQueue, file);
-    std::vector<KSBYTE_T> old(file.slot_size());
-    if (ReadSlot(hMsgQueue, file, *deleted, old.data()) &&
-        ReplaceSlot(hMsgQueue, file, *deleted, old.data() + 1, Record)) {
-        ++file.record_count;
-        --file.delete_count;
-    }
+    Write(hMsgQueue, file, Record);
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

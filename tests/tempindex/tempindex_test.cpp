@@ -39,6 +39,97 @@ TEST(TempIndex, SecondWriteOfAUniqueValueIsRefusedAndTheDeletedSlotIsReused) {
     EXPECT_EQ(file.ReadAll(2), (Texts{"0003aaaa", "0002bbbb", "0001cccc"}));
 }
 
+// A write of new records: a record whose value of the named key is held
+// by a live record is left out with code 100 and no message; the keys,
+// also those that take records late, hold every record written.
+TEST(TempIndex, WriteNewLeavesOutAHeldValueQuietly) {
+    struct Step {
+        int key;  // 0: a plain write; -1: delete the record of this text by key 1
+        const char* record;
+        DBCRETURN code;
+    };
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::vector<Step> steps;
+        Texts by_slot, by_key1, by_key2, messages;
+    };
+    const Case cases[] = {
+        {"unique key, a late key beside it",
+         kTwoKeys,
+         {{1, "0002b", 0}, {1, "0001c", 0}, {1, "0002a", 100}, {1, "0003a", 0}},
+         {"0002b", "0001c", "0003a"},
+         {"0001c", "0002b", "0003a"},
+         {"0003a", "0002b", "0001c"},
+         {}},
+        {"key with equal values, plain writes between",
+         "{Offset=0;Length=4;Unique=No}",
+         {{1, "0002", 0},
+          {1, "0002", 100},
+          {0, "0002", 0},
+          {0, "0001", 0},
+          {1, "0001", 100},
+          {1, "0000", 0}},
+         {"0002", "0002", "0001", "0000"},
+         {"0000", "0001", "0002", "0002"},
+         {},
+         {}},
+        {"deleted records: a deleted value is free",
+         kTwoKeys,
+         {{1, "0001a", 0}, {1, "0002b", 0}, {-1, "0002", 0}, {1, "0002c", 0}, {1, "0001d", 100}},
+         {"0001a", "0002c"},
+         {"0001a", "0002c"},
+         {"0001a", "0002c"},
+         {}},
+        {"by the late key, the unique key still refuses",
+         kTwoKeys,
+         {{2, "0001aaaa", 0}, {2, "0002aaaa", 100}, {2, "0001bbbb", DBC_ERROR}, {2, "0003cccc", 0}},
+         {"0001aaaa", "0003cccc"},
+         {"0001aaaa", "0003cccc"},
+         {"0001aaaa", "0003cccc"},
+         {"23000 A record with this key value already exists "}},
+        {"a key the file lacks",
+         kTwoKeys,
+         {{3, "0001", DBC_ERROR}},
+         {},
+         {},
+         {},
+         {"HY000 Invalid file key 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(8, c.keys);
+        Texts messages;
+        for (const Step& step : c.steps) {
+            std::string record = file.Record(step.record);
+            DBCRETURN code;
+            if (step.key > 0) {
+                code = TEMPWriteNewS(file.queue(), file.handle(),
+                                     static_cast<std::uint32_t>(step.key), record.data());
+            } else if (step.key == 0) {
+                code = file.Write(step.record);
+            } else {
+                ASSERT_EQ(
+                    TEMPReadRandomS(file.queue(), file.handle(), 1, 0, nullptr, record.data()),
+                    DBC_SUCCESS);
+                code = TEMPDeleteCurrentS(file.queue(), file.handle(), 8, nullptr);
+            }
+            EXPECT_EQ(code, step.code) << step.record;
+            DBCResetMsgCodeS(file.queue(), DBC_NO_DATA);
+            for (const std::string& m : file.Messages()) {
+                const bool named = m.ends_with(file.name());
+                messages.push_back(m.substr(0, m.size() - (named ? file.name().size() : 0)));
+            }
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(file.ReadAll(0), c.by_slot);
+        EXPECT_EQ(file.ReadAll(1), c.by_key1);
+        if (!c.by_key2.empty()) {
+            EXPECT_EQ(file.ReadAll(2), c.by_key2);
+        }
+    }
+}
+
 TEST(TempIndex, ReadNextOfAFreshHandleStartsWithTheFirstRecord) {
     TempFile file(8, kTwoKeys);
     for (const char* r : {"0003xxxx", "0001yyyy", "0002zzzz"}) {

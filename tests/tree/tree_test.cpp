@@ -150,6 +150,53 @@ TEST(Tree, FindNeedsNoCursor) {
     EXPECT_EQ(ks_trfind(nullptr, nullptr), nullptr);
 }
 
+// Inserting only what is new takes one descent: as many comparisons as a
+// search, where a search and an insert take twice that.
+TEST(Tree, InsertNewRefusesAnEqualElementInOneDescent) {
+    for (const int flags : {0, ks::tree::kAllowDuplicates}) {
+        SCOPED_TRACE(flags);
+        CompareLog log;
+        KSTREE tree = ks_trcreate(nullptr, flags, &log, CompareItems);
+        ItemStore store;
+        std::vector<Item*> kept;
+        std::vector<int> values;
+        for (int i = 0; i < 3000; ++i) {
+            values.push_back((i * 7919) % 1000);  // each of 0..999 three times
+        }
+        values.push_back(-2147483647 - 1);
+        values.push_back(2147483647);
+        values.push_back(2147483647);
+        for (int value : values) {
+            Item* item = store.Make(value);
+            void* equal = item;
+            const int inserted = ks_trinsertnew(tree, item, &equal);
+            void* first = nullptr;
+            for (Item* k : kept) {
+                if (k->value == value) {
+                    first = k;
+                }
+            }
+            ASSERT_EQ(inserted, first == nullptr ? 1 : 0) << value;
+            ASSERT_EQ(equal, first) << "the element already there, or null";
+            if (inserted == 1) {
+                kept.push_back(item);
+            }
+        }
+        EXPECT_EQ(CheckTree(tree), "") << "refused inserts leave the counts sound";
+        EXPECT_EQ(Walk(tree).size(), kept.size());
+        // A value already there, in a tree of 1,002: one descent.
+        log.calls = 0;
+        void* equal = nullptr;
+        EXPECT_EQ(ks_trinsertnew(tree, store.Make(500), &equal), 0);
+        EXPECT_LE(log.calls, 2 * 10 + 1) << "one path from the root";
+        EXPECT_EQ(ks_trinsertnew(tree, store.Make(5000), nullptr), 1) << "no place for the equal";
+        ks_trdestroy(tree);
+    }
+    void* equal = &equal;
+    EXPECT_EQ(ks_trinsertnew(nullptr, nullptr, &equal), 0);
+    EXPECT_EQ(equal, nullptr);
+}
+
 TEST(Tree, RankCountsDuplicatesOneByOne) {
     for (int flags : {0, ks::tree::kAllowDuplicates}) {
         TestTree t(flags);

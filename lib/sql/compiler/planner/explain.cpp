@@ -7,6 +7,7 @@
 #include "lib/sql/machine/codelisting.h"
 #include "lib/sql/compiler/planner/accessplan/accessplanner.h"
 #include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/compiler/planner/records/rowindex.h"
 
 namespace ks::sql::planner {
 
@@ -76,10 +77,15 @@ std::string_view JoinName(int type) {
 }
 
 // "SCAN T", "SCAN T USING KEY 1" (read in the key's order), "SEARCH T USING
-// KEY 1 (A=?)", alternatives of an OR joined by " OR ".
+// KEY 1 (A=?)", alternatives of an OR joined by " OR "; "SEARCH T USING ROW
+// INDEX (A=?)" for a table read once into an index of its rows.
 std::string TableText(const DMBASETABLE_S& base, int accesskey) {
     const std::vector<DMKEYPLAN_S*> keys = Elements<DMKEYPLAN_S>(base.accesslist);
     const std::string name = TableName(base);
+    if (keys.empty() && base.rowindex != nullptr && base.rowindex->predicate != nullptr) {
+        return "SEARCH " + name + " USING ROW INDEX (" + PredicateText(*base.rowindex->predicate) +
+               ")";
+    }
     if (keys.empty()) {
         return "SCAN " + name + (accesskey > 0 ? " USING KEY " + std::to_string(accesskey) : "");
     }

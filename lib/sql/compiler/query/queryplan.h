@@ -24,6 +24,7 @@
 struct DMQUERYPLAN_S;
 struct DMTABLE_S;
 struct DMKEYPLAN_S;
+struct DMROWINDEX_S;
 struct DMNAMEINDEX_S;
 struct RESULTFUNCTION;
 
@@ -61,6 +62,7 @@ struct DMBASETABLE_S {
     KSLIST accesslist;      // access plans per alternative (planner)
     DMKEYPLAN_S* keyplan;   // key plan in use (execution)
     int nullable;           // on the null-supplying side of an outer join
+    DMROWINDEX_S* rowindex;  // read through an index of its rows (planner), or null
 };
 
 // An entry of the statement's table list, which statement execution opens.

@@ -8,6 +8,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/keyposition.h"
+#include "lib/sql/execution/fetch/rowindex.h"
 #include "lib/sql/execution/fetch/stopcheck.h"
 #include "lib/sql/machine/filter.h"
 
@@ -174,6 +175,18 @@ class Fetcher {
         return code;
     }
 
+    // The next row of a table: through its key plans, its row index, or in
+    // the order of `accesskey`.
+    DBCRETURN Read(DMBASETABLE_S& base, int accesskey, int relation) {
+        if (Count(base.accesslist) > 0) {
+            return ks::sql::execution::FetchWithKey(queue_, unit_, base);
+        }
+        if (ks::sql::execution::UsesRowIndex(queue_, unit_, base)) {
+            return ks::sql::execution::FetchWithRowIndex(queue_, unit_, base);
+        }
+        return Code() < 0 ? Code() : ReadBase(base, accesskey, relation);
+    }
+
     DBCRETURN FetchRow(DMTABLE_S* node) {
         switch (node->type) {
             case DM_TABLE_BASE:
@@ -197,10 +210,7 @@ class Fetcher {
             if (ks::sql::execution::StopRequested(queue_, unit_)) {
                 return;
             }
-            const DBCRETURN code =
-                Count(node->table.base.accesslist) > 0
-                    ? ks::sql::execution::FetchWithKey(queue_, unit_, node->table.base)
-                    : ReadBase(node->table.base, node->accesskey, DS_POS_FIRST);
+            const DBCRETURN code = Read(node->table.base, node->accesskey, DS_POS_FIRST);
             if (Count(node->conjuncts) == 0 ||
                 (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO)) {
                 return;
@@ -332,9 +342,7 @@ class Fetcher {
             if (ks::sql::execution::StopRequested(queue_, unit_)) {
                 break;
             }
-            code = Count(outer.base->accesslist) > 0
-                       ? ks::sql::execution::FetchWithKey(queue_, unit_, *outer.base)
-                       : ReadBase(*outer.base, node->accesskey, DS_POS_GREATER);
+            code = Read(*outer.base, node->accesskey, DS_POS_GREATER);
             if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
                 break;
             }

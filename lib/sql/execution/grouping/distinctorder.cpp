@@ -14,13 +14,12 @@ DBCRETURN WriteQueryRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* sou
         return DBCGetMsgCodeS(queue);
     }
     if (drop_duplicates && key > 0) {
-        const DBCRETURN found =
-            DSFetchS(queue, table.handle, DS_FETCH_POSITION, key, 0, DS_POS_EQUAL, nullptr);
-        if (found != DBC_NO_DATA) {
-            // An equal row is there (or the lookup failed): nothing to write.
-            return DBCGetMsgCodeS(queue);
+        // One search of the key both finds an equal row, and then writes
+        // nothing, and places a new one.
+        if (DSInsertNewS(queue, table.handle, key) == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
         }
-        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+        return DBCGetMsgCodeS(queue);
     }
     return DSInsertS(queue, table.handle);
 }

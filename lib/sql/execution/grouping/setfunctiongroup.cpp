@@ -63,11 +63,12 @@ bool FirstInGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
         PutGroupColumns(queue, unit, source, target, seen, false, 2) < 0) {
         return false;
     }
-    if (DSFetchS(queue, seen, DS_FETCH_POSITION, 1, 0, DS_POS_EQUAL, nullptr) != DBC_NO_DATA) {
+    // One search of the key finds the value seen before or places it.
+    if (DSInsertNewS(queue, seen, 1) == DBC_NO_DATA) {
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
         return false;
     }
-    DBCResetMsgCodeS(queue, DBC_NO_DATA);
-    return DSInsertS(queue, seen) >= 0;
+    return DBCGetMsgCodeS(queue) >= 0;
 }
 
 DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,

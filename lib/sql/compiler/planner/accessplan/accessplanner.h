@@ -7,6 +7,7 @@
 
 #include "lib/base/heap.h"
 #include "lib/sql/compiler/planner/records/keyplan.h"
+#include "lib/sql/compiler/planner/records/rowindex.h"
 #include "lib/sql/compiler/planner/records/tabletree.h"
 
 namespace ks::sql::planner {
@@ -17,6 +18,7 @@ struct Planning {
     DBCHANDLE queue;
     KSHEAP heap;
     std::vector<const DMBASETABLE_S*> known;
+    const DMQUERYPLAN_S* plan = nullptr;  // the plan planned
 
     bool Known(const DMBASETABLE_S* table) const;
     // Whether every table the predicate depends on is known.
@@ -71,7 +73,12 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
 // keys tried to that one.
 std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETABLE_S* table,
                                         int onlykey);
-// Writes the table's access list, unless it is read sequentially or known.
+// The index of the rows of a table that no key plan reads, by a column an
+// equality compares with a value of a table read before (its only
+// alternative); null when there is no such column.
+DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table);
+// Writes the table's access list, unless it is read sequentially or known;
+// without a key plan, its row index.
 void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0);
 
 // The reading order of a join group's tables (given in FROM order).

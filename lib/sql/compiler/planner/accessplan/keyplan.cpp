@@ -165,12 +165,15 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
 
 void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey) {
     table->accesslist = nullptr;
+    table->rowindex = nullptr;
     if ((table->access != nullptr && std::string_view(table->access) == "Sequential") ||
         planning.Known(table)) {
         return;
     }
     const std::vector<DMKEYPLAN_S*> plans = TableKeyPlans(planning, table, onlykey);
     if (plans.empty()) {
+        // An order a key delivers must not come from the index.
+        table->rowindex = onlykey == 0 ? RowIndexPlan(planning, table) : nullptr;
         return;
     }
     KSLIST list = planning.List();

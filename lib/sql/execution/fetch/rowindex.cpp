@@ -1,0 +1,240 @@
+// unity: alone
+// The index of a table's rows by one column, in the run unit's heap.
+#include "lib/sql/execution/fetch/rowindex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/value.h"
+#include "lib/sql/execution/fetch/rowfetcher.h"
+
+namespace ks::sql::execution {
+namespace {
+
+// Above this many bytes of rows the table is read again for every value.
+constexpr std::size_t kMaxIndexBytes = std::size_t{256} << 20;
+
+struct Entry {
+    DBCVALUE value;  // the column's value, its bytes in the heap
+    const KSBYTE_T* record;
+    DBCLEN length;
+};
+
+struct Rows {
+    enum State { kUnusable, kOrdered };
+    State state;
+    int type;  // the type of every value that is not NULL; NULL when all are
+    Entry* entries;
+    std::size_t count;
+    std::size_t next;  // the range handed out
+    std::size_t end;
+};
+
+DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
+}
+
+void* CellPointer(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
+    DBCEXECINTPTR* cell = Cell(queue, unit, offset);
+    return cell != nullptr ? cell->p : nullptr;
+}
+
+bool Numeric(int type) {
+    return type == DBC_VALUE_INTEGER || type == DBC_VALUE_DOUBLE || type == DBC_VALUE_DECIMAL;
+}
+
+// Whether the comparison orders a value of type `probe` against values of
+// type `stored` without an error.
+bool Comparable(int probe, int stored) {
+    return probe == DBC_VALUE_NULL || stored == DBC_VALUE_NULL || probe == stored ||
+           (Numeric(probe) && Numeric(stored)) ||
+           ((probe == DBC_VALUE_TIMESTAMP || stored == DBC_VALUE_TIMESTAMP) &&
+            (probe == DBC_VALUE_DATE || probe == DBC_VALUE_TIME || stored == DBC_VALUE_DATE ||
+             stored == DBC_VALUE_TIME));
+}
+
+KSBYTE_T* CopyBytes(DBCHANDLE queue, KSHEAP heap, const void* bytes, DBCLEN length) {
+    auto* copy = static_cast<KSBYTE_T*>(DBCAllocS(queue, heap, std::max<DBCLEN>(length, 1)));
+    if (copy != nullptr && length > 0) {
+        std::memcpy(copy, bytes, static_cast<std::size_t>(length));
+    }
+    return copy;
+}
+
+// A copy of `value` whose bytes lie in the heap; false when memory is short.
+bool CopyValue(DBCHANDLE queue, KSHEAP heap, const DBCVALUE& value, DBCVALUE& copy) {
+    copy = value;
+    copy.buffer = nullptr;
+    copy.maxlength = 0;
+    if (value.type == DBC_VALUE_CHAR) {
+        const DBCLEN length = value.data.string.length == DBC_NTS
+                                  ? static_cast<DBCLEN>(std::strlen(value.data.string.data))
+                                  : value.data.string.length;
+        auto* bytes = CopyBytes(queue, heap, value.data.string.data, length);
+        copy.data.string.data = reinterpret_cast<KSCHAR_T*>(bytes);
+        copy.data.string.length = length;
+        return bytes != nullptr;
+    }
+    if (value.type == DBC_VALUE_BINARY) {
+        const DBCLEN length = value.data.binary.length == DBC_NTS
+                                  ? static_cast<DBCLEN>(std::strlen(
+                                        reinterpret_cast<const char*>(value.data.binary.data)))
+                                  : value.data.binary.length;
+        copy.data.binary.data = CopyBytes(queue, heap, value.data.binary.data, length);
+        copy.data.binary.length = length;
+        return copy.data.binary.data != nullptr;
+    }
+    return true;
+}
+
+// Reads every row of the table into `rows`, ordered by the column's value;
+// kUnusable when a value has no order, the rows are too many or a row is
+// more than its record. False on error.
+bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows) {
+    KSHEAP heap = DBCRunUnitGetHeapS(queue, unit);
+    DBCHANDLE handle = CellPointer(queue, unit, base.handle);
+    const auto* value =
+        static_cast<const DBCVALUE*>(CellPointer(queue, unit, base.rowindex->column->value));
+    if (heap == nullptr || handle == nullptr || value == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                        "Row index of a table not open: ", base.name != nullptr ? base.name : "");
+        return false;
+    }
+    std::vector<Entry> entries;
+    std::size_t bytes = 0;
+    bool usable = true;
+    rows.type = DBC_VALUE_NULL;
+    DBCRETURN code = DSFetchS(queue, handle, DS_FETCH_POSITION, 0, 0, DS_POS_FIRST, nullptr);
+    while (usable && (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO)) {
+        const KSBYTE_T* record = nullptr;
+        const DBCLEN length = DSCurrentRecordS(queue, handle, &record);
+        const bool null = value->type == DBC_VALUE_NULL;
+        usable =
+            length >= 0 && (null || (ks::dbc::IsOrderedType(value->type) &&
+                                     (rows.type == DBC_VALUE_NULL || value->type == rows.type)));
+        bytes += static_cast<std::size_t>(std::max<DBCLEN>(length, 0)) + sizeof(Entry);
+        usable = usable && bytes <= kMaxIndexBytes;
+        if (!usable) {
+            break;
+        }
+        if (value->type != DBC_VALUE_NULL) {
+            rows.type = value->type;
+        }
+        Entry entry{{}, CopyBytes(queue, heap, record, length), length};
+        if (entry.record == nullptr || !CopyValue(queue, heap, *value, entry.value)) {
+            return false;
+        }
+        entries.push_back(entry);
+        code = DSFetchS(queue, handle, DS_FETCH_NEXT, 0, 0, 0, nullptr);
+    }
+    if (code == DBC_NO_DATA || !usable) {
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    }
+    if (DBCGetMsgCodeS(queue) < 0 || DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
+        return false;
+    }
+    rows.state = usable ? Rows::kOrdered : Rows::kUnusable;
+    if (!usable) {
+        return true;
+    }
+    // Equal values keep the order read, as a scan gives them.
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return DBCCompareS(queue, &a.value, &b.value) < 0;
+    });
+    rows.count = entries.size();
+    rows.entries = static_cast<Entry*>(DBCAllocS(
+        queue, heap, static_cast<KSSIZE_T>(std::max<std::size_t>(rows.count, 1) * sizeof(Entry))));
+    if (rows.entries == nullptr) {
+        return false;
+    }
+    std::copy(entries.begin(), entries.end(), rows.entries);
+    return true;
+}
+
+Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
+    DMROWINDEX_S* index = base.rowindex;
+    if (index->rows == nullptr) {
+        auto* rows =
+            static_cast<Rows*>(DBCAllocS(queue, DBCRunUnitGetHeapS(queue, unit), sizeof(Rows)));
+        if (rows == nullptr) {
+            return nullptr;
+        }
+        *rows = Rows{Rows::kUnusable, DBC_VALUE_NULL, nullptr, 0, 0, 0};
+        if (!Build(queue, unit, base, *rows)) {
+            return nullptr;
+        }
+        index->rows = rows;
+    }
+    return static_cast<Rows*>(index->rows);
+}
+
+// The rows whose value equals `probe`; all of them when the comparison
+// cannot order it against theirs, so that the table's condition decides as
+// on a plain read.
+void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
+    rows.next = 0;
+    rows.end = rows.count;
+    if (probe == nullptr || !Comparable(probe->type, rows.type)) {
+        return;
+    }
+    const Entry* first = rows.entries;
+    const Entry* last = rows.entries + rows.count;
+    const auto range = std::equal_range(first, last, *probe, [&](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Entry>) {
+            return DBCCompareS(queue, &a.value, &b) < 0;
+        } else {
+            return DBCCompareS(queue, &a, &b.value) < 0;
+        }
+    });
+    rows.next = static_cast<std::size_t>(range.first - first);
+    rows.end = static_cast<std::size_t>(range.second - first);
+}
+
+}  // namespace
+
+bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
+    if (base.rowindex == nullptr) {
+        return false;
+    }
+    const Rows* rows = RowsOf(queue, unit, base);
+    return rows != nullptr && rows->state == Rows::kOrdered;
+}
+
+DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
+    Rows* rows = RowsOf(queue, unit, base);
+    DBCHANDLE handle = CellPointer(queue, unit, base.handle);
+    DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
+    if (rows == nullptr || handle == nullptr || positioned == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    const DMACCESSPREDICATE_S& predicate = *base.rowindex->predicate;
+    if (positioned->i == 0) {
+        const DBCVALUE* probe = EvaluateValue(queue, unit, predicate.data.code);
+        if (probe == nullptr) {
+            return DBCGetMsgCodeS(queue);
+        }
+        Find(queue, *rows, probe);
+    }
+    while (rows->next < rows->end) {
+        const Entry& entry = rows->entries[rows->next++];
+        if (DSSetCurrentRecordS(queue, handle, entry.record, entry.length) < 0) {
+            return DBCGetMsgCodeS(queue);
+        }
+        positioned->i = 1;
+        if (EvaluateFilter(queue, unit, predicate.predicate)) {
+            return DBCGetMsgCodeS(queue);
+        }
+        if (DBCGetMsgCodeS(queue) < 0) {
+            return DBCGetMsgCodeS(queue);
+        }
+    }
+    DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::sql::execution

@@ -1,0 +1,23 @@
+// Reading a base table through its row index: the first read of an
+// execution reads the table in full into an index of its rows by one
+// column; each start then finds the rows whose column equals the value of
+// the table's equality, and hands them out as the table's current rows.
+#pragma once
+
+#include "lib/dbc/types.h"
+#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/compiler/planner/records/rowindex.h"
+#include "lib/sql/machine/machine.h"
+
+namespace ks::sql::execution {
+
+// Whether `base` is read through its row index, which the first call of an
+// execution makes; false when it has none or the column's values cannot be
+// ordered (it is then read as without one), and on error.
+bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
+// The next row of `base` whose column equals the value, as FetchWithKey
+// answers: 0 a row, 100 none left, negative an error. A table whose
+// `positioned` cell is 0 starts with the value anew.
+DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
+
+}  // namespace ks::sql::execution
