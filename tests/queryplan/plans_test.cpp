@@ -2,7 +2,11 @@
 // values of an INSERT, and which conditions may restrict each table's rows.
 #include <gmock/gmock.h>
 
+#include <set>
+#include <sstream>
+
 #include "lib/sql/compiler/queryspec/queryspec.h"
+#include "lib/sql/machine/codelisting.h"
 #include "tests/queryplan/catalog.h"
 
 namespace {
@@ -196,26 +200,32 @@ TEST_F(Plans, InsertFillsUnnamedColumnsFirstWithTheNullValue) {
     EXPECT_EQ(compiled.statement()->params, 1);
 }
 
-std::vector<DMQUERYPLAN_S*>& Subqueries() {
-    static std::vector<DMQUERYPLAN_S*> plans;
-    return plans;
-}
-
-void* RecordSubquery(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
-    Subqueries().push_back(plan);
-    return plan;
-}
-
-// "correlated" for each subquery, innermost first.
+// For each subquery the statement's code runs, innermost first: 1 when it
+// runs at every evaluation, 0 when once per execution, its run behind the
+// JumpNotZero that tests its flag:
+//   JumpNotZero, Push @ (its plan), Push (handle list), CallExternal (run).
 std::vector<int> Correlated(TableSource& source, const std::string& sql) {
-    ks::test::UseSubqueryOperands(RecordSubquery);
-    Subqueries().clear();
     Compiled compiled(source, sql);
-    ks::test::UseSubqueryOperands(nullptr);
     EXPECT_THAT(compiled.messages(), ::testing::IsEmpty());
+    if (compiled.statement() == nullptr) {
+        return {};
+    }
+    static const std::set<std::string> runs = {
+        "CallExternal DMExecuteSubQueryS",         "CallExternal DMExecuteSubQueryValueS",
+        "CallExternal DMExecuteSubQueryValueMaxS", "CallExternal DMExecuteSubQueryValueMinS",
+        "CallExternal DMExecuteSubQueryExistsS"};
+    std::istringstream listing(
+        ks::sql::machine::ListCode(*static_cast<PEXECOBJECT>(compiled.statement()->hexecobj), 0));
+    std::vector<std::string> ops;
     std::vector<int> correlated;
-    for (const DMQUERYPLAN_S* plan : Subqueries()) {
-        correlated.push_back(plan->correlated);
+    for (std::string line; std::getline(listing, line);) {
+        ops.push_back(line.substr(line.find(' ') + 1));
+        if (runs.contains(ops.back())) {
+            EXPECT_GE(ops.size(), 4U);
+            correlated.push_back(ops.size() >= 4 && ops[ops.size() - 4].starts_with("JumpNotZero")
+                                     ? 0
+                                     : 1);
+        }
     }
     return correlated;
 }
