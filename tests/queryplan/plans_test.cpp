@@ -248,6 +248,48 @@ TEST_F(Plans, CorrelationReachesEveryQueryInBetween) {
     EXPECT_THAT(in, ::testing::Each(0));
 }
 
+// A query compiled on its own in the scope of an enclosing plan, as the
+// planner compiles the subqueries it meets: names of the enclosing query
+// make it correlated; without that plan their table is unknown.
+TEST_F(Plans, AQueryIsCompiledInTheScopeOfItsEnclosingPlan) {
+    Compiled compiled(source_, "SELECT NAME FROM A O");
+    ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
+    SQLSTATEMENT_S* statement = compiled.statement();
+    const auto inner = [&](DMQUERYPLAN_S* outer, std::vector<std::string>* messages) {
+        ks::test::ScopedQueue queue;
+        std::string text = "SELECT B.ID FROM B WHERE B.ID = O.ID";
+        KSHANDLE stream = ks_ststring_s(statement->heap, text.data(), text.size());
+        KSLIST trees = SQLParseS(queue, statement->heap, stream, nullptr);
+        auto* tree = static_cast<SQL_PARSE_TREE_S*>(ks_lssetpos(trees, KS_LS_FIRST, nullptr));
+        DMQUERYPLAN_S* plan =
+            DMCreateQueryPlanS(queue, source_.handle(), statement, outer, tree->data.select->query);
+        if (plan != nullptr) {
+            EXPECT_GE(DMPrepareQueryS(queue, source_.handle(), statement, plan,
+                                      tree->data.select->query),
+                      0);
+        }
+        for (const ks::test::QueueRecord& r : ks::test::DrainQueue(queue)) {
+            messages->push_back(r.state + " " + r.text);
+        }
+        ks_stclose_s(stream);
+        return plan;
+    };
+    std::vector<std::string> messages;
+    const DMQUERYPLAN_S* plan = inner(compiled.query(), &messages);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_THAT(messages, ::testing::IsEmpty());
+    EXPECT_EQ(plan->outer, compiled.query());
+    EXPECT_EQ(plan->correlated, 1);
+    EXPECT_THAT(Items<DMBASETABLE_S>(plan->outerreferences),
+                ElementsAre(Items<DMBASETABLE_S>(compiled.query()->tablelist).at(0)));
+    EXPECT_STREQ(Items<DMBASETABLE_S>(plan->tablelist).at(0)->name, "B");
+    EXPECT_EQ(plan->columns, 1);
+
+    messages.clear();
+    EXPECT_EQ(inner(nullptr, &messages), nullptr);
+    EXPECT_THAT(messages, ElementsAre("42000 Table not found  \"O\""));
+}
+
 // A plan that reads a temporary table resolves names against its result
 // columns: by label or name, or by table and name.
 TEST_F(Plans, ATemporaryTableIsReadByItsResultColumns) {
