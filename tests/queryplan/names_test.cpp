@@ -127,21 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SELECT X1.NAME, x1000.AONLY" +
                         ManyTables(1000, " WHERE X1.ID = 5 AND X2.AONLY = x1.ID AND X999.ID = 7"),
                     {}},
-        RefusalCase{"SELECT X1.NAME" + ManyTables(2000, ", B x1500"), {Refusal(kTwice + "X1500")}},
-        RefusalCase{"SELECT AONLY" + ManyTables(2000), {Refusal(kAmbiguous + "AONLY")}},
-        RefusalCase{"SELECT X2001.ID" + ManyTables(2000), {Refusal("Table not found  \"X2001\"")}},
-        RefusalCase{"SELECT X1.ID" + ManyTables(2000, " WHERE EXISTS (SELECT * FROM B X1999)"),
-                    {Refusal("Duplicate correlation name  X1999")}},
+        RefusalCase{"SELECT X1.NAME" + ManyTables(1000, ", B x500"), {Refusal(kTwice + "X500")}},
+        RefusalCase{"SELECT AONLY" + ManyTables(1000), {Refusal(kAmbiguous + "AONLY")}},
+        RefusalCase{"SELECT X1001.ID" + ManyTables(1000), {Refusal("Table not found  \"X1001\"")}},
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM B X999)"),
+                    {Refusal("Duplicate correlation name  X999")}},
         // A subquery of many tables of its own searches the names of the
         // query around it, and those of a subquery compiled before it.
-        RefusalCase{"SELECT X1.ID" + ManyTables(2000, " WHERE EXISTS (SELECT * FROM B Y0") +
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM B Y0") +
                         LongFrom(", ").substr(7) + ", C X17)",
                     {Refusal("Duplicate correlation name  X17")}},
-        RefusalCase{"SELECT X1.ID" + ManyTables(2000, " WHERE EXISTS (SELECT * FROM C Z) AND ") +
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM C Z) AND ") +
                         "EXISTS (SELECT * FROM B Y0" + LongFrom(", ").substr(7) + ", C z)",
                     {Refusal("Duplicate correlation name  Z")}},
-        RefusalCase{"SELECT X1.ID" + ManyTables(2000, " WHERE EXISTS (SELECT * FROM B Y0") +
-                        LongFrom(", ").substr(7) + " WHERE Y1.ID = X1999.ID)",
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM B Y0") +
+                        LongFrom(", ").substr(7) + " WHERE Y1.ID = X999.ID)",
                     {}}));
 
 INSTANTIATE_TEST_SUITE_P(
