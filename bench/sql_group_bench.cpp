@@ -36,7 +36,6 @@
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
@@ -188,9 +187,7 @@ int Third(int i) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    DM_TABLE_SOURCE_S source = ks::test::SqlTables::Hooks();
-    source.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
-    DMSetTableSourceS(&source);
+    DMSetTableSourceS(&ks::test::SqlTables::Hooks());
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     KSHEAP heap = ks_hpcreate(4096);
     sqlite3* db = nullptr;

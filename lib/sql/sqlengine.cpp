@@ -2,7 +2,6 @@
 // finds its tables in the data dictionary through the data-source facade.
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {
@@ -44,7 +43,6 @@ void SQLInitializeEngineS() {
     static const bool initialized = [] {
         DM_TABLE_SOURCE_S source{};
         source.load_table_definition = LoadTableDefinition;
-        source.subquery_operand = ks::sql::execution::CreateSubqueryOperand;
         DMSetTableSourceS(&source);
         return true;
     }();

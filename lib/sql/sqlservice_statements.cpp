@@ -1,5 +1,5 @@
 // Creating and destroying prepared statements: the request parsed, each
-// tree planned; on destruction the statement's tables closed and freed with
+// tree planned, its subqueries read by execution; on destruction the statement's tables closed and freed with
 // its code and heap.
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/kepttable.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/sqlservice.h"
@@ -71,6 +72,8 @@ SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSH
     if (statement == nullptr) {
         return nullptr;
     }
+    // Its subqueries run through the row fetcher, as the statement itself.
+    statement->subquery_operand = ks::sql::execution::CreateSubqueryOperand;
     const bool made = ks::GuardEntry(
         false,
         [&] {

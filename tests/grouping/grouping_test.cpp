@@ -6,7 +6,6 @@
 #include "lib/files/backend.h"
 #include "lib/files/tempindex.h"
 
-#include "lib/sql/execution/subqueryplan.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 
 namespace ks::test {
@@ -21,7 +20,6 @@ class Grouping : public SqlOnTempFiles {
   protected:
     void SetUp() override {
         SqlOnTempFiles::SetUp();
-        UseSubqueryOperands();
         // GRP groups, NUM integers at the edges, DBL doubles, AMT decimals
         // beyond eight digits, TXT text with a null.
         Table(

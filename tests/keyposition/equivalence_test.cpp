@@ -81,7 +81,6 @@ class KeyEquivalence : public SqlOnTempFiles, public ::testing::WithParamInterfa
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
-        UseSubqueryOperands();
     }
 
     // `name` keyed by SV and by SW, SV, and "U" + `name` without keys, the

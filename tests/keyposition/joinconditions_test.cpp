@@ -53,7 +53,6 @@ class JoinConditions : public SqlOnTempFiles, public ::testing::WithParamInterfa
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
-        UseSubqueryOperands();
         std::vector<Row> rows;
         for (int i = 1; i <= kRows; ++i) {
             const Value v = At(i);

@@ -43,7 +43,6 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
-        UseSubqueryOperands();
     }
 
     // The table `name` with its keys, and "U" + `name` without them, holding

@@ -73,4 +73,53 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"SELECT * FROM A LEFT OUTER JOIN B ON A.ID = B.ID, C WHERE C.ID = 2",
                    {"A: none", "B: (ID=<-A)", "C: (ID=)"}}));
 
+// The entry that derives one table's access predicates from a condition
+// given apart: the first call makes the search list, a second narrows it.
+TEST_F(AccessSources, OfOneTableFromAConditionGivenApart) {
+    Compiled compiled(source_, "SELECT * FROM A, B");
+    ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
+    SQLSTATEMENT_S* statement = compiled.statement();
+    DMBASETABLE_S* b = Items<DMBASETABLE_S>(compiled.query()->tablelist).at(1);
+    ks::test::ScopedQueue queue;
+    const auto derive = [&](std::string text) {
+        KSHANDLE stream = ks_ststring_s(statement->heap, text.data(), text.size());
+        KSLIST trees = SQLParseS(queue, statement->heap, stream, nullptr);
+        auto* tree = static_cast<SQL_PARSE_TREE_S*>(ks_lssetpos(trees, KS_LS_FIRST, nullptr));
+        EXPECT_EQ(DMGetAccessPredicatesS(queue, source_.handle(), statement, compiled.query(), b,
+                                         tree->data.select->query->where),
+                  DBC_SUCCESS);
+        ks_stclose_s(stream);
+        return ks::test::DumpSearchList(b->searchlist);
+    };
+    EXPECT_EQ(ks::test::DumpSearchList(b->searchlist), "none");
+    EXPECT_EQ(derive("SELECT * FROM A, B WHERE A.ID = B.ID"), "(ID=<-A)");
+    EXPECT_EQ(derive("SELECT * FROM A, B WHERE BONLY = 3"), "(BONLY= AND ID=<-A)");
+    EXPECT_THAT(ks::test::DrainQueue(queue), ::testing::IsEmpty());
+}
+
+// A chain of `count` copies of A, each read by the key of the one before,
+// and C found by its unqualified column: from eight tables on the names are
+// looked up through the query's index, with the same search lists as a
+// short FROM list scanned.
+AccessCase Chain(int count) {
+    AccessCase chain{"SELECT * FROM C", {"C: (CONLY=<-X1)"}};
+    std::string where = " WHERE CONLY = X1.ID AND X1.AONLY = 7";
+    for (int i = 1; i <= count; ++i) {
+        const std::string x = "X" + std::to_string(i);
+        chain.sql += ", A " + x;
+        // The terms of WHERE, last first.
+        std::string list = i < count ? "ID=<-X" + std::to_string(i + 1) + " AND " : "";
+        list += i == 1 ? "AONLY= AND ID=<-C" : "AONLY=<-X" + std::to_string(i - 1);
+        chain.searchlists.push_back(x + ": (" + list + ")");
+        if (i > 1) {
+            where += " AND x" + std::to_string(i - 1) + ".ID = " + x + ".AONLY";
+        }
+    }
+    chain.sql += where;
+    return chain;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongFromLists, AccessSources,
+                         ::testing::Values(Chain(3), Chain(7), Chain(8), Chain(200)));
+
 }  // namespace

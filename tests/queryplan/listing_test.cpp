@@ -11,18 +11,11 @@ namespace {
 using ks::test::Compiled;
 using ks::test::TableSource;
 
-// The executor's object of a subquery; here the plan stands for it.
-void* Operand(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
-    return plan;
-}
-
 std::string Listing(const std::string& sql) {
-    ks::test::UseSubqueryOperands(Operand);
     TableSource source;
     ks::test::AddTables(source);
     Compiled compiled(source, sql);
     EXPECT_THAT(compiled.messages(), ::testing::IsEmpty());
-    ks::test::UseSubqueryOperands(nullptr);
     if (compiled.statement() == nullptr) {
         return {};
     }

@@ -110,6 +110,40 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SELECT A.ID" + LongJoin(),
                     std::vector<std::string>(8, Refusal(kAmbiguous + "BONLY"))}));
 
+// " FROM A X1, ..., A Xn" and what follows, for FROM lists of thousands of
+// tables: their names are checked through the query's indexes, table and
+// correlation names without regard to case, as in a short list.
+std::string ManyTables(int count, const std::string& tail = "") {
+    std::string from = " FROM A X1";
+    for (int i = 2; i <= count; ++i) {
+        from += ", A X" + std::to_string(i);
+    }
+    return from + tail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThousandsOfTables, Refusals,
+    ::testing::Values(
+        RefusalCase{"SELECT X1.NAME, x1000.AONLY" +
+                        ManyTables(1000, " WHERE X1.ID = 5 AND X2.AONLY = x1.ID AND X999.ID = 7"),
+                    {}},
+        RefusalCase{"SELECT X1.NAME" + ManyTables(1000, ", B x500"), {Refusal(kTwice + "X500")}},
+        RefusalCase{"SELECT AONLY" + ManyTables(1000), {Refusal(kAmbiguous + "AONLY")}},
+        RefusalCase{"SELECT X1001.ID" + ManyTables(1000), {Refusal("Table not found  \"X1001\"")}},
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM B X999)"),
+                    {Refusal("Duplicate correlation name  X999")}},
+        // A subquery of many tables of its own searches the names of the
+        // query around it, and those of a subquery compiled before it.
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM B Y0") +
+                        LongFrom(", ").substr(7) + ", C X17)",
+                    {Refusal("Duplicate correlation name  X17")}},
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM C Z) AND ") +
+                        "EXISTS (SELECT * FROM B Y0" + LongFrom(", ").substr(7) + ", C z)",
+                    {Refusal("Duplicate correlation name  Z")}},
+        RefusalCase{"SELECT X1.ID" + ManyTables(1000, " WHERE EXISTS (SELECT * FROM B Y0") +
+                        LongFrom(", ").substr(7) + " WHERE Y1.ID = X999.ID)",
+                    {}}));
+
 INSTANTIATE_TEST_SUITE_P(
     Results, Refusals,
     ::testing::Values(

@@ -2,7 +2,11 @@
 // values of an INSERT, and which conditions may restrict each table's rows.
 #include <gmock/gmock.h>
 
+#include <set>
+#include <sstream>
+
 #include "lib/sql/compiler/queryspec/queryspec.h"
+#include "lib/sql/machine/codelisting.h"
 #include "tests/queryplan/catalog.h"
 
 namespace {
@@ -196,26 +200,32 @@ TEST_F(Plans, InsertFillsUnnamedColumnsFirstWithTheNullValue) {
     EXPECT_EQ(compiled.statement()->params, 1);
 }
 
-std::vector<DMQUERYPLAN_S*>& Subqueries() {
-    static std::vector<DMQUERYPLAN_S*> plans;
-    return plans;
-}
-
-void* RecordSubquery(SQLSTATEMENT_S* /*statement*/, DMQUERYPLAN_S* plan) {
-    Subqueries().push_back(plan);
-    return plan;
-}
-
-// "correlated" for each subquery, innermost first.
+// For each subquery the statement's code runs, innermost first: 1 when it
+// runs at every evaluation, 0 when once per execution, its run behind the
+// JumpNotZero that tests its flag:
+//   JumpNotZero, Push @ (its plan), Push (handle list), CallExternal (run).
 std::vector<int> Correlated(TableSource& source, const std::string& sql) {
-    ks::test::UseSubqueryOperands(RecordSubquery);
-    Subqueries().clear();
     Compiled compiled(source, sql);
-    ks::test::UseSubqueryOperands(nullptr);
     EXPECT_THAT(compiled.messages(), ::testing::IsEmpty());
+    if (compiled.statement() == nullptr) {
+        return {};
+    }
+    static const std::set<std::string> runs = {
+        "CallExternal DMExecuteSubQueryS",         "CallExternal DMExecuteSubQueryValueS",
+        "CallExternal DMExecuteSubQueryValueMaxS", "CallExternal DMExecuteSubQueryValueMinS",
+        "CallExternal DMExecuteSubQueryExistsS"};
+    std::istringstream listing(
+        ks::sql::machine::ListCode(*static_cast<PEXECOBJECT>(compiled.statement()->hexecobj), 0));
+    std::vector<std::string> ops;
     std::vector<int> correlated;
-    for (const DMQUERYPLAN_S* plan : Subqueries()) {
-        correlated.push_back(plan->correlated);
+    for (std::string line; std::getline(listing, line);) {
+        ops.push_back(line.substr(line.find(' ') + 1));
+        if (runs.contains(ops.back())) {
+            EXPECT_GE(ops.size(), 4U);
+            correlated.push_back(ops.size() >= 4 && ops[ops.size() - 4].starts_with("JumpNotZero")
+                                     ? 0
+                                     : 1);
+        }
     }
     return correlated;
 }
@@ -236,6 +246,48 @@ TEST_F(Plans, CorrelationReachesEveryQueryInBetween) {
     const std::vector<int> in = Correlated(source_, "SELECT * FROM A WHERE ID IN (SELECT ID FROM B)");
     EXPECT_THAT(in, ::testing::Not(::testing::IsEmpty()));
     EXPECT_THAT(in, ::testing::Each(0));
+}
+
+// A query compiled on its own in the scope of an enclosing plan, as the
+// planner compiles the subqueries it meets: names of the enclosing query
+// make it correlated; without that plan their table is unknown.
+TEST_F(Plans, AQueryIsCompiledInTheScopeOfItsEnclosingPlan) {
+    Compiled compiled(source_, "SELECT NAME FROM A O");
+    ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
+    SQLSTATEMENT_S* statement = compiled.statement();
+    const auto inner = [&](DMQUERYPLAN_S* outer, std::vector<std::string>* messages) {
+        ks::test::ScopedQueue queue;
+        std::string text = "SELECT B.ID FROM B WHERE B.ID = O.ID";
+        KSHANDLE stream = ks_ststring_s(statement->heap, text.data(), text.size());
+        KSLIST trees = SQLParseS(queue, statement->heap, stream, nullptr);
+        auto* tree = static_cast<SQL_PARSE_TREE_S*>(ks_lssetpos(trees, KS_LS_FIRST, nullptr));
+        DMQUERYPLAN_S* plan =
+            DMCreateQueryPlanS(queue, source_.handle(), statement, outer, tree->data.select->query);
+        if (plan != nullptr) {
+            EXPECT_GE(DMPrepareQueryS(queue, source_.handle(), statement, plan,
+                                      tree->data.select->query),
+                      0);
+        }
+        for (const ks::test::QueueRecord& r : ks::test::DrainQueue(queue)) {
+            messages->push_back(r.state + " " + r.text);
+        }
+        ks_stclose_s(stream);
+        return plan;
+    };
+    std::vector<std::string> messages;
+    const DMQUERYPLAN_S* plan = inner(compiled.query(), &messages);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_THAT(messages, ::testing::IsEmpty());
+    EXPECT_EQ(plan->outer, compiled.query());
+    EXPECT_EQ(plan->correlated, 1);
+    EXPECT_THAT(Items<DMBASETABLE_S>(plan->outerreferences),
+                ElementsAre(Items<DMBASETABLE_S>(compiled.query()->tablelist).at(0)));
+    EXPECT_STREQ(Items<DMBASETABLE_S>(plan->tablelist).at(0)->name, "B");
+    EXPECT_EQ(plan->columns, 1);
+
+    messages.clear();
+    EXPECT_EQ(inner(nullptr, &messages), nullptr);
+    EXPECT_THAT(messages, ElementsAre("42000 Table not found  \"O\""));
 }
 
 // A plan that reads a temporary table resolves names against its result

@@ -28,14 +28,6 @@ inline void UseQueryCompiler() {
     (void)registered;
 }
 
-// What the code of a subquery pushes as its plan, from now on; null: nothing.
-inline void UseSubqueryOperands(void* (*operand)(SQLSTATEMENT_S*, DMQUERYPLAN_S*)) {
-    UseQueryCompiler();
-    DM_TABLE_SOURCE_S source = TableSource::Hooks();
-    source.subquery_operand = operand;
-    DMSetTableSourceS(&source);
-}
-
 // A request compiled into a statement, or the messages that refused it.
 class Compiled {
   public:

@@ -22,7 +22,6 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/machine/references.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -177,11 +176,6 @@ class SqlOnTempFiles : public ::testing::Test {
         sql::execution::CloseStatementTables(queue_, statement, unit);
         DBCDestroyRunUnitS(queue_, unit);
         return rows;
-    }
-
-    // Subqueries read through the row fetcher, as statements run them.
-    static void UseSubqueryOperands() {
-        ks::test::UseSubqueryOperands(sql::execution::CreateSubqueryOperand);
     }
 
     // Records read by the last statement through the tables of each name

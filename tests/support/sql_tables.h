@@ -98,7 +98,7 @@ class SqlTables {
     }
 
     static const DM_TABLE_SOURCE_S& Hooks() {
-        static const DM_TABLE_SOURCE_S hooks{Load, IsProtected, Verify, nullptr};
+        static const DM_TABLE_SOURCE_S hooks{Load, IsProtected, Verify};
         return hooks;
     }
 

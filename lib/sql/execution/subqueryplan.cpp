@@ -7,7 +7,6 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/machine/subquery.h"
 
 namespace ks::sql::execution {
 namespace {
@@ -45,7 +44,7 @@ class QueryPlanSubquery final : public machine::SubqueryPlan {
 
 }  // namespace
 
-void* CreateSubqueryOperand(SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan) {
+machine::SubqueryPlan* CreateSubqueryOperand(SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan) {
     if (statement == nullptr || plan == nullptr) {
         return nullptr;
     }
@@ -53,7 +52,7 @@ void* CreateSubqueryOperand(SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan) {
     if (storage == nullptr) {
         return nullptr;
     }
-    return static_cast<machine::SubqueryPlan*>(new (storage) QueryPlanSubquery(plan));
+    return new (storage) QueryPlanSubquery(plan);
 }
 
 }  // namespace ks::sql::execution

@@ -21,7 +21,18 @@ class StopSignal;
 namespace ks::sql::compiler {
 class QueryScope;
 }
+namespace ks::sql::machine {
+class SubqueryPlan;
+}
 struct SQLPARAM;
+struct SQLSTATEMENT_S;
+struct DMQUERYPLAN_S;
+
+// Makes what the code of a subquery pushes for its plan: the object the
+// subquery operators prepare and fetch it through, in the statement's
+// heap; null when memory runs out.
+using SQLSUBQUERYOPERAND = ks::sql::machine::SubqueryPlan* (*)(SQLSTATEMENT_S* Statement,
+                                                                 DMQUERYPLAN_S* Plan);
 
 struct SQLSTATEMENT_S {
     KSHEAP heap;           // every string, list, tree and plan of the statement
@@ -49,6 +60,10 @@ struct SQLSTATEMENT_S {
     // What its expressions resolve names, compile subqueries and register
     // set functions in: given by query compilation, null before.
     ks::sql::compiler::QueryScope* scope;
+    // Given by whoever creates the statement to run it (execution's maker);
+    // null, and a subquery's code pushes no plan, for a statement only
+    // compiled.
+    SQLSUBQUERYOPERAND subquery_operand;
 };
 
 // A new statement on a new heap of 16380-byte blocks, initialised; null

@@ -26,8 +26,9 @@ DBCRETURN DMGetAccessPredicatesS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTA
                                  DMQUERYPLAN_S* Plan, DMBASETABLE_S* Table,
                                  DMBOOLEXPR_S* Condition) {
     return Guarded(hMsgQueue, [&] {
+        ks::sql::planner::ColumnNames names;
         ks::sql::planner::GetAccessPredicates(Compile{hMsgQueue, hCatalog, Statement}, Plan, Table,
-                                              Condition);
+                                              Condition, names);
     });
 }
 

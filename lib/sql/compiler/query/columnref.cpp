@@ -16,10 +16,6 @@ PDSCOLUMN_S FindColumn(const DMBASETABLE_S* table, const char* name) {
     return DSGetColumnByNameS(nullptr, table->table, name, DBC_NTS);
 }
 
-bool Indexed(const DMQUERYPLAN_S* plan) {
-    return plan->tablelist != nullptr && ks_lscount(plan->tablelist) >= kIndexedTables;
-}
-
 bool CatalogMatches(const DMBASETABLE_S* table, const DMCOLUMNNAME_S* name) {
     return !Given(name->catalog) || SameName(table->catalog, name->catalog);
 }

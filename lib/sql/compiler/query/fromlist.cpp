@@ -1,5 +1,6 @@
 // FROM lists: the tables of a query, their correlation names, and the join
 // groups of outer and inner joins.
+#include "lib/sql/compiler/query/nameindex.h"
 #include "lib/sql/compiler/query/querycompile.h"
 
 namespace ks::sql::compiler {
@@ -14,6 +15,21 @@ DMBASETABLE_S* FindByName(KSLIST list, const char* name) {
         }
     });
     return found;
+}
+
+// Whether a table of the FROM list so far, or of the correlation list, is
+// named `name`: a short list is scanned, a long one searched by its index.
+bool InFromList(const Compile& c, DMQUERYPLAN_S* plan, const char* name) {
+    if (Indexed(plan)) {
+        DMNAMEINDEX_S* index = NameIndexOf(c, plan);
+        return index != nullptr && TableNamed(index, name) != nullptr;
+    }
+    return FindByName(plan->tablelist, name) != nullptr;
+}
+
+bool Correlated(const Compile& c, DMQUERYPLAN_S* plan, const char* name) {
+    return Indexed(plan) ? CorrelationNamed(c, plan, name) != nullptr
+                         : FindByName(plan->correlationlist, name) != nullptr;
 }
 
 DMJOIN_S* LastGroup(const DMQUERYPLAN_S* plan) {
@@ -75,7 +91,7 @@ void TableCorrelation(const Compile& c, DMQUERYPLAN_S* plan, const DMTABLECORR_S
     table->handle = c.Cell();
     table->positioned = c.Cell();
 
-    const bool twice = FindByName(plan->tablelist, table->name) != nullptr;
+    const bool twice = InFromList(c, plan, table->name);
     if (twice) {
         c.Error(kTableTwice, table->name);
     }
@@ -84,7 +100,7 @@ void TableCorrelation(const Compile& c, DMQUERYPLAN_S* plan, const DMTABLECORR_S
         c.Error(kTableNotFound, QuotedName(qualified->catalog, qualified->schema, qualified->name));
     }
     // The list is shared with the enclosing queries: their names count too.
-    if (!twice && FindByName(plan->correlationlist, table->name) != nullptr) {
+    if (!twice && Correlated(c, plan, table->name)) {
         c.Error(kDuplicateCorrelation, table->name);
     }
     c.Append(plan->correlationlist, table);

@@ -9,6 +9,11 @@ struct DMNAMEINDEX_S {
     KSTREE tables;                     // DMBASETABLE_S* by name, the first of equal names
     KSTREE columns;                    // ks::sql::compiler::NamedColumn* by column name
     const ks::list::tagELEMENT* last;  // the last node of the FROM list indexed so far
+    // The same for the correlation list the plan had when it was last
+    // searched: another list there (a copy of it) is indexed afresh.
+    KSLIST correlationlist;
+    KSTREE correlations;
+    const ks::list::tagELEMENT* correlated;
 };
 
 namespace ks::sql::compiler {
@@ -65,6 +70,35 @@ bool IndexColumns(const Compile& c, DMNAMEINDEX_S* index, DMBASETABLE_S* table) 
     return true;
 }
 
+// Adds the tables of `list` behind `*last` to `tree`, each name once, and
+// hands each to `each`; false when memory runs out.
+template <typename Each>
+bool IndexTables(const Compile& c, KSLIST list, KSTREE tree, const ks::list::tagELEMENT** last,
+                 Each each) {
+    // Only the tables appended since the last use are new.
+    const ks::list::tagELEMENT* node = *last != nullptr  ? (*last)->next
+                                       : list != nullptr ? list->first
+                                                         : nullptr;
+    for (; node != nullptr; node = node->next) {
+        auto* table = static_cast<DMBASETABLE_S*>(node->element);
+        // An equal name is refused: the first table keeps it, as in a scan.
+        if (ks_trfind(tree, table) == nullptr && DBCInsertTreeS(c.queue, tree, table) < 0) {
+            return false;
+        }
+        if (!each(table)) {
+            return false;
+        }
+        *last = node;
+    }
+    return true;
+}
+
+DMBASETABLE_S* Find(KSTREE tables, const char* name) {
+    DMBASETABLE_S probe{};
+    probe.name = const_cast<KSTCHAR_T*>(name);
+    return static_cast<DMBASETABLE_S*>(ks_trfind(tables, &probe));
+}
+
 }  // namespace
 
 DMNAMEINDEX_S* NameIndexOf(const Compile& c, DMQUERYPLAN_S* plan) {
@@ -81,29 +115,33 @@ DMNAMEINDEX_S* NameIndexOf(const Compile& c, DMQUERYPLAN_S* plan) {
         }
         plan->names = index;
     }
-    // Only the tables appended since the last use are new.
-    const ks::list::tagELEMENT* node = index->last != nullptr       ? index->last->next
-                                       : plan->tablelist != nullptr ? plan->tablelist->first
-                                                                    : nullptr;
-    for (; node != nullptr; node = node->next) {
-        auto* table = static_cast<DMBASETABLE_S*>(node->element);
-        // An equal name is refused: the first table keeps it, as in a scan.
-        if (ks_trfind(index->tables, table) == nullptr &&
-            DBCInsertTreeS(c.queue, index->tables, table) < 0) {
-            return nullptr;
-        }
-        if (!IndexColumns(c, index, table)) {
-            return nullptr;
-        }
-        index->last = node;
-    }
-    return index;
+    const bool indexed =
+        IndexTables(c, plan->tablelist, index->tables, &index->last,
+                    [&](DMBASETABLE_S* table) { return IndexColumns(c, index, table); });
+    return indexed ? index : nullptr;
 }
 
 DMBASETABLE_S* TableNamed(DMNAMEINDEX_S* index, const char* name) {
-    DMBASETABLE_S probe{};
-    probe.name = const_cast<KSTCHAR_T*>(name);
-    return static_cast<DMBASETABLE_S*>(ks_trfind(index->tables, &probe));
+    return Find(index->tables, name);
+}
+
+DMBASETABLE_S* CorrelationNamed(const Compile& c, DMQUERYPLAN_S* plan, const char* name) {
+    DMNAMEINDEX_S* index = NameIndexOf(c, plan);
+    if (index == nullptr) {
+        return nullptr;
+    }
+    if (index->correlations == nullptr || index->correlationlist != plan->correlationlist) {
+        index->correlations =
+            DBCCreateTreeS(c.queue, c.statement->heap, 0, nullptr, CompareTables);
+        if (index->correlations == nullptr) {
+            return nullptr;
+        }
+        index->correlationlist = plan->correlationlist;
+        index->correlated = nullptr;
+    }
+    const bool indexed = IndexTables(c, plan->correlationlist, index->correlations,
+                                     &index->correlated, [](DMBASETABLE_S*) { return true; });
+    return indexed ? Find(index->correlations, name) : nullptr;
 }
 
 NamedColumn ColumnNamed(DMNAMEINDEX_S* index, const char* name) {

@@ -145,9 +145,6 @@ DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* n
                                const char* mode);
 // Appends the table's entry to the statement's table list.
 void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table);
-// What the code of a subquery pushes for `plan`, from the table source;
-// null without one.
-void* SubqueryOperand(const Compile& c, DMQUERYPLAN_S* plan);
 
 // ---- queries ----
 

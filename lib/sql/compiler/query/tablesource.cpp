@@ -108,11 +108,6 @@ LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* 
     return loaded;
 }
 
-void* SubqueryOperand(const Compile& c, DMQUERYPLAN_S* plan) {
-    return Source().subquery_operand != nullptr ? Source().subquery_operand(c.statement, plan)
-                                                : nullptr;
-}
-
 void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table) {
     auto* entry = c.New<SQL_BASE_TABLE_S>();
     if (entry == nullptr) {

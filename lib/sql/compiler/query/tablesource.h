@@ -1,6 +1,5 @@
-// Where the query compiler finds table definitions and asks about rights,
-// and what the executor gives the code of a subquery: the engine registers
-// these once, before statements are made.
+// Where the query compiler finds table definitions and asks about rights:
+// the engine registers it once, before statements are made.
 // Catalog qualifiers ("C..T") name a catalog variable; its value, an
 // attribute string, comes from the statement's "Variables" or its named
 // "Environment", never from the process environment.
@@ -8,9 +7,6 @@
 
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
-
-struct SQLSTATEMENT_S;
-struct DMQUERYPLAN_S;
 
 struct DM_TABLE_SOURCE_S {
     // A new definition (freed with DSFreeTableS) of `Name` in the catalog
@@ -26,9 +22,6 @@ struct DM_TABLE_SOURCE_S {
     // ("Select", "Insert", "Update", "Delete") by the rights of `hCatalog`.
     int (*verify_table_mode)(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
                              const KSTCHAR_T* Name, const KSTCHAR_T* Mode);
-    // What the code of a subquery pushes as its plan: the executor's
-    // ks::sql::machine::SubqueryPlan of `Plan`, made in the statement's heap.
-    void* (*subquery_operand)(SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Plan);
 };
 
 // Registers the source (copied); null removes it. Without one no table is found.

@@ -31,7 +31,9 @@ class QueryCompilation final : public QueryScope {
         if (plan != nullptr && DMPrepareQueryS(queue, catalog, statement, plan, query) >= 0) {
             result->plan = plan;
             result->correlated = plan->correlated;
-            result->operand = SubqueryOperand(c, plan);
+            result->operand = statement->subquery_operand != nullptr
+                                  ? statement->subquery_operand(statement, plan)
+                                  : nullptr;
         }
         return DBCGetMsgCodeS(queue);
     }

@@ -8,6 +8,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/dbclist.h"
 #include "lib/dbc/entryreport.h"
+#include "lib/sql/compiler/planner/access/analysis.h"
 #include "lib/sql/compiler/planner/planner.h"
 #include "lib/sql/compiler/planner/temptables/temptable.h"
 #include "lib/sql/compiler/queryspec/queryspec.h"
@@ -48,15 +49,16 @@ void AccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, KSLIST enclosing,
                       DMBOOLEXPR_S* where) {
     KSLIST own = plan->correlationlist;
     plan->correlationlist = enclosing;
+    // The names of the query, looked up by the analysis of every table.
+    planner::ColumnNames names;
     ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
         ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* group) {
             if (OnRestricts(group, table)) {
-                DMGetAccessPredicatesS(c.queue, c.catalog, c.statement, plan, table,
-                                       group->boolexpr);
+                planner::GetAccessPredicates(c, plan, table, group->boolexpr, names);
             }
         });
         if (where != nullptr && table->nullable == 0) {
-            DMGetAccessPredicatesS(c.queue, c.catalog, c.statement, plan, table, where);
+            planner::GetAccessPredicates(c, plan, table, where, names);
         }
     });
     plan->correlationlist = own;

@@ -7,13 +7,11 @@
 // combine them into a search list (booleanexpression.cpp).
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/queryscope.h"
+#include "lib/sql/compiler/planner/access/columnnames.h"
 #include "lib/sql/compiler/planner/records/accesspredicate.h"
 
 namespace ks::sql::planner {
@@ -70,13 +68,9 @@ struct Analysis {
     DMQUERYPLAN_S* plan;
     DMBASETABLE_S* table;
 
-    struct Found {
-        DMBASETABLE_S* table = nullptr;
-        PDSCOLUMN_S column = nullptr;
-    };
-    // Unqualified names of the query's columns (upper case), each with the
-    // first table holding it; made at the first lookup.
-    mutable std::unordered_map<std::string, Found> names;
+    // The query's tables and columns by name, shared by the analyses of
+    // all its tables.
+    ColumnNames& names;
 
     // ---- conditions (booleanexpression.cpp) ----
 
@@ -159,8 +153,9 @@ struct Analysis {
     void Target(DBCLEN jump) const;
 };
 
-// Makes or narrows the table's search list from the condition.
+// Makes or narrows the table's search list from the condition; `names`
+// serves the analyses of every table of the plan.
 void GetAccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
-                         DMBOOLEXPR_S* condition);
+                         DMBOOLEXPR_S* condition, ColumnNames& names);
 
 }  // namespace ks::sql::planner
