@@ -69,8 +69,7 @@ bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
     const bool keyed_read = code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
     return (locked_read && !ks::mfbridge::HasWriterTurn(fcd)) ||
-           (IsOpen(code) && fcd[kOrganization] == kRelative) ||
-           (keyed_read && SplitKey(fcd));
+           (IsOpen(code) && fcd[kOrganization] == kRelative) || (keyed_read && SplitKey(fcd));
 }
 
 void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {

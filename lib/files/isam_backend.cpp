@@ -284,7 +284,8 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static std::int32_t GetRecordCountS(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* attrs) {
+    static std::int32_t GetRecordCountS(DBCHANDLE queue, const KSTCHAR_T* name,
+                                        const KSTCHAR_T* attrs) {
         Instance& in = In();
         FileData* data =
             MakeFile(queue, in, name, "Mode=Input;Access=Sequential;Lock=Manual", attrs, true);
@@ -307,7 +308,7 @@ struct Operations {
     }
 
     static DBCHANDLE OpenFileS(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
-                          const KSTCHAR_T* attrs) {
+                               const KSTCHAR_T* attrs) {
         Instance& in = In();
         FileData* data = MakeFile(queue, in, name, mode, attrs, true);
         if (data == nullptr) {
@@ -399,7 +400,7 @@ struct Operations {
     }
 
     static DBCRETURN ReadFirstS(DBCHANDLE queue, DBCHANDLE handle, int key, int lock_flag,
-                               std::uint32_t* length, void* record) {
+                                std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -424,7 +425,7 @@ struct Operations {
     }
 
     static DBCRETURN ReadNextS(DBCHANDLE queue, DBCHANDLE handle, int lock_flag,
-                              std::uint32_t* length, void* record) {
+                               std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -440,7 +441,7 @@ struct Operations {
     }
 
     static DBCRETURN StartS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
-                           std::uint32_t key_length, int relation, void* record) {
+                            std::uint32_t key_length, int relation, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -471,8 +472,8 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN ReadRandomS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key, int lock_flag,
-                                std::uint32_t* length, void* record) {
+    static DBCRETURN ReadRandomS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
+                                 int lock_flag, std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -501,12 +502,12 @@ struct Operations {
     }
 
     static DBCRETURN WriteS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t, std::uint32_t length,
-                           void* record) {
+                            void* record) {
         return Store(queue, handle, length, record, &CallLayer::iswrite, false);
     }
 
     static DBCRETURN RewriteCurrentS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t length,
-                             void* record) {
+                                     void* record) {
         return Store(queue, handle, length, record, &CallLayer::isrewcurr, true);
     }
 
@@ -567,7 +568,7 @@ struct Operations {
     }
 
     static DBCRETURN GetFileInfoS(DBCHANDLE queue, const KSTCHAR_T* name, KSTCHAR_T* attrs,
-                              int* capacity) {
+                                  int* capacity) {
         Instance& in = In();
         FileData* data = MakeFile(queue, in, name, nullptr, attrs, false);
         if (data == nullptr) {
@@ -657,13 +658,24 @@ struct Operations {
                                    KSTCHAR_T* Attributes, int* cAttributesMax) {                  \
         return Operations<Type>::GetFileInfoS(hMsgQueue, FileName, Attributes, cAttributesMax);   \
     }                                                                                             \
-    constexpr BackEnd table = {                                                                   \
-        PREFIX##InitializeS,  PREFIX##TerminateS,    PREFIX##GetRecordCountS,                     \
-        PREFIX##OpenFileS,    PREFIX##CloseFileS,    PREFIX##CreateFileS,                         \
-        PREFIX##DeleteFileS,  PREFIX##ReadFirstS,    PREFIX##ReadNextS,                           \
-        PREFIX##StartS,       PREFIX##ReadRandomS,   PREFIX##WriteS,                              \
-        PREFIX##RewriteCurrentS, PREFIX##DeleteCurrentS, PREFIX##ReleaseS,                        \
-        PREFIX##GetFileInfoS, nullptr,               nullptr};
+    constexpr BackEnd table = {PREFIX##InitializeS,                                               \
+                               PREFIX##TerminateS,                                                \
+                               PREFIX##GetRecordCountS,                                           \
+                               PREFIX##OpenFileS,                                                 \
+                               PREFIX##CloseFileS,                                                \
+                               PREFIX##CreateFileS,                                               \
+                               PREFIX##DeleteFileS,                                               \
+                               PREFIX##ReadFirstS,                                                \
+                               PREFIX##ReadNextS,                                                 \
+                               PREFIX##StartS,                                                    \
+                               PREFIX##ReadRandomS,                                               \
+                               PREFIX##WriteS,                                                    \
+                               PREFIX##RewriteCurrentS,                                           \
+                               PREFIX##DeleteCurrentS,                                            \
+                               PREFIX##ReleaseS,                                                  \
+                               PREFIX##GetFileInfoS,                                              \
+                               nullptr,                                                           \
+                               nullptr};
 
 KS_ISAM_BACKEND_DEFINE(CISAM, FH_CISAM, kCisamBackEnd)
 KS_ISAM_BACKEND_DEFINE(DISAM, FH_DISAM, kDisamBackEnd)
