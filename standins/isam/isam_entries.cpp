@@ -357,21 +357,10 @@ KS_ISAM_OPTIONAL_API int isbegin() {
     return Finish(0);
 }
 
-KS_ISAM_OPTIONAL_API int iscommit() {
-    std::lock_guard<std::mutex> hold(CallLock());
-    if (!InTransaction()) {
-        return Finish(ks::cisam::kBadArgument);
-    }
-    InTransaction() = false;
-    for (const auto& file : Files()) {
-        if (file) {
-            file->Commit();
-        }
-    }
-    return Finish(0);
-}
+namespace {
 
-KS_ISAM_OPTIONAL_API int isrollback() {
+// Ends the transaction with its changes kept, or rolled back.
+int EndTransaction(bool keep) {
     std::lock_guard<std::mutex> hold(CallLock());
     if (!InTransaction()) {
         return Finish(ks::cisam::kBadArgument);
@@ -380,11 +369,22 @@ KS_ISAM_OPTIONAL_API int isrollback() {
     int error = 0;
     for (const auto& file : Files()) {
         if (file) {
-            const int undone = Guarded([&] { return file->RollBack(); });
-            error = error != 0 ? error : undone;
+            const int ended =
+                Guarded([&] { return keep ? (file->Commit(), 0) : file->RollBack(); });
+            error = error != 0 ? error : ended;
         }
     }
     return Finish(error);
+}
+
+}  // namespace
+
+KS_ISAM_OPTIONAL_API int iscommit() {
+    return EndTransaction(true);
+}
+
+KS_ISAM_OPTIONAL_API int isrollback() {
+    return EndTransaction(false);
 }
 
 // Changes reach the files when they are made: nothing is left to recover.
