@@ -2,12 +2,14 @@
 #include "lib/mf/handler_remote.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "lib/comm/comm.h"
+#include "lib/conffile/confsections.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/fcdwire.h"
@@ -15,7 +17,6 @@
 #include "lib/mf/opcodes.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
-#include "lib/conffile/confsections.h"
 
 namespace ks::mf {
 namespace {
@@ -32,12 +33,12 @@ constexpr KSBYTE_T kPrefixRequest = 101;
 constexpr std::int32_t kProtocolVersion = 2;
 
 // Offsets of the wire image fields the requests carry.
-constexpr std::size_t kVersionAt = 4;
-constexpr std::size_t kOrganizationAt = 5;
-constexpr std::size_t kRelativeKeyAt = 43;
-constexpr std::size_t kCurrentLengthAt = 48;
-constexpr std::size_t kKeyIdAt = 52;
-constexpr std::size_t kKeyLengthAt = 54;
+constexpr std::size_t kVersionAt = offsetof(MFFCD, version);
+constexpr std::size_t kOrganizationAt = offsetof(MFFCD, organization);
+constexpr std::size_t kRelativeKeyAt = offsetof(MFFCD, relativekey);
+constexpr std::size_t kCurrentLengthAt = offsetof(MFFCD, currentreclen);
+constexpr std::size_t kKeyIdAt = offsetof(MFFCD, keyid);
+constexpr std::size_t kKeyLengthAt = offsetof(MFFCD, keylength);
 
 enum class Operation {
     kAccepted,
