@@ -103,7 +103,7 @@ Operation OperationOf(std::uint16_t code) {
 }
 
 // The path on the server, between double quotes when it holds white space.
-std::string RemoteFileName(const char* name) {
+std::string GetRemoteFileName(const char* name) {
     char path[kPathMax] = {};
     CONFGetLocalPathS(name, DBC_NTS, path, kPathMax);
     const std::string_view text(path);
@@ -155,7 +155,7 @@ class RemoteFile::Exchange {
     void ImageAndName(const MFFCD3& fcd, const char* name) {
         Long(static_cast<std::int32_t>(kWireFcdSize));
         Image(ToWireFcd(fcd), 0, kWireFcdSize - 1);
-        String(RemoteFileName(name));
+        String(GetRemoteFileName(name));
     }
     // The prefix, code byte 1 and the operation code: a call on a file by name.
     void FileCall(const KSBYTE_T* opcode) {
@@ -307,7 +307,7 @@ bool RemoteFile::Query(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
     exchange.FileCall(opcode);
     exchange.Image(image, kVersionAt, kVersionAt);
     exchange.Image(image, kOrganizationAt, kOrganizationAt);
-    exchange.String(RemoteFileName(name));
+    exchange.String(GetRemoteFileName(name));
     if (!exchange.Flush() || !exchange.Status(fcd)) {
         return false;
     }
@@ -464,16 +464,17 @@ bool RemoteFile::FetchBlock(MFFCD3* fcd) {
     bulkcurr_ = 0;
     while (bulkfill_ < bulkmax_) {
         KSBYTE_T* entry = bulkbuffer_.data() + stride * static_cast<std::size_t>(bulkfill_);
-        if (!exchange.Receive(entry, 2)) {
+        auto* header = reinterpret_cast<BULKHEADER*>(entry);
+        if (!exchange.Receive(header->status, sizeof header->status)) {
             return false;
         }
-        if (entry[0] != '0') {
+        if (header->status[0] != '0') {
             break;
         }
-        if (!exchange.Receive(entry + 2, 6)) {
+        if (!exchange.Receive(header->reclen, sizeof header->reclen + sizeof header->offset)) {
             return false;
         }
-        const std::uint16_t length = Get16(entry + 2);
+        const std::uint16_t length = Get16(header->reclen);
         if (length > recsize_) {
             return exchange.Refuse("a bulk record longer than the file's records");
         }
@@ -494,10 +495,11 @@ bool RemoteFile::BulkRead(MFFCD3* fcd) {
     // A block's failing status lies behind its last record; a block of no
     // records hands out that status at entry 0.
     const KSBYTE_T* entry = bulkbuffer_.data() + stride * static_cast<std::size_t>(bulkcurr_);
+    const auto* header = reinterpret_cast<const BULKHEADER*>(entry);
     Fcd view(fcd);
-    view.set_status({entry[0], entry[1]});
-    view.set_currentreclen(Get16(entry + 2));
-    view.set_reladdroffset(Get32(entry + 4));
+    view.set_status({header->status[0], header->status[1]});
+    view.set_currentreclen(Get16(header->reclen));
+    view.set_reladdroffset(Get32(header->offset));
     if (Succeeded(fcd) && view.recordaddress() != nullptr) {
         std::memcpy(view.recordaddress(), entry + kBulkHeader, static_cast<std::size_t>(recsize_));
     }
@@ -507,7 +509,7 @@ bool RemoteFile::BulkRead(MFFCD3* fcd) {
     return true;
 }
 
-bool RemoteFile::SetBulk(KSBYTE_T value, const MFFCD3* fcd) {
+bool RemoteFile::OptionBulkRead(KSBYTE_T value, const MFFCD3* fcd) {
     if (value == 0) {
         enablebulk_ = false;
         return true;
