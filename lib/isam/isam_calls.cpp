@@ -46,7 +46,7 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
         return prefix##_instance().Build(FileName, RecordLength, KeyDescriptor, Mode);       \
     }                                                                                        \
     int ks_##prefix##_iscleanup() {                                                          \
-        return prefix##_instance().NoFile(IsamEntry::kCleanup);                              \
+        return prefix##_instance().Cleanup();                                                \
     }                                                                                        \
     int ks_##prefix##_isclose(int File) {                                                    \
         return prefix##_instance().Close(File);                                              \

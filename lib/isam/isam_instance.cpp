@@ -254,6 +254,24 @@ int IsamInstance::Erase(char* name) noexcept {
     return result;
 }
 
+int IsamInstance::Cleanup() noexcept {
+    int result = NoFile(IsamEntry::kCleanup);
+    if (result != 0 || !binding_.Has(IsamEntry::kCleanup)) {
+        return result;
+    }
+    const int table = HandleTable();
+    std::intptr_t number = 1;
+    while (DBCHANDLE handle =
+               DBCGetProcessNextHandleS(nullptr, AsHandle(static_cast<int>(number)), table)) {
+        const auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
+        if (data != nullptr && data->type == kLocalFile) {
+            DBCFreeProcessHandleS(nullptr, handle, table);
+        }
+        number = reinterpret_cast<std::intptr_t>(handle) + 1;
+    }
+    return result;
+}
+
 int IsamInstance::IndexInfo(int file, void* buffer, int number) noexcept {
     if (IsamRemoteConnection* remote = RemoteOf(file)) {
         return remote->file().IndexInfo(buffer, number,

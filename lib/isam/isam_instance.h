@@ -70,6 +70,10 @@ class IsamInstance {
         GetStatusCodes(entry);
         return result;
     }
+    // The library's clean-up, which closes every file it has open: the
+    // handles of the instance's local files go with them, so that none is
+    // left to name a descriptor the library gives out again.
+    int Cleanup() noexcept;
     // Calls that take the descriptor and at most one pointer.
     int OnFile(IsamEntry entry, int file) noexcept;
     int OnFile(IsamEntry entry, int file, void* argument) noexcept;

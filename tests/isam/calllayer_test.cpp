@@ -218,6 +218,8 @@ TEST_F(CallLayerTest, DisamTransactionsRollBackOrKeepTheirChanges) {
     ASSERT_GT(file, 0) << ks_disam_iserrno;
     EXPECT_EQ(Keys(file, key), "0002two. 0003thre ");
     EXPECT_EQ(ks_disam_iscleanup(), 0) << "closes the library's files";
+    EXPECT_EQ(ks_disam_isread(file, record.data(), kFirst), -1) << "and their handles";
+    EXPECT_EQ(ks_disam_iserrno, kBadArgument);
     EXPECT_EQ(ks_disam_iserase(renamed.data()), 0) << "no longer open";
 }
 
