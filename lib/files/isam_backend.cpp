@@ -519,6 +519,10 @@ struct Operations {
         if (data == nullptr) {
             return NotOpen(queue);
         }
+        if (!RecordFits(queue, length, static_cast<std::uint32_t>(data->maxreclen),
+                        data->filename.c_str())) {
+            return DBCGetMsgCodeS(queue);
+        }
         Instance& in = In();
         Lock lock(in.mutex);
         if (data->format == isam::kVariableFormat) {

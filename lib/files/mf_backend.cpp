@@ -499,16 +499,31 @@ DBCRETURN MFReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+namespace {
+
+// A write or rewrite of a record that fits the file's records.
+DBCRETURN Store(DBCHANDLE queue, DBCHANDLE handle, std::uint16_t code, std::uint32_t length,
+                void* record) {
+    MfFile* file = FileOf(queue, handle);
+    if (file == nullptr ||
+        !ks::files::RecordFits(queue, length, static_cast<std::uint32_t>(RecordSize(*file)),
+                               file->filename.c_str())) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return RecordOperation(queue, handle, code, &length, record, "Error writing a record to file ",
+                           false);
+}
+
+}  // namespace
+
 DBCRETURN MFWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t Length,
                    void* Record) {
-    return RecordOperation(hMsgQueue, hFile, op::kWrite, &Length, Record,
-                           "Error writing a record to file ", false);
+    return Store(hMsgQueue, hFile, op::kWrite, Length, Record);
 }
 
 DBCRETURN MFRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
                             void* Record) {
-    return RecordOperation(hMsgQueue, hFile, op::kRewrite, &Length, Record,
-                           "Error writing a record to file ", false);
+    return Store(hMsgQueue, hFile, op::kRewrite, Length, Record);
 }
 
 DBCRETURN MFDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,

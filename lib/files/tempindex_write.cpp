@@ -6,6 +6,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcvmem.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/backend.h"
 #include "lib/files/tempindex.h"
 #include "lib/files/tempindex_access.h"
 #include "lib/files/tempindex_late.h"
@@ -134,13 +135,16 @@ const KSBYTE_T* CurrentRecord(DBCHANDLE queue, Handle& handle) {
 
 using namespace ks::files::temp;
 
-DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t,
+DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t Length,
                      void* Record) {
     Access access(hMsgQueue, hFile);
     if (!access || Record == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     File& file = access.file();
+    if (!ks::files::RecordFits(hMsgQueue, Length, file.layout.reclen, file.name.c_str())) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     std::optional<std::uint32_t> deleted;
     if (!UniqueKeysFree(hMsgQueue, file, Record, nullptr, std::nullopt, deleted)) {
         return DBCGetMsgCodeS(hMsgQueue);
@@ -159,9 +163,11 @@ DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::u
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, void* Record) {
+DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
+                              void* Record) {
     Access access(hMsgQueue, hFile);
-    if (!access) {
+    if (!access || !ks::files::RecordFits(hMsgQueue, Length, access.file().layout.reclen,
+                                          access.file().name.c_str())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     Handle& handle = access.handle();

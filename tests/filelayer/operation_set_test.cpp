@@ -145,6 +145,12 @@ std::string RunScript(const Kind& kind, const std::string& name) {
     s.Step("delete current", be.delete_current, h, kLength, s.record());
     s.Read("random 0001 gone", be.read_random(s.queue(), h, 1, 0, s.length(), s.Put("0001")));
     s.Step("write duplicate", be.write, h, 0u, kLength, s.Put("0002Xxxx"));
+    // A record longer than the file's is refused whole, never cut to fit.
+    char longer[kLength + 1] = {'0', '0', '0', '5', 'E', 'e', 'e', 'e', '!'};
+    s.Step("write too long", be.write, h, 0u, kLength + 1, longer);
+    s.Read("random 0002", be.read_random(s.queue(), h, 1, 1, s.length(), s.Put("0002")));
+    longer[0] = '0', longer[3] = '2';
+    s.Step("rewrite too long", be.rewrite_current, h, kLength + 1, longer);
     s.Step("release", be.release, h);
     walk("after by key 2", be.read_first(s.queue(), h, 2, 0, s.length(), s.record()));
     s.Step("close", be.close_file, h);
@@ -192,6 +198,9 @@ constexpr const char* kExpected[] = {
     "delete current: 0",
     "random 0001 gone: 100",
     "write duplicate: -1",
+    "write too long: -1",
+    "random 0002: 0 0002Bbbb/8",
+    "rewrite too long: -1",
     "release: 0",
     "after by key 2: 0 0004Addd/8",
     "after by key 2: 0 0002Bbbb/8",
