@@ -1,8 +1,8 @@
-// The operation set through the table of every local back end: temporary
-// files, D-ISAM, mbp-1K and mbp-4K over their stand-ins, and Micro Focus
-// files through the bridge where GnuCOBOL is at hand. One script, one
-// expected transcript of records and codes (message texts are each back
-// end's own).
+// The record files' operation set under the data sources: the table of
+// every local back end, temporary files, D-ISAM, mbp-1K and mbp-4K over
+// their stand-ins, and Micro Focus files through the bridge where GnuCOBOL
+// is at hand. One script, one expected transcript of records and codes
+// (message texts are each back end's own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,14 +18,13 @@
 #include "lib/base/tempfile.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/backend.h"
+#include "tests/datasrc/table_files.h"
 #include "tests/support/queue_records.h"
 
 namespace {
+namespace operation_set {
 
-std::string BesideProgram(const std::string& file) {
-    std::string program = ks::os::ProgramFileName();
-    return program.substr(0, program.find_last_of("\\/") + 1) + file;
-}
+using ks::test::BesideProgram;
 
 struct Kind {
     const char* label;
@@ -239,4 +238,5 @@ TEST(OperationSet, EveryLocalBackEndGivesTheSameRecordsAndCodes) {
     }
 }
 
+}  // namespace operation_set
 }  // namespace
