@@ -59,6 +59,8 @@ bool IsOpenForWriting(std::uint16_t code) {
     return code == 0xFA01 || code == 0xFA02 || code == 0xFA03 || code == 0xFA05;
 }
 
+constexpr std::uint16_t kStartEqual = 0xFAE9;
+
 bool IsClose(std::uint16_t code) {
     return code >= 0xFA80 && code <= 0xFA82;
 }
@@ -67,8 +69,7 @@ bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
     const bool keyed_read = code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
     return (locked_read && !ks::mfbridge::HasWriterTurn(fcd)) ||
-           (IsOpen(code) && fcd[kOrganization] == kRelative) ||
-           (keyed_read && SplitKey(fcd));
+           (IsOpen(code) && fcd[kOrganization] == kRelative) || (keyed_read && SplitKey(fcd));
 }
 
 void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
@@ -101,7 +102,14 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     }
     static std::once_flag started;
     std::call_once(started, [] { cob_init(0, nullptr); });
-    KSFHCALL(opcode, fcd);
+    // Micro Focus's START EQUAL (0xFAE9) is GnuCOBOL's 0xFAE8: GnuCOBOL
+    // takes 0xFAE9 as its equal-to-any start, which answers "00" where no
+    // record has the key and leaves the position where it was.
+    unsigned char code_for_gnucobol[2] = {opcode[0], opcode[1]};
+    if (code == kStartEqual) {
+        code_for_gnucobol[1] = 0xE8;
+    }
+    KSFHCALL(code_for_gnucobol, fcd);
     if ((writing && fcd[kStatus] != '0') || IsClose(code)) {
         ks::mfbridge::EndWriterTurn(fcd);
     }

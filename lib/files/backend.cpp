@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 
+#include "lib/dbc/msgqueue.h"
 #include "lib/files/isam_backend.h"
 #include "lib/files/mf_backend.h"
 #include "lib/files/tempindex.h"
@@ -51,6 +52,16 @@ bool IsServed(FHFILETYPE type) {
 }
 
 }  // namespace
+
+bool RecordFits(DBCHANDLE hMsgQueue, std::uint32_t Length, std::uint32_t RecordLength,
+                const KSTCHAR_T* FileName) {
+    if (Length <= RecordLength) {
+        return true;
+    }
+    DBCRegisterMsgS(hMsgQueue, "22001", -1, DBC_ERROR, "Record longer than the records of file ",
+                    FileName != nullptr ? FileName : "");
+    return false;
+}
 
 const BackEnd* BackEndOf(FHFILETYPE Type) {
     return IsServed(Type) ? Register()[static_cast<std::size_t>(Type)].load() : nullptr;

@@ -49,6 +49,12 @@ struct BackEnd {
     DBCRETURN (*set_relative_key)(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::int32_t RecordNumber);
 };
 
+// Whether a record of `Length` bytes fits the file's records of
+// `RecordLength` bytes; false with "22001" "Record longer than the records
+// of file " and the name, since a write never cuts a record to fit.
+bool RecordFits(DBCHANDLE hMsgQueue, std::uint32_t Length, std::uint32_t RecordLength,
+                const KSTCHAR_T* FileName);
+
 // The back end serving `Type`, or null for a type the layer does not serve.
 const BackEnd* BackEndOf(FHFILETYPE Type);
 

@@ -274,17 +274,18 @@ template <FHFILETYPE Type>
 struct Operations {
     static Instance& In() { return InstanceOf(Type); }
 
-    static DBCRETURN Initialize(DBCHANDLE queue) {
+    static DBCRETURN InitializeS(DBCHANDLE queue) {
         In().calls.init();
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN Terminate(DBCHANDLE queue) {
+    static DBCRETURN TerminateS(DBCHANDLE queue) {
         In().calls.term();
         return DBCGetMsgCodeS(queue);
     }
 
-    static std::int32_t Count(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* attrs) {
+    static std::int32_t GetRecordCountS(DBCHANDLE queue, const KSTCHAR_T* name,
+                                        const KSTCHAR_T* attrs) {
         Instance& in = In();
         FileData* data =
             MakeFile(queue, in, name, "Mode=Input;Access=Sequential;Lock=Manual", attrs, true);
@@ -306,8 +307,8 @@ struct Operations {
         return count;
     }
 
-    static DBCHANDLE Open(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
-                          const KSTCHAR_T* attrs) {
+    static DBCHANDLE OpenFileS(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
+                               const KSTCHAR_T* attrs) {
         Instance& in = In();
         FileData* data = MakeFile(queue, in, name, mode, attrs, true);
         if (data == nullptr) {
@@ -332,7 +333,7 @@ struct Operations {
         return data;
     }
 
-    static DBCRETURN Close(DBCHANDLE queue, DBCHANDLE handle) {
+    static DBCRETURN CloseFileS(DBCHANDLE queue, DBCHANDLE handle) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return DBCGetMsgCodeS(queue);
@@ -348,7 +349,7 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN Create(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* attrs) {
+    static DBCRETURN CreateFileS(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* attrs) {
         Instance& in = In();
         FileData* data = MakeFile(queue, in, name, nullptr, attrs, false);
         if (data == nullptr) {
@@ -384,7 +385,7 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN Delete(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* attrs) {
+    static DBCRETURN DeleteFileS(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* attrs) {
         Instance& in = In();
         FileData* data = MakeFile(queue, in, name, nullptr, attrs, false);
         if (data == nullptr) {
@@ -398,8 +399,8 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN ReadFirst(DBCHANDLE queue, DBCHANDLE handle, int key, int lock_flag,
-                               std::uint32_t* length, void* record) {
+    static DBCRETURN ReadFirstS(DBCHANDLE queue, DBCHANDLE handle, int key, int lock_flag,
+                                std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -423,8 +424,8 @@ struct Operations {
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, true);
     }
 
-    static DBCRETURN ReadNext(DBCHANDLE queue, DBCHANDLE handle, int lock_flag,
-                              std::uint32_t* length, void* record) {
+    static DBCRETURN ReadNextS(DBCHANDLE queue, DBCHANDLE handle, int lock_flag,
+                               std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -439,8 +440,8 @@ struct Operations {
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, true);
     }
 
-    static DBCRETURN Start(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
-                           std::uint32_t key_length, int relation, void* record) {
+    static DBCRETURN StartS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
+                            std::uint32_t key_length, int relation, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -471,8 +472,8 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN ReadRandom(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key, int lock_flag,
-                                std::uint32_t* length, void* record) {
+    static DBCRETURN ReadRandomS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
+                                 int lock_flag, std::uint32_t* length, void* record) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -500,13 +501,13 @@ struct Operations {
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, false);
     }
 
-    static DBCRETURN Write(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t, std::uint32_t length,
-                           void* record) {
+    static DBCRETURN WriteS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t, std::uint32_t length,
+                            void* record) {
         return Store(queue, handle, length, record, &CallLayer::iswrite, false);
     }
 
-    static DBCRETURN Rewrite(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t length,
-                             void* record) {
+    static DBCRETURN RewriteCurrentS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t length,
+                                     void* record) {
         return Store(queue, handle, length, record, &CallLayer::isrewcurr, true);
     }
 
@@ -517,6 +518,10 @@ struct Operations {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
+        }
+        if (!RecordFits(queue, length, static_cast<std::uint32_t>(data->maxreclen),
+                        data->filename.c_str())) {
+            return DBCGetMsgCodeS(queue);
         }
         Instance& in = In();
         Lock lock(in.mutex);
@@ -532,7 +537,7 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN DeleteCurrent(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t, void*) {
+    static DBCRETURN DeleteCurrentS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t, void*) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -553,7 +558,7 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN Release(DBCHANDLE queue, DBCHANDLE handle) {
+    static DBCRETURN ReleaseS(DBCHANDLE queue, DBCHANDLE handle) {
         FileData* data = FileOf(handle);
         if (data == nullptr) {
             return NotOpen(queue);
@@ -566,8 +571,8 @@ struct Operations {
         return DBCGetMsgCodeS(queue);
     }
 
-    static DBCRETURN FileInfo(DBCHANDLE queue, const KSTCHAR_T* name, KSTCHAR_T* attrs,
-                              int* capacity) {
+    static DBCRETURN GetFileInfoS(DBCHANDLE queue, const KSTCHAR_T* name, KSTCHAR_T* attrs,
+                                  int* capacity) {
         Instance& in = In();
         FileData* data = MakeFile(queue, in, name, nullptr, attrs, false);
         if (data == nullptr) {
@@ -591,19 +596,95 @@ struct Operations {
         delete data;
         return DBCGetMsgCodeS(queue);
     }
-
-    static constexpr BackEnd kTable = {Initialize, Terminate, Count,     Open,          Close,
-                                       Create,     Delete,    ReadFirst, ReadNext,      Start,
-                                       ReadRandom, Write,     Rewrite,   DeleteCurrent, Release,
-                                       FileInfo,   nullptr,   nullptr};
 };
 
 }  // namespace
 
-constexpr BackEnd kCisamBackEnd = Operations<FH_CISAM>::kTable;
-constexpr BackEnd kDisamBackEnd = Operations<FH_DISAM>::kTable;
-constexpr BackEnd kMbp1kBackEnd = Operations<FH_MBP1K>::kTable;
-constexpr BackEnd kMbp4kBackEnd = Operations<FH_MBP4K>::kTable;
+// Each instance's operations under its prefix, and its table of them.
+#define KS_ISAM_BACKEND_DEFINE(PREFIX, Type, table)                                               \
+    DBCRETURN PREFIX##InitializeS(DBCHANDLE hMsgQueue) {                                          \
+        return Operations<Type>::InitializeS(hMsgQueue);                                          \
+    }                                                                                             \
+    DBCRETURN PREFIX##TerminateS(DBCHANDLE hMsgQueue) {                                           \
+        return Operations<Type>::TerminateS(hMsgQueue);                                           \
+    }                                                                                             \
+    std::int32_t PREFIX##GetRecordCountS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,          \
+                                         const KSTCHAR_T* Attributes) {                           \
+        return Operations<Type>::GetRecordCountS(hMsgQueue, FileName, Attributes);                \
+    }                                                                                             \
+    DBCHANDLE PREFIX##OpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                   \
+                                const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {             \
+        return Operations<Type>::OpenFileS(hMsgQueue, FileName, Mode, Attributes);                \
+    }                                                                                             \
+    DBCRETURN PREFIX##CloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {                          \
+        return Operations<Type>::CloseFileS(hMsgQueue, hFile);                                    \
+    }                                                                                             \
+    DBCRETURN PREFIX##CreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                 \
+                                  const KSTCHAR_T* Attributes) {                                  \
+        return Operations<Type>::CreateFileS(hMsgQueue, FileName, Attributes);                    \
+    }                                                                                             \
+    DBCRETURN PREFIX##DeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                 \
+                                  const KSTCHAR_T* Attributes) {                                  \
+        return Operations<Type>::DeleteFileS(hMsgQueue, FileName, Attributes);                    \
+    }                                                                                             \
+    DBCRETURN PREFIX##ReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,         \
+                                 std::uint32_t* Length, void* Record) {                           \
+        return Operations<Type>::ReadFirstS(hMsgQueue, hFile, Key, Lock, Length, Record);         \
+    }                                                                                             \
+    DBCRETURN PREFIX##ReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock,                   \
+                                std::uint32_t* Length, void* Record) {                            \
+        return Operations<Type>::ReadNextS(hMsgQueue, hFile, Lock, Length, Record);               \
+    }                                                                                             \
+    DBCRETURN PREFIX##StartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,             \
+                             std::uint32_t KeyLength, int Relation, void* Record) {               \
+        return Operations<Type>::StartS(hMsgQueue, hFile, Key, KeyLength, Relation, Record);      \
+    }                                                                                             \
+    DBCRETURN PREFIX##ReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,        \
+                                  int Lock, std::uint32_t* Length, void* Record) {                \
+        return Operations<Type>::ReadRandomS(hMsgQueue, hFile, Key, Lock, Length, Record);        \
+    }                                                                                             \
+    DBCRETURN PREFIX##WriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t RecordNumber,    \
+                             std::uint32_t Length, void* Record) {                                \
+        return Operations<Type>::WriteS(hMsgQueue, hFile, RecordNumber, Length, Record);          \
+    }                                                                                             \
+    DBCRETURN PREFIX##RewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length, \
+                                      void* Record) {                                             \
+        return Operations<Type>::RewriteCurrentS(hMsgQueue, hFile, Length, Record);               \
+    }                                                                                             \
+    DBCRETURN PREFIX##DeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,  \
+                                     void* Record) {                                              \
+        return Operations<Type>::DeleteCurrentS(hMsgQueue, hFile, Length, Record);                \
+    }                                                                                             \
+    DBCRETURN PREFIX##ReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {                            \
+        return Operations<Type>::ReleaseS(hMsgQueue, hFile);                                      \
+    }                                                                                             \
+    DBCRETURN PREFIX##GetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                \
+                                   KSTCHAR_T* Attributes, int* cAttributesMax) {                  \
+        return Operations<Type>::GetFileInfoS(hMsgQueue, FileName, Attributes, cAttributesMax);   \
+    }                                                                                             \
+    constexpr BackEnd table = {PREFIX##InitializeS,                                               \
+                               PREFIX##TerminateS,                                                \
+                               PREFIX##GetRecordCountS,                                           \
+                               PREFIX##OpenFileS,                                                 \
+                               PREFIX##CloseFileS,                                                \
+                               PREFIX##CreateFileS,                                               \
+                               PREFIX##DeleteFileS,                                               \
+                               PREFIX##ReadFirstS,                                                \
+                               PREFIX##ReadNextS,                                                 \
+                               PREFIX##StartS,                                                    \
+                               PREFIX##ReadRandomS,                                               \
+                               PREFIX##WriteS,                                                    \
+                               PREFIX##RewriteCurrentS,                                           \
+                               PREFIX##DeleteCurrentS,                                            \
+                               PREFIX##ReleaseS,                                                  \
+                               PREFIX##GetFileInfoS,                                              \
+                               nullptr,                                                           \
+                               nullptr};
+
+KS_ISAM_BACKEND_DEFINE(CISAM, FH_CISAM, kCisamBackEnd)
+KS_ISAM_BACKEND_DEFINE(DISAM, FH_DISAM, kDisamBackEnd)
+KS_ISAM_BACKEND_DEFINE(MBP1K, FH_MBP1K, kMbp1kBackEnd)
+KS_ISAM_BACKEND_DEFINE(MBP4K, FH_MBP4K, kMbp4kBackEnd)
 
 IsamPause SetIsamPause(IsamPause pause) {
     IsamPause previous = pause_;

@@ -3,11 +3,51 @@
 // instance with its own mutex and status.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/files/backend.h"
 
 namespace ks::files {
 
-// The back ends of the ISAM file types.
+// The operation set of the ISAM back end under each instance's prefix:
+// CISAM (7), DISAM (8), MBP1K (4) and MBP4K (5), as in CISAMOpenFileS.
+#define KS_ISAM_BACKEND_OPERATIONS(PREFIX)                                                        \
+    DBCRETURN PREFIX##InitializeS(DBCHANDLE hMsgQueue);                                           \
+    DBCRETURN PREFIX##TerminateS(DBCHANDLE hMsgQueue);                                            \
+    std::int32_t PREFIX##GetRecordCountS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,          \
+                                         const KSTCHAR_T* Attributes);                            \
+    DBCHANDLE PREFIX##OpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                   \
+                                const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes);              \
+    DBCRETURN PREFIX##CloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);                           \
+    DBCRETURN PREFIX##CreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                 \
+                                  const KSTCHAR_T* Attributes);                                   \
+    DBCRETURN PREFIX##DeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                 \
+                                  const KSTCHAR_T* Attributes);                                   \
+    DBCRETURN PREFIX##ReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,         \
+                                 std::uint32_t* Length, void* Record);                            \
+    DBCRETURN PREFIX##ReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock,                   \
+                                std::uint32_t* Length, void* Record);                             \
+    DBCRETURN PREFIX##StartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,             \
+                             std::uint32_t KeyLength, int Relation, void* Record);                \
+    DBCRETURN PREFIX##ReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,        \
+                                  int Lock, std::uint32_t* Length, void* Record);                 \
+    DBCRETURN PREFIX##WriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t RecordNumber,    \
+                             std::uint32_t Length, void* Record);                                 \
+    DBCRETURN PREFIX##RewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length, \
+                                      void* Record);                                              \
+    DBCRETURN PREFIX##DeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,  \
+                                     void* Record);                                               \
+    DBCRETURN PREFIX##ReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);                             \
+    /* 100 when the file is not of this type. */                                                  \
+    DBCRETURN PREFIX##GetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,                \
+                                   KSTCHAR_T* Attributes, int* cAttributesMax);
+
+KS_ISAM_BACKEND_OPERATIONS(CISAM)
+KS_ISAM_BACKEND_OPERATIONS(DISAM)
+KS_ISAM_BACKEND_OPERATIONS(MBP1K)
+KS_ISAM_BACKEND_OPERATIONS(MBP4K)
+
+// The back ends of the ISAM file types: the tables of those operations.
 extern const BackEnd kCisamBackEnd;
 extern const BackEnd kDisamBackEnd;
 extern const BackEnd kMbp1kBackEnd;

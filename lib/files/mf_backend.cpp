@@ -218,6 +218,45 @@ bool Rewind(DBCHANDLE queue, MfFile& file) {
     return true;
 }
 
+// In the handler's record area, fills the components of key `key` (from 1)
+// past their first `kept` bytes with `fill`; answers the key's whole length,
+// 0 when the file has no such key.
+std::uint32_t FillKey(MfFile& file, std::uint32_t key, std::uint32_t kept, KSBYTE_T fill) {
+    const auto keys = ks::mf::ReadKeyBlock(file.keys.data(), file.keys.size());
+    if (key == 0 || key > keys.size() || file.block == nullptr) {
+        return 0;
+    }
+    std::vector<KSBYTE_T>& record = file.block->record;
+    std::uint32_t whole = 0;
+    for (const ks::mf::KeyComponent& component : keys[key - 1].components) {
+        whole += component.length;
+        const std::uint32_t own = std::min(kept, component.length);
+        kept -= own;
+        if (component.offset + component.length <= record.size()) {
+            std::fill(record.begin() + component.offset + own,
+                      record.begin() + component.offset + component.length, fill);
+        }
+    }
+    return whole;
+}
+
+// GnuCOBOL's handler starts on the whole key whatever length it is given.
+// So a range start on a key's first `length` bytes fills the rest of the key
+// in the handler's record area, and starts on the whole key: high bytes pass
+// over (>) or take in (<=) every key that begins with those bytes, low bytes
+// take them in (>=) or pass them over (<). An equal start, or one on the
+// whole key (length 0), compares the whole key. Answers the length to start
+// on.
+std::uint32_t FillKeyTail(MfFile& file, std::uint32_t key, std::uint32_t length, int relation) {
+    if (relation == FH_EQUAL || length == 0) {
+        const std::uint32_t whole = FillKey(file, key, ~std::uint32_t{0}, 0);
+        return length == 0 ? whole : length;
+    }
+    const KSBYTE_T fill = relation == FH_GREATER || relation == FH_LESS_OR_EQUAL ? 0xFF : 0x00;
+    const std::uint32_t whole = FillKey(file, key, length, fill);
+    return length < whole ? whole : length;
+}
+
 DBCRETURN RecordOperation(DBCHANDLE queue, DBCHANDLE handle, std::uint16_t code,
                           const std::uint32_t* length, void* record, const KSTCHAR_T* text,
                           bool with_timeout) {
@@ -376,6 +415,10 @@ DBCRETURN MFReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
         }
         {
             RecordExchange exchange(*file, Record, RecordSize(*file), false);
+            // From the lowest key, whatever the caller's record holds.
+            if (Keyed(*file)) {
+                FillKey(*file, static_cast<std::uint32_t>(Key > 0 ? Key : 1), 0, 0x00);
+            }
             Call(*file, op::kStartGreaterOrEqual);
         }
         if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
@@ -399,39 +442,6 @@ DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint3
     }
     return DBCGetMsgCodeS(hMsgQueue);
 }
-
-namespace {
-
-// GnuCOBOL's handler starts on the whole key whatever length it is given.
-// So a range start on a key's first `length` bytes fills the rest of the key
-// in the handler's record area, and starts on the whole key: high bytes pass
-// over (>) or take in (<=) every key that begins with those bytes, low bytes
-// take them in (>=) or pass them over (<). Answers the length to start on.
-std::uint32_t FillKeyTail(MfFile& file, std::uint32_t key, std::uint32_t length, int relation) {
-    if (relation == FH_EQUAL || length == 0 || file.block == nullptr) {
-        return length;
-    }
-    const auto keys = ks::mf::ReadKeyBlock(file.keys.data(), file.keys.size());
-    if (key == 0 || key > keys.size()) {
-        return length;
-    }
-    const KSBYTE_T fill = relation == FH_GREATER || relation == FH_LESS_OR_EQUAL ? 0xFF : 0x00;
-    std::vector<KSBYTE_T>& record = file.block->record;
-    std::uint32_t kept = length;
-    std::uint32_t whole = 0;
-    for (const ks::mf::KeyComponent& component : keys[key - 1].components) {
-        whole += component.length;
-        const std::uint32_t own = std::min(kept, component.length);
-        kept -= own;
-        if (component.offset + component.length <= record.size()) {
-            std::fill(record.begin() + component.offset + own,
-                      record.begin() + component.offset + component.length, fill);
-        }
-    }
-    return length < whole ? whole : length;
-}
-
-}  // namespace
 
 DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
                    int Relation, void* Record) {
@@ -489,16 +499,31 @@ DBCRETURN MFReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+namespace {
+
+// A write or rewrite of a record that fits the file's records.
+DBCRETURN Store(DBCHANDLE queue, DBCHANDLE handle, std::uint16_t code, std::uint32_t length,
+                void* record) {
+    MfFile* file = FileOf(queue, handle);
+    if (file == nullptr ||
+        !ks::files::RecordFits(queue, length, static_cast<std::uint32_t>(RecordSize(*file)),
+                               file->filename.c_str())) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return RecordOperation(queue, handle, code, &length, record, "Error writing a record to file ",
+                           false);
+}
+
+}  // namespace
+
 DBCRETURN MFWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t Length,
                    void* Record) {
-    return RecordOperation(hMsgQueue, hFile, op::kWrite, &Length, Record,
-                           "Error writing a record to file ", false);
+    return Store(hMsgQueue, hFile, op::kWrite, Length, Record);
 }
 
 DBCRETURN MFRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
                             void* Record) {
-    return RecordOperation(hMsgQueue, hFile, op::kRewrite, &Length, Record,
-                           "Error writing a record to file ", false);
+    return Store(hMsgQueue, hFile, op::kRewrite, Length, Record);
 }
 
 DBCRETURN MFDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,

@@ -134,8 +134,8 @@ constexpr std::size_t kKnownAttributesMax = 4;
 
 // Whether `attributes` describe `file` as created; a text seen before is not
 // parsed again.
-bool DescribesFile(DBCHANDLE queue, File& file, const KSTCHAR_T* attributes,
-                   const KSTCHAR_T* name) {
+bool VerifyAttributes(DBCHANDLE queue, File& file, const KSTCHAR_T* attributes,
+                      const KSTCHAR_T* name) {
     const std::string_view text = attributes != nullptr ? attributes : "";
     if (std::find(file.known_attributes.begin(), file.known_attributes.end(), text) !=
         file.known_attributes.end()) {
@@ -207,7 +207,7 @@ DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KS
         return nullptr;
     }
     File& file = **found;
-    if (!DescribesFile(hMsgQueue, file, Attributes, name)) {
+    if (!VerifyAttributes(hMsgQueue, file, Attributes, name)) {
         return nullptr;
     }
     auto handle = std::unique_ptr<Handle>(new (std::nothrow) Handle);

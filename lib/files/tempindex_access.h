@@ -41,15 +41,9 @@ class ProbeScope {
   public:
     ProbeScope(Key& key, std::uint32_t keylen, const void* record, Element probe = kProbe)
         : key_(key) {
-        key.keylen = keylen;
-        key.record = static_cast<const KSBYTE_T*>(record);
-        key.probe = probe;
+        key.context = {keylen, probe, static_cast<const KSBYTE_T*>(record)};
     }
-    ~ProbeScope() {
-        key_.keylen = 0;
-        key_.record = nullptr;
-        key_.probe = kProbe;
-    }
+    ~ProbeScope() { key_.context = RECCONTEXT{}; }
     ProbeScope(const ProbeScope&) = delete;
     ProbeScope& operator=(const ProbeScope&) = delete;
 

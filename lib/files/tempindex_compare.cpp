@@ -82,8 +82,8 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
 // The bytes of `key` in the record of `element`: in place when the store
 // keeps them in memory within one block, else copied into `scratch`.
 RecordView ViewOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratch) {
-    if (element == key.probe) {
-        return {key.record, 0};
+    if (element == key.context.recdesc) {
+        return {key.context.record, 0};
     }
     KSVMEM vmem = key.file->vmem;
     std::uint32_t begin = PositionOf(element) + 1 + key.span_begin;
@@ -101,19 +101,25 @@ RecordView ViewOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratc
 
 }  // namespace
 
-int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* left,
-                   const KSBYTE_T* right) {
-    return CompareViews(key, keylen, {left, 0}, {right, 0});
+std::uint32_t GetCompareLength(const Component& c, std::uint32_t MaxKeyLength,
+                               std::uint32_t compared) {
+    const bool cut = MaxKeyLength != 0 && (c.type == kBinary || c.type == kChar);
+    return cut ? std::min(c.length, MaxKeyLength - compared) : c.length;
 }
 
-int CompareViews(const KeyLayout& key, std::uint32_t keylen, RecordView left, RecordView right) {
+int CompareRecords(const KeyLayout& key, std::uint32_t MaxKeyLength, const KSBYTE_T* left,
+                   const KSBYTE_T* right) {
+    return CompareViews(key, MaxKeyLength, {left, 0}, {right, 0});
+}
+
+int CompareViews(const KeyLayout& key, std::uint32_t MaxKeyLength, RecordView left,
+                 RecordView right) {
     std::uint32_t compared = 0;
     for (const Component& c : key.components) {
-        if (keylen != 0 && compared >= keylen) {
+        if (MaxKeyLength != 0 && compared >= MaxKeyLength) {
             return 0;
         }
-        bool cut = keylen != 0 && (c.type == kBinary || c.type == kChar);
-        std::uint32_t length = cut ? std::min(c.length, keylen - compared) : c.length;
+        const std::uint32_t length = GetCompareLength(c, MaxKeyLength, compared);
         int order = CompareComponent(c, length, left.bytes + (c.offset - left.origin),
                                      right.bytes + (c.offset - right.origin));
         if (order != 0) {
@@ -127,7 +133,7 @@ int CompareViews(const KeyLayout& key, std::uint32_t keylen, RecordView left, Re
 int CompareNodes(void* param, void* element, void* node_element) {
     auto* key = static_cast<Key*>(param);
     File& file = *key->file;
-    return CompareViews(key->layout, key->keylen, ViewOf(*key, element, file.left),
+    return CompareViews(key->layout, key->context.keylen, ViewOf(*key, element, file.left),
                         ViewOf(*key, node_element, file.right));
 }
 

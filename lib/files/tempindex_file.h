@@ -78,6 +78,15 @@ inline const Element kProbe = reinterpret_cast<Element>(~std::uintptr_t{0});
 
 struct File;
 
+// The compare context of a key's tree, set before every insert and search.
+struct tagRECCONTEXT {
+    std::uint32_t keylen = 0;  // bytes that count, 0: the whole key
+    Element recdesc = kProbe;  // the element that stands for `record`
+    const KSBYTE_T* record = nullptr;
+};
+using RECCONTEXT = tagRECCONTEXT;
+using PRECCONTEXT = tagRECCONTEXT*;
+
 // One key: its tree and what its comparison needs.
 struct Key {
     File* file = nullptr;
@@ -86,10 +95,7 @@ struct Key {
     std::uint32_t span_end = 0;
     KSTREE tree = nullptr;
     KSHANDLE cursor = nullptr;  // the file's own cursor, for searches of the writes
-    // Set before every insert and search:
-    std::uint32_t keylen = 0;  // bytes that count, 0: the whole key
-    Element probe = kProbe;    // the element that stands for `record`
-    const KSBYTE_T* record = nullptr;
+    RECCONTEXT context;
 };
 
 struct Handle;
@@ -146,9 +152,16 @@ struct RecordView {
 
 // The tree comparison: `param` is the Key.
 int CompareNodes(void* param, void* element, void* node_element);
-// -1, 0 or 1 of two records by `key` over `keylen` bytes (0: all).
-int CompareRecords(const KeyLayout& key, std::uint32_t keylen, const KSBYTE_T* left,
+// -1, 0 or 1 of two records by `key` over its first `MaxKeyLength` bytes
+// (0: all).
+int CompareRecords(const KeyLayout& key, std::uint32_t MaxKeyLength, const KSBYTE_T* left,
                    const KSBYTE_T* right);
-int CompareViews(const KeyLayout& key, std::uint32_t keylen, RecordView left, RecordView right);
+int CompareViews(const KeyLayout& key, std::uint32_t MaxKeyLength, RecordView left,
+                 RecordView right);
+// The bytes of component `c` a comparison over `MaxKeyLength` bytes of the
+// key (0: all) takes, `compared` bytes of the key behind it: Binary and Char
+// components are cut to what remains, the other types compare whole.
+std::uint32_t GetCompareLength(const Component& c, std::uint32_t MaxKeyLength,
+                               std::uint32_t compared);
 
 }  // namespace ks::files::temp

@@ -6,6 +6,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcvmem.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/backend.h"
 #include "lib/files/tempindex.h"
 #include "lib/files/tempindex_access.h"
 #include "lib/files/tempindex_late.h"
@@ -231,10 +232,12 @@ void AppendNew(DBCHANDLE queue, File& file, Key& key, const void* record) {
 
 using namespace ks::files::temp;
 
-DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t,
+DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t Length,
                      void* Record) {
     Access access(hMsgQueue, hFile);
-    if (access && Record != nullptr) {
+    if (access && Record != nullptr &&
+        ks::files::RecordFits(hMsgQueue, Length, access.file().layout.reclen,
+                              access.file().name.c_str())) {
         Write(hMsgQueue, access.file(), Record);
     }
     return DBCGetMsgCodeS(hMsgQueue);
@@ -263,9 +266,11 @@ DBCRETURN TEMPWriteNewS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, void* Record) {
+DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
+                              void* Record) {
     Access access(hMsgQueue, hFile);
-    if (!access) {
+    if (!access || !ks::files::RecordFits(hMsgQueue, Length, access.file().layout.reclen,
+                                          access.file().name.c_str())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     Handle& handle = access.handle();

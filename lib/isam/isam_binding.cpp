@@ -9,14 +9,17 @@ namespace ks::isam {
 namespace {
 
 constexpr const char* kEntryNames[kIsamEntryCount] = {
-    "isaddindex", "isbuild",     "isclose", "isdelcurr", "isdelete", "isdelrec",  "iserase",
-    "isflush",    "isindexinfo", "islock",  "isopen",    "isread",   "isrelease", "isrewcurr",
-    "isrewrec",   "isrewrite",   "isstart", "isunlock",  "iswrite"};
+    "isaddindex", "isbuild",     "isclose",   "isdelcurr", "isdelete", "isdelrec",  "iserase",
+    "isflush",    "isindexinfo", "islock",    "isopen",    "isread",   "isrelease", "isrewcurr",
+    "isrewrec",   "isrewrite",   "isstart",   "isunlock",  "iswrite",  "isbegin",   "iscommit",
+    "isrollback", "isrecover",   "iscleanup", "isrename"};
 
-// The entries that the mbp libraries do not offer.
+// The entries that the mbp libraries do not offer: five calls on a file and
+// every call on no file.
 bool MbpLacks(IsamEntry entry) {
     return entry == IsamEntry::kDelRec || entry == IsamEntry::kFlush || entry == IsamEntry::kLock ||
-           entry == IsamEntry::kRewRec || entry == IsamEntry::kUnlock;
+           entry == IsamEntry::kRewRec || entry == IsamEntry::kUnlock ||
+           static_cast<int>(entry) >= static_cast<int>(IsamEntry::kBegin);
 }
 
 template <typename T>
@@ -63,8 +66,8 @@ int IsamBinding::Init() noexcept {
     }
     try {
         if (!library_.Load(os::LibraryFileName(library_name_))) {
-            problem_ = library_.error() + " (" + os::LibraryVariable(library_name_) +
-                       " names the file)";
+            problem_ =
+                library_.error() + " (" + os::LibraryVariable(library_name_) + " names the file)";
             --count_;
             return 0;
         }
@@ -118,7 +121,7 @@ void IsamBinding::Unbind() noexcept {
     library_.Unload();
 }
 
-void IsamBinding::SetUnsupported(IsamEntry entry) noexcept {
+void IsamBinding::SetInternalUnsupportedCodes(IsamEntry entry) noexcept {
     internal_.iserrno = cisam::kNotOpen;
     internal_.iserrio = flavour_ == IsamFlavour::kCisam && entry == IsamEntry::kOpen ? 34 : 0;
     internal_.isstat1 = '9';
@@ -135,7 +138,7 @@ void IsamBinding::BeforeCall(IsamEntry entry) noexcept {
     }
 }
 
-void IsamBinding::AfterCall(IsamEntry entry) noexcept {
+void IsamBinding::GetInternalStatusCodes(IsamEntry entry) noexcept {
     if (flavour_ == IsamFlavour::kMbp) {
         if (lib_iserrno_ != nullptr) {
             internal_.iserrno = *lib_iserrno_;

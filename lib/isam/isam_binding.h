@@ -28,7 +28,8 @@ struct IsamStatus {
 // binds and how it reads their status.
 enum class IsamFlavour { kCisam, kDisam, kMbp };
 
-// The entries the call layer calls, in the order of their names.
+// The entries the call layer calls: those on a file in the order of their
+// names, then the transaction and maintenance calls on no file.
 enum class IsamEntry {
     kAddIndex,
     kBuild,
@@ -49,8 +50,14 @@ enum class IsamEntry {
     kStart,
     kUnlock,
     kWrite,
+    kBegin,
+    kCommit,
+    kRollback,
+    kRecover,
+    kCleanup,
+    kRename,
 };
-constexpr int kIsamEntryCount = 19;
+constexpr int kIsamEntryCount = 25;
 
 // Whether a call's record number, or record length and number, reach the
 // public status variables.
@@ -70,6 +77,9 @@ class IsamBinding {
     int Init() noexcept;
     int Term() noexcept;
     bool loaded() const noexcept { return library_.loaded(); }
+    bool Has(IsamEntry entry) const noexcept {
+        return entries_[static_cast<std::size_t>(entry)] != nullptr;
+    }
     // Why the last Init could not load the library, with the setting that
     // names its file; empty when it could.
     std::string Problem();
@@ -84,22 +94,24 @@ class IsamBinding {
     int Call(IsamEntry entry, Args... args) noexcept {
         void* address = entries_[static_cast<std::size_t>(entry)];
         if (address == nullptr) {
-            SetUnsupported(entry);
+            SetInternalUnsupportedCodes(entry);
             return -1;
         }
         std::lock_guard<os::CriticalSection> hold(critical_section_);
         BeforeCall(entry);
         int result = reinterpret_cast<int (*)(Args...)>(address)(args...);
-        AfterCall(entry);
+        GetInternalStatusCodes(entry);
         return result;
     }
 
   private:
     void Bind();
     void Unbind() noexcept;
-    void SetUnsupported(IsamEntry entry) noexcept;
+    // The internal copies as after a call of an entry the library lacks.
+    void SetInternalUnsupportedCodes(IsamEntry entry) noexcept;
     void BeforeCall(IsamEntry entry) noexcept;
-    void AfterCall(IsamEntry entry) noexcept;
+    // The library's status into the internal copies.
+    void GetInternalStatusCodes(IsamEntry entry) noexcept;
 
     IsamFlavour flavour_;
     const char* library_name_;

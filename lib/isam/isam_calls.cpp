@@ -39,20 +39,20 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
         return prefix##_instance().OnFile(IsamEntry::kAddIndex, File, KeyDescriptor);        \
     }                                                                                        \
     int ks_##prefix##_isbegin() {                                                            \
-        return 0;                                                                            \
+        return prefix##_instance().NoFile(IsamEntry::kBegin);                                \
     }                                                                                        \
     int ks_##prefix##_isbuild(char* FileName, int RecordLength, KeyDesc* KeyDescriptor,      \
                               int Mode) {                                                    \
         return prefix##_instance().Build(FileName, RecordLength, KeyDescriptor, Mode);       \
     }                                                                                        \
     int ks_##prefix##_iscleanup() {                                                          \
-        return 0;                                                                            \
+        return prefix##_instance().Cleanup();                                                \
     }                                                                                        \
     int ks_##prefix##_isclose(int File) {                                                    \
         return prefix##_instance().Close(File);                                              \
     }                                                                                        \
     int ks_##prefix##_iscommit() {                                                           \
-        return 0;                                                                            \
+        return prefix##_instance().NoFile(IsamEntry::kCommit);                               \
     }                                                                                        \
     int ks_##prefix##_isdelcurr(int File) {                                                  \
         return prefix##_instance().OnFile(IsamEntry::kDelCurr, File);                        \
@@ -82,13 +82,13 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
         return prefix##_instance().Read(File, Record, Mode);                                 \
     }                                                                                        \
     int ks_##prefix##_isrecover() {                                                          \
-        return 0;                                                                            \
+        return prefix##_instance().NoFile(IsamEntry::kRecover);                              \
     }                                                                                        \
     int ks_##prefix##_isrelease(int File) {                                                  \
         return prefix##_instance().OnFile(IsamEntry::kRelease, File);                        \
     }                                                                                        \
-    int ks_##prefix##_isrename(char*, char*) {                                               \
-        return 0;                                                                            \
+    int ks_##prefix##_isrename(char* OldFileName, char* NewFileName) {                       \
+        return prefix##_instance().NoFile(IsamEntry::kRename, OldFileName, NewFileName);     \
     }                                                                                        \
     int ks_##prefix##_isrewcurr(int File, char* Record) {                                    \
         return prefix##_instance().OnFile(IsamEntry::kRewCurr, File, Record);                \
@@ -100,7 +100,7 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
         return prefix##_instance().OnFile(IsamEntry::kRewrite, File, Record);                \
     }                                                                                        \
     int ks_##prefix##_isrollback() {                                                         \
-        return 0;                                                                            \
+        return prefix##_instance().NoFile(IsamEntry::kRollback);                             \
     }                                                                                        \
     int ks_##prefix##_isstart(int File, KeyDesc* KeyDescriptor, int KeyLength, char* Record, \
                               int Mode) {                                                    \

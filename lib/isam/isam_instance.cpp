@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "lib/base/cisam.h"
+#include "lib/conffile/confsections.h"
 #include "lib/dbc/handles.h"
 #include "lib/remote/isam_protocol.h"
 #include "lib/remote/isam_remote.h"
-#include "lib/conffile/confsections.h"
 
 namespace ks::isam {
 
@@ -150,7 +150,7 @@ void IsamInstance::Fail(int iserrno, int iserrio) noexcept {
     status_.iserrio = iserrio;
 }
 
-void IsamInstance::Publish(IsamEntry entry) noexcept {
+void IsamInstance::GetStatusCodes(IsamEntry entry) noexcept {
     const IsamStatus& internal = binding_.internal();
     status_.iserrno = internal.iserrno;
     status_.iserrio = internal.iserrio;
@@ -177,7 +177,7 @@ int IsamInstance::Local(IsamEntry entry, int file, Args... args) noexcept {
         binding_.set_reclen(status_.isreclen);
     }
     int result = binding_.Call(entry, data->data.local.file, args...);
-    Publish(entry);
+    GetStatusCodes(entry);
     return result;
 }
 
@@ -194,7 +194,7 @@ int IsamInstance::OpenLocal(Opener opener) noexcept {
     std::memset(data, 0, sizeof *data);
     data->type = kLocalFile;
     int descriptor = opener();
-    Publish(IsamEntry::kOpen);
+    GetStatusCodes(IsamEntry::kOpen);
     if (descriptor < 0) {
         DBCFreeProcessHandleS(nullptr, handle, table);
         return -1;
@@ -250,7 +250,25 @@ int IsamInstance::Erase(char* name) noexcept {
         }
     }
     int result = binding_.Call(IsamEntry::kErase, name);
-    Publish(IsamEntry::kErase);
+    GetStatusCodes(IsamEntry::kErase);
+    return result;
+}
+
+int IsamInstance::Cleanup() noexcept {
+    int result = NoFile(IsamEntry::kCleanup);
+    if (result != 0 || !binding_.Has(IsamEntry::kCleanup)) {
+        return result;
+    }
+    const int table = HandleTable();
+    std::intptr_t number = 1;
+    while (DBCHANDLE handle =
+               DBCGetProcessNextHandleS(nullptr, AsHandle(static_cast<int>(number)), table)) {
+        const auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
+        if (data != nullptr && data->type == kLocalFile) {
+            DBCFreeProcessHandleS(nullptr, handle, table);
+        }
+        number = reinterpret_cast<std::intptr_t>(handle) + 1;
+    }
     return result;
 }
 

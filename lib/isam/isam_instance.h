@@ -58,6 +58,22 @@ class IsamInstance {
     int Read(int file, char* record, int mode) noexcept;
     int DelRec(int file, std::int32_t recnum) noexcept;
     int RewRec(int file, std::int32_t recnum, char* record) noexcept;
+    // The transaction and maintenance calls, on no file: the local library's
+    // where it has the entry, else 0 with the status left as it was (files
+    // on a server take no part).
+    template <typename... Args>
+    int NoFile(IsamEntry entry, Args... args) noexcept {
+        if (!binding_.Has(entry)) {
+            return 0;
+        }
+        int result = binding_.Call(entry, args...);
+        GetStatusCodes(entry);
+        return result;
+    }
+    // The library's clean-up, which closes every file it has open: the
+    // handles of the instance's local files go with them, so that none is
+    // left to name a descriptor the library gives out again.
+    int Cleanup() noexcept;
     // Calls that take the descriptor and at most one pointer.
     int OnFile(IsamEntry entry, int file) noexcept;
     int OnFile(IsamEntry entry, int file, void* argument) noexcept;
@@ -74,7 +90,8 @@ class IsamInstance {
     int Local(IsamEntry entry, int file, Args... args) noexcept;
     template <typename Opener>
     int OpenLocal(Opener opener) noexcept;
-    void Publish(IsamEntry entry) noexcept;
+    // The public status variables from the internal copies.
+    void GetStatusCodes(IsamEntry entry) noexcept;
     void Fail(int iserrno, int iserrio) noexcept;
 
     const IsamInstanceTable& table_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/mf/dataptr.h"
+#include "lib/mf/fcdrecords.h"
 
 namespace ks::mf {
 namespace {
@@ -14,28 +15,31 @@ struct Field {
     std::size_t wire, wire_size, fcd3, fcd3_size;
 };
 
+// The field of both layouts by its name.
+#define KS_FCD_FIELD(name)                                                                       \
+    Field {                                                                                      \
+        offsetof(MFFCD, name), sizeof(MFFCD::name), offsetof(MFFCD3, name), sizeof(MFFCD3::name) \
+    }
+
 constexpr Field kFields[] = {
-    {0, 2, offsetof(MFFCD3, status), 2},         {5, 1, offsetof(MFFCD3, organization), 1},
-    {6, 1, offsetof(MFFCD3, accessmode), 1},     {7, 1, offsetof(MFFCD3, openmode), 1},
-    {10, 1, offsetof(MFFCD3, blocksize), 1},     {11, 2, offsetof(MFFCD3, namelength), 2},
-    {22, 1, offsetof(MFFCD3, translog), 1},      {24, 1, offsetof(MFFCD3, lockmode), 1},
-    {25, 1, offsetof(MFFCD3, otherflags), 1},    {32, 1, offsetof(MFFCD3, percent), 1},
-    {33, 1, offsetof(MFFCD3, statustype), 1},    {34, 1, offsetof(MFFCD3, fileformat), 1},
-    {38, 2, offsetof(MFFCD3, maxreclength), 4},  {43, 4, offsetof(MFFCD3, relativekey), 8},
-    {47, 1, offsetof(MFFCD3, recordingmode), 1}, {48, 2, offsetof(MFFCD3, currentreclen), 4},
-    {50, 2, offsetof(MFFCD3, minreclength), 4},  {52, 2, offsetof(MFFCD3, keyid), 2},
-    {54, 2, offsetof(MFFCD3, keylength), 2},     {72, 4, offsetof(MFFCD3, reladdroffset), 8},
-    {76, 2, offsetof(MFFCD3, nlsid), 2},         {78, 1, offsetof(MFFCD3, datacompress), 1},
-    {79, 4, offsetof(MFFCD3, sessionid), 4},     {83, 2, offsetof(MFFCD3, fsfileid), 2},
-    {85, 4, offsetof(MFFCD3, maxrelkey), 8},     {89, 1, offsetof(MFFCD3, flags1), 1},
-    {90, 1, offsetof(MFFCD3, blocking), 1},      {91, 1, offsetof(MFFCD3, locktypes), 1},
-    {92, 1, offsetof(MFFCD3, fsflags), 1},       {93, 1, offsetof(MFFCD3, configflags), 1},
-    {94, 1, offsetof(MFFCD3, miscflags), 1},     {95, 1, offsetof(MFFCD3, configflags2), 1},
-    {96, 1, offsetof(MFFCD3, idxcachesize), 1},  {97, 1, offsetof(MFFCD3, idxcachebuffs), 1},
+    KS_FCD_FIELD(status),        KS_FCD_FIELD(organization),  KS_FCD_FIELD(accessmode),
+    KS_FCD_FIELD(openmode),      KS_FCD_FIELD(blocksize),     KS_FCD_FIELD(namelength),
+    KS_FCD_FIELD(translog),      KS_FCD_FIELD(lockmode),      KS_FCD_FIELD(otherflags),
+    KS_FCD_FIELD(percent),       KS_FCD_FIELD(statustype),    KS_FCD_FIELD(fileformat),
+    KS_FCD_FIELD(maxreclength),  KS_FCD_FIELD(relativekey),   KS_FCD_FIELD(recordingmode),
+    KS_FCD_FIELD(currentreclen), KS_FCD_FIELD(minreclength),  KS_FCD_FIELD(keyid),
+    KS_FCD_FIELD(keylength),     KS_FCD_FIELD(reladdroffset), KS_FCD_FIELD(nlsid),
+    KS_FCD_FIELD(datacompress),  KS_FCD_FIELD(sessionid),     KS_FCD_FIELD(fsfileid),
+    KS_FCD_FIELD(maxrelkey),     KS_FCD_FIELD(flags1),        KS_FCD_FIELD(blocking),
+    KS_FCD_FIELD(locktypes),     KS_FCD_FIELD(fsflags),       KS_FCD_FIELD(configflags),
+    KS_FCD_FIELD(miscflags),     KS_FCD_FIELD(configflags2),  KS_FCD_FIELD(idxcachesize),
+    KS_FCD_FIELD(idxcachebuffs),
 };
 
-constexpr std::size_t kWireHandle = 28;
-constexpr std::size_t kSlotBytes = 4;
+#undef KS_FCD_FIELD
+
+constexpr std::size_t kWireHandle = offsetof(MFFCD, handle);
+constexpr std::size_t kSlotBytes = sizeof(MFFCD::handle);
 
 const KSBYTE_T* Bytes(const MFFCD3& fcd) {
     return reinterpret_cast<const KSBYTE_T*>(&fcd);

@@ -11,10 +11,11 @@
 
 #include "lib/dbc/types.h"
 #include "lib/mf/fcd3.h"
+#include "lib/mf/fcdrecords.h"
 
 namespace ks::mf {
 
-inline constexpr std::size_t kWireFcdSize = 100;
+inline constexpr std::size_t kWireFcdSize = MF_FCD_SIZE;
 using WireFcd = std::array<KSBYTE_T, kWireFcdSize>;
 
 // The wire image of `fcd`: length 100, version 0. A number too wide for its

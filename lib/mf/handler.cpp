@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lib/comm/comm.h"
+#include "lib/conffile/confsections.h"
 #include "lib/dbc/debuglog.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
@@ -26,7 +27,6 @@
 #include "lib/mf/handler_internal.h"
 #include "lib/mf/handler_remote.h"
 #include "lib/mf/opcodes.h"
-#include "lib/conffile/confsections.h"
 
 namespace ks::mf {
 namespace {
@@ -89,7 +89,7 @@ Process* GetProcessData() {
             return nullptr;
         }
     }
-    process->binding.Bind();
+    process->binding.LoadInterface();
     return process.get();
 }
 
@@ -110,11 +110,11 @@ bool Succeeded(const MFFCD3* fcd) {
     return fcd->status[0] == '0';
 }
 
-int SlotOf(const MFFCD3* fcd) {
+int GetFileHandle(const MFFCD3* fcd) {
     return MfGetBinaryValue(fcd->handle.bytes, kHandleSlotBytes);
 }
 
-void PutSlot(MFFCD3* fcd, int slot) {
+void PutFileHandle(MFFCD3* fcd, int slot) {
     fcd->handle = {};
     MfSetBinaryValue(slot, fcd->handle.bytes, kHandleSlotBytes);
 }
@@ -242,7 +242,7 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
         SetStatus(fcd, kNoMemory);
         return;
     }
-    PutSlot(fcd, slot);
+    PutFileHandle(fcd, slot);
     FileData* file = FindFileData(data, slot);
     if (file->remote) {
         ConnectAndRequest(data, *file->remote, fcd, name.text.data(), [&](RemoteFile& remote) {
@@ -361,7 +361,7 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
         }
         return;
     }
-    const int slot = SlotOf(Fcd);
+    const int slot = GetFileHandle(Fcd);
     FileData* file = FindFileData(*data, slot);
     if (file == nullptr) {
         SetStatus(Fcd, kNoSlot);
@@ -391,9 +391,9 @@ int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd) {
     if (data == nullptr) {
         return 0;
     }
-    FileData* file = FindFileData(*data, SlotOf(Fcd));
+    FileData* file = FindFileData(*data, GetFileHandle(Fcd));
     if (file == nullptr || !file->remote) {
         return 0;
     }
-    return file->remote->SetBulk(*Value, Fcd) ? 1 : 0;
+    return file->remote->OptionBulkRead(*Value, Fcd) ? 1 : 0;
 }

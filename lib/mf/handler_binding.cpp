@@ -14,7 +14,7 @@ constexpr std::int16_t kTerminatedName = -3;
 
 }  // namespace
 
-bool HandlerBinding::Bind() {
+bool HandlerBinding::LoadInterface() {
     if (bound()) {
         return true;
     }
@@ -31,7 +31,7 @@ bool HandlerBinding::Bind() {
     if (handler_ == nullptr) {
         problem_ = os::LibraryFileName(kBridgeLibrary) + " has no handler entry (" + setting +
                    " names the file)";
-        Unbind();
+        FreeInterface();
         return false;
     }
     problem_.clear();
@@ -39,7 +39,7 @@ bool HandlerBinding::Bind() {
     return true;
 }
 
-void HandlerBinding::Unbind() noexcept {
+void HandlerBinding::FreeInterface() noexcept {
     handler_ = nullptr;
     locator_ = nullptr;
     library_.Unload();

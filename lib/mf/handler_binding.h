@@ -16,10 +16,10 @@ class HandlerBinding {
     using Locator = int (*)(KSCHAR_T* name, const std::int16_t* marker);
 
     // Binds the library when no entry is bound yet; true when bound.
-    bool Bind();
-    void Unbind() noexcept;
+    bool LoadInterface();
+    void FreeInterface() noexcept;
     bool bound() const noexcept { return handler_ != nullptr; }
-    // Why the last Bind failed: the library's file and the system's reason.
+    // Why the last LoadInterface failed: the library's file and the system's reason.
     const std::string& problem() const noexcept { return problem_; }
     // False when the handler mutex could not be made.
     bool has_mutex() const noexcept { return handler_mutex_.valid(); }
@@ -37,6 +37,9 @@ class HandlerBinding {
     HandlerMutex handler_mutex_;
     std::string problem_;
 };
+
+// The handler binding by its record's name.
+using MFINTERFACE = HandlerBinding;
 
 // The library name the binding loads.
 inline constexpr const char* kBridgeLibrary = "mfbridge32.DLL";

@@ -2,12 +2,14 @@
 #include "lib/mf/handler_remote.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "lib/comm/comm.h"
+#include "lib/conffile/confsections.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/fcdwire.h"
@@ -15,7 +17,6 @@
 #include "lib/mf/opcodes.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
-#include "lib/conffile/confsections.h"
 
 namespace ks::mf {
 namespace {
@@ -32,12 +33,12 @@ constexpr KSBYTE_T kPrefixRequest = 101;
 constexpr std::int32_t kProtocolVersion = 2;
 
 // Offsets of the wire image fields the requests carry.
-constexpr std::size_t kVersionAt = 4;
-constexpr std::size_t kOrganizationAt = 5;
-constexpr std::size_t kRelativeKeyAt = 43;
-constexpr std::size_t kCurrentLengthAt = 48;
-constexpr std::size_t kKeyIdAt = 52;
-constexpr std::size_t kKeyLengthAt = 54;
+constexpr std::size_t kVersionAt = offsetof(MFFCD, version);
+constexpr std::size_t kOrganizationAt = offsetof(MFFCD, organization);
+constexpr std::size_t kRelativeKeyAt = offsetof(MFFCD, relativekey);
+constexpr std::size_t kCurrentLengthAt = offsetof(MFFCD, currentreclen);
+constexpr std::size_t kKeyIdAt = offsetof(MFFCD, keyid);
+constexpr std::size_t kKeyLengthAt = offsetof(MFFCD, keylength);
 
 enum class Operation {
     kAccepted,
@@ -102,7 +103,7 @@ Operation OperationOf(std::uint16_t code) {
 }
 
 // The path on the server, between double quotes when it holds white space.
-std::string RemoteFileName(const char* name) {
+std::string GetRemoteFileName(const char* name) {
     char path[kPathMax] = {};
     CONFGetLocalPathS(name, DBC_NTS, path, kPathMax);
     const std::string_view text(path);
@@ -154,7 +155,7 @@ class RemoteFile::Exchange {
     void ImageAndName(const MFFCD3& fcd, const char* name) {
         Long(static_cast<std::int32_t>(kWireFcdSize));
         Image(ToWireFcd(fcd), 0, kWireFcdSize - 1);
-        String(RemoteFileName(name));
+        String(GetRemoteFileName(name));
     }
     // The prefix, code byte 1 and the operation code: a call on a file by name.
     void FileCall(const KSBYTE_T* opcode) {
@@ -306,7 +307,7 @@ bool RemoteFile::Query(const KSBYTE_T* opcode, MFFCD3* fcd, const char* name) {
     exchange.FileCall(opcode);
     exchange.Image(image, kVersionAt, kVersionAt);
     exchange.Image(image, kOrganizationAt, kOrganizationAt);
-    exchange.String(RemoteFileName(name));
+    exchange.String(GetRemoteFileName(name));
     if (!exchange.Flush() || !exchange.Status(fcd)) {
         return false;
     }
@@ -463,16 +464,17 @@ bool RemoteFile::FetchBlock(MFFCD3* fcd) {
     bulkcurr_ = 0;
     while (bulkfill_ < bulkmax_) {
         KSBYTE_T* entry = bulkbuffer_.data() + stride * static_cast<std::size_t>(bulkfill_);
-        if (!exchange.Receive(entry, 2)) {
+        auto* header = reinterpret_cast<BULKHEADER*>(entry);
+        if (!exchange.Receive(header->status, sizeof header->status)) {
             return false;
         }
-        if (entry[0] != '0') {
+        if (header->status[0] != '0') {
             break;
         }
-        if (!exchange.Receive(entry + 2, 6)) {
+        if (!exchange.Receive(header->reclen, sizeof header->reclen + sizeof header->offset)) {
             return false;
         }
-        const std::uint16_t length = Get16(entry + 2);
+        const std::uint16_t length = Get16(header->reclen);
         if (length > recsize_) {
             return exchange.Refuse("a bulk record longer than the file's records");
         }
@@ -493,10 +495,11 @@ bool RemoteFile::BulkRead(MFFCD3* fcd) {
     // A block's failing status lies behind its last record; a block of no
     // records hands out that status at entry 0.
     const KSBYTE_T* entry = bulkbuffer_.data() + stride * static_cast<std::size_t>(bulkcurr_);
+    const auto* header = reinterpret_cast<const BULKHEADER*>(entry);
     Fcd view(fcd);
-    view.set_status({entry[0], entry[1]});
-    view.set_currentreclen(Get16(entry + 2));
-    view.set_reladdroffset(Get32(entry + 4));
+    view.set_status({header->status[0], header->status[1]});
+    view.set_currentreclen(Get16(header->reclen));
+    view.set_reladdroffset(Get32(header->offset));
     if (Succeeded(fcd) && view.recordaddress() != nullptr) {
         std::memcpy(view.recordaddress(), entry + kBulkHeader, static_cast<std::size_t>(recsize_));
     }
@@ -506,7 +509,7 @@ bool RemoteFile::BulkRead(MFFCD3* fcd) {
     return true;
 }
 
-bool RemoteFile::SetBulk(KSBYTE_T value, const MFFCD3* fcd) {
+bool RemoteFile::OptionBulkRead(KSBYTE_T value, const MFFCD3* fcd) {
     if (value == 0) {
         enablebulk_ = false;
         return true;

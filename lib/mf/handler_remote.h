@@ -22,8 +22,14 @@ namespace ks::mf {
 inline constexpr std::size_t kKeyBlockMax = 4096;
 // Bytes a bulk block may take.
 inline constexpr int kBulkBytes = 65000;
-// The header of a bulk entry: status, record length, offset.
-inline constexpr int kBulkHeader = 8;
+// The header of a bulk entry, its record behind it; numbers big-endian.
+struct BULKHEADER {
+    KSBYTE_T status[2];  // the record's file status
+    KSBYTE_T reclen[2];
+    KSBYTE_T offset[4];  // for reladdroffset
+};
+inline constexpr int kBulkHeader = sizeof(BULKHEADER);
+static_assert(kBulkHeader == 8);
 
 class RemoteFile {
   public:
@@ -49,7 +55,7 @@ class RemoteFile {
     bool Operate(std::uint16_t code, const KSBYTE_T* opcode, MFFCD3* fcd);
     // Bulk reads on (1, for a file opened for input) or off (0); true when
     // that took effect.
-    bool SetBulk(KSBYTE_T value, const MFFCD3* fcd);
+    bool OptionBulkRead(KSBYTE_T value, const MFFCD3* fcd);
 
   private:
     class Exchange;

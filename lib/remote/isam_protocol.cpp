@@ -19,7 +19,7 @@ long HandleValue(const std::string& text) {
 }
 
 std::string ReceiveHandle(IsamWire& wire, IsamStatusRefs& status) {
-    ReceiveStatus(wire, status);
+    InformixIsamReceiveStatusCodes(wire, status);
     std::string handle;
     wire.ReceiveString(handle, kMaxHandle);
     if (!wire.ok() || HandleValue(handle) < 0) {
@@ -31,7 +31,7 @@ std::string ReceiveHandle(IsamWire& wire, IsamStatusRefs& status) {
 }  // namespace
 
 template <int Parts>
-void SendKeyDesc(IsamWire& wire, const cisam::basic_keydesc<Parts>& key) {
+void InformixIsamSendKeyDesc(IsamWire& wire, const cisam::basic_keydesc<Parts>& key) {
     wire.SendLong(key.k_flags);
     wire.SendLong(key.k_nparts);
     wire.SendLong(kWireParts);
@@ -44,7 +44,7 @@ void SendKeyDesc(IsamWire& wire, const cisam::basic_keydesc<Parts>& key) {
 }
 
 template <int Parts>
-void ReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key) {
+void InformixIsamReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key) {
     key.k_flags = static_cast<std::int16_t>(wire.ReceiveLong());
     key.k_nparts = static_cast<std::int16_t>(wire.ReceiveLong());
     std::int32_t count = wire.ReceiveLong();
@@ -60,31 +60,31 @@ void ReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key) {
     key.k_len = static_cast<std::int16_t>(wire.ReceiveLong());
 }
 
-template void SendKeyDesc(IsamWire&, const cisam::keydesc&);
-template void SendKeyDesc(IsamWire&, const cisam::disam_keydesc&);
-template void ReceiveKeyDesc(IsamWire&, cisam::keydesc&);
-template void ReceiveKeyDesc(IsamWire&, cisam::disam_keydesc&);
+template void InformixIsamSendKeyDesc(IsamWire&, const cisam::keydesc&);
+template void InformixIsamSendKeyDesc(IsamWire&, const cisam::disam_keydesc&);
+template void InformixIsamReceiveKeyDesc(IsamWire&, cisam::keydesc&);
+template void InformixIsamReceiveKeyDesc(IsamWire&, cisam::disam_keydesc&);
 
-void SendDictInfo(IsamWire& wire, const cisam::dictinfo& info) {
+void InformixIsamSendDictInfo(IsamWire& wire, const cisam::dictinfo& info) {
     wire.SendLong(info.di_nkeys);
     wire.SendLong(info.di_recsize);
     wire.SendLong(info.di_idxsize);
     wire.SendLong(info.di_nrecords);
 }
 
-void ReceiveDictInfo(IsamWire& wire, cisam::dictinfo& info) {
+void InformixIsamReceiveDictInfo(IsamWire& wire, cisam::dictinfo& info) {
     info.di_nkeys = static_cast<std::int16_t>(wire.ReceiveLong());
     info.di_recsize = static_cast<std::int16_t>(wire.ReceiveLong());
     info.di_idxsize = static_cast<std::int16_t>(wire.ReceiveLong());
     info.di_nrecords = wire.ReceiveLong();
 }
 
-void SendRecord(IsamWire& wire, const char* record, int length) {
+void InformixIsamSendRecord(IsamWire& wire, const char* record, int length) {
     wire.SendLong(length);
     wire.SendRaw(record, static_cast<std::size_t>(length));
 }
 
-bool ReceiveRecord(IsamWire& wire, char* record, int capacity) {
+bool InformixIsamReceiveRecord(IsamWire& wire, char* record, int capacity) {
     std::int32_t length = wire.ReceiveLong();
     if (!wire.ok()) {
         return false;
@@ -97,7 +97,7 @@ bool ReceiveRecord(IsamWire& wire, char* record, int capacity) {
     return wire.ok();
 }
 
-void ReceiveStatus(IsamWire& wire, IsamStatusRefs& status) {
+void InformixIsamReceiveStatusCodes(IsamWire& wire, IsamStatusRefs& status) {
     status.iserrno = wire.ReceiveLong();
     status.iserrio = wire.ReceiveLong();
     char* stats[4] = {&status.isstat1, &status.isstat2, &status.isstat3, &status.isstat4};
@@ -130,7 +130,7 @@ int IsamRemoteFile::Erase(IsamWire& wire, IsamStatusRefs status, const std::stri
     if (!wire.ok()) {
         return -1;
     }
-    ReceiveStatus(wire, status);
+    InformixIsamReceiveStatusCodes(wire, status);
     return wire.ReceiveLong();
 }
 
@@ -140,7 +140,7 @@ std::string IsamRemoteFile::Build(IsamWire& wire, IsamStatusRefs status, const s
     wire.SendCode(kIsamBuild);
     wire.SendString(path);
     wire.SendLong(reclen);
-    SendKeyDesc(wire, key);
+    InformixIsamSendKeyDesc(wire, key);
     wire.SendLong(mode);
     wire.SendLong(status.isreclen);
     wire.Flush();
@@ -163,7 +163,7 @@ bool IsamRemoteFile::Reply(std::int32_t& result) {
     if (!wire_.ok()) {
         return false;
     }
-    ReceiveStatus(wire_, status_);
+    InformixIsamReceiveStatusCodes(wire_, status_);
     result = wire_.ReceiveLong();
     return wire_.ok();
 }
@@ -199,7 +199,7 @@ int IsamRemoteFile::AddIndex(const cisam::basic_keydesc<Parts>& key) {
         return RefuseKey();
     }
     Begin(kIsamAddIndex);
-    SendKeyDesc(wire_, key);
+    InformixIsamSendKeyDesc(wire_, key);
     std::int32_t result = -1;
     Reply(result);
     return Finish(result);
@@ -210,7 +210,7 @@ template int IsamRemoteFile::AddIndex(const cisam::disam_keydesc&);
 
 int IsamRemoteFile::Delete(const char* record) {
     Begin(kIsamDelete);
-    SendRecord(wire_, record, maxreclen_);
+    InformixIsamSendRecord(wire_, record, maxreclen_);
     std::int32_t result = -1;
     if (Reply(result) && result == 0) {
         status_.isrecnum = wire_.ReceiveLong();
@@ -234,12 +234,12 @@ int IsamRemoteFile::IndexInfo(void* buffer, int number, int parts) {
     std::int32_t result = -1;
     if (Reply(result) && result == 0) {
         if (number == 0) {
-            ReceiveDictInfo(wire_, *static_cast<cisam::dictinfo*>(buffer));
+            InformixIsamReceiveDictInfo(wire_, *static_cast<cisam::dictinfo*>(buffer));
             status_.isreclen = wire_.ReceiveLong();
         } else if (parts == cisam::disam_keydesc::kParts) {
-            ReceiveKeyDesc(wire_, *static_cast<cisam::disam_keydesc*>(buffer));
+            InformixIsamReceiveKeyDesc(wire_, *static_cast<cisam::disam_keydesc*>(buffer));
         } else {
-            ReceiveKeyDesc(wire_, *static_cast<cisam::keydesc*>(buffer));
+            InformixIsamReceiveKeyDesc(wire_, *static_cast<cisam::keydesc*>(buffer));
         }
     }
     return Finish(result);
@@ -250,13 +250,13 @@ int IsamRemoteFile::Read(char* record, int mode) {
     wire_.SendLong(mode);
     int how = mode & cisam::kReadModeMask;
     if (how == cisam::kEqual || how == cisam::kGreater || how == cisam::kGreaterOrEqual) {
-        SendRecord(wire_, record, maxreclen_);
+        InformixIsamSendRecord(wire_, record, maxreclen_);
     }
     std::int32_t result = -1;
     if (Reply(result) && result == 0) {
         // A record longer than the file's (the caller's buffer) is refused.
         std::vector<char> received(static_cast<std::size_t>(maxreclen_));
-        if (!ReceiveRecord(wire_, received.data(), maxreclen_)) {
+        if (!InformixIsamReceiveRecord(wire_, received.data(), maxreclen_)) {
             failed_ = true;
             status_.iserrno = cisam::kNotOpen;
             return -1;
@@ -279,7 +279,7 @@ int IsamRemoteFile::WriteLike(IsamRequest request, char* record, std::int32_t re
     }
     wire_.SendLong(status_.isreclen);
     bool variable_length = variable_ && status_.isreclen >= 0 && status_.isreclen <= maxreclen_;
-    SendRecord(wire_, record, variable_length ? status_.isreclen : maxreclen_);
+    InformixIsamSendRecord(wire_, record, variable_length ? status_.isreclen : maxreclen_);
     std::int32_t result = -1;
     if (Reply(result) && result == 0) {
         status_.isrecnum = wire_.ReceiveLong();
@@ -294,9 +294,9 @@ int IsamRemoteFile::Start(const cisam::basic_keydesc<Parts>& key, int keylen, co
         return RefuseKey();
     }
     Begin(kIsamStart);
-    SendKeyDesc(wire_, key);
+    InformixIsamSendKeyDesc(wire_, key);
     wire_.SendLong(keylen);
-    SendRecord(wire_, record, maxreclen_);
+    InformixIsamSendRecord(wire_, record, maxreclen_);
     wire_.SendLong(mode);
     std::int32_t result = -1;
     if (Reply(result) && result == 0) {

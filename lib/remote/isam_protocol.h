@@ -45,18 +45,18 @@ bool KeyTravels(const cisam::basic_keydesc<Parts>& key) {
 }
 // KEYDESC: flags, part count, the count 8, eight parts, k_len.
 template <int Parts>
-void SendKeyDesc(IsamWire& wire, const cisam::basic_keydesc<Parts>& key);
+void InformixIsamSendKeyDesc(IsamWire& wire, const cisam::basic_keydesc<Parts>& key);
 // Stores flags, part count, the first eight parts read and k_len; the
 // rest and k_rootnode stay.
 template <int Parts>
-void ReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key);
-void SendDictInfo(IsamWire& wire, const cisam::dictinfo& info);
-void ReceiveDictInfo(IsamWire& wire, cisam::dictinfo& info);
-void SendRecord(IsamWire& wire, const char* record, int length);
+void InformixIsamReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key);
+void InformixIsamSendDictInfo(IsamWire& wire, const cisam::dictinfo& info);
+void InformixIsamReceiveDictInfo(IsamWire& wire, cisam::dictinfo& info);
+void InformixIsamSendRecord(IsamWire& wire, const char* record, int length);
 // False for a length below 0 or above `capacity`: nothing is stored and
 // the wire is broken.
-bool ReceiveRecord(IsamWire& wire, char* record, int capacity);
-void ReceiveStatus(IsamWire& wire, IsamStatusRefs& status);
+bool InformixIsamReceiveRecord(IsamWire& wire, char* record, int capacity);
+void InformixIsamReceiveStatusCodes(IsamWire& wire, IsamStatusRefs& status);
 
 // One file on a file server, after its open: every call one request and
 // one reply. Results as the library's; -1 with `failed()` when the exchange

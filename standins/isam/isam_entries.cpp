@@ -57,6 +57,13 @@ std::vector<std::unique_ptr<IsamFile>>& Files() {
     return files;
 }
 
+// Whether a transaction runs: between isbegin and iscommit or isrollback,
+// every open file (and every file opened meanwhile) journals its changes.
+bool& InTransaction() {
+    static bool active = false;
+    return active;
+}
+
 // Sets the status of a call from its error number and answers the C-ISAM
 // result: 0 (or `success`) without error, else -1.
 int Finish(int error, int success = 0) {
@@ -180,6 +187,9 @@ int OpenFile(const char* name, int mode, bool build, const Layout* layout) {
         int failed =
             build ? IsamFile::Build(name, *layout, mode, file) : IsamFile::Open(name, mode, file);
         if (failed == 0) {
+            if (InTransaction()) {
+                file->BeginTransaction();
+            }
             fd = Keep(std::move(file));
         }
         return failed;
@@ -332,4 +342,70 @@ KS_ISAM_OPTIONAL_API int isunlock(int fd) {
 
 KS_ISAM_OPTIONAL_API int isflush(int fd) {
     return OnFile(fd, [](IsamFile& file, RecordResult&) { return file.Flush(); });
+}
+
+// Transactions span the open files of the library. Ending one that was
+// never begun is a bad argument.
+KS_ISAM_OPTIONAL_API int isbegin() {
+    std::lock_guard<std::mutex> hold(CallLock());
+    InTransaction() = true;
+    for (const auto& file : Files()) {
+        if (file) {
+            file->BeginTransaction();
+        }
+    }
+    return Finish(0);
+}
+
+namespace {
+
+// Ends the transaction with its changes kept, or rolled back.
+int EndTransaction(bool keep) {
+    std::lock_guard<std::mutex> hold(CallLock());
+    if (!InTransaction()) {
+        return Finish(ks::cisam::kBadArgument);
+    }
+    InTransaction() = false;
+    int error = 0;
+    for (const auto& file : Files()) {
+        if (file) {
+            const int ended =
+                Guarded([&] { return keep ? (file->Commit(), 0) : file->RollBack(); });
+            error = error != 0 ? error : ended;
+        }
+    }
+    return Finish(error);
+}
+
+}  // namespace
+
+KS_ISAM_OPTIONAL_API int iscommit() {
+    return EndTransaction(true);
+}
+
+KS_ISAM_OPTIONAL_API int isrollback() {
+    return EndTransaction(false);
+}
+
+// Changes reach the files when they are made: nothing is left to recover.
+KS_ISAM_OPTIONAL_API int isrecover() {
+    std::lock_guard<std::mutex> hold(CallLock());
+    return Finish(0);
+}
+
+// Closes every open file.
+KS_ISAM_OPTIONAL_API int iscleanup() {
+    std::lock_guard<std::mutex> hold(CallLock());
+    for (auto& file : Files()) {
+        file.reset();
+    }
+    return Finish(0);
+}
+
+KS_ISAM_OPTIONAL_API int isrename(char* from, char* to) {
+    std::lock_guard<std::mutex> hold(CallLock());
+    if (from == nullptr || *from == '\0' || to == nullptr || *to == '\0') {
+        return Finish(ks::cisam::kBadFileName);
+    }
+    return Finish(Guarded([&] { return IsamFile::Rename(from, to); }));
 }

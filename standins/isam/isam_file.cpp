@@ -142,6 +142,32 @@ int IsamFile::Erase(const std::string& name) {
     return had_index || had_data ? 0 : ENOENT;
 }
 
+int IsamFile::Rename(const std::string& from, const std::string& to) {
+    if (!fs::exists(IndexPath(from))) {
+        return ENOENT;
+    }
+    if (fs::exists(IndexPath(to)) || fs::exists(DataPath(to))) {
+        return EEXIST;
+    }
+    {
+        RawFile data;
+        if (data.Open(DataPath(from), false) && !data.Lock(kOpenLock, true, false)) {
+            return kFileLocked;
+        }
+    }
+    std::error_code error;
+    fs::rename(DataPath(from), DataPath(to), error);
+    if (error) {
+        return kBadFile;
+    }
+    fs::rename(IndexPath(from), IndexPath(to), error);
+    if (error) {
+        fs::rename(DataPath(to), DataPath(from), error);
+        return kBadFile;
+    }
+    return 0;
+}
+
 // An exclusive open file is the only one: once loaded, nobody else changes it.
 bool IsamFile::Alone() const {
     return (mode_ & kExclusiveLock) != 0;
@@ -503,6 +529,7 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
 }
 
 int IsamFile::Erase(std::uint32_t recnum) {
+    Journal(recnum);
     std::string slot = EncodeSlot(layout_, recnum, {}, SlotState::kDeleted);
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), kSlotHeaderSize)) {
         return kBadFile;
@@ -526,6 +553,7 @@ int IsamFile::Write(const char* record, int reclen, RecordResult& result) {
     int error = CheckUnique(bytes, 0);
     if (error == 0) {
         result.recnum = slots_ + 1;
+        Journal(result.recnum);
         error = Store(result.recnum, bytes);
     }
     return EndChange(error);
@@ -547,6 +575,7 @@ int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, Reco
         return error;
     }
     bool was_current = has_current_ && pos_.second == recnum;
+    Journal(recnum);
     for (Index& index : indexes_) {
         index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
     }

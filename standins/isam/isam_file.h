@@ -29,6 +29,8 @@ class IsamFile {
                      std::unique_ptr<IsamFile>& file);
     static int Open(const std::string& name, int mode, std::unique_ptr<IsamFile>& file);
     static int Erase(const std::string& name);
+    // Renames a file that no one has open; fails where `to` exists.
+    static int Rename(const std::string& from, const std::string& to);
 
     const Layout& layout() const { return layout_; }
     // Brings the records up to date; the live records.
@@ -51,7 +53,22 @@ class IsamFile {
     int UnlockFile();
     int Flush();
 
+    // Changes from here on are journalled: RollBack puts back what they
+    // replaced, newest first; Commit forgets them. A file closed inside a
+    // transaction keeps its changes.
+    void BeginTransaction();
+    void Commit();
+    int RollBack();
+
   private:
+    // What a change replaced: the record it overwrote or deleted, or none
+    // where it wrote a new one.
+    struct Undo {
+        std::uint32_t recnum;
+        std::optional<std::string> before;
+    };
+    void Journal(std::uint32_t recnum);
+
     struct Index {
         KeySpec spec;
         EntrySet entries;
@@ -98,6 +115,8 @@ class IsamFile {
     bool has_current_ = false;
     std::set<std::uint32_t> locks_;
     bool file_locked_ = false;
+    bool journaling_ = false;
+    std::vector<Undo> journal_;
 };
 
 }  // namespace ks::isam

@@ -120,9 +120,10 @@ TEST_F(CallLayerTest, AMissingLibraryOrNameAnswersUnsupported) {
     {
         ks::os::ScopedEnv use("KESTRUM_LIBRARY_VCISX32", dir_.File("no-such-library"));
         EXPECT_EQ(ks_mbp4k_init(), 0);
-        EXPECT_THAT(ks_mbp4k_problem(),
-                    ::testing::AllOf(::testing::HasSubstr(dir_.File("no-such-library")),
-                                     ::testing::HasSubstr("(KESTRUM_LIBRARY_VCISX32 names the file)")));
+        EXPECT_THAT(
+            ks_mbp4k_problem(),
+            ::testing::AllOf(::testing::HasSubstr(dir_.File("no-such-library")),
+                             ::testing::HasSubstr("(KESTRUM_LIBRARY_VCISX32 names the file)")));
         EXPECT_EQ(ks_mbp4k_isopen(name.data(), kInput), -1);
         EXPECT_EQ(KS_STATUS(mbp4k), "101/0/9040");
         EXPECT_EQ(ks_mbp4k_term(), 1);
@@ -156,6 +157,87 @@ TEST_F(CallLayerTest, CisamHasNoLocalLibraryAndTheEmptyCallsDoNothing) {
     }
     EXPECT_EQ(KS_STATUS(cisam), "101/0/9040") << "left as they were";
     EXPECT_EQ(ks_cisam_term(), 1);
+}
+
+// The keys of the file in key order, read from the first.
+std::string Keys(int file, disam_keydesc& key) {
+    std::string keys;
+    std::vector<char> record(8);
+    if (ks_disam_isstart(file, &key, 0, record.data(), kFirst) != 0) {
+        return "start failed";
+    }
+    while (ks_disam_isread(file, record.data(), kNext) == 0) {
+        keys += std::string(record.data(), 8) + " ";
+    }
+    return keys;
+}
+
+TEST_F(CallLayerTest, DisamTransactionsRollBackOrKeepTheirChanges) {
+    ks::os::ScopedEnv use("KESTRUM_LIBRARY_WRAP32", ks::test::StandinPath(KS_ISAM_DISAM_FILE));
+    Initialised init(ks_disam_init, ks_disam_term);
+    ASSERT_EQ(init.result(), 1);
+    std::string name = dir_.File("t");
+    auto key = MakeKeyDesc<disam_keydesc>({{0, 4}});
+    int file = ks_disam_isbuild(name.data(), 8, &key, kInOut | kManualLock);
+    ASSERT_GT(file, 0) << ks_disam_iserrno;
+    auto write = [&](const char* text) {
+        std::vector<char> record = Record(text, 8);
+        return ks_disam_iswrite(file, record.data());
+    };
+    ASSERT_EQ(write("0001old."), 0);
+
+    ASSERT_EQ(ks_disam_isbegin(), 0);
+    EXPECT_EQ(write("0002two."), 0);
+    EXPECT_EQ(write("0003three"), 0);
+    std::vector<char> record = Record("0001", 8);
+    ASSERT_EQ(ks_disam_isread(file, record.data(), kEqual), 0);
+    record = Record("0001new.", 8);
+    EXPECT_EQ(ks_disam_isrewcurr(file, record.data()), 0);
+    EXPECT_EQ(Keys(file, key), "0001new. 0002two. 0003thre ");
+    EXPECT_EQ(ks_disam_isrollback(), 0) << ks_disam_iserrno;
+    EXPECT_EQ(Keys(file, key), "0001old. ") << "both writes gone, the rewrite undone";
+
+    ASSERT_EQ(ks_disam_isbegin(), 0);
+    EXPECT_EQ(write("0002two."), 0);
+    EXPECT_EQ(write("0003three"), 0);
+    record = Record("0001", 8);
+    ASSERT_EQ(ks_disam_isread(file, record.data(), kEqual), 0);
+    EXPECT_EQ(ks_disam_isdelcurr(file), 0);
+    EXPECT_EQ(ks_disam_iscommit(), 0);
+    EXPECT_EQ(Keys(file, key), "0002two. 0003thre ");
+    EXPECT_EQ(ks_disam_isrollback(), -1) << "no transaction runs";
+    EXPECT_EQ(ks_disam_iserrno, kBadArgument);
+    EXPECT_EQ(Keys(file, key), "0002two. 0003thre ") << "committed changes stay";
+    EXPECT_EQ(ks_disam_isrecover(), 0);
+
+    EXPECT_EQ(ks_disam_isclose(file), 0);
+    std::string renamed = dir_.File("u");
+    EXPECT_EQ(ks_disam_isrename(name.data(), renamed.data()), 0) << ks_disam_iserrno;
+    EXPECT_EQ(ks_disam_isopen(name.data(), kInput), -1);
+    file = ks_disam_isopen(renamed.data(), kInput);
+    ASSERT_GT(file, 0) << ks_disam_iserrno;
+    EXPECT_EQ(Keys(file, key), "0002two. 0003thre ");
+    EXPECT_EQ(ks_disam_iscleanup(), 0) << "closes the library's files";
+    EXPECT_EQ(ks_disam_isread(file, record.data(), kFirst), -1) << "and their handles";
+    EXPECT_EQ(ks_disam_iserrno, kBadArgument);
+    EXPECT_EQ(ks_disam_iserase(renamed.data()), 0) << "no longer open";
+}
+
+TEST_F(CallLayerTest, WithoutTheLibrarysEntriesTransactionCallsDoNothing) {
+    ks::os::ScopedEnv mbp("KESTRUM_LIBRARY_VCIS1X32", ks::test::StandinPath(KS_ISAM_MBP1K_FILE));
+    Initialised mbp_init(ks_mbp1k_init, ks_mbp1k_term);
+    ASSERT_EQ(mbp_init.result(), 1);
+    ks_mbp1k_iserrno = 77;
+    EXPECT_EQ(ks_mbp1k_isbegin(), 0);
+    EXPECT_EQ(ks_mbp1k_isrollback(), 0);
+    EXPECT_EQ(ks_mbp1k_iserrno, 77) << "the mbp binding has no transaction calls";
+    ks::os::ScopedEnv partial("KESTRUM_LIBRARY_WRAP32",
+                              ks::test::StandinPath(KS_ISAM_PARTIAL_FILE));
+    Initialised disam_init(ks_disam_init, ks_disam_term);
+    ASSERT_EQ(disam_init.result(), 1);
+    ks_disam_iserrno = 77;
+    EXPECT_EQ(ks_disam_iscommit(), 0);
+    EXPECT_EQ(ks_disam_iserrno, 77) << "a library without the names";
 }
 
 TEST_F(CallLayerTest, InitAndTermAreCounted) {

@@ -178,10 +178,10 @@ TEST(IsamProtocol, FileDescriptionsGoAndComeBackWhole) {
           ks::cisam::dictinfo{INT16_MAX, INT16_MAX, INT16_MAX, INT32_MAX},
           ks::cisam::dictinfo{INT16_MIN, INT16_MIN, INT16_MIN, INT32_MIN}}) {
         BytesWire out;
-        ks::remote::SendDictInfo(out, info);
+        ks::remote::InformixIsamSendDictInfo(out, info);
         BytesWire in(out.sent);
         ks::cisam::dictinfo back{7, 7, 7, 7};
-        ks::remote::ReceiveDictInfo(in, back);
+        ks::remote::InformixIsamReceiveDictInfo(in, back);
         EXPECT_EQ(back.di_nkeys, info.di_nkeys);
         EXPECT_EQ(back.di_recsize, info.di_recsize);
         EXPECT_EQ(back.di_idxsize, info.di_idxsize);
@@ -200,7 +200,7 @@ TEST(IsamProtocol, KeyDescriptionsAndRecordLengths) {
     disam_keydesc key{};
     key.k_rootnode = 4242;
     key.k_part[9] = {77, 77, 77};
-    ks::remote::ReceiveKeyDesc(wire, key);
+    ks::remote::InformixIsamReceiveKeyDesc(wire, key);
     EXPECT_EQ(key.k_nparts, 2);
     EXPECT_EQ(key.k_part[7].kp_start, 7);
     EXPECT_EQ(key.k_part[8].kp_start, 0) << "parts past eight are read and dropped";
@@ -209,7 +209,7 @@ TEST(IsamProtocol, KeyDescriptionsAndRecordLengths) {
     EXPECT_EQ(key.k_rootnode, 4242);
     keydesc none{};
     none.k_part[0] = {5, 5, 5};
-    ks::remote::ReceiveKeyDesc(wire, none);
+    ks::remote::InformixIsamReceiveKeyDesc(wire, none);
     EXPECT_EQ(none.k_part[0].kp_start, 5) << "a count of 0 fills no part";
     EXPECT_EQ(none.k_len, 3);
 
