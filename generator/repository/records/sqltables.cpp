@@ -1,6 +1,7 @@
 // The tables of the SQL side (TLM_TABLES) and their cascades.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "generator/repository/access.h"
 #include "generator/repository/tlmdb.h"
@@ -52,17 +53,58 @@ DBCRETURN SelectTables(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBRO
 constexpr const char* kCascadeTables[] = {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES",
                                           "TLM_INTERFACE_TABLE_MAPPING", "TLM_SELECTED_TABLES"};
 
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+bool SameName(const T& a, const T& b) {
+    return std::strncmp(a.SCHEMA_NAME, b.SCHEMA_NAME, sizeof a.SCHEMA_NAME) == 0 &&
+           std::strncmp(a.TABLE_NAME, b.TABLE_NAME, sizeof a.TABLE_NAME) == 0;
+}
+
+// Whether a table of the cascade holds rows of `table`; also when that
+// could not be learnt.
+bool NameInUse(DBCHANDLE q, PDBSCONNECTION_S c, const T& table) {
+    struct Probe {
+        T table;
+        std::int32_t count;
+    };
+    constexpr Field kCount[] = {Integer(offsetof(Probe, count))};
+    for (const char* name : kCascadeTables) {
+        const std::string sql = std::string(R"(SELECT COUNT(*) FROM ")") + name +
+                                R"(" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
+        Probe probe{table, 0};
+        if (!FetchOne(q, c, sql.c_str(), &probe, sizeof probe, kTable, kCount) ||
+            probe.count != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The cascade moves every row or none: a name in use is refused before
+// anything changes (where the database has no transactions, a conflict
+// midway could not be undone), and the updates run as one transaction.
 DBCRETURN Rename(DBCHANDLE q, PDBSCONNECTION_S c, const T* old_table, const T* new_table) {
-    if (old_table == nullptr || new_table == nullptr) {
+    if (old_table == nullptr || new_table == nullptr || SameName(*old_table, *new_table)) {
         return DBCGetMsgCodeS(q);
     }
-    const Renaming renaming{*new_table, *old_table};
-    for (const char* table : kCascadeTables) {
-        const std::string sql = std::string("UPDATE \"") + table +
-                                R"(" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
-                                R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
-        Write(q, c, {sql.c_str()}, &renaming, kNewThenOld);
+    if (NameInUse(q, c, *new_table)) {
+        const std::string name =
+            FieldText(new_table->SCHEMA_NAME) + "." + FieldText(new_table->TABLE_NAME);
+        DBCRegisterMsgS(q, "23000", 0, DBC_ERROR, "The repository holds the table ", name.c_str(),
+                        " already: the rename is refused");
+        return DBCGetMsgCodeS(q);
     }
+    std::vector<std::string> updates;
+    for (const char* table : kCascadeTables) {
+        updates.push_back(std::string("UPDATE \"") + table +
+                          R"(" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
+                          R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)");
+    }
+    const Renaming renaming{*new_table, *old_table};
+    WriteAll(q, c, updates, &renaming, kNewThenOld);
     return DBCGetMsgCodeS(q);
 }
 
