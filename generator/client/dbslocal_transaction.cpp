@@ -34,8 +34,7 @@ int DBSLocalBeginTransactionS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statemen
     return SQL_SUCCEEDED(SetAutocommit(hMsgQueue, dbc, SQL_AUTOCOMMIT_OFF)) ? 1 : 0;
 }
 
-DBCRETURN DBSLocalEndTransactionS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
-                                  int Commit) {
+DBCRETURN DBSLocalEndTransactionS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement, int Commit) {
     if (Statement == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }

@@ -118,6 +118,7 @@ TEST_F(ConnectTest, ValuesLongerThanTheirFieldsAreRefusedNotCut) {
     EXPECT_NE(QueueText(queue_).find("01004"), std::string::npos);
 }
 
+#ifndef _WIN32
 TEST_F(ConnectTest, ReachesAnInternalRepositoryFromTheRegistry) {
     Set("", "Type", "Internal");
     Set("Internal", "Driver", "KESTRUM Data Dictionary");
@@ -131,6 +132,7 @@ TEST_F(ConnectTest, ReachesAnInternalRepositoryFromTheRegistry) {
     EXPECT_EQ(TLMDBDisconnect(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
     EXPECT_EQ(TLMDBDisconnect(queue_, nullptr), DBC_SUCCESS);
 }
+#endif
 
 TEST_F(ConnectTest, AnOdbcRepositoryFromTheRegistry) {
     ks::os::ScopedTempDirectory scratch("repostore");

@@ -152,8 +152,7 @@ TEST_P(RenameTest, ANameInUseIsRefusedWithNothingMoved) {
         const char* insert;
         const char* rows_before;
     } cases[] = {
-        {"TLM_TABLES", "INSERT INTO \"TLM_TABLES\" VALUES ('sales', 'ORDERS2')",
-         "11111 10000"},
+        {"TLM_TABLES", "INSERT INTO \"TLM_TABLES\" VALUES ('sales', 'ORDERS2')", "11111 10000"},
         {"TLM_COLUMNS",
          "INSERT INTO \"TLM_COLUMNS\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"COLUMN_NAME\") VALUES "
          "('sales', 'ORDERS2', 'ID')",
