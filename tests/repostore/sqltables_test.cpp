@@ -99,6 +99,86 @@ TEST_P(SqlTablesTest, TablesSelectionsRenameAndDelete) {
     EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
 }
 
+int CountRows(void*, void* user) {
+    ++*static_cast<int*>(user);
+    return 1;
+}
+
+// The empty schema of a table: stored as one blank in the key columns,
+// never as NULL, and found again by every select of a schema and a table,
+// whatever the database makes of '' against ' '. A nullable schema column
+// keeps a zero-length text, not NULL.
+TEST_P(SqlTablesTest, AnEmptySchemaIsStoredAsTheConventionsSayAndFoundEverywhere) {
+    const TLMDB_TABLE_S table = Table("", "T");
+    ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_COLUMN_S column{};
+    Put(column.TABLE_NAME, "T");
+    Put(column.COLUMN_NAME, "C");
+    column.SEQUENCE = 1;
+    ASSERT_EQ(TLMDBInsertColumn(queue_, repository_, &column), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_INDEX_S index{};
+    Put(index.TABLE_NAME, "T");
+    Put(index.INDEX_NAME, "I");
+    Put(index.COLUMN_NAME, "C");
+    index.NUMBER = 2;
+    index.SEQUENCE = 1;
+    ASSERT_EQ(TLMDBInsertIndex(queue_, repository_, &index), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(TLMDBInsertSelectedTable(queue_, repository_, &table), DBC_SUCCESS)
+        << QueueText(queue_);
+    TLMDB_INTERFACE_TABLE_MAPPING_S mapping{};
+    Put(mapping.INTERFACE_NAME, "IO");
+    Put(mapping.TABLE_NAME, "T");
+    mapping.SEQUENCE = 7;
+    ASSERT_EQ(TLMDBInsertInterfaceTableMapping(queue_, repository_, &mapping), DBC_SUCCESS)
+        << QueueText(queue_);
+    TLMDB_FILE_S file{};
+    Put(file.FILE_DESCRIPTOR, "F");
+    Put(file.RECORD, "R");
+    Put(file.TABLE_NAME, "T");
+    ASSERT_EQ(TLMDBInsertFile(queue_, repository_, &file), DBC_SUCCESS) << QueueText(queue_);
+
+    for (const char* name : {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES", "TLM_SELECTED_TABLES",
+                             "TLM_INTERFACE_TABLE_MAPPING"}) {
+        EXPECT_EQ(Query(std::string("SELECT COUNT(*) FROM \"") + name +
+                        "\" WHERE \"SCHEMA_NAME\" IS NULL"),
+                  "0")
+            << name;
+    }
+    // Our own driver's fields have no length of their own: there an empty
+    // text of a nullable column is NULL; it reads back empty all the same.
+    const bool own_driver =
+        std::string(GetParam()) == "kestrum" || std::string(GetParam()) == "disam";
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_FILES\" WHERE \"SCHEMA_NAME\" IS NULL"),
+              own_driver ? "1" : "0");
+    TLMDB_TABLE_S found = table;
+    EXPECT_EQ(TLMDBSelectTable(queue_, repository_, &found), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(std::string(found.SCHEMA_NAME), "");
+    found = table;
+    EXPECT_EQ(TLMDBSelectSelectedTable(queue_, repository_, &found), DBC_SUCCESS)
+        << QueueText(queue_);
+    int columns = 0;
+    int indexes = 0;
+    EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &table, CountRows, &columns), DBC_SUCCESS);
+    EXPECT_EQ(TLMDBSelectIndexes(queue_, repository_, &table, CountRows, &indexes), DBC_SUCCESS);
+    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(indexes, 1);
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &table), 2);
+    mapping.SEQUENCE = 0;
+    EXPECT_EQ(TLMDBSelectInterfaceTableMapping(queue_, repository_, &mapping), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(mapping.SEQUENCE, 7);
+    TLMDB_FILE_S read{};
+    Put(read.FILE_DESCRIPTOR, "F");
+    Put(read.RECORD, "R");
+    Put(read.SCHEMA_NAME, "stale");
+    EXPECT_EQ(TLMDBSelectFile(queue_, repository_, &read), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(std::string(read.SCHEMA_NAME), "");
+    EXPECT_EQ(std::string(read.TABLE_NAME), "T");
+    // The cascade finds the rows of the empty schema as well.
+    EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(Rows(" ", "T") + Rows("", "T"), "0000000000");
+}
+
 // A table of the repository with a row in each table of the rename
 // cascade, and where every row of the old and new name lies.
 class RenameTest : public SqlTablesTest {

@@ -27,21 +27,39 @@ constexpr Field kNewThenOld[] = {
     KeyText(offsetof(Renaming, old_table) + offsetof(T, SCHEMA_NAME), 256),
     KeyText(offsetof(Renaming, old_table) + offsetof(T, TABLE_NAME), 256)};
 
-// The caller's callback behind one that empties a blank schema name: the
-// name an empty schema is stored as where a key column takes no empty text.
+// A blank schema name made empty: the name an empty schema is stored as
+// where a key column takes no empty text, delivered as it was given.
+void EmptyBlankSchema(T& table) {
+    if (table.SCHEMA_NAME[std::strspn(table.SCHEMA_NAME, " ")] == '\0') {
+        table.SCHEMA_NAME[0] = '\0';
+    }
+}
+
+// The caller's callback behind one that empties a blank schema name.
 struct BlankSchemaAsEmpty {
     TLMDBROWPROC proc;
     void* user;
 
     static int Call(void* row, void* self) {
-        auto* table = static_cast<T*>(row);
-        if (table->SCHEMA_NAME[std::strspn(table->SCHEMA_NAME, " ")] == '\0') {
-            table->SCHEMA_NAME[0] = '\0';
-        }
+        EmptyBlankSchema(*static_cast<T*>(row));
         const auto* adapter = static_cast<const BlankSchemaAsEmpty*>(self);
         return adapter->proc(row, adapter->user);
     }
 };
+
+// A select of one table record, its blank schema delivered empty.
+DBCRETURN SelectTable(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, T* table) {
+    if (table == nullptr) {
+        DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+        return DBCGetMsgCodeS(q);
+    }
+    if (FetchOne(q, c, sql, table, sizeof *table, kTable, kTable)) {
+        EmptyBlankSchema(*table);
+    } else {
+        DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(q);
+}
 
 DBCRETURN SelectTables(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBROWPROC proc,
                        void* user) {
@@ -194,15 +212,11 @@ DBCRETURN TLMDBSelectTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            if (table == nullptr) {
-                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
-                return DBCGetMsgCodeS(q);
-            }
-            return ks::repository::SelectOne(
+            return t::SelectTable(
                 q, c,
                 R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_TABLES" WHERE "SCHEMA_NAME" = ? )"
                 R"(AND "TABLE_NAME" = ?)",
-                table, sizeof *table, t::kTable, t::kTable);
+                table);
         },
         ks::dbc::ReportTo(q));
 }
@@ -229,15 +243,7 @@ DBCRETURN TLMDBDeleteTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S*
 DBCRETURN TLMDBSelectSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table) {
     namespace t = ks::repository::sql_table;
     return ks::GuardEntry(
-        DBC_ERROR,
-        [&] {
-            if (table == nullptr) {
-                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
-                return DBCGetMsgCodeS(q);
-            }
-            return ks::repository::SelectOne(q, c, t::kSelectSelected, table, sizeof *table,
-                                             t::kTable, t::kTable);
-        },
+        DBC_ERROR, [&] { return t::SelectTable(q, c, t::kSelectSelected, table); },
         ks::dbc::ReportTo(q));
 }
 
