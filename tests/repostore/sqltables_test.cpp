@@ -107,7 +107,7 @@ int CountRows(void*, void* user) {
 // The empty schema of a table: stored as one blank in the key columns,
 // never as NULL, and found again by every select of a schema and a table,
 // whatever the database makes of '' against ' '. A nullable schema column
-// keeps a zero-length text, not NULL.
+// reads back empty.
 TEST_P(SqlTablesTest, AnEmptySchemaIsStoredAsTheConventionsSayAndFoundEverywhere) {
     const TLMDB_TABLE_S table = Table("", "T");
     ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
