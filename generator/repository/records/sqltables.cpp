@@ -81,9 +81,11 @@ bool SameName(const T& a, const T& b) {
            std::strncmp(a.TABLE_NAME, b.TABLE_NAME, sizeof a.TABLE_NAME) == 0;
 }
 
-// Whether a table of the cascade holds rows of `table`; also when that
-// could not be learnt.
-bool NameInUse(DBCHANDLE q, PDBSCONNECTION_S c, const T& table) {
+// Whether the tables of the cascade hold rows of `table`: none, some, or
+// unknown when a count failed (its error in the queue).
+enum class Use { kFree, kInUse, kUnknown };
+
+Use NameUse(DBCHANDLE q, PDBSCONNECTION_S c, const T& table) {
     struct Probe {
         T table;
         std::int32_t count;
@@ -93,12 +95,14 @@ bool NameInUse(DBCHANDLE q, PDBSCONNECTION_S c, const T& table) {
         const std::string sql = std::string(R"(SELECT COUNT(*) FROM ")") + name +
                                 R"(" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
         Probe probe{table, 0};
-        if (!FetchOne(q, c, sql.c_str(), &probe, sizeof probe, kTable, kCount) ||
-            probe.count != 0) {
-            return true;
+        if (!FetchOne(q, c, sql.c_str(), &probe, sizeof probe, kTable, kCount)) {
+            return Use::kUnknown;
+        }
+        if (probe.count != 0) {
+            return Use::kInUse;
         }
     }
-    return false;
+    return Use::kFree;
 }
 
 // The cascade moves every row or none: a name in use is refused before
@@ -108,11 +112,15 @@ DBCRETURN Rename(DBCHANDLE q, PDBSCONNECTION_S c, const T* old_table, const T* n
     if (old_table == nullptr || new_table == nullptr || SameName(*old_table, *new_table)) {
         return DBCGetMsgCodeS(q);
     }
-    if (NameInUse(q, c, *new_table)) {
+    const Use use = NameUse(q, c, *new_table);
+    if (use == Use::kUnknown) {
+        return DBCGetMsgCodeS(q);
+    }
+    if (use == Use::kInUse) {
         const std::string name =
             FieldText(new_table->SCHEMA_NAME) + "." + FieldText(new_table->TABLE_NAME);
-        DBCRegisterMsgS(q, "23000", 0, DBC_ERROR, "The repository holds the table ", name.c_str(),
-                        " already: the rename is refused");
+        DBCRegisterMsgS(q, "23000", 0, DBC_ERROR, "The repository holds rows of the table ",
+                        name.c_str(), " already: the rename is refused");
         return DBCGetMsgCodeS(q);
     }
     std::vector<std::string> updates;
