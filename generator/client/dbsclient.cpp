@@ -256,3 +256,15 @@ DBCRETURN DBSFreeStatementS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
     DBCFreeS(Statement);
     return code;
 }
+
+int DBSBeginTransactionS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
+    return Statement == nullptr || Statement->remote
+               ? 0
+               : DBSLocalBeginTransactionS(hMsgQueue, Statement->local);
+}
+
+DBCRETURN DBSEndTransactionS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, int Commit) {
+    return LocalOnly(hMsgQueue, Statement, [&](auto* local) {
+        return DBSLocalEndTransactionS(hMsgQueue, local, Commit);
+    });
+}

@@ -164,3 +164,11 @@ DBCRETURN DBSGetTypeInfoS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
 DBCRETURN DBSFetchS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
 DBCRETURN DBSCloseCursorS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
 DBCRETURN DBSFreeStatementS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
+
+// A transaction on the statement's connection: autocommit off until
+// DBSEndTransactionS. 1 when one began; 0, with nothing reported, where none
+// can: a remote statement, or a driver without transactions.
+int DBSBeginTransactionS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
+// Commits (`Commit` non-zero) or rolls back what the statement's connection
+// did since the begin, and turns autocommit on again.
+DBCRETURN DBSEndTransactionS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, int Commit);

@@ -61,6 +61,8 @@ PDBSINFO_S DBSLocalGetConnectInfoS(PDBSLOCALCONNECTION_S Connection);
 
 PDBSLOCALSTATEMENT_S DBSLocalAllocStatementS(DBCHANDLE hMsgQueue, PDBSLOCALCONNECTION_S Connection);
 DBCRETURN DBSLocalFreeStatementS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement);
+int DBSLocalBeginTransactionS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement);
+DBCRETURN DBSLocalEndTransactionS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement, int Commit);
 
 DBCRETURN DBSLocalExecDirectS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
                               const KSCHAR_T* Sql, DBCLEN cSql);

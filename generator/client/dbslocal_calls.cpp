@@ -78,6 +78,12 @@ DBCRETURN DBSLocalFetchS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement) {
 }
 
 DBCRETURN DBSLocalCloseCursorS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement) {
+    // The results of a text of several statements are taken one by one
+    // first: a driver that sends the text whole (MariaDB's) returns them
+    // only as the server runs each statement, so that every statement has
+    // run when the cursor is closed, not some time after.
+    while (SQL_SUCCEEDED(SQLMoreResults(Statement->stmt))) {
+    }
     SQLFreeStmt(Statement->stmt, SQL_CLOSE);
     return DBCGetMsgCodeS(hMsgQueue);
 }

@@ -94,10 +94,11 @@ bool IsRow(DBCRETURN code) {
 
 DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,
                      const void* key, Fields parameters, Fields carried, Fields columns,
-                     std::size_t record_size, TLMDBROWPROC proc, void* user) {
+                     std::size_t record_size, TLMDBROWPROC proc, void* user, AtEnd at_end) {
     if (proc == nullptr || (key == nullptr && !parameters.empty())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
+    DBCRETURN last_fetch = DBC_SUCCESS;
     {
         StepQueue queue(hMsgQueue);
         OwnStatement statement(queue.get(), connection);
@@ -118,13 +119,17 @@ DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const cha
                                 static_cast<const char*>(key) + field.offset,
                                 TextLength(key, field));
                 }
-                if (!IsRow(DBSFetchS(queue.get(), statement.get())) ||
-                    proc(row.data(), user) == 0) {
+                last_fetch = DBSFetchS(queue.get(), statement.get());
+                if (!IsRow(last_fetch) || proc(row.data(), user) == 0) {
                     break;
                 }
             }
         }
         DBCResetMsgCodeS(queue.get(), DBC_NO_DATA);
+    }
+    DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    if (at_end == AtEnd::kNoData && last_fetch == DBC_NO_DATA) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
     }
     return DBCGetMsgCodeS(hMsgQueue);
 }
@@ -185,6 +190,30 @@ DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
         }
     }
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+bool WriteAll(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, std::span<const std::string> sqls,
+              const void* record, Fields parameters) {
+    StepQueue queue(hMsgQueue);
+    OwnStatement statement(queue.get(), connection);
+    if (statement.get() == nullptr) {
+        return false;
+    }
+    std::vector<DBSBINDING_S> bindings = ParameterBindings(record, parameters);
+    DBSBINDINGS_S array = Array(bindings);
+    const bool transaction = DBSBeginTransactionS(queue.get(), statement.get()) != 0;
+    bool ran = true;
+    for (const std::string& sql : sqls) {
+        if (!Run(queue.get(), statement.get(), sql.c_str(), array)) {
+            ran = false;
+            break;
+        }
+        DBCResetMsgCodeS(queue.get(), DBC_NO_DATA);
+    }
+    if (transaction) {
+        DBSEndTransactionS(queue.get(), statement.get(), ran ? 1 : 0);
+    }
+    return ran && !queue.failed();
 }
 
 std::int32_t FetchInteger(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,

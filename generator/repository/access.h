@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 
 #include "generator/repository/tlmdb.h"
 
@@ -35,14 +36,22 @@ constexpr Field Integer(std::size_t offset) {
 
 using Fields = std::span<const Field>;
 
+// What a select with a row callback leaves in the queue after a complete
+// run (every row passed to the callback): no no-data code, as the selects
+// do, or the 100 of its last fetch.
+enum class AtEnd { kClear, kNoData };
+
 // Runs `sql` with `parameters` taken from `key`, and calls `proc` with each
 // row laid out in a record of `record_size` bytes: cleared, then the
 // `carried` fields of `key` copied in, then the `columns` fetched. Stops
 // when `proc` returns 0. Nothing is done without a `proc`, or without a
-// `key` where there are parameters. The caller's queue's code.
+// `key` where there are parameters. The caller's queue's code, its no-data
+// code cleared (also one an earlier call left) unless `at_end` asks for
+// 100 and the run was complete.
 DBCRETURN SelectRows(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char* sql,
                      const void* key, Fields parameters, Fields carried, Fields columns,
-                     std::size_t record_size, TLMDBROWPROC proc, void* user);
+                     std::size_t record_size, TLMDBROWPROC proc, void* user,
+                     AtEnd at_end = AtEnd::kClear);
 
 // Fetches the first row of `sql` into the `columns` of `record` (of
 // `record_size` bytes); without a row the record stays as it was. Whether a
@@ -60,6 +69,14 @@ DBCRETURN SelectOne(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, const char
 // record.
 DBCRETURN Write(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection,
                 std::initializer_list<const char*> sqls, const void* record, Fields parameters);
+
+// Runs each of `sqls` in order on one statement with the same `parameters`
+// from `record`, as one transaction where the database has them: the first
+// statement that fails ends the run and what the ones before it did is
+// rolled back. A statement that touches no row is no failure. Whether all
+// ran and were committed, judged by this run alone.
+bool WriteAll(DBCHANDLE hMsgQueue, PDBSCONNECTION_S connection, std::span<const std::string> sqls,
+              const void* record, Fields parameters);
 
 // A statement of one record's write, with the fields of its markers.
 struct Statement {

@@ -1,6 +1,7 @@
 // TLMDBCreateCatalog and TLMDBDropCatalog on every kind of repository.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "generator/repository/catalog/tables.h"
@@ -79,6 +80,48 @@ TEST_P(CatalogTest, CreatesWhatIsMissingLeavesWhatExistsAndDrops) {
     QueueText(queue_);
     EXPECT_EQ(Counts(), "TLM_INTERFACE_PROPERTIES=0 TLM_COLUMN_TYPES=1");
 }
+
+#ifndef _WIN32
+// The internal repository on D-ISAM files: the catalog and its rows lie in
+// the directory and outlive the connection that made them.
+class DisamCatalogTest : public CatalogTest {};
+
+TEST_P(DisamCatalogTest, SurvivesADisconnectAndAReconnect) {
+    ASSERT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_FILE_S file{};
+    ks::test::repostore::Put(file.FILE_DESCRIPTOR, "CUSTOMERS");
+    ks::test::repostore::Put(file.RECORD, "CUST-REC");
+    ks::test::repostore::Put(file.TABLE_NAME, std::string(254, 'T'));
+    ASSERT_EQ(TLMDBInsertFile(queue_, repository_, &file), DBC_SUCCESS) << QueueText(queue_);
+    session_.reset();
+    ASSERT_EQ(TLMDBDisconnect(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    repository_ = nullptr;
+    // Every table of the catalog has its files in the directory.
+    for (const TLMDB_TABLE_DESCRIPTOR_S* table = kTables; table->name != nullptr; ++table) {
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+            found = found || entry.path().filename().string().rfind(table->name, 0) == 0;
+        }
+        EXPECT_TRUE(found) << table->name;
+    }
+
+    repository_ = TLMDBConnect(queue_);
+    ASSERT_NE(repository_, nullptr) << QueueText(queue_);
+    EXPECT_EQ(TLMDBGetFilesCount(queue_, repository_), 1);
+    TLMDB_FILE_S read{};
+    ks::test::repostore::Put(read.FILE_DESCRIPTOR, "CUSTOMERS");
+    ks::test::repostore::Put(read.RECORD, "CUST-REC");
+    ASSERT_EQ(TLMDBSelectFile(queue_, repository_, &read), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(std::string(read.TABLE_NAME), std::string(254, 'T'));
+    // The complete catalog is found again: nothing made, nothing reported.
+    EXPECT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_EQ(TLMDBGetFilesCount(queue_, repository_), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disam, DisamCatalogTest, ::testing::Values("disam"),
+                         [](const auto& info) { return std::string(info.param); });
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Stores, CatalogTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });

@@ -118,6 +118,7 @@ TEST_F(ConnectTest, ValuesLongerThanTheirFieldsAreRefusedNotCut) {
     EXPECT_NE(QueueText(queue_).find("01004"), std::string::npos);
 }
 
+#ifndef _WIN32
 TEST_F(ConnectTest, ReachesAnInternalRepositoryFromTheRegistry) {
     Set("", "Type", "Internal");
     Set("Internal", "Driver", "KESTRUM Data Dictionary");
@@ -130,6 +131,36 @@ TEST_F(ConnectTest, ReachesAnInternalRepositoryFromTheRegistry) {
     EXPECT_EQ(TLMDBDropCatalog(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
     EXPECT_EQ(TLMDBDisconnect(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
     EXPECT_EQ(TLMDBDisconnect(queue_, nullptr), DBC_SUCCESS);
+}
+#endif
+
+// Every text the registry holds under `key` and its subkeys.
+std::string RegistryTexts(ks::reg::Store& store, const std::string& key) {
+    std::string texts;
+    for (const ks::reg::Value& value : store.Values(ks::reg::Hive::kCurrentUser, key).value) {
+        texts += value.name + "=" + value.AsString().value_or("") + "\n";
+    }
+    for (const std::string& subkey : store.SubKeys(ks::reg::Hive::kCurrentUser, key).value) {
+        texts += RegistryTexts(store, key.empty() ? subkey : key + "\\" + subkey);
+    }
+    return texts;
+}
+
+// A password given with the override stays in memory: the library writes
+// nothing of the connection to the registry, nor to the queue.
+TEST_F(ConnectTest, APasswordOfTheOverrideIsNeitherStoredNorReported) {
+    ks::os::ScopedTempDirectory scratch("repostore");
+    Set("", "Type", "ODBC");
+    const std::string connection =
+        ks::test::FindTestDatabase("sqlite").connection +
+        ";SyncPragma=OFF;PWD=s3cret-pw;Database=" + ks::test::HostPath(scratch.File("r.db"));
+    ASSERT_EQ(TLMDBSetConnectString(queue_, connection.c_str(), DBC_NTS), DBC_SUCCESS);
+    PDBSCONNECTION_S repository = TLMDBConnect(queue_);
+    ASSERT_NE(repository, nullptr) << QueueText(queue_);
+    EXPECT_EQ(TLMDBCreateCatalog(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMDBDisconnect(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(RegistryTexts(*registry_, ""), "Type=ODBC\n");
+    EXPECT_EQ(QueueText(queue_).find("s3cret-pw"), std::string::npos);
 }
 
 TEST_F(ConnectTest, AnOdbcRepositoryFromTheRegistry) {

@@ -1,5 +1,6 @@
 // Our own driver registered as "KESTRUM Data Dictionary" beside the
-// drivers of the test databases, in a private odbcinst.ini.
+// drivers of the test databases, in a private odbcinst.ini, with the
+// stand-in D-ISAM library for its files.
 //
 // The driver manager reads ODBCSYSINI once for the process: this runs at
 // start-up, before the first ODBC call, and copies the test databases'
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "lib/base/environment.h"
+#include "lib/base/process.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::test::repostore {
@@ -25,6 +27,11 @@ inline const std::string& PrivateOdbcDirectory() {
         WriteFileBytes(tmp + "/odbc.ini", "");
         ks::os::SetEnv("ODBCSYSINI", tmp);
         ks::os::SetEnv("ODBCINI", tmp + "/odbc.ini");
+        // The D-ISAM library that the driver loads: the stand-in beside the
+        // test program.
+        const std::string program = ks::os::ProgramFileName();
+        ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32",
+                       program.substr(0, program.find_last_of('/') + 1) + KS_ISAM_DISAM_FILE);
         return tmp;
     }();
     return dir;

@@ -1,7 +1,9 @@
 // A repository on each kind of store: SQLite (a file per test), the
-// PostgreSQL and MariaDB servers of the run, and our own driver's work data
-// source. The connection goes through TLMDBConnect, the registry saying
-// which kind and the override naming the database.
+// PostgreSQL and MariaDB servers of the run, and our own driver's data
+// sources. The connection goes through TLMDBConnect, the registry saying
+// which kind and the override naming the database. The Windows build
+// reaches the host's drivers of the databases through Wine's odbc32, which
+// loads no Windows driver (our own driver's stores are the Linux build's).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,18 +18,23 @@
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
 #include "lib/base/tempfile.h"
+#include "lib/brisant/client.h"
 #include "lib/dbc/msgqueue.h"
+#ifndef _WIN32
 #include "tests/repostore/driver_registration.h"
+#endif
 #include "tests/repostore/odbc_session.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test::repostore {
 
-// A work data source of our own driver on a virtual directory.
-inline std::string WorkConnection(const std::string& directory) {
+// A data source of our own driver on `directory`: temporary files (a
+// virtual directory) or D-ISAM files.
+inline std::string WorkConnection(const std::string& directory,
+                                  const std::string& file_type = "Temp") {
     return "DRIVER=KESTRUM Data Dictionary;DBQ=" + directory + ";Qualifier=" + directory +
-           ";Layout=Version3;FileType=Temp";
+           ";Layout=Version3;FileType=" + file_type;
 }
 
 // Fills a character field of a record, cut to fit with its terminator.
@@ -36,7 +43,13 @@ void Put(char (&field)[N], const std::string& text) {
     std::strncpy(field, text.c_str(), N - 1);
 }
 
-inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb", "kestrum"};
+// The internal repository: "kestrum" on temporary files, "disam" on D-ISAM
+// files in a directory.
+#ifdef _WIN32
+inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb"};
+#else
+inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb", "kestrum", "disam"};
+#endif
 
 // The queue's records as "STATE text" lines, empty when it holds none; the
 // queue is empty afterwards, its codes cleared.
@@ -54,6 +67,26 @@ inline const std::string& SharedSqliteFile() {
     static const ks::os::ScopedTempDirectory dir("repostore");
     static const std::string file = dir.File("shared.db");
     return file;
+}
+
+// Makes the data dictionary of our own driver on D-ISAM files in
+// `directory`: a repository's catalog of tables is made there by the
+// user's own tools before a connection.
+inline std::string CreateDisamDictionary(const std::string& directory) {
+    const std::string attributes = "Qualifier=" + directory + ";FileType=D-ISAM;Layout=Version3";
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    BNCreateCatalogS(queue, "", 0, nullptr, 0, attributes.c_str(), DBC_NTS);
+    std::string text = QueueText(queue);
+    DBCDestroyMsgQueueS(queue);
+    return text;
+}
+
+// A directory of the process for a D-ISAM repository that tests share,
+// with its data dictionary.
+inline const std::string& SharedDisamDirectory() {
+    static const ks::os::ScopedTempDirectory dir("repostore-disam");
+    static const std::string made = CreateDisamDictionary(dir.path());
+    return dir.path();
 }
 
 // Each test on an empty database of its own (`kOwnDatabase`), or on the
@@ -74,6 +107,12 @@ class RepositoryTest : public ::testing::TestWithParam<const char*> {
                 "/kestrum-virtual/repository/" +
                 (shared ? std::string("shared")
                         : ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        } else if (store == "disam") {
+            if (!shared) {
+                ASSERT_EQ(CreateDisamDictionary(scratch_.path()), "");
+            }
+            connection_ =
+                WorkConnection(shared ? SharedDisamDirectory() : scratch_.path(), "D-ISAM");
         } else {
             TestDatabase db = FindTestDatabase(store);
             if (db.connection.empty()) {

@@ -58,9 +58,11 @@ TEST_P(SelectionsTest, RedefinitionsAndTheirAlternatives) {
     TLMDB_FILE_S record{};
     Name(record, "ORDERS", "ORDER-REC");
     std::vector<std::string> rows;
+    // A complete run leaves the 100 of its last fetch.
     EXPECT_EQ(TLMDBSelectRedefinitions(queue_, repository_, &record, AddRedefinition, &rows),
-              DBC_SUCCESS)
+              DBC_NO_DATA)
         << QueueText(queue_);
+    EXPECT_EQ(QueueText(queue_), "");
     EXPECT_EQ(rows, (std::vector<std::string>{"ORDERS/ORDER-REC/1/4", "ORDERS/ORDER-REC/2/10"}));
 
     TLMDB_REDEFINITION_FIELD_S field{};
@@ -87,6 +89,73 @@ TEST_P(SelectionsTest, RedefinitionsAndTheirAlternatives) {
     EXPECT_EQ(TLMDBDeleteFile(queue_, repository_, &record), DBC_SUCCESS) << QueueText(queue_);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_REDEFINITIONS\""), "0");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_REDEFINITION_FIELDS\""), "0");
+}
+
+int StopAtFirstSource(void* row, void* user) {
+    AddSource(row, user);
+    return 0;
+}
+
+int TakeFirst(void* row, void* user) {
+    AddRedefinition(row, user);
+    return 0;
+}
+
+// The code a select returns comes from its own fetches, not from what an
+// earlier call left in the queue.
+TEST_P(SelectionsTest, EachSelectIsJudgedByItsOwnFetches) {
+    TLMDB_REDEFINITION_S redefinition{};
+    Name(redefinition, "ORDERS", "ORDER-REC");
+    for (std::int32_t index : {1, 2}) {
+        redefinition.REDEFINITION_INDEX = index;
+        ASSERT_EQ(TLMDBInsertRedefinition(queue_, repository_, &redefinition), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+    TLMDB_FILE_S record{};
+    Name(record, "ORDERS", "ORDER-REC");
+    TLMDB_FILE_S other{};
+    Name(other, "ORDERS", "NO-REC");
+    TLMDB_TABLE_S missing{};
+    Put(missing.TABLE_NAME, "MISSING");
+    const auto leave_no_data = [&] {
+        ASSERT_EQ(TLMDBSelectTable(queue_, repository_, &missing), DBC_NO_DATA);
+    };
+    const struct {
+        const char* what;
+        bool earlier_no_data;  // a lookup before left 100 in the queue
+        TLMDB_FILE_S* of;
+        TLMDBROWPROC proc;
+        DBCRETURN code;
+        std::size_t calls;
+    } cases[] = {
+        {"stopped by the callback", false, &record, TakeFirst, DBC_SUCCESS, 1},
+        {"stopped after a lookup's 100", true, &record, TakeFirst, DBC_SUCCESS, 1},
+        {"complete", false, &record, AddRedefinition, DBC_NO_DATA, 2},
+        {"complete after a lookup's 100", true, &record, AddRedefinition, DBC_NO_DATA, 2},
+        {"no rows", false, &other, AddRedefinition, DBC_NO_DATA, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.earlier_no_data) {
+            ASSERT_NO_FATAL_FAILURE(leave_no_data());
+        }
+        std::vector<std::string> rows;
+        EXPECT_EQ(TLMDBSelectRedefinitions(queue_, repository_, c.of, c.proc, &rows), c.code);
+        EXPECT_EQ(DBCGetMsgCodeS(queue_), c.code);
+        EXPECT_EQ(rows.size(), c.calls);
+        EXPECT_EQ(QueueText(queue_), "");
+    }
+    // The other selects clear the no-data code, also one an earlier call
+    // left: a callback that stops at the first row leaves none.
+    ASSERT_EQ(Query("INSERT INTO \"TLM_SOURCES\" VALUES ('a.cbl', '/src/a.cbl')"), "");
+    ASSERT_EQ(Query("INSERT INTO \"TLM_SOURCES\" VALUES ('b.cbl', '/src/b.cbl')"), "");
+    for (const TLMDBROWPROC proc : {AddSource, StopAtFirstSource}) {
+        ASSERT_NO_FATAL_FAILURE(leave_no_data());
+        std::vector<std::string> sources;
+        EXPECT_EQ(TLMDBSelectAllSourceFiles(queue_, repository_, proc, &sources), DBC_SUCCESS);
+        EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+        EXPECT_EQ(sources.size(), proc == AddSource ? 2U : 1U);
+    }
 }
 
 TEST_P(SelectionsTest, SourceFilesAndRecordsSelectedForGeneration) {

@@ -99,6 +99,215 @@ TEST_P(SqlTablesTest, TablesSelectionsRenameAndDelete) {
     EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &renamed), DBC_SUCCESS) << QueueText(queue_);
 }
 
+int CountRows(void*, void* user) {
+    ++*static_cast<int*>(user);
+    return 1;
+}
+
+// The empty schema of a table: stored as one blank in the key columns,
+// never as NULL, and found again by every select of a schema and a table,
+// whatever the database makes of '' against ' '. A nullable schema column
+// reads back empty.
+TEST_P(SqlTablesTest, AnEmptySchemaIsStoredAsTheConventionsSayAndFoundEverywhere) {
+    const TLMDB_TABLE_S table = Table("", "T");
+    ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_COLUMN_S column{};
+    Put(column.TABLE_NAME, "T");
+    Put(column.COLUMN_NAME, "C");
+    column.SEQUENCE = 1;
+    ASSERT_EQ(TLMDBInsertColumn(queue_, repository_, &column), DBC_SUCCESS) << QueueText(queue_);
+    TLMDB_INDEX_S index{};
+    Put(index.TABLE_NAME, "T");
+    Put(index.INDEX_NAME, "I");
+    Put(index.COLUMN_NAME, "C");
+    index.NUMBER = 2;
+    index.SEQUENCE = 1;
+    ASSERT_EQ(TLMDBInsertIndex(queue_, repository_, &index), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(TLMDBInsertSelectedTable(queue_, repository_, &table), DBC_SUCCESS)
+        << QueueText(queue_);
+    TLMDB_INTERFACE_TABLE_MAPPING_S mapping{};
+    Put(mapping.INTERFACE_NAME, "IO");
+    Put(mapping.TABLE_NAME, "T");
+    mapping.SEQUENCE = 7;
+    ASSERT_EQ(TLMDBInsertInterfaceTableMapping(queue_, repository_, &mapping), DBC_SUCCESS)
+        << QueueText(queue_);
+    TLMDB_FILE_S file{};
+    Put(file.FILE_DESCRIPTOR, "F");
+    Put(file.RECORD, "R");
+    Put(file.TABLE_NAME, "T");
+    ASSERT_EQ(TLMDBInsertFile(queue_, repository_, &file), DBC_SUCCESS) << QueueText(queue_);
+
+    for (const char* name : {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES", "TLM_SELECTED_TABLES",
+                             "TLM_INTERFACE_TABLE_MAPPING"}) {
+        EXPECT_EQ(Query(std::string("SELECT COUNT(*) FROM \"") + name +
+                        "\" WHERE \"SCHEMA_NAME\" IS NULL"),
+                  "0")
+            << name;
+    }
+    // Our own driver's fields have no length of their own: there an empty
+    // text of a nullable column is NULL; it reads back empty all the same.
+    const bool own_driver =
+        std::string(GetParam()) == "kestrum" || std::string(GetParam()) == "disam";
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_FILES\" WHERE \"SCHEMA_NAME\" IS NULL"),
+              own_driver ? "1" : "0");
+    TLMDB_TABLE_S found = table;
+    EXPECT_EQ(TLMDBSelectTable(queue_, repository_, &found), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(std::string(found.SCHEMA_NAME), "");
+    found = table;
+    EXPECT_EQ(TLMDBSelectSelectedTable(queue_, repository_, &found), DBC_SUCCESS)
+        << QueueText(queue_);
+    int columns = 0;
+    int indexes = 0;
+    EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &table, CountRows, &columns), DBC_SUCCESS);
+    EXPECT_EQ(TLMDBSelectIndexes(queue_, repository_, &table, CountRows, &indexes), DBC_SUCCESS);
+    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(indexes, 1);
+    EXPECT_EQ(TLMDBGetIndexCount(queue_, repository_, &table), 2);
+    mapping.SEQUENCE = 0;
+    EXPECT_EQ(TLMDBSelectInterfaceTableMapping(queue_, repository_, &mapping), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(mapping.SEQUENCE, 7);
+    TLMDB_FILE_S read{};
+    Put(read.FILE_DESCRIPTOR, "F");
+    Put(read.RECORD, "R");
+    Put(read.SCHEMA_NAME, "stale");
+    EXPECT_EQ(TLMDBSelectFile(queue_, repository_, &read), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(std::string(read.SCHEMA_NAME), "");
+    EXPECT_EQ(std::string(read.TABLE_NAME), "T");
+    // The cascade finds the rows of the empty schema as well.
+    EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(Rows(" ", "T") + Rows("", "T"), "0000000000");
+}
+
+// A table of the repository with a row in each table of the rename
+// cascade, and where every row of the old and new name lies.
+class RenameTest : public SqlTablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SqlTablesTest::SetUp());
+        if (!IsSkipped()) {
+            ASSERT_NO_FATAL_FAILURE(FillOrders());
+        }
+    }
+    // shop.ORDERS alone in the repository, with its rows.
+    void FillOrders() {
+        EmptyEveryTable();
+        ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &orders_), DBC_SUCCESS)
+            << QueueText(queue_);
+        for (const char* sql :
+             {"INSERT INTO \"TLM_COLUMNS\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"COLUMN_NAME\") "
+              "VALUES ('shop', 'ORDERS', 'ID')",
+              "INSERT INTO \"TLM_INDEXES\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"NUMBER\", "
+              "\"SEQUENCE\") VALUES ('shop', 'ORDERS', 1, 1)",
+              "INSERT INTO \"TLM_SELECTED_TABLES\" VALUES ('shop', 'ORDERS')"}) {
+            ASSERT_EQ(Query(sql), "");
+        }
+        ASSERT_NO_FATAL_FAILURE(MapOrdersTable());
+        ASSERT_EQ(Rows("shop", "ORDERS"), "11111");
+    }
+    // The rows of both names, per table of the cascade.
+    std::string Both(const TLMDB_TABLE_S& renamed) {
+        return Rows("shop", "ORDERS") + " " + Rows(renamed.SCHEMA_NAME, renamed.TABLE_NAME);
+    }
+    // The rename refused: an error in the queue, nothing changed.
+    void ExpectRefused(const TLMDB_TABLE_S& renamed, const std::string& state,
+                       const std::string& rows_before) {
+        EXPECT_EQ(TLMDBRenameTable(queue_, repository_, &orders_, &renamed), DBC_ERROR);
+        EXPECT_NE(QueueText(queue_).find(state), std::string::npos);
+        EXPECT_EQ(Both(renamed), rows_before);
+        // The repository connection is usable afterwards, in autocommit.
+        EXPECT_EQ(TLMDBDeleteTable(queue_, repository_, &orders_), DBC_SUCCESS)
+            << QueueText(queue_);
+        EXPECT_EQ(Rows("shop", "ORDERS"), "00000");
+    }
+
+    const TLMDB_TABLE_S orders_ = Table("shop", "ORDERS");
+};
+
+// A name the repository holds in any table of the cascade is refused
+// before anything moves, on every store (also one without transactions).
+TEST_P(RenameTest, ANameInUseIsRefusedWithNothingMoved) {
+    const struct {
+        const char* holder;  // where the new name has a row already
+        const char* insert;
+        const char* rows_before;
+    } cases[] = {
+        {"TLM_TABLES", "INSERT INTO \"TLM_TABLES\" VALUES ('sales', 'ORDERS2')", "11111 10000"},
+        {"TLM_COLUMNS",
+         "INSERT INTO \"TLM_COLUMNS\" (\"SCHEMA_NAME\", \"TABLE_NAME\", \"COLUMN_NAME\") VALUES "
+         "('sales', 'ORDERS2', 'ID')",
+         "11111 01000"},
+        {"TLM_SELECTED_TABLES", "INSERT INTO \"TLM_SELECTED_TABLES\" VALUES ('sales', 'ORDERS2')",
+         "11111 00001"},
+    };
+    const TLMDB_TABLE_S renamed = Table("sales", "ORDERS2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        ASSERT_NO_FATAL_FAILURE(FillOrders());
+        ASSERT_EQ(Query(c.insert), "");
+        ExpectRefused(renamed, "23000", c.rows_before);
+    }
+}
+
+// Renaming a table onto its own name changes nothing and is no failure.
+TEST_P(RenameTest, OntoItsOwnNameChangesNothing) {
+    EXPECT_EQ(TLMDBRenameTable(queue_, repository_, &orders_, &orders_), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Rows("shop", "ORDERS"), "11111");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RenameTest, ::testing::ValuesIn(ks::test::repostore::kStores),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The database refuses the last update of the cascade (a trigger or a check
+// constraint of the test's own), after the first four moved their rows:
+// the transaction rolls them back. Our own driver has neither triggers nor
+// check constraints, nor transactions to roll back: there the refusal of a
+// name in use above is what keeps the cascade whole.
+class RenameRolledBackTest : public RenameTest {
+  protected:
+    void TearDown() override {
+        if (!refusal_drop_.empty() && session_ != nullptr) {
+            Query(refusal_drop_);
+        }
+        RenameTest::TearDown();
+    }
+    // Makes the database refuse a selected table named REFUSED.
+    void RefuseSelectedName() {
+        const std::string store = GetParam();
+        if (store == "sqlite") {
+            ASSERT_EQ(Query("CREATE TRIGGER \"TLM_REFUSE\" BEFORE UPDATE ON "
+                            "\"TLM_SELECTED_TABLES\" WHEN NEW.\"TABLE_NAME\" = 'REFUSED' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                      "");
+            refusal_drop_ = "DROP TRIGGER \"TLM_REFUSE\"";
+        } else {
+            ASSERT_EQ(Query("ALTER TABLE \"TLM_SELECTED_TABLES\" ADD CONSTRAINT \"TLM_REFUSE\" "
+                            "CHECK (\"TABLE_NAME\" <> 'REFUSED')"),
+                      "");
+            refusal_drop_ = "ALTER TABLE \"TLM_SELECTED_TABLES\" DROP CONSTRAINT \"TLM_REFUSE\"";
+        }
+    }
+
+    std::string refusal_drop_;
+};
+
+TEST_P(RenameRolledBackTest, AFailureMidwayLeavesEveryRowWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(RefuseSelectedName());
+    const TLMDB_TABLE_S refused = Table("shop", "REFUSED");
+    ExpectRefused(refused, "", "11111 00000");
+    // Otherwise the same connection renames.
+    ASSERT_NO_FATAL_FAILURE(FillOrders());
+    const TLMDB_TABLE_S renamed = Table("shop", "ORDERS2");
+    EXPECT_EQ(TLMDBRenameTable(queue_, repository_, &orders_, &renamed), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Both(renamed), "00000 11111");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, RenameRolledBackTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
 int AddColumn(void* row, void* user) {
     const auto& c = *static_cast<TLMDB_COLUMN_S*>(row);
     static_cast<std::vector<std::string>*>(user)->push_back(

@@ -68,7 +68,7 @@ DBCRETURN TLMDBSelectRedefinitions(DBCHANDLE q, PDBSCONNECTION_S c, const void* 
                 R"(SELECT "REDEFINITION_INDEX", "SEQUENCE" FROM "TLM_REDEFINITIONS" )"
                 R"(WHERE "FILE_DESCRIPTOR" = ? AND "RECORD" = ? ORDER BY "REDEFINITION_INDEX")",
                 record, t::kRecordKey, t::kRecordKey, t::kIndexAndSequence,
-                sizeof(TLMDB_REDEFINITION_S), proc, user);
+                sizeof(TLMDB_REDEFINITION_S), proc, user, ks::repository::AtEnd::kNoData);
         },
         ks::dbc::ReportTo(q));
 }

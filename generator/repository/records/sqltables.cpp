@@ -1,6 +1,7 @@
 // The tables of the SQL side (TLM_TABLES) and their cascades.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "generator/repository/access.h"
 #include "generator/repository/tlmdb.h"
@@ -26,21 +27,39 @@ constexpr Field kNewThenOld[] = {
     KeyText(offsetof(Renaming, old_table) + offsetof(T, SCHEMA_NAME), 256),
     KeyText(offsetof(Renaming, old_table) + offsetof(T, TABLE_NAME), 256)};
 
-// The caller's callback behind one that empties a blank schema name: the
-// name an empty schema is stored as where a key column takes no empty text.
+// A blank schema name made empty: the name an empty schema is stored as
+// where a key column takes no empty text, delivered as it was given.
+void EmptyBlankSchema(T& table) {
+    if (table.SCHEMA_NAME[std::strspn(table.SCHEMA_NAME, " ")] == '\0') {
+        table.SCHEMA_NAME[0] = '\0';
+    }
+}
+
+// The caller's callback behind one that empties a blank schema name.
 struct BlankSchemaAsEmpty {
     TLMDBROWPROC proc;
     void* user;
 
     static int Call(void* row, void* self) {
-        auto* table = static_cast<T*>(row);
-        if (table->SCHEMA_NAME[std::strspn(table->SCHEMA_NAME, " ")] == '\0') {
-            table->SCHEMA_NAME[0] = '\0';
-        }
+        EmptyBlankSchema(*static_cast<T*>(row));
         const auto* adapter = static_cast<const BlankSchemaAsEmpty*>(self);
         return adapter->proc(row, adapter->user);
     }
 };
+
+// A select of one table record, its blank schema delivered empty.
+DBCRETURN SelectTable(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, T* table) {
+    if (table == nullptr) {
+        DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+        return DBCGetMsgCodeS(q);
+    }
+    if (FetchOne(q, c, sql, table, sizeof *table, kTable, kTable)) {
+        EmptyBlankSchema(*table);
+    } else {
+        DBCRegisterMsgCodeS(q, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(q);
+}
 
 DBCRETURN SelectTables(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBROWPROC proc,
                        void* user) {
@@ -52,17 +71,66 @@ DBCRETURN SelectTables(DBCHANDLE q, PDBSCONNECTION_S c, const char* sql, TLMDBRO
 constexpr const char* kCascadeTables[] = {"TLM_TABLES", "TLM_COLUMNS", "TLM_INDEXES",
                                           "TLM_INTERFACE_TABLE_MAPPING", "TLM_SELECTED_TABLES"};
 
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+bool SameName(const T& a, const T& b) {
+    return std::strncmp(a.SCHEMA_NAME, b.SCHEMA_NAME, sizeof a.SCHEMA_NAME) == 0 &&
+           std::strncmp(a.TABLE_NAME, b.TABLE_NAME, sizeof a.TABLE_NAME) == 0;
+}
+
+// Whether the tables of the cascade hold rows of `table`: none, some, or
+// unknown when a count failed (its error in the queue).
+enum class Use { kFree, kInUse, kUnknown };
+
+Use NameUse(DBCHANDLE q, PDBSCONNECTION_S c, const T& table) {
+    struct Probe {
+        T table;
+        std::int32_t count;
+    };
+    constexpr Field kCount[] = {Integer(offsetof(Probe, count))};
+    for (const char* name : kCascadeTables) {
+        const std::string sql = std::string(R"(SELECT COUNT(*) FROM ")") + name +
+                                R"(" WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
+        Probe probe{table, 0};
+        if (!FetchOne(q, c, sql.c_str(), &probe, sizeof probe, kTable, kCount)) {
+            return Use::kUnknown;
+        }
+        if (probe.count != 0) {
+            return Use::kInUse;
+        }
+    }
+    return Use::kFree;
+}
+
+// The cascade moves every row or none: a name in use is refused before
+// anything changes (where the database has no transactions, a conflict
+// midway could not be undone), and the updates run as one transaction.
 DBCRETURN Rename(DBCHANDLE q, PDBSCONNECTION_S c, const T* old_table, const T* new_table) {
-    if (old_table == nullptr || new_table == nullptr) {
+    if (old_table == nullptr || new_table == nullptr || SameName(*old_table, *new_table)) {
         return DBCGetMsgCodeS(q);
     }
-    const Renaming renaming{*new_table, *old_table};
-    for (const char* table : kCascadeTables) {
-        const std::string sql = std::string("UPDATE \"") + table +
-                                R"(" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
-                                R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)";
-        Write(q, c, {sql.c_str()}, &renaming, kNewThenOld);
+    const Use use = NameUse(q, c, *new_table);
+    if (use == Use::kUnknown) {
+        return DBCGetMsgCodeS(q);
     }
+    if (use == Use::kInUse) {
+        const std::string name =
+            FieldText(new_table->SCHEMA_NAME) + "." + FieldText(new_table->TABLE_NAME);
+        DBCRegisterMsgS(q, "23000", 0, DBC_ERROR, "The repository holds rows of the table ",
+                        name.c_str(), " already: the rename is refused");
+        return DBCGetMsgCodeS(q);
+    }
+    std::vector<std::string> updates;
+    for (const char* table : kCascadeTables) {
+        updates.push_back(std::string("UPDATE \"") + table +
+                          R"(" SET "SCHEMA_NAME" = ?, "TABLE_NAME" = ? )"
+                          R"(WHERE "SCHEMA_NAME" = ? AND "TABLE_NAME" = ?)");
+    }
+    const Renaming renaming{*new_table, *old_table};
+    WriteAll(q, c, updates, &renaming, kNewThenOld);
     return DBCGetMsgCodeS(q);
 }
 
@@ -152,15 +220,11 @@ DBCRETURN TLMDBSelectTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            if (table == nullptr) {
-                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
-                return DBCGetMsgCodeS(q);
-            }
-            return ks::repository::SelectOne(
+            return t::SelectTable(
                 q, c,
                 R"(SELECT "SCHEMA_NAME", "TABLE_NAME" FROM "TLM_TABLES" WHERE "SCHEMA_NAME" = ? )"
                 R"(AND "TABLE_NAME" = ?)",
-                table, sizeof *table, t::kTable, t::kTable);
+                table);
         },
         ks::dbc::ReportTo(q));
 }
@@ -187,15 +251,7 @@ DBCRETURN TLMDBDeleteTable(DBCHANDLE q, PDBSCONNECTION_S c, const TLMDB_TABLE_S*
 DBCRETURN TLMDBSelectSelectedTable(DBCHANDLE q, PDBSCONNECTION_S c, TLMDB_TABLE_S* table) {
     namespace t = ks::repository::sql_table;
     return ks::GuardEntry(
-        DBC_ERROR,
-        [&] {
-            if (table == nullptr) {
-                DBCRegisterMsgCodeS(q, DBC_NO_DATA);
-                return DBCGetMsgCodeS(q);
-            }
-            return ks::repository::SelectOne(q, c, t::kSelectSelected, table, sizeof *table,
-                                             t::kTable, t::kTable);
-        },
+        DBC_ERROR, [&] { return t::SelectTable(q, c, t::kSelectSelected, table); },
         ks::dbc::ReportTo(q));
 }
 
