@@ -25,7 +25,6 @@ class RowIndex : public SqlOnTempFiles, public ::testing::WithParamInterface<Fil
     void SetUp() override {
         SqlOnTempFiles::SetUp();
         file_type_ = GetParam().type;
-        UseSubqueryOperands();
         // Z, Y: small integers with NULLs and the ends of INTEGER; S, T:
         // text with and without trailing blanks; D: halves and wholes.
         std::vector<Row> a;
