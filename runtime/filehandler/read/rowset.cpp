@@ -45,16 +45,15 @@ bool FHROWSET::Bind(SQLHSTMT statement, const std::vector<FHFIELD>& fields,
     if (capacity_ < 2) {
         return false;
     }
-    bool set =
-        SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE,
-                                     reinterpret_cast<SQLPOINTER>(row_size_), 0)) &&
-        SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
-                                     reinterpret_cast<SQLPOINTER>(capacity_), 0)) &&
-        SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0)) &&
-        SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0));
+    bool set = SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE,
+                                            reinterpret_cast<SQLPOINTER>(row_size_), 0)) &&
+               SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                                            reinterpret_cast<SQLPOINTER>(capacity_), 0)) &&
+               SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0)) &&
+               SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0));
     SQLULEN size = 0;
-    if (set && SQL_SUCCEEDED(SQLGetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, &size, 0,
-                                            nullptr)) &&
+    if (set &&
+        SQL_SUCCEEDED(SQLGetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, &size, 0, nullptr)) &&
         size == capacity_) {
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             const Column& column = columns_[i];
