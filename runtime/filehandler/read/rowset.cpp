@@ -80,8 +80,11 @@ SQLRETURN FHROWSET::Next(SQLHSTMT statement, std::vector<FHFIELD>& fields,
         if (!SQL_SUCCEEDED(rc)) {
             return rc;
         }
-        if (fetched_ == 0) {
-            return SQL_NO_DATA;
+        // A rowset that brought rows but did not count them would end the
+        // records early: a failure, never the end of the file.
+        if (fetched_ == 0 || fetched_ > capacity_) {
+            Drop();
+            return SQL_ERROR;
         }
     }
     if (status_[next_] == SQL_ROW_ERROR) {

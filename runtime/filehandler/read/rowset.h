@@ -32,7 +32,7 @@ class FHROWSET {
     // The next row of `statement` into the fields' value slots, fetching
     // the next rowset when the rows are used up: SQLFetch's result (a row
     // the driver failed on gives SQL_ERROR, its diagnostics on the
-    // statement).
+    // statement; so does a fetch that counts no rows or more than the rowset).
     SQLRETURN Next(SQLHSTMT statement, std::vector<FHFIELD>& fields,
                    std::span<const std::uint16_t> selected);
 
