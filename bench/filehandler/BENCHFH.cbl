@@ -2,9 +2,10 @@
       * READ NEXT to the end, n random READs by key and n REWRITEs of
       * records read by key, each timed from its OPEN to its CLOSE (what
       * a program waits for); n (at most 1000000) and p (default 1) from
-      * the command line. The random keys are drawn before the clock
-      * runs, and the counters are binary, so that the times hold the
-      * file's work.
+      * the command line; a third word "rewrite" runs the REWRITE step
+      * alone on the file an earlier run left. The random keys are drawn
+      * before the clock runs, and the counters are binary, so that the
+      * times hold the file's work.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. BENCHFH.
        ENVIRONMENT DIVISION.
@@ -30,6 +31,7 @@
        01 ARGS PIC X(40).
        01 ARG-N PIC X(20).
        01 ARG-P PIC X(20).
+       01 ARG-S PIC X(20).
        01 PASSES PIC 9(4).
        01 PASS PIC 9(4).
        01 T0 PIC 9(9)V99.
@@ -44,7 +46,7 @@
           05 FILLER PIC X(5).
        PROCEDURE DIVISION.
            ACCEPT ARGS FROM COMMAND-LINE
-           UNSTRING ARGS DELIMITED BY ALL SPACE INTO ARG-N ARG-P
+           UNSTRING ARGS DELIMITED BY ALL SPACE INTO ARG-N ARG-P ARG-S
            MOVE FUNCTION NUMVAL(ARG-N) TO N
            IF N > 1000000
                DISPLAY "at most 1000000 records"
@@ -54,6 +56,17 @@
            IF ARG-P NOT = SPACES
                MOVE FUNCTION NUMVAL(ARG-P) TO PASSES
            END-IF
+           IF ARG-S = "rewrite"
+               PERFORM DRAW-KEYS
+               PERFORM REWRITE-STEP
+               STOP RUN
+           END-IF
+           PERFORM WRITE-AND-NEXT-STEPS
+           PERFORM DRAW-KEYS
+           PERFORM KEY-STEP
+           PERFORM REWRITE-STEP
+           STOP RUN.
+       WRITE-AND-NEXT-STEPS.
            PERFORM CLOCK MOVE T1 TO T0
            OPEN OUTPUT BENCH-FILE
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
@@ -92,11 +105,13 @@
            CLOSE BENCH-FILE
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
-           DISPLAY "next  " SHOWN
+           DISPLAY "next  " SHOWN.
+       DRAW-KEYS.
            MOVE FUNCTION RANDOM(7) TO T0
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
                COMPUTE RANDOM-KEY(I) = FUNCTION RANDOM * N + 1
-           END-PERFORM
+           END-PERFORM.
+       KEY-STEP.
            PERFORM CLOCK MOVE T1 TO T0
            OPEN INPUT BENCH-FILE
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
@@ -110,7 +125,8 @@
            CLOSE BENCH-FILE
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
-           DISPLAY "key   " SHOWN
+           DISPLAY "key   " SHOWN.
+       REWRITE-STEP.
            PERFORM CLOCK MOVE T1 TO T0
            OPEN I-O BENCH-FILE
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > N
@@ -126,8 +142,7 @@
            CLOSE BENCH-FILE
            PERFORM CLOCK
            COMPUTE SHOWN = T1 - T0
-           DISPLAY "rewrite " SHOWN
-           STOP RUN.
+           DISPLAY "rewrite " SHOWN.
        CLOCK.
            MOVE FUNCTION CURRENT-DATE TO NOW
            COMPUTE T1 = HH * 3600 + MI * 60 + SS + CC / 100.

@@ -394,6 +394,57 @@ TEST_P(TablesDbTest, TheRowCacheLiesWhereTheSettingSays) {
     }
 }
 
+// Rows in key order come from the driver many at a time: every record read
+// next, then previous, is the one a read by its key gives (status and
+// bytes), with NULLs and the column's extreme values mixed in each batch.
+TEST_P(TablesDbTest, RecordsInKeyOrderAreThoseReadByKey) {
+    constexpr int kRows = 300;
+    const char* const amounts[] = {"NULL", "99999.99", "-99999.99", "0", "0.01", "-0.01", "12.5"};
+    std::string table = CreateCustomers();
+    std::string rows;
+    for (int n = 1; n <= kRows; ++n) {
+        rows += std::string(n == 1 ? "" : ",") + "(" + std::to_string(n) + ", 'name" +
+                std::to_string(n % 97) + "', " + amounts[n % std::size(amounts)] + ")";
+    }
+    ASSERT_TRUE(Exec("INSERT INTO " + Quoted(table) + " VALUES " + rows));
+    Write("cust.rdf", kCustomerRdf);
+    auto set_key = [](TestFile& file, std::int32_t n) {
+        std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    };
+    using Read = std::pair<std::string, std::vector<KSBYTE_T>>;
+    std::vector<Read> by_key(kRows + 1);
+    {
+        TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+        ASSERT_EQ(file.fcd.Call(op::kOpenInput), "00");
+        for (int n = 1; n <= kRows; ++n) {
+            set_key(file, n);
+            std::string status = file.fcd.Call(op::kReadKey);
+            by_key[n] = {status, file.fcd.record};
+            EXPECT_TRUE(status == "00" || n % std::size(amounts) == 0) << n << " " << status;
+        }
+        EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+    }
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    ASSERT_EQ(file.fcd.Call(op::kOpenInput), "00");
+    int wrong = 0;
+    for (int n = 1; n <= kRows; ++n) {
+        std::string status = file.fcd.Call(op::kReadNext);
+        wrong += Read{status, file.fcd.record} != by_key[n];
+    }
+    EXPECT_EQ(wrong, 0) << "READ NEXT";
+    EXPECT_EQ(file.fcd.Call(op::kReadNext), "10");
+    set_key(file, kRows);
+    ASSERT_EQ(file.fcd.Call(op::kStartLessOrEqual), "00");
+    wrong = 0;
+    for (int n = kRows; n >= 1; --n) {
+        std::string status = file.fcd.Call(op::kReadPrevious);
+        wrong += Read{status, file.fcd.record} != by_key[n];
+    }
+    EXPECT_EQ(wrong, 0) << "READ PREVIOUS";
+    EXPECT_EQ(file.fcd.Call(op::kReadPrevious), "10");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
 TEST_P(TablesDbTest, RowsOfMoreThan200ColumnsAreWrittenAndRewrittenWhole) {
     // ID and C2 to C450: an INSERT of columns 1 to 200, then UPDATEs of 201
     // to 400 and 401 to 450; a REWRITE in the same pieces.

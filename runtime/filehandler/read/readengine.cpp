@@ -43,6 +43,7 @@ std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
         cursor->selected.push_back(static_cast<std::uint16_t>(i));
     }
     cursor->cache.Configure(file.env->settings.temporary_files, file.record_length);
+    cursor->rows.Configure(file.fields, cursor->selected, kRowSetBytes);
     for (const FHKEY& key : file.keys) {
         std::vector<FHKEYPART>& parts = cursor->keys.emplace_back();
         for (std::uint16_t column : key.columns) {
@@ -144,7 +145,10 @@ SQLHSTMT QueryStatement(FHFILE& file, FHCURSOR& cursor, std::span<const FHKEYPAR
     if (statement == SQL_NULL_HSTMT) {
         return statement;
     }
-    for (size_t i = 0; i < cursor.selected.size(); ++i) {
+    // Rows in key order come a rowset at a time; a read by key brings one.
+    cursor.query_rowset =
+        direction != 0 && cursor.rows.Bind(statement, file.fields, cursor.selected);
+    for (size_t i = 0; !cursor.query_rowset && i < cursor.selected.size(); ++i) {
         FHFIELD& field = file.fields[cursor.selected[i]];
         SQLBindCol(statement, static_cast<SQLUSMALLINT>(i + 1), field.c_type, field.value.data(),
                    field.value.buffer_length, &field.value.indicator);
@@ -176,6 +180,7 @@ TableResult RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
         SQLFreeStmt(cursor.open, SQL_CLOSE);
         cursor.open = SQL_NULL_HSTMT;
     }
+    cursor.rows.Drop();
     std::span<FHKEYPART> parts = UsedParts(cursor);
     SQLHSTMT statement = SameQuery(cursor, parts, direction)
                              ? cursor.query
@@ -197,6 +202,7 @@ TableResult RunQuery(FHFILE& file, FHCURSOR& cursor, int direction) {
     cursor.open = statement;
     cursor.fetched = 0;
     cursor.limited = cursor.query_limited;
+    cursor.rowset = cursor.query_rowset;
     return kResultOk;
 }
 
@@ -206,7 +212,8 @@ TableResult FetchRow(FHFILE& file, FHCURSOR& cursor) {
     if (cursor.open == SQL_NULL_HSTMT) {
         return kResultNoRow;
     }
-    SQLRETURN rc = SQLFetch(cursor.open);
+    SQLRETURN rc = cursor.rowset ? cursor.rows.Next(cursor.open, file.fields, cursor.selected)
+                                 : SQLFetch(cursor.open);
     if (rc == SQL_NO_DATA) {
         return kResultNoRow;
     }
@@ -562,6 +569,7 @@ void ResetCursor(FHFILE& file) {
     }
     FHCURSOR& cursor = *file.cursor;
     cursor.cache.Empty();
+    cursor.rows.Drop();
     if (cursor.open != SQL_NULL_HSTMT) {
         SQLFreeStmt(cursor.open, SQL_CLOSE);
         cursor.open = SQL_NULL_HSTMT;

@@ -14,6 +14,7 @@
 
 #include "lib/dbc/types.h"
 #include "runtime/filehandler/read/rowcache.h"
+#include "runtime/filehandler/read/rowset.h"
 #include "runtime/filehandler/sql/sqltext.h"
 #include "runtime/filehandler/tables/table.h"
 #include "runtime/filehandler/tables/tablecodes.h"
@@ -43,6 +44,9 @@ inline constexpr int kStartLast = 9;
 // 1,300 rows.)
 inline constexpr std::size_t kQueryRowLimit = 1024;
 
+// The room of the rows one fetch of a query in key order brings (rowset.h).
+inline constexpr std::size_t kRowSetBytes = 32 * 1024;
+
 struct FHKEYPART {
     std::uint16_t field = 0;
     int relation = kRelUnused;
@@ -59,6 +63,7 @@ struct FHCURSOR {
     std::vector<KSBYTE_T> last_row;            // the record area of the last row returned
     std::vector<std::uint16_t> selected;       // fields in result column order
     FHROWCACHE cache;
+    FHROWSET rows;  // of the open query when it reads in key order
     bool positioned = false;
     ReadType state = kReadNone;  // the last read
     int key = -1;
@@ -74,10 +79,12 @@ struct FHCURSOR {
     int query_direction = 0;
     std::vector<int> query_relations;
     bool query_limited = false;  // the query carries the row limit
+    bool query_rowset = false;   // its columns are bound into `rows`
     // The open query's rows fetched, whether it carries the row limit, and
     // the key of its last row when it brought the limit's number.
     std::size_t fetched = 0;
     bool limited = false;
+    bool rowset = false;
     std::vector<FHVALUE> limit_key;
 };
 
