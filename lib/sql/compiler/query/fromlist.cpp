@@ -1,6 +1,7 @@
 // FROM lists: the tables of a query, their correlation names, and the join
 // groups of outer and inner joins.
 #include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/query/rightjoin.h"
 
 namespace ks::sql::compiler {
 
@@ -157,7 +158,10 @@ void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query)
             continue;
         }
         if (reference->type == 2) {
-            OuterJoin(c, plan, reference->data.outerjoin, false, nullptr);
+            const DMOUTERJOIN_S* written = reference->data.outerjoin;
+            const int from = ks_lscount(plan->tablelist);
+            OuterJoin(c, plan, MirrorRightJoins(c, written), false, nullptr);
+            RestoreFromOrder(plan->tablelist, from, written);
         } else if (reference->data.tablecorr != nullptr) {
             TableCorrelation(c, plan, reference->data.tablecorr, false);
         }
