@@ -1,4 +1,4 @@
-// Outer joins on the engine and on SQLite over the same rows: a table of
+// RIGHT and FULL outer joins on the engine and on SQLite over the same rows: a table of
 // written queries, each on the keyed and on the unkeyed copies.
 #include <string>
 #include <vector>
@@ -33,6 +33,17 @@ const std::vector<std::string> kQueries{
     "WHERE Z.C = Y.C",
     "SELECT Y.B, COUNT(*) FROM #0k# X RIGHT OUTER JOIN #1k# Y ON X.A = Y.A GROUP BY Y.B",
     "SELECT DISTINCT X.C FROM #0k# X RIGHT OUTER JOIN #1k# Y ON X.ID = Y.B",
+    "SELECT X.ID, Y.B FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A",
+    "SELECT * FROM #0k# X FULL OUTER JOIN #2k# Y ON X.C = Y.C",
+    "SELECT X.C, Y.C FROM #1k# X FULL OUTER JOIN #2k# Y ON X.B > Y.B AND Y.D < 0",
+    "SELECT X.ID, Y.B FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A WHERE X.ID IS NULL "
+    "OR Y.B IS NULL",
+    "SELECT X.ID, Y.B FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A WHERE Y.B > 0",
+    "SELECT X.ID, Y.B FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A WHERE X.D >= 0",
+    "SELECT Y.B, COUNT(*) FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A GROUP BY Y.B",
+    "SELECT DISTINCT X.C, Y.C FROM #1k# X FULL OUTER JOIN #2k# Y ON X.C = Y.C",
+    "SELECT Z.C FROM #2k# Z WHERE EXISTS (SELECT * FROM #0k# X FULL OUTER JOIN #1k# Y "
+    "ON X.A = Y.A WHERE Y.C = Z.C OR X.C = Z.C)",
     "SELECT Y.A FROM #1k# Y WHERE EXISTS (SELECT * FROM #0k# X RIGHT OUTER JOIN #2k# Z "
     "ON X.A = Z.B WHERE Z.C = Y.C AND X.ID IS NULL)",
 };
