@@ -43,11 +43,10 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     }
     if (head->nested == 0) {
         // a RIGHT JOIN b ON c ... = b LEFT JOIN a ON c ...
-        DMOUTERJOIN_S* preserved = Node(c, side->type, head->table, side->join, side->on,
-                                        side->nested);
-        return preserved != nullptr
-                   ? Node(c, DM_JOIN_LEFT, side->table, preserved, head->on, 0)
-                   : head;
+        DMOUTERJOIN_S* preserved =
+            Node(c, side->type, head->table, side->join, side->on, side->nested);
+        return preserved != nullptr ? Node(c, DM_JOIN_LEFT, side->table, preserved, head->on, 0)
+                                    : head;
     }
     if (!Flat(side)) {
         return head;
