@@ -58,6 +58,15 @@ const std::vector<JoinQuery> kQueries{
      true},
     {"SELECT Y.B, COUNT(*) FROM #0k# X RIGHT OUTER JOIN #1k# Y ON X.A = Y.A GROUP BY Y.B", true},
     {"SELECT DISTINCT X.C FROM #0k# X RIGHT OUTER JOIN #1k# Y ON X.ID = Y.B", true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X LEFT OUTER JOIN #1k# Y ON X.A = Y.A) "
+     "RIGHT OUTER JOIN #2k# Z ON Z.B = Y.B",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X RIGHT OUTER JOIN #1k# Y ON X.A = Y.A) "
+     "RIGHT OUTER JOIN #2k# Z ON Z.C = X.C OR Z.B < Y.A",
+     true},
+    {"SELECT * FROM (#1k# Y INNER JOIN #2k# Z ON Z.B = Y.B) RIGHT OUTER JOIN #0k# X "
+     "ON X.A = Y.A WHERE Z.D IS NULL OR X.ID > 2",
+     true},
     {"SELECT X.ID, Y.B FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A", true},
     {"SELECT * FROM #0k# X FULL OUTER JOIN #2k# Y ON X.C = Y.C", true},
     {"SELECT X.C, Y.C FROM #1k# X FULL OUTER JOIN #2k# Y ON X.B > Y.B AND Y.D < 0", false},

@@ -53,15 +53,14 @@ TEST_F(RowFetcher, ScanFilterAndJoins) {
     }
 }
 
-// A RIGHT join after another join of its chain, and a FULL join beside
-// other tables.
+// A RIGHT join inside a chain, and a FULL join beside other tables.
 TEST_F(RowFetcher, RightAndFullOuterJoinsItCannotReadAreRefusedBeforeAnyRead) {
     Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}});
     Table("CREATE TABLE B (AID INTEGER, V INTEGER)", {{"2", "20"}});
     Table("CREATE TABLE E (X INTEGER)", {{"20"}});
     for (const char* select :
-         {"SELECT A.ID, B.V FROM (A LEFT OUTER JOIN B ON A.ID = B.AID) RIGHT OUTER JOIN E "
-          "ON E.X = B.V",
+         {"SELECT A.ID, B.V FROM ((A LEFT OUTER JOIN B ON A.ID = B.AID) RIGHT OUTER JOIN E "
+          "ON E.X = B.V) INNER JOIN A A2 ON A2.ID = E.X",
           "SELECT A.ID, B.V FROM A FULL OUTER JOIN B ON A.ID = B.AID, E",
           "SELECT A.ID, B.V FROM (A FULL OUTER JOIN B ON A.ID = B.AID) INNER JOIN E "
           "ON E.X = B.V"}) {

@@ -68,8 +68,32 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     return side;
 }
 
+// (a .. y) RIGHT JOIN z ON c as the last join of a flat chain, read as
+// z LEFT JOIN (a .. y) ON c. The chain's nodes are this walk's copies.
+DMOUTERJOIN_S* MirrorLast(const Compile& c, DMOUTERJOIN_S* head) {
+    if (!Flat(head)) {
+        return head;
+    }
+    DMOUTERJOIN_S* before = head;
+    while (before->join != nullptr && before->join->join != nullptr) {
+        before = before->join;
+    }
+    DMOUTERJOIN_S* last = before->join;
+    if (before == head || last == nullptr || before->type != DM_JOIN_RIGHT) {
+        return head;
+    }
+    DMOUTERJOIN_S* mirrored = Node(c, DM_JOIN_LEFT, last->table, head, before->on, 1);
+    if (mirrored == nullptr) {
+        return head;
+    }
+    before->type = DM_JOIN_SINGLE;
+    before->join = nullptr;
+    before->on = nullptr;
+    return mirrored;
+}
+
 // A copy of the chain from `node`; `leads`: it opens a chain or a nested
-// joined table, where a RIGHT join can be mirrored.
+// joined table, whose first and last RIGHT joins can be mirrored.
 DMOUTERJOIN_S* Walk(const Compile& c, const DMOUTERJOIN_S* node, bool leads) {
     if (node == nullptr) {
         return nullptr;
@@ -79,7 +103,10 @@ DMOUTERJOIN_S* Walk(const Compile& c, const DMOUTERJOIN_S* node, bool leads) {
         return nullptr;
     }
     copy->join = Walk(c, node->join, node->nested != 0);
-    return leads && copy->type == DM_JOIN_RIGHT ? Mirror(c, copy) : copy;
+    if (!leads) {
+        return copy;
+    }
+    return MirrorLast(c, copy->type == DM_JOIN_RIGHT ? Mirror(c, copy) : copy);
 }
 
 void FromOrder(const DMOUTERJOIN_S* node, std::vector<const char*>& names) {
