@@ -78,14 +78,25 @@ TEST_F(Queries, UnknownConditionsTouchNoRow) {
               Rows({{"2", "two"}, {"1", "one"}, {"2", "two"}, {"3", "-"}}));
 }
 
-TEST_F(Queries, RightAndFullOuterJoinsAreRefusedNotMisread) {
-    for (const char* join : {"RIGHT", "FULL"}) {
-        const std::string query =
-            std::string("SELECT A.ID, B.V FROM A ") + join + " OUTER JOIN B ON A.ID = B.AID";
-        const std::vector<Row> rows = Run(query);
-        ASSERT_EQ(rows.size(), 1u) << query;
-        EXPECT_THAT(rows[0], ElementsAre("error:", HasSubstr("42000"))) << query;
+// A RIGHT join gives the rows of the LEFT join it mirrors; a FULL join the
+// LEFT join's rows and the right rows with a null left side.
+TEST_F(Queries, RightAndFullOuterJoinsGiveTheirSqlRows) {
+    const std::vector<Row> left = Run("SELECT A.ID, B.V FROM A LEFT OUTER JOIN B ON A.ID = B.AID");
+    const std::vector<Row> right =
+        Run("SELECT A.ID, B.V FROM A RIGHT OUTER JOIN B ON A.ID = B.AID");
+    ASSERT_FALSE(right.empty());
+    ASSERT_NE(right[0][0], "error:");
+    EXPECT_THAT(right, ::testing::UnorderedElementsAreArray(
+                           Run("SELECT A.ID, B.V FROM B LEFT OUTER JOIN A ON A.ID = B.AID")));
+    std::vector<Row> full = left;
+    for (const Row& row : right) {
+        if (row[0] == "-") {
+            full.push_back(row);
+        }
     }
+    ASSERT_GT(full.size(), left.size()) << "the fixture has right rows without a partner";
+    EXPECT_THAT(Run("SELECT A.ID, B.V FROM A FULL OUTER JOIN B ON A.ID = B.AID"),
+                ::testing::UnorderedElementsAreArray(full));
 }
 
 }  // namespace

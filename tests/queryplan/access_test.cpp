@@ -64,9 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"SELECT * FROM A LEFT OUTER JOIN (B INNER JOIN C ON B.ID = C.ID) ON A.ID = B.ID "
                    "WHERE A.ID = 1",
                    {"A: (ID=)", "B: (ID=<-A)", "C: (ID=<-B)"}},
-        // RIGHT and FULL joins preserve the other side: no ON restricts it.
+        // A RIGHT join is read as the LEFT join it mirrors: its ON restricts
+        // A, WHERE restricts B. FULL joins preserve both sides: nothing does.
         AccessCase{"SELECT * FROM A RIGHT OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1",
-                   {"A: none", "B: (ID=)"}},
+                   {"A: (ID=<-B)", "B: (ID=)"}},
         AccessCase{"SELECT * FROM A FULL OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1",
                    {"A: none", "B: none"}},
         // Tables after a join are plain again.

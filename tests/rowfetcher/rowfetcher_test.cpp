@@ -36,17 +36,34 @@ TEST_F(RowFetcher, ScanFilterAndJoins) {
          {{"1", "-"}, {"2", "-"}, {"3", "-"}}},
         {"SELECT A.ID, B.V FROM A INNER JOIN B ON A.ID = B.AID WHERE B.V < 30",
          {{"1", "10"}, {"1", "11"}}},
+        // RIGHT: the mirrored LEFT join, read from B. FULL: the LEFT join's
+        // rows, then the rows of the right table nothing matched.
+        {"SELECT A.ID, B.V FROM A RIGHT OUTER JOIN B ON A.ID = B.AID AND B.V > 10",
+         {{"-", "10"}, {"1", "11"}, {"3", "30"}}},
+        {"SELECT A.ID, E.X FROM A RIGHT OUTER JOIN E ON A.ID = E.X", {}},
+        {"SELECT A.ID, B.V FROM A FULL OUTER JOIN B ON A.ID = B.AID AND B.V > 10",
+         {{"1", "11"}, {"2", "-"}, {"3", "30"}, {"-", "10"}}},
+        {"SELECT A.ID, E.X FROM A FULL OUTER JOIN E ON A.ID = E.X",
+         {{"1", "-"}, {"2", "-"}, {"3", "-"}}},
+        {"SELECT E.X, A.ID FROM E FULL OUTER JOIN A ON A.ID = E.X",
+         {{"-", "1"}, {"-", "2"}, {"-", "3"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Rows(c.select), c.rows) << c.select;
     }
 }
 
-TEST_F(RowFetcher, RightAndFullOuterJoinsAreRefusedBeforeAnyRead) {
+// A RIGHT join inside a chain, and a FULL join beside other tables.
+TEST_F(RowFetcher, RightAndFullOuterJoinsItCannotReadAreRefusedBeforeAnyRead) {
     Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}});
     Table("CREATE TABLE B (AID INTEGER, V INTEGER)", {{"2", "20"}});
-    for (const char* select : {"SELECT A.ID, B.V FROM A RIGHT OUTER JOIN B ON A.ID = B.AID",
-                               "SELECT A.ID, B.V FROM A FULL OUTER JOIN B ON A.ID = B.AID"}) {
+    Table("CREATE TABLE E (X INTEGER)", {{"20"}});
+    for (const char* select :
+         {"SELECT A.ID, B.V FROM ((A LEFT OUTER JOIN B ON A.ID = B.AID) RIGHT OUTER JOIN E "
+          "ON E.X = B.V) INNER JOIN A A2 ON A2.ID = E.X",
+          "SELECT A.ID, B.V FROM A FULL OUTER JOIN B ON A.ID = B.AID, E",
+          "SELECT A.ID, B.V FROM (A FULL OUTER JOIN B ON A.ID = B.AID) INNER JOIN E "
+          "ON E.X = B.V"}) {
         const std::vector<Row> rows = Rows(select);
         ASSERT_EQ(rows.size(), 1u) << select;
         EXPECT_EQ(rows[0][0], "error:");

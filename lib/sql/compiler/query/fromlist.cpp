@@ -2,6 +2,7 @@
 // groups of outer and inner joins.
 #include "lib/sql/compiler/query/nameindex.h"
 #include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/compiler/query/rightjoin.h"
 
 namespace ks::sql::compiler {
 
@@ -173,7 +174,10 @@ void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query)
             continue;
         }
         if (reference->type == 2) {
-            OuterJoin(c, plan, reference->data.outerjoin, false, nullptr);
+            const DMOUTERJOIN_S* written = reference->data.outerjoin;
+            const int from = ks_lscount(plan->tablelist);
+            OuterJoin(c, plan, MirrorRightJoins(c, written), false, nullptr);
+            RestoreFromOrder(plan->tablelist, from, written);
         } else if (reference->data.tablecorr != nullptr) {
             TableCorrelation(c, plan, reference->data.tablecorr, false);
         }

@@ -108,6 +108,20 @@ DBCLEN RootFilter(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* plan, con
     return choice == kUnplaced ? terms->unplaced : root->filter;
 }
 
+// Whether `node` is `a FULL OUTER JOIN b ON c` of two tables, the one form
+// of FULL join the fetcher reads.
+bool FullPair(const DMTABLE_S* node) {
+    if (node == nullptr || node->type != DM_TABLE_JOINED ||
+        Count(node->table.joined.tablelist) != 2) {
+        return false;
+    }
+    const DMTABLE_S* left = Member(node->table.joined.tablelist, 1);
+    const DMTABLE_S* right = Member(node->table.joined.tablelist, 2);
+    return left->type == DM_TABLE_BASE && right->type == DM_TABLE_OUTER &&
+           right->table.outer.type == DM_JOIN_FULL && right->table.outer.span == 0 &&
+           right->table.outer.leader == nullptr;
+}
+
 class Fetcher {
   public:
     Fetcher(DBCHANDLE queue, PRUNUNIT unit) : queue_(queue), unit_(unit) {}
@@ -117,6 +131,9 @@ class Fetcher {
         if (node == nullptr) {
             DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The query has no table tree");
             return true;
+        }
+        if (FullPair(node)) {
+            return false;
         }
         if (node->type == DM_TABLE_OUTER &&
             (node->table.outer.type == DM_JOIN_RIGHT || node->table.outer.type == DM_JOIN_FULL)) {
@@ -193,7 +210,11 @@ class Fetcher {
                 FetchBase(node);
                 break;
             case DM_TABLE_JOINED:
-                FetchJoined(node);
+                if (FullPair(node)) {
+                    FetchFull(node);
+                } else {
+                    FetchJoined(node);
+                }
                 break;
             default:
                 return FetchOuter(node);
@@ -288,6 +309,77 @@ class Fetcher {
                 return;
             }
         }
+    }
+
+    // A FULL OUTER JOIN of two tables: the rows of the LEFT join, then every
+    // row of the right table that no row of the left one matches, with the
+    // left table's null row. The join list's entry cell tells the passes
+    // apart: past its members it holds the second pass, then its end.
+    void FetchFull(DMTABLE_S* node) {
+        DMJOINEDTABLE_S& joined = node->table.joined;
+        const std::intptr_t unmatched = Count(joined.tablelist) + 1;
+        const std::intptr_t ended = unmatched + 1;
+        const std::intptr_t pass = Get(queue_, unit_, joined.current);
+        DMTABLE_S* left = Member(joined.tablelist, 1);
+        DMTABLE_S* right = Member(joined.tablelist, 2);
+        DMBASETABLE_S& preserved = *right->table.outer.base;
+        if (pass == ended) {
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            return;
+        }
+        if (pass != unmatched) {
+            FetchJoined(node);
+            if (Code() != DBC_NO_DATA) {
+                return;
+            }
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            Set(queue_, unit_, joined.current, unmatched);
+            Set(queue_, unit_, preserved.positioned, 0);
+        }
+        for (;;) {
+            if (ks::sql::execution::StopRequested(queue_, unit_)) {
+                return;
+            }
+            const DBCRETURN code = ReadBase(preserved, right->accesskey, DS_POS_FIRST);
+            if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
+                Set(queue_, unit_, preserved.positioned, 0);
+                if (code == DBC_NO_DATA) {
+                    Set(queue_, unit_, joined.current, ended);
+                }
+                return;
+            }
+            Set(queue_, unit_, preserved.positioned, 1);
+            const bool matched = Matches(*left, right->filter);
+            if (Code() < 0) {
+                return;
+            }
+            if (!matched) {
+                SetNullRow(left);
+                return;
+            }
+        }
+    }
+
+    // Whether a row of the base table `entry` passes the ON condition `on`
+    // with the current rows of the other tables.
+    bool Matches(DMTABLE_S& entry, DBCLEN on) {
+        DMBASETABLE_S& base = entry.table.base;
+        Set(queue_, unit_, base.positioned, 0);
+        bool matched = false;
+        while (!matched && !ks::sql::execution::StopRequested(queue_, unit_)) {
+            const DBCRETURN code = ReadBase(base, entry.accesskey, DS_POS_FIRST);
+            if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
+                DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+                break;
+            }
+            Set(queue_, unit_, base.positioned, 1);
+            matched = Filter(on);
+            if (Code() < 0) {
+                break;
+            }
+        }
+        Set(queue_, unit_, base.positioned, 0);
+        return matched;
     }
 
     // Whether the entry whose span holds an outer member gave its null row.
