@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <tuple>
 
 #include "lib/base/table.h"
@@ -79,6 +80,27 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
     }
 }
 
+// The address of block `index` (from 0) of the file's memory store, kept
+// for the next comparisons; null for a block never written.
+const KSBYTE_T* BlockAt(File& file, std::uint32_t index) {
+    if (index < file.blocks.size() && file.blocks[index] != nullptr) {
+        return file.blocks[index];
+    }
+    const auto* block =
+        static_cast<const KSBYTE_T*>(ks_tbget(file.vmem->table, static_cast<int>(index + 1)));
+    if (block != nullptr) {
+        try {
+            if (index >= file.blocks.size()) {
+                file.blocks.resize(index + 1, nullptr);
+            }
+            file.blocks[index] = block;
+        } catch (const std::bad_alloc&) {
+            // Found again through the store's table next time.
+        }
+    }
+    return block;
+}
+
 // The bytes of `key` in the record of `element`: in place when the store
 // keeps them in memory within one block, else copied into `scratch`.
 RecordView ViewOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratch) {
@@ -90,9 +112,9 @@ RecordView ViewOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratc
     std::uint32_t size = key.span_end - key.span_begin;
     constexpr std::uint32_t kBlock = ks::vmem::kBlockSize;
     if (vmem->type == KS_VM_MEMORY && begin / kBlock == (begin + size - 1) / kBlock) {
-        const void* block = ks_tbget(vmem->table, static_cast<int>(begin / kBlock + 1));
+        const KSBYTE_T* block = BlockAt(*key.file, begin / kBlock);
         if (block != nullptr) {
-            return {static_cast<const KSBYTE_T*>(block) + begin % kBlock, key.span_begin};
+            return {block + begin % kBlock, key.span_begin};
         }
     }
     ks_vmget(vmem, begin, size, scratch.data() + key.span_begin);

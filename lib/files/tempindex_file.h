@@ -127,6 +127,10 @@ struct File {
     std::uint64_t generation = 0;
     std::vector<KSBYTE_T> left;  // scratch records of the comparison
     std::vector<KSBYTE_T> right;
+    // The memory store's blocks by number less one, as the comparison found
+    // them (null: not looked up yet). A block keeps its address until the
+    // store goes with the file.
+    std::vector<const KSBYTE_T*> blocks;
     std::mutex lock;  // record operations, trees and cursors
 
     std::uint32_t slot_size() const { return layout.reclen + 1; }

@@ -233,6 +233,7 @@ struct Counted {
     static inline int read_first = 0;
     static inline int read_next = 0;
     static inline int deletes = 0;
+    static inline int rewrites = 0;
 
     static DBCRETURN ReadFirst(DBCHANDLE queue, DBCHANDLE file, int key, int lock,
                                std::uint32_t* length, void* record) {
@@ -248,6 +249,10 @@ struct Counted {
         ++deletes;
         return ks::files::kTempBackEnd.delete_current(queue, file, length, record);
     }
+    static DBCRETURN Rewrite(DBCHANDLE queue, DBCHANDLE file, std::uint32_t length, void* record) {
+        ++rewrites;
+        return ks::files::kTempBackEnd.rewrite_current(queue, file, length, record);
+    }
 };
 
 class CountedTempFiles {
@@ -257,8 +262,9 @@ class CountedTempFiles {
         table_.read_first = Counted::ReadFirst;
         table_.read_next = Counted::ReadNext;
         table_.delete_current = Counted::Delete;
+        table_.rewrite_current = Counted::Rewrite;
         saved_ = ks::files::InstallBackEnd(FH_TEMP, &table_);
-        Counted::read_first = Counted::read_next = Counted::deletes = 0;
+        Counted::read_first = Counted::read_next = Counted::deletes = Counted::rewrites = 0;
     }
     ~CountedTempFiles() { ks::files::InstallBackEnd(FH_TEMP, saved_); }
     CountedTempFiles(const CountedTempFiles&) = delete;
@@ -290,6 +296,43 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
     EXPECT_LT(Counted::read_first, 10 * kOuter);
     // Every record is read a bounded number of times per pass.
     EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
+}
+
+// COUNT(*) alone counts the rows and writes its row once; beside any other
+// set function or a last row's column, every row is folded into the row.
+TEST_F(Grouping, CountOfRowsAloneWritesItsRowOnce) {
+    constexpr int kRows = 1000;
+    std::vector<Row> rows;
+    for (int i = 1; i <= kRows; ++i) {
+        rows.push_back({std::to_string(i % 3)});
+    }
+    Table("CREATE TABLE MANY (V INTEGER)", rows);
+    struct Counting {
+        const char* sql;
+        Row row;
+        int most_rewrites;
+    };
+    const Counting cases[] = {
+        {"SELECT COUNT(*) FROM MANY", {"1000"}, 1},
+        {"SELECT COUNT(*), COUNT(*) + 1 FROM MANY WHERE V = 1", {"334", "335"}, 1},
+        {"SELECT COUNT(*) FROM MANY WHERE V > 5", {"0"}, 0},
+        {"SELECT COUNT(*) FROM MANY HAVING COUNT(*) > 999", {"1000"}, 1},
+        {"SELECT COUNT(*), SUM(V) FROM MANY", {"1000", "1000"}, kRows},
+        {"SELECT COUNT(*), COUNT(DISTINCT V) FROM MANY", {"1000", "3"}, kRows},
+    };
+    for (const Counting& c : cases) {
+        CountedTempFiles counted;
+        EXPECT_EQ(Rows(c.sql), std::vector<Row>{c.row}) << c.sql;
+        EXPECT_LE(Counted::rewrites, c.most_rewrites) << c.sql;
+        EXPECT_GE(Counted::rewrites, c.most_rewrites == kRows ? kRows : 0) << c.sql;
+    }
+    // Over no rows, and for each outer row of a correlated subquery afresh.
+    const Case again[] = {
+        {"SELECT COUNT(*) FROM E", {{"0"}}},
+        {"SELECT GRP FROM W O WHERE 3 = (SELECT COUNT(*) FROM W I WHERE I.GRP = O.GRP)",
+         {{"2"}, {"2"}, {"2"}}},
+    };
+    ExpectRows(again);
 }
 
 TEST_F(Grouping, ATableThatDoesNotOpenLeavesNoTemporaryFileBehind) {

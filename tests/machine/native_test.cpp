@@ -558,4 +558,40 @@ TEST_F(SubqueryTest, SubqueriesWithRows) {
     EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
 }
 
+// The first IN test reads the rows; later ones search the values kept from
+// a second reading, a list of plain numbers when every row is an INTEGER.
+// Each probe is tested three times so that both ways answer, and the rows
+// are read twice in all, not once per test.
+TEST_F(SubqueryTest, InTestsSearchTheKeptValuesAsTheRowsWouldAnswer) {
+    struct Probe {
+        DBCVALUE value;
+        bool in_integers;   // among INT_MIN, -1, 0, 7, 7, INT_MAX
+        bool in_with_null;  // among 4, NULL, 2
+    };
+    const std::vector<Probe> probes = {
+        {Int(INT_MIN), true, false}, {Int(INT_MIN + 1), false, false}, {Int(-1), true, false},
+        {Int(0), true, false},       {Int(7), true, false},            {Int(8), false, false},
+        {Int(INT_MAX), true, false}, {Int(INT_MAX - 1), false, false}, {Int(2), false, true},
+        {Dbl(7.0), true, false},     {Dbl(7.5), false, false},         {Dec(-10, 1), true, false},
+        {Dec(40, 1), false, true},   {Null(), false, true},
+    };
+    for (const Probe& probe : probes) {
+        for (bool with_null : {false, true}) {
+            ListSubquery rows(with_null ? std::vector<DBCVALUE>{Int(4), Null(), Int(2)}
+                                        : std::vector<DBCVALUE>{Int(7), Int(INT_MIN), Int(0),
+                                                                Int(INT_MAX), Int(-1), Int(7)});
+            Program p(queue_);
+            const DBCLEN in = SubqueryBlock(p, &rows, p.Value(probe.value), {0}, DMExecuteInSubQueryS);
+            const std::intptr_t expected = (with_null ? probe.in_with_null : probe.in_integers) ? T : F;
+            for (int test = 1; test <= 3; ++test) {
+                EXPECT_EQ(p.RunForCell(in).i, expected)
+                    << Describe(probe.value) << (with_null ? " with NULL" : "") << ", test " << test;
+            }
+            EXPECT_LE(rows.fetched, 2 * (with_null ? 4 : 7)) << Describe(probe.value);
+        }
+    }
+    EXPECT_EQ(States(), "");
+    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+}
+
 }  // namespace

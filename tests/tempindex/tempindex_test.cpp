@@ -130,6 +130,32 @@ TEST(TempIndex, WriteNewLeavesOutAHeldValueQuietly) {
     }
 }
 
+// Records over several blocks of the store, some across a block's end: each
+// value held is found again by the write's search wherever its record lies.
+TEST(TempIndex, WriteNewFindsHeldValuesInEveryBlock) {
+    constexpr int kValues = 6000;  // 9-byte slots: 54,000 bytes
+    TempFile file(8, "{Offset=0;Length=6}");
+    auto value = [](int i) {
+        std::string text = std::to_string(100000 + (i * 7919) % kValues);
+        return text + "xy";
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kValues; ++i) {
+            std::string record = file.Record(value(i));
+            ASSERT_EQ(TEMPWriteNewS(file.queue(), file.handle(), 1, record.data()),
+                      round == 0 ? DBC_SUCCESS : DBC_NO_DATA)
+                << value(i) << " round " << round;
+            DBCResetMsgCodeS(file.queue(), DBC_NO_DATA);
+        }
+    }
+    Texts expected;
+    for (int i = 0; i < kValues; ++i) {
+        expected.push_back(std::to_string(100000 + i) + "xy");
+    }
+    EXPECT_EQ(file.ReadAll(1), expected);
+    EXPECT_EQ(file.Messages(), Texts{});
+}
+
 TEST(TempIndex, ReadNextOfAFreshHandleStartsWithTheFirstRecord) {
     TempFile file(8, kTwoKeys);
     for (const char* r : {"0003xxxx", "0001yyyy", "0002zzzz"}) {

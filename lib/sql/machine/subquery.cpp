@@ -18,6 +18,7 @@ void SubqueryPlan::Forget() {
     keepable_ = true;
     kept_ = nullptr;
     count_ = 0;
+    integers_ = nullptr;
 }
 
 bool SubqueryPlan::Walk(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
@@ -77,6 +78,25 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
         kept_ = kept;
     }
     count_ = values.size();
+    return KeepIntegers(unit);
+}
+
+// The kept values as plain numbers, in the same order, when all of them are
+// INTEGER (a NULL among them keeps the typed search, where NULL equals NULL).
+bool SubqueryPlan::KeepIntegers(PRUNUNIT unit) {
+    const DBCVALUE* const* begin = kept_;
+    const DBCVALUE* const* end = begin + count_;
+    if (count_ == 0 ||
+        !std::all_of(begin, end, [](const DBCVALUE* v) { return v->type == DBC_VALUE_INTEGER; })) {
+        return true;
+    }
+    auto* numbers =
+        static_cast<std::int32_t*>(ks_hpalloc(unit->heap, count_ * sizeof(std::int32_t)));
+    if (numbers == nullptr) {
+        return false;
+    }
+    std::transform(begin, end, numbers, [](const DBCVALUE* v) { return v->data.i; });
+    integers_ = numbers;
     return true;
 }
 
@@ -93,6 +113,9 @@ bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
     }
     if (value == nullptr) {
         return false;
+    }
+    if (integers_ != nullptr && value->type == DBC_VALUE_INTEGER) {
+        return std::binary_search(integers_, integers_ + count_, value->data.i);
     }
     const DBCVALUE* const* begin = kept_;
     const DBCVALUE* const* end = begin + count_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
@@ -26,13 +27,16 @@ class SubqueryPlan {
     // NULL equals NULL). The first test after Prepare reads the rows; when
     // they are tested again without a new Prepare (an uncorrelated
     // subquery), their values are kept sorted in the run unit's heap and
-    // searched, so N tests read the rows twice rather than N times.
+    // searched, so N tests read the rows twice rather than N times. When
+    // every kept value is an INTEGER, an INTEGER is searched among plain
+    // numbers, without a typed comparison per step.
     bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
     // Drops the kept values: the rows may differ after a Prepare.
     void Forget();
 
   private:
     bool Keep(DBCHANDLE hMsgQueue, PRUNUNIT unit);
+    bool KeepIntegers(PRUNUNIT unit);
     bool Walk(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
 
     PRUNUNIT unit_ = nullptr;  // of the kept values and the tests counted
@@ -40,6 +44,7 @@ class SubqueryPlan {
     bool keepable_ = true;     // false once the values could not be kept
     const DBCVALUE** kept_ = nullptr;
     std::size_t count_ = 0;
+    const std::int32_t* integers_ = nullptr;  // kept_'s numbers, when all are INTEGER
 };
 
 }  // namespace ks::sql::machine

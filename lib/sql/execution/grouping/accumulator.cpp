@@ -70,16 +70,21 @@ bool GetCount(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t& count)
     return true;
 }
 
-// One more in the counter `column`.
-DBCRETURN Increment(DBCHANDLE queue, DBCHANDLE table, int column) {
+// `rows` (0 or more) more in the counter `column`.
+DBCRETURN AddToCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t rows) {
     std::int64_t count = 0;
     if (!GetCount(queue, table, column, count)) {
         return DBCGetMsgCodeS(queue);
     }
-    if (count >= std::numeric_limits<std::int32_t>::max()) {
+    if (count > std::numeric_limits<std::int32_t>::max() - rows) {
         return OutOfRange(queue);
     }
-    return Put(queue, table, column, Integer(count + 1));
+    return Put(queue, table, column, Integer(count + rows));
+}
+
+// One more in the counter `column`.
+DBCRETURN Increment(DBCHANDLE queue, DBCHANDLE table, int column) {
+    return AddToCounter(queue, table, column, 1);
 }
 
 DBCRETURN AddToSum(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE& value) {
@@ -178,6 +183,11 @@ DBCRETURN FoldValue(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S&
         default:  // MIN
             return KeepExtreme(queue, table, function.column, value, -1);
     }
+}
+
+DBCRETURN AddRowsToCount(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
+                         std::int64_t rows) {
+    return AddToCounter(queue, table, function.column, rows);
 }
 
 DBCRETURN GroupFunctionValue(DBCHANDLE queue, DBCHANDLE table, const RESULTFUNCTION& function,

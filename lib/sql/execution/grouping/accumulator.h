@@ -8,6 +8,8 @@
 // A sum or count that leaves its type is "22003", never a wrapped number.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
 #include "lib/sql/compiler/setfunction.h"
@@ -21,6 +23,11 @@ DBCRETURN PutStartValues(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTI
 // `table`; COUNT counts one more row whatever `value` is. The queue's code.
 DBCRETURN FoldValue(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
                     const DBCVALUE& value);
+
+// Adds `rows` (0 or more) to the count of the COUNT `function` in the
+// current group row of `table`, as that many FoldValue calls would.
+DBCRETURN AddRowsToCount(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
+                         std::int64_t rows);
 
 // The value of `function` for the current group row of `table`.
 DBCRETURN GroupFunctionValue(DBCHANDLE queue, DBCHANDLE table, const RESULTFUNCTION& function,

@@ -1,6 +1,8 @@
 // Filling a query's temporary table from its dependent plan.
 #include "lib/sql/execution/grouping/dependentpass.h"
 
+#include <cstdint>
+
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/grouping/distinctorder.h"
@@ -46,15 +48,25 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
             return DBCGetMsgCodeS(queue);
         }
     }
+    // COUNT(*) alone is counted here and written once, not per row.
+    const bool counting = functions && CountsRowsOnly(source, plan, table);
+    std::int64_t counted = 0;
     while (HasRow(code)) {
-        const DBCRETURN written = grouped ? SetFunctionGroupBy(queue, unit, source, plan, table)
-                                          : DistinctOrderBy(queue, unit, source, plan, table);
-        if (written < 0) {
-            return written;
+        if (counting) {
+            ++counted;
+        } else {
+            const DBCRETURN written = grouped ? SetFunctionGroupBy(queue, unit, source, plan, table)
+                                              : DistinctOrderBy(queue, unit, source, plan, table);
+            if (written < 0) {
+                return written;
+            }
         }
         code = Fetch(queue, unit, DM_FETCH_NEXT, source);
     }
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    if (counting && DBCGetMsgCodeS(queue) >= 0) {
+        AddCountedRows(queue, plan, table, counted);
+    }
     return DBCGetMsgCodeS(queue);
 }
 

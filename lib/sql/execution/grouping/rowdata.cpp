@@ -37,23 +37,45 @@ const DBCVALUE* ColumnValue(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S*
     return StoredForm(value, scratch);
 }
 
-DBCRETURN PutSourceColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                           const DMQUERYPLAN_S* target, const PassTable& table,
-                           bool (*wanted)(const RESULTCOLUMN* own)) {
+namespace {
+
+// Calls `visit` with the number of every column of `table` filled from
+// `source` whose column of `target` is `wanted`, until it answers false.
+template <typename Visit>
+void EachWantedColumn(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target,
+                      const PassTable& table, bool (*wanted)(const RESULTCOLUMN* own),
+                      Visit visit) {
     const int columns = std::min(source->columns + source->extracolumns, table.definition->columns);
     for (int i = 1; i <= columns; ++i) {
         const RESULTCOLUMN* own =
             i <= target->columns + target->extracolumns ? DMQueryColumnAt(target, i) : nullptr;
-        if (!wanted(own)) {
-            continue;
-        }
-        DBCVALUE scratch{};
-        const DBCVALUE* value = ColumnValue(queue, unit, source, i, scratch);
-        if (value == nullptr || DSPutDataS(queue, table.handle, i, value, 1) < 0) {
-            break;
+        if (wanted(own) && !visit(i)) {
+            return;
         }
     }
+}
+
+}  // namespace
+
+DBCRETURN PutSourceColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                           const DMQUERYPLAN_S* target, const PassTable& table,
+                           bool (*wanted)(const RESULTCOLUMN* own)) {
+    EachWantedColumn(source, target, table, wanted, [&](int i) {
+        DBCVALUE scratch{};
+        const DBCVALUE* value = ColumnValue(queue, unit, source, i, scratch);
+        return value != nullptr && DSPutDataS(queue, table.handle, i, value, 1) >= 0;
+    });
     return DBCGetMsgCodeS(queue);
+}
+
+bool AnySourceColumn(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target,
+                     const PassTable& table, bool (*wanted)(const RESULTCOLUMN* own)) {
+    bool any = false;
+    EachWantedColumn(source, target, table, wanted, [&](int) {
+        any = true;
+        return false;
+    });
+    return any;
 }
 
 DBCRETURN PutRowData(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,

@@ -23,6 +23,9 @@ const DBCVALUE* StoredForm(const DBCVALUE* value, DBCVALUE& scratch);
 DBCRETURN PutSourceColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                            const DMQUERYPLAN_S* target, const PassTable& table,
                            bool (*wanted)(const RESULTCOLUMN* own));
+// Whether PutSourceColumns would put any column.
+bool AnySourceColumn(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target,
+                     const PassTable& table, bool (*wanted)(const RESULTCOLUMN* own));
 
 // The current value of result column `number` of `plan` in its stored
 // form; null on error.

@@ -71,9 +71,14 @@ bool FirstInGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
     return DBCGetMsgCodeS(queue) >= 0;
 }
 
+// COUNT(*): each row adds one, whatever it holds.
+bool CountsRows(const SQLRESULTFUNCTION_S& function) {
+    return function.type == DM_SETFN_COUNT && function.distinct == 0;
+}
+
 DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                const DMQUERYPLAN_S* target, DBCHANDLE table, const SQLRESULTFUNCTION_S& function) {
-    const bool counts_rows = function.type == DM_SETFN_COUNT && function.distinct == 0;
+    const bool counts_rows = CountsRows(function);
     DBCVALUE scratch{};
     const DBCVALUE* value = &scratch;
     if (!counts_rows) {
@@ -95,12 +100,13 @@ DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
 
 // Columns that are neither grouped nor set functions show the value of the
 // group's last row.
+bool IsLastRowColumn(const RESULTCOLUMN* own) {
+    return own != nullptr && own->base.source == DM_SOURCE_EXPRESSION && own->base.expression >= 0;
+}
+
 DBCRETURN PutLastRowColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                             const DMQUERYPLAN_S* target, const PassTable& table) {
-    return PutSourceColumns(queue, unit, source, target, table, [](const RESULTCOLUMN* own) {
-        return own != nullptr && own->base.source == DM_SOURCE_EXPRESSION &&
-               own->base.expression >= 0;
-    });
+    return PutSourceColumns(queue, unit, source, target, table, IsLastRowColumn);
 }
 
 }  // namespace
@@ -119,6 +125,35 @@ DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
         return DBCGetMsgCodeS(queue);
     }
     return DSInsertS(queue, table.handle);
+}
+
+bool CountsRowsOnly(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target,
+                    const PassTable& table) {
+    if (target->group != nullptr || target->setfunctionlist == nullptr ||
+        ks_lscount(target->setfunctionlist) == 0) {
+        return false;
+    }
+    bool only = true;
+    ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
+        only = only && CountsRows(function->base);
+    });
+    return only && !AnySourceColumn(source, target, table, IsLastRowColumn);
+}
+
+DBCRETURN AddCountedRows(DBCHANDLE queue, const DMQUERYPLAN_S* target, const PassTable& table,
+                         std::int64_t rows) {
+    if (rows == 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
+        if (DBCGetMsgCodeS(queue) >= 0) {
+            AddRowsToCount(queue, table.handle, function->base, rows);
+        }
+    });
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return DSUpdateS(queue, table.handle);
 }
 
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,

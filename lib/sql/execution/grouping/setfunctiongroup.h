@@ -2,6 +2,8 @@
 // its group's row of the temporary table.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/dbc/types.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
@@ -17,5 +19,15 @@ DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
 // its single row. The queue's code.
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                              const DMQUERYPLAN_S* target, const PassTable& table);
+
+// Whether folding a row of `source` into the single row of `target` (no
+// GROUP BY) only counts it: every set function is COUNT(*) and no column
+// shows the last row's value. The rows are then counted by the caller and
+// added at once by AddCountedRows, with the same result and the same
+// "22003" past the counter's range.
+bool CountsRowsOnly(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target,
+                    const PassTable& table);
+DBCRETURN AddCountedRows(DBCHANDLE queue, const DMQUERYPLAN_S* target, const PassTable& table,
+                         std::int64_t rows);
 
 }  // namespace ks::sql::execution
