@@ -1,0 +1,23 @@
+// The executors of the statement kinds, and the fetch of a cursor.
+#pragma once
+
+#include "runtime/esql/execute/run.h"
+
+namespace ks::esql {
+
+void ExecuteConnect(Run& run, const Classification& statement);
+void ExecuteDisconnect(Run& run, const Classification& statement);
+void EndTransaction(Run& run, SQLSMALLINT completion);
+void ExecuteImmediate(Run& run, const Classification& statement);
+void ExecuteSelectInto(Run& run, const Classification& statement);
+void ExecuteOther(Run& run, const Classification& statement);
+void ExecutePrepare(Run& run, const Classification& statement);
+void ExecuteDescribe(Run& run, const Classification& statement);
+void ExecutePrepared(Run& run, const Classification& statement);
+void ExecuteClose(Run& run, const Classification& statement);
+void FetchCursor(Run& run);
+
+// Runs a classified statement by its kind.
+void RunStatement(Run& run, const Classification& statement);
+
+}  // namespace ks::esql

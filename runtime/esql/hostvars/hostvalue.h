@@ -1,0 +1,33 @@
+// Numbers in host variables: read by the host data format code into an
+// exact decimal, and stored back the same way. A value that does not fit
+// leaves the host variable as it was and says so.
+#pragma once
+
+#include <string>
+
+#include "lib/cobol/decimal.h"
+#include "runtime/esql/hostvars/hostvar.h"
+
+namespace ks::esql {
+
+// The host variable's number: `integer` holds its digits as an integer, the
+// value is integer × 10^-scale (`scale` 0 for floating point).
+struct HostNumber {
+    cobol::Decimal integer;
+    int scale = 0;
+};
+
+cobol::ConvertStatus ReadHostNumber(const HostVar& var, unsigned flags, HostNumber& out);
+
+// The value (digits × 10^exponent) into the host variable, rounded to its
+// precision in significant digits, digits beyond its scale dropped (binary
+// forms round them); kOutOfRange when the integer part has more digits than
+// precision less scale, or a negative value meets an unsigned form.
+cobol::ConvertStatus StoreHostNumber(HostVar& var, unsigned flags, const cobol::Decimal& value);
+
+// The value as plain decimal text ("-12.30" keeps no trailing zeros).
+std::string DecimalText(const HostNumber& number);
+// The value as a double.
+double DoubleOf(const HostNumber& number);
+
+}  // namespace ks::esql

@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/base/ebcdic.h"
+#include "lib/dbc/msgqueue.h"
+#include "runtime/esql/hostvars/binding.h"
+#include "runtime/esql/hostvars/hostvalue.h"
+#include "runtime/esql/layout/areas.h"
+#include "runtime/esql/layout/byteorder.h"
+
+namespace ks::esql {
+
+namespace {
+
+// Room for the text of any number a driver delivers.
+constexpr SQLLEN kNumberTextCapacity = 128;
+
+void StoreIndicator(const HostVar& var, SQLLEN value) {
+    const std::optional<Indicator>& indicator = var.indicator;
+    if (!indicator || (indicator->length != 2 && indicator->length != 4)) {
+        return;
+    }
+    bool big = indicator->format == kBinaryUnsignedBig || indicator->format == kBinarySignedBig;
+    PutBinary(indicator->address, indicator->length, static_cast<std::int64_t>(value), big);
+}
+
+SQLRETURN RaiseMove(DBCHANDLE queue, const char* state, const char* text, const HostVar& var) {
+    std::string number = std::to_string(var.number);
+    DBCRegisterMsgS(queue, state, 0, DBC_ERROR, text, number.c_str());
+    return kRaised;
+}
+
+bool IsDatetimeColumn(SQLLEN type) {
+    return type == SQL_DATE || type == SQL_TYPE_DATE || type == SQL_TIME ||
+           type == SQL_TYPE_TIME || type == SQL_TIMESTAMP || type == SQL_TYPE_TIMESTAMP;
+}
+
+// A date, time or timestamp column into a binary host variable: the ODBC
+// structure of the column's type.
+SQLRETURN MoveDatetime(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, HostVar& var,
+                       SQLLEN type) {
+    SQLSMALLINT c_type = SQL_C_TYPE_TIMESTAMP;
+    SQLLEN size = sizeof(SQL_TIMESTAMP_STRUCT);
+    if (type == SQL_DATE || type == SQL_TYPE_DATE) {
+        c_type = SQL_C_TYPE_DATE;
+        size = sizeof(SQL_DATE_STRUCT);
+    } else if (type == SQL_TIME || type == SQL_TYPE_TIME) {
+        c_type = SQL_C_TYPE_TIME;
+        size = sizeof(SQL_TIME_STRUCT);
+    }
+    unsigned char work[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
+    SQLLEN got = 0;
+    SQLRETURN rc = SQLGetData(statement, column, c_type, work, sizeof work, &got);
+    if (!SQL_SUCCEEDED(rc)) {
+        return rc;
+    }
+    if (got == SQL_NULL_DATA && !var.indicator) {
+        return RaiseMove(queue, "22002", "Null value fetched without an indicator variable: ",
+                         var);
+    }
+    if (got != SQL_NULL_DATA) {
+        if (var.length < size) {
+            return RaiseMove(queue, "22003", "Host variable too short for the value: ", var);
+        }
+        std::memcpy(var.address, work, static_cast<size_t>(size));
+        got = size;
+    }
+    StoreIndicator(var, got);
+    return rc;
+}
+
+SQLRETURN MoveText(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, HostVar& var,
+                   unsigned flags) {
+    std::vector<char> buffer(static_cast<size_t>(var.length) + 1);
+    SQLLEN got = 0;
+    SQLRETURN rc = SQLGetData(statement, column, SQL_C_CHAR, buffer.data(),
+                              static_cast<SQLLEN>(buffer.size()), &got);
+    if (!SQL_SUCCEEDED(rc)) {
+        return rc;
+    }
+    if (got == SQL_NULL_DATA && !var.indicator) {
+        return RaiseMove(queue, "22002", "Null value fetched without an indicator variable: ",
+                         var);
+    }
+    std::memset(var.address, ' ', static_cast<size_t>(var.length));
+    if (got != SQL_NULL_DATA) {
+        size_t count = got == SQL_NO_TOTAL ? static_cast<size_t>(var.length)
+                                           : std::min<size_t>(static_cast<size_t>(got),
+                                                              static_cast<size_t>(var.length));
+        std::memcpy(var.address, buffer.data(), count);
+    }
+    if (flags & kFlagEbcdic) {
+        ks_asc2ebc(var.address, var.length);
+    }
+    StoreIndicator(var, got);
+    return rc;
+}
+
+SQLRETURN MoveNumber(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, HostVar& var,
+                     unsigned flags) {
+    char text[kNumberTextCapacity] = {};
+    SQLLEN got = 0;
+    SQLRETURN rc = SQLGetData(statement, column, SQL_C_CHAR, text, sizeof text, &got);
+    if (!SQL_SUCCEEDED(rc)) {
+        return rc;
+    }
+    if (got == SQL_NULL_DATA) {
+        if (!var.indicator) {
+            return RaiseMove(queue, "22002",
+                             "Null value fetched without an indicator variable: ", var);
+        }
+        StoreIndicator(var, got);
+        return rc;
+    }
+    cobol::Decimal value;
+    cobol::ConvertStatus status = cobol::ParseDecimal(text, value);
+    if (status == cobol::ConvertStatus::kOk) {
+        status = StoreHostNumber(var, flags, value);
+    }
+    if (status == cobol::ConvertStatus::kOutOfRange) {
+        return RaiseMove(queue, "22003", "Numeric value out of range for host variable ", var);
+    }
+    if (status != cobol::ConvertStatus::kOk) {
+        return RaiseMove(queue, cobol::SqlState(status),
+                         "Column value not convertible for host variable ", var);
+    }
+    StoreIndicator(var, got);
+    return rc;
+}
+
+}  // namespace
+
+SQLRETURN MoveColumn(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, HostVar& var,
+                     unsigned flags) {
+    SQLLEN type = 0;
+    SQLRETURN rc = SQLColAttribute(statement, column, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr,
+                                   &type);
+    if (!SQL_SUCCEEDED(rc)) {
+        return rc;
+    }
+    if (var.c_type == SQL_C_BINARY && IsDatetimeColumn(type)) {
+        return MoveDatetime(queue, statement, column, var, type);
+    }
+    if (IsCharacterType(var.sql_type)) {
+        return MoveText(queue, statement, column, var, flags);
+    }
+    if (IsExactDecimalType(var.sql_type) || IsIntegerType(var.sql_type) ||
+        IsFloatingType(var.sql_type)) {
+        return MoveNumber(queue, statement, column, var, flags);
+    }
+    SQLLEN got = 0;
+    rc = SQLGetData(statement, column, var.c_type == 0 ? SQL_C_DEFAULT : var.c_type, var.address,
+                    var.length, &got);
+    if (SQL_SUCCEEDED(rc)) {
+        StoreIndicator(var, got);
+    }
+    return rc;
+}
+
+}  // namespace ks::esql

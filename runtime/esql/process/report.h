@@ -1,0 +1,27 @@
+// Filling the SQLCA from the diagnostics of an ODBC handle or from the run
+// time's own messages. With "TLM_VERBOSE" set the messages also go to the
+// debug log (flag "ESQL"); the library shows no message box. Passwords of
+// connection strings are masked wherever a text is shown.
+#pragma once
+
+#include "lib/odbc/odbcapi.h"
+#include "runtime/esql/layout/areas.h"
+#include "runtime/esql/process/settings.h"
+
+namespace ks::esql {
+
+// After an ODBC call that returned `rc` (not success). A failure without a
+// diagnostic record still fails, with SQLSTATE "HY000".
+void FillFromOdbc(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& settings,
+                  SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle);
+
+// The oldest message of the queue (SQLCODE -1), then the queue emptied; a
+// queue without messages leaves the SQLCA reset.
+void FillFromQueue(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& settings,
+                   DBCHANDLE queue);
+
+// Registers an error of the run time's own and fills the SQLCA from it.
+void Raise(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& settings, DBCHANDLE queue,
+           const char* state, const char* text);
+
+}  // namespace ks::esql
