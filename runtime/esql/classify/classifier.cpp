@@ -349,7 +349,9 @@ std::optional<Classification> Parser::Run() {
             Select();
             break;
         case kSet:
+            // SET and the word it sets, then a keyword the table lacks.
             result_.kind = StatementKind::kSet;
+            Next();
             Next();
             Expect(kConnection);
             break;

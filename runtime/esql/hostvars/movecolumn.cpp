@@ -98,6 +98,22 @@ SQLRETURN MoveText(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, Hos
     return rc;
 }
 
+// The length a number's indicator receives: the width of the C type the
+// value travels in (a double for decimals).
+SQLLEN NumberWidth(int sql_type) {
+    switch (sql_type) {
+        case SQL_INTEGER:
+        case SQL_REAL:
+            return 4;
+        case SQL_SMALLINT:
+            return 2;
+        case SQL_TINYINT:
+            return 1;
+        default:
+            return 8;
+    }
+}
+
 SQLRETURN MoveNumber(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, HostVar& var,
                      unsigned flags) {
     char text[kNumberTextCapacity] = {};
@@ -126,7 +142,7 @@ SQLRETURN MoveNumber(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, H
         return RaiseMove(queue, cobol::SqlState(status),
                          "Column value not convertible for host variable ", var);
     }
-    StoreIndicator(var, got);
+    StoreIndicator(var, NumberWidth(var.sql_type));
     return rc;
 }
 

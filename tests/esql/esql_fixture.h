@@ -1,0 +1,55 @@
+// A clean run-time state for each test: an in-memory registry holding the
+// run time's settings, no process environment before or after the test,
+// and a private directory for SQLite databases.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/base/registry.h"
+#include "lib/base/registry_memory.h"
+#include "lib/base/tempfile.h"
+#include "runtime/esql/entries/entry.h"
+#include "runtime/esql/process/settings.h"
+#include "tests/support/databases/test_databases.h"
+
+namespace ks::test {
+
+class EsqlTest : public ::testing::Test {
+  protected:
+    EsqlTest() : store_(std::make_shared<reg::MemoryStore>()), scoped_(store_), dir_("ksesql") {
+        KSSQLEXITPROC();
+    }
+    ~EsqlTest() override { KSSQLEXITPROC(); }
+
+    // A DWORD value of the run time's key; read when the environment is made.
+    void SetSetting(const std::string& name, std::uint32_t value) {
+        store_->SetValue(reg::Hive::kLocalMachine, esql::kEsqlSettingsKey,
+                         reg::Value::Dword(name, value));
+    }
+    void SetTextSetting(const std::string& name, const std::string& value) {
+        store_->SetValue(reg::Hive::kLocalMachine, esql::kEsqlSettingsKey,
+                         reg::Value::String(name, value));
+    }
+    // The connection string of a database, SQLite in a private file.
+    std::string ConnectionString(const std::string& database) {
+        TestDatabase db = FindTestDatabase(database);
+        if (db.connection.empty()) {
+            return {};
+        }
+        if (database == "sqlite") {
+            return db.connection + ";Database=" + HostPath(dir_.File("esql.db"));
+        }
+        return db.connection;
+    }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+
+  private:
+    std::shared_ptr<reg::Store> store_;
+    reg::ScopedStore scoped_;
+    os::ScopedTempDirectory dir_;
+};
+
+}  // namespace ks::test

@@ -1,0 +1,126 @@
+// Numbers in host variables: every host data format code stored and read
+// back at the edges of its precision, the rounding and dropping of digits,
+// and values that do not fit (the host variable left as it was).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/esql/hostvars/hostvalue.h"
+#include "runtime/esql/layout/areas.h"
+
+namespace {
+
+using ks::esql::HostNumber;
+using ks::esql::HostVar;
+
+struct StoreCase {
+    int format;
+    int length;
+    int precision;
+    int scale;
+    std::string value;
+    std::string stored;  // hex of the host variable, or "" when it does not fit
+    std::string read;    // the value read back as decimal text
+    unsigned flags = 0;
+};
+
+std::string Hex(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+TEST(HostValue, StoresEveryFormatAtItsEdgesAndReadsItBack) {
+    const StoreCase cases[] = {
+        // PIC S9(5)V99 COMP-3
+        {4, 4, 7, 2, "12345.67", "1234567C", "12345.67"},
+        {4, 4, 7, 2, "12345.678", "1234568C", "12345.68"},
+        {4, 4, 7, 2, "12.344", "0001234C", "12.34"},
+        {4, 4, 7, 2, "-0.5", "0000050D", "-0.5"},
+        {4, 4, 7, 2, "99999.99", "9999999C", "99999.99"},
+        {4, 4, 7, 2, "-99999.99", "9999999D", "-99999.99"},
+        {4, 4, 7, 2, "123456.7", "", ""},
+        {4, 4, 7, 2, "99999.995", "", ""},  // rounds to six integer digits
+        // PIC S9(16)V99 COMP-3: eighteen digits, beyond a double
+        {4, 10, 18, 2, "9999999999999999.99", "0999999999999999999C", "9999999999999999.99"},
+        {4, 10, 18, 2, "-1234567890123456.78", "0123456789012345678D", "-1234567890123456.78"},
+        {4, 10, 18, 2, "10000000000000000", "", ""},
+        // PIC 9(3) COMP-3 unsigned: sign nibble F
+        {0, 2, 3, 0, "123", "123F", "123"},
+        {0, 2, 3, 0, "-1", "", ""},
+        // digits only
+        {13, 2, 4, 0, "1234", "1234", "1234"},
+        // PIC S9(4) COMP (big-endian) and COMP-5
+        {5, 2, 4, 0, "-2", "FFFE", "-2"},
+        {5, 2, 4, 0, "9999", "270F", "9999"},
+        {5, 2, 4, 0, "10000", "", ""},
+        {6, 4, 9, 0, "999999999", "FFC99A3B", "999999999"},
+        {6, 4, 9, 0, "-999999999", "013665C4", "-999999999"},
+        {6, 4, 9, 0, "1000000000", "", ""},
+        {6, 8, 18, 0, "-999999999999999999", "01009C584C491FF2", "-999999999999999999"},
+        {6, 2, 4, 2, "12.345", "D304", "12.35"},  // binary rounds the dropped digit
+        // PIC 9(4) COMP-5 unsigned
+        {3, 2, 4, 0, "1234", "D204", "1234"},
+        {3, 2, 4, 0, "-1", "", ""},
+        {1, 2, 4, 0, "1234", "04D2", "1234"},
+        // display forms
+        {2, 3, 3, 0, "123", "313233", "123"},
+        {2, 3, 3, 0, "-123", "", ""},
+        {7, 3, 3, 0, "-123", "313273", "-123"},
+        {7, 5, 5, 2, "1.5", "3030313530", "1.5"},
+        {9, 4, 3, 0, "-12", "3031322D", "-12"},
+        {10, 4, 3, 0, "12", "2B303132", "12"},
+        // EBCDIC zoned with the sign in the last digit
+        {7, 3, 3, 0, "-123", "F1F2D3", "-123", ks::esql::kFlagEbcdic},
+        {2, 3, 3, 0, "45", "F0F4F5", "45", ks::esql::kFlagEbcdic},
+        // floating point
+        {12, 8, 0, 0, "1.5", "000000000000F83F", "1.5"},
+        {11, 4, 0, 0, "-2", "000000C0", "-2"},
+    };
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.format) + " " + c.value);
+        std::vector<unsigned char> bytes(static_cast<size_t>(c.length), 0xAA);
+        HostVar var;
+        var.sql_type = SQL_DECIMAL;
+        var.format = c.format;
+        var.length = c.length;
+        var.precision = c.precision;
+        var.scale = c.scale;
+        var.address = bytes.data();
+        ks::cobol::Decimal value;
+        ASSERT_EQ(ks::cobol::ParseDecimal(c.value, value), ks::cobol::ConvertStatus::kOk);
+        ks::cobol::ConvertStatus status = ks::esql::StoreHostNumber(var, c.flags, value);
+        if (c.stored.empty()) {
+            EXPECT_EQ(status, ks::cobol::ConvertStatus::kOutOfRange);
+            EXPECT_EQ(bytes, std::vector<unsigned char>(bytes.size(), 0xAA));
+            continue;
+        }
+        ASSERT_EQ(status, ks::cobol::ConvertStatus::kOk);
+        EXPECT_EQ(Hex(bytes), c.stored);
+        HostNumber number;
+        ASSERT_EQ(ks::esql::ReadHostNumber(var, c.flags, number), ks::cobol::ConvertStatus::kOk);
+        EXPECT_EQ(ks::esql::DecimalText(number), c.read);
+    }
+}
+
+TEST(HostValue, ReadsASignNibbleOfBAsNegative) {
+    unsigned char bytes[] = {0x12, 0x3B};
+    HostVar var;
+    var.sql_type = SQL_DECIMAL;
+    var.format = 4;
+    var.length = 2;
+    var.precision = 3;
+    var.address = bytes;
+    HostNumber number;
+    ASSERT_EQ(ks::esql::ReadHostNumber(var, 0, number), ks::cobol::ConvertStatus::kOk);
+    EXPECT_EQ(ks::esql::DecimalText(number), "-123");
+    EXPECT_DOUBLE_EQ(ks::esql::DoubleOf(number), -123.0);
+}
+
+}  // namespace
