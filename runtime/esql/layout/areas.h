@@ -39,7 +39,10 @@ static_assert(sizeof(void*) == kHandleWidth, "the run time is built for 64-bit p
 struct BlockImage {
     unsigned char flags[4];
     unsigned char orientation[4];
-    unsigned char reserved[4];
+    // 1: the environment handle slot holds a handle the program obtained
+    // itself, for the run time to use; any other value leaves the slot's
+    // content unread.
+    unsigned char own_henv[4];
     unsigned char henv[kHandleWidth];
     unsigned char hdbc[kHandleWidth];
     unsigned char cursor[32];

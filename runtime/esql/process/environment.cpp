@@ -21,15 +21,16 @@ std::vector<std::unique_ptr<Environment>>& Environments() {
 constexpr std::string_view kNoEnvironment =
     "[KESTRUM][ESQL Runtime]Unable to allocate runtime environment";
 
-// A handle the program left in the block is taken only when the driver
-// manager knows it as an environment: spaces, garbage or a freed handle
-// are never used.
-bool IsEnvironmentHandle(SQLHENV handle) {
-    if (handle == SQL_NULL_HENV) {
-        return false;
+// The program's own environment handle, when the block says it holds one.
+// The slot alone proves nothing: an uninitialised block holds spaces or
+// garbage, and a block used before holds the handle of an environment that
+// has ended. The driver manager cannot be asked either, as it reads
+// through whatever it is given.
+SQLHENV ProgramsEnvironment(const BlockImage& block) {
+    if (GetBig32(block.own_henv) != 1) {
+        return SQL_NULL_HENV;
     }
-    SQLINTEGER version = 0;
-    return SQL_SUCCEEDED(SQLGetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, &version, 0, nullptr));
+    return static_cast<SQLHENV>(GetPointer(block.henv));
 }
 
 std::unique_ptr<Environment> CreateEnvironment(BlockImage& block) {
@@ -39,8 +40,8 @@ std::unique_ptr<Environment> CreateEnvironment(BlockImage& block) {
     }
     environment->process = os::ProcessId();
     environment->settings = ReadEsqlSettings();
-    auto given = static_cast<SQLHENV>(GetPointer(block.henv));
-    if (IsEnvironmentHandle(given)) {
+    SQLHENV given = ProgramsEnvironment(block);
+    if (given != SQL_NULL_HENV) {
         environment->henv = given;
         return environment;
     }
