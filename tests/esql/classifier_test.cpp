@@ -14,25 +14,30 @@ using ks::esql::DescribeChoice;
 using ks::esql::StatementKind;
 
 struct ClassifierCase {
-    ClassifierCase(std::string text_, StatementKind kind_, std::optional<std::string> first_ = {},
-                   std::optional<std::string> second_ = {}, int count_ = 0,
+    // A null text stands for an absent one.
+    ClassifierCase(const char* text_, StatementKind kind_, const char* first_ = nullptr,
+                   const char* second_ = nullptr, int count_ = 0,
                    DescribeChoice choice_ = DescribeChoice::kOutput, bool no_name_ = false)
-        : text(std::move(text_)),
+        : text(text_),
           kind(kind_),
-          first(std::move(first_)),
-          second(std::move(second_)),
+          first(first_),
+          second(second_),
           count(count_),
           choice(choice_),
           no_name(no_name_) {}
 
     std::string text;
     StatementKind kind;
-    std::optional<std::string> first;
-    std::optional<std::string> second;
+    const char* first;
+    const char* second;
     int count = 0;
     DescribeChoice choice = DescribeChoice::kOutput;
     bool no_name = false;
 };
+
+std::optional<std::string> Optional(const char* text) {
+    return text == nullptr ? std::nullopt : std::optional<std::string>(text);
+}
 
 std::string FirstMessage(DBCHANDLE queue) {
     KSTCHAR_T state[6] = {};
@@ -45,44 +50,44 @@ std::string FirstMessage(DBCHANDLE queue) {
 
 TEST(Classifier, KeepsWhatEachStatementFormNeeds) {
     const ClassifierCase cases[] = {
-        {"commit work", StatementKind::kCommit, {}, {}},
-        {"COMMIT", StatementKind::kCommit, {}, {}},
-        {"ROLLBACK WORK", StatementKind::kRollback, {}, {}},
+        {"commit work", StatementKind::kCommit, nullptr, nullptr},
+        {"COMMIT", StatementKind::kCommit, nullptr, nullptr},
+        {"ROLLBACK WORK", StatementKind::kRollback, nullptr, nullptr},
         {"CONNECT TO 'DSN=X' AS C1", StatementKind::kConnect, "DSN=X", "C1"},
-        {"CONNECT TO ? AS ?", StatementKind::kConnect, {}, {}},
+        {"CONNECT TO ? AS ?", StatementKind::kConnect, nullptr, nullptr},
         {"CONNECT 'DSN=X' C1", StatementKind::kConnect, "DSN=X", "C1"},
         {"CONNECT TO 'DSN=X  ' AS \"Mixed Name \"", StatementKind::kConnect, "DSN=X",
          "Mixed Name"},
         {"CONNECT TO '   ' AS C1", StatementKind::kConnect, "", "C1"},
-        {"DISCONNECT", StatementKind::kDisconnect, {}, {}, 0, DescribeChoice::kOutput, true},
-        {"DISCONNECT FROM C2", StatementKind::kDisconnect, "C2", {}},
-        {"DISCONNECT ?", StatementKind::kDisconnect, {}, {}},
-        {"DESCRIBE S1 INTO D1", StatementKind::kDescribe, "S1", {}, 0, DescribeChoice::kOutput},
-        {"DESCRIBE INPUT FOR S1 INTO D1", StatementKind::kDescribe, "S1", {}, 0,
+        {"DISCONNECT", StatementKind::kDisconnect, nullptr, nullptr, 0, DescribeChoice::kOutput, true},
+        {"DISCONNECT FROM C2", StatementKind::kDisconnect, "C2", nullptr},
+        {"DISCONNECT ?", StatementKind::kDisconnect, nullptr, nullptr},
+        {"DESCRIBE S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0, DescribeChoice::kOutput},
+        {"DESCRIBE INPUT FOR S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0,
          DescribeChoice::kInput},
-        {"DESCRIBE ALL S1 INTO D1", StatementKind::kDescribe, "S1", {}, 0, DescribeChoice::kAll},
-        {"EXECUTE S1 USING ?, ?, ?", StatementKind::kExecute, "S1", {}, 3},
-        {"EXECUTE S1 USING DESCRIPTOR D1", StatementKind::kExecute, "S1", {}, 0},
-        {"EXECUTE S1", StatementKind::kExecute, "S1", {}, 0},
+        {"DESCRIBE ALL S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0, DescribeChoice::kAll},
+        {"EXECUTE S1 USING ?, ?, ?", StatementKind::kExecute, "S1", nullptr, 3},
+        {"EXECUTE S1 USING DESCRIPTOR D1", StatementKind::kExecute, "S1", nullptr, 0},
+        {"EXECUTE S1", StatementKind::kExecute, "S1", nullptr, 0},
         {"EXECUTE IMMEDIATE 'DELETE FROM T'", StatementKind::kExecuteImmediate, "DELETE FROM T"},
-        {"EXECUTE IMMEDIATE ?", StatementKind::kExecuteImmediate, {}},
-        {"OPEN C1 USING ?, ?", StatementKind::kOpen, "C1", {}, 2},
-        {"OPEN C1", StatementKind::kOpen, "C1", {}, 0},
+        {"EXECUTE IMMEDIATE ?", StatementKind::kExecuteImmediate, nullptr},
+        {"OPEN C1 USING ?, ?", StatementKind::kOpen, "C1", nullptr, 2},
+        {"OPEN C1", StatementKind::kOpen, "C1", nullptr, 0},
         {"CLOSE C1", StatementKind::kClose, "C1"},
         {"PREPARE S1 FROM 'SELECT * FROM T WHERE A = ?'", StatementKind::kPrepare, "S1",
          "SELECT * FROM T WHERE A = ?"},
-        {"PREPARE S1 INTO D1 FROM ?", StatementKind::kPrepare, "S1", {}},
+        {"PREPARE S1 INTO D1 FROM ?", StatementKind::kPrepare, "S1", nullptr},
         {"SELECT A, B INTO ?, ? FROM T WHERE C = ?", StatementKind::kSelectInto,
-         "SELECT A, B FROM T WHERE C = ?", {}, 2},
+         "SELECT A, B FROM T WHERE C = ?", nullptr, 2},
         {"SELECT A INTO ? FROM T WHERE N = 'O''BRIEN'", StatementKind::kSelectInto,
-         "SELECT A FROM T WHERE N = 'O''BRIEN'", {}, 1},
+         "SELECT A FROM T WHERE N = 'O''BRIEN'", nullptr, 1},
         {"SELECT \"a\"\"b\" INTO ? FROM T", StatementKind::kSelectInto,
-         "SELECT \"a\"\"b\" FROM T", {}, 1},
+         "SELECT \"a\"\"b\" FROM T", nullptr, 1},
         {"SELECT A FROM T WHERE N = 'O''BRIEN'", StatementKind::kOther, "SELECT"},
         {"select a from t", StatementKind::kOther, "select"},
         {"INSERT INTO T VALUES (?)", StatementKind::kOther, "INSERT"},
         {"UPDATE T SET A = ? WHERE B = ?", StatementKind::kOther, "UPDATE"},
-        {"", StatementKind::kOther, {}},
+        {"", StatementKind::kOther, nullptr},
     };
     for (const ClassifierCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,9 +95,9 @@ TEST(Classifier, KeepsWhatEachStatementFormNeeds) {
         std::optional<Classification> got = Classify(queue.get(), c.text);
         ASSERT_TRUE(got) << FirstMessage(queue.get());
         EXPECT_EQ(got->kind, c.kind);
-        EXPECT_EQ(got->first, c.first);
+        EXPECT_EQ(got->first, Optional(c.first));
         if (c.kind == StatementKind::kConnect || c.kind == StatementKind::kPrepare) {
-            EXPECT_EQ(got->second, c.second);
+            EXPECT_EQ(got->second, Optional(c.second));
         }
         EXPECT_EQ(got->count, c.count);
         EXPECT_EQ(got->choice, c.choice);

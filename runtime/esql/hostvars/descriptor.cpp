@@ -70,7 +70,9 @@ void WriteEntry(SqlvarImage& entry, int odbc_type, SQLULEN size, SQLSMALLINT dig
     name = name.substr(0, sizeof entry.sqlname);
     PutBinary(entry.name_length, 2, static_cast<std::int64_t>(name.size()), big);
     std::memset(entry.sqlname, ' ', sizeof entry.sqlname);
-    std::memcpy(entry.sqlname, name.data(), name.size());
+    if (!name.empty()) {
+        std::memcpy(entry.sqlname, name.data(), name.size());
+    }
     if (flags & kFlagEbcdic) {
         ks_asc2ebc(entry.sqlname, sizeof entry.sqlname);
     }

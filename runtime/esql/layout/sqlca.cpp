@@ -14,7 +14,9 @@ namespace {
 // The texts in the program's character set.
 void PutText(unsigned char* at, std::size_t width, std::string_view text, unsigned flags) {
     std::size_t count = std::min(width, text.size());
-    std::memcpy(at, text.data(), count);
+    if (count > 0) {
+        std::memcpy(at, text.data(), count);
+    }
     std::memset(at + count, ' ', width - count);
     if (flags & kFlagEbcdic) {
         ks_asc2ebc(at, static_cast<int32_t>(width));

@@ -1,0 +1,80 @@
+// Hand-translated GnuCOBOL programs (programs/*.cbl) calling the run time's
+// entries with the shipped copybooks, compiled with cobc -std=mf against the
+// built esqlrun32 and run on each database: their output must be exactly
+// the expected file beside them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "lib/base/tempfile.h"
+#include "tests/esql/esql_fixture.h"
+#include "tests/esql/esql_harness.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+// The program is not sanitized; a sanitized run time brings the
+// sanitizer's library in behind it, and the COBOL run time's leaks are
+// not ours to find.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kSanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+#else
+const std::string kSanitizerOptions;
+#endif
+
+// The directory of this test program, where esqlrun32 is built too.
+std::string BuiltDirectory() {
+    char path[4096] = {};
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
+    return self.substr(0, self.find_last_of('/'));
+}
+
+class EsqlCobolTest : public ks::test::EsqlTest,
+                      public ::testing::WithParamInterface<const char*> {
+  protected:
+    // Compiles programs/<name>.cbl with the copybooks and links the run
+    // time; the executable, or empty after a failure.
+    std::string Compile(const std::string& name) {
+        std::string executable = File(name);
+        std::string directory = BuiltDirectory();
+        std::string command = "cobc -x -std=mf -fstatic-call -I '" +
+                              std::string(KS_ESQL_COPYBOOKS) + "' -o '" + executable + "' '" +
+                              KS_ESQL_PROGRAMS_DIR + "/" + name + ".cbl' -L'" + directory +
+                              "' -l:" KS_ESQL_FILE_NAME " -Q -Wl,-rpath,'" + directory +
+                              "' > '" + executable + ".log' 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << ks::test::ReadFileBytes(executable + ".log");
+            return {};
+        }
+        return executable;
+    }
+};
+
+TEST_P(EsqlCobolTest, CustomerSumsPrintsItsExpectedOutput) {
+    if (std::system("cobc --version > /dev/null 2>&1") != 0) {
+        GTEST_FAIL() << "GnuCOBOL (cobc) is not installed";
+    }
+    std::string connection = ConnectionString(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    std::string executable = Compile("CUSTSUM");
+    ASSERT_FALSE(executable.empty());
+    std::string output = File("CUSTSUM.out");
+    std::string decimal = std::string(GetParam()) == "sqlite" ? "VARCHAR(24)" : "DECIMAL(18,2)";
+    std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" +
+                      ks::test::UniqueName("custsum") + "' ESQL_DECIMAL='" + decimal + "' '" +
+                      executable + "' > '" + output + "' 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(output);
+    EXPECT_EQ(ks::test::ReadFileLines(output),
+              ks::test::ReadFileLines(std::string(KS_ESQL_PROGRAMS_DIR) + "/CUSTSUM.expected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, EsqlCobolTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+}  // namespace
