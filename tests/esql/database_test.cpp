@@ -413,6 +413,64 @@ TEST_P(EsqlDatabaseTest, SwitchesConnectionsByName) {
     EXPECT_EQ(program.Outcome(), "-1 HY000 [KESTRUM][ESQL Runtime]Connection not open");
 }
 
+TEST_P(EsqlDatabaseTest, RunsAnEbcdicBigEndianBlockTwiceAlike) {
+    const unsigned flags = ks::esql::kFlagEbcdic | ks::esql::kFlagBigEndian;
+    EsqlProgram program(flags);
+    std::string connection = ConnectionString(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    // The system's EBCDIC tables take braces to letters: the driver's name
+    // goes without them.
+    std::erase(connection, '{');
+    std::erase(connection, '}');
+    program.Exec("CONNECT TO '" + connection + "' AS E1");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ + " (N INTEGER, T CHAR(4))'");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    // An EBCDIC text host variable and zoned number (F1 F2 D3 is -123).
+    HostStorage storage;
+    HostItem number = storage.Number(kInteger, 3, 0, 3, 7, "0");
+    const unsigned char zoned[] = {0xF1, 0xF2, 0xD3};
+    std::memcpy(number.address, zoned, 3);
+    HostItem text = storage.Text(4);
+    const unsigned char ebcdic_ab[] = {0xC1, 0xC2, 0x40, 0x40};  // "AB  "
+    std::memcpy(text.address, ebcdic_ab, 4);
+    program.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {number, text});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    // The same block again, text untouched: translated again from EBCDIC,
+    // not from what the first run made of it.
+    std::vector<unsigned char> before(program.block(), program.block() + 200);
+    KSSQLBEGINSTMT(reinterpret_cast<unsigned char*>(&program.sqlca()), program.block());
+    unsigned char* area = program.block() + ks::esql::kBindOffset;
+    std::vector<unsigned char> text_before(area, area + 200);
+    std::string update = "UPDATE " + table_ + " SET T = 'XY', N = N - 1 WHERE N < 0";
+    program.Exec(update);
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    std::vector<unsigned char> sent(area, area + update.size());
+    KSSQLBEGINSTMT(reinterpret_cast<unsigned char*>(&program.sqlca()), program.block());
+    KSSQLEXECDIRECT(reinterpret_cast<unsigned char*>(&program.sqlca()), program.block());
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(program.rows(), 1);
+    EXPECT_EQ(std::vector<unsigned char>(area, area + update.size()), sent);
+    // No data: SQLCODE 100 big-endian, SQLSTATE in EBCDIC.
+    program.Exec("DELETE FROM " + table_ + " WHERE N = 5");
+    EXPECT_EQ(std::vector<unsigned char>(program.sqlca().sqlcode, program.sqlca().sqlcode + 4),
+              (std::vector<unsigned char>{0, 0, 0, 0x64}));
+    EXPECT_EQ(std::vector<unsigned char>(program.sqlca().sqlstate, program.sqlca().sqlstate + 5),
+              (std::vector<unsigned char>{0xF0, 0xF2, 0xF0, 0xF0, 0xF0}));
+    // Fetched back into EBCDIC host variables.
+    HostItem got_number = storage.Number(kInteger, 3, 0, 3, 7, "0");
+    HostItem got_text = storage.Text(4);
+    program.Exec("SELECT N, T INTO ?, ? FROM " + table_, {got_number, got_text});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(std::vector<unsigned char>(got_number.address, got_number.address + 3),
+              (std::vector<unsigned char>{0xF1, 0xF2, 0xD5}));  // -125
+    EXPECT_EQ(std::vector<unsigned char>(got_text.address, got_text.address + 4),
+              (std::vector<unsigned char>{0xE7, 0xE8, 0x40, 0x40}));
+    program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlDatabaseTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"));
 
