@@ -471,6 +471,58 @@ TEST_P(EsqlDatabaseTest, RunsAnEbcdicBigEndianBlockTwiceAlike) {
     program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
 }
 
+TEST_P(EsqlDatabaseTest, FetchesCursorsByOrientationAndIntoTargets) {
+    SetSetting("TLM_FETCH_SCROLL", std::string(GetParam()) == "mariadb" ? 1 : 0);
+    if (std::string(GetParam()) == "mariadb") {
+        SetSetting("SQL_ATTR_CURSOR_TYPE", SQL_CURSOR_STATIC);
+        SetSetting("SQL_ATTR_CURSOR_SCROLLABLE", SQL_SCROLLABLE);
+    }
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ + " (A INTEGER, B INTEGER, C INTEGER)'");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    for (int i = 1; i <= 4; ++i) {
+        std::string n = std::to_string(i);
+        program.Exec("INSERT INTO " + table_ + " VALUES (" + n + ", " + n + "0, " + n + "00)");
+        ASSERT_EQ(program.code(), 0) << program.Outcome();
+    }
+    HostStorage storage;
+    HostItem a = storage.Number(kInteger, 9, 0, 4, kComp5);
+    HostItem b = storage.Number(kInteger, 9, 0, 4, kComp5);
+    HostItem c = storage.Number(kInteger, 9, 0, 4, kComp5);
+    // A SELECT with INTO targets opened as a cursor: every FETCH fills
+    // them, and columns 1 and 2 also go to the FETCH's own host variables.
+    program.Exec("SELECT A, B, C INTO ?, ?, ? FROM " + table_ + " ORDER BY A", {a, b, c}, "C3");
+    ASSERT_GE(program.code(), 0) << program.Outcome();  // PostgreSQL: "01S02"
+    HostItem x = storage.Number(kInteger, 9, 0, 4, kComp5);
+    HostItem y = storage.Number(kInteger, 9, 0, 4, kComp5);
+    program.Fetch("C3", {x, y});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(ValueOf(a) + " " + ValueOf(b) + " " + ValueOf(c), "1 10 100");
+    EXPECT_EQ(ValueOf(x) + " " + ValueOf(y), "1 10");
+    // Absolute row 3: with TLM_FETCH_SCROLL the row named (tried on
+    // MariaDB; SQLite's driver reads no column after a scrolled fetch),
+    // without it the next row; the offset comes in host variable 1.
+    HostItem offset = storage.Number(kInteger, 9, 0, 4, kComp5, "3");
+    program.Fetch("C3", {offset, x}, 5);
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    std::string expected = std::string(GetParam()) == "mariadb" ? "3" : "2";
+    EXPECT_EQ(ValueOf(a), expected);
+    EXPECT_EQ(ValueOf(x), expected);
+    HostItem text = storage.Text(4, "4");
+    program.Fetch("C3", {text}, 6);
+    EXPECT_EQ(program.Outcome(), "-1 07006 [KESTRUM][ESQL Runtime]Type mismatch in expression");
+    program.Fetch("C3", {}, 6);
+    EXPECT_EQ(program.Outcome(), "-1 07002 [KESTRUM][ESQL Runtime]Dynamic parameter missing");
+    program.Fetch("C9");
+    EXPECT_EQ(program.Outcome(), "-1 HY000 [KESTRUM][ESQL Runtime]Invalid cursor name");
+    program.Exec("CLOSE C3");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlDatabaseTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"));
 

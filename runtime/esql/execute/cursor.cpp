@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "lib/dbc/msgqueue.h"
 #include "runtime/esql/execute/executors.h"
 #include "runtime/esql/hostvars/binding.h"
@@ -38,6 +40,30 @@ std::optional<SQLLEN> RowOffset(Run& run) {
     return static_cast<SQLLEN>(offset);
 }
 
+bool SameForm(const HostVar& a, const HostVar& b) {
+    return a.sql_type == b.sql_type && a.length == b.length && a.format == b.format &&
+           a.scale == b.scale && a.precision == b.precision;
+}
+
+// A column the INTO targets already received goes to a FETCH host variable
+// of the same form as a copy: a driver need not let a column be read twice.
+bool CopyFromOutput(const Cursor& cursor, int column, HostVar& var) {
+    if (column > static_cast<int>(cursor.outputs.size())) {
+        return false;
+    }
+    const HostVar& output = cursor.outputs[static_cast<size_t>(column - 1)];
+    if (!SameForm(output, var) || output.indicator.has_value() != var.indicator.has_value() ||
+        (var.indicator && var.indicator->length != output.indicator->length)) {
+        return false;
+    }
+    std::memmove(var.address, output.address, static_cast<size_t>(var.length));
+    if (var.indicator) {
+        std::memmove(var.indicator->address, output.indicator->address,
+                     static_cast<size_t>(var.indicator->length));
+    }
+    return true;
+}
+
 bool MoveAll(Run& run, Cursor& cursor, int first_bound) {
     SQLHSTMT statement = cursor.statement;
     int column = 1;
@@ -53,6 +79,9 @@ bool MoveAll(Run& run, Cursor& cursor, int first_bound) {
         auto found = bound.find(number);
         if (found == bound.end()) {
             return true;
+        }
+        if (CopyFromOutput(cursor, column_of, found->second)) {
+            continue;
         }
         SQLRETURN rc = MoveColumn(run.queue(), statement, static_cast<SQLUSMALLINT>(column_of),
                                   found->second, run.flags());

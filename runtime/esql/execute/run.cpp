@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "lib/base/ebcdic.h"
 #include "lib/dbc/msgqueue.h"
@@ -66,7 +67,8 @@ bool Run::Report(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) {
     Fill(rc, handle_type, handle);
     if (!HasFailed(sqlca_)) {
         // A result that is neither success nor a diagnosed error.
-        WriteSqlca(sqlca_, flags_, SqlcaOutcome{-1, "HY000", "[KESTRUM][ESQL Runtime]Unexpected ODBC result"});
+        std::string text = "[KESTRUM][ESQL Runtime]Unexpected ODBC result " + std::to_string(rc);
+        WriteSqlca(sqlca_, flags_, SqlcaOutcome{-1, "HY000", text});
     }
     return false;
 }
