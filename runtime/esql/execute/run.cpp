@@ -6,6 +6,7 @@
 
 #include "lib/base/ebcdic.h"
 #include "lib/dbc/msgqueue.h"
+#include "runtime/esql/execute/hosttext.h"
 #include "runtime/esql/hostvars/binding.h"
 #include "runtime/esql/layout/sqlca.h"
 #include "runtime/esql/process/report.h"
@@ -113,6 +114,8 @@ std::string Run::TextIn(const unsigned char* bytes, std::size_t length) const {
     std::string text(reinterpret_cast<const char*>(bytes), length);
     if (flags_ & kFlagEbcdic) {
         ks_ebc2asc(text.data(), static_cast<int32_t>(text.size()));
+    } else {
+        OemTextIn(text);
     }
     return text;
 }

@@ -1,0 +1,16 @@
+#include "runtime/esql/execute/hosttext.h"
+
+#include "lib/base/cp850.h"
+
+namespace ks::esql {
+
+// A character the ANSI code page lacks (line graphics) keeps its byte.
+void OemTextIn(std::string& text) {
+    for (char& c : text) {
+        if (auto ansi = text::OemToAnsiByte(static_cast<unsigned char>(c))) {
+            c = static_cast<char>(*ansi);
+        }
+    }
+}
+
+}  // namespace ks::esql
