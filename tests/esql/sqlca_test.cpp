@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/environment.h"
+#include "lib/dbc/debuglog.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"
 #include "runtime/esql/process/environment.h"
 #include "runtime/esql/process/report.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -167,6 +170,31 @@ TEST_F(EsqlSqlcaTest, HandsOutItsExitProcedure) {
     // In a process that never used the run time it does nothing.
     EXPECT_EQ(procedure(), 0);
     EXPECT_EQ(ks::esql::ExistingEnvironment(), nullptr);
+}
+
+TEST_F(EsqlSqlcaTest, LogsTheMessagesOfFailedCallsWithoutTheirPasswords) {
+    SetSetting("TLM_VERBOSE", 2);
+    std::string log;
+    EsqlProgram program;
+    {
+        ks::os::ScopedEnv windir("KESTRUM_WINDIR", File(""));
+        ks::os::ScopedEnv config("KSDEBUGCONF", "esqldebug.ini");
+        ASSERT_TRUE(ks::test::WriteFileBytes(File("esqldebug.ini"),
+                                             "[Flags]\nESQL=ON\n[Output]\nFile=" + File("esql.log") +
+                                                 "\n"));
+        DBCDebugLogInitializeS();
+        program.Exec("CONNECT TO 'DSN=NoSuchSource_" + ks::test::UniqueName("x") +
+                     ";UID=u;PWD=TopSecret1' AS C1");
+        EXPECT_EQ(program.code(), -1);
+        program.Exec("CONNECT TO ? AS C1");
+        EXPECT_EQ(program.code(), -1);
+        log = ks::test::ReadFileBytes(File("esql.log"));
+    }
+    DBCDebugLogInitializeS();  // the process's own configuration again
+    EXPECT_NE(log.find("IM002"), std::string::npos) << log;
+    EXPECT_NE(log.find("Dynamic parameter missing"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TopSecret1"), std::string::npos) << log;
+    EXPECT_EQ(program.message().find("TopSecret1"), std::string::npos);
 }
 
 TEST_F(EsqlSqlcaTest, TakesItsSettingsFromTheRegistryByType) {
