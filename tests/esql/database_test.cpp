@@ -331,7 +331,7 @@ TEST_P(EsqlDatabaseTest, PreparesExecutesDescribesAndFetchesThroughTheSqlda) {
     EXPECT_EQ(ks::esql::GetBinary(vars[0].name_length, 2, false), 1);
     EXPECT_EQ(std::toupper(vars[0].sqlname[0]), 'A');
     if (std::string(GetParam()) != "sqlite") {  // its driver describes decimals as text
-        EXPECT_EQ(ks::esql::GetBinary(vars[2].sqltype, 2, false) & ~1, 484);
+        EXPECT_EQ(ks::esql::GetBinary(vars[2].sqltype, 2, false), 485);  // nullable
         EXPECT_EQ(ks::esql::GetBinary(vars[2].sqllen, 2, false), 9 * 256 + 2);
     }
     // The program takes C as PIC S9(7)V99 COMP-3 whatever was described.
@@ -521,6 +521,55 @@ TEST_P(EsqlDatabaseTest, FetchesCursorsByOrientationAndIntoTargets) {
     program.Exec("CLOSE C3");
     EXPECT_EQ(program.code(), 0) << program.Outcome();
     program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
+}
+
+TEST_P(EsqlDatabaseTest, KeepsDelimitedNamesAndTheOldestCursorOfAName) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    // A name with a double quote in it reaches every driver between its
+    // own quote characters (MariaDB's is the grave accent).
+    const std::string table = "\"" + table_ + " a\"\"b\"";
+    program.Exec("CREATE TABLE " + table + " (\"Col\"\"1\" INTEGER, B INTEGER, C INTEGER)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    for (const char* row : {"1, 10, 100", "2, 20, 200"}) {
+        program.Exec("INSERT INTO " + table + " VALUES (" + row + ")");
+        ASSERT_EQ(program.code(), 0) << program.Outcome();
+    }
+    HostStorage storage;
+    HostItem got = storage.Number(kInteger, 9, 0, 4, kComp5);
+    program.Exec("SELECT MAX(\"Col\"\"1\") INTO ? FROM " + table, {got});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(ValueOf(got), "2");
+
+    // Two cursors of one name: FETCH and CLOSE take the older.
+    program.Exec("SELECT B FROM " + table + " ORDER BY B", {}, "CC");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("SELECT C FROM " + table + " ORDER BY C DESC", {}, "CC");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Fetch("CC", {got});
+    EXPECT_EQ(ValueOf(got), "10");
+    program.Exec("CLOSE CC");
+    program.Fetch("CC", {got});
+    EXPECT_EQ(ValueOf(got), "200");
+    program.Exec("CLOSE CC");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+
+    // DESCRIBE into fewer entries than columns: SQLN entries, SQLD all.
+    program.Exec("PREPARE S1 FROM 'SELECT * FROM " + table + "'");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    std::vector<unsigned char> sqlda = ks::test::MakeSqlda(2);
+    sqlda.resize(sqlda.size() + sizeof(ks::esql::SqlvarImage), 0xEE);  // beyond SQLN
+    program.ExecWithSqlda("DESCRIBE OUTPUT S1 INTO D1", sqlda.data());
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    auto* header = reinterpret_cast<ks::esql::SqldaHeaderImage*>(sqlda.data());
+    EXPECT_EQ(ks::esql::GetBinary(header->sqld, 2, false), 3);
+    ks::esql::SqlvarImage* vars = ks::esql::SqlvarAt(header, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(vars[0].sqlname), 6), "Col\"1 ");
+    EXPECT_EQ(vars[2].sqltype[0], 0xEE);
+    program.Exec("DROP TABLE " + table);
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlDatabaseTest,
