@@ -572,6 +572,29 @@ TEST_P(EsqlDatabaseTest, KeepsDelimitedNamesAndTheOldestCursorOfAName) {
     EXPECT_EQ(program.code(), 0) << program.Outcome();
 }
 
+TEST_P(EsqlDatabaseTest, DisconnectsFromAnOpenTransactionByRollingItBack) {
+    SetSetting("SQL_ATTR_AUTOCOMMIT", 0);
+    EsqlProgram program;
+    if (!Connect(program, "T1")) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ + " (A INTEGER)'");
+    program.Exec("COMMIT");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("INSERT INTO " + table_ + " VALUES (1)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("DISCONNECT T1");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    ASSERT_TRUE(Connect(program, "T2"));
+    HostStorage storage;
+    HostItem count = storage.Number(kInteger, 9, 0, 4, kComp5, "9");
+    program.Exec("SELECT COUNT(*) INTO ? FROM " + table_, {count});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(ValueOf(count), "0");
+    program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
+    program.Exec("COMMIT");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlDatabaseTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"));
 

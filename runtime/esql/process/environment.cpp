@@ -80,7 +80,12 @@ Connection::~Connection() {
     cursors.clear();
     prepared.clear();
     if (connection != SQL_NULL_HDBC) {
-        SQLDisconnect(connection);
+        // A transaction still open keeps the driver from disconnecting: it
+        // is rolled back, so that the handle can go.
+        if (!SQL_SUCCEEDED(SQLDisconnect(connection))) {
+            SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+            SQLDisconnect(connection);
+        }
         SQLFreeHandle(SQL_HANDLE_DBC, connection);
     }
 }
