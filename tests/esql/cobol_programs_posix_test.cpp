@@ -33,8 +33,14 @@ std::string BuiltDirectory() {
     return self.substr(0, self.find_last_of('/'));
 }
 
+// A program of programs/ and the database it runs on.
+struct ProgramRun {
+    const char* program;
+    const char* database;
+};
+
 class EsqlCobolTest : public ks::test::EsqlTest,
-                      public ::testing::WithParamInterface<const char*> {
+                      public ::testing::WithParamInterface<ProgramRun> {
   protected:
     // Compiles programs/<name>.cbl with the copybooks and links the run
     // time; the executable, or empty after a failure.
@@ -54,27 +60,37 @@ class EsqlCobolTest : public ks::test::EsqlTest,
     }
 };
 
-TEST_P(EsqlCobolTest, CustomerSumsPrintsItsExpectedOutput) {
+TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
     if (std::system("cobc --version > /dev/null 2>&1") != 0) {
         GTEST_FAIL() << "GnuCOBOL (cobc) is not installed";
     }
-    std::string connection = ConnectionString(GetParam());
+    const std::string program = GetParam().program;
+    const std::string database = GetParam().database;
+    std::string connection = ConnectionString(database);
     if (connection.empty()) {
-        GTEST_SKIP() << GetParam() << " is not available";
+        GTEST_SKIP() << database << " is not available";
     }
-    std::string executable = Compile("CUSTSUM");
+    std::string executable = Compile(program);
     ASSERT_FALSE(executable.empty());
-    std::string output = File("CUSTSUM.out");
-    std::string decimal = std::string(GetParam()) == "sqlite" ? "VARCHAR(24)" : "DECIMAL(18,2)";
+    std::string output = File(program + ".out");
+    // SQLite keeps only fifteen digits of a NUMERIC column.
+    std::string decimal = database == "sqlite" ? "VARCHAR(24)" : "DECIMAL(18,2)";
     std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" +
-                      ks::test::UniqueName("custsum") + "' ESQL_DECIMAL='" + decimal + "' '" +
+                      ks::test::UniqueName("cobol") + "' ESQL_DECIMAL='" + decimal + "' '" +
                       executable + "' > '" + output + "' 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(output);
     EXPECT_EQ(ks::test::ReadFileLines(output),
-              ks::test::ReadFileLines(std::string(KS_ESQL_PROGRAMS_DIR) + "/CUSTSUM.expected"));
+              ks::test::ReadFileLines(std::string(KS_ESQL_PROGRAMS_DIR) + "/" + program +
+                                      ".expected"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, EsqlCobolTest,
-                         ::testing::Values("sqlite", "postgresql", "mariadb"));
+INSTANTIATE_TEST_SUITE_P(
+    Programs, EsqlCobolTest,
+    ::testing::Values(ProgramRun{"CUSTSUM", "sqlite"}, ProgramRun{"CUSTSUM", "postgresql"},
+                      ProgramRun{"CUSTSUM", "mariadb"}, ProgramRun{"DYNSQL", "sqlite"},
+                      ProgramRun{"DYNSQL", "postgresql"}, ProgramRun{"DYNSQL", "mariadb"}),
+    [](const ::testing::TestParamInfo<ProgramRun>& info) {
+        return std::string(info.param.program) + "_" + info.param.database;
+    });
 
 }  // namespace
