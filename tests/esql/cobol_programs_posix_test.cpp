@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "lib/base/tempfile.h"
@@ -43,9 +44,14 @@ class EsqlCobolTest : public ks::test::EsqlTest,
                       public ::testing::WithParamInterface<ProgramRun> {
   protected:
     // Compiles programs/<name>.cbl with the copybooks and links the run
-    // time; the executable, or empty after a failure.
-    std::string Compile(const std::string& name) {
-        std::string executable = File(name);
+    // time, once per process; the executable, or empty after a failure.
+    static std::string Compile(const std::string& name) {
+        static const ks::os::ScopedTempDirectory built("ksesqlcobol");
+        static std::map<std::string, std::string> executables;
+        if (auto it = executables.find(name); it != executables.end()) {
+            return it->second;
+        }
+        std::string executable = built.File(name);
         std::string directory = BuiltDirectory();
         std::string command = "cobc -x -std=mf -fstatic-call -I '" +
                               std::string(KS_ESQL_COPYBOOKS) + "' -o '" + executable + "' '" +
@@ -56,6 +62,7 @@ class EsqlCobolTest : public ks::test::EsqlTest,
             ADD_FAILURE() << ks::test::ReadFileBytes(executable + ".log");
             return {};
         }
+        executables.emplace(name, executable);
         return executable;
     }
 };
