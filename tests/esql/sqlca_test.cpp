@@ -119,13 +119,25 @@ TEST_F(EsqlSqlcaTest, KeepsTheFirstFailureOfAStatementUntilTheNextBegins) {
     EXPECT_EQ(program.Outcome(),
               "-1 HY000 [KESTRUM][ESQL Runtime]Process environment is not allocated");
 
+    // A host variable without bytes, or longer than a text may be, is
+    // refused at once.
+    HostItem empty = item;
+    empty.length = 0;
+    program.Exec("COMMIT", {empty});
+    EXPECT_EQ(program.code(), -1);
+    EXPECT_EQ(program.state(), "HY090") << program.Outcome();
+    HostItem huge = item;
+    huge.length = 70000;
+    program.Exec("COMMIT", {huge});
+    EXPECT_EQ(program.state(), "HY090") << program.Outcome();
+
     program.Exec("COMMIT");
     EXPECT_EQ(program.Outcome(), "-1 HY000 [KESTRUM][ESQL Runtime]Connection not open");
     program.Exec("SET CONNECTION C1");
     EXPECT_EQ(program.Outcome(), "-1 42000 [KESTRUM][ESQL Runtime] expected before C1");
 }
 
-TEST_F(EsqlSqlcaTest, UsesOnlyAnEnvironmentHandleTheDriverManagerKnows) {
+TEST_F(EsqlSqlcaTest, UsesOnlyAnEnvironmentHandleTheProgramMarksAsItsOwn) {
     // Spaces in the handle slot (a block left uninitialised) are not a handle.
     EsqlProgram blank;
     std::memset(blank.block() + offsetof(ks::esql::BlockImage, henv), ' ', 8);
