@@ -268,6 +268,20 @@ TEST_P(EsqlDatabaseTest, ValuesAtTheEdgesOfTheirHostVariables) {
     EXPECT_EQ(program.state(), "22003") << program.Outcome();
     EXPECT_EQ(ValueOf(short_one), "5");
 
+    // A NUMERIC of many digits (PostgreSQL's): those beyond the host
+    // variable's scale are dropped, those before its point must fit.
+    if (std::string(GetParam()) == "postgresql") {
+        program.Exec("SELECT 12.34 + CAST('1e-300' AS NUMERIC) INTO ? FROM " + table_ +
+                         " WHERE K = 1",
+                     {narrow});
+        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        EXPECT_EQ(ValueOf(narrow), "12.34");
+        program.Exec("SELECT CAST('1e150' AS NUMERIC) INTO ? FROM " + table_ + " WHERE K = 1",
+                     {narrow});
+        EXPECT_EQ(program.state(), "22003") << program.Outcome();
+        EXPECT_EQ(ValueOf(narrow), "12.34");
+    }
+
     // A host value beyond its SQL type is refused before it is sent.
     HostItem too_big = storage.Number(kSmallint, 9, 0, 4, kComp5, "40000");
     program.Exec("UPDATE " + table_ + " SET S = ? WHERE K = 1", {too_big});

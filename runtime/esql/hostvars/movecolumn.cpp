@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/base/ebcdic.h"
@@ -14,8 +15,9 @@ namespace ks::esql {
 
 namespace {
 
-// Room for the text of any number a driver delivers.
-constexpr SQLLEN kNumberTextCapacity = 128;
+// Room for the text of a number: a NUMERIC may have many digits after its
+// point that a host variable then drops.
+constexpr SQLLEN kNumberTextCapacity = 4096;
 
 void StoreIndicator(const HostVar& var, SQLLEN value) {
     const std::optional<Indicator>& indicator = var.indicator;
@@ -114,6 +116,27 @@ SQLLEN NumberWidth(int sql_type) {
     }
 }
 
+// A decimal text with at most the digits a decimal holds: digits after the
+// point beyond them go (no host variable keeps as many, and rounding half
+// away from zero reads only the first dropped digit).
+std::string_view SignificantPart(std::string_view text) {
+    size_t point = text.find('.');
+    if (point == std::string_view::npos || text.find_first_of("eE") != std::string_view::npos) {
+        return text;
+    }
+    int significant = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9' || (significant == 0 && c == '0')) {
+            continue;
+        }
+        if (++significant > cobol::kMaxDigits) {
+            return i > point ? text.substr(0, i) : text;
+        }
+    }
+    return text;
+}
+
 SQLRETURN MoveNumber(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, HostVar& var,
                      unsigned flags) {
     char text[kNumberTextCapacity] = {};
@@ -130,8 +153,13 @@ SQLRETURN MoveNumber(DBCHANDLE queue, SQLHSTMT statement, SQLUSMALLINT column, H
         StoreIndicator(var, got);
         return rc;
     }
+    if (got == SQL_NO_TOTAL || got >= kNumberTextCapacity) {
+        // A text the buffer could not hold: never a cut number.
+        return RaiseMove(queue, "22003", "Numeric value out of range for host variable ", var);
+    }
     cobol::Decimal value;
-    cobol::ConvertStatus status = cobol::ParseDecimal(text, value);
+    cobol::ConvertStatus status =
+        cobol::ParseDecimal(SignificantPart(std::string_view(text, static_cast<size_t>(got))), value);
     if (status == cobol::ConvertStatus::kOk) {
         status = StoreHostNumber(var, flags, value);
     }
