@@ -147,6 +147,8 @@ class Implementation {
 
 // The built-in in-process kind (lib/brisant/inprocess).
 Implementation& InProcessImplementation();
+// The built-in data-access server kind (lib/brisant/server).
+Implementation& ServerImplementation();
 
 // The implementation that serves `kind` (BN_LOCATION_*) from now on; null
 // restores the built-in one. Answers the one it replaces (null for the
