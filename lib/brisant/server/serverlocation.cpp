@@ -19,7 +19,6 @@ namespace {
 // Capacities of the "Connect" value, with the terminator.
 constexpr DBCLEN kConnectCapacity = 1024;
 constexpr DBCLEN kCreateConnectCapacity = 512;
-constexpr char kServiceName[] = "Brisant";
 
 // Opens the connection to the location's server and names the service;
 // null with the transport's reason in `queue`.

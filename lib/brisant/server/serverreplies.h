@@ -15,8 +15,6 @@
 
 namespace ks::brisant::server {
 
-// Most parameters or columns a statement may describe.
-inline constexpr std::int32_t kMaxDescribed = 32767;
 // Most rows one rowset may carry.
 inline constexpr std::int32_t kMaxRowsetRows = 100000;
 // Capacity of the names of a column description, with the terminator.

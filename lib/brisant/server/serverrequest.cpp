@@ -4,6 +4,7 @@
 
 #include "lib/comm/comm.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/ownqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 
@@ -14,32 +15,19 @@ bool Failed(DBCRETURN code) {
     return code == DBC_ERROR || code == DBC_INVALID_HANDLE;
 }
 
-// Transport calls whose own failures need a queue but matter to no one.
-class ScratchQueue {
-  public:
-    ScratchQueue() : queue_(DBCCreateMsgQueueS(nullptr)) {}
-    ~ScratchQueue() { DBCDestroyMsgQueueS(queue_); }
-    ScratchQueue(const ScratchQueue&) = delete;
-    ScratchQueue& operator=(const ScratchQueue&) = delete;
-    operator DBCHANDLE() const { return queue_; }
-
-  private:
-    DBCHANDLE queue_;
-};
-
 }  // namespace
 
 Channel::~Channel() {
     Break();
     if (environment_ != nullptr) {
-        ScratchQueue scratch;
+        ks::dbc::OwnQueue scratch;
         COMMFreeEnvS(scratch, environment_);
     }
 }
 
 void Channel::Break() {
     if (connection_ != nullptr) {
-        ScratchQueue scratch;
+        ks::dbc::OwnQueue scratch;
         COMMDisconnectS(scratch, connection_);
         connection_ = nullptr;
     }
@@ -161,7 +149,7 @@ bool ServerRequest::ReceiveMessages() {
         return false;
     }
     // The transport's faults apart from the server's own messages.
-    ScratchQueue transport;
+    ks::dbc::OwnQueue transport;
     DBCReceiveMsgQueueS(transport, channel_.connection(), channel_.codes(), queue_);
     if (Failed(DBCGetMsgCodeS(transport)) || DBCGetMsgCodeS(transport) == DBC_NO_DATA) {
         DBCMoveMessagesS(queue_, transport);

@@ -14,36 +14,11 @@
 #include <string_view>
 
 #include "lib/base/heap.h"
+#include "lib/brisant/server/serverprotocol.h"
 #include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
 
 namespace ks::brisant::server {
-
-// The request codes the client sends.
-enum class Request : std::uint8_t {
-    kConnect = 1,
-    kDisconnect = 2,
-    kPrepare = 3,
-    kFreeStatement = 4,
-    kParameterDescriptions = 6,
-    kParameterValues = 7,
-    kExecute = 8,
-    kNextResult = 9,
-    kCloseResult = 10,
-    kColumnDescriptions = 11,
-    kFetchRowset = 12,
-    kRowCount = 13,
-    kCreateCatalog = 24,
-    kEnvironment = 28,
-    kRegisterEventHandler = 30,
-    kEventColumnValue = 31,
-    kEventHandlerResult = 33,
-    kSetCursorPosition = 34,
-    kGetCursorPosition = 35,
-};
-
-// Identifiers given out by the server: at most 31 characters; "0" refuses.
-inline constexpr DBCLEN kIdCapacity = 32;
 
 // A location's connection to its server.
 class Channel {

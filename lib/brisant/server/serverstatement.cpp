@@ -101,13 +101,19 @@ class ServerStatement final : public Statement {
         return DBCGetMsgCodeS(queue);
     }
 
+    // A position the server refuses leaves its cursor where it was, and so
+    // the rows buffered before it stay to be handed out.
     DBCRETURN SetCursorPosition(DBCHANDLE queue, std::int32_t position) override {
-        rowset_.reset();
+        std::unique_ptr<Rowset> buffered = std::move(rowset_);
         ServerRequest request(queue, channel(), Request::kSetCursorPosition);
         request.String(id_).Long(position);
         if (request.End()) {
             request.ReceiveMessages();
         }
+        if (request.ok() || channel().broken()) {
+            return request.Finish();
+        }
+        rowset_ = std::move(buffered);
         return request.Finish();
     }
 

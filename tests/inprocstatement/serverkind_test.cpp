@@ -1,0 +1,279 @@
+// The data-access server kind of location against the test file server's
+// "Brisant" service, which runs the in-process kind: one table of client
+// cases run in process and through the server (over TCP and the local
+// channel) gives the same transcript, and a server that breaks a reply, talks
+// garbage, sends counts beyond the bounds, trickles or says nothing ends the
+// call with an error within the receive time-out.
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <regex>
+
+#include "tests/inprocstatement/inprocstatement_fixture.h"
+#include "tests/support/file_server_setup.h"
+
+namespace ks::brisant::testing {
+namespace {
+
+using ks::peers::Fault;
+using ks::peers::Transport;
+
+constexpr const char* kServerCatalog = "Qualifier=cat;FileType=Temp;Layout=Version5";
+
+// What one location answers, line by line.
+class Transcript {
+  public:
+    Transcript(DBCHANDLE queue, DBCHANDLE location) : queue_(queue), location_(location) {}
+
+    // Prepares and runs `sql` with `params`; then `after` reads the result.
+    void Case(const std::string& sql, std::vector<DBCVALUE> params,
+              const std::function<void(DBCHANDLE)>& after,
+              const char* attributes = "FileType=Temp") {
+        lines_.push_back("> " + sql + " (" + attributes + ")");
+        DBCHANDLE statement =
+            BNPrepareS(queue_, location_, sql.c_str(), DBC_NTS, attributes, DBC_NTS);
+        if (statement == nullptr) {
+            Diagnostics("prepare");
+            return;
+        }
+        for (int k = 1; k <= BNNumParamsS(queue_, statement); ++k) {
+            const BNPARAM_S* param = BNGetParamS(queue_, statement, k);
+            lines_.push_back("param " + std::to_string(k) + " " + std::to_string(param->sqltype) +
+                             "," + std::to_string(param->length) + "," +
+                             std::to_string(param->precision) + "," + std::to_string(param->scale) +
+                             "," + std::to_string(param->nullable));
+        }
+        std::vector<PDBCVALUE> values{nullptr};
+        for (DBCVALUE& value : params) {
+            values.push_back(&value);
+        }
+        BNPutParamsS(queue_, statement, static_cast<int>(params.size()), values.data());
+        BNExecuteS(queue_, statement);
+        Diagnostics("execute");
+        for (int k = 1; k <= BNNumResultColsS(queue_, statement); ++k) {
+            const BNCOLUMN_S* column = BNDescribeColS(queue_, statement, k);
+            lines_.push_back("column " + std::to_string(k) + " " + Text(column->name) + " " +
+                             Text(column->label) + " " + std::to_string(column->type.sqltype) +
+                             "," + std::to_string(column->type.length) + "," +
+                             std::to_string(column->type.precision) + "," +
+                             std::to_string(column->type.scale) + "," +
+                             std::to_string(column->type.nullable));
+        }
+        after(statement);
+        BNFreeStatementHandleS(queue_, statement);
+        Diagnostics("free");
+    }
+
+    // Fetches up to `limit` rows, each with the cursor position after it.
+    void Fetch(DBCHANDLE statement, int limit = INT_MAX) {
+        for (int n = 0; n < limit; ++n) {
+            const BNRESULTROW_S* row = BNFetchS(queue_, statement);
+            if (row == nullptr) {
+                Diagnostics("fetch");
+                return;
+            }
+            std::string line = "row";
+            for (int i = 1; i <= row->values; ++i) {
+                line += (i > 1 ? "|" : " ") + Show(row->valuearray[i]);
+            }
+            lines_.push_back(line + " @" + std::to_string(BNGetCursorPositionS(queue_, statement)));
+        }
+    }
+    void Count(DBCHANDLE statement) {
+        lines_.push_back("count " + std::to_string(BNRowCountS(queue_, statement)));
+    }
+    void Scroll(DBCHANDLE statement, std::int32_t position) {
+        BNSetCursorPositionS(queue_, statement, position);
+        Diagnostics("scroll " + std::to_string(position));
+    }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    static std::string Text(const KSTCHAR_T* text) { return text != nullptr ? text : "(null)"; }
+    void Diagnostics(const std::string& step) {
+        const DBCRETURN code = DBCGetMsgCodeS(queue_);
+        std::string line = step + " " + std::to_string(code);
+        // Paths differ between the two catalogs: their directories are left out.
+        static const std::regex directory(R"([^ \[]*[/\\])");
+        for (const std::string& message : Drain(queue_)) {
+            line += " [" + std::regex_replace(message, directory, "") + "]";
+        }
+        DBCFreeMsgsS(queue_);
+        lines_.push_back(line);
+    }
+
+    DBCHANDLE queue_;
+    DBCHANDLE location_;
+    std::vector<std::string> lines_;
+};
+
+// The cases every kind of location must answer alike.
+std::vector<std::string> RunCases(DBCHANDLE queue, DBCHANDLE location) {
+    Transcript t(queue, location);
+    auto rows = [&t](DBCHANDLE s) { t.Fetch(s); };
+    auto count = [&t](DBCHANDLE s) { t.Count(s); };
+    t.Case("CREATE TABLE T (ID INTEGER, NAME CHAR(10), AMOUNT DECIMAL(9,2), PRIMARY KEY (ID))", {},
+           count);
+    std::string names[] = {"", "Ann", "Bob", "Cyd", "Dee", "Eve", "Flo"};
+    const std::int32_t ids[] = {INT_MIN, -1, 0, 1, 7, 100, INT_MAX};
+    for (int i = 0; i < 7; ++i) {
+        t.Case("INSERT INTO T (ID, NAME, AMOUNT) VALUES (?, ?, 12.5)",
+               {Integer(ids[i]), Char(names[i])}, count);
+    }
+    t.Case("INSERT INTO T (ID, NAME) VALUES (1, 'Dup')", {}, count);
+    t.Case("SELECT ID, NAME, AMOUNT FROM T ORDER BY ID", {}, rows);
+    t.Case("SELECT ID, NAME FROM T WHERE ID > ? ORDER BY ID", {Integer(0)}, rows);
+    t.Case("SELECT COUNT(*) AS N, SUM(AMOUNT) FROM T GROUP BY AMOUNT", {}, rows);
+    // Scrolling, and a scroll the result refuses, whose rows go on.
+    auto scrolling = [&t](DBCHANDLE s) {
+        t.Fetch(s, 4);
+        t.Scroll(s, 2);
+        t.Fetch(s, 2);
+        t.Scroll(s, 0);
+        t.Fetch(s, 1);
+        t.Scroll(s, -1);
+        t.Fetch(s);
+        t.Scroll(s, 6);
+        t.Fetch(s);
+    };
+    t.Case("SELECT ID FROM T ORDER BY ID", {}, scrolling, "Scrollable=Yes");
+    t.Case("SELECT ID FROM T ORDER BY ID", {}, scrolling);
+    t.Case("UPDATE T SET AMOUNT = AMOUNT + 1 WHERE ID >= 0", {}, count);
+    t.Case("SELECT NAME FROM T WHERE ID = 7", {}, rows);
+    t.Case("SELECT X FROM MISSING", {}, rows);
+    t.Case("DELETE FROM T WHERE ID < 0", {}, count);
+    t.Case("SELECT * FROM T WHERE ID < 0", {}, rows);
+    return t.lines();
+}
+
+class ServerKind : public ::testing::TestWithParam<Transport> {
+  protected:
+    // A catalog made and connected through the server; the location stays
+    // until the end.
+    DBCHANDLE ConnectThroughServer() {
+        EXPECT_EQ(BNCreateCatalogS(queue(), "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS),
+                  DBC_SUCCESS)
+            << ::testing::PrintToString(Drain(queue()));
+        location_ =
+            BNConnectS(queue(), nullptr, "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS);
+        EXPECT_NE(location_, nullptr) << ::testing::PrintToString(Drain(queue()));
+        return location_;
+    }
+    void TearDown() override {
+        if (location_ != nullptr) {
+            BNDisconnectS(queue(), location_);
+        }
+    }
+    DBCHANDLE queue() const { return queue_.get(); }
+
+    ks::test::FileServerSetup setup_{GetParam()};
+    Queue queue_{DBCCreateMsgQueueS(nullptr)};
+    DBCHANDLE location_ = nullptr;
+};
+
+TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
+    std::vector<std::string> in_process;
+    {
+        EngineCatalog catalog;
+        DBCHANDLE location = catalog.Open();
+        ASSERT_NE(location, nullptr);
+        in_process = RunCases(catalog.queue(), location);
+    }
+    ASSERT_NE(ConnectThroughServer(), nullptr);
+    const std::vector<std::string> served = RunCases(queue(), location_);
+    for (std::size_t i = 0; i < std::max(served.size(), in_process.size()); ++i) {
+        const std::string missing = "(none)";
+        const std::string& left = i < served.size() ? served[i] : missing;
+        const std::string& right = i < in_process.size() ? in_process[i] : missing;
+        EXPECT_EQ(left, right) << "line " << i;
+        if (left != right) {
+            break;  // the first difference tells
+        }
+    }
+    // The cases ran: rows crossed rowsets, scrolled, and the error arrived.
+    EXPECT_GT(std::count_if(in_process.begin(), in_process.end(),
+                            [](const std::string& line) { return line.starts_with("row "); }),
+              19);
+    EXPECT_NE(std::find_if(in_process.begin(), in_process.end(),
+                           [](const std::string& line) {
+                               return line.starts_with("prepare -1 [") ||
+                                      line.starts_with("execute -1 [");
+                           }),
+              in_process.end());
+}
+
+TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {
+    if (GetParam() == Transport::kTcp) {
+        setup_.SetReceiveTimeout(2);
+    }
+    ASSERT_NE(ConnectThroughServer(), nullptr);
+    DBCHANDLE location = location_;
+    {
+        Stmt create(queue(), BNPrepareS(queue(), location, "CREATE TABLE T (ID INTEGER)", DBC_NTS,
+                                        "FileType=Temp", DBC_NTS));
+        BNExecuteS(queue(), create.get());
+        Stmt insert(queue(), BNPrepareS(queue(), location, "INSERT INTO T VALUES (1)", DBC_NTS, "",
+                                        DBC_NTS));
+        for (int i = 0; i < 5; ++i) {
+            BNExecuteS(queue(), insert.get());
+        }
+        ASSERT_EQ(DBCGetMsgCodeS(queue()), DBC_SUCCESS) << ::testing::PrintToString(Drain(queue()));
+    }
+    struct Case {
+        Fault fault;
+        int code;  // the request whose reply misbehaves
+        bool tcp_only;
+    };
+    const Case cases[] = {
+        {Fault::kCloseMidReply, 12, false},  {Fault::kGarbage, 11, false},
+        {Fault::kOversizedCount, 11, false}, {Fault::kOversizedCount, 12, false},
+        {Fault::kTrickle, 13, true},         {Fault::kSilent, 12, true},
+    };
+    for (const Case& c : cases) {
+        if (c.tcp_only && GetParam() != Transport::kTcp) {
+            continue;
+        }
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        SCOPED_TRACE(c.code);
+        setup_.SetFault(Fault::kNone, "Brisant");
+        if (location_ == nullptr) {
+            location_ =
+                BNConnectS(queue(), nullptr, "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS);
+            ASSERT_NE(location_, nullptr) << ::testing::PrintToString(Drain(queue()));
+        }
+        Stmt select(queue(),
+                    BNPrepareS(queue(), location_, "SELECT ID FROM T", DBC_NTS, "", DBC_NTS));
+        ASSERT_NE(select.get(), nullptr) << ::testing::PrintToString(Drain(queue()));
+        setup_.SetFault(c.fault, "Brisant", c.code);
+        const auto start = std::chrono::steady_clock::now();
+        BNExecuteS(queue(), select.get());
+        for (int i = 0; i < 10 && DBCGetMsgCodeS(queue()) >= 0; ++i) {
+            BNFetchS(queue(), select.get());
+        }
+        BNRowCountS(queue(), select.get());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_EQ(DBCGetMsgCodeS(queue()), DBC_ERROR);
+        const std::vector<std::string> messages = Drain(queue());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(messages.front().starts_with("08S01") ||
+                    messages.front().starts_with("HY000 TCP connection error") ||
+                    messages.front().starts_with("HY000 Timeout"))
+            << ::testing::PrintToString(messages);
+        DBCFreeMsgsS(queue());
+        select.Free();
+        // A broken connection stays broken: the location is given up.
+        BNDisconnectS(queue(), location_);
+        location_ = nullptr;
+        DBCFreeMsgsS(queue());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ServerKind,
+                         ::testing::Values(Transport::kTcp, Transport::kLocal),
+                         [](const auto& info) {
+                             return info.param == Transport::kTcp ? "Tcp" : "Local";
+                         });
+
+}  // namespace
+}  // namespace ks::brisant::testing
