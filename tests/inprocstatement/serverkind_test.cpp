@@ -7,7 +7,6 @@
 #include <chrono>
 #include <climits>
 #include <functional>
-#include <regex>
 
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/file_server_setup.h"
@@ -91,13 +90,26 @@ class Transcript {
 
   private:
     static std::string Text(const KSTCHAR_T* text) { return text != nullptr ? text : "(null)"; }
+    // Paths differ between the two catalogs: each word keeps what follows
+    // its last slash.
+    static std::string WithoutDirectories(const std::string& message) {
+        std::string out;
+        std::size_t start = 0;
+        while (start <= message.size()) {
+            const std::size_t end = std::min(message.find(' ', start), message.size());
+            const std::string word = message.substr(start, end - start);
+            const std::size_t slash = word.find_last_of("/\\");
+            out += (start > 0 ? " " : "") +
+                   (slash == std::string::npos ? word : word.substr(slash + 1));
+            start = end + 1;
+        }
+        return out;
+    }
     void Diagnostics(const std::string& step) {
         const DBCRETURN code = DBCGetMsgCodeS(queue_);
         std::string line = step + " " + std::to_string(code);
-        // Paths differ between the two catalogs: their directories are left out.
-        static const std::regex directory(R"([^ \[]*[/\\])");
         for (const std::string& message : Drain(queue_)) {
-            line += " [" + std::regex_replace(message, directory, "") + "]";
+            line += " [" + WithoutDirectories(message) + "]";
         }
         DBCFreeMsgsS(queue_);
         lines_.push_back(line);
