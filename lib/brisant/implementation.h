@@ -125,6 +125,8 @@ struct ConnectEvents {
     std::shared_ptr<EventEnvironment> environment;
     // Every handler of the client environment, in registration order.
     std::span<const EventRegistration> handlers;
+    // Whether the location is connected with a client environment.
+    bool client_environment = false;
 };
 
 // One kind of location.

@@ -159,6 +159,31 @@ std::vector<std::string> RunCases(DBCHANDLE queue, DBCHANDLE location) {
     return t.lines();
 }
 
+// "mask table key=value" of each event, the row read during the call.
+DBCRETURN RecordEvent(DBCHANDLE queue, DBCHANDLE table_handle, const KSTCHAR_T*, DBCLEN,
+                      const KSTCHAR_T* table, DBCLEN, BNEVENTMASK mask, void* parameter) {
+    auto* log = static_cast<std::vector<std::string>*>(parameter);
+    DBCVALUE key{}, name{};
+    BNGetDataS(queue, table_handle, 1, &key);
+    BNGetDataS(queue, table_handle, 2, &name);
+    BNGetDataS(queue, table_handle, 1, &key);  // asked again: the same value
+    log->push_back(std::to_string(mask) + " " + table + " " + Show(&key) + "=" + Show(&name));
+    return DBC_SUCCESS;
+}
+
+// The events of an INSERT, UPDATE and DELETE on a location connected with
+// `environment`, which has a handler for every event of T.
+std::vector<std::string> RunEvents(DBCHANDLE queue, DBCHANDLE location) {
+    Transcript t(queue, location);
+    auto count = [&t](DBCHANDLE s) { t.Count(s); };
+    t.Case("CREATE TABLE T (ID INTEGER, NAME CHAR(10), PRIMARY KEY (ID))", {}, count);
+    t.Case("INSERT INTO T VALUES (1, 'one')", {}, count);
+    t.Case("INSERT INTO T VALUES (2, 'two')", {}, count);
+    t.Case("UPDATE T SET NAME = 'zwei' WHERE ID = 2", {}, count);
+    t.Case("DELETE FROM T", {}, count);
+    return t.lines();
+}
+
 class ServerKind : public ::testing::TestWithParam<Transport> {
   protected:
     // A catalog made and connected through the server; the location stays
@@ -213,6 +238,58 @@ TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
                                       line.starts_with("execute -1 [");
                            }),
               in_process.end());
+}
+
+TEST_P(ServerKind, TableEventsReachTheHandlersAsInProcess) {
+    struct Run {
+        std::vector<std::string> events;
+        std::vector<std::string> lines;
+    };
+    auto run = [](DBCHANDLE queue, const std::function<DBCHANDLE(DBCHANDLE)>& connect) {
+        Run result;
+        DBCHANDLE environment = BNCreateEnvironmentS(queue);
+        EXPECT_EQ(
+            BNRegisterEventHandlerS(queue, environment, "", DBC_NTS, "T", DBC_NTS,
+                                    BN_EVENT_INSERT | BN_EVENT_DELETE, RecordEvent, &result.events),
+            DBC_SUCCESS);
+        DBCHANDLE location = connect(environment);
+        EXPECT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue));
+        // Registered after the connect: reaches the location as well.
+        EXPECT_EQ(BNRegisterEventHandlerS(queue, environment, "", DBC_NTS, "T", DBC_NTS,
+                                          BN_EVENT_UPDATE_BEFORE | BN_EVENT_UPDATE_AFTER,
+                                          RecordEvent, &result.events),
+                  DBC_SUCCESS);
+        if (location != nullptr) {
+            result.lines = RunEvents(queue, location);
+        }
+        BNDestroyEnvironmentS(queue, environment);
+        return result;
+    };
+    EngineCatalog catalog;
+    ASSERT_EQ(catalog.Create(), DBC_SUCCESS);
+    const Run in_process = run(catalog.queue(), [&catalog](DBCHANDLE environment) {
+        return catalog.Connect("", environment);
+    });
+    ASSERT_EQ(BNCreateCatalogS(queue(), "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS),
+              DBC_SUCCESS);
+    const Run served = run(queue(), [this](DBCHANDLE environment) {
+        return BNConnectS(queue(), environment, "SRV", DBC_NTS, nullptr, 0, kServerCatalog,
+                          DBC_NTS);
+    });
+    EXPECT_EQ(in_process.events.size(), 6u) << ::testing::PrintToString(in_process.events);
+    EXPECT_EQ(served.events, in_process.events);
+    EXPECT_EQ(served.lines, in_process.lines);
+
+    // An event naming a handler the client never registered calls nothing,
+    // and the execution ends as it should.
+    constexpr const char* kOther = "Qualifier=other;FileType=Temp;Layout=Version5";
+    ASSERT_EQ(BNCreateCatalogS(queue(), "SRV", DBC_NTS, nullptr, 0, kOther, DBC_NTS), DBC_SUCCESS);
+    setup_.SetFault(Fault::kOversizedCount, "Brisant", 8);
+    const Run unknown = run(queue(), [this, kOther](DBCHANDLE environment) {
+        return BNConnectS(queue(), environment, "SRV", DBC_NTS, nullptr, 0, kOther, DBC_NTS);
+    });
+    EXPECT_TRUE(unknown.events.empty()) << ::testing::PrintToString(unknown.events);
+    EXPECT_EQ(unknown.lines, in_process.lines);
 }
 
 TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {

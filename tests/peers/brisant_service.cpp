@@ -5,8 +5,10 @@
 //
 // Locations and statements a connection made are known by the ids "1",
 // "2", ... and released when it ends. Rowsets carry kRowsetRows rows, so
-// that results cross rowset boundaries. Table events are not delivered:
-// every execute reply starts with the mask 0.
+// that results cross rowset boundaries. Handlers registered by request 30
+// are registered with the engine of the connection's client environment;
+// their events go to the client inside the execute reply, which answers
+// the reads of the event's row (requests 31) until the handler's end (33).
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +39,14 @@ struct ServedStatement {
     std::vector<PDBCVALUE> pointers;
 };
 
+class BrisantService;
+
+// A handler the client registered, known to it by `number`.
+struct ServedHandler {
+    BrisantService* service = nullptr;
+    std::int32_t number = 0;
+};
+
 void Type(Reply& reply, const SQL_TYPE_DESC& type) {
     reply.Long(type.sqltype)
         .Long(type.length)
@@ -54,10 +64,55 @@ class BrisantService : public Service {
         for (auto& [id, location] : locations_) {
             BNDisconnectS(nullptr, location);
         }
+        if (environment_ != nullptr) {
+            BNDestroyEnvironmentS(nullptr, environment_);
+        }
+    }
+
+    // Sends one event of the engine to the client and serves its reads of
+    // the row until the client's handler has ended.
+    void ForwardEvent(DBCHANDLE queue, DBCHANDLE event_table, const KSTCHAR_T* schema,
+                      const KSTCHAR_T* table, BNEVENTMASK mask, std::int32_t number) {
+        Session& session = *session_;
+        const int announce = static_cast<int>(Request::kEventHandlerResult);
+        // Oversized: a handler number the client never gave.
+        const bool unknown =
+            session.FaultFor(kName, static_cast<int>(Request::kExecute)) == Fault::kOversizedCount;
+        Reply event;
+        event.Long(mask)
+            .String("1")
+            .String(schema)
+            .String(table)
+            .Long(unknown ? number + 1000 : number)
+            .Long(0);
+        if (!session.Send(event, kName, announce)) {
+            return;
+        }
+        for (;;) {
+            const int code = session.ReceiveCode();
+            if (code == static_cast<int>(Request::kEventHandlerResult)) {
+                DBCReceiveMsgQueueS(session.queue(), session.connection(), nullptr, queue);
+                return;
+            }
+            if (code != static_cast<int>(Request::kEventColumnValue)) {
+                return;
+            }
+            session.ReceiveString();  // the event's id
+            const std::int32_t column = session.ReceiveLong();
+            WorkQueue work;
+            DBCVALUE value{};
+            BNGetDataS(work, event_table, column, &value);
+            Reply reply;
+            reply.Value(&value).Messages(work);
+            if (!session.Send(reply, kName, code)) {
+                return;
+            }
+        }
     }
     std::string_view name() const override { return kName; }
 
     bool Serve(Session& session) override {
+        session_ = &session;
         for (;;) {
             const int code = session.ReceiveCode();
             const auto request = static_cast<Request>(code);
@@ -81,16 +136,10 @@ class BrisantService : public Service {
     void Answer(Session& session, Request code, DBCHANDLE work, Reply& reply) {
         switch (code) {
             case Request::kEnvironment:
-                reply.String("1");
+                reply.String(Environment(work) != nullptr ? "1" : "0");
                 return;
             case Request::kRegisterEventHandler:
-                for (int field = 0; field < 2; ++field) {
-                    session.ReceiveString();
-                }
-                for (int field = 0; field < 3; ++field) {
-                    session.ReceiveLong();
-                }
-                return;
+                return RegisterHandler(session, work);
             case Request::kConnect:
             case Request::kCreateCatalog:
                 return Open(session, code, work, reply);
@@ -116,7 +165,7 @@ class BrisantService : public Service {
                 return DescribeParameters(handle, work, reply);
             case Request::kExecute:
                 BNExecuteS(work, handle);
-                reply.Long(0);  // no table events
+                reply.Long(0);  // the events, if any, went before
                 return;
             case Request::kNextResult:
                 BNNextResultS(work, handle);
@@ -162,10 +211,39 @@ class BrisantService : public Service {
             }
             return;
         }
-        DBCHANDLE location =
-            attributes ? BNConnectS(work, nullptr, "", 0, nullptr, 0, attributes->c_str(), DBC_NTS)
-                       : nullptr;
+        DBCHANDLE location = attributes ? BNConnectS(work, environment_, "", 0, nullptr, 0,
+                                                     attributes->c_str(), DBC_NTS)
+                                        : nullptr;
         reply.String(location != nullptr ? Keep(locations_, location) : "0");
+    }
+
+    DBCHANDLE Environment(DBCHANDLE work) {
+        if (environment_ == nullptr) {
+            environment_ = BNCreateEnvironmentS(work);
+        }
+        return environment_;
+    }
+
+    static DBCRETURN OnEvent(DBCHANDLE queue, DBCHANDLE event_table, const KSTCHAR_T* schema,
+                             DBCLEN, const KSTCHAR_T* table, DBCLEN, BNEVENTMASK mask,
+                             void* parameter) {
+        auto* handler = static_cast<ServedHandler*>(parameter);
+        handler->service->ForwardEvent(queue, event_table, schema, table, mask, handler->number);
+        return DBCGetMsgCodeS(queue);
+    }
+
+    void RegisterHandler(Session& session, DBCHANDLE work) {
+        const std::string schema = session.ReceiveString();
+        const std::string table = session.ReceiveString();
+        const BNEVENTMASK mask = session.ReceiveLong();
+        const std::int32_t number = session.ReceiveLong();
+        session.ReceiveLong();  // the client's parameter, which stays with it
+        if (Environment(work) == nullptr) {
+            return;
+        }
+        handlers_.push_back(std::make_unique<ServedHandler>(ServedHandler{this, number}));
+        BNRegisterEventHandlerS(work, environment_, schema.c_str(), DBC_NTS, table.c_str(), DBC_NTS,
+                                mask, OnEvent, handlers_.back().get());
     }
 
     void Prepare(Session& session, DBCHANDLE work, Reply& reply) {
@@ -307,6 +385,9 @@ class BrisantService : public Service {
         return id;
     }
 
+    Session* session_ = nullptr;
+    DBCHANDLE environment_ = nullptr;
+    std::vector<std::unique_ptr<ServedHandler>> handlers_;
     int last_id_ = 0;
     std::map<std::string, DBCHANDLE> locations_;
     std::map<std::string, ServedStatement> statements_;

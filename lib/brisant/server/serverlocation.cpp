@@ -110,7 +110,7 @@ class ServerKind final : public Implementation {
         if (connection == nullptr) {
             return nullptr;
         }
-        if (!events.handlers.empty()) {
+        if (events.client_environment) {
             ServerRequest request(queue, connection->channel, Request::kEnvironment);
             if (ReceiveId(request).empty()) {
                 return nullptr;
