@@ -261,6 +261,7 @@ TEST_P(ServerKind, TableEventsReachTheHandlersAsInProcess) {
                   DBC_SUCCESS);
         if (location != nullptr) {
             result.lines = RunEvents(queue, location);
+            BNDisconnectS(queue, location);
         }
         BNDestroyEnvironmentS(queue, environment);
         return result;

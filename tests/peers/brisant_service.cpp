@@ -57,15 +57,17 @@ void Type(Reply& reply, const SQL_TYPE_DESC& type) {
 
 class BrisantService : public Service {
   public:
+    // What the connection left is released (the calls need a queue).
     ~BrisantService() override {
+        WorkQueue work;
         for (auto& [id, statement] : statements_) {
             Release(statement);
         }
         for (auto& [id, location] : locations_) {
-            BNDisconnectS(nullptr, location);
+            BNDisconnectS(work, location);
         }
         if (environment_ != nullptr) {
-            BNDestroyEnvironmentS(nullptr, environment_);
+            BNDestroyEnvironmentS(work, environment_);
         }
     }
 
@@ -362,14 +364,16 @@ class BrisantService : public Service {
     void Disconnect(const std::string& id) {
         const auto found = locations_.find(id);
         if (found != locations_.end()) {
-            BNDisconnectS(nullptr, found->second);
+            WorkQueue work;
+            BNDisconnectS(work, found->second);
             locations_.erase(found);
         }
     }
 
     static void Release(ServedStatement& statement, bool free_handle = true) {
         if (free_handle && statement.handle != nullptr) {
-            BNFreeStatementHandleS(nullptr, statement.handle);
+            WorkQueue work;
+            BNFreeStatementHandleS(work, statement.handle);
             statement.handle = nullptr;
         }
         if (statement.heap != nullptr) {
