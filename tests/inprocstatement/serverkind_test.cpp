@@ -78,6 +78,17 @@ class Transcript {
             lines_.push_back(line + " @" + std::to_string(BNGetCursorPositionS(queue_, statement)));
         }
     }
+    // Moves to the next result and describes its columns (after the last
+    // result the two kinds describe different ones: a server statement
+    // keeps the last result's).
+    void Next(DBCHANDLE statement) {
+        const DBCRETURN code = BNNextResultS(queue_, statement);
+        Diagnostics("next");
+        for (int k = 1; code == DBC_SUCCESS && k <= BNNumResultColsS(queue_, statement); ++k) {
+            lines_.push_back("column " + std::to_string(k) + " " +
+                             Text(BNDescribeColS(queue_, statement, k)->name));
+        }
+    }
     void Count(DBCHANDLE statement) {
         lines_.push_back("count " + std::to_string(BNRowCountS(queue_, statement)));
     }
@@ -151,6 +162,13 @@ std::vector<std::string> RunCases(DBCHANDLE queue, DBCHANDLE location) {
     };
     t.Case("SELECT ID FROM T ORDER BY ID", {}, scrolling, "Scrollable=Yes");
     t.Case("SELECT ID FROM T ORDER BY ID", {}, scrolling);
+    t.Case("SELECT ID FROM T WHERE ID = 1; SELECT NAME, ID FROM T WHERE ID > 7 ORDER BY ID", {},
+           [&t](DBCHANDLE s) {
+               t.Fetch(s);
+               t.Next(s);
+               t.Fetch(s);
+               t.Next(s);
+           });
     t.Case("UPDATE T SET AMOUNT = AMOUNT + 1 WHERE ID >= 0", {}, count);
     t.Case("SELECT NAME FROM T WHERE ID = 7", {}, rows);
     t.Case("SELECT X FROM MISSING", {}, rows);
