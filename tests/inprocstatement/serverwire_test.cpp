@@ -129,5 +129,71 @@ TEST(ServerWire, EachCallSendsItsRequestsByteForByte) {
     }
 }
 
+// Replies beyond the client's bounds: each ends the call with "08S01", and
+// the location's next call fails at once without reading.
+TEST(ServerWire, CountsAndNumbersBeyondTheBoundsAreProtocolErrors) {
+    const std::string connected = Wire({"1"}) + NoMessages();
+    const std::string no_parameters = Wire({"0", "0"}) + NoMessages();
+    // A result of one column, executed: 7, 8 (no events), 11.
+    const std::string one_column =
+        Wire({"1", "1", "S", "T", "C", "C", "4", "4", "10", "0", "1", "0"}) + NoMessages();
+    const std::string executed = NoMessages() + Wire({"0"}) + NoMessages() + one_column;
+    // 35, then the rows of 12.
+    const std::string fetching = Wire({"0"}) + NoMessages();
+    struct Case {
+        const char* name;
+        std::string replies;  // after the connect and the statement id
+        bool fetch;
+    };
+    const Case cases[] = {
+        {"a negative parameter count", Wire({"-1"}), false},
+        {"more parameters than the client takes", Wire({"40000"}), false},
+        {"a parameter number beyond the count", Wire({"1", "2"}), false},
+        {"more parameter descriptions than the count",
+         Wire({"1", "1", "4", "4", "10", "0", "1", "1"}), false},
+        {"a column number beyond the count", no_parameters + Wire({"1", "5"}), false},
+        {"a long that is no number", Wire({"many"}), false},
+        {"a row with more values than the result has columns",
+         no_parameters + one_column + executed + fetching + Wire({"1", "0", "2"}), true},
+        {"more values in a row than it announced",
+         no_parameters + one_column + executed + fetching + Wire({"1", "0", "1", "1"}) +
+             std::string("\x01\x01\x01\x05", 4) + Wire({"1"}) + std::string("\x01\x01\x01\x06", 4),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::ScriptedServer server(connected + Wire({"7"}) + NoMessages() + c.replies);
+        ks::os::ScopedTempDirectory windir("kswin");
+        ks::os::ScopedEnv windir_env("KESTRUM_WINDIR", windir.path());
+        ks::test::WriteFileBytes(windir.path() + "/kestrum.ini",
+                                 "[SRV]\nConnect='" + server.ConnectString() + "'\n");
+        Queue queue{DBCCreateMsgQueueS(nullptr)};
+        DBCHANDLE location = BNConnectS(queue.get(), nullptr, "SRV", DBC_NTS, nullptr, 0, "", 0);
+        ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+        DBCHANDLE statement = BNPrepareS(queue.get(), location, "X", DBC_NTS, "", 0);
+        if (c.fetch) {
+            ASSERT_NE(statement, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+            ASSERT_EQ(BNExecuteS(queue.get(), statement), DBC_SUCCESS)
+                << ::testing::PrintToString(Drain(queue.get()));
+            EXPECT_EQ(BNFetchS(queue.get(), statement), nullptr);
+        } else {
+            EXPECT_EQ(statement, nullptr);
+        }
+        const std::vector<std::string> messages = Drain(queue.get());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(messages.front().starts_with("08S01")) << ::testing::PrintToString(messages);
+        DBCFreeMsgsS(queue.get());
+        EXPECT_EQ(BNPrepareS(queue.get(), location, "Y", DBC_NTS, "", 0), nullptr);
+        EXPECT_EQ(Drain(queue.get()),
+                  (std::vector<std::string>{
+                      "08S01 The connection to the data-access server is closed", "code -1"}));
+        DBCFreeMsgsS(queue.get());
+        if (statement != nullptr) {
+            BNFreeStatementHandleS(queue.get(), statement);
+        }
+        BNDisconnectS(queue.get(), location);
+    }
+}
+
 }  // namespace
 }  // namespace ks::brisant::testing
