@@ -8,6 +8,8 @@
 #include <climits>
 #include <functional>
 
+#include "lib/base/list.h"
+#include "lib/dbc/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/file_server_setup.h"
 
@@ -88,6 +90,31 @@ class Transcript {
             lines_.push_back("column " + std::to_string(k) + " " +
                              Text(BNDescribeColS(queue_, statement, k)->name));
         }
+    }
+    // The tables of `scope` and what the location knows of a file.
+    void Tables(int scope) {
+        KSHEAP heap = DBCCreateHeapS(queue_, 4096);
+        KSLIST list = BNGetTableListS(queue_, location_, heap, scope);
+        std::string line = "tables " + std::to_string(scope);
+        for (auto* entry = list != nullptr ? static_cast<BNTABLEENTRY_S*>(
+                                                 ks_lssetpos(list, KS_LS_FIRST, nullptr))
+                                           : nullptr;
+             entry != nullptr;
+             entry = static_cast<BNTABLEENTRY_S*>(ks_lssetpos(list, KS_LS_NEXT, nullptr))) {
+            line += std::string(" ") + entry->schema + "." + entry->table;
+        }
+        lines_.push_back(line);
+        DBCDestroyHeapS(heap);
+        Diagnostics("tables");
+    }
+    void FileInfo(const char* name) {
+        int type = 0;
+        KSTCHAR_T attributes[64] = {};
+        BNGetFileInfoS(queue_, location_, name, DBC_NTS, "r", DBC_NTS, &type, attributes,
+                       sizeof attributes);
+        lines_.push_back("file " + std::string(name) + " " + std::to_string(type) + " " +
+                         attributes);
+        Diagnostics("file");
     }
     void Count(DBCHANDLE statement) {
         lines_.push_back("count " + std::to_string(BNRowCountS(queue_, statement)));
@@ -174,6 +201,9 @@ std::vector<std::string> RunCases(DBCHANDLE queue, DBCHANDLE location) {
     t.Case("SELECT X FROM MISSING", {}, rows);
     t.Case("DELETE FROM T WHERE ID < 0", {}, count);
     t.Case("SELECT * FROM T WHERE ID < 0", {}, rows);
+    t.Tables(0);
+    t.Tables(1);
+    t.FileInfo("T");
     return t.lines();
 }
 
@@ -256,6 +286,12 @@ TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
                                       line.starts_with("execute -1 [");
                            }),
               in_process.end());
+    const auto tables = std::find_if(in_process.begin(), in_process.end(), [](const auto& line) {
+        return line.starts_with("tables 0 ");
+    });
+    ASSERT_NE(tables, in_process.end());
+    EXPECT_TRUE(tables->ends_with(" .T")) << *tables;
+    EXPECT_NE(tables->find(".SYSTABLES"), std::string::npos) << *tables;
 }
 
 TEST_P(ServerKind, TableEventsReachTheHandlersAsInProcess) {

@@ -4,7 +4,9 @@
 #include <variant>
 
 #include "lib/base/environment.h"
+#include "lib/base/list.h"
 #include "lib/base/tempfile.h"
+#include "lib/dbc/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/scripted_server.h"
@@ -114,6 +116,31 @@ TEST(ServerWire, EachCallSendsItsRequestsByteForByte) {
              Wire({"0"}) + Wire({Code{8}, "7"}) + Wire({Code{11}, "7"}) +
              Wire({Code{34}, "7", "4"}) + Wire({Code{35}, "7"}) + Wire({Code{12}, "7"}) +
              Wire({Code{4}, "7"}) + Wire({Code{2}, "1"})},
+        {"a file name goes without its server part; the table list leaves out empty names",
+         Wire({"1"}) + NoMessages() + Wire({"8", "FileType=MF"}) + NoMessages() +
+             Wire({"1", "S", "", "1", "S", "T", "0"}) + NoMessages(),
+         [](DBCHANDLE queue) {
+             DBCHANDLE location = BNConnectS(queue, nullptr, "SRV", DBC_NTS, nullptr, 0, "", 0);
+             ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue));
+             int type = 3;
+             KSTCHAR_T attributes[16] = {};
+             EXPECT_EQ(BNGetFileInfoS(queue, location, "//SRV/dir/f.dat", DBC_NTS, "r", DBC_NTS,
+                                      &type, attributes, sizeof attributes),
+                       DBC_SUCCESS);
+             EXPECT_EQ(type, 8);
+             EXPECT_STREQ(attributes, "FileType=MF");
+             KSHEAP heap = DBCCreateHeapS(queue, 1024);
+             KSLIST list = BNGetTableListS(queue, location, heap, 0);
+             ASSERT_EQ(ks_lscount(list), 1);
+             const auto* entry =
+                 static_cast<BNTABLEENTRY_S*>(ks_lssetpos(list, KS_LS_FIRST, nullptr));
+             EXPECT_STREQ(entry->table, "T");
+             DBCDestroyHeapS(heap);
+             BNDisconnectS(queue, location);
+         },
+         greeting + Wire({Code{1}, "", "", ""}) +
+             Wire({Code{36}, "1", "dir/f.dat", "r", "3", "16"}) + Wire({Code{5}, "1", "0"}) +
+             Wire({Code{2}, "1"})},
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);

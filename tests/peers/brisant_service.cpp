@@ -9,11 +9,13 @@
 // are registered with the engine of the connection's client environment;
 // their events go to the client inside the execute reply, which answers
 // the reads of the event's row (requests 31) until the handler's end (33).
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lib/base/list.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/server/serverprotocol.h"
 #include "lib/dbc/dbcheap.h"
@@ -149,6 +151,10 @@ class BrisantService : public Service {
                 return Prepare(session, work, reply);
             case Request::kParameterValues:
                 return ReceiveValues(session, work);
+            case Request::kTableList:
+                return ListTables(session, work, reply);
+            case Request::kFileInformation:
+                return FileInformation(session, work, reply);
             default:
                 break;
         }
@@ -246,6 +252,52 @@ class BrisantService : public Service {
         handlers_.push_back(std::make_unique<ServedHandler>(ServedHandler{this, number}));
         BNRegisterEventHandlerS(work, environment_, schema.c_str(), DBC_NTS, table.c_str(), DBC_NTS,
                                 mask, OnEvent, handlers_.back().get());
+    }
+
+    // The location a request names; null with a message.
+    DBCHANDLE LocationOf(const std::string& id, DBCHANDLE work) {
+        const auto found = locations_.find(id);
+        if (found == locations_.end()) {
+            DBCRegisterMsgS(work, "HY000", 0, DBC_ERROR, "Unknown location");
+            return nullptr;
+        }
+        return found->second;
+    }
+
+    void ListTables(Session& session, DBCHANDLE work, Reply& reply) {
+        DBCHANDLE location = LocationOf(session.ReceiveString(), work);
+        const int scope = session.ReceiveLong();
+        KSHEAP heap = DBCCreateHeapS(work, 4096);
+        KSLIST list = location != nullptr && heap != nullptr
+                          ? BNGetTableListS(work, location, heap, scope)
+                          : nullptr;
+        for (auto* entry = list != nullptr ? static_cast<BNTABLEENTRY_S*>(
+                                                 ks_lssetpos(list, KS_LS_FIRST, nullptr))
+                                           : nullptr;
+             entry != nullptr;
+             entry = static_cast<BNTABLEENTRY_S*>(ks_lssetpos(list, KS_LS_NEXT, nullptr))) {
+            reply.Long(1).String(entry->schema).String(entry->table);
+        }
+        // An entry without a table name, which the client leaves out.
+        reply.Long(1).String("S").String("").Long(0);
+        if (heap != nullptr) {
+            DBCDestroyHeapS(heap);
+        }
+    }
+
+    void FileInformation(Session& session, DBCHANDLE work, Reply& reply) {
+        DBCHANDLE location = LocationOf(session.ReceiveString(), work);
+        const std::string name = session.ReceiveString();
+        const std::string mode = session.ReceiveString();
+        int type = session.ReceiveLong();
+        const std::int32_t capacity = session.ReceiveLong();
+        std::vector<KSTCHAR_T> attributes(static_cast<std::size_t>(std::clamp(capacity, 1, 65536)),
+                                          0);
+        if (location != nullptr) {
+            BNGetFileInfoS(work, location, name.c_str(), DBC_NTS, mode.c_str(), DBC_NTS, &type,
+                           attributes.data(), static_cast<DBCLEN>(attributes.size()));
+        }
+        reply.Long(type).String(attributes.data());
     }
 
     void Prepare(Session& session, DBCHANDLE work, Reply& reply) {

@@ -39,4 +39,15 @@ std::unique_ptr<Statement> PrepareOnServer(DBCHANDLE queue,
                                            std::string_view location_id, std::string_view sql,
                                            std::string_view attributes);
 
+// Request 5: the tables of `scope`, a list in `heap`; entries with an
+// empty table name are read and left out.
+KSLIST TableListOnServer(DBCHANDLE queue, Connection& connection, std::string_view location_id,
+                         KSHEAP heap, int scope);
+// Request 36: the file's type and attribute string (at most
+// `attributes_max` with the terminator); the name goes without a leading
+// server part.
+DBCRETURN FileInfoOnServer(DBCHANDLE queue, Connection& connection, std::string_view location_id,
+                           std::string_view file_name, std::string_view mode, int* file_type,
+                           KSTCHAR_T* attributes, DBCLEN attributes_max);
+
 }  // namespace ks::brisant::server

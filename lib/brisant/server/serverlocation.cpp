@@ -94,6 +94,16 @@ class ServerLocation final : public Location {
         return RegisterHandler(queue, *connection_, registration);
     }
 
+    KSLIST GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) override {
+        return TableListOnServer(queue, *connection_, id_, heap, scope);
+    }
+
+    DBCRETURN GetFileInfo(DBCHANDLE queue, std::string_view file_name, std::string_view mode,
+                          int* file_type, KSTCHAR_T* attributes, DBCLEN attributes_max) override {
+        return FileInfoOnServer(queue, *connection_, id_, file_name, mode, file_type, attributes,
+                                attributes_max);
+    }
+
   private:
     std::shared_ptr<Connection> connection_;
     std::string id_;

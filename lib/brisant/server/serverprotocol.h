@@ -13,6 +13,7 @@ enum class Request : std::uint8_t {
     kDisconnect = 2,
     kPrepare = 3,
     kFreeStatement = 4,
+    kTableList = 5,
     kParameterDescriptions = 6,
     kParameterValues = 7,
     kExecute = 8,
@@ -28,6 +29,7 @@ enum class Request : std::uint8_t {
     kEventHandlerResult = 33,
     kSetCursorPosition = 34,
     kGetCursorPosition = 35,
+    kFileInformation = 36,
 };
 
 // The service name that follows the transport's greeting.
