@@ -48,6 +48,7 @@ DBCHANDLE Connect(DBCHANDLE queue, EnvironmentRecord* environment, std::string_v
     if (environment != nullptr) {
         lock = std::unique_lock(environment->lock);
         handlers = HandlersOf(*environment);
+        events.client_environment = true;
         if (record->kind != BN_LOCATION_IN_PROCESS) {
             events.handlers = handlers;
         } else if (environment->events == nullptr) {

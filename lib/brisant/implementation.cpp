@@ -40,10 +40,10 @@ class Unavailable final : public Implementation {
     const char* reason_;
 };
 
-Unavailable server("Data-access servers are not available in this build");
+Unavailable detached("Detached data-access servers are not available in this build");
 
 std::array<Implementation*, 3> BuiltIn() {
-    return {&InProcessImplementation(), &server, &server};
+    return {&InProcessImplementation(), &ServerImplementation(), &detached};
 }
 
 std::array<std::atomic<Implementation*>, 3> installed{};

@@ -125,6 +125,8 @@ struct ConnectEvents {
     std::shared_ptr<EventEnvironment> environment;
     // Every handler of the client environment, in registration order.
     std::span<const EventRegistration> handlers;
+    // Whether the location is connected with a client environment.
+    bool client_environment = false;
 };
 
 // One kind of location.
@@ -147,6 +149,8 @@ class Implementation {
 
 // The built-in in-process kind (lib/brisant/inprocess).
 Implementation& InProcessImplementation();
+// The built-in data-access server kind (lib/brisant/server).
+Implementation& ServerImplementation();
 
 // The implementation that serves `kind` (BN_LOCATION_*) from now on; null
 // restores the built-in one. Answers the one it replaces (null for the

@@ -28,7 +28,7 @@ BufferState* StateOf(CommData& data) {
 // the connection, so that no request goes out with bytes missing.
 BufferState* Buffered(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, CommData*& data,
                       std::unique_ptr<KSBYTE_T[]> BufferState::*which) {
-    data = CommSpace().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    data = CheckHandle(hMsgQueue, CommSpace(), ToNumber(hConnect), kConnection);
     if (data == nullptr) {
         return nullptr;
     }

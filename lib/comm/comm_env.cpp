@@ -14,24 +14,24 @@ namespace {
 
 // Closes a connection whatever its use count.
 void CloseConnection(DBCHANDLE hMsgQueue, int number) {
-    HandleSpace<CommData>& space = CommSpace();
-    CommData* data = space.Pointer(hMsgQueue, number);
+    HS_SHMSPACE<CommData>& space = CommSpace();
+    CommData* data = HandlePointer(hMsgQueue, space, number);
     if (data == nullptr) {
         return;
     }
-    const CommData* parent = space.Pointer(nullptr, data->parent);
+    const CommData* parent = HandlePointer(nullptr, space, data->parent);
     if (parent != nullptr && parent->type == kListener) {
         return;  // an accepted connection ends when its client procedure returns
     }
     ModuleOf(*data).Disconnect(hMsgQueue, data->native);
-    space.Free(hMsgQueue, number);
+    HandleFree(hMsgQueue, space, number);
 }
 
 // The first open connection of the environment made with an equal
 // connection string, or 0. Stopped connections are never handed out again.
 int PooledConnection(int env, const BufferState& wanted) {
-    HandleSpace<CommData>& space = CommSpace();
-    const std::vector<int> found = space.Find([&](const CommData& data) {
+    HS_SHMSPACE<CommData>& space = CommSpace();
+    const std::vector<int> found = FindHandles(space, [&](const CommData& data) {
         return data.type == kConnection && data.parent == env && data.state != nullptr &&
                !data.state->fstopped &&
                DBCEqualAttributeListsS(data.state->attributes.list(), wanted.attributes.list()) !=
@@ -46,13 +46,13 @@ int PooledConnection(int env, const BufferState& wanted) {
 using namespace ks::comm;
 
 DBCHANDLE COMMAllocEnvS(DBCHANDLE hMsgQueue, const KSCHAR_T* AttrStr, DBCLEN cAttrStr) {
-    HandleSpace<CommData>& space = CommSpace();
-    space.Attach();
+    HS_SHMSPACE<CommData>& space = CommSpace();
+    HandleAttach(space);
     CommData environment;
     environment.type = kEnvironment;
-    const int number = space.Alloc(hMsgQueue, environment);
+    const int number = HandleAlloc(hMsgQueue, space, environment);
     if (number != 0) {
-        CommData* env = space.Pointer(hMsgQueue, number);
+        CommData* env = HandlePointer(hMsgQueue, space, number);
         env->localenv = LOCALAllocEnvS(hMsgQueue);
         env->inetenv = INETAllocEnvS(hMsgQueue);
         env->detsrvenv = DETSRVAllocEnvS(hMsgQueue);
@@ -71,19 +71,19 @@ DBCHANDLE COMMAllocEnvS(DBCHANDLE hMsgQueue, const KSCHAR_T* AttrStr, DBCLEN cAt
         COMMFreeEnvS(nullptr, ToHandle(number));
         return nullptr;
     }
-    space.Detach(hMsgQueue);
+    HandleDetach(hMsgQueue, space);
     return nullptr;
 }
 
 DBCRETURN COMMFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
-    HandleSpace<CommData>& space = CommSpace();
+    HS_SHMSPACE<CommData>& space = CommSpace();
     const int env = ToNumber(hEnv);
-    CommData* data = space.Check(hMsgQueue, env, kEnvironment);
+    CommData* data = CheckHandle(hMsgQueue, space, env, kEnvironment);
     if (data == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    for (int number : space.Find([env](const CommData& d) { return d.parent == env; })) {
-        if (space.Pointer(nullptr, number)->type == kListener) {
+    for (int number : FindHandles(space, [env](const CommData& d) { return d.parent == env; })) {
+        if (HandlePointer(nullptr, space, number)->type == kListener) {
             StopListenerEntry(hMsgQueue, number);
         } else {
             CloseConnection(hMsgQueue, number);
@@ -98,14 +98,14 @@ DBCRETURN COMMFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
     if (data->detsrvenv != nullptr) {
         DETSRVFreeEnvS(hMsgQueue, data->detsrvenv);
     }
-    space.Free(hMsgQueue, env);
-    space.Detach(hMsgQueue);
+    HandleFree(hMsgQueue, space, env);
+    HandleDetach(hMsgQueue, space);
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
 DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                        DBCLEN cConnStr, std::uint32_t* Usage) {
-    HandleSpace<CommData>& space = CommSpace();
+    HS_SHMSPACE<CommData>& space = CommSpace();
     const int env = ToNumber(hEnv);
     std::uint8_t protocol = 0;
     const CommData* envdata = ProtocolFront(hMsgQueue, hEnv, ConnStr, cConnStr, protocol);
@@ -129,9 +129,9 @@ DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
         if (number == 0) {
             return nullptr;
         }
-        space.Pointer(hMsgQueue, number)->state = std::move(state);
+        HandlePointer(hMsgQueue, space, number)->state = std::move(state);
     }
-    CommData* data = space.Pointer(hMsgQueue, number);
+    CommData* data = HandlePointer(hMsgQueue, space, number);
     ++data->usage;
     if (Usage != nullptr) {
         *Usage = data->usage;
@@ -140,7 +140,7 @@ DBCHANDLE COMMConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
 }
 
 DBCRETURN COMMDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
-    CommData* data = CommSpace().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    CommData* data = CheckHandle(hMsgQueue, CommSpace(), ToNumber(hConnect), kConnection);
     if (data != nullptr && (data->usage <= 1 || --data->usage == 0)) {
         CloseConnection(hMsgQueue, ToNumber(hConnect));
     }

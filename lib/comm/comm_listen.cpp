@@ -10,10 +10,10 @@ namespace {
 // Runs on a listener's thread for every accepted client: a connection entry
 // under the listener for the time of the client procedure.
 void AcceptClient(DBCHANDLE hNative, void* Parm) {
-    HandleSpace<CommData>& space = CommSpace();
-    space.Attach();
+    HS_SHMSPACE<CommData>& space = CommSpace();
+    HandleAttach(space);
     const int listener = ToNumber(Parm);
-    const CommData* owner = space.Pointer(nullptr, listener);
+    const CommData* owner = HandlePointer(nullptr, space, listener);
     int number = 0;
     if (owner != nullptr) {
         CommData connection;
@@ -22,13 +22,13 @@ void AcceptClient(DBCHANDLE hNative, void* Parm) {
         connection.protocol = owner->protocol;
         connection.native = hNative;
         connection.usage = 1;
-        number = space.Alloc(nullptr, connection);
+        number = HandleAlloc(nullptr, space, connection);
     }
     if (number != 0) {
         owner->proc(ToHandle(number), owner->parm);
-        space.Free(nullptr, number);
+        HandleFree(nullptr, space, number);
     }
-    space.Detach(nullptr);
+    HandleDetach(nullptr, space);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ DBCRETURN COMMGetPeerAddressS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, KSCHAR_T*
     if (Buffer != nullptr && cBuffer > 0) {
         Buffer[0] = '\0';
     }
-    const CommData* data = CommSpace().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    const CommData* data = CheckHandle(hMsgQueue, CommSpace(), ToNumber(hConnect), kConnection);
     if (data != nullptr && data->protocol == kProtocolTcp) {
         INETGetPeerAddressS(hMsgQueue, data->native, Buffer, cBuffer);
     }
@@ -76,7 +76,7 @@ DBCRETURN COMMGetPeerAddressS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, KSCHAR_T*
 }
 
 DBCRETURN COMMGetListenPortS(DBCHANDLE hMsgQueue, DBCHANDLE hListen, int* Port) {
-    const CommData* data = CommSpace().Check(hMsgQueue, ToNumber(hListen), kListener);
+    const CommData* data = CheckHandle(hMsgQueue, CommSpace(), ToNumber(hListen), kListener);
     if (data != nullptr && data->protocol == kProtocolTcp) {
         INETGetListenPortS(hMsgQueue, data->native, Port);
     }

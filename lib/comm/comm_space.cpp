@@ -12,8 +12,8 @@
 
 namespace ks::comm {
 
-HandleSpace<CommData>& CommSpace() {
-    static auto* space = new HandleSpace<CommData>;  // lives as long as the process
+HS_SHMSPACE<CommData>& CommSpace() {
+    static auto* space = new HS_SHMSPACE<CommData>;  // lives as long as the process
     return *space;
 }
 
@@ -67,7 +67,7 @@ DBCHANDLE ProtocolEnvironment(const CommData& env, std::uint8_t protocol) {
 
 const CommData* ProtocolFront(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                               DBCLEN cConnStr, std::uint8_t& protocol) {
-    const CommData* data = CommSpace().Pointer(hMsgQueue, ToNumber(hEnv));
+    const CommData* data = HandlePointer(hMsgQueue, CommSpace(), ToNumber(hEnv));
     if (data != nullptr && data->type != kEnvironment) {
         RegisterCommError(hMsgQueue, kInvalidHandleType);
         return nullptr;
@@ -80,11 +80,11 @@ const CommData* ProtocolFront(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_
 }
 
 void StopListenerEntry(DBCHANDLE hMsgQueue, int number) {
-    HandleSpace<CommData>& space = CommSpace();
-    CommData* data = space.Check(hMsgQueue, number, kListener);
+    HS_SHMSPACE<CommData>& space = CommSpace();
+    CommData* data = CheckHandle(hMsgQueue, space, number, kListener);
     if (data != nullptr) {
         ModuleOf(*data).Stop(hMsgQueue, data->native);
-        space.Free(hMsgQueue, number);
+        HandleFree(hMsgQueue, space, number);
     }
 }
 

@@ -42,7 +42,7 @@ struct CommData {
     std::shared_ptr<BufferState> state;
 };
 
-HandleSpace<CommData>& CommSpace();
+HS_SHMSPACE<CommData>& CommSpace();
 
 // The module of an entry's protocol.
 inline const ProtocolModule& ModuleOf(const CommData& data) {
@@ -66,15 +66,15 @@ const CommData* ProtocolFront(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_
 // fails.
 template <typename Open>
 int NativeEntry(DBCHANDLE hMsgQueue, const CommData& env, CommData entry, Open open) {
-    HandleSpace<CommData>& space = CommSpace();
-    const int number = space.Alloc(hMsgQueue, std::move(entry));
+    HS_SHMSPACE<CommData>& space = CommSpace();
+    const int number = HandleAlloc(hMsgQueue, space, std::move(entry));
     if (number == 0) {
         return 0;
     }
-    CommData* data = space.Pointer(hMsgQueue, number);
+    CommData* data = HandlePointer(hMsgQueue, space, number);
     data->native = open(ModuleOf(*data), ProtocolEnvironment(env, data->protocol), number);
     if (data->native == nullptr) {
-        space.Free(hMsgQueue, number);
+        HandleFree(hMsgQueue, space, number);
         return 0;
     }
     return number;

@@ -24,8 +24,8 @@ struct DetsrvData {
     SharedFlag fterminate;
 };
 
-HandleSpace<DetsrvData>& Space() {
-    static auto* space = new HandleSpace<DetsrvData>;  // lives as long as the process
+HS_SHMSPACE<DetsrvData>& Space() {
+    static auto* space = new HS_SHMSPACE<DetsrvData>;  // lives as long as the process
     return *space;
 }
 
@@ -34,16 +34,21 @@ void RegisterDetsrvError(DBCHANDLE hMsgQueue, const char* step, int error) {
     RegisterCommError(hMsgQueue, "Connection error ", detail.c_str());
 }
 
-// The command line: the last "Command", at most 1999 characters.
-bool CommandLine(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
-                 std::string& command) {
+// Connection data: the command line, the last "Command", at most 1999
+// characters ("01004" when cut).
+struct CONNECT_DATA {
+    std::string command;
+};
+
+bool ReadConnectData(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
+                     CONNECT_DATA& conn) {
     return LastAttributeValue(
         hMsgQueue, ConnStr, cConnStr,
         [](std::string_view keyword) {
             return DBCStrCmpS(keyword.data(), static_cast<DBCLEN>(keyword.size()), "Command",
                               DBC_NTS) == 0;
         },
-        2000, command);
+        2000, conn.command);
 }
 
 DBCRETURN Code(DBCHANDLE hMsgQueue) {
@@ -71,74 +76,74 @@ DBCRETURN DETSRVFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 
 DBCHANDLE DETSRVConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                          DBCLEN cConnStr) {
-    HandleSpace<DetsrvData>& space = Space();
-    std::string command;
+    HS_SHMSPACE<DetsrvData>& space = Space();
+    CONNECT_DATA conn;
     const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection, [&] {
-        return CommandLine(hMsgQueue, ConnStr, cConnStr, command);
+        return ReadConnectData(hMsgQueue, ConnStr, cConnStr, conn);
     });
     if (number == 0) {
         return nullptr;
     }
     auto child = std::make_shared<ks::os::ChildProcess>();
     int error = 0;
-    if (!child->Start(command, error)) {
+    if (!child->Start(conn.command, error)) {
         RegisterDetsrvError(hMsgQueue, "(connect): ", error);
     }
     if (Code(hMsgQueue) < 0) {
         // Whatever was started does not outlive the failed connect.
         child->Terminate(0);
-        space.Free(hMsgQueue, number);
+        HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
-    space.Pointer(hMsgQueue, number)->child = std::move(child);
+    HandlePointer(hMsgQueue, space, number)->child = std::move(child);
     return ToHandle(number);
 }
 
 DBCRETURN DETSRVDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
-    HandleSpace<DetsrvData>& space = Space();
-    DetsrvData* data = space.Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    HS_SHMSPACE<DetsrvData>& space = Space();
+    DetsrvData* data = CheckHandle(hMsgQueue, space, ToNumber(hConnect), kConnection);
     if (data != nullptr) {
         data->fterminate.Set();
         if (data->child != nullptr) {
             data->child->Terminate(kChildGraceMs);
         }
-        space.Free(hMsgQueue, ToNumber(hConnect));
+        HandleFree(hMsgQueue, space, ToNumber(hConnect));
     }
     return Code(hMsgQueue);
 }
 
 DBCHANDLE DETSRVListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T*, DBCLEN,
                         COMMCLIENTPROC ClientProc, void* Parm) {
-    HandleSpace<DetsrvData>& space = Space();
+    HS_SHMSPACE<DetsrvData>& space = Space();
     const int listener = ChildEntry(space, hMsgQueue, hEnv, kListener, [] { return true; });
     if (listener == 0) {
         return nullptr;
     }
     const int connection = AllocChild(space, hMsgQueue, kConnection, listener);
     if (connection != 0) {
-        DetsrvData* data = space.Pointer(hMsgQueue, connection);
+        DetsrvData* data = HandlePointer(hMsgQueue, space, connection);
         data->proc = ClientProc;
         data->parm = Parm;
         data->standard_streams = true;
         ClientProc(ToHandle(connection), Parm);
-        space.Free(hMsgQueue, connection);
+        HandleFree(hMsgQueue, space, connection);
     }
-    DetsrvData* data = space.Pointer(hMsgQueue, listener);
+    DetsrvData* data = HandlePointer(hMsgQueue, space, listener);
     data->proc = ClientProc;
     data->parm = Parm;
     return ToHandle(listener);
 }
 
 DBCRETURN DETSRVStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
-    if (Space().Check(hMsgQueue, ToNumber(hListen), kListener) != nullptr) {
-        Space().Free(hMsgQueue, ToNumber(hListen));
+    if (CheckHandle(hMsgQueue, Space(), ToNumber(hListen), kListener) != nullptr) {
+        HandleFree(hMsgQueue, Space(), ToNumber(hListen));
     }
     return Code(hMsgQueue);
 }
 
 DBCRETURN DETSRVSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer,
                       DBCLEN cbBuffer) {
-    DetsrvData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    DetsrvData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data == nullptr || pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
     }
@@ -155,7 +160,7 @@ DBCRETURN DETSRVSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuff
 DBCRETURN DETSRVReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, DBCLEN cbBufferMax,
                          DBCLEN* pcbBuffer) {
     DBCLEN count = 0;
-    DetsrvData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    DetsrvData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data != nullptr && cbBufferMax > 0) {
         int error = ks::os::kBrokenPipe;
         const auto limit = static_cast<std::size_t>(cbBufferMax);

@@ -46,132 +46,162 @@ inline constexpr char kInvalidHandleType[] = "Invalid handle type";
 inline constexpr char kInvalidFunctionSequence[] = "Invalid function sequence";
 inline constexpr char kNoFreeHandles[] = "No more free handles available";
 
-// `Data` is default-constructible and begins with `type` (byte) and `parent`
-// (handle number of the owner); an entry's data is value-initialised when
-// the entry is taken.
+// An entry: its header (`occupied`, 0 free, 1 taken) followed by the
+// module's handle data (`HS_HANDLEDATA`), which is default-constructible
+// and begins with `type` (byte) and `parent` (handle number of the owner).
+template <typename HS_HANDLEDATA>
+struct HS_HANDLEENTRY {
+    std::atomic<int> occupied{0};
+    HS_HANDLEDATA data{};
+};
+
+template <typename HS_HANDLEDATA>
+using HS_HANDLESPACE = std::array<HS_HANDLEENTRY<HS_HANDLEDATA>, kHandleCount>;
+
+// One module's handle space: the number of attached users, the entries
+// numbered 1 to 500, and the lock of attach, detach, allocation and freeing.
+template <typename HS_HANDLEDATA>
+struct HS_SHMSPACE {
+    std::atomic<int> usage{0};
+    HS_HANDLESPACE<HS_HANDLEDATA> handles{};
+    std::recursive_mutex mutex;
+};
+
+namespace detail {
+
 template <typename Data>
-class HandleSpace {
-  public:
-    // Marks the space present (empty) at the first attach; counts the users.
-    bool Attach() {
-        std::lock_guard lock(mutex_);
-        if (usage_.load() == 0) {
-            Clear();
-        }
-        usage_.fetch_add(1);
+bool AttachedOrReport(DBCHANDLE hMsgQueue, const HS_SHMSPACE<Data>& space) {
+    if (space.usage.load() > 0) {
         return true;
     }
-    // The last detach empties the space and marks it absent.
-    void Detach(DBCHANDLE hMsgQueue) {
-        std::lock_guard lock(mutex_);
-        if (!AttachedOrReport(hMsgQueue)) {
-            return;
-        }
-        if (usage_.fetch_sub(1) == 1) {
-            Clear();
-        }
-    }
-    int usage() const { return usage_.load(); }
+    RegisterCommError(hMsgQueue, kInvalidFunctionSequence);
+    return false;
+}
 
-    // The lowest free number, taken with `initial` as its data (so that
-    // other threads looking through the space see it complete); 0 with a
-    // message when none is free.
-    int Alloc(DBCHANDLE hMsgQueue, Data initial = Data{}) {
-        std::lock_guard lock(mutex_);
-        if (!AttachedOrReport(hMsgQueue)) {
-            return 0;
-        }
-        for (int number = 1; number <= kHandleCount; ++number) {
-            if (occupied_[number - 1].load(std::memory_order_relaxed) == 0) {
-                data_[number - 1] = std::move(initial);
-                occupied_[number - 1].store(1, std::memory_order_release);
-                return number;
-            }
-        }
-        RegisterCommError(hMsgQueue, kNoFreeHandles);
+inline bool InRange(DBCHANDLE hMsgQueue, int number) {
+    if (number >= 1 && number <= kHandleCount) {
+        return true;
+    }
+    RegisterCommError(hMsgQueue, kInvalidHandle);
+    return false;
+}
+
+template <typename Data>
+void ClearEntries(HS_SHMSPACE<Data>& space) {
+    for (auto& entry : space.handles) {
+        entry.occupied.store(0, std::memory_order_relaxed);
+        entry.data = Data{};
+    }
+}
+
+}  // namespace detail
+
+// Marks the space present (empty) at the first attach; counts the users.
+template <typename Data>
+bool HandleAttach(HS_SHMSPACE<Data>& space) {
+    std::lock_guard lock(space.mutex);
+    if (space.usage.load() == 0) {
+        detail::ClearEntries(space);
+    }
+    space.usage.fetch_add(1);
+    return true;
+}
+
+// The last detach empties the space and marks it absent.
+template <typename Data>
+void HandleDetach(DBCHANDLE hMsgQueue, HS_SHMSPACE<Data>& space) {
+    std::lock_guard lock(space.mutex);
+    if (!detail::AttachedOrReport(hMsgQueue, space)) {
+        return;
+    }
+    if (space.usage.fetch_sub(1) == 1) {
+        detail::ClearEntries(space);
+    }
+}
+
+// The lowest free number, taken with `initial` as its data (so that other
+// threads looking through the space see it complete); 0 with a message
+// when none is free.
+template <typename Data>
+int HandleAlloc(DBCHANDLE hMsgQueue, HS_SHMSPACE<Data>& space, Data initial = Data{}) {
+    std::lock_guard lock(space.mutex);
+    if (!detail::AttachedOrReport(hMsgQueue, space)) {
         return 0;
     }
-    void Free(DBCHANDLE hMsgQueue, int number) {
-        std::lock_guard lock(mutex_);
-        if (!AttachedOrReport(hMsgQueue) || !InRange(hMsgQueue, number)) {
-            return;
+    for (int number = 1; number <= kHandleCount; ++number) {
+        auto& entry = space.handles[number - 1];
+        if (entry.occupied.load(std::memory_order_relaxed) == 0) {
+            entry.data = std::move(initial);
+            entry.occupied.store(1, std::memory_order_release);
+            return number;
         }
-        occupied_[number - 1].store(0, std::memory_order_release);
-        data_[number - 1] = Data{};
     }
+    RegisterCommError(hMsgQueue, kNoFreeHandles);
+    return 0;
+}
 
-    // The entry's data when the number is taken; null otherwise ("Invalid
-    // handle" for a number outside 1..500).
-    Data* Pointer(DBCHANDLE hMsgQueue, int number) {
-        if (!AttachedOrReport(hMsgQueue) || !InRange(hMsgQueue, number)) {
-            return nullptr;
-        }
-        if (occupied_[number - 1].load(std::memory_order_acquire) == 0) {
-            return nullptr;
-        }
-        return &data_[number - 1];
+// Clears the entry, header and data.
+template <typename Data>
+void HandleFree(DBCHANDLE hMsgQueue, HS_SHMSPACE<Data>& space, int number) {
+    std::lock_guard lock(space.mutex);
+    if (!detail::AttachedOrReport(hMsgQueue, space) || !detail::InRange(hMsgQueue, number)) {
+        return;
     }
-    // The entry's data when it is taken and of `type`; null with a message.
-    Data* Check(DBCHANDLE hMsgQueue, int number, std::uint8_t type) {
-        if (!AttachedOrReport(hMsgQueue)) {
-            return nullptr;
-        }
-        Data* data = Pointer(hMsgQueue, number);
-        if (data == nullptr) {
-            if (number >= 1 && number <= kHandleCount) {
-                RegisterCommError(hMsgQueue, kInvalidHandle);
-            }
-            return nullptr;
-        }
-        if (data->type != type) {
-            RegisterCommError(hMsgQueue, kInvalidHandleType);
-            return nullptr;
-        }
-        return data;
-    }
+    auto& entry = space.handles[number - 1];
+    entry.occupied.store(0, std::memory_order_release);
+    entry.data = Data{};
+}
 
-    // The numbers of the taken entries that `select` accepts, read under the
-    // lock; the caller acts on them afterwards.
-    template <typename Select>
-    std::vector<int> Find(Select select) {
-        std::lock_guard lock(mutex_);
-        std::vector<int> found;
-        for (int number = 1; number <= kHandleCount && usage_.load() > 0; ++number) {
-            if (occupied_[number - 1].load(std::memory_order_relaxed) != 0 &&
-                select(static_cast<const Data&>(data_[number - 1]))) {
-                found.push_back(number);
-            }
-        }
-        return found;
+// The entry's data when the number is taken; null otherwise ("Invalid
+// handle" for a number outside 1..500, nothing for a free entry).
+template <typename Data>
+Data* HandlePointer(DBCHANDLE hMsgQueue, HS_SHMSPACE<Data>& space, int number) {
+    if (!detail::AttachedOrReport(hMsgQueue, space) || !detail::InRange(hMsgQueue, number)) {
+        return nullptr;
     }
+    auto& entry = space.handles[number - 1];
+    if (entry.occupied.load(std::memory_order_acquire) == 0) {
+        return nullptr;
+    }
+    return &entry.data;
+}
 
-  private:
-    bool AttachedOrReport(DBCHANDLE hMsgQueue) const {
-        if (usage_.load() > 0) {
-            return true;
-        }
-        RegisterCommError(hMsgQueue, kInvalidFunctionSequence);
-        return false;
+// The entry's data when it is taken and of `type`; null with "Invalid
+// handle" (free or out of range) or "Invalid handle type".
+template <typename Data>
+Data* CheckHandle(DBCHANDLE hMsgQueue, HS_SHMSPACE<Data>& space, int number, std::uint8_t type) {
+    if (!detail::AttachedOrReport(hMsgQueue, space)) {
+        return nullptr;
     }
-    static bool InRange(DBCHANDLE hMsgQueue, int number) {
+    Data* data = HandlePointer(hMsgQueue, space, number);
+    if (data == nullptr) {
         if (number >= 1 && number <= kHandleCount) {
-            return true;
+            RegisterCommError(hMsgQueue, kInvalidHandle);
         }
-        RegisterCommError(hMsgQueue, kInvalidHandle);
-        return false;
+        return nullptr;
     }
-    void Clear() {
-        for (int i = 0; i < kHandleCount; ++i) {
-            occupied_[i].store(0, std::memory_order_relaxed);
-            data_[i] = Data{};
-        }
+    if (data->type != type) {
+        RegisterCommError(hMsgQueue, kInvalidHandleType);
+        return nullptr;
     }
+    return data;
+}
 
-    std::recursive_mutex mutex_;
-    std::atomic<int> usage_{0};
-    std::array<std::atomic<int>, kHandleCount> occupied_{};
-    std::array<Data, kHandleCount> data_{};
-};
+// The numbers of the taken entries that `select` accepts, read under the
+// lock; the caller acts on them afterwards.
+template <typename Data, typename Select>
+std::vector<int> FindHandles(HS_SHMSPACE<Data>& space, Select select) {
+    std::lock_guard lock(space.mutex);
+    std::vector<int> found;
+    for (int number = 1; number <= kHandleCount && space.usage.load() > 0; ++number) {
+        const auto& entry = space.handles[number - 1];
+        if (entry.occupied.load(std::memory_order_relaxed) != 0 &&
+            select(static_cast<const Data&>(entry.data))) {
+            found.push_back(number);
+        }
+    }
+    return found;
+}
 
 }  // namespace ks::comm
 

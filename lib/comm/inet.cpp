@@ -34,8 +34,8 @@ struct InetData : ChannelEntry {
 
 const ChannelOps kSocketOps = {ks::os::ShutdownSocket, ks::os::CloseSocket};
 
-HandleSpace<InetData>& Space() {
-    static auto* space = new HandleSpace<InetData>;  // lives as long as the process
+HS_SHMSPACE<InetData>& Space() {
+    static auto* space = new HS_SHMSPACE<InetData>;  // lives as long as the process
     return *space;
 }
 
@@ -50,7 +50,9 @@ void RegisterTcpError(DBCHANDLE hMsgQueue, const char* step, int error) {
     RegisterCommError(hMsgQueue, kTcpError, detail.c_str());
 }
 
-struct ConnData {
+// Connection data, filled from the connection string.
+struct CONNDATA {
+    SocketHandle socket = kNoSocket;
     Ipv4Endpoint addr;
     std::int32_t receive_timeout = 0;
     std::int32_t packet_size = kDefaultPacketSize;
@@ -104,11 +106,11 @@ bool ResolvePort(const std::string& text, bool listening, std::uint16_t& port) {
 }
 
 // Reads the settings, resolves the address and makes the socket.
-SocketHandle Resolve(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, bool listening,
-                     ConnData& data) {
+bool Resolve(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, bool listening,
+             CONNDATA& data) {
     ParsedAttributes attributes;
     if (!attributes.Parse(hMsgQueue, 2048, ConnStr, cConnStr)) {
-        return kNoSocket;
+        return false;
     }
     const Settings settings = ReadSettings(attributes);
     data.receive_timeout = settings.receive_timeout;
@@ -116,22 +118,23 @@ SocketHandle Resolve(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnS
     if (!settings.host.empty() && !ks::os::ParseDottedAddress(settings.host, data.addr.address) &&
         !ks::os::ResolveHostName(settings.host, data.addr.address)) {
         RegisterTcpError(hMsgQueue, "(connect): ", ks::os::LastSocketError());
-        return kNoSocket;
+        return false;
     }
     if (!ResolvePort(settings.port, listening, data.addr.port)) {
         RegisterTcpError(hMsgQueue, "(connect): ", kInvalidArgument);
-        return kNoSocket;
+        return false;
     }
-    const SocketHandle socket = ks::os::OpenTcpSocket();
-    if (socket == kNoSocket) {
+    data.socket = ks::os::OpenTcpSocket();
+    if (data.socket == kNoSocket) {
         RegisterTcpError(hMsgQueue, "(socket): ", ks::os::LastSocketError());
+        return false;
     }
-    return socket;
+    return true;
 }
 
 // The entry of a connected or listening socket.
-void Keep(InetData& data, SocketHandle socket, const ConnData& conn) {
-    data.channel = socket;
+void Keep(InetData& data, const CONNDATA& conn) {
+    data.channel = conn.socket;
     data.receive_timeout = conn.receive_timeout;
     data.packet_size = conn.packet_size;
     data.addr = conn.addr;
@@ -205,6 +208,30 @@ bool AcceptClient(SocketHandle socket, const std::atomic<bool>& stopping,
     return false;
 }
 
+// Client thread: `record`, an entry of type 3 under the listener with the
+// client's socket and address, is a connection while its procedure runs.
+void INETClientThreadS(Listener& listener, const InetData& record) {
+    ServeAccepted(Space(), listener, record, kSocketOps);
+}
+
+// Accept thread of the listener `number` (`listening` a copy of its entry):
+// accepts clients on its socket until it stops.
+void INETAcceptThreadS(Listener& listener, int number, const InetData& listening) {
+    listener.AcceptLoop(
+        [socket = listening.channel](const std::atomic<bool>& stopping, Listener::Client& client) {
+            return AcceptClient(socket, stopping, client);
+        },
+        [&listener, number, listening](const Listener::Client& client) {
+            InetData record = listening;
+            record.type = kConnection;
+            record.parent = static_cast<std::uint16_t>(number);
+            record.channel = client.handle;
+            record.addr = {client.address, client.port};
+            INETClientThreadS(listener, record);
+        },
+        [](const Listener::Client& client) { ks::os::CloseSocket(client.handle); });
+}
+
 }  // namespace
 
 const ProtocolModule kInetModule = {INETAllocEnvS, INETFreeEnvS, INETConnectS, INETDisconnectS,
@@ -244,91 +271,76 @@ DBCRETURN INETFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 
 DBCHANDLE INETConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                        DBCLEN cConnStr) {
-    HandleSpace<InetData>& space = Space();
-    ConnData conn;
-    SocketHandle socket = kNoSocket;
+    HS_SHMSPACE<InetData>& space = Space();
+    CONNDATA conn;
     const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection, [&] {
-        socket = Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
-        return socket != kNoSocket;
+        return Resolve(hMsgQueue, ConnStr, cConnStr, false, conn);
     });
     if (number == 0) {
-        ks::os::CloseSocket(socket);
+        ks::os::CloseSocket(conn.socket);
         return nullptr;
     }
-    ks::os::SetSocketLinger(socket, kLingerSeconds);
-    ks::os::SetSocketUnbuffered(socket);
-    ks::os::SetSocketKeepAlive(socket, kDeadServerProbing);
-    if (!ks::os::ConnectSocket(socket, conn.addr)) {
-        FailStep(hMsgQueue, "(connect): ", socket);
-        space.Free(hMsgQueue, number);
+    ks::os::SetSocketLinger(conn.socket, kLingerSeconds);
+    ks::os::SetSocketUnbuffered(conn.socket);
+    ks::os::SetSocketKeepAlive(conn.socket, kDeadServerProbing);
+    if (!ks::os::ConnectSocket(conn.socket, conn.addr)) {
+        FailStep(hMsgQueue, "(connect): ", conn.socket);
+        HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
-    Keep(*space.Pointer(hMsgQueue, number), socket, conn);
+    Keep(*HandlePointer(hMsgQueue, space, number), conn);
     return ToHandle(number);
 }
 
 DBCRETURN INETDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
-    HandleSpace<InetData>& space = Space();
-    InetData* data = space.Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    HS_SHMSPACE<InetData>& space = Space();
+    InetData* data = CheckHandle(hMsgQueue, space, ToNumber(hConnect), kConnection);
     if (data != nullptr) {
         data->fterminate.Set();
         ks::os::CloseSocket(std::exchange(data->channel, kNoSocket));
-        space.Free(hMsgQueue, ToNumber(hConnect));
+        HandleFree(hMsgQueue, space, ToNumber(hConnect));
     }
     return Code(hMsgQueue);
 }
 
 DBCHANDLE INETListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr, DBCLEN cConnStr,
                       COMMCLIENTPROC ClientProc, void* Parm) {
-    HandleSpace<InetData>& space = Space();
-    ConnData conn;
-    SocketHandle socket = kNoSocket;
+    HS_SHMSPACE<InetData>& space = Space();
+    CONNDATA conn;
     const int number = ChildEntry(space, hMsgQueue, hEnv, kListener, [&] {
-        socket = Resolve(hMsgQueue, ConnStr, cConnStr, true, conn);
-        if (socket == kNoSocket) {
+        if (!Resolve(hMsgQueue, ConnStr, cConnStr, true, conn)) {
             return false;
         }
-        ks::os::SetSocketReuseAddress(socket);
-        const char* failed = !ks::os::BindSocket(socket, conn.addr)      ? "(bind): "
-                             : !ks::os::ListenSocket(socket, 2147483647) ? "(listen): "
-                                                                         : nullptr;
+        ks::os::SetSocketReuseAddress(conn.socket);
+        const char* failed = !ks::os::BindSocket(conn.socket, conn.addr)      ? "(bind): "
+                             : !ks::os::ListenSocket(conn.socket, 2147483647) ? "(listen): "
+                                                                              : nullptr;
         if (failed != nullptr) {
-            FailStep(hMsgQueue, failed, std::exchange(socket, kNoSocket));
+            FailStep(hMsgQueue, failed, std::exchange(conn.socket, kNoSocket));
             return false;
         }
-        ks::os::LocalEndpoint(socket, conn.addr);
+        ks::os::LocalEndpoint(conn.socket, conn.addr);
         return true;
     });
     if (number == 0) {
-        ks::os::CloseSocket(socket);
+        ks::os::CloseSocket(conn.socket);
         return nullptr;
     }
-    InetData* data = space.Pointer(hMsgQueue, number);
-    Keep(*data, socket, conn);
+    InetData* data = HandlePointer(hMsgQueue, space, number);
+    Keep(*data, conn);
     data->proc = ClientProc;
     data->parm = Parm;
     data->listener = std::make_shared<Listener>();
-    InetData settings = *data;
-    settings.listener.reset();  // the listener must not own itself
+    InetData listening = *data;
+    listening.listener.reset();  // the listener must not own itself
     Listener& listener = *data->listener;
     const bool started = listener.Start(
-        [socket](const std::atomic<bool>& stopping, Listener::Client& client) {
-            return AcceptClient(socket, stopping, client);
-        },
-        [number, settings, &listener](const Listener::Client& client) {
-            InetData entry = settings;
-            entry.type = kConnection;
-            entry.parent = static_cast<std::uint16_t>(number);
-            entry.channel = client.handle;
-            entry.addr = {client.address, client.port};
-            ServeAccepted(Space(), listener, entry, kSocketOps);
-        },
-        [](const Listener::Client& client) { ks::os::CloseSocket(client.handle); });
+        [&listener, number, listening] { INETAcceptThreadS(listener, number, listening); });
     if (!started) {
         RegisterTcpError(hMsgQueue,
                          "Unable to start the TCP listener process: ", ks::os::LastSocketError());
-        ks::os::CloseSocket(socket);
-        space.Free(hMsgQueue, number);
+        ks::os::CloseSocket(conn.socket);
+        HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
     return ToHandle(number);
@@ -341,7 +353,7 @@ DBCRETURN INETStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
 }
 
 DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer, DBCLEN cbBuffer) {
-    InetData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    InetData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data == nullptr || data->fterminate.set() || pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
     }
@@ -368,7 +380,7 @@ DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer
 DBCRETURN INETReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, DBCLEN cbBufferMax,
                        DBCLEN* pcbBuffer) {
     DBCLEN count = 0;
-    InetData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    InetData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data == nullptr) {
         return Code(hMsgQueue);
     }
@@ -402,7 +414,7 @@ DBCRETURN INETReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, D
 
 DBCRETURN INETGetPeerAddressS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, KSCHAR_T* Buffer,
                               DBCLEN cBuffer) {
-    InetData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    InetData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data != nullptr) {
         const std::string dotted = ks::os::DottedAddress(data->addr.address);
         DBCStrCpyS(hMsgQueue, Buffer, cBuffer, dotted.c_str(), DBC_NTS);
@@ -411,7 +423,7 @@ DBCRETURN INETGetPeerAddressS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, KSCHAR_T*
 }
 
 DBCRETURN INETGetListenPortS(DBCHANDLE hMsgQueue, DBCHANDLE hListen, int* Port) {
-    InetData* data = Space().Check(hMsgQueue, ToNumber(hListen), kListener);
+    InetData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hListen), kListener);
     if (data != nullptr && Port != nullptr) {
         *Port = ks::os::PortFromNetwork(data->addr.port);
     }

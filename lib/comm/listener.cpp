@@ -19,11 +19,8 @@ Listener::~Listener() {
     Stop([] {});
 }
 
-bool Listener::Start(AcceptNext accept, Serve serve, Discard discard) {
-    accept_ = std::move(accept);
-    serve_ = std::move(serve);
-    discard_ = std::move(discard);
-    return thread_.Start([this] { AcceptLoop(); });
+bool Listener::Start(std::function<void()> accept_thread) {
+    return thread_.Start(std::move(accept_thread));
 }
 
 void Listener::Stop(const std::function<void()>& wake) {
@@ -38,9 +35,11 @@ void Listener::Stop(const std::function<void()>& wake) {
     clients_ended_.wait(lock, [this, own] { return clients_ <= own; });
 }
 
-void Listener::AcceptLoop() {
+void Listener::AcceptLoop(AcceptNext accept, Serve serve, Discard discard) {
+    serve_ = std::move(serve);  // read by the client threads
+    discard_ = std::move(discard);
     Client client;
-    while (!stopping_.load() && accept_(stopping_, client)) {
+    while (!stopping_.load() && accept(stopping_, client)) {
         auto start = std::make_unique<ClientStart>(ClientStart{this, client});
         {
             std::lock_guard lock(mutex_);

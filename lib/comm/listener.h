@@ -1,5 +1,6 @@
-// The accepting side shared by the socket and local-channel modules: one
-// thread accepts clients, each client is served on a thread of its own.
+// The accepting side shared by the socket and local-channel modules: the
+// module's accept thread runs AcceptLoop, which serves each client on a
+// thread of its own.
 //
 // Stop ends the accept loop and waits until every client thread has ended,
 // so that after it returns no client procedure runs any more. The module
@@ -38,7 +39,12 @@ class Listener {
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    bool Start(AcceptNext accept, Serve serve, Discard discard);
+    // Starts the module's accept thread.
+    bool Start(std::function<void()> accept_thread);
+    // Run by the accept thread: accepts clients until `accept` fails or the
+    // listener stops; each is served on a thread of its own (`discard`
+    // closes one whose thread cannot start).
+    void AcceptLoop(AcceptNext accept, Serve serve, Discard discard);
     // Sets stopping(), calls `wake`, waits for the accept thread and for the
     // client threads (all but the calling one, when a client stops it).
     void Stop(const std::function<void()>& wake);
@@ -48,10 +54,8 @@ class Listener {
     std::mutex& closing() { return closing_; }
 
   private:
-    void AcceptLoop();
     static void RunClient(void* argument);
 
-    AcceptNext accept_;
     Serve serve_;
     Discard discard_;
     std::atomic<bool> stopping_{false};

@@ -21,8 +21,8 @@ struct LocalData : ChannelEntry {
     std::shared_ptr<ks::os::LocalChannelListener> server;
 };
 
-HandleSpace<LocalData>& Space() {
-    static auto* space = new HandleSpace<LocalData>;  // lives as long as the process
+HS_SHMSPACE<LocalData>& Space() {
+    static auto* space = new HS_SHMSPACE<LocalData>;  // lives as long as the process
     return *space;
 }
 
@@ -33,15 +33,55 @@ void RegisterLocalError(DBCHANDLE hMsgQueue, const char* step, int error) {
     RegisterCommError(hMsgQueue, "Local connection error ", detail.c_str());
 }
 
-// The pipe name: the last "Path", at most 1023 characters ("01004" when cut).
-bool PipeName(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, std::string& name) {
+// Connection data: the pipe name, the last "Path", at most 1023 characters
+// ("01004" when cut).
+struct CONNDATA {
+    std::string name;
+};
+
+bool ReadConnData(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, CONNDATA& conn) {
     return LastAttributeValue(
         hMsgQueue, ConnStr, cConnStr, [](std::string_view keyword) { return keyword == "Path"; },
-        1024, name);
+        1024, conn.name);
 }
+
+// What the accept thread of a listener works with: the listener's handle and
+// its serving side, which holds the pipe name.
+struct ACCEPT_PARAM_DATA {
+    int handle = 0;
+    std::shared_ptr<ks::os::LocalChannelListener> server;
+    COMMCLIENTPROC proc = nullptr;
+    void* parm = nullptr;
+};
 
 DBCRETURN Code(DBCHANDLE hMsgQueue) {
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+// Client thread: the accepted pipe served as a connection entry under the
+// listener.
+void ClientThread(Listener& listener, const ACCEPT_PARAM_DATA& param, ks::os::ChannelHandle pipe) {
+    LocalData entry;
+    entry.type = kConnection;
+    entry.parent = static_cast<std::uint16_t>(param.handle);
+    entry.channel = pipe;
+    entry.proc = param.proc;
+    entry.parm = param.parm;
+    ServeAccepted(Space(), listener, entry, kChannelOps);
+}
+
+// Accept thread: waits for clients on the listener's pipe until it stops.
+void AcceptThread(Listener& listener, const ACCEPT_PARAM_DATA& param) {
+    listener.AcceptLoop(
+        [&param](const std::atomic<bool>& stopping, Listener::Client& client) {
+            int ignored = 0;
+            client.handle = param.server->Accept(stopping, ignored);
+            return client.handle != kNoChannel;
+        },
+        [&listener, param](const Listener::Client& client) {
+            ClientThread(listener, param, client.handle);
+        },
+        [](const Listener::Client& client) { ks::os::CloseLocalChannel(client.handle); });
 }
 
 }  // namespace
@@ -64,46 +104,47 @@ DBCRETURN LOCALFreeEnvS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
 
 DBCHANDLE LOCALConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                         DBCLEN cConnStr) {
-    HandleSpace<LocalData>& space = Space();
-    std::string name;
+    HS_SHMSPACE<LocalData>& space = Space();
+    CONNDATA conn;
     const int number = ChildEntry(space, hMsgQueue, hEnv, kConnection,
-                                  [&] { return PipeName(hMsgQueue, ConnStr, cConnStr, name); });
+                                  [&] { return ReadConnData(hMsgQueue, ConnStr, cConnStr, conn); });
     if (number == 0) {
         return nullptr;
     }
     int error = 0;
-    const ks::os::ChannelHandle channel = ks::os::OpenLocalChannel(name, kLocalBusyWaitMs, error);
+    const ks::os::ChannelHandle channel =
+        ks::os::OpenLocalChannel(conn.name, kLocalBusyWaitMs, error);
     if (channel == kNoChannel) {
         RegisterLocalError(hMsgQueue, "(connect): ", error);
-        space.Free(hMsgQueue, number);
+        HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
-    space.Pointer(hMsgQueue, number)->channel = channel;
+    HandlePointer(hMsgQueue, space, number)->channel = channel;
     return ToHandle(number);
 }
 
 DBCRETURN LOCALDisconnectS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect) {
-    HandleSpace<LocalData>& space = Space();
-    LocalData* data = space.Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    HS_SHMSPACE<LocalData>& space = Space();
+    LocalData* data = CheckHandle(hMsgQueue, space, ToNumber(hConnect), kConnection);
     if (data != nullptr) {
         data->fterminate.Set();
         ks::os::CloseLocalChannel(std::exchange(data->channel, kNoChannel));
-        space.Free(hMsgQueue, ToNumber(hConnect));
+        HandleFree(hMsgQueue, space, ToNumber(hConnect));
     }
     return Code(hMsgQueue);
 }
 
 DBCHANDLE LOCALListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* ConnStr,
                        DBCLEN cConnStr, COMMCLIENTPROC ClientProc, void* Parm) {
-    HandleSpace<LocalData>& space = Space();
+    HS_SHMSPACE<LocalData>& space = Space();
     auto server = std::make_shared<ks::os::LocalChannelListener>();
     const int number = ChildEntry(space, hMsgQueue, hEnv, kListener, [&] {
-        std::string name;
+        CONNDATA conn;
         int error = 0;
-        if (!PipeName(hMsgQueue, ConnStr, cConnStr, name)) {
+        if (!ReadConnData(hMsgQueue, ConnStr, cConnStr, conn)) {
             return false;
         }
-        if (!server->Create(name, 0, error)) {
+        if (!server->Create(conn.name, 0, error)) {
             RegisterLocalError(hMsgQueue, "(listen): ", error);
             return false;
         }
@@ -112,31 +153,19 @@ DBCHANDLE LOCALListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
     if (number == 0) {
         return nullptr;
     }
-    LocalData* data = space.Pointer(hMsgQueue, number);
+    LocalData* data = HandlePointer(hMsgQueue, space, number);
     data->proc = ClientProc;
     data->parm = Parm;
     data->server = server;
     data->listener = std::make_shared<Listener>();
     Listener& listener = *data->listener;
-    const bool started = listener.Start(
-        [server](const std::atomic<bool>& stopping, Listener::Client& client) {
-            int ignored = 0;
-            client.handle = server->Accept(stopping, ignored);
-            return client.handle != kNoChannel;
-        },
-        [number, ClientProc, Parm, &listener](const Listener::Client& client) {
-            LocalData entry;
-            entry.type = kConnection;
-            entry.parent = static_cast<std::uint16_t>(number);
-            entry.channel = client.handle;
-            entry.proc = ClientProc;
-            entry.parm = Parm;
-            ServeAccepted(Space(), listener, entry, kChannelOps);
-        },
-        [](const Listener::Client& client) { ks::os::CloseLocalChannel(client.handle); });
+    const bool started =
+        listener.Start([&listener, param = ACCEPT_PARAM_DATA{number, server, ClientProc, Parm}] {
+            AcceptThread(listener, param);
+        });
     if (!started) {
         RegisterLocalError(hMsgQueue, "Unable to start the local listener process: ", 0);
-        space.Free(hMsgQueue, number);
+        HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
     return ToHandle(number);
@@ -150,7 +179,7 @@ DBCRETURN LOCALStopS(DBCHANDLE hMsgQueue, DBCHANDLE hListen) {
 
 DBCRETURN LOCALSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer,
                      DBCLEN cbBuffer) {
-    LocalData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    LocalData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data == nullptr || data->fterminate.set() || data->channel == kNoChannel ||
         pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
@@ -167,7 +196,7 @@ DBCRETURN LOCALSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffe
 DBCRETURN LOCALReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, DBCLEN cbBufferMax,
                         DBCLEN* pcbBuffer) {
     DBCLEN count = 0;
-    LocalData* data = Space().Check(hMsgQueue, ToNumber(hConnect), kConnection);
+    LocalData* data = CheckHandle(hMsgQueue, Space(), ToNumber(hConnect), kConnection);
     if (data == nullptr) {
         return Code(hMsgQueue);
     }

@@ -30,13 +30,13 @@ struct ChannelOps {
 };
 
 template <typename Data>
-DBCHANDLE AllocEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue) {
-    space.Attach();
+DBCHANDLE AllocEnvironment(HS_SHMSPACE<Data>& space, DBCHANDLE hMsgQueue) {
+    HandleAttach(space);
     Data environment;
     environment.type = kEnvironment;
-    const int number = space.Alloc(hMsgQueue, environment);
+    const int number = HandleAlloc(hMsgQueue, space, environment);
     if (number == 0) {
-        space.Detach(hMsgQueue);
+        HandleDetach(hMsgQueue, space);
         return nullptr;
     }
     return ToHandle(number);
@@ -44,17 +44,18 @@ DBCHANDLE AllocEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue) {
 
 // The entries of `type` whose parent is `parent`.
 template <typename Data>
-std::vector<int> Children(HandleSpace<Data>& space, int parent, std::uint8_t type) {
-    return space.Find([&](const Data& data) { return data.type == type && data.parent == parent; });
+std::vector<int> Children(HS_SHMSPACE<Data>& space, int parent, std::uint8_t type) {
+    return FindHandles(
+        space, [&](const Data& data) { return data.type == type && data.parent == parent; });
 }
 
 // Stops the environment's listeners, closes its connections, frees it and
 // detaches; false (with the type-check message) when it is no environment.
 template <typename Data>
-bool FreeEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv,
+bool FreeEnvironment(HS_SHMSPACE<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv,
                      const ProtocolModule& module) {
     const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr) {
+    if (CheckHandle(hMsgQueue, space, env, kEnvironment) == nullptr) {
         return false;
     }
     for (int number : Children(space, env, kListener)) {
@@ -63,18 +64,18 @@ bool FreeEnvironment(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hE
     for (int number : Children(space, env, kConnection)) {
         module.Disconnect(hMsgQueue, ToHandle(number));
     }
-    space.Free(hMsgQueue, env);
-    space.Detach(hMsgQueue);
+    HandleFree(hMsgQueue, space, env);
+    HandleDetach(hMsgQueue, space);
     return true;
 }
 
 // Takes an entry of `type` under `parent`; 0 when none is free.
 template <typename Data>
-int AllocChild(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type, int parent) {
+int AllocChild(HS_SHMSPACE<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type, int parent) {
     Data entry;
     entry.type = type;
     entry.parent = static_cast<std::uint16_t>(parent);
-    return space.Alloc(hMsgQueue, std::move(entry));
+    return HandleAlloc(hMsgQueue, space, std::move(entry));
 }
 
 // The front every connect and listen of a module shares: the environment is
@@ -82,10 +83,10 @@ int AllocChild(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, std::uint8_t type,
 // may make what the entry will hold), then an entry of `type` is taken under
 // the environment. 0 when a step fails, with its message.
 template <typename Data, typename Read>
-int ChildEntry(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv, std::uint8_t type,
+int ChildEntry(HS_SHMSPACE<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv, std::uint8_t type,
                Read read) {
     const int env = ToNumber(hEnv);
-    if (space.Check(hMsgQueue, env, kEnvironment) == nullptr || !read()) {
+    if (CheckHandle(hMsgQueue, space, env, kEnvironment) == nullptr || !read()) {
         return 0;
     }
     return AllocChild(space, hMsgQueue, type, env);
@@ -95,16 +96,16 @@ int ChildEntry(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, DBCHANDLE hEnv, st
 // caller) becomes a connection entry for the time of the client procedure,
 // then its channel is closed. Runs on the client's thread.
 template <typename Data>
-void ServeAccepted(HandleSpace<Data>& space, Listener& owner, const Data& entry,
+void ServeAccepted(HS_SHMSPACE<Data>& space, Listener& owner, const Data& entry,
                    const ChannelOps& ops) {
-    space.Attach();
-    const int number = space.Alloc(nullptr, entry);
+    HandleAttach(space);
+    const int number = HandleAlloc(nullptr, space, entry);
     if (number == 0) {
         ops.close(entry.channel);
-        space.Detach(nullptr);
+        HandleDetach(nullptr, space);
         return;
     }
-    Data* data = space.Pointer(nullptr, number);
+    Data* data = HandlePointer(nullptr, space, number);
     if (owner.stopping()) {
         data->fterminate.Set();
         ops.wake(data->channel);
@@ -114,24 +115,24 @@ void ServeAccepted(HandleSpace<Data>& space, Listener& owner, const Data& entry,
         std::lock_guard lock(owner.closing());
         data->fterminate.Set();
         ops.close(data->channel);
-        space.Free(nullptr, number);
+        HandleFree(nullptr, space, number);
     }
-    space.Detach(nullptr);
+    HandleDetach(nullptr, space);
 }
 
 // Stops a listener: its clients are woken and waited for, then the
 // listening channel is closed (`close_listener`) and the entry freed.
 template <typename Data, typename CloseListener>
-bool StopListener(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, int number, const ChannelOps& ops,
+bool StopListener(HS_SHMSPACE<Data>& space, DBCHANDLE hMsgQueue, int number, const ChannelOps& ops,
                   CloseListener close_listener) {
-    Data* data = space.Check(hMsgQueue, number, kListener);
+    Data* data = CheckHandle(hMsgQueue, space, number, kListener);
     if (data == nullptr) {
         return false;
     }
     data->fterminate.Set();
     data->listener->Stop([&space, &ops, number] {
         for (int client : Children(space, number, kConnection)) {
-            Data* connection = space.Pointer(nullptr, client);
+            Data* connection = HandlePointer(nullptr, space, client);
             if (connection != nullptr) {
                 connection->fterminate.Set();
                 ops.wake(connection->channel);
@@ -141,7 +142,7 @@ bool StopListener(HandleSpace<Data>& space, DBCHANDLE hMsgQueue, int number, con
     close_listener(*data);
     // Released after the entry, outside the space's lock.
     const std::shared_ptr<Listener> stopped = std::move(data->listener);
-    space.Free(hMsgQueue, number);
+    HandleFree(hMsgQueue, space, number);
     return true;
 }
 

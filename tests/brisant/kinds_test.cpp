@@ -14,7 +14,9 @@ TEST(Kinds, AConnectThatCannotBeServedIsRefusedWithTheReason) {
     const Case cases[] = {
         // In process: the catalog attributes name no catalog.
         {"", "HY000 Missing layout information for system tables."},
-        {"SERVER1", "HY000 Data-access servers are not available in this build"},
+        // A server location that "kestrum.ini" does not name: the empty
+        // connect string names no transport.
+        {"SERVER1", "HY000 Missing communication protocol within the connection string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);

@@ -1,5 +1,5 @@
 // Handle spaces: numbering, reuse of the lowest free number, the 500-entry
-// limit, type checks and use after the last detach.
+// limit, the messages of every operation and module, use after the last detach.
 #include "lib/comm/handlespace.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "lib/comm/detsrv.h"
+#include "lib/comm/inet.h"
+#include "lib/comm/local.h"
 #include "tests/comm/comm_support.h"
 
 namespace {
 
-using ks::comm::HandleSpace;
+using ks::comm::HS_SHMSPACE;
 using ks::test::ScopedQueue;
 using ks::test::Texts;
 
@@ -24,96 +27,171 @@ struct TestData {
 
 TEST(HandleSpace, NumbersStartAtOneAndTheLowestFreeIsReused) {
     ScopedQueue queue;
-    HandleSpace<TestData> space;
-    space.Attach();
+    HS_SHMSPACE<TestData> space;
+    HandleAttach(space);
     for (int expected = 1; expected <= 5; ++expected) {
-        EXPECT_EQ(space.Alloc(queue), expected);
+        EXPECT_EQ(HandleAlloc(queue, space), expected);
     }
-    space.Pointer(queue, 3)->payload = 7;
-    space.Free(queue, 3);
-    EXPECT_EQ(space.Pointer(queue, 3), nullptr);
-    EXPECT_EQ(space.Alloc(queue), 3);
-    EXPECT_EQ(space.Pointer(queue, 3)->payload, 0) << "a taken entry starts cleared";
-    EXPECT_EQ(space.Alloc(queue), 6);
+    HandlePointer(queue, space, 3)->payload = 7;
+    HandleFree(queue, space, 3);
+    EXPECT_EQ(HandlePointer(queue, space, 3), nullptr);
+    EXPECT_EQ(HandleAlloc(queue, space), 3);
+    EXPECT_EQ(HandlePointer(queue, space, 3)->payload, 0) << "a taken entry starts cleared";
+    EXPECT_EQ(HandleAlloc(queue, space), 6);
     EXPECT_TRUE(Texts(queue).empty());
-    space.Detach(queue);
+    HandleDetach(queue, space);
 }
 
 TEST(HandleSpace, The501stHandleIsRefused) {
     ScopedQueue queue;
-    HandleSpace<TestData> space;
-    space.Attach();
+    HS_SHMSPACE<TestData> space;
+    HandleAttach(space);
     for (int n = 1; n <= ks::comm::kHandleCount; ++n) {
-        ASSERT_EQ(space.Alloc(queue), n);
+        ASSERT_EQ(HandleAlloc(queue, space), n);
     }
-    EXPECT_EQ(space.Alloc(queue), 0);
+    EXPECT_EQ(HandleAlloc(queue, space), 0);
     EXPECT_EQ(Texts(queue), std::vector<std::string>{"No more free handles available"});
-    space.Detach(queue);
+    HandleDetach(queue, space);
 }
 
-TEST(HandleSpace, ChecksReportInvalidNumbersAndTypes) {
+TEST(HandleSpace, EveryOperationReportsInvalidNumbersAndTypes) {
     ScopedQueue queue;
-    HandleSpace<TestData> space;
-    space.Attach();
-    const int number = space.Alloc(queue);
-    space.Pointer(queue, number)->type = 3;
-    EXPECT_NE(space.Check(queue, number, 3), nullptr);
+    HS_SHMSPACE<TestData> space;
+    HandleAttach(space);
+    for (int n = 1; n <= ks::comm::kHandleCount; ++n) {
+        ASSERT_EQ(HandleAlloc(queue, space, TestData{3, 0, n}), n);
+    }
+    HandleFree(queue, space, 7);
+    HandlePointer(queue, space, 9)->type = 1;
     struct Case {
         int number;
-        std::uint8_t type;
-        const char* message;
+        const char* pointer_message;  // of HandlePointer and HandleFree
+        const char* check_message;    // of CheckHandle for type 3
     };
-    for (const Case& c :
-         {Case{0, 3, "Invalid handle"}, Case{501, 3, "Invalid handle"},
-          Case{number + 1, 3, "Invalid handle"}, Case{number, 1, "Invalid handle type"}}) {
-        EXPECT_EQ(space.Check(queue, c.number, c.type), nullptr) << c.number;
-        EXPECT_EQ(Texts(queue), std::vector<std::string>{c.message}) << c.number;
+    const Case cases[] = {
+        {0, "Invalid handle", "Invalid handle"},
+        {1, nullptr, nullptr},
+        {500, nullptr, nullptr},
+        {501, "Invalid handle", "Invalid handle"},
+        {-1, "Invalid handle", "Invalid handle"},
+        {7, nullptr, "Invalid handle"},
+        {9, nullptr, "Invalid handle type"},
+    };
+    auto expected = [](const char* message) {
+        return message == nullptr ? std::vector<std::string>{} : std::vector<std::string>{message};
+    };
+    for (const Case& c : cases) {
+        TestData* found = CheckHandle(queue, space, c.number, 3);
+        EXPECT_EQ(Texts(queue), expected(c.check_message)) << c.number;
+        if (c.check_message == nullptr) {
+            ASSERT_NE(found, nullptr) << c.number;
+            EXPECT_EQ(found->payload, c.number);
+        } else {
+            EXPECT_EQ(found, nullptr) << c.number;
+        }
+        const bool taken = HandlePointer(queue, space, c.number) != nullptr;
+        EXPECT_EQ(taken, c.number == 9 || c.check_message == nullptr) << c.number;
+        EXPECT_EQ(Texts(queue), expected(c.pointer_message)) << c.number;
+        if (c.pointer_message != nullptr) {
+            HandleFree(queue, space, c.number);
+            EXPECT_EQ(Texts(queue), expected(c.pointer_message)) << c.number;
+        }
     }
-    EXPECT_EQ(space.Pointer(queue, number + 1), nullptr);
-    EXPECT_TRUE(Texts(queue).empty()) << "an unoccupied entry is only absent";
-    space.Detach(queue);
+    EXPECT_EQ(HandleAlloc(queue, space), 7) << "the freed number comes back first";
+    EXPECT_EQ(HandleAlloc(queue, space), 0);
+    EXPECT_EQ(Texts(queue), std::vector<std::string>{"No more free handles available"});
+    HandleDetach(queue, space);
+}
+
+// Every protocol module keeps a space of its own with the same rules.
+TEST(HandleSpace, TheProtocolModulesCheckTheirHandles) {
+    struct Module {
+        const char* name;
+        const ks::comm::ProtocolModule& ops;
+    };
+    for (const Module& module :
+         {Module{"Local", ks::comm::kLocalModule}, Module{"TCP", ks::comm::kInetModule},
+          Module{"DetachedServer", ks::comm::kDetsrvModule}}) {
+        SCOPED_TRACE(module.name);
+        ScopedQueue queue;
+        DBCHANDLE env = module.ops.AllocEnv(queue);
+        ASSERT_NE(env, nullptr);
+        DBCHANDLE freed = module.ops.AllocEnv(queue);
+        DBCHANDLE higher = module.ops.AllocEnv(queue);
+        module.ops.FreeEnv(queue, freed);
+        struct Case {
+            DBCHANDLE handle;
+            const char* message;
+        };
+        const char payload[] = "x";
+        for (const Case& c : {Case{ks::comm::ToHandle(0), "Invalid handle"},
+                              Case{ks::comm::ToHandle(501), "Invalid handle"},
+                              Case{freed, "Invalid handle"}, Case{env, "Invalid handle type"}}) {
+            EXPECT_EQ(module.ops.Disconnect(queue, c.handle), -1);
+            EXPECT_EQ(module.ops.Send(queue, c.handle, payload, 1), -1);
+            EXPECT_EQ(module.ops.Stop(queue, c.handle), -1);
+            EXPECT_EQ(Texts(queue), std::vector<std::string>(3, c.message))
+                << ks::comm::ToNumber(c.handle);
+        }
+        EXPECT_EQ(module.ops.AllocEnv(queue), freed) << "the lowest free number first";
+        EXPECT_TRUE(Texts(queue).empty());
+        std::vector<DBCHANDLE> taken = {env, freed, higher};
+        while (taken.size() <= static_cast<std::size_t>(ks::comm::kHandleCount)) {
+            DBCHANDLE next = module.ops.AllocEnv(queue);
+            if (next == nullptr) {
+                break;
+            }
+            taken.push_back(next);
+        }
+        EXPECT_LE(taken.size(), static_cast<std::size_t>(ks::comm::kHandleCount));
+        EXPECT_EQ(Texts(queue), std::vector<std::string>{"No more free handles available"});
+        for (DBCHANDLE handle : taken) {
+            EXPECT_EQ(module.ops.FreeEnv(queue, handle), 0);
+        }
+        EXPECT_TRUE(Texts(queue).empty());
+    }
 }
 
 TEST(HandleSpace, UseAfterTheLastDetachIsAnInvalidSequence) {
     ScopedQueue queue;
-    HandleSpace<TestData> space;
-    space.Attach();
-    space.Attach();
-    const int number = space.Alloc(queue);
-    space.Detach(queue);
-    EXPECT_NE(space.Pointer(queue, number), nullptr) << "one user is left";
-    space.Detach(queue);
-    EXPECT_EQ(space.Pointer(queue, number), nullptr);
-    EXPECT_EQ(space.Alloc(queue), 0);
-    space.Free(queue, number);
-    space.Detach(queue);
+    HS_SHMSPACE<TestData> space;
+    HandleAttach(space);
+    HandleAttach(space);
+    const int number = HandleAlloc(queue, space);
+    HandleDetach(queue, space);
+    EXPECT_NE(HandlePointer(queue, space, number), nullptr) << "one user is left";
+    HandleDetach(queue, space);
+    EXPECT_EQ(HandlePointer(queue, space, number), nullptr);
+    EXPECT_EQ(HandleAlloc(queue, space), 0);
+    HandleFree(queue, space, number);
+    HandleDetach(queue, space);
     EXPECT_EQ(Texts(queue), std::vector<std::string>(4, "Invalid function sequence"));
-    space.Attach();
-    EXPECT_EQ(space.Alloc(queue), 1) << "a new attach starts empty";
-    space.Detach(queue);
+    HandleAttach(space);
+    EXPECT_EQ(HandleAlloc(queue, space), 1) << "a new attach starts empty";
+    HandleDetach(queue, space);
 }
 
 TEST(HandleSpace, ConcurrentUsersNeverShareANumber) {
-    HandleSpace<TestData> space;
-    space.Attach();
+    HS_SHMSPACE<TestData> space;
+    HandleAttach(space);
     std::vector<std::thread> threads;
     std::vector<std::vector<int>> taken(8);
     for (std::size_t t = 0; t < taken.size(); ++t) {
         threads.emplace_back([&space, &mine = taken[t]] {
             for (int round = 0; round < 2000; ++round) {
-                space.Attach();
-                const int number = space.Alloc(nullptr);
+                HandleAttach(space);
+                const int number = HandleAlloc(nullptr, space);
                 if (number != 0) {
                     mine.push_back(number);
                     if (round % 2 == 0) {
-                        space.Free(nullptr, number);
+                        HandleFree(nullptr, space, number);
                         mine.pop_back();
                     }
                 }
-                space.Detach(nullptr);
+                HandleDetach(nullptr, space);
                 if (mine.size() > 40) {
                     for (int n : mine) {
-                        space.Free(nullptr, n);
+                        HandleFree(nullptr, space, n);
                     }
                     mine.clear();
                 }
@@ -129,8 +207,8 @@ TEST(HandleSpace, ConcurrentUsersNeverShareANumber) {
     }
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
-    EXPECT_EQ(space.usage(), 1);
-    space.Detach(nullptr);
+    EXPECT_EQ(space.usage.load(), 1);
+    HandleDetach(nullptr, space);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/handles.h"
-#include "tests/dsfacade/scripted_server.h"
+#include "tests/support/scripted_server.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
 

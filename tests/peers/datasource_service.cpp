@@ -22,6 +22,7 @@
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "tests/peers/datasource_table.h"
+#include "tests/peers/rooted.h"
 #include "tests/peers/service.h"
 
 namespace ks::peers {
@@ -34,18 +35,6 @@ constexpr int kDefaultVersion = 3;
 constexpr DBCLEN kAttributesMax = 4096;
 
 using Request = ks::datasrc::DataSourceRequest;
-// A queue of the server's own for one request; its records are the reply's.
-class WorkQueue {
-  public:
-    WorkQueue() : queue_(DBCCreateMsgQueueS(nullptr)) {}
-    ~WorkQueue() { DBCDestroyMsgQueueS(queue_); }
-    WorkQueue(const WorkQueue&) = delete;
-    WorkQueue& operator=(const WorkQueue&) = delete;
-    operator DBCHANDLE() const { return queue_; }
-
-  private:
-    DBCHANDLE queue_;
-};
 
 // A definition received from the client, freed at the end of the request.
 class ReceivedTable {
@@ -60,19 +49,6 @@ class ReceivedTable {
   private:
     PDSTABLE_S table_;
 };
-
-bool LeavesRoot(const std::string& directory) {
-    const std::filesystem::path path(directory);
-    if (path.is_absolute() || directory.starts_with('/') || directory.starts_with('\\')) {
-        return true;
-    }
-    for (const auto& part : path) {
-        if (part == "..") {
-            return true;
-        }
-    }
-    return false;
-}
 
 class DataSourceService : public Service {
   public:
@@ -104,36 +80,6 @@ class DataSourceService : public Service {
         int version = kDefaultVersion;
         file >> version;
         return file ? version : kDefaultVersion;
-    }
-
-    // The attributes with "Qualifier" below the root; none with a message
-    // when it would leave the root.
-    static std::optional<std::string> Rooted(const Session& session, const std::string& attributes,
-                                             DBCHANDLE queue) {
-        std::string out;
-        bool qualified = false;
-        DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes.c_str(), DBC_NTS);
-        while (const DBCATTR_S* pair = DBCNextAttributeS(queue, pairs)) {
-            std::string keyword(pair->keyword, static_cast<std::size_t>(pair->ckeyword));
-            std::string value(pair->value != nullptr ? pair->value : "",
-                              pair->value != nullptr ? static_cast<std::size_t>(pair->cvalue) : 0);
-            if (DBCStrCmpS(keyword.c_str(), DBC_NTS, "Qualifier", DBC_NTS) == 0) {
-                if (LeavesRoot(value)) {
-                    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Invalid catalog directory ",
-                                    value.c_str());
-                    DBCCloseAttributeStringS(queue, pairs);
-                    return std::nullopt;
-                }
-                value = (session.root() / value).string();
-                qualified = true;
-            }
-            out += keyword + "={" + value + "};";
-        }
-        DBCCloseAttributeStringS(queue, pairs);
-        if (!qualified) {
-            out += "Qualifier={" + session.root().string() + "};";
-        }
-        return out;
     }
 
     // The open catalog a request names; null with a message for a name this

@@ -27,6 +27,7 @@ constexpr ServiceMaker kServices[] = {
     [] { return MakeIsamService("D-ISAM"); },
     MakeDatabaseService,
     MakeDataSourceService,
+    MakeBrisantService,
 };
 
 std::string ChildProgram() {

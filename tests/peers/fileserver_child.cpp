@@ -3,7 +3,13 @@
 //   fileserver_child ROOT [FAULT SERVICE CODE]
 // FAULT is close, oversized, slow, garbage, silent, trickle or none; CODE -1 hits every
 // request of SERVICE.
+// Or as a server of its own for programs that cannot start one in their
+// process: listens on a free loopback port (--tcp) or on the local channel
+// (--local, in KESTRUM_LOCAL_DIR), writes the connection string a client
+// uses as one line, and serves until its standard input ends.
+//   fileserver_child ROOT --tcp|--local
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "lib/comm/comm.h"
@@ -27,6 +33,16 @@ void Serve(DBCHANDLE connection, void* parm) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         return 2;
+    }
+    if (argc == 3 && (std::string(argv[2]) == "--tcp" || std::string(argv[2]) == "--local")) {
+        ks::peers::TestFileServer server(argv[1], std::string(argv[2]) == "--tcp"
+                                                      ? ks::peers::Transport::kTcp
+                                                      : ks::peers::Transport::kLocal);
+        std::cout << server.ConnectString() << std::endl;
+        std::string ignored;
+        while (std::getline(std::cin, ignored)) {
+        }
+        return 0;
     }
     Setting setting;
     setting.root = argv[1];

@@ -38,5 +38,8 @@ std::unique_ptr<Service> MakeDatabaseService();
 // "DataSource": the catalog requests of the data-source protocol, carried
 // out by the in-process catalog on catalogs below the root.
 std::unique_ptr<Service> MakeDataSourceService();
+// "Brisant": the data-access server protocol, carried out by the in-process
+// kind of the data-access client on catalogs below the root.
+std::unique_ptr<Service> MakeBrisantService();
 
 }  // namespace ks::peers

@@ -1,6 +1,8 @@
 #include "tests/peers/session.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,107 @@ Reply& Reply::Messages(DBCHANDLE queue) {
 
 Reply& Reply::Raw(std::string_view bytes) {
     bytes_ += bytes;
+    return *this;
+}
+
+namespace {
+
+// A 32-bit number of the value image: the count of its significant bytes,
+// then those bytes, high first.
+void Number(std::string& out, std::int64_t number) {
+    const auto bits = static_cast<std::uint32_t>(number);
+    std::string digits;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<char>((bits >> shift) & 0xFF);
+        if (!digits.empty() || byte != 0) {
+            digits += byte;
+        }
+    }
+    out += static_cast<char>(digits.size());
+    out += digits;
+}
+
+}  // namespace
+
+Reply& Reply::Value(const DBCVALUE* value) {
+    if (value == nullptr) {
+        bytes_ += '\0';
+        return *this;
+    }
+    bytes_ += '\1';
+    bytes_ += static_cast<char>(value->type);
+    const auto& data = value->data;
+    switch (value->type) {
+        case DBC_VALUE_INTEGER:
+            Number(bytes_, data.i);
+            break;
+        case DBC_VALUE_DOUBLE: {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &data.f, sizeof bits);
+            for (int i = 0; i < 8; ++i) {
+                bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+            }
+            break;
+        }
+        case DBC_VALUE_CHAR: {
+            const std::string_view text(
+                data.string.data != nullptr ? data.string.data : "",
+                data.string.data != nullptr ? static_cast<std::size_t>(data.string.length) : 0);
+            const std::string_view kept = text.substr(0, text.find('\0'));
+            Number(bytes_, static_cast<std::int64_t>(kept.size()));
+            if (!kept.empty()) {
+                bytes_ += kept;
+                bytes_ += '\0';
+            }
+            break;
+        }
+        case DBC_VALUE_BINARY: {
+            const auto length = data.binary.data != nullptr ? data.binary.length : 0;
+            Number(bytes_, length);
+            bytes_.append(reinterpret_cast<const char*>(data.binary.data),
+                          static_cast<std::size_t>(std::max<DBCLEN>(length, 0)));
+            break;
+        }
+        case DBC_VALUE_DATE:
+            for (std::int64_t n : {std::int64_t{data.d.year}, std::int64_t{data.d.month},
+                                   std::int64_t{data.d.day}}) {
+                Number(bytes_, n);
+            }
+            break;
+        case DBC_VALUE_TIME:
+            for (std::int64_t n : {std::int64_t{data.t.hour}, std::int64_t{data.t.minute},
+                                   std::int64_t{data.t.second}}) {
+                Number(bytes_, n);
+            }
+            break;
+        case DBC_VALUE_TIMESTAMP:
+            for (std::int64_t n : {std::int64_t{data.ts.year}, std::int64_t{data.ts.month},
+                                   std::int64_t{data.ts.day}, std::int64_t{data.ts.hour},
+                                   std::int64_t{data.ts.minute}, std::int64_t{data.ts.second},
+                                   static_cast<std::int64_t>(data.ts.fraction)}) {
+                Number(bytes_, n);
+            }
+            break;
+        case DBC_VALUE_DECIMAL: {
+            const auto bits = static_cast<std::uint64_t>(data.decimal.unscaled);
+            Number(bytes_, static_cast<std::int64_t>(bits >> 32));
+            Number(bytes_, static_cast<std::int64_t>(bits & 0xFFFFFFFFu));
+            Number(bytes_, data.decimal.scale);
+            break;
+        }
+        case DBC_VALUE_INTERVAL: {
+            const DBCINTERVAL& v = data.interval;
+            for (std::int64_t n :
+                 {std::int64_t{v.start}, std::int64_t{v.end}, std::int64_t{v.year},
+                  std::int64_t{v.month}, std::int64_t{v.day}, std::int64_t{v.hour},
+                  std::int64_t{v.minute}, std::int64_t{v.second}, std::int64_t{v.fraction}}) {
+                Number(bytes_, n);
+            }
+            break;
+        }
+        default:
+            break;
+    }
     return *this;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lib/dbc/types.h"
+#include "lib/dbc/value_types.h"
 #include "tests/peers/fault.h"
 
 namespace ks::peers {
@@ -26,6 +27,8 @@ class Reply {
     // The image of every record of `queue`, which is emptied.
     Reply& Messages(DBCHANDLE queue);
     Reply& Raw(std::string_view bytes);
+    // A value image written by the server's own code (null: absent).
+    Reply& Value(const DBCVALUE* value);
     const std::string& bytes() const { return bytes_; }
 
   private:

@@ -1,7 +1,7 @@
-// A data-source server that answers every connection with the same bytes:
+// A server that answers every connection with the same bytes:
 // it sends them as soon as the client connects and then records what the
 // client sends until it disconnects, so that a test sees both the replies
-// the facade reads and the requests it wrote.
+// the client reads and the requests it wrote.
 #pragma once
 
 #include <chrono>
