@@ -34,9 +34,9 @@ void ImportTest::SetAttribute(const std::string& name, const std::string& value)
         << QueueText(queue_);
 }
 
-std::vector<std::string> ImportTest::Import(const std::string& path) {
+std::vector<std::string> ImportTest::Import(const std::string& path, DBCRETURN expected) {
     std::vector<std::string> seen;
-    EXPECT_EQ(ImportSourcePath(queue_, repository_, path.c_str(), SeeFile, &seen), DBC_SUCCESS)
+    EXPECT_EQ(ImportSourcePath(queue_, repository_, path.c_str(), SeeFile, &seen), expected)
         << QueueText(queue_);
     return seen;
 }

@@ -20,7 +20,7 @@ class ImportTest : public ks::test::repostore::RepositoryTest {
     void SetAttribute(const std::string& name, const std::string& value);
     // Imports `path`; the file records the callback saw, as
     // "DESCRIPTOR/RECORD TABLE".
-    std::vector<std::string> Import(const std::string& path);
+    std::vector<std::string> Import(const std::string& path, DBCRETURN expected = DBC_SUCCESS);
 
     // "SEQ FIELD COLUMN LEVEL INDEX INDEXTEXT FILLER OFFSET SIZE NATIVE SQL GEN".
     std::vector<std::string> Fields(const std::string& descriptor, const std::string& record);
