@@ -65,12 +65,6 @@ void PreOrder(const SourceNodes& nodes, const CBLNODE* item,
     }
 }
 
-template <typename Row>
-int CollectRow(void* row, void* rows) {
-    static_cast<std::vector<Row>*>(rows)->push_back(*static_cast<const Row*>(row));
-    return 1;
-}
-
 // The alternative names stored for the redefined item.
 std::vector<TLMDB_REDEFINITION_PREFERENCE_S> StoredChoices(
     RecordImport& s, const TLMDB_REDEFINITION_PREFERENCE_S& key) {

@@ -12,6 +12,8 @@
 #include "generator/repository/tlmdb.h"
 #include "generator/schema/cobol/cbl_parser.h"
 #include "generator/schema/import/derivation.h"
+#include "generator/schema/lookup.h"
+#include "generator/schema/record_text.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::schema {
@@ -52,31 +54,6 @@ std::string Attribute(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* 
                       std::size_t size, const std::string& fallback = {});
 // An attribute that is on only when its value is "YES".
 bool Switch(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* name);
-
-// Copies `text` into a character field of a record; text that does not fit
-// is cut, with the field, the text and a warning ("01004") in the queue.
-void PutText(DBCHANDLE queue, KSCHAR_T* field, std::size_t size, std::string_view text,
-             const char* what);
-template <std::size_t N>
-void PutText(DBCHANDLE queue, KSCHAR_T (&field)[N], std::string_view text, const char* what) {
-    PutText(queue, field, N, text, what);
-}
-
-// Runs a look-up that registers 100 when it finds nothing on a queue of its
-// own: whether it found something; its other messages go to `queue`.
-template <typename Lookup>
-bool Found(DBCHANDLE queue, Lookup&& lookup) {
-    DBCHANDLE own = DBCCreateMsgQueueS(queue);
-    if (own == nullptr) {
-        return false;
-    }
-    const DBCRETURN result = lookup(own);
-    if (result != DBC_NO_DATA) {
-        DBCMoveMessagesS(queue, own);
-    }
-    DBCDestroyMsgQueueS(own);
-    return result == DBC_SUCCESS || result == DBC_SUCCESS_WITH_INFO;
-}
 
 // The names of the items enclosing `item`, nearest first, up to and
 // including the level-01 record (`stop_below_record` leaves it out).

@@ -41,18 +41,6 @@ bool Switch(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* name) {
     return Attribute(queue, repository, name, 20) == "YES";
 }
 
-void PutText(DBCHANDLE queue, KSCHAR_T* field, std::size_t size, std::string_view text,
-             const char* what) {
-    const std::size_t kept = text.size() < size ? text.size() : size - 1;
-    text.copy(field, kept);
-    field[kept] = '\0';
-    if (kept < text.size()) {
-        const std::string reason = std::string(what) + " \"" + std::string(text) + "\" cut to " +
-                                   std::to_string(size - 1) + " characters";
-        DBCRegisterMsgS(queue, "01004", 0, DBC_SUCCESS_WITH_INFO, reason.c_str());
-    }
-}
-
 std::vector<std::string> EnclosingNames(const CBLNODE* item, bool stop_below_record) {
     std::vector<std::string> names;
     for (const CBLNODE* up = item->parent; up != nullptr && up->kind == CBL_NODE_DATA_ITEM;

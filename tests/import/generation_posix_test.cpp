@@ -1,0 +1,119 @@
+// From a COBOL source to the scripts and record-definition files of its
+// tables: import, built-in or target type names, table definitions, the
+// CREATE TABLE, DROP TABLE and [Fields] text; the scripts run on the
+// target, and every record-definition file reads back through the file
+// handler's own reader with exactly the table's columns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/library/tlmgen.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/lookup.h"
+#include "lib/remote/filestream.h"
+#include "runtime/filehandler/tables/recorddef.h"
+#include "tests/import/import_support.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using ks::test::import::FixturePath;
+using ks::test::import::ImportTest;
+using ks::test::repostore::QueueText;
+using Lines = std::vector<std::string>;
+
+using Writer = DBCRETURN (*)(DBCHANDLE, PDBSCONNECTION_S, KSHANDLE, const KSCHAR_T*,
+                             const KSCHAR_T*);
+
+class GenerationTest : public ImportTest {
+  protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        work_ = DefGenOpenWorkDataSource(queue_);
+        ASSERT_NE(work_, nullptr) << QueueText(queue_);
+    }
+    void TearDown() override {
+        if (work_ != nullptr) {
+            EXPECT_EQ(DefGenCloseWorkDataSource(queue_, work_), DBC_SUCCESS) << QueueText(queue_);
+        }
+        ImportTest::TearDown();
+    }
+
+    // What `writer` writes for the table, read back from its file.
+    std::string Written(Writer writer, const std::string& table, const std::string& schema = "") {
+        const std::string path = scratch_.File(table + ".out");
+        KSHANDLE stream = ks_stfile_s(nullptr, path.c_str(), "w");
+        EXPECT_NE(stream, nullptr);
+        EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), DBC_SUCCESS)
+            << QueueText(queue_);
+        ks_stclose_s(stream);
+        return ks::test::ReadFileBytes(path);
+    }
+
+    // The column names of the table in the repository, in order.
+    Lines StoredColumns(const std::string& table) {
+        TLMDB_TABLE_S record{};
+        ks::test::repostore::Put(record.TABLE_NAME, table);
+        std::vector<TLMDB_COLUMN_S> columns;
+        EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &record,
+                                     ks::schema::CollectRow<TLMDB_COLUMN_S>, &columns),
+                  DBC_SUCCESS);
+        Lines names;
+        for (const TLMDB_COLUMN_S& column : columns) {
+            names.push_back(column.COLUMN_NAME);
+        }
+        return names;
+    }
+
+    PDBSCONNECTION_S work_ = nullptr;
+};
+
+TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
+    EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.drop.sql")));
+    EXPECT_EQ(Written(DefGenWriteRecordDefinition, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.rdf")));
+
+    // The file handler reads every field back, and they are the columns.
+    Written(DefGenWriteRecordDefinition, "CUST_REC");
+    const auto fields = ks::fh::ReadRecordFields(scratch_.File("CUST_REC.out"), 0);
+    ASSERT_TRUE(fields.has_value());
+    Lines read;
+    for (const ks::fh::FHFIELD& field : *fields) {
+        read.push_back(field.column);
+    }
+    EXPECT_EQ(read, StoredColumns("CUST_REC"));
+
+    // Built again, the definition is replaced, not added to.
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
+}
+
+TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) {
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "NO_SUCH"), DBC_ERROR);
+    EXPECT_NE(QueueText(queue_).find("no file description stands for the table NO_SUCH"),
+              std::string::npos);
+    // A schema the file description does not have finds nothing either.
+    EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, "SALES", "CUST_REC"), DBC_ERROR);
+    DBCFreeMsgsS(queue_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\""), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::repostore::kStores),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
