@@ -111,8 +111,14 @@ struct TypeInfoRow {
     std::int16_t auto_unique;
 };
 
+// A type of the target and whether the driver calls it auto-unique.
+struct TargetType {
+    TypeRow row;
+    bool auto_unique;
+};
+
 // Reads the target's type information; false when the catalog call failed.
-bool ReadTypeInfo(DBCHANDLE queue, PDBSCONNECTION_S target, std::vector<TypeRow>& rows) {
+bool ReadTypeInfo(DBCHANDLE queue, PDBSCONNECTION_S target, std::vector<TargetType>& rows) {
     PDBSSTATEMENT_S statement = DBSAllocStatementS(queue, target);
     if (statement == nullptr) {
         return false;
@@ -143,18 +149,28 @@ bool ReadTypeInfo(DBCHANDLE queue, PDBSCONNECTION_S target, std::vector<TypeRow>
             ok = false;
             break;
         }
-        if (bindings[11].indicator >= 0 && row.auto_unique == 1) {
-            continue;
-        }
-        rows.push_back(MakeRow(row.data_type, row.type_name,
-                               bindings[5].indicator < 0 ? "" : row.create_params));
+        rows.push_back({MakeRow(row.data_type, row.type_name,
+                                bindings[5].indicator < 0 ? "" : row.create_params),
+                        bindings[11].indicator >= 0 && row.auto_unique == 1});
     }
     DBSFreeStatementS(queue, statement);
     return ok;
 }
 
-// Fills TYPES from the target, the first row of each SQL type winning.
-void InsertTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S work, const std::vector<TypeRow>& rows) {
+// Fills TYPES from the target, the first row of each SQL type winning. A
+// type the driver calls auto-unique (a serial counter) is taken only where
+// the target has no other of that SQL type: some drivers call every
+// numeric type so, and without them a number would become text.
+void InsertTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S work,
+                       const std::vector<TargetType>& types) {
+    std::vector<TypeRow> rows;
+    for (const bool auto_unique : {false, true}) {
+        for (const TargetType& type : types) {
+            if (type.auto_unique == auto_unique) {
+                rows.push_back(type.row);
+            }
+        }
+    }
     for (const TypeRow& row : rows) {
         TypeRow probe = row;
         if (ks::repository::FetchOne(queue, work, kTypeExists, &probe, sizeof probe,
@@ -175,7 +191,7 @@ DBCRETURN SetFromDatabase(DBCHANDLE queue, const KSCHAR_T* connect, DBCLEN lengt
     if (target == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    std::vector<TypeRow> rows;
+    std::vector<TargetType> rows;
     const bool read = ReadTypeInfo(queue, target, rows);
     std::string quote;
     if (PDBSINFO_S info = DBSGetConnectInfoS(queue, target); info != nullptr) {

@@ -117,3 +117,93 @@ INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::r
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
+
+namespace {
+
+// The CREATE script of a record of every usage, in the type names of the
+// target database, runs there; the catalog's columns are the record's.
+class TargetGenerationTest : public GenerationTest {
+  protected:
+    std::string CatalogColumns(const std::string& table) {
+        const std::string store = GetParam();
+        if (store == "sqlite") {
+            return Query("SELECT name || ' ' || lower(type) FROM pragma_table_info('" + table +
+                         "') ORDER BY cid");
+        }
+        const std::string concat = store == "mariadb"
+                                       ? "CONCAT(column_name, ' ', LOWER(column_type))"
+                                       : "column_name || ' ' || udt_name";
+        return Query("SELECT " + concat + " FROM information_schema.columns WHERE table_name = '" +
+                     table + "' ORDER BY ordinal_position");
+    }
+
+    // Runs every statement of a script on the test's own connection.
+    void RunScript(const std::string& script) {
+        std::size_t start = 0;
+        for (std::size_t end; (end = script.find(';', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string statement = script.substr(start, end - start);
+            if (statement.find_first_not_of(" \n") != std::string::npos) {
+                EXPECT_EQ(Query(statement), "") << statement;
+            }
+        }
+    }
+};
+
+TEST_P(TargetGenerationTest, ScriptsInTheTargetsTypesRunThere) {
+    struct Expected {
+        const char* store;
+        const char* columns;
+    };
+    const Expected expected[] = {
+        {"sqlite",
+         "IT_ID integer; IT_NAME varchar(20); IT_NOTE text(300); IT_TINY tinyint; "
+         "IT_SMALL smallint; IT_LEAD integer; IT_TRAIL integer; IT_BIG bigint; "
+         "IT_PACKED double; IT_HUGE double; IT_NATIVE integer; IT_COMPX integer; "
+         "IT_FLOAT double; IT_DOUBLE double; IT_CODES_1 varchar(2); IT_CODES_2 varchar(2); "
+         "IT_DATA varchar(4)"},
+        {"postgresql",
+         "IT_ID int4; IT_NAME varchar; IT_NOTE text; IT_TINY int2; IT_SMALL int2; IT_LEAD int4; "
+         "IT_TRAIL int4; IT_BIG int8; IT_PACKED numeric; IT_HUGE numeric; IT_NATIVE int4; "
+         "IT_COMPX int4; IT_FLOAT float4; IT_DOUBLE float8; IT_CODES_1 varchar; "
+         "IT_CODES_2 varchar; IT_DATA varchar"},
+        {"mariadb",
+         "IT_ID int(11); IT_NAME varchar(20); IT_NOTE mediumtext; IT_TINY tinyint(4); "
+         "IT_SMALL smallint(6); IT_LEAD int(11); IT_TRAIL int(11); IT_BIG bigint(20); "
+         "IT_PACKED decimal(9,2); IT_HUGE decimal(19,0); IT_NATIVE int(11); IT_COMPX int(11); "
+         "IT_FLOAT double; IT_DOUBLE double; IT_CODES_1 varchar(2); IT_CODES_2 varchar(2); "
+         "IT_DATA varchar(4)"},
+    };
+    Import(FixturePath("usages.cbl"));
+    ASSERT_EQ(TLMGENSetDatabaseTarget(queue_, connection_.c_str(), DBC_NTS), DBC_SUCCESS)
+        << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "ITEM_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    const std::string create = Written(DefGenWriteCreateTable, "ITEM_REC");
+    RunScript(create);
+    for (const Expected& e : expected) {
+        if (e.store == std::string(GetParam())) {
+            EXPECT_EQ(CatalogColumns("ITEM_REC"), e.columns) << create;
+        }
+    }
+    RunScript(Written(DefGenWriteDropTable, "ITEM_REC"));
+    EXPECT_EQ(CatalogColumns("ITEM_REC"), "");
+}
+
+// A target that cannot be reached changes nothing and says why.
+TEST_P(TargetGenerationTest, UnreachableTargetIsReported) {
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMGENSetDatabaseTarget(queue_, "DRIVER=No Such Driver;DATABASE=x", DBC_NTS),
+              DBC_ERROR);
+    EXPECT_NE(QueueText(queue_), "");
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS);
+    EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -135,7 +135,8 @@ std::string SqlTypeText(DBCHANDLE queue, PDBSCONNECTION_S work, const TLMDB_COLU
             continue;
         }
         const std::string params = row.CREATE_PARAMS;
-        if (IsBlank(row.CREATE_PARAMS)) {
+        // Floating-point items have no digits: their type takes none.
+        if (IsBlank(row.CREATE_PARAMS) || column.PRECISION <= 0) {
             return row.TYPE_NAME;
         }
         if (params.find(',') != std::string::npos) {
