@@ -1,7 +1,9 @@
-// The [Fields] section of a table's record-definition file: one line per
-// column of the table, placing it in the COBOL record. The lines come from
+// A table's record-definition file: the record's length in [File], then
+// one line per column of the table in [Fields], placing it in the COBOL
+// record. The lines come from
 // the same fields the builder made the columns of, and every column must
 // have one; a name the file handler could not read back is refused.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,7 +88,17 @@ DBCRETURN WriteFields(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE str
         wanted.insert(column.COLUMN_NAME);
     }
     const TableFields fields = ReadTableFields(queue, repository, record.SCHEMA_NAME, table);
-    std::string text = "\n\n[Fields]";
+    // The record's own length: fields that are no columns (a FILLER at the
+    // end) would otherwise make the file handler take it shorter.
+    std::int32_t record_length = 0;
+    for (const TableSource& source : fields.sources) {
+        for (const TLMDB_FIELD_S& field : source.fields) {
+            if (field.LEVEL == 1) {
+                record_length = std::max(record_length, field.SIZE);
+            }
+        }
+    }
+    std::string text = "\n\n[File]\nMaxRecLen=" + std::to_string(record_length) + "\n\n[Fields]";
     bool ok = DBCGetMsgCodeS(queue) >= 0;
     for (const ColumnField& column : fields.columns) {
         if (wanted.erase(column.field->COLUMN_NAME) == 0) {
