@@ -75,6 +75,7 @@ TEST_P(CobolItemsTest, ProgramRunsOnTheGeneratedTable) {
     EXPECT_EQ(Query(R"(SELECT COUNT(*) FROM "ITEM_REC" WHERE "IT_LEAD" = -7 * "IT_ID" )"
                     R"(AND "IT_TRAIL" = 11 * "IT_ID" AND "IT_BIG" / "IT_ID" = 1000000007 )"
                     R"(AND "IT_PACKED" = 1.25 * "IT_ID" AND "IT_NATIVE" = 13 * "IT_ID" )"
+                    R"(AND "IT_HUGE" = 3 * "IT_ID" )"
                     R"(AND "IT_COMPX" = 300 * "IT_ID" AND "IT_FLOAT" * 4 = "IT_ID" )"
                     R"(AND "IT_DOUBLE" * 8 = "IT_ID" AND "IT_TINY" = "IT_ID" )"
                     R"(AND "IT_CODES_1" = 'AB' AND "IT_CODES_2" = 'CD' AND "IT_DATA" = 'DATA')"),
@@ -82,7 +83,8 @@ TEST_P(CobolItemsTest, ProgramRunsOnTheGeneratedTable) {
     EXPECT_EQ(Query(R"(SELECT COUNT(*) FROM "ITEM_REC" WHERE "IT_SMALL" = 1000 + "IT_ID" )"
                     R"(AND "IT_NAME" = 'REWRITTEN' AND "IT_ID" <= 10)"),
               "10");
-    EXPECT_EQ(Query(R"(SELECT "IT_NAME" FROM "ITEM_REC" WHERE "IT_ID" = 50)"), "NAME-0050");
+    EXPECT_EQ(Query(R"(SELECT "IT_NAME", "IT_NOTE" FROM "ITEM_REC" WHERE "IT_ID" = 50)"),
+              "NAME-0050|NOTE-0050");
     EXPECT_EQ(Query(R"(SELECT MAX("IT_ID") FROM "ITEM_REC")"), "90");
 
     RunScript(Written(DefGenWriteDropTable, "ITEM_REC"));

@@ -97,7 +97,8 @@ TEST_P(TargetGenerationTest, ScriptsInTheTargetsTypesRunThere) {
          "IT_FLOAT double; IT_DOUBLE double; IT_CODES_1 varchar(2); IT_CODES_2 varchar(2); "
          "IT_DATA varchar(4)"},
     };
-    Import(FixturePath("usages.cbl"));
+    SetAttribute("CopybookPaths", FixturePath(""));
+    Import(FixturePath("itemsfd.cbl"));
     ASSERT_EQ(TLMGENSetDatabaseTarget(queue_, connection_.c_str(), DBC_NTS), DBC_SUCCESS)
         << QueueText(queue_);
     ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "ITEM_REC"), DBC_SUCCESS)

@@ -10,7 +10,7 @@
 #include "generator/library/tlmgen.h"
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/generation.h"
-#include "tests/import/import_support.h"
+#include "tests/import/generation_fixture.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -21,7 +21,7 @@ using ks::defgen::HeadlessSink;
 using ks::defgen::OverwriteAnswer;
 using ks::test::ReadFileBytes;
 using ks::test::import::FixturePath;
-using ks::test::import::ImportTest;
+using ks::test::import::GenerationTest;
 using ks::test::repostore::Put;
 using ks::test::repostore::QueueText;
 using Lines = std::vector<std::string>;
@@ -37,30 +37,22 @@ std::string Masked(std::string text) {
 
 const std::string kHeader = "-- KESTRUM Brackenfold, Version 3.00.0059\n\n\n";
 
-class GenerationRunTest : public ImportTest {
+class GenerationRunTest : public GenerationTest {
   protected:
     void SetUp() override {
-        ImportTest::SetUp();
+        GenerationTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        work_ = DefGenOpenWorkDataSource(queue_);
-        ASSERT_NE(work_, nullptr) << QueueText(queue_);
         ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
         fs::create_directories(out_);
         SetAttribute("OutputDirectory", out_.string());
         Import(FixturePath("cust.cbl"));
-        Import(FixturePath("usages.cbl"));
+        SetAttribute("CopybookPaths", FixturePath(""));
+    Import(FixturePath("itemsfd.cbl"));
         Select("CUST_REC");
         Select("ITEM_REC");
     }
-    void TearDown() override {
-        if (work_ != nullptr) {
-            DefGenCloseWorkDataSource(queue_, work_);
-        }
-        ImportTest::TearDown();
-    }
-
     void Select(const std::string& table) {
         TLMDB_TABLE_S record{};
         Put(record.TABLE_NAME, table);
@@ -84,7 +76,6 @@ class GenerationRunTest : public ImportTest {
     }
     std::string Out(const std::string& name) const { return ReadFileBytes((out_ / name).string()); }
 
-    PDBSCONNECTION_S work_ = nullptr;
     fs::path out_ = fs::path(scratch_.path()) / "out";
     std::string messages_;
 };

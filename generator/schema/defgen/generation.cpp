@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "generator/schema/defgen/script_text.h"
 #include "generator/schema/defgen/table_fields.h"
 #include "generator/schema/lookup.h"
+#include "lib/base/localdate.h"
 #include "lib/base/oswrap.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
@@ -49,15 +50,11 @@ std::string Setting(Run& run, const char* name, const std::string& fallback = {}
 }
 
 std::string Header() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const ks::os::LocalTime now = ks::os::Now();
     char stamp[64] = {};
-    std::strftime(stamp, sizeof stamp, "%Y/%m/%d  %H:%M:%S", &local);
+    std::snprintf(stamp, sizeof stamp, "%04d/%02u/%02u  %02u:%02u:%02u", now.date.year,
+                  unsigned{now.date.month}, unsigned{now.date.day}, unsigned{now.hour},
+                  unsigned{now.minute}, unsigned{now.second});
     return std::string("-- KESTRUM Brackenfold, Version ") + kVersion + "\n-- Generated  " +
            stamp + "\n\n";
 }
