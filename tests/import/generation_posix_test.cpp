@@ -131,3 +131,39 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
+
+namespace {
+
+using ks::test::import::GenerationTest;
+
+// A column renamed in the editor to a name that is no identifier: the
+// script quotes it with the quote doubled, the record-definition file,
+// which could not read it back, refuses it and writes nothing.
+TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
+    SetAttribute("UseColumnName", "YES");
+    Import(FixturePath("cust.cbl"));
+    TLMDB_FIELD_S name{};
+    ks::test::repostore::Put(name.FILE_DESCRIPTOR, "CUST-FILE");
+    ks::test::repostore::Put(name.RECORD, "CUST-REC");
+    ks::test::repostore::Put(name.FIELD_NAME, "CUST-NAME");
+    ks::test::repostore::Put(name.QUALIFIER, "CUST-REC");
+    ASSERT_EQ(TLMDBGetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS)
+        << QueueText(queue_);
+    ks::test::repostore::Put(name.COLUMN_NAME, "N\";Expression=1");
+    ASSERT_EQ(TLMDBSetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS);
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC").find("\"N\"\";Expression=1\""),
+              std::string::npos);
+    const std::string path = scratch_.File("refused.rdf");
+    KSHANDLE stream = ks_stfile_s(nullptr, path.c_str(), "w");
+    EXPECT_EQ(DefGenWriteRecordDefinition(queue_, repository_, stream, "", "CUST_REC"), DBC_ERROR);
+    ks_stclose_s(stream);
+    EXPECT_NE(QueueText(queue_).find("cannot be named in a record-definition file"),
+              std::string::npos);
+    EXPECT_EQ(ks::test::ReadFileBytes(path), "");
+}
+
+}  // namespace
