@@ -167,3 +167,37 @@ TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using ks::test::import::GenerationTest;
+
+// The target's identifier quote: its own, the double quote where none was
+// set.
+TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
+    struct Case {
+        const char* quote;
+        const char* drop;
+        const char* column_line;
+    };
+    const Case cases[] = {
+        {"`", "\n\nDROP TABLE `CUST_REC`;\n", "  `CUST_ID`                                  INTEGER"},
+        {"", "\n\nDROP TABLE \"CUST_REC\";\n",
+         "  \"CUST_ID\"                                  INTEGER"},
+    };
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    for (const Case& c : cases) {
+        ASSERT_EQ(TLMDBSetAttributeValue(queue_, work_, "QuoteCharacter", c.quote, DBC_NTS),
+                  DBC_SUCCESS)
+            << QueueText(queue_);
+        EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"), c.drop);
+        EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC").find(c.column_line),
+                  std::string::npos)
+            << c.quote;
+    }
+}
+
+}  // namespace
