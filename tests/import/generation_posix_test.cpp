@@ -13,6 +13,7 @@
 #include "generator/schema/lookup.h"
 #include "lib/remote/filestream.h"
 #include "runtime/filehandler/tables/recorddef.h"
+#include "generator/library/workstore.h"
 #include "tests/import/generation_fixture.h"
 #include "tests/support/scratch_files.h"
 
@@ -198,6 +199,28 @@ TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
                   std::string::npos)
             << c.quote;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using ks::test::import::GenerationTest;
+
+// Fields of an alternative that is not selected are no columns; the work
+// data source keeps them as the fields not generated.
+TEST_P(GenerationTest, UnselectedAlternativesAreNoColumns) {
+    Import(FixturePath("orders.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "ORDER_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(StoredColumns("ORDER_REC"),
+              Lines({"ORD_ID", "ORD_CUSTOMER", "STATUS_CODE", "STATUS_CODE_HDR_B", "QTY_1",
+                     "QTY_2", "AMOUNT", "PAY_DATA"}));
+    ks::test::repostore::OdbcSession work(ks::library::kWorkDataSource);
+    EXPECT_EQ(ks::test::repostore::RowsText(work.Run(
+                  R"(SELECT "SEQUENCE" FROM "TLM_UNGENERATED_FIELDS" ORDER BY "SEQUENCE")")),
+              "17; 18");
 }
 
 }  // namespace

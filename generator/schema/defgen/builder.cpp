@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/library/workstore.h"
 #include "generator/repository/access.h"
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/table_fields.h"
@@ -197,6 +198,34 @@ void StoreColumns(DBCHANDLE queue, PDBSCONNECTION_S repository, const TableField
     }
 }
 
+// The fields of the table's records that lie in an unselected alternative,
+// kept in the work data source's TLM_UNGENERATED_FIELDS in place of what an
+// earlier build of these records left there.
+void StoreUngeneratedFields(DBCHANDLE queue, const TableFields& fields) {
+    using ks::repository::Field;
+    constexpr Field kRecordKey[] = {ks::repository::KeyText(0, 50),
+                                    ks::repository::KeyText(50, 50)};
+    constexpr Field kRow[] = {kRecordKey[0], kRecordKey[1],
+                              ks::repository::Integer(offsetof(TLMDB_FIELD_S, SEQUENCE))};
+    ks::library::WorkConnection work(queue);
+    if (work.get() == nullptr) {
+        return;
+    }
+    for (const TableSource& source : fields.sources) {
+        ks::repository::Write(queue, work.get(),
+                              {R"(DELETE FROM "TLM_UNGENERATED_FIELDS" WHERE "FILE_DESCRIPTOR" = ? )"
+                               R"(AND "RECORD" = ?)"},
+                              &source.file, kRecordKey);
+        for (const TLMDB_FIELD_S& field : source.fields) {
+            if (source.ungenerated.contains(field.SEQUENCE)) {
+                ks::repository::Write(queue, work.get(),
+                                      {R"(INSERT INTO "TLM_UNGENERATED_FIELDS" VALUES (?, ?, ?))"},
+                                      &field, kRow);
+            }
+        }
+    }
+}
+
 DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
                 const char* table) {
     if (table == nullptr) {
@@ -213,6 +242,7 @@ DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
         return DBCGetMsgCodeS(queue);
     }
+    StoreUngeneratedFields(queue, fields);
     const TLMDB_FILE_S& file = fields.sources.front().file;
     Names names{file.FILE_DESCRIPTOR, schema_name, table};
     if (std::string(file.PREFIX_TABLE_NAME) == "YES") {
