@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/library/catalogrows.h"
 #include "generator/library/tlmgen.h"
 #include "generator/library/workstore.h"
 #include "generator/repository/access.h"
@@ -103,55 +104,29 @@ DBCRETURN SetDefault(DBCHANDLE queue, bool with_quote) {
     return DBCGetMsgCodeS(queue);
 }
 
-// The columns of SQLGetTypeInfo that the table takes, by position.
-struct TypeInfoRow {
-    KSCHAR_T type_name[256];
-    std::int16_t data_type;
-    KSCHAR_T create_params[256];
-    std::int16_t auto_unique;
-};
-
 // A type of the target and whether the driver calls it auto-unique.
 struct TargetType {
     TypeRow row;
     bool auto_unique;
 };
 
-// Reads the target's type information; false when the catalog call failed.
+// Reads the target's type information (name 1, SQL type 2, create
+// parameters 6, auto-unique 12); false when the catalog call failed.
 bool ReadTypeInfo(DBCHANDLE queue, PDBSCONNECTION_S target, std::vector<TargetType>& rows) {
     PDBSSTATEMENT_S statement = DBSAllocStatementS(queue, target);
     if (statement == nullptr) {
         return false;
     }
-    TypeInfoRow row{};
-    constexpr std::int16_t kCChar = 1;
-    constexpr std::int16_t kCShort = -15;
-    // The columns the table does not take land in a scratch buffer each.
-    std::vector<std::vector<KSCHAR_T>> scratch(12, std::vector<KSCHAR_T>(256));
-    std::vector<DBSBINDING_S> bindings(12);
-    for (std::size_t i = 0; i < bindings.size(); ++i) {
-        bindings[i] = {kCChar, 0, 0, 0, nullptr, 256, 0, scratch[i].data()};
-    }
-    bindings[0] = {kCChar, 0, 0, 0, nullptr, sizeof row.type_name, 0, row.type_name};
-    bindings[1] = {kCShort, 0, 0, 0, nullptr, 2, 0, &row.data_type};
-    bindings[5] = {kCChar, 0, 0, 0, nullptr, sizeof row.create_params, 0, row.create_params};
-    bindings[11] = {kCShort, 0, 0, 0, nullptr, 2, 0, &row.auto_unique};
-    DBSBINDINGS_S array{12, 12, bindings.data()};
-    bool ok = DBSGetTypeInfoS(queue, statement) >= 0 && DBSBindColumnsS(queue, statement, &array) >= 0;
-    while (ok) {
-        row = TypeInfoRow{};
-        const DBCRETURN fetched = DBSFetchS(queue, statement);
-        if (fetched == DBC_NO_DATA) {
-            DBCResetMsgCodeS(queue, DBC_NO_DATA);
-            break;
+    bool ok = DBSGetTypeInfoS(queue, statement) >= 0;
+    if (ok) {
+        CatalogRows types(queue, statement, 12);
+        while (types.Next()) {
+            const std::string name = types.Text(1);
+            const std::string params = types.Text(6);
+            rows.push_back({MakeRow(types.Integer(2), name.c_str(), params.c_str()),
+                            types.Integer(12) == 1});
         }
-        if (fetched < 0) {
-            ok = false;
-            break;
-        }
-        rows.push_back({MakeRow(row.data_type, row.type_name,
-                                bindings[5].indicator < 0 ? "" : row.create_params),
-                        bindings[11].indicator >= 0 && row.auto_unique == 1});
+        ok = !types.failed();
     }
     DBSFreeStatementS(queue, statement);
     return ok;
