@@ -1,0 +1,35 @@
+// What the writers share: names quoted or refused, the target's quote text
+// and type names from the work data source, and text put on the stream.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "generator/repository/tlmdb.h"
+#include "lib/base/handle.h"
+
+namespace ks::defgen {
+
+// The identifier quote of the target: the double quote when the attribute
+// QuoteCharacter is missing or empty; empty (no quoting) when it is a blank,
+// as a target without identifier quotes reports it.
+std::string QuoteText(DBCHANDLE queue, PDBSCONNECTION_S work);
+
+// `name` between two quotes, each quote inside doubled; without quotes a
+// name that is no plain identifier is refused. A control character is
+// always refused. Refused: nothing, with the reason in the queue.
+std::optional<std::string> QuotedName(DBCHANDLE queue, std::string_view quote,
+                                      std::string_view name, const char* what);
+
+// The type text of the column from TYPES of the work data source, the
+// substitutes of a missing type tried in turn; empty when none fits.
+std::string SqlTypeText(DBCHANDLE queue, PDBSCONNECTION_S work, const TLMDB_COLUMN_S& column);
+
+// Puts `text` on the stream; a failed write is an error in the queue.
+void WriteText(DBCHANDLE queue, KSHANDLE stream, const std::string& text);
+
+// The schema and table record of a writer.
+TLMDB_TABLE_S TableRecord(DBCHANDLE queue, const char* schema, const char* table);
+
+}  // namespace ks::defgen

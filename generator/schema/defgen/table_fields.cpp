@@ -1,0 +1,136 @@
+#include "generator/schema/defgen/table_fields.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "generator/repository/access.h"
+#include "generator/schema/lookup.h"
+
+namespace ks::defgen {
+
+namespace {
+
+using ks::schema::CollectRow;
+
+using ks::repository::Field;
+using ks::repository::Integer;
+using ks::repository::KeyText;
+using ks::repository::Text;
+
+std::string Trimmed(const char* text) {
+    std::string out(text);
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out;
+}
+
+constexpr Field kTableName[] = {KeyText(offsetof(TLMDB_FILE_S, TABLE_NAME), 256)};
+constexpr Field kFileColumns[] = {
+    Text(offsetof(TLMDB_FILE_S, FILE_DESCRIPTOR), 50), Text(offsetof(TLMDB_FILE_S, RECORD), 50),
+    Text(offsetof(TLMDB_FILE_S, SCHEMA_NAME), 256), Text(offsetof(TLMDB_FILE_S, SOURCE_FILE), 1024),
+    Text(offsetof(TLMDB_FILE_S, SCHEMA_USAGE), 100),
+    Text(offsetof(TLMDB_FILE_S, PREFIX_TABLE_NAME), 100)};
+
+// The file records of the table name; the effective schema is compared
+// here, the same on every database (an empty name may be stored as NULL,
+// as an empty text or as a blank).
+std::vector<TLMDB_FILE_S> FilesNamed(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                                     const std::string& table) {
+    TLMDB_FILE_S key{};
+    table.copy(key.TABLE_NAME, std::min(table.size(), sizeof key.TABLE_NAME - 1));
+    std::vector<TLMDB_FILE_S> files;
+    ks::repository::SelectRows(
+        queue, repository,
+        R"(SELECT "FILE_DESCRIPTOR", "RECORD", "SCHEMA_NAME", "SOURCE_FILE", "SCHEMA_USAGE", )"
+        R"("PREFIX_TABLE_NAME" FROM "TLM_FILES" WHERE "TABLE_NAME" = ? )"
+        R"(ORDER BY "FILE_DESCRIPTOR", "RECORD")",
+        &key, kTableName, kTableName, kFileColumns, sizeof key, CollectRow<TLMDB_FILE_S>, &files);
+    return files;
+}
+
+struct SequenceRow {
+    KSCHAR_T FILE_DESCRIPTOR[50];
+    KSCHAR_T RECORD[50];
+    std::int32_t SEQUENCE;
+};
+constexpr Field kRecordKey[] = {KeyText(0, 50), KeyText(50, 50)};
+constexpr Field kSequence[] = {Integer(offsetof(SequenceRow, SEQUENCE))};
+
+std::set<std::int32_t> Ungenerated(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                                   const TLMDB_FILE_S& file) {
+    SequenceRow key{};
+    std::memcpy(key.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, sizeof key.FILE_DESCRIPTOR);
+    std::memcpy(key.RECORD, file.RECORD, sizeof key.RECORD);
+    std::vector<SequenceRow> rows;
+    ks::repository::SelectRows(
+        queue, repository,
+        R"(SELECT B."SEQUENCE" FROM "TLM_REDEFINITION_FIELDS" B WHERE B."FILE_DESCRIPTOR" = ? )"
+        R"(AND B."RECORD" = ? AND NOT EXISTS (SELECT * FROM "TLM_SELECTED_ALTERNATIVES" C )"
+        R"(WHERE C."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND C."RECORD" = B."RECORD" )"
+        R"(AND C."REDEFINITION_INDEX" = B."REDEFINITION_INDEX" )"
+        R"(AND C."ALTERNATIVE" = B."ALTERNATIVE"))",
+        &key, kRecordKey, kRecordKey, kSequence, sizeof key, CollectRow<SequenceRow>, &rows);
+    std::set<std::int32_t> sequences;
+    for (const SequenceRow& row : rows) {
+        sequences.insert(row.SEQUENCE);
+    }
+    return sequences;
+}
+
+}  // namespace
+
+std::string AttributeText(DBCHANDLE queue, PDBSCONNECTION_S connection, const char* name) {
+    KSCHAR_T value[256] = {};
+    if (TLMDBGetAttributeValue(queue, connection, name, value, sizeof value) != 1) {
+        return {};
+    }
+    return value;
+}
+
+std::string EffectiveSchemaOf(const TLMDB_FILE_S& file, const std::string& default_schema) {
+    const std::string usage = Trimmed(file.SCHEMA_USAGE);
+    if (usage == "NONE") {
+        return {};
+    }
+    if (usage == "DEFAULT" && !default_schema.empty()) {
+        return default_schema;
+    }
+    return Trimmed(file.SCHEMA_NAME);
+}
+
+TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
+                            const std::string& table) {
+    TableFields result;
+    const std::string default_schema = AttributeText(queue, repository, "DefaultSchemaName");
+    for (const TLMDB_FILE_S& file : FilesNamed(queue, repository, table)) {
+        if (EffectiveSchemaOf(file, default_schema) != schema) {
+            continue;
+        }
+        TableSource source{file, {}, Ungenerated(queue, repository, file)};
+        TLMDBSelectFields(queue, repository, &file, CollectRow<TLMDB_FIELD_S>, &source.fields);
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+        std::sort(source.fields.begin(), source.fields.end(),
+                  [](const TLMDB_FIELD_S& a, const TLMDB_FIELD_S& b) {
+                      return a.SEQUENCE < b.SEQUENCE;
+                  });
+        result.sources.push_back(std::move(source));
+    }
+    std::set<std::string> names;
+    for (const TableSource& source : result.sources) {
+        for (const TLMDB_FIELD_S& field : source.fields) {
+            if (field.GENERATE != 0 && !source.ungenerated.contains(field.SEQUENCE) &&
+                names.insert(field.COLUMN_NAME).second) {
+                result.columns.push_back({&source, &field});
+            }
+        }
+    }
+    std::stable_sort(result.columns.begin(), result.columns.end(),
+                     [](const ColumnField& a, const ColumnField& b) {
+                         return a.field->OFFSET < b.field->OFFSET;
+                     });
+    return result;
+}
+
+}  // namespace ks::defgen

@@ -1,0 +1,100 @@
+// The fixture of the tests that generate: a repository of each store with
+// the work data source open, the writers' text read back from files, the
+// scripts run on the target and its catalog read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generator/library/tlmgen.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/lookup.h"
+#include "lib/remote/filestream.h"
+#include "tests/import/import_support.h"
+#include "tests/support/scratch_files.h"
+
+namespace ks::test::import {
+
+using ks::test::repostore::QueueText;
+
+using Writer = DBCRETURN (*)(DBCHANDLE, PDBSCONNECTION_S, KSHANDLE, const KSCHAR_T*,
+                             const KSCHAR_T*);
+
+class GenerationTest : public ImportTest {
+  public:
+  protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        work_ = DefGenOpenWorkDataSource(queue_);
+        ASSERT_NE(work_, nullptr) << QueueText(queue_);
+    }
+    void TearDown() override {
+        if (work_ != nullptr) {
+            EXPECT_EQ(DefGenCloseWorkDataSource(queue_, work_), DBC_SUCCESS) << QueueText(queue_);
+        }
+        ImportTest::TearDown();
+    }
+
+    // What `writer` writes for the table, read back from its file.
+    std::string Written(Writer writer, const std::string& table, const std::string& schema = "") {
+        const std::string path = scratch_.File(table + ".out");
+        KSHANDLE stream = ks_stfile_s(nullptr, path.c_str(), "w");
+        EXPECT_NE(stream, nullptr);
+        EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), DBC_SUCCESS)
+            << QueueText(queue_);
+        ks_stclose_s(stream);
+        return ks::test::ReadFileBytes(path);
+    }
+
+    // The column names of the table in the repository, in order.
+    std::vector<std::string> StoredColumns(const std::string& table) {
+        TLMDB_TABLE_S record{};
+        ks::test::repostore::Put(record.TABLE_NAME, table);
+        std::vector<TLMDB_COLUMN_S> columns;
+        EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &record,
+                                     ks::schema::CollectRow<TLMDB_COLUMN_S>, &columns),
+                  DBC_SUCCESS);
+        std::vector<std::string> names;
+        for (const TLMDB_COLUMN_S& column : columns) {
+            names.push_back(column.COLUMN_NAME);
+        }
+        return names;
+    }
+
+    PDBSCONNECTION_S work_ = nullptr;
+};
+
+// The CREATE script of a record of every usage, in the type names of the
+// target database, runs there; the catalog's columns are the record's.
+class TargetGenerationTest : public GenerationTest {
+  public:
+    std::string CatalogColumns(const std::string& table) {
+        const std::string store = GetParam();
+        if (store == "sqlite") {
+            return Query("SELECT name || ' ' || lower(type) FROM pragma_table_info('" + table +
+                         "') ORDER BY cid");
+        }
+        const std::string concat = store == "mariadb"
+                                       ? "CONCAT(column_name, ' ', LOWER(column_type))"
+                                       : "column_name || ' ' || udt_name";
+        return Query("SELECT " + concat + " FROM information_schema.columns WHERE table_name = '" +
+                     table + "' ORDER BY ordinal_position");
+    }
+
+    // Runs every statement of a script on the test's own connection.
+    void RunScript(const std::string& script) {
+        std::size_t start = 0;
+        for (std::size_t end; (end = script.find(';', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string statement = script.substr(start, end - start);
+            if (statement.find_first_not_of(" \n") != std::string::npos) {
+                EXPECT_EQ(Query(statement), "") << statement;
+            }
+        }
+    }
+};
+
+}  // namespace ks::test::import

@@ -1,0 +1,226 @@
+// From a COBOL source to the scripts and record-definition files of its
+// tables: import, built-in or target type names, table definitions, the
+// CREATE TABLE, DROP TABLE and [Fields] text; the scripts run on the
+// target, and every record-definition file reads back through the file
+// handler's own reader with exactly the table's columns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/library/tlmgen.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/lookup.h"
+#include "lib/remote/filestream.h"
+#include "runtime/filehandler/tables/recorddef.h"
+#include "generator/library/workstore.h"
+#include "tests/import/generation_fixture.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using ks::test::import::FixturePath;
+using ks::test::import::GenerationTest;
+using ks::test::repostore::QueueText;
+using Lines = std::vector<std::string>;
+
+TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
+    EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.drop.sql")));
+    EXPECT_EQ(Written(DefGenWriteRecordDefinition, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.rdf")));
+
+    // The file handler reads every field back, and they are the columns.
+    Written(DefGenWriteRecordDefinition, "CUST_REC");
+    const auto fields = ks::fh::ReadRecordFields(scratch_.File("CUST_REC.out"), 0);
+    ASSERT_TRUE(fields.has_value());
+    Lines read;
+    for (const ks::fh::FHFIELD& field : *fields) {
+        read.push_back(field.column);
+    }
+    EXPECT_EQ(read, StoredColumns("CUST_REC"));
+
+    // Built again, the definition is replaced, not added to.
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
+}
+
+TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) {
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "NO_SUCH"), DBC_ERROR);
+    EXPECT_NE(QueueText(queue_).find("no file description stands for the table NO_SUCH"),
+              std::string::npos);
+    // A schema the file description does not have finds nothing either.
+    EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, "SALES", "CUST_REC"), DBC_ERROR);
+    DBCFreeMsgsS(queue_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\""), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::repostore::kStores),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+namespace {
+
+using ks::test::import::TargetGenerationTest;
+
+TEST_P(TargetGenerationTest, ScriptsInTheTargetsTypesRunThere) {
+    struct Expected {
+        const char* store;
+        const char* columns;
+    };
+    const Expected expected[] = {
+        {"sqlite",
+         "IT_ID integer; IT_NAME varchar(20); IT_NOTE text(300); IT_TINY tinyint; "
+         "IT_SMALL smallint; IT_LEAD integer; IT_TRAIL integer; IT_BIG bigint; "
+         "IT_PACKED double; IT_HUGE double; IT_NATIVE integer; IT_COMPX integer; "
+         "IT_FLOAT double; IT_DOUBLE double; IT_CODES_1 varchar(2); IT_CODES_2 varchar(2); "
+         "IT_DATA varchar(4)"},
+        {"postgresql",
+         "IT_ID int4; IT_NAME varchar; IT_NOTE text; IT_TINY int2; IT_SMALL int2; IT_LEAD int4; "
+         "IT_TRAIL int4; IT_BIG int8; IT_PACKED numeric; IT_HUGE numeric; IT_NATIVE int4; "
+         "IT_COMPX int4; IT_FLOAT float4; IT_DOUBLE float8; IT_CODES_1 varchar; "
+         "IT_CODES_2 varchar; IT_DATA varchar"},
+        {"mariadb",
+         "IT_ID int(11); IT_NAME varchar(20); IT_NOTE mediumtext; IT_TINY tinyint(4); "
+         "IT_SMALL smallint(6); IT_LEAD int(11); IT_TRAIL int(11); IT_BIG bigint(20); "
+         "IT_PACKED decimal(9,2); IT_HUGE decimal(19,0); IT_NATIVE int(11); IT_COMPX int(11); "
+         "IT_FLOAT double; IT_DOUBLE double; IT_CODES_1 varchar(2); IT_CODES_2 varchar(2); "
+         "IT_DATA varchar(4)"},
+    };
+    SetAttribute("CopybookPaths", FixturePath(""));
+    Import(FixturePath("itemsfd.cbl"));
+    ASSERT_EQ(TLMGENSetDatabaseTarget(queue_, connection_.c_str(), DBC_NTS), DBC_SUCCESS)
+        << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "ITEM_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    const std::string create = Written(DefGenWriteCreateTable, "ITEM_REC");
+    RunScript(create);
+    for (const Expected& e : expected) {
+        if (e.store == std::string(GetParam())) {
+            EXPECT_EQ(CatalogColumns("ITEM_REC"), e.columns) << create;
+        }
+    }
+    RunScript(Written(DefGenWriteDropTable, "ITEM_REC"));
+    EXPECT_EQ(CatalogColumns("ITEM_REC"), "");
+}
+
+// A target that cannot be reached changes nothing and says why.
+TEST_P(TargetGenerationTest, UnreachableTargetIsReported) {
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(TLMGENSetDatabaseTarget(queue_, "DRIVER=No Such Driver;DATABASE=x", DBC_NTS),
+              DBC_ERROR);
+    EXPECT_NE(QueueText(queue_), "");
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS);
+    EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC"),
+              ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+namespace {
+
+using ks::test::import::GenerationTest;
+
+// A column renamed in the editor to a name that is no identifier: the
+// script quotes it with the quote doubled, the record-definition file,
+// which could not read it back, refuses it and writes nothing.
+TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
+    SetAttribute("UseColumnName", "YES");
+    Import(FixturePath("cust.cbl"));
+    TLMDB_FIELD_S name{};
+    ks::test::repostore::Put(name.FILE_DESCRIPTOR, "CUST-FILE");
+    ks::test::repostore::Put(name.RECORD, "CUST-REC");
+    ks::test::repostore::Put(name.FIELD_NAME, "CUST-NAME");
+    ks::test::repostore::Put(name.QUALIFIER, "CUST-REC");
+    ASSERT_EQ(TLMDBGetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS)
+        << QueueText(queue_);
+    ks::test::repostore::Put(name.COLUMN_NAME, "N\";Expression=1");
+    ASSERT_EQ(TLMDBSetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS);
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC").find("\"N\"\";Expression=1\""),
+              std::string::npos);
+    const std::string path = scratch_.File("refused.rdf");
+    KSHANDLE stream = ks_stfile_s(nullptr, path.c_str(), "w");
+    EXPECT_EQ(DefGenWriteRecordDefinition(queue_, repository_, stream, "", "CUST_REC"), DBC_ERROR);
+    ks_stclose_s(stream);
+    EXPECT_NE(QueueText(queue_).find("cannot be named in a record-definition file"),
+              std::string::npos);
+    EXPECT_EQ(ks::test::ReadFileBytes(path), "");
+}
+
+}  // namespace
+
+namespace {
+
+using ks::test::import::GenerationTest;
+
+// The target's identifier quote: its own, the double quote where none was
+// set.
+TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
+    struct Case {
+        const char* quote;
+        const char* drop;
+        const char* column_line;
+    };
+    const Case cases[] = {
+        {"`", "\n\nDROP TABLE `CUST_REC`;\n", "  `CUST_ID`                                  INTEGER"},
+        {"", "\n\nDROP TABLE \"CUST_REC\";\n",
+         "  \"CUST_ID\"                                  INTEGER"},
+    };
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    for (const Case& c : cases) {
+        ASSERT_EQ(TLMDBSetAttributeValue(queue_, work_, "QuoteCharacter", c.quote, DBC_NTS),
+                  DBC_SUCCESS)
+            << QueueText(queue_);
+        EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"), c.drop);
+        EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC").find(c.column_line),
+                  std::string::npos)
+            << c.quote;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using ks::test::import::GenerationTest;
+
+// Fields of an alternative that is not selected are no columns; the work
+// data source keeps them as the fields not generated.
+TEST_P(GenerationTest, UnselectedAlternativesAreNoColumns) {
+    Import(FixturePath("orders.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "ORDER_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(StoredColumns("ORDER_REC"),
+              Lines({"ORD_ID", "ORD_CUSTOMER", "STATUS_CODE", "STATUS_CODE_HDR_B", "QTY_1",
+                     "QTY_2", "AMOUNT", "PAY_DATA"}));
+    ks::test::repostore::OdbcSession work(ks::library::kWorkDataSource);
+    EXPECT_EQ(ks::test::repostore::RowsText(work.Run(
+                  R"(SELECT "SEQUENCE" FROM "TLM_UNGENERATED_FIELDS" ORDER BY "SEQUENCE")")),
+              "17; 18");
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The generation run over the selected tables: the files it writes, the
+// overwrite answers, cancelling, and names that must not leave the output
+// directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generator/library/tlmgen.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/defgen/generation.h"
+#include "tests/import/generation_fixture.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ks::defgen::GenerationResult;
+using ks::defgen::HeadlessSink;
+using ks::defgen::OverwriteAnswer;
+using ks::test::ReadFileBytes;
+using ks::test::import::FixturePath;
+using ks::test::import::GenerationTest;
+using ks::test::repostore::Put;
+using ks::test::repostore::QueueText;
+using Lines = std::vector<std::string>;
+
+// The text without its "-- Generated" time line.
+std::string Masked(std::string text) {
+    const std::size_t at = text.find("-- Generated  ");
+    if (at != std::string::npos) {
+        text.erase(at, text.find('\n', at) - at);
+    }
+    return text;
+}
+
+const std::string kHeader = "-- KESTRUM Brackenfold, Version 3.00.0059\n\n\n";
+
+class GenerationRunTest : public GenerationTest {
+  protected:
+    void SetUp() override {
+        GenerationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+        fs::create_directories(out_);
+        SetAttribute("OutputDirectory", out_.string());
+        Import(FixturePath("cust.cbl"));
+        SetAttribute("CopybookPaths", FixturePath(""));
+    Import(FixturePath("itemsfd.cbl"));
+        Select("CUST_REC");
+        Select("ITEM_REC");
+    }
+    void Select(const std::string& table) {
+        TLMDB_TABLE_S record{};
+        Put(record.TABLE_NAME, table);
+        ASSERT_EQ(TLMDBInsertSelectedTable(queue_, repository_, &record), DBC_SUCCESS)
+            << QueueText(queue_);
+    }
+
+    GenerationResult Run(HeadlessSink& sink) {
+        GenerationResult result = ks::defgen::GenerateSelectedTables(queue_, repository_, sink);
+        messages_ = QueueText(queue_);
+        return result;
+    }
+
+    Lines Files() const {
+        Lines names;
+        for (const auto& entry : fs::directory_iterator(out_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Out(const std::string& name) const { return ReadFileBytes((out_ / name).string()); }
+
+    fs::path out_ = fs::path(scratch_.path()) / "out";
+    std::string messages_;
+};
+
+TEST_P(GenerationRunTest, WritesOneCreateAndDropFileAndARecordDefinitionPerTable) {
+    HeadlessSink sink(OverwriteAnswer::kNo);
+    const GenerationResult result = Run(sink);
+    EXPECT_EQ(result.status, "Successfully finished") << messages_;
+    EXPECT_EQ(messages_, "");
+    EXPECT_EQ(Files(), Lines({"CUST_REC.rdf", "CreateAll.sql", "DropAll.sql", "ITEM_REC.rdf"}));
+    const std::string create = Masked(Out("CreateAll.sql"));
+    EXPECT_EQ(create.substr(0, kHeader.size() + ReadFileBytes(FixturePath("cust.create.sql")).size()),
+              kHeader + ReadFileBytes(FixturePath("cust.create.sql")));
+    EXPECT_EQ(Masked(Out("DropAll.sql")),
+              kHeader + ReadFileBytes(FixturePath("cust.drop.sql")) +
+                  "\n\nDROP TABLE \"ITEM_REC\";\n");
+    EXPECT_EQ(Out("CUST_REC.rdf"), ReadFileBytes(FixturePath("cust.rdf")));
+    EXPECT_TRUE(sink.asked().empty());
+    EXPECT_EQ(sink.progress().front(), "Creating Table Definition...|CUST_REC");
+}
+
+// Each answer to "overwrite?" on a second run, files written per table.
+TEST_P(GenerationRunTest, OverwriteAnswersDecideFilePerFile) {
+    SetAttribute("CreateFile", "TABLE");
+    SetAttribute("CreateFileNamePrefix", "Create");
+    HeadlessSink first(OverwriteAnswer::kNo);
+    ASSERT_EQ(Run(first).status, "Successfully finished") << messages_;
+    EXPECT_EQ(Files(), Lines({"CUST_REC.rdf", "CreateCUST_REC.sql", "CreateITEM_REC.sql",
+                              "DropAll.sql", "ITEM_REC.rdf"}));
+    struct Case {
+        OverwriteAnswer answer;
+        const char* status;
+        std::size_t asked;
+    };
+    const Case cases[] = {
+        {OverwriteAnswer::kNo, "Successfully finished, 5 existing file(s) kept", 5},
+        {OverwriteAnswer::kYes, "Successfully finished", 5},
+        {OverwriteAnswer::kYesToAll, "Successfully finished", 1},
+        {OverwriteAnswer::kCancel, "Operation cancelled", 1},
+    };
+    for (const Case& c : cases) {
+        ks::test::WriteFileBytes((out_ / "CUST_REC.rdf").string(), "kept");
+        HeadlessSink sink(c.answer);
+        EXPECT_EQ(Run(sink).status, c.status) << messages_;
+        EXPECT_EQ(sink.asked().size(), c.asked);
+        const bool replaced = c.answer == OverwriteAnswer::kYes ||
+                              c.answer == OverwriteAnswer::kYesToAll;
+        EXPECT_EQ(Out("CUST_REC.rdf") == "kept", !replaced);
+    }
+}
+
+TEST_P(GenerationRunTest, NamesThatWouldLeaveTheDirectoryAreRefused) {
+    SetAttribute("CreateFileName", "../escape.sql");
+    HeadlessSink sink(OverwriteAnswer::kNo);
+    EXPECT_EQ(Run(sink).status, "Finished with errors");
+    EXPECT_NE(messages_.find("no plain file name"), std::string::npos) << messages_;
+    EXPECT_FALSE(fs::exists(out_.parent_path() / "escape.sql"));
+    EXPECT_EQ(Files(), Lines());
+}
+
+TEST_P(GenerationRunTest, SelectedTableWithoutFileDescriptionWritesNothing) {
+    Select("NO_SUCH");
+    HeadlessSink sink(OverwriteAnswer::kNo);
+    EXPECT_EQ(Run(sink).status, "Finished with errors");
+    EXPECT_NE(messages_.find("NO_SUCH"), std::string::npos) << messages_;
+    EXPECT_EQ(Files(), Lines());
+}
+
+TEST(GenerationFileNames, OnlyPlainNamesInTheOutputDirectory) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"CUST_REC.rdf", true}, {"CreateAll.sql", true}, {"a b.sql", true},
+        {"", false},           {".", false},           {"..", false},
+        {"../x.sql", false},   {"..x", false},         {"a/b.sql", false},
+        {"a\\b.sql", false},   {"C:x.sql", false},     {"CON", false},
+        {"con.sql", false},    {"LPT1.rdf", false},    {"COM9", false},
+        {"COM10.rdf", true},   {"NUL .sql", false},    {"x.sql.", false},
+        {"x\n.sql", false},    {"x*.sql", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ks::defgen::IsSafeFileName(c.name), c.safe) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GenerationRunTest, ::testing::Values("sqlite", "kestrum"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
