@@ -21,12 +21,19 @@ bool Succeeded(DBCRETURN code) {
 }  // namespace
 
 WorkStatement::WorkStatement(DBCHANDLE queue, PDBSCONNECTION_S connection)
-    : queue_(queue), statement_(connection != nullptr ? DBSAllocStatementS(queue, connection)
-                                                      : nullptr) {}
+    : caller_(queue), own_(DBCCreateMsgQueueS(queue)), queue_(own_ != nullptr ? own_ : queue) {
+    if (connection != nullptr) {
+        statement_ = DBSAllocStatementS(queue_, connection);
+    }
+}
 
 WorkStatement::~WorkStatement() {
     if (statement_ != nullptr) {
         DBSFreeStatementS(queue_, statement_);
+    }
+    if (own_ != nullptr) {
+        DBCMoveMessagesS(caller_, own_);
+        DBCDestroyMsgQueueS(own_);
     }
 }
 

@@ -1,7 +1,9 @@
 // One statement on a connection of the database client layer: parameters
 // bound as texts with their length or as 32-bit integers, result columns
 // bound as texts of a given capacity or as 32-bit integers, freed when it
-// goes. Every call reports into the queue it was made with.
+// goes. Its calls report into a queue of its own, so that each is judged by
+// its own result (not by what a row handler reported meanwhile); the
+// messages join the caller's queue when it goes.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +50,10 @@ class WorkStatement {
   private:
     bool BindColumns();
 
+    DBCHANDLE caller_;
+    DBCHANDLE own_;
     DBCHANDLE queue_;
-    PDBSSTATEMENT_S statement_;
+    PDBSSTATEMENT_S statement_ = nullptr;
     std::deque<std::string> texts_;
     std::deque<std::int32_t> integers_;
     std::vector<DBSBINDING_S> parameters_;

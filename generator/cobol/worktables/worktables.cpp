@@ -229,12 +229,11 @@ PDBSCONNECTION_S OpenWorkDataSource(DBCHANDLE queue) {
         script += std::string(create) + ";";
     }
     script.pop_back();
-    DBCRETURN code = DBC_SUCCESS;
     {
         WorkStatement statement(queue, work);
         statement.Run(script);
-        code = DBCGetMsgCodeS(queue);
     }
+    const DBCRETURN code = DBCGetMsgCodeS(queue);
     if (code < 0 || code == DBC_NO_DATA) {
         CloseWorkConnection(work);
         return nullptr;
