@@ -1,0 +1,239 @@
+// The generated file-I/O program run for real: wrapped with the division
+// headers the fragment leaves to the user and a procedure that writes,
+// reads by key and in order, rewrites and deletes; compiled with GnuCOBOL
+// against sqlrecio32 and run on the source table through the generated
+// file specification and record-definition file. Every status is checked,
+// then every value in the database.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "generator/cobol/fileprogram.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/source_fixture.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using namespace ks::cobolgen;
+using ks::test::ReadFileBytes;
+using ks::test::WriteFileBytes;
+using ks::test::cobolgen::QueueText;
+
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+#else
+const std::string kRunPrefix;
+#endif
+
+// The procedure the test adds: each step shows its file status.
+constexpr const char* kProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-CUST-STATUS
+           MOVE 999999999 TO CUST-NO
+           MOVE "Last 'quoted' ""name""" TO NAME
+           MOVE "ZZ" TO REGION
+           MOVE 9999 TO CREATED-YEAR
+           MOVE 12 TO CREATED-MONTH
+           MOVE 31 TO CREATED-DAY
+           MOVE 2024 TO CHANGED-FIELD-YEAR
+           MOVE 2 TO CHANGED-FIELD-MONTH
+           MOVE 29 TO CHANGED-FIELD-DAY
+           MOVE 23 TO CHANGED-FIELD-HOUR
+           MOVE 59 TO CHANGED-FIELD-MINUTE
+           MOVE 59 TO CHANGED-FIELD-SECOND
+           MOVE 0 TO CHANGED-FIELD-FRACTION
+           MOVE @HIGH@ TO CREDIT
+           MOVE "a note" TO NOTE
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE " QG-CUST-STATUS
+           MOVE -999999999 TO CUST-NO
+           MOVE "First" TO NAME
+           MOVE "AA" TO REGION
+           MOVE 1 TO CREATED-YEAR
+           MOVE 1 TO CREATED-MONTH
+           MOVE 1 TO CREATED-DAY
+           MOVE 1970 TO CHANGED-FIELD-YEAR
+           MOVE 1 TO CHANGED-FIELD-MONTH
+           MOVE 1 TO CHANGED-FIELD-DAY
+           MOVE 0 TO CHANGED-FIELD-HOUR
+           MOVE 0 TO CHANGED-FIELD-MINUTE
+           MOVE 0 TO CHANGED-FIELD-SECOND
+           MOVE -@HIGH@ TO CREDIT
+           MOVE SPACES TO NOTE
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE " QG-CUST-STATUS
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE AGAIN " QG-CUST-STATUS
+           MOVE 5 TO CUST-NO
+           MOVE "Fifth" TO NAME
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE " QG-CUST-STATUS
+           MOVE 999999999 TO CUST-NO
+           READ QG-CUST
+           DISPLAY "READ " QG-CUST-STATUS " " NAME " " CREATED-YEAR
+           MOVE 12345 TO CUST-NO
+           READ QG-CUST
+           DISPLAY "READ MISSING " QG-CUST-STATUS
+           MOVE -999999999 TO CUST-NO
+           START QG-CUST KEY IS NOT LESS THAN CUST-NO
+           DISPLAY "START " QG-CUST-STATUS
+           PERFORM 4 TIMES
+               READ QG-CUST NEXT
+               DISPLAY "NEXT " QG-CUST-STATUS " " CUST-NO " " NAME
+           END-PERFORM
+           MOVE 5 TO CUST-NO
+           READ QG-CUST
+           MOVE "Fifth rewritten" TO NAME
+           MOVE 12.5 TO CREDIT
+           MOVE "now noted" TO NOTE
+           REWRITE QG-CUST-RECORD
+           DISPLAY "REWRITE " QG-CUST-STATUS
+           MOVE -999999999 TO CUST-NO
+           DELETE QG-CUST
+           DISPLAY "DELETE " QG-CUST-STATUS
+           DELETE QG-CUST
+           DISPLAY "DELETE AGAIN " QG-CUST-STATUS
+           PERFORM CLOSE-FILES
+           DISPLAY "CLOSE " QG-CUST-STATUS
+           STOP RUN.
+)";
+
+const std::vector<std::string> kStatuses = {
+    "OPEN 00",
+    "WRITE 00",
+    "WRITE 00",
+    "WRITE AGAIN 22",
+    "WRITE 00",
+    "READ 00 Last 'quoted' \"name\" +09999",
+    "READ MISSING 23",
+    "START 00",
+    "NEXT 00 -0999999999 First               ",
+    "NEXT 00 +0000000005 Fifth               ",
+    "NEXT 00 +0999999999 Last 'quoted' \"name\"",
+    "NEXT 10 +0999999999 Last 'quoted' \"name\"",
+    "REWRITE 00",
+    "DELETE 00",
+    "DELETE AGAIN 23",
+    "CLOSE 00",
+};
+
+// The generated fragment made a program: the headers it leaves out, and a
+// one-column RECORD KEY written plainly (GnuCOBOL 3.1.2 places a split key
+// of one column at offset 0).
+std::string WrapProgram(std::string text, const std::string& high_credit) {
+    const std::string set = "      $SET CALLFH(SQLRECIO)\n";
+    text.insert(set.size(), "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QGRUN.\n"
+                            "       ENVIRONMENT DIVISION.\n");
+    text.insert(text.find("       FILE SECTION.\n"), "       DATA DIVISION.\n");
+    const std::string procedure = "       PROCEDURE DIVISION.\n";
+    text.insert(text.find(procedure) + procedure.size(),
+                std::regex_replace(kProcedure, std::regex("@HIGH@"), high_credit));
+    return std::regex_replace(
+        text, std::regex("RECORD KEY [A-Z0-9-]+ =\n +([A-Z0-9-]+ OF [A-Z0-9-]+)\n"),
+        "RECORD KEY $1\n");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The ODBC data source the program names, with the connection's attributes
+// (its password among them: the generated source names only the DSN).
+std::string DataSourceSection(const std::string& connection) {
+    std::string section = "[qg_source]\n";
+    for (const std::string& attribute : Lines(std::regex_replace(connection, std::regex(";"), "\n"))) {
+        if (attribute.empty()) {
+            continue;
+        }
+        const std::size_t equals = attribute.find('=');
+        std::string key = attribute.substr(0, equals);
+        std::string value = attribute.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '{' && value.back() == '}') {
+            value = value.substr(1, value.size() - 2);
+        }
+        section += (key == "DRIVER" ? std::string("Driver") : key) + "=" + value + "\n";
+        // PostgreSQL's driver names three of them otherwise in a data source.
+        for (const auto& [name, alias] : {std::pair{"Server", "Servername"},
+                                          std::pair{"UID", "Username"},
+                                          std::pair{"PWD", "Password"}}) {
+            if (key == name) {
+                section += std::string(alias) + "=" + value + "\n";
+            }
+        }
+    }
+    return section;
+}
+
+using CobolRunTest = ks::test::cobolgen::SourceTest;
+
+TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
+    if (std::system("cobc --version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    ASSERT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg_cust", "TABLE"), DBC_SUCCESS)
+        << QueueText(queue_);
+    std::vector<ObjectRow> objects;
+    ListAvailableObjects(queue_, work_, [&](const ObjectRow& row) {
+        objects.push_back(row);
+        return 1;
+    });
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings;
+    settings.ConnectString = "DSN=qg_source";
+    settings.CobolFunctionsOuputFileName = scratch_.File("program.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    // SQLite keeps NUMERIC(9,2) as a double: its largest value there is one
+    // a double holds exactly.
+    const bool floating = std::string(GetParam()) == "sqlite";
+    const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                                         floating ? "9999999.75" : "9999999.99");
+    ASSERT_EQ(QueueText(queue_), "");
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("program.cbl"), text));
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+
+    const std::string library = KS_SQLRECIO_LIBRARY;
+    const std::string directory = library.substr(0, library.find_last_of('/'));
+    const std::string executable = scratch_.File("program");
+    const std::string compile = "cobc -x -std=mf -o '" + executable + "' '" +
+                                scratch_.File("program.cbl") + "' -L'" + directory + "' -l:" +
+                                library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
+                                directory + "' > '" + executable + ".cobc' 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFileBytes(executable + ".cobc") << text;
+    const std::string run = kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
+                            "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
+                            "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
+                            scratch_.File("error.log") + "' '" + executable + "' > '" +
+                            executable + ".out' 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(Lines(ReadFileBytes(executable + ".out")), kStatuses)
+        << ReadFileBytes(scratch_.File("error.log"));
+
+    const ks::test::repostore::Outcome rows =
+        session_->Run("SELECT cust_no, name, region, created, changed, credit, note FROM qg_cust "
+                      "ORDER BY cust_no");
+    const std::string high = floating ? "9999999.75" : "9999999.99";
+    const std::string fraction = floating ? ".000" : "";
+    EXPECT_EQ(ks::test::repostore::RowsText(rows),
+              "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00" + fraction + "|12.5" +
+                  std::string(floating ? "" : "0") + "|now noted; 999999999|Last 'quoted' \"name\"|ZZ|"
+                  "9999-12-31|2024-02-29 23:59:59" + fraction + "|" + high + "|a note");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
