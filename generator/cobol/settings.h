@@ -15,6 +15,7 @@ struct GeneratorSettings {
     std::string SchemaName;                  // schema written before table names
     std::int32_t TargetCompiler = 0;         // 1: Micro Focus COBOL
     std::int32_t IncludeDriverInfo = 1;
+    std::int32_t IncludeSqlStatements = 0;
     std::int32_t LongVarCharLength = 1024;
     std::int32_t LongVarBinaryLength = 1024;
     std::int32_t GenerateDeclare = 0;

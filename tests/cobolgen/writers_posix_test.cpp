@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/cobol/esqlprogram.h"
 #include "generator/cobol/fileprogram.h"
 #include "generator/cobol/rdffile.h"
 #include "generator/cobol/sqlscript.h"
@@ -80,6 +81,21 @@ TEST_P(WritersTest, ScriptsToTheBuiltInTypes) {
     const std::string script = SqlScriptText(queue_, source_, settings, "\"", objects);
     EXPECT_EQ(QueueText(queue_), "");
     ExpectGolden(script, Golden("script.sql"));
+}
+
+TEST_P(WritersTest, EmbeddedSqlProgramWithSampleStatements) {
+    const std::vector<ObjectRow> objects = SelectTables();
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = Settings();
+    settings.ConnectString = "DSN=qg's source;PWD=secret";
+    settings.TargetCompiler = kMicroFocusCompiler;
+    settings.IncludeSqlStatements = 1;
+    const std::string program = EsqlProgramText(queue_, source_, settings, "\"", objects);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_NE(program.find("             TO 'DSN=qg''s source'\n"), std::string::npos);
+    if (std::string(GetParam()) != "mariadb") {
+        ExpectGolden(program, Golden("program_esql.cbl"));
+    }
 }
 
 TEST(RecordDefinition, UnwritableFileIsAnErrorNamingIt) {
