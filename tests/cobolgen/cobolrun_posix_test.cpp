@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,39 +122,64 @@ const std::vector<std::string> kStatuses = {
     "CLOSE 00",
 };
 
-// The generated fragment made a program: the headers it leaves out, and a
-// one-column RECORD KEY written plainly (GnuCOBOL 3.1.2 places a split key
-// of one column at offset 0).
-std::string WrapProgram(std::string text, const std::string& high_credit) {
-    const std::string set = "      $SET CALLFH(SQLRECIO)\n";
-    text.insert(set.size(), "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QGRUN.\n"
-                            "       ENVIRONMENT DIVISION.\n");
-    text.insert(text.find("       FILE SECTION.\n"), "       DATA DIVISION.\n");
-    const std::string procedure = "       PROCEDURE DIVISION.\n";
-    text.insert(text.find(procedure) + procedure.size(),
-                std::regex_replace(kProcedure, std::regex("@HIGH@"), high_credit));
-    return std::regex_replace(
-        text, std::regex("RECORD KEY [A-Z0-9-]+ =\n +([A-Z0-9-]+ OF [A-Z0-9-]+)\n"),
-        "RECORD KEY $1\n");
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
+        std::size_t end = text.find(separator, at);
         end = end == std::string::npos ? text.size() : end;
-        lines.push_back(text.substr(at, end - at));
+        parts.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    return lines;
+    return parts;
+}
+
+// The generated fragment made a program: the headers it leaves out, and a
+// RECORD KEY of one column written plainly (GnuCOBOL 3.1.2 places a split
+// key of one column at offset 0).
+std::string WrapProgram(const std::string& fragment, const std::string& high_credit) {
+    const std::string set = "      $SET CALLFH(SQLRECIO)";
+    const std::size_t component_indent = 22;
+    std::vector<std::string> lines = Split(fragment, '\n');
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool one_column = line.starts_with("           RECORD KEY ") &&
+                                i + 2 < lines.size() &&
+                                lines[i + 2].find(" OF ") == std::string::npos;
+        if (one_column) {
+            text += "           RECORD KEY " + lines[++i].substr(component_indent) + "\n";
+            continue;
+        }
+        if (line == "       FILE SECTION.") {
+            text += "       DATA DIVISION.\n";
+        }
+        text += line + "\n";
+        if (line == set) {
+            text += "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QGRUN.\n"
+                    "       ENVIRONMENT DIVISION.\n";
+        }
+        if (line == "       PROCEDURE DIVISION.") {
+            text += Replaced(kProcedure, "@HIGH@", high_credit);
+        }
+    }
+    return text;
 }
 
 // The ODBC data source the program names, with the connection's attributes
 // (its password among them: the generated source names only the DSN).
 std::string DataSourceSection(const std::string& connection) {
     std::string section = "[qg_source]\n";
-    for (const std::string& attribute : Lines(std::regex_replace(connection, std::regex(";"), "\n"))) {
+    for (const std::string& attribute : Split(connection, ';')) {
         if (attribute.empty()) {
             continue;
         }
@@ -202,6 +226,7 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
     const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
                                          floating ? "9999999.75" : "9999999.99");
     ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_NE(text.find("           RECORD KEY CUST-NO OF QG-CUST-RECORD\n"), std::string::npos);
     ASSERT_TRUE(WriteFileBytes(scratch_.File("program.cbl"), text));
     ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
 
@@ -219,7 +244,7 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                             scratch_.File("error.log") + "' '" + executable + "' > '" +
                             executable + ".out' 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0);
-    EXPECT_EQ(Lines(ReadFileBytes(executable + ".out")), kStatuses)
+    EXPECT_EQ(Split(ReadFileBytes(executable + ".out"), '\n'), kStatuses)
         << ReadFileBytes(scratch_.File("error.log"));
 
     const ks::test::repostore::Outcome rows =
