@@ -14,6 +14,7 @@ constexpr std::int16_t kBit = -7, kTinyint = -6, kSmallint = 5, kInteger = 4, kN
                        kVarbinary = -3, kLongvarbinary = -4, kDate = 9, kTime = 10,
                        kTimestamp = 11, kTypeDate = 91, kTypeTime = 92, kTypeTimestamp = 93;
 constexpr std::size_t kQuoteMax = 9;
+constexpr std::int32_t kDoubleText = 24;
 
 bool Read(DBCHANDLE queue, PDBSCONNECTION_S work, std::int16_t type, TypeRow& row) {
     const bool found = ReadType(queue, work, type, row) == DBC_SUCCESS;
@@ -85,7 +86,11 @@ bool Fallback(DBCHANDLE queue, PDBSCONNECTION_S work, SourceColumn& column, Type
         }
         case kReal:
         case kFloat: return as(kDouble);
-        case kDouble: return as(kVarchar);
+        case kDouble:
+            // As text: room for every digit, sign, point and exponent.
+            as(kVarchar);
+            SetSize(column, kDoubleText);
+            return true;
         case kChar: return TryTypes(queue, work, {kVarchar, kLongvarchar}, row);
         case kVarchar:
         case kWchar: return as(kChar);

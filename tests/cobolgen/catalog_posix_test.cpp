@@ -86,7 +86,7 @@ TEST_P(SourceTest, ObjectLayoutWithKeys) {
     EXPECT_EQ(QueueText(queue_), "");
 }
 
-TEST_P(SourceTest, TargetTypesLeaveAutoIncrementVariantsOut) {
+TEST_P(SourceTest, TargetTypesKeepAutoIncrementVariantsOnlyWhereAlone) {
     // A target that lists one type name for two SQL types has the second
     // refused row by row, and the caller sees it; the others are in.
     const DBCRETURN loaded = LoadTargetTypes(queue_, source_);
@@ -97,13 +97,12 @@ TEST_P(SourceTest, TargetTypesLeaveAutoIncrementVariantsOut) {
             EXPECT_EQ(messages.substr(at, 6), "23000 ") << messages;
         }
     }
-    // MariaDB lists its integer types only as ones that may auto-increment:
-    // INTEGER is left out there.
-    const bool integer_kept = std::string(GetParam()) != "mariadb";
+    // MariaDB lists its numbers only as ones that may auto-increment: they
+    // stay.
     TypeRow integer;
-    EXPECT_EQ(ReadType(queue_, work_, 4, integer), integer_kept ? DBC_SUCCESS : DBC_NO_DATA);
-    DBCFreeMsgsS(queue_);
-    for (std::int32_t type : {1, 12, integer_kept ? 4 : 1}) {
+    EXPECT_EQ(ReadType(queue_, work_, 4, integer), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(integer.odbc_type, 4);
+    for (std::int32_t type : {1, 4, 5, 12}) {
         TypeRow row;
         ASSERT_EQ(ReadType(queue_, work_, type, row), DBC_SUCCESS) << type << QueueText(queue_);
         EXPECT_EQ(row.odbc_type, type);

@@ -1,5 +1,8 @@
 #include "generator/cobol/worktables/catalogreaders.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/dbc/msgqueue.h"
@@ -186,7 +189,16 @@ DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target) {
         }
         return DBCGetMsgCodeS(queue);
     }
-    return ForEachCatalogRow(
+    // Auto-increment variants stay out where the type has a plain row; a
+    // type the target lists only as auto-incrementing (MariaDB's numbers,
+    // which merely may increment) keeps them, rather than falling back to
+    // text.
+    struct TargetType {
+        TypeRow row;
+        bool auto_unique;
+    };
+    std::vector<TargetType> listed;
+    ForEachCatalogRow(
         queue, target,
         [](DBCHANDLE q, PDBSSTATEMENT_S statement) { return DBSGetTypeInfoS(q, statement); },
         [&](WorkStatement& statement, const WorkStatement* row) {
@@ -202,11 +214,20 @@ DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target) {
                 }
                 return 1;
             }
-            if (row->IsNull(11) || row->Integer(11) == 0) {
-                InsertType(queue, work.get(), {row->Text(0), row->Integer(1), row->Text(5)});
-            }
+            listed.push_back({{row->Text(0), row->Integer(1), row->Text(5)},
+                              !row->IsNull(11) && row->Integer(11) != 0});
             return 1;
         });
+    for (const TargetType& type : listed) {
+        const bool plain_listed =
+            std::any_of(listed.begin(), listed.end(), [&](const TargetType& other) {
+                return !other.auto_unique && other.row.odbc_type == type.row.odbc_type;
+            });
+        if (!type.auto_unique || !plain_listed) {
+            InsertType(queue, work.get(), type.row);
+        }
+    }
+    return DBCGetMsgCodeS(queue);
 }
 
 }  // namespace ks::cobolgen

@@ -28,9 +28,9 @@ DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler);
 
-// Refills TYPES, on a work connection of its own: the target's types
-// without their auto-increment variants, or without a target (null) the
-// built-in list of 21 types.
+// Refills TYPES, on a work connection of its own: the target's types in
+// its order, an auto-increment variant only where the type has no other
+// row; without a target (null) the built-in list of 21 types.
 DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target);
 
 }  // namespace ks::cobolgen
