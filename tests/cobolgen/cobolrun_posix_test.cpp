@@ -205,20 +205,12 @@ std::string DataSourceSection(const std::string& connection) {
 using CobolRunTest = ks::test::cobolgen::SourceTest;
 
 TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
-    if (std::system("cobc --version > /dev/null 2>&1") != 0) {
+    if (!ks::test::cobolgen::HaveCobc()) {
         GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
     }
-    ASSERT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg_cust", "TABLE"), DBC_SUCCESS)
-        << QueueText(queue_);
-    std::vector<ObjectRow> objects;
-    ListAvailableObjects(queue_, work_, [&](const ObjectRow& row) {
-        objects.push_back(row);
-        return 1;
-    });
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_cust", "TABLE");
     ASSERT_EQ(objects.size(), 1u);
-    GeneratorSettings settings;
-    settings.ConnectString = "DSN=qg_source";
-    settings.CobolFunctionsOuputFileName = scratch_.File("program.cbl");
+    GeneratorSettings settings = ProgramSettings("program.cbl");
     settings.TargetCompiler = kMicroFocusCompiler;
     // SQLite keeps NUMERIC(9,2) as a double: its largest value there is one
     // a double holds exactly.
@@ -227,24 +219,20 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                                          floating ? "9999999.75" : "9999999.99");
     ASSERT_EQ(QueueText(queue_), "");
     EXPECT_NE(text.find("           RECORD KEY CUST-NO OF QG-CUST-RECORD\n"), std::string::npos);
-    ASSERT_TRUE(WriteFileBytes(scratch_.File("program.cbl"), text));
     ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
 
     const std::string library = KS_SQLRECIO_LIBRARY;
     const std::string directory = library.substr(0, library.find_last_of('/'));
-    const std::string executable = scratch_.File("program");
-    const std::string compile = "cobc -x -std=mf -o '" + executable + "' '" +
-                                scratch_.File("program.cbl") + "' -L'" + directory + "' -l:" +
-                                library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
-                                directory + "' > '" + executable + ".cobc' 2>&1";
-    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFileBytes(executable + ".cobc") << text;
-    const std::string run = kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
-                            "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
-                            "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
-                            scratch_.File("error.log") + "' '" + executable + "' > '" +
-                            executable + ".out' 2>&1";
-    EXPECT_EQ(std::system(run.c_str()), 0);
-    EXPECT_EQ(Split(ReadFileBytes(executable + ".out"), '\n'), kStatuses)
+    const std::string executable = CompileProgram(
+        "program", text,
+        "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
+            directory + "'");
+    const std::string output =
+        RunProgram(executable, kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
+                                   "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
+                                   "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
+                                   scratch_.File("error.log") + "'");
+    EXPECT_EQ(Split(output, '\n'), kStatuses)
         << ReadFileBytes(scratch_.File("error.log"));
 
     const ks::test::repostore::Outcome rows =

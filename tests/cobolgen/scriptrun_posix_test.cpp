@@ -56,17 +56,6 @@ TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow
     return shape;
 }
 
-std::vector<ObjectRow> Tables(DBCHANDLE queue, PDBSCONNECTION_S connection,
-                              PDBSCONNECTION_S work) {
-    std::vector<ObjectRow> tables;
-    LoadAvailableObjects(queue, connection, "", "", "qg%", "TABLE");
-    ListAvailableObjects(queue, work, [&](const ObjectRow& row) {
-        tables.push_back(row);
-        return 1;
-    });
-    return tables;
-}
-
 using ScriptRunTest = ks::test::cobolgen::SourceTest;
 
 TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
@@ -89,7 +78,7 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
         DBSConnectS(queue_, "", 0, target_connection.c_str(), DBC_NTS, nullptr, 0);
     ASSERT_NE(target, nullptr) << QueueText(queue_);
 
-    const std::vector<ObjectRow> tables = Tables(queue_, source_, work_);
+    const std::vector<ObjectRow> tables = AvailableObjects(source_, "qg%", "TABLE");
     ASSERT_EQ(tables.size(), 2u) << QueueText(queue_);
     LoadTargetTypes(queue_, target);
     QueueText(queue_);  // a target may list a type name twice
@@ -127,7 +116,7 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
     EXPECT_EQ(statements, 2 + 4);  // two tables, four indexes
     EXPECT_EQ(at, unqualified_script.size());
 
-    const std::vector<ObjectRow> made = Tables(queue_, target, work_);
+    const std::vector<ObjectRow> made = AvailableObjects(target, "qg%", "TABLE");
     ASSERT_EQ(made.size(), 2u) << QueueText(queue_);
     for (std::size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE(made[i].object_name);

@@ -6,21 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "generator/client/dbsclient.h"
+#include "generator/cobol/settings.h"
+#include "generator/cobol/worktables/catalogreaders.h"
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
 #include "lib/base/tempfile.h"
 #include "tests/cobolgen/work_fixture.h"
 #include "tests/repostore/odbc_session.h"
 #include "tests/support/databases/test_databases.h"
+#include "tests/support/scratch_files.h"
 
 namespace ks::test::cobolgen {
 
 inline const char* const kSources[] = {"sqlite", "postgresql", "mariadb"};
+
+inline bool HaveCobc() {
+    return std::system("cobc --version > /dev/null 2>&1") == 0;
+}
 
 // The fixture schema in the dialect of `source`.
 inline std::vector<std::string> FixtureSchema(const std::string& source) {
@@ -70,6 +78,58 @@ class SourceTest : public WorkTablesTest, public ::testing::WithParamInterface<c
             DBSDisconnectS(queue_, source_);
         }
         WorkTablesTest::TearDown();
+    }
+
+    // The objects `connection`'s catalog offers under the name and type
+    // filters, through AVAILABLE_OBJECTS.
+    std::vector<ks::cobolgen::ObjectRow> AvailableObjects(PDBSCONNECTION_S connection,
+                                                          const std::string& name,
+                                                          const std::string& type) {
+        std::vector<ks::cobolgen::ObjectRow> objects;
+        EXPECT_EQ(ks::cobolgen::LoadAvailableObjects(queue_, connection, "", "", name, type),
+                  DBC_SUCCESS)
+            << QueueText(queue_);
+        ks::cobolgen::ListAvailableObjects(queue_, work_, [&](const ks::cobolgen::ObjectRow& row) {
+            objects.push_back(row);
+            return 1;
+        });
+        return objects;
+    }
+
+    // Settings of a program written to `output` in the test's directory,
+    // naming the data source "qg_source".
+    ks::cobolgen::GeneratorSettings ProgramSettings(const std::string& output) {
+        ks::cobolgen::GeneratorSettings settings;
+        settings.ConnectString = "DSN=qg_source";
+        settings.CobolFunctionsOuputFileName = scratch_.File(output);
+        return settings;
+    }
+
+    // `text` written to <name>.cbl and compiled with `cobc -x -std=mf` and
+    // `options`: the executable, or empty with the compiler's words as a
+    // failure.
+    std::string CompileProgram(const std::string& name, const std::string& text,
+                               const std::string& options) {
+        const std::string executable = scratch_.File(name);
+        EXPECT_TRUE(WriteFileBytes(executable + ".cbl", text));
+        const std::string compile = "cobc -x -std=mf -o '" + executable + "' '" + executable +
+                                    ".cbl' " + options + " > '" + executable + ".cobc' 2>&1";
+        if (std::system(compile.c_str()) != 0) {
+            ADD_FAILURE() << ReadFileBytes(executable + ".cobc") << text;
+            return {};
+        }
+        return executable;
+    }
+
+    // What `executable` prints, run after the shell words `environment`.
+    std::string RunProgram(const std::string& executable, const std::string& environment) {
+        if (executable.empty()) {
+            return {};
+        }
+        const std::string run =
+            environment + " '" + executable + "' > '" + executable + ".out' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0);
+        return ReadFileBytes(executable + ".out");
     }
 
     ks::os::ScopedTempDirectory scratch_{"cobolgen"};

@@ -25,20 +25,15 @@ class WritersTest : public ks::test::cobolgen::SourceTest {
   protected:
     // The two tables of the fixture, selected.
     std::vector<ObjectRow> SelectTables() {
-        EXPECT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg%", "TABLE"), DBC_SUCCESS)
-            << QueueText(queue_);
-        std::vector<ObjectRow> objects;
-        ListAvailableObjects(queue_, work_, [&](const ObjectRow& row) {
+        const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg%", "TABLE");
+        for (const ObjectRow& row : objects) {
             InsertSelectedObject(queue_, work_, row);
-            objects.push_back(row);
-            return 1;
-        });
+        }
         return objects;
     }
     GeneratorSettings Settings() {
-        GeneratorSettings settings;
+        GeneratorSettings settings = ProgramSettings("program.cbl");
         settings.ConnectString = "DSN=qg_source;UID=kestrum;PWD={se;cret};Password=x";
-        settings.CobolFunctionsOuputFileName = scratch_.File("program.cbl");
         settings.IncludeDriverInfo = 0;
         return settings;
     }
