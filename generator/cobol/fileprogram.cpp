@@ -92,10 +92,9 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     out += "       SET-FILE-NAMES.\n";
     for (const ObjectRow& object : objects) {
         out += "           STRING\n";
-        for (const std::string& piece :
-             LiteralPieces(FileSpecification(object, settings.ConnectString, false))) {
-            out += "             \"" + piece + "\"\n";
-        }
+        WriteSpecificationLiterals(queue, object,
+                                   FileSpecification(object, settings.ConnectString, false),
+                                   "             ", out);
         out += "             DELIMITED BY SIZE\n";
         out += "             INTO " + NamesOf(object).file_name + "\n";
         out += "           END-STRING\n\n";

@@ -130,17 +130,16 @@ void WriteCall(std::string_view indent, int operation, const std::string& desc,
     out += in + "    " + record + (period ? ".\n" : "\n");
 }
 
-void WriteProcedures(const ObjectRow& object, const GeneratorSettings& settings,
+void WriteProcedures(DBCHANDLE queue, const ObjectRow& object, const GeneratorSettings& settings,
                      std::string& out) {
     const std::string desc = TableName(object, "-DESC");
     const std::string record = TableName(object, "-RECORD");
     out += "\n      *** Table: " + object.object_name + " ***\n";
     out += "       " + TableName(object, "-OPEN") + ".\n";
     out += "           STRING\n";
-    for (const std::string& piece :
-         LiteralPieces(FileSpecification(object, settings.ConnectString, true))) {
-        out += "               \"" + piece + "\"\n";
-    }
+    WriteSpecificationLiterals(queue, object,
+                               FileSpecification(object, settings.ConnectString, true),
+                               "               ", out);
     out += "           DELIMITED BY SIZE INTO\n";
     out += "           KSCOBFH-FILE-NAME OF " + desc + "\n";
     WriteCall("           ", kOperationOpen, desc, record, true, out);
@@ -178,7 +177,7 @@ std::string CallingProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     }
     out += "\n       PROCEDURE DIVISION.\n";
     for (const ObjectRow& object : objects) {
-        WriteProcedures(object, settings, out);
+        WriteProcedures(queue, object, settings, out);
     }
     out += "           STOP RUN.\n";
     return out;

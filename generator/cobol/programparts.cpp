@@ -1,9 +1,12 @@
 #include "generator/cobol/programparts.h"
 
+#include <algorithm>
+
 #include "generator/cobol/connectstring.h"
 #include "generator/cobol/mapping/columnlayout.h"
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/msgqueue.h"
 
 namespace ks::cobolgen {
 
@@ -56,6 +59,26 @@ std::vector<std::string> LiteralPieces(std::string_view text) {
         pieces.push_back(piece);
     }
     return pieces;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+void WriteSpecificationLiterals(DBCHANDLE queue, const ObjectRow& object,
+                                const std::string& specification, std::string_view indent,
+                                std::string& out) {
+    if (HoldsControlCharacter(specification)) {
+        const std::string reason = "The file specification of table " + object.object_name +
+                                   " holds a control character; no COBOL literal can carry it";
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+        return;
+    }
+    for (const std::string& piece : LiteralPieces(specification)) {
+        out += std::string(indent) + "\"" + piece + "\"\n";
+    }
 }
 
 void WriteDriverBlock(DBCHANDLE queue, PDBSCONNECTION_S source, const GeneratorSettings& settings,

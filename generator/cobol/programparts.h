@@ -39,6 +39,17 @@ std::string FileSpecification(const ObjectRow& object, const std::string& connec
 // a COBOL literal (a double quote doubled, never cut between the two).
 std::vector<std::string> LiteralPieces(std::string_view text);
 
+// Whether `text` holds a control character, which no line of a generated
+// file can carry.
+bool HoldsControlCharacter(std::string_view text);
+
+// The literal lines of `object`'s file specification, each piece in double
+// quotes after `indent`; a specification with a control character is an
+// error in `queue` and writes nothing.
+void WriteSpecificationLiterals(DBCHANDLE queue, const ObjectRow& object,
+                                const std::string& specification, std::string_view indent,
+                                std::string& out);
+
 // The five comment lines naming the source's DBMS and driver, when
 // `IncludeDriverInfo` is set and the connection has its information.
 void WriteDriverBlock(DBCHANDLE queue, PDBSCONNECTION_S source, const GeneratorSettings& settings,

@@ -60,8 +60,17 @@ DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow
                        const GeneratorSettings& settings) {
     const std::string file_name =
         OutputDirectory(settings.CobolFunctionsOuputFileName) + NamesOf(object).rdf + ".rdf";
-    const std::string text =
-        RdfText(ReadObjectLayout(queue, source, object, settings, false).columns);
+    const std::vector<ColumnLayout> columns =
+        ReadObjectLayout(queue, source, object, settings, false).columns;
+    for (const ColumnLayout& column : columns) {
+        if (HoldsControlCharacter(column.column_name)) {
+            const std::string reason = file_name + ": the name of column " + std::to_string(column.sequence) +
+                                       " holds a control character, which no line of the file can carry";
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+            return DBCGetMsgCodeS(queue);
+        }
+    }
+    const std::string text = RdfText(columns);
     std::FILE* file = std::fopen(file_name.c_str(), "w");
     bool written = file != nullptr;
     int error = errno;

@@ -42,6 +42,8 @@ TEST(CobolName, RewritesCutsAndSuffixes) {
         {"t", "-KEY-1.", "T-KEY-1."},
         {"abc_", "-IND", "ABC-IND"},
         {"_id_", "-IND", "ID-FIELD-IND"},
+        {"date" + std::string(26, '_') + "x", "", "DATE-FIELD"},  // the cut leaves a reserved word
+        {"", "-FILE", "FILE-FIELD"},
         {"date", "", "DATE-FIELD"},
         {"working storage", "", "WORKING-STORAGE-FIELD"},
         {"working storage", "-STATUS", "WORKING-STORAGE-FIELD-STATUS"},

@@ -61,6 +61,11 @@ std::string MakeCobolName(std::string_view name, std::string_view suffix) {
     result += suffix;
     DropTrailingDashes(result);
     result.erase(0, std::min(result.find_first_not_of('-'), result.size()));
+    // A cut or a suffix can make a reserved word again ("DATE-...-X" cut
+    // to "DATE", "" and "-FILE"): it gets its "-FIELD" like any other.
+    if (IsReservedWord(result)) {
+        return MakeCobolName(result);
+    }
     return result;
 }
 
