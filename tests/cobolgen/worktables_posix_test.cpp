@@ -2,10 +2,14 @@
 // manager: created, filled, read, listed, counted and dropped.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "generator/cobol/mapping/columnlayout.h"
 #include "generator/cobol/worktables/catalogreaders.h"
+#include "lib/base/registry.h"
+#include "lib/base/registry_memory.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "tests/cobolgen/work_fixture.h"
 
@@ -151,6 +155,28 @@ TEST_F(WorkTablesTest, WithoutATargetTypesHoldsTheBuiltInList) {
     DBCFreeMsgsS(queue_);
     // Loading again replaces the rows.
     ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+}
+
+TEST_F(WorkTablesTest, ColumnsNoFieldCanHoldAreErrors) {
+    MappingContext context;
+    const SourceColumn fits{"ok", 12, 10, 0, 1, "varchar"};
+    EXPECT_EQ(MapSourceColumn(queue_, work_, fits, context), 1);
+    EXPECT_EQ(QueueText(queue_), "");
+    const SourceColumn empty{"blob", -150, 0, 0, 1, "mystery"};
+    EXPECT_EQ(MapSourceColumn(queue_, work_, empty, context), 1);
+    EXPECT_EQ(QueueText(queue_),
+              "HY000 The column blob (SQL type -150, size 0) gives a COBOL field of no length\n");
+    // A character column mapped to a binary code by the registry.
+    auto registry = std::make_shared<ks::reg::MemoryStore>();
+    ks::reg::ScopedStore installed(registry);
+    registry->SetValue(ks::reg::Hive::kLocalMachine,
+                       "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus",
+                       ks::reg::Value::Dword("SQL_CHAR", 9));
+    const SourceColumn wide{"code", 1, 20, 0, 1, "char"};
+    EXPECT_EQ(MapSourceColumn(queue_, work_, wide, context), 1);
+    EXPECT_EQ(QueueText(queue_),
+              "HY000 The column code needs 20 digits; its binary field holds at most 18\n");
+    EXPECT_EQ(RecordLength(queue_, work_), 18);
 }
 
 TEST(WorkDataSource, OpensTwiceOnlyAfterTheDrop) {

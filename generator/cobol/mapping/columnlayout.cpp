@@ -6,6 +6,7 @@
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/msgqueue.h"
 
 namespace ks::cobolgen {
 
@@ -127,7 +128,22 @@ ColumnLayout MapColumn(const TypeDefaults& defaults, const SourceColumn& column,
 
 int MapSourceColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const SourceColumn& column,
                     MappingContext& context) {
-    InsertColumn(queue, work, MapColumn(LoadTypeDefaults(), column, context));
+    const ColumnLayout row = MapColumn(LoadTypeDefaults(), column, context);
+    // A field that cannot hold the column's values is the run's error; the
+    // row still shows the layout.
+    std::string reason;
+    if (row.length <= 0) {
+        reason = "The column " + column.column_name + " (SQL type " +
+                 std::to_string(column.data_type) + ", size " +
+                 std::to_string(column.column_size) + ") gives a COBOL field of no length";
+    } else if (IsBinaryCode(row.cobol_type) && row.precision > kMaxDigits) {
+        reason = "The column " + column.column_name + " needs " + std::to_string(row.precision) +
+                 " digits; its binary field holds at most 18";
+    }
+    if (!reason.empty()) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+    }
+    InsertColumn(queue, work, row);
     return 1;
 }
 
