@@ -9,6 +9,7 @@
 #include "generator/cobol/connectstring.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
+#include "lib/dbc/msgqueue.h"
 
 namespace {
 
