@@ -143,10 +143,11 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-// The generated fragment made a program: the headers it leaves out, and a
-// RECORD KEY of one column written plainly (GnuCOBOL 3.1.2 places a split
+// The generated fragment made a program: the headers it leaves out, the
+// test's `procedure` first in the PROCEDURE DIVISION, and a RECORD KEY of
+// one column written plainly (GnuCOBOL 3.1.2 places a split
 // key of one column at offset 0).
-std::string WrapProgram(const std::string& fragment, const std::string& high_credit) {
+std::string WrapProgram(const std::string& fragment, const std::string& procedure) {
     const std::string set = "      $SET CALLFH(SQLRECIO)";
     const std::size_t component_indent = 22;
     std::vector<std::string> lines = Split(fragment, '\n');
@@ -169,7 +170,7 @@ std::string WrapProgram(const std::string& fragment, const std::string& high_cre
                     "       ENVIRONMENT DIVISION.\n";
         }
         if (line == "       PROCEDURE DIVISION.") {
-            text += Replaced(kProcedure, "@HIGH@", high_credit);
+            text += procedure;
         }
     }
     return text;
@@ -215,8 +216,9 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
     // SQLite keeps NUMERIC(9,2) as a double: its largest value there is one
     // a double holds exactly.
     const bool floating = std::string(GetParam()) == "sqlite";
-    const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
-                                         floating ? "9999999.75" : "9999999.99");
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                    Replaced(kProcedure, "@HIGH@", floating ? "9999999.75" : "9999999.99"));
     ASSERT_EQ(QueueText(queue_), "");
     EXPECT_NE(text.find("           RECORD KEY CUST-NO OF QG-CUST-RECORD\n"), std::string::npos);
     ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
@@ -244,6 +246,84 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
               "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00" + fraction + "|12.5" +
                   std::string(floating ? "" : "0") + "|now noted; 999999999|Last 'quoted' \"name\"|ZZ|"
                   "9999-12-31|2024-02-29 23:59:59" + fraction + "|" + high + "|a note");
+}
+
+// A table of further types at the edges of their fields, written and read
+// back through its generated record definition.
+constexpr const char* kTypesProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-TYPES-STATUS
+           MOVE 1 TO K
+           MOVE -9999 TO S
+           MOVE 999999999999999999 TO B
+           MOVE 3.5 TO R
+           MOVE -2.25 TO D
+           MOVE -@HIGH@ TO AMOUNT
+           MOVE 23 TO T-HOUR
+           MOVE 59 TO T-MINUTE
+           MOVE 58 TO T-SECOND
+           MOVE "ABCDE" TO C
+           MOVE SPACES TO V
+           WRITE QG-TYPES-RECORD
+           DISPLAY "WRITE " QG-TYPES-STATUS
+           INITIALIZE QG-TYPES-RECORD
+           MOVE 1 TO K
+           READ QG-TYPES
+           DISPLAY "READ " QG-TYPES-STATUS
+           DISPLAY S " " B " " AMOUNT
+           DISPLAY T-HOUR ":" T-MINUTE ":" T-SECOND
+           DISPLAY C "|" V "|"
+           IF R = 3.5 AND D = -2.25
+               DISPLAY "FLOATS KEPT"
+           END-IF
+           PERFORM CLOSE-FILES
+           DISPLAY "CLOSE " QG-TYPES-STATUS
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
+    if (!ks::test::cobolgen::HaveCobc()) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    const std::string name = GetParam();
+    const std::string real = name == "mariadb" ? "FLOAT" : "REAL";
+    // SQLite's driver reads DECIMAL(9,2) as text of two characters, and
+    // keeps NUMERIC as a double.
+    const bool floating = name == "sqlite";
+    const std::string amount = floating ? "NUMERIC(9,2)" : "DECIMAL(9,2)";
+    const std::string high = floating ? "9999999.75" : "9999999.99";
+    for (const std::string& sql :
+         {std::string("DROP TABLE IF EXISTS qg_types"),
+          "CREATE TABLE qg_types (k INTEGER NOT NULL PRIMARY KEY, s SMALLINT NOT NULL, "
+          "b BIGINT NOT NULL, r " + real + " NOT NULL, d DOUBLE PRECISION NOT NULL, "
+          "amount " + amount + " NOT NULL, t TIME NOT NULL, c CHAR(5) NOT NULL, v VARCHAR(5))"}) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_types", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("types.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                    Replaced(kTypesProcedure, "@HIGH@", high));
+    ASSERT_EQ(QueueText(queue_), "");
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+    const std::string library = KS_SQLRECIO_LIBRARY;
+    const std::string directory = library.substr(0, library.find_last_of('/'));
+    const std::string output = RunProgram(
+        CompileProgram("types", text,
+                       "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) +
+                           " -Q -Wl,-rpath,'" + directory + "'"),
+        kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") + "' TLM_DATA_DEFINITIONS='" +
+            scratch_.path() + "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
+            scratch_.File("error.log") + "'");
+    EXPECT_EQ(output, "OPEN 00\nWRITE 00\nREAD 00\n-09999 +00999999999999999999 -" + high +
+                          "\n00023:00059:00058\nABCDE|     |\nFLOATS KEPT\nCLOSE 00\n")
+        << ReadFileBytes(scratch_.File("error.log"));
+    // Spaces in the nullable text are NULL.
+    EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_types")),
+              "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),

@@ -70,9 +70,10 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
     }
     ks::test::repostore::OdbcSession target_session(target_connection);
     ASSERT_TRUE(target_session.connected()) << target_session.error();
-    for (const char* drop : {"DROP VIEW IF EXISTS qg_names", "DROP TABLE IF EXISTS qg_orders",
-                             "DROP TABLE IF EXISTS qg_cust"}) {
-        target_session.Run(drop);
+    for (const std::string& drop : ks::test::cobolgen::FixtureSchema(target_name)) {
+        if (drop.starts_with("DROP")) {
+            target_session.Run(drop);
+        }
     }
     PDBSCONNECTION_S target =
         DBSConnectS(queue_, "", 0, target_connection.c_str(), DBC_NTS, nullptr, 0);
