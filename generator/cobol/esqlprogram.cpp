@@ -1,0 +1,248 @@
+#include "generator/cobol/esqlprogram.h"
+
+#include <set>
+
+#include "generator/cobol/connectstring.h"
+#include "generator/cobol/mapping/recordfield.h"
+#include "generator/cobol/names/cobolname.h"
+#include "generator/cobol/programparts.h"
+#include "generator/cobol/sqlscript.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+
+namespace ks::cobolgen {
+
+namespace {
+
+constexpr std::size_t kHostNameCut = 200;
+constexpr std::size_t kSectionNameCut = 199;
+constexpr std::size_t kHostWidth = 20;
+const std::string kIndent(15, ' ');
+
+// A column of an object with its host variable and indicator.
+struct HostColumn {
+    SourceColumn column;
+    std::string host;
+    std::string indicator;  // empty when the column is not nullable
+};
+
+struct EsqlObject {
+    ObjectRow object;
+    std::vector<HostColumn> columns;
+};
+
+// The columns of every object, their host variable names unique over the
+// whole program (a later column of the same name gets "-2", "-3" ...).
+std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
+                                    const std::vector<ObjectRow>& objects) {
+    std::vector<EsqlObject> read;
+    std::set<std::string> names;
+    for (const ObjectRow& object : objects) {
+        EsqlObject& entry = read.emplace_back(EsqlObject{object, {}});
+        ReadSourceColumns(queue, source, object.catalog_name, object.schema_name,
+                          object.object_name, [&](const SourceColumn& column) {
+                              const std::string_view name =
+                                  std::string_view(column.column_name).substr(0, kHostNameCut);
+                              std::string host = MakeCobolName(name);
+                              for (int n = 2; !names.insert(host).second; ++n) {
+                                  host = MakeCobolName(name, "-" + std::to_string(n));
+                              }
+                              std::string indicator;
+                              if (column.nullable != 0) {
+                                  indicator = MakeCobolName(host, "-IND");
+                                  names.insert(indicator);
+                              }
+                              entry.columns.push_back({column, host, indicator});
+                              return 1;
+                          });
+    }
+    return read;
+}
+
+std::string HostPicture(const SourceColumn& column, const GeneratorSettings& settings) {
+    const auto size = column.column_size;
+    const auto digits = column.decimal_digits;
+    switch (column.data_type) {
+        case -7: return "PIC S9(1) COMP-5.\n";
+        case -6: return "PIC S9(2) COMP-5.\n";
+        case 5: return "PIC S9(4) COMP-5.\n";
+        case 4: return "PIC S9(9) COMP-5.\n";
+        case 2:
+        case 3:
+            if (size >= 19) {
+                return "PIC X(" + std::to_string(size + 2) + ").\n";
+            }
+            return (digits == size ? std::string("PIC ")
+                                   : "PIC S9(" + std::to_string(size - digits) + ")") +
+                   (digits == 0 ? std::string(".\n") : "V9(" + std::to_string(digits) + ").\n");
+        case 6:
+        case 8: return "COMP-2.\n";
+        case 7: return "COMP-1.\n";
+        case -1:
+        case -10: return "PIC X(" + std::to_string(settings.LongVarCharLength) + ").\n";
+        case -4: return "PIC X(" + std::to_string(settings.LongVarBinaryLength) + ").\n";
+        default: return "PIC X(" + std::to_string(size) + ").\n";
+    }
+}
+
+void WriteDeclareTable(DBCHANDLE queue, PDBSCONNECTION_S work, const EsqlObject& entry,
+                       const GeneratorSettings& settings, const std::string& q,
+                       std::string& out) {
+    const ObjectRow& object = entry.object;
+    if (!settings.SchemaName.empty()) {
+        out += "       EXEC SQL DECLARE " + QuotedName(settings.SchemaName, q) + ".";
+    } else if (!object.schema_name.empty()) {
+        out += "       EXEC SQL DECLARE  " + QuotedName(object.schema_name, q) + ".";
+    } else {
+        out += "       EXEC SQL DECLARE ";
+    }
+    out += QuotedName(object.object_name, q) + " TABLE (";
+    ColumnDefinitionContext context{q, std::string(9, ' '), kHostWidth, true};
+    for (const HostColumn& column : entry.columns) {
+        WriteColumnDefinition(queue, work, context, column.column, out);
+    }
+    out += "\n       )\n       END-EXEC\n\n";
+}
+
+void WriteHostVariables(const EsqlObject& entry, const GeneratorSettings& settings,
+                        std::string& out) {
+    out += "\n      *** Table: " + entry.object.object_name + " ***\n";
+    for (const HostColumn& column : entry.columns) {
+        out += "       01 " + Padded(column.host + " ", kHostWidth) +
+               HostPicture(column.column, settings);
+        if (!column.indicator.empty()) {
+            out += "       01 " + Padded(column.indicator + " ", kHostWidth) +
+                   "PIC S9(4) COMP-5.\n";
+        }
+    }
+}
+
+std::string TableReference(const ObjectRow& object) {
+    const std::string table = QuotedName(object.object_name, "\"");
+    return object.schema_name.empty() ? table : QuotedName(object.schema_name, "\"") + "." + table;
+}
+
+std::string ColumnList(const EsqlObject& entry) {
+    std::string out;
+    for (std::size_t i = 0; i < entry.columns.size(); ++i) {
+        out += (i != 0 ? ",\n" : "\n") + kIndent +
+               QuotedName(entry.columns[i].column.column_name, "\"");
+    }
+    return out;
+}
+
+std::string HostList(const EsqlObject& entry) {
+    std::string out;
+    for (std::size_t i = 0; i < entry.columns.size(); ++i) {
+        const HostColumn& column = entry.columns[i];
+        out += (i != 0 ? ",\n" : "\n") + kIndent + ":" + column.host;
+        if (!column.indicator.empty()) {
+            out += " :" + column.indicator;
+        }
+    }
+    return out;
+}
+
+std::string SectionHead(std::string_view kind, const ObjectRow& object) {
+    const std::string name = (std::string(kind) + object.object_name).substr(0, kSectionNameCut);
+    return "       " + MakeCobolName(name) + " SECTION.\n";
+}
+
+void WriteSections(const EsqlObject& entry, std::string& out) {
+    const ObjectRow& object = entry.object;
+    const std::string table = TableReference(object);
+    out += "\n      *** SQL Statements for: " + object.object_name + " ***\n";
+
+    out += SectionHead("INSERT-", object);
+    out += "           EXEC SQL INSERT\n";
+    out += "             INTO " + table + " (" + ColumnList(entry) + "\n             )\n";
+    out += "             VALUES (" + HostList(entry) + "\n             )\n";
+    out += "           END-EXEC.\n\n";
+
+    out += SectionHead("UPDATE-", object);
+    out += "           EXEC SQL UPDATE " + table + "\n             SET ";
+    for (std::size_t i = 0; i < entry.columns.size(); ++i) {
+        const HostColumn& column = entry.columns[i];
+        out += (i != 0 ? ",\n" : "\n") + kIndent + QuotedName(column.column.column_name, "\"") +
+               " = :" + column.host;
+        if (!column.indicator.empty()) {
+            out += "\n" + kIndent + "    :" + column.indicator;
+        }
+    }
+    out += "\n             -- WHERE <Your Conditions>.\n";
+    out += "           END-EXEC.\n\n";
+
+    out += SectionHead("DELETE-", object);
+    out += "           EXEC SQL DELETE FROM " + table + "\n             -- WHERE <Your Conditions>\n";
+    out += "           END-EXEC.\n\n";
+
+    out += SectionHead("SELECT-", object);
+    out += "           EXEC SQL SELECT" + ColumnList(entry) + "\n             INTO" + HostList(entry);
+    out += "\n             FROM " + table + "\n             -- WHERE <Your Conditions>";
+    out += "\n           END-EXEC.\n\n";
+
+    out += SectionHead("CURSOR-", object);
+    out += "           EXEC SQL DECLARE C1 CURSOR FOR\n             SELECT" + ColumnList(entry);
+    out += "\n             FROM " + table + "\n             -- WHERE <Your Conditions>";
+    out += "\n           END-EXEC\n";
+    out += "\n           EXEC SQL OPEN C1 END-EXEC\n";
+    out += "\n           PERFORM UNTIL SQLCODE NOT = 0";
+    out += "\n             EXEC SQL FETCH C1 INTO" + HostList(entry);
+    out += "\n             END-EXEC";
+    out += "\n           END-PERFORM\n";
+    out += "\n           EXEC SQL CLOSE C1 END-EXEC.\n";
+}
+
+// The connection string inside the apostrophes of CONNECT TO: without its
+// password, an apostrophe doubled.
+std::string ConnectLiteral(const std::string& connect_string) {
+    std::string literal;
+    for (char c : WithoutPassword(connect_string)) {
+        literal += c;
+        if (c == '\'') {
+            literal += c;
+        }
+    }
+    return literal;
+}
+
+}  // namespace
+
+std::string EsqlProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
+                            const GeneratorSettings& settings, const std::string& q,
+                            const std::vector<ObjectRow>& objects) {
+    const std::vector<EsqlObject> entries = ReadObjects(queue, source, objects);
+    std::string out = "      $SET PREPROCESS(SQLODBC) ENDP\n\n";
+    WriteDriverBlock(queue, source, settings, out);
+    out += "       WORKING-STORAGE SECTION.\n";
+    out += "       EXEC SQL INCLUDE SQLCA END-EXEC.\n\n";
+    PDBSCONNECTION_S work = ConnectWorkDataSource(queue);
+    for (const EsqlObject& entry : entries) {
+        WriteDeclareTable(queue, work, entry, settings, q, out);
+    }
+    CloseWorkConnection(work);
+    out += "       EXEC SQL BEGIN DECLARE SECTION END-EXEC\n";
+    for (const EsqlObject& entry : entries) {
+        WriteHostVariables(entry, settings, out);
+    }
+    out += "\n       EXEC SQL END DECLARE SECTION END-EXEC\n\n";
+    out += "       PROCEDURE DIVISION.\n";
+    if (settings.TargetCompiler == kMicroFocusCompiler) {
+        out += "           CALL \"ESQLRUN32\".\n";
+    }
+    out += "           EXEC SQL CONNECT\n";
+    out += "             TO '" + ConnectLiteral(settings.ConnectString) + "'\n";
+    out += "             AS ONE\n";
+    out += "           END-EXEC\n\n";
+    out += "           EXEC SQL DISCONNECT ONE END-EXEC\n";
+    out += "           STOP RUN.\n";
+    if (settings.IncludeSqlStatements != 0) {
+        out += "\n";
+        for (const EsqlObject& entry : entries) {
+            WriteSections(entry, out);
+        }
+    }
+    return out;
+}
+
+}  // namespace ks::cobolgen

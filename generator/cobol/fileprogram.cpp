@@ -1,0 +1,129 @@
+// The Micro Focus variant of the file-I/O program.
+#include "generator/cobol/fileprogram.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "generator/cobol/mapping/recordfield.h"
+#include "generator/cobol/names/cobolname.h"
+#include "generator/cobol/programparts.h"
+#include "generator/cobol/rdffile.h"
+
+namespace ks::cobolgen {
+
+namespace {
+
+constexpr std::size_t kFileNameField = 200;
+
+std::string KeyName(const ObjectNames& names, const KeyRow& key) {
+    if (!key.key_name.empty()) {
+        return MakeCobolName(names.file + "-" + key.key_name);
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "KEY-%2.2ld", static_cast<long>(key.sequence));
+    return MakeCobolName(names.file + "-" + number);
+}
+
+void WriteFileControl(const ObjectNames& names, const ObjectLayout& layout, std::string& out) {
+    out += "       SELECT " + names.file + "\n";
+    out += "           ASSIGN " + names.file_name + "\n";
+    if (!layout.keys.empty()) {
+        out += "           ORGANIZATION INDEXED\n";
+        out += "           ACCESS MODE DYNAMIC\n";
+    } else {
+        out += "           ORGANIZATION SEQUENTIAL\n";
+        out += "           ACCESS MODE SEQUENTIAL\n";
+    }
+    for (const KeyRow& key : layout.keys) {
+        out += std::string(key.sequence == 1 ? "           RECORD KEY " : "           ALTERNATE KEY ") +
+               KeyName(names, key) + " =\n";
+        auto components = layout.key_data_names.find(key.sequence);
+        if (components != layout.key_data_names.end()) {
+            for (const std::string& data_name : components->second) {
+                out += "                      " + data_name + " OF " + names.record + "\n";
+            }
+        }
+        if (key.unique == 0) {
+            out += "                      WITH DUPLICATES\n";
+        }
+    }
+    out += "           FILE STATUS " + names.status + ".\n\n";
+}
+
+}  // namespace
+
+std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
+                                  const GeneratorSettings& settings,
+                                  const std::vector<ObjectRow>& objects) {
+    std::string out = "      $SET CALLFH(SQLRECIO)\n";
+    WriteDriverBlock(queue, source, settings, out);
+    out += "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n";
+    for (const ObjectRow& object : objects) {
+        WriteFileControl(NamesOf(object), ReadObjectLayout(queue, source, object, settings, true),
+                         out);
+    }
+    out += "       FILE SECTION.\n";
+    for (const ObjectRow& object : objects) {
+        const ObjectNames names = NamesOf(object);
+        out += "       FD " + names.file + ".\n";
+        out += "       01 " + names.record + ".\n";
+        for (const ColumnLayout& column :
+             ReadObjectLayout(queue, source, object, settings, false).columns) {
+            WriteRecordField(column, out);
+        }
+        out += "\n";
+    }
+    out += "       WORKING-STORAGE SECTION.\n";
+    for (const ObjectRow& object : objects) {
+        // Wide enough for the whole specification: the STRING below never
+        // cuts it.
+        const std::size_t width = std::max(
+            kFileNameField, FileSpecification(object, settings.ConnectString, false).size());
+        out += "       01 " + NamesOf(object).file_name + " PIC X(" + std::to_string(width) +
+               ").\n";
+    }
+    out += "\n";
+    for (const ObjectRow& object : objects) {
+        out += "       01 " + NamesOf(object).status + ".\n";
+        out += "         05 BYTE-1 PIC 9.\n";
+        out += "         05 BYTE-2 PIC 99 COMP-X.\n\n";
+    }
+    out += "       PROCEDURE DIVISION.\n";
+    out += "       SET-FILE-NAMES.\n";
+    for (const ObjectRow& object : objects) {
+        out += "           STRING\n";
+        WriteSpecificationLiterals(queue, object,
+                                   FileSpecification(object, settings.ConnectString, false),
+                                   "             ", out);
+        out += "             DELIMITED BY SIZE\n";
+        out += "             INTO " + NamesOf(object).file_name + "\n";
+        out += "           END-STRING\n\n";
+    }
+    out += "           .\n";
+    out += "       OPEN-FILES.\n";
+    for (const ObjectRow& object : objects) {
+        out += "           OPEN I-O " + NamesOf(object).file + "\n";
+    }
+    out += "           .\n";
+    out += "       CLOSE-FILES.\n";
+    for (const ObjectRow& object : objects) {
+        out += "           CLOSE " + NamesOf(object).file + "\n";
+    }
+    out += "           .\n";
+    out += "       FINISH.\n           STOP RUN.\n";
+    return out;
+}
+
+std::string WriteFileIoProgram(DBCHANDLE queue, PDBSCONNECTION_S source,
+                               const GeneratorSettings& settings,
+                               const std::vector<ObjectRow>& objects) {
+    std::string text = settings.TargetCompiler == kMicroFocusCompiler
+                           ? MicroFocusProgramText(queue, source, settings, objects)
+                           : CallingProgramText(queue, source, settings, objects);
+    for (const ObjectRow& object : objects) {
+        WriteRdfFile(queue, source, object, settings);
+    }
+    return text;
+}
+
+}  // namespace ks::cobolgen

@@ -1,0 +1,29 @@
+// The settings a generation run reads, named like the values the wizard
+// keeps them in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ks::cobolgen {
+
+inline constexpr std::int32_t kMicroFocusCompiler = 1;
+
+struct GeneratorSettings {
+    std::string ConnectString;               // the source's connection string
+    std::string CobolFunctionsOuputFileName;  // output file of the file-I/O program
+    std::string SchemaName;                  // schema written before table names
+    std::int32_t TargetCompiler = 0;         // 1: Micro Focus COBOL
+    std::int32_t IncludeDriverInfo = 1;
+    std::int32_t IncludeSqlStatements = 0;
+    std::int32_t LongVarCharLength = 1024;
+    std::int32_t LongVarBinaryLength = 1024;
+    std::int32_t GenerateDeclare = 0;
+    std::int32_t GenerateCreate = 0;
+    std::int32_t GenerateCreateIndex = 0;
+    std::int32_t GenerateConstraints = 0;
+    std::int32_t UseIndexSequence = 0;
+    std::int32_t PrefixIndexNames = 0;
+};
+
+}  // namespace ks::cobolgen

@@ -1,0 +1,233 @@
+#include "generator/cobol/worktables/catalogreaders.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "generator/cobol/worktables/workstatement.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::cobolgen {
+
+namespace {
+
+constexpr std::int32_t kCatalogName = 256;
+constexpr std::int32_t kRemarks = 301;
+constexpr std::int32_t kCreateParams = 102;
+
+// A filter: no value for an empty one.
+struct Filter {
+    const KSCHAR_T* text;
+    DBCLEN length;
+};
+
+Filter FilterOf(std::string_view text) {
+    if (text.empty()) {
+        return {nullptr, 0};
+    }
+    return {text.data(), static_cast<DBCLEN>(text.size())};
+}
+
+// A work connection for one operation, closed when it goes.
+class OwnWorkConnection {
+  public:
+    explicit OwnWorkConnection(DBCHANDLE queue) : connection_(ConnectWorkDataSource(queue)) {}
+    ~OwnWorkConnection() { CloseWorkConnection(connection_); }
+    OwnWorkConnection(const OwnWorkConnection&) = delete;
+    OwnWorkConnection& operator=(const OwnWorkConnection&) = delete;
+
+    PDBSCONNECTION_S get() const { return connection_; }
+
+  private:
+    PDBSCONNECTION_S connection_;
+};
+
+struct BuiltInType {
+    std::int32_t odbc_type;
+    const char* name;
+    const char* create_params;
+};
+
+constexpr BuiltInType kBuiltInTypes[] = {
+    {-2, "BINARY", "length"},      {1, "CHAR", "length"},
+    {9, "DATE", ""},               {3, "DECIMAL", "precision,scale"},
+    {8, "DOUBLE", ""},             {6, "FLOAT", ""},
+    {-11, "GUID", ""},             {4, "INTEGER", ""},
+    {-4, "LONGVARBINARY", ""},     {-1, "LONGVARCHAR", ""},
+    {2, "NUMERIC", "precision,scale"}, {7, "REAL", ""},
+    {5, "SMALLINT", ""},           {10, "TIME", ""},
+    {11, "TIMESTAMP", ""},         {-6, "TINYINT", ""},
+    {-3, "VARBINARY", "length"},   {12, "VARCHAR", "length"},
+    {-8, "WCHAR", "length"},       {-9, "WVARCHAR", "length"},
+    {-10, "WLONGVARCHAR", ""},
+};
+
+// Runs a catalog function of a table (catalog, schema, table filters) and
+// hands each row to `read`.
+template <typename Call, typename Read>
+DBCRETURN ForEachCatalogRow(DBCHANDLE queue, PDBSCONNECTION_S source, Call call, Read read) {
+    {
+        WorkStatement statement(queue, source);
+        read(statement, nullptr);
+        if (statement.RunCatalog(call)) {
+            while (statement.Fetch() && read(statement, &statement) != 0) {
+            }
+        }
+    }
+    return EndOfRows(queue);
+}
+
+}  // namespace
+
+DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
+                               std::string_view catalog, std::string_view schema,
+                               std::string_view name, std::string_view type) {
+    OwnWorkConnection work(queue);
+    if (work.get() == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    ClearWorkTable(queue, work.get(), WorkTable::kAvailableObjects);
+    const Filter c = FilterOf(catalog), s = FilterOf(schema), n = FilterOf(name),
+                 t = FilterOf(type);
+    return ForEachCatalogRow(
+        queue, source,
+        [&](DBCHANDLE q, PDBSSTATEMENT_S statement) {
+            return DBSTablesS(q, statement, c.text, c.length, s.text, s.length, n.text, n.length,
+                              t.text, t.length);
+        },
+        [&](WorkStatement& statement, const WorkStatement* row) {
+            if (row == nullptr) {
+                for (int i = 0; i < 4; ++i) {
+                    statement.ColumnText(kCatalogName);
+                }
+                statement.ColumnText(kRemarks);
+                return 1;
+            }
+            InsertAvailableObject(queue, work.get(),
+                                  {row->Text(1), row->Text(2), row->Text(3), row->Text(0)});
+            return 1;
+        });
+}
+
+DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                            std::string_view schema, std::string_view table,
+                            const RowHandler<SourceColumn>& handler) {
+    const Filter c = FilterOf(catalog), s = FilterOf(schema), n = FilterOf(table);
+    return ForEachCatalogRow(
+        queue, source,
+        [&](DBCHANDLE q, PDBSSTATEMENT_S statement) {
+            return DBSColumnsS(q, statement, c.text, c.length, s.text, s.length, n.text, n.length,
+                               nullptr, 0);
+        },
+        [&](WorkStatement& statement, const WorkStatement* row) {
+            if (row == nullptr) {
+                for (int i = 0; i < 4; ++i) {
+                    statement.ColumnText(kCatalogName);
+                }
+                statement.ColumnInteger();           // DATA_TYPE
+                statement.ColumnText(kCatalogName);  // TYPE_NAME
+                for (int i = 0; i < 5; ++i) {
+                    statement.ColumnInteger();  // COLUMN_SIZE .. NULLABLE
+                }
+                return 1;
+            }
+            SourceColumn column;
+            column.column_name = row->Text(3);
+            column.data_type = static_cast<std::int16_t>(row->Integer(4));
+            column.type_name = row->Text(5);
+            column.column_size = row->Integer(6);
+            column.decimal_digits = static_cast<std::int16_t>(row->Integer(8));
+            column.nullable = static_cast<std::int16_t>(row->Integer(10));
+            return handler(column);
+        });
+}
+
+DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                            std::string_view schema, std::string_view table,
+                            const RowHandler<SourceIndex>& handler) {
+    const Filter c = FilterOf(catalog), s = FilterOf(schema), n = FilterOf(table);
+    return ForEachCatalogRow(
+        queue, source,
+        [&](DBCHANDLE q, PDBSSTATEMENT_S statement) {
+            return DBSStatisticsS(q, statement, c.text, c.length, s.text, s.length, n.text,
+                                  n.length);
+        },
+        [&](WorkStatement& statement, const WorkStatement* row) {
+            if (row == nullptr) {
+                for (int i = 0; i < 3; ++i) {
+                    statement.ColumnText(kCatalogName);
+                }
+                statement.ColumnInteger();           // NON_UNIQUE
+                statement.ColumnText(kCatalogName);  // INDEX_QUALIFIER
+                statement.ColumnText(kCatalogName);  // INDEX_NAME
+                statement.ColumnInteger();           // TYPE
+                statement.ColumnInteger();           // ORDINAL_POSITION
+                statement.ColumnText(kCatalogName);  // COLUMN_NAME
+                return 1;
+            }
+            SourceIndex index;
+            index.table_schem = row->Text(1);
+            index.table_name = row->Text(2);
+            index.non_unique = static_cast<std::int16_t>(row->Integer(3));
+            index.index_name = row->Text(5);
+            index.type = static_cast<std::int16_t>(row->Integer(6));
+            index.ordinal_position = static_cast<std::int16_t>(row->Integer(7));
+            index.column_name = row->Text(8);
+            return handler(index);
+        });
+}
+
+DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target) {
+    OwnWorkConnection work(queue);
+    if (work.get() == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    ClearWorkTable(queue, work.get(), WorkTable::kTypes);
+    if (target == nullptr) {
+        for (const BuiltInType& type : kBuiltInTypes) {
+            InsertType(queue, work.get(), {type.name, type.odbc_type, type.create_params});
+        }
+        return DBCGetMsgCodeS(queue);
+    }
+    // Auto-increment variants stay out where the type has a plain row; a
+    // type the target lists only as auto-incrementing (MariaDB's numbers,
+    // which merely may increment) keeps them, rather than falling back to
+    // text.
+    struct TargetType {
+        TypeRow row;
+        bool auto_unique;
+    };
+    std::vector<TargetType> listed;
+    ForEachCatalogRow(
+        queue, target,
+        [](DBCHANDLE q, PDBSSTATEMENT_S statement) { return DBSGetTypeInfoS(q, statement); },
+        [&](WorkStatement& statement, const WorkStatement* row) {
+            if (row == nullptr) {
+                statement.ColumnText(kCatalogName);  // TYPE_NAME
+                statement.ColumnInteger();           // DATA_TYPE
+                statement.ColumnInteger();           // COLUMN_SIZE
+                statement.ColumnText(kCatalogName);  // LITERAL_PREFIX
+                statement.ColumnText(kCatalogName);  // LITERAL_SUFFIX
+                statement.ColumnText(kCreateParams);
+                for (int i = 0; i < 6; ++i) {
+                    statement.ColumnInteger();  // NULLABLE .. AUTO_UNIQUE_VALUE
+                }
+                return 1;
+            }
+            listed.push_back({{row->Text(0), row->Integer(1), row->Text(5)},
+                              !row->IsNull(11) && row->Integer(11) != 0});
+            return 1;
+        });
+    for (const TargetType& type : listed) {
+        const bool plain_listed =
+            std::any_of(listed.begin(), listed.end(), [&](const TargetType& other) {
+                return !other.auto_unique && other.row.odbc_type == type.row.odbc_type;
+            });
+        if (!type.auto_unique || !plain_listed) {
+            InsertType(queue, work.get(), type.row);
+        }
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace ks::cobolgen

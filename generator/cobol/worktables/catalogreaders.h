@@ -1,0 +1,36 @@
+// Readers of the source and target catalogs: the objects the source offers
+// into AVAILABLE_OBJECTS, a table's columns and indexes to a row handler,
+// and the target's type names into TYPES. An empty catalog, schema, name
+// or type argument stands for all.
+#pragma once
+
+#include <string_view>
+
+#include "generator/client/dbsclient.h"
+#include "generator/cobol/worktables/records.h"
+
+namespace ks::cobolgen {
+
+// Refills AVAILABLE_OBJECTS from the source's table list under the
+// filters, on a work connection of its own.
+DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
+                               std::string_view catalog, std::string_view schema,
+                               std::string_view name, std::string_view type);
+
+// The columns of one table, in the catalog's order.
+DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                            std::string_view schema, std::string_view table,
+                            const RowHandler<SourceColumn>& handler);
+
+// The statistics rows of one table in the driver's order; handlers ignore
+// rows of TYPE 0 (the table's own statistics).
+DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                            std::string_view schema, std::string_view table,
+                            const RowHandler<SourceIndex>& handler);
+
+// Refills TYPES, on a work connection of its own: the target's types in
+// its order, an auto-increment variant only where the type has no other
+// row; without a target (null) the built-in list of 21 types.
+DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target);
+
+}  // namespace ks::cobolgen

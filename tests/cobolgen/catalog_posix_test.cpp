@@ -1,0 +1,118 @@
+// The source and target catalogs read into the work tables: the objects
+// under filters, an object's layout with its keys, the target's types.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/cobol/mapping/columnlayout.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/source_fixture.h"
+
+namespace {
+
+using namespace ks::cobolgen;
+using ks::test::cobolgen::QueueText;
+using ks::test::cobolgen::SourceTest;
+
+std::vector<std::string> Available(DBCHANDLE queue, PDBSCONNECTION_S work) {
+    std::vector<std::string> names;
+    ListAvailableObjects(queue, work, [&](const ObjectRow& row) {
+        names.push_back(row.object_name + " " + row.object_type);
+        return 1;
+    });
+    return names;
+}
+
+TEST_P(SourceTest, AvailableObjectsUnderFilters) {
+    ASSERT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg%", ""), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Available(queue_, work_),
+              (std::vector<std::string>{"qg_cust TABLE", "qg_names VIEW", "qg_orders TABLE"}));
+    ASSERT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg%", "VIEW"), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Available(queue_, work_), (std::vector<std::string>{"qg_names VIEW"}));
+    ASSERT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg_nothing", ""), DBC_SUCCESS);
+    EXPECT_TRUE(Available(queue_, work_).empty());
+}
+
+TEST_P(SourceTest, ObjectLayoutWithKeys) {
+    ASSERT_EQ(LoadAvailableObjects(queue_, source_, "", "", "qg_orders", "TABLE"), DBC_SUCCESS)
+        << QueueText(queue_);
+    ObjectRow object;
+    ListAvailableObjects(queue_, work_, [&](const ObjectRow& row) {
+        object = row;
+        return 0;
+    });
+    ASSERT_EQ(object.object_name, "qg_orders");
+    PDBSCONNECTION_S layout = LoadObjectLayout(queue_, source_, object, 100, 50, true);
+    ASSERT_NE(layout, nullptr) << QueueText(queue_);
+    EXPECT_EQ(QueueText(queue_), "");
+    std::vector<std::string> columns;
+    ListColumns(queue_, layout, [&](const ColumnLayout& c) {
+        columns.push_back(c.data_name + " " + std::to_string(c.offset) + " " +
+                          std::to_string(c.length) + " " + std::to_string(c.cobol_type));
+        return 1;
+    });
+    EXPECT_EQ(columns, (std::vector<std::string>{"CUST-NO 0 4 9", "ORDER-NO 4 4 9", "ITEM 8 10 1",
+                                                 "QTY 18 2 9"}));
+    EXPECT_EQ(RecordLength(queue_, layout), 20);
+
+    // Every index is a key: its columns in order, unique or not.
+    std::vector<std::string> keys;
+    ListKeys(queue_, layout, [&](const KeyRow& key) {
+        std::string text = std::to_string(key.unique) + ":";
+        ListComponents(queue_, layout, key.sequence, [&](const ComponentRow& c) {
+            text += " " + c.column_name;
+            return 1;
+        });
+        keys.push_back(text);
+        return 1;
+    });
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"0: qty", "1: cust_no order_no", "1: item order_no"}));
+    EXPECT_EQ(CountKeys(queue_, layout), 3);
+    EXPECT_EQ(QueueText(queue_), "");
+    CloseWorkConnection(layout);
+
+    // Without keys the keys of before are left, the columns rebuilt.
+    ObjectRow view{object.schema_name, "qg_names", "VIEW", object.catalog_name};
+    layout = LoadObjectLayout(queue_, source_, view, 100, 50, false);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(RecordLength(queue_, layout), 24);
+    EXPECT_EQ(CountKeys(queue_, layout), 3);
+    CloseWorkConnection(layout);
+    EXPECT_EQ(QueueText(queue_), "");
+}
+
+TEST_P(SourceTest, TargetTypesKeepAutoIncrementVariantsOnlyWhereAlone) {
+    // A target that lists one type name for two SQL types has the second
+    // refused row by row, and the caller sees it; the others are in.
+    const DBCRETURN loaded = LoadTargetTypes(queue_, source_);
+    const std::string messages = QueueText(queue_);
+    if (loaded != DBC_SUCCESS) {
+        EXPECT_EQ(loaded, DBC_ERROR);
+        for (std::size_t at = 0; at < messages.size(); at = messages.find('\n', at) + 1) {
+            EXPECT_EQ(messages.substr(at, 6), "23000 ") << messages;
+        }
+    }
+    // MariaDB lists its numbers only as ones that may auto-increment: they
+    // stay.
+    TypeRow integer;
+    EXPECT_EQ(ReadType(queue_, work_, 4, integer), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(integer.odbc_type, 4);
+    for (std::int32_t type : {1, 4, 5, 12}) {
+        TypeRow row;
+        ASSERT_EQ(ReadType(queue_, work_, type, row), DBC_SUCCESS) << type << QueueText(queue_);
+        EXPECT_EQ(row.odbc_type, type);
+        EXPECT_FALSE(row.type_name.empty());
+        EXPECT_EQ(row.type_name.find("serial"), std::string::npos);
+        EXPECT_EQ(row.type_name.find("identity"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

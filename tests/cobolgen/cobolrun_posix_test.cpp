@@ -1,0 +1,332 @@
+// The generated file-I/O program run for real: wrapped with the division
+// headers the fragment leaves to the user and a procedure that writes,
+// reads by key and in order, rewrites and deletes; compiled with GnuCOBOL
+// against sqlrecio32 and run on the source table through the generated
+// file specification and record-definition file. Every status is checked,
+// then every value in the database.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "generator/cobol/fileprogram.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/source_fixture.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using namespace ks::cobolgen;
+using ks::test::ReadFileBytes;
+using ks::test::WriteFileBytes;
+using ks::test::cobolgen::QueueText;
+
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+#else
+const std::string kRunPrefix;
+#endif
+
+// The procedure the test adds: each step shows its file status.
+constexpr const char* kProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-CUST-STATUS
+           MOVE 999999999 TO CUST-NO
+           MOVE "Last 'quoted' ""name""" TO NAME
+           MOVE "ZZ" TO REGION
+           MOVE 9999 TO CREATED-YEAR
+           MOVE 12 TO CREATED-MONTH
+           MOVE 31 TO CREATED-DAY
+           MOVE 2024 TO CHANGED-FIELD-YEAR
+           MOVE 2 TO CHANGED-FIELD-MONTH
+           MOVE 29 TO CHANGED-FIELD-DAY
+           MOVE 23 TO CHANGED-FIELD-HOUR
+           MOVE 59 TO CHANGED-FIELD-MINUTE
+           MOVE 59 TO CHANGED-FIELD-SECOND
+           MOVE 0 TO CHANGED-FIELD-FRACTION
+           MOVE @HIGH@ TO CREDIT
+           MOVE "a note" TO NOTE
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE " QG-CUST-STATUS
+           MOVE -999999999 TO CUST-NO
+           MOVE "First" TO NAME
+           MOVE "AA" TO REGION
+           MOVE 1 TO CREATED-YEAR
+           MOVE 1 TO CREATED-MONTH
+           MOVE 1 TO CREATED-DAY
+           MOVE 1970 TO CHANGED-FIELD-YEAR
+           MOVE 1 TO CHANGED-FIELD-MONTH
+           MOVE 1 TO CHANGED-FIELD-DAY
+           MOVE 0 TO CHANGED-FIELD-HOUR
+           MOVE 0 TO CHANGED-FIELD-MINUTE
+           MOVE 0 TO CHANGED-FIELD-SECOND
+           MOVE -@HIGH@ TO CREDIT
+           MOVE SPACES TO NOTE
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE " QG-CUST-STATUS
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE AGAIN " QG-CUST-STATUS
+           MOVE 5 TO CUST-NO
+           MOVE "Fifth" TO NAME
+           WRITE QG-CUST-RECORD
+           DISPLAY "WRITE " QG-CUST-STATUS
+           MOVE 999999999 TO CUST-NO
+           READ QG-CUST
+           DISPLAY "READ " QG-CUST-STATUS " " NAME " " CREATED-YEAR
+           MOVE 12345 TO CUST-NO
+           READ QG-CUST
+           DISPLAY "READ MISSING " QG-CUST-STATUS
+           MOVE -999999999 TO CUST-NO
+           START QG-CUST KEY IS NOT LESS THAN CUST-NO
+           DISPLAY "START " QG-CUST-STATUS
+           PERFORM 4 TIMES
+               READ QG-CUST NEXT
+               DISPLAY "NEXT " QG-CUST-STATUS " " CUST-NO " " NAME
+           END-PERFORM
+           MOVE 5 TO CUST-NO
+           READ QG-CUST
+           MOVE "Fifth rewritten" TO NAME
+           MOVE 12.5 TO CREDIT
+           MOVE "now noted" TO NOTE
+           REWRITE QG-CUST-RECORD
+           DISPLAY "REWRITE " QG-CUST-STATUS
+           MOVE -999999999 TO CUST-NO
+           DELETE QG-CUST
+           DISPLAY "DELETE " QG-CUST-STATUS
+           DELETE QG-CUST
+           DISPLAY "DELETE AGAIN " QG-CUST-STATUS
+           PERFORM CLOSE-FILES
+           DISPLAY "CLOSE " QG-CUST-STATUS
+           STOP RUN.
+)";
+
+const std::vector<std::string> kStatuses = {
+    "OPEN 00",
+    "WRITE 00",
+    "WRITE 00",
+    "WRITE AGAIN 22",
+    "WRITE 00",
+    "READ 00 Last 'quoted' \"name\" +09999",
+    "READ MISSING 23",
+    "START 00",
+    "NEXT 00 -0999999999 First               ",
+    "NEXT 00 +0000000005 Fifth               ",
+    "NEXT 00 +0999999999 Last 'quoted' \"name\"",
+    "NEXT 10 +0999999999 Last 'quoted' \"name\"",
+    "REWRITE 00",
+    "DELETE 00",
+    "DELETE AGAIN 23",
+    "CLOSE 00",
+};
+
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(separator, at);
+        end = end == std::string::npos ? text.size() : end;
+        parts.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The generated fragment made a program: the headers it leaves out, the
+// test's `procedure` first in the PROCEDURE DIVISION, and a RECORD KEY of
+// one column written plainly (GnuCOBOL 3.1.2 places a split
+// key of one column at offset 0).
+std::string WrapProgram(const std::string& fragment, const std::string& procedure) {
+    const std::string set = "      $SET CALLFH(SQLRECIO)";
+    const std::size_t component_indent = 22;
+    std::vector<std::string> lines = Split(fragment, '\n');
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool one_column = line.starts_with("           RECORD KEY ") &&
+                                i + 2 < lines.size() &&
+                                lines[i + 2].find(" OF ") == std::string::npos;
+        if (one_column) {
+            text += "           RECORD KEY " + lines[++i].substr(component_indent) + "\n";
+            continue;
+        }
+        if (line == "       FILE SECTION.") {
+            text += "       DATA DIVISION.\n";
+        }
+        text += line + "\n";
+        if (line == set) {
+            text += "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QGRUN.\n"
+                    "       ENVIRONMENT DIVISION.\n";
+        }
+        if (line == "       PROCEDURE DIVISION.") {
+            text += procedure;
+        }
+    }
+    return text;
+}
+
+// The ODBC data source the program names, with the connection's attributes
+// (its password among them: the generated source names only the DSN).
+std::string DataSourceSection(const std::string& connection) {
+    std::string section = "[qg_source]\n";
+    for (const std::string& attribute : Split(connection, ';')) {
+        if (attribute.empty()) {
+            continue;
+        }
+        const std::size_t equals = attribute.find('=');
+        std::string key = attribute.substr(0, equals);
+        std::string value = attribute.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '{' && value.back() == '}') {
+            value = value.substr(1, value.size() - 2);
+        }
+        section += (key == "DRIVER" ? std::string("Driver") : key) + "=" + value + "\n";
+        // PostgreSQL's driver names three of them otherwise in a data source.
+        for (const auto& [name, alias] : {std::pair{"Server", "Servername"},
+                                          std::pair{"UID", "Username"},
+                                          std::pair{"PWD", "Password"}}) {
+            if (key == name) {
+                section += std::string(alias) + "=" + value + "\n";
+            }
+        }
+    }
+    return section;
+}
+
+using CobolRunTest = ks::test::cobolgen::SourceTest;
+
+TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
+    if (!ks::test::cobolgen::HaveCobc()) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_cust", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("program.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    // SQLite keeps NUMERIC(9,2) as a double: its largest value there is one
+    // a double holds exactly.
+    const bool floating = std::string(GetParam()) == "sqlite";
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                    Replaced(kProcedure, "@HIGH@", floating ? "9999999.75" : "9999999.99"));
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_NE(text.find("           RECORD KEY CUST-NO OF QG-CUST-RECORD\n"), std::string::npos);
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+
+    const std::string library = KS_SQLRECIO_LIBRARY;
+    const std::string directory = library.substr(0, library.find_last_of('/'));
+    const std::string executable = CompileProgram(
+        "program", text,
+        "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
+            directory + "'");
+    const std::string output =
+        RunProgram(executable, kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
+                                   "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
+                                   "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
+                                   scratch_.File("error.log") + "'");
+    EXPECT_EQ(Split(output, '\n'), kStatuses)
+        << ReadFileBytes(scratch_.File("error.log"));
+
+    const ks::test::repostore::Outcome rows =
+        session_->Run("SELECT cust_no, name, region, created, changed, credit, note FROM qg_cust "
+                      "ORDER BY cust_no");
+    const std::string high = floating ? "9999999.75" : "9999999.99";
+    const std::string fraction = floating ? ".000" : "";
+    EXPECT_EQ(ks::test::repostore::RowsText(rows),
+              "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00" + fraction + "|12.5" +
+                  std::string(floating ? "" : "0") + "|now noted; 999999999|Last 'quoted' \"name\"|ZZ|"
+                  "9999-12-31|2024-02-29 23:59:59" + fraction + "|" + high + "|a note");
+}
+
+// A table of further types at the edges of their fields, written and read
+// back through its generated record definition.
+constexpr const char* kTypesProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-TYPES-STATUS
+           MOVE 1 TO K
+           MOVE -9999 TO S
+           MOVE 999999999999999999 TO B
+           MOVE 3.5 TO R
+           MOVE -2.25 TO D
+           MOVE -@HIGH@ TO AMOUNT
+           MOVE 23 TO T-HOUR
+           MOVE 59 TO T-MINUTE
+           MOVE 58 TO T-SECOND
+           MOVE "ABCDE" TO C
+           MOVE SPACES TO V
+           WRITE QG-TYPES-RECORD
+           DISPLAY "WRITE " QG-TYPES-STATUS
+           INITIALIZE QG-TYPES-RECORD
+           MOVE 1 TO K
+           READ QG-TYPES
+           DISPLAY "READ " QG-TYPES-STATUS
+           DISPLAY S " " B " " AMOUNT
+           DISPLAY T-HOUR ":" T-MINUTE ":" T-SECOND
+           DISPLAY C "|" V "|"
+           IF R = 3.5 AND D = -2.25
+               DISPLAY "FLOATS KEPT"
+           END-IF
+           PERFORM CLOSE-FILES
+           DISPLAY "CLOSE " QG-TYPES-STATUS
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
+    if (!ks::test::cobolgen::HaveCobc()) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    const std::string name = GetParam();
+    const std::string real = name == "mariadb" ? "FLOAT" : "REAL";
+    // SQLite's driver reads DECIMAL(9,2) as text of two characters, and
+    // keeps NUMERIC as a double.
+    const bool floating = name == "sqlite";
+    const std::string amount = floating ? "NUMERIC(9,2)" : "DECIMAL(9,2)";
+    const std::string high = floating ? "9999999.75" : "9999999.99";
+    for (const std::string& sql :
+         {std::string("DROP TABLE IF EXISTS qg_types"),
+          "CREATE TABLE qg_types (k INTEGER NOT NULL PRIMARY KEY, s SMALLINT NOT NULL, "
+          "b BIGINT NOT NULL, r " + real + " NOT NULL, d DOUBLE PRECISION NOT NULL, "
+          "amount " + amount + " NOT NULL, t TIME NOT NULL, c CHAR(5) NOT NULL, v VARCHAR(5))"}) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_types", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("types.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                    Replaced(kTypesProcedure, "@HIGH@", high));
+    ASSERT_EQ(QueueText(queue_), "");
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+    const std::string library = KS_SQLRECIO_LIBRARY;
+    const std::string directory = library.substr(0, library.find_last_of('/'));
+    const std::string output = RunProgram(
+        CompileProgram("types", text,
+                       "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) +
+                           " -Q -Wl,-rpath,'" + directory + "'"),
+        kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") + "' TLM_DATA_DEFINITIONS='" +
+            scratch_.path() + "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
+            scratch_.File("error.log") + "'");
+    EXPECT_EQ(output, "OPEN 00\nWRITE 00\nREAD 00\n-09999 +00999999999999999999 -" + high +
+                          "\n00023:00059:00058\nABCDE|     |\nFLOATS KEPT\nCLOSE 00\n")
+        << ReadFileBytes(scratch_.File("error.log"));
+    // Spaces in the nullable text are NULL.
+    EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_types")),
+              "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

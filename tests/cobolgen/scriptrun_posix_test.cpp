@@ -1,0 +1,135 @@
+// The SQL script of the fixture's tables generated against another
+// database's types and run there: every statement runs, and the target's
+// catalog then has the source's tables, columns, nullability and keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generator/cobol/sqlscript.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/source_fixture.h"
+
+namespace {
+
+using namespace ks::cobolgen;
+using ks::test::cobolgen::QueueText;
+
+// The target of each source.
+const std::map<std::string, std::string> kTargets = {
+    {"sqlite", "mariadb"}, {"postgresql", "sqlite"}, {"mariadb", "postgresql"}};
+
+// Columns ("name:nullable") and unique keys ("a,b") of a table, as a catalog
+// gives them.
+struct TableShape {
+    std::vector<std::string> columns;
+    std::vector<std::string> unique_keys;
+    bool operator==(const TableShape&) const = default;
+};
+
+TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow& table) {
+    TableShape shape;
+    ReadSourceColumns(queue, connection, table.catalog_name, table.schema_name, table.object_name,
+                      [&](const SourceColumn& column) {
+                          shape.columns.push_back(column.column_name + ":" +
+                                                  std::to_string(column.nullable));
+                          return 1;
+                      });
+    std::map<std::string, std::string> keys;
+    ReadSourceIndexes(queue, connection, table.catalog_name, table.schema_name, table.object_name,
+                      [&](const SourceIndex& index) {
+                          if (index.type != 0 && index.non_unique == 0) {
+                              std::string& key = keys[index.index_name];
+                              key += (key.empty() ? "" : ",") + index.column_name;
+                          }
+                          return 1;
+                      });
+    for (const auto& [name, columns] : keys) {
+        shape.unique_keys.push_back(columns);
+    }
+    std::sort(shape.unique_keys.begin(), shape.unique_keys.end());
+    shape.unique_keys.erase(std::unique(shape.unique_keys.begin(), shape.unique_keys.end()),
+                            shape.unique_keys.end());
+    return shape;
+}
+
+using ScriptRunTest = ks::test::cobolgen::SourceTest;
+
+TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
+    const std::string target_name = kTargets.at(GetParam());
+    ks::test::TestDatabase target_db = ks::test::FindTestDatabase(target_name);
+    if (target_db.connection.empty()) {
+        GTEST_SKIP() << target_db.why;
+    }
+    std::string target_connection = target_db.connection;
+    if (target_name == "sqlite") {
+        target_connection += ";Database=" + ks::test::HostPath(scratch_.File("target.db"));
+    }
+    ks::test::repostore::OdbcSession target_session(target_connection);
+    ASSERT_TRUE(target_session.connected()) << target_session.error();
+    for (const std::string& drop : ks::test::cobolgen::FixtureSchema(target_name)) {
+        if (drop.starts_with("DROP")) {
+            target_session.Run(drop);
+        }
+    }
+    PDBSCONNECTION_S target =
+        DBSConnectS(queue_, "", 0, target_connection.c_str(), DBC_NTS, nullptr, 0);
+    ASSERT_NE(target, nullptr) << QueueText(queue_);
+
+    const std::vector<ObjectRow> tables = AvailableObjects(source_, "qg%", "TABLE");
+    ASSERT_EQ(tables.size(), 2u) << QueueText(queue_);
+    LoadTargetTypes(queue_, target);
+    QueueText(queue_);  // a target may list a type name twice
+    GeneratorSettings settings;
+    settings.GenerateCreate = 1;
+    settings.GenerateConstraints = 1;
+    settings.GenerateCreateIndex = 1;
+    settings.PrefixIndexNames = 1;
+    const std::string script =
+        SqlScriptText(queue_, source_, settings, TargetQuote(queue_, target), tables);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_EQ(script.find(kNoMatchingType), std::string::npos) << script;
+
+    // The tables go into the target's own schema: the source's is not there.
+    std::string unqualified_script = script;
+    for (const ObjectRow& table : tables) {
+        if (!table.schema_name.empty()) {
+            const std::string q = TargetQuote(queue_, target);
+            for (std::size_t at = 0;
+                 (at = unqualified_script.find(QuotedName(table.schema_name, q) + ".", at)) !=
+                 std::string::npos;) {
+                unqualified_script.erase(at, QuotedName(table.schema_name, q).size() + 1);
+            }
+        }
+    }
+    std::size_t at = 0;
+    int statements = 0;
+    for (std::size_t end; (end = unqualified_script.find(";\n\n", at)) != std::string::npos;
+         at = end + 3) {
+        const std::string statement = unqualified_script.substr(at, end - at);
+        const ks::test::repostore::Outcome outcome = target_session.Run(statement);
+        EXPECT_TRUE(outcome.ok()) << statement << "\n" << outcome.states;
+        ++statements;
+    }
+    EXPECT_EQ(statements, 2 + 4);  // two tables, four indexes
+    EXPECT_EQ(at, unqualified_script.size());
+
+    const std::vector<ObjectRow> made = AvailableObjects(target, "qg%", "TABLE");
+    ASSERT_EQ(made.size(), 2u) << QueueText(queue_);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(made[i].object_name);
+        EXPECT_EQ(made[i].object_name, tables[i].object_name);
+        EXPECT_EQ(ShapeOf(queue_, target, made[i]), ShapeOf(queue_, source_, tables[i]));
+    }
+    EXPECT_EQ(QueueText(queue_), "");
+    DBSDisconnectS(queue_, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ScriptRunTest,
+                         ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Tests on the work tables of our own driver, registered beside the test
+// databases' drivers: each test opens the work data source and drops its
+// tables at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/msgqueue.h"
+#include "tests/repostore/driver_registration.h"
+#include "tests/support/queue_records.h"
+
+namespace ks::test::cobolgen {
+
+// The queue's records as "STATE text" lines; the queue is empty afterwards.
+inline std::string QueueText(DBCHANDLE queue) {
+    std::string text;
+    for (const QueueRecord& record : DrainQueue(queue)) {
+        text += record.state + " " + record.text + "\n";
+    }
+    DBCFreeMsgsS(queue);
+    return text;
+}
+
+class WorkTablesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        work_ = ks::cobolgen::OpenWorkDataSource(queue_);
+        ASSERT_NE(work_, nullptr) << QueueText(queue_);
+    }
+    void TearDown() override {
+        if (work_ != nullptr) {
+            EXPECT_EQ(ks::cobolgen::DropWorkTables(queue_, work_), DBC_SUCCESS) << QueueText(queue_);
+        }
+        DBCDestroyMsgQueueS(queue_);
+    }
+
+    DBCHANDLE queue_ = DBCCreateMsgQueueS(nullptr);
+    PDBSCONNECTION_S work_ = nullptr;
+};
+
+}  // namespace ks::test::cobolgen

@@ -1,0 +1,113 @@
+// The writers over the fixture schema of each source database: the COBOL
+// file-I/O program in both variants, the record-definition files and the
+// SQL script, each against its expected text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/cobol/esqlprogram.h"
+#include "generator/cobol/fileprogram.h"
+#include "generator/cobol/rdffile.h"
+#include "generator/cobol/sqlscript.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/golden.h"
+#include "tests/cobolgen/source_fixture.h"
+
+namespace {
+
+using namespace ks::cobolgen;
+using ks::test::cobolgen::ExpectGolden;
+using ks::test::cobolgen::QueueText;
+
+class WritersTest : public ks::test::cobolgen::SourceTest {
+  protected:
+    // The two tables of the fixture, selected.
+    std::vector<ObjectRow> SelectTables() {
+        const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg%", "TABLE");
+        for (const ObjectRow& row : objects) {
+            InsertSelectedObject(queue_, work_, row);
+        }
+        return objects;
+    }
+    GeneratorSettings Settings() {
+        GeneratorSettings settings = ProgramSettings("program.cbl");
+        settings.ConnectString = "DSN=qg_source;UID=kestrum;PWD={se;cret};Password=x";
+        settings.IncludeDriverInfo = 0;
+        return settings;
+    }
+    std::string Golden(const std::string& name) { return std::string(GetParam()) + "/" + name; }
+};
+
+TEST_P(WritersTest, FileIoProgramsAndRecordDefinitions) {
+    const std::vector<ObjectRow> objects = SelectTables();
+    ASSERT_EQ(objects.size(), 2u);
+    GeneratorSettings settings = Settings();
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string micro_focus = WriteFileIoProgram(queue_, source_, settings, objects);
+    EXPECT_EQ(QueueText(queue_), "");
+    ExpectGolden(micro_focus, Golden("program_mf.cbl"));
+    for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
+        ExpectGolden(ks::test::ReadFileBytes(scratch_.File(rdf)), Golden(rdf));
+    }
+    // The other compilers' variant: its long fixed parts once, on one source.
+    settings.TargetCompiler = 0;
+    const std::string calling = CallingProgramText(queue_, source_, settings, objects);
+    EXPECT_EQ(QueueText(queue_), "");
+    if (std::string(GetParam()) == "postgresql") {
+        ExpectGolden(calling, Golden("program_calls.cbl"));
+    }
+    for (const std::string& text : {micro_focus, calling}) {
+        EXPECT_EQ(text.find("se;cret"), std::string::npos);
+        EXPECT_EQ(text.find("PWD"), std::string::npos);
+    }
+}
+
+TEST_P(WritersTest, ScriptsToTheBuiltInTypes) {
+    const std::vector<ObjectRow> objects = SelectTables();
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = Settings();
+    settings.GenerateDeclare = 1;
+    settings.GenerateCreate = 1;
+    settings.GenerateCreateIndex = 1;
+    settings.GenerateConstraints = 1;
+    settings.PrefixIndexNames = 1;
+    const std::string script = SqlScriptText(queue_, source_, settings, "\"", objects);
+    EXPECT_EQ(QueueText(queue_), "");
+    ExpectGolden(script, Golden("script.sql"));
+}
+
+TEST_P(WritersTest, EmbeddedSqlProgramWithSampleStatements) {
+    const std::vector<ObjectRow> objects = SelectTables();
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = Settings();
+    settings.ConnectString = "DSN=qg's source;PWD=secret";
+    settings.TargetCompiler = kMicroFocusCompiler;
+    settings.IncludeSqlStatements = 1;
+    const std::string program = EsqlProgramText(queue_, source_, settings, "\"", objects);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_NE(program.find("             TO 'DSN=qg''s source'\n"), std::string::npos);
+    if (std::string(GetParam()) != "mariadb") {
+        ExpectGolden(program, Golden("program_esql.cbl"));
+    }
+}
+
+TEST(RecordDefinition, UnwritableFileIsAnErrorNamingIt) {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    GeneratorSettings settings;
+    settings.CobolFunctionsOuputFileName = "/nonexistent-directory/program.cbl";
+    PDBSCONNECTION_S work = OpenWorkDataSource(queue);
+    ASSERT_NE(work, nullptr) << QueueText(queue);
+    EXPECT_EQ(WriteRdfFile(queue, nullptr, {"", "cust", "TABLE", ""}, settings), DBC_ERROR);
+    const std::string messages = QueueText(queue);
+    EXPECT_NE(messages.find("HY000 /nonexistent-directory/CUST.rdf:  No such file"), std::string::npos)
+        << messages;
+    DropWorkTables(queue, work);
+    DBCDestroyMsgQueueS(queue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, WritersTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
