@@ -195,8 +195,11 @@ bool InflateFixed(BitReader& in, std::string& out, std::size_t limit, std::strin
             return Fail(error, "damaged distance");
         }
         const std::size_t distance = static_cast<std::size_t>(kDistanceBase[code]) + extra;
-        if (distance > out.size() || out.size() + length > limit) {
+        if (distance > out.size()) {
             return Fail(error, "match outside the data");
+        }
+        if (out.size() + length > limit) {
+            return Fail(error, "more data than the image holds");
         }
         for (std::size_t i = 0; i < length; ++i) {
             out.push_back(out[out.size() - distance]);

@@ -213,7 +213,17 @@ void SetText(HWND window, const std::string& text) {
                         5000, &ignored);
 }
 
-void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+void Click(HWND button) {
+    // What a click sends, posted straight to the parent: Wine's BM_CLICK
+    // plays the mouse through the display and takes seconds.
+    const LONG kind = GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK;
+    if (kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE) {
+        SendMessageA(button, BM_SETCHECK, IsChecked(button) ? BST_UNCHECKED : BST_CHECKED, 0);
+    } else if (kind == BS_AUTORADIOBUTTON) {
+        SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    Command(GetParent(button), GetDlgCtrlID(button));
+}
 
 void Command(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),

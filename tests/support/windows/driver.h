@@ -54,7 +54,7 @@ std::vector<std::string> TreeItems(HWND tree);
 
 // Acts: each is posted, so that the driver never waits on a modal loop.
 void SetText(HWND window, const std::string& text);
-void Click(HWND button);                  // BM_CLICK
+void Click(HWND button);                  // check state of an automatic box, then WM_COMMAND
 void Command(HWND dialog, int id);        // WM_COMMAND from control `id`, as a click sends
 void PostKey(HWND window, WPARAM key);    // WM_KEYDOWN and WM_KEYUP
 

@@ -58,6 +58,7 @@ std::string ArtefactPath(std::string_view area, std::string_view name) {
 }
 
 ::testing::AssertionResult Renewed(const std::string& path, std::string_view bytes) {
+    CreateDirectoryA(path.substr(0, path.find_last_of('/')).c_str(), nullptr);
     if (!WriteFile(path, bytes)) {
         return ::testing::AssertionFailure() << "cannot write " << path;
     }
