@@ -1,0 +1,77 @@
+// Module instance, message title and the miscellaneous module's start-up.
+#include "toolkit/module.h"
+
+#include "lib/dbc/dbcstring.h"
+#include "lib/gui/dialogfilter.h"
+#include "toolkit/resource.h"
+#include "toolkit/uiparts.h"
+
+namespace ks::toolkit {
+
+namespace {
+
+HINSTANCE module_instance = nullptr;
+char message_title[256] = "";
+
+struct MiscState {
+    bool initialised = false;
+    ATOM message_only = 0;
+};
+MiscState misc;
+
+}  // namespace
+
+HINSTANCE ModuleInstance() { return module_instance; }
+
+void SetModuleInstance(HINSTANCE instance) { module_instance = instance; }
+
+const char* MessageTitle() { return message_title; }
+
+void SetMessageTitle(const char* title) {
+    if (title != nullptr) {
+        DBCStrCpyS(nullptr, message_title, sizeof message_title, title, DBC_NTS);
+    }
+}
+
+bool InitMisc() {
+    if (misc.initialised) {
+        return true;
+    }
+    ks::gui::InstallDialogFilter();
+    LoadStringA(module_instance, IDS_MESSAGE_TITLE, message_title, sizeof message_title);
+    WNDCLASSA c{};
+    c.style = CS_GLOBALCLASS;
+    c.lpfnWndProc = DefWindowProcA;
+    c.hInstance = module_instance;
+    c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    c.lpszClassName = KSC_MESSAGE_ONLY_CLASS;
+    misc.message_only = RegisterClassA(&c);
+    if (misc.message_only == 0) {
+        return false;
+    }
+    misc.initialised = true;
+    return true;
+}
+
+void TerminateMisc() {
+    if (!misc.initialised) {
+        return;
+    }
+    if (misc.message_only != 0) {
+        UnregisterClassA(KSC_MESSAGE_ONLY_CLASS, module_instance);
+        misc.message_only = 0;
+    }
+    ks::gui::RemoveDialogFilter();
+    misc.initialised = false;
+}
+
+}  // namespace ks::toolkit
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        ks::toolkit::SetModuleInstance(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        KSCTerminateControlsS();
+    }
+    return TRUE;
+}
