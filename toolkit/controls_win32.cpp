@@ -11,15 +11,13 @@
 #include "toolkit/module.h"
 #include "toolkit/uiparts.h"
 
-// The modules start in a fixed order; those built so far: the miscellaneous
-// module.
 int WINAPI KSCInitControlsS() {
-    return ks::GuardEntry(0, [] { return ks::toolkit::InitMisc() ? 1 : 0; });
+    return ks::GuardEntry(0, [] { return ks::toolkit::InitControls() ? 1 : 0; });
 }
 
 int WINAPI KSCTerminateControlsS() {
     return ks::GuardEntry(1, [] {
-        ks::toolkit::TerminateMisc();
+        ks::toolkit::TerminateControls();
         return 1;
     });
 }

@@ -20,4 +20,9 @@ void SetMessageTitle(const char* title);
 bool InitMisc();
 void TerminateMisc();
 
+// Every module started in their fixed order, up to the first that fails;
+// and every module ended in the same order.
+bool InitControls();
+void TerminateControls();
+
 }  // namespace ks::toolkit

@@ -65,6 +65,33 @@ void TerminateMisc() {
     misc.initialised = false;
 }
 
+namespace {
+
+struct Module {
+    bool (*init)();
+    void (*terminate)();
+};
+
+// The modules built so far, in their order of start-up.
+constexpr Module kModules[] = {{InitMisc, TerminateMisc}};
+
+}  // namespace
+
+bool InitControls() {
+    for (const Module& module : kModules) {
+        if (!module.init()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TerminateControls() {
+    for (const Module& module : kModules) {
+        module.terminate();
+    }
+}
+
 }  // namespace ks::toolkit
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -114,6 +114,20 @@ LRESULT CALLBACK LayoutProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     return PrevWindowProc(LayoutProc, window, message, w, l);
 }
 
+// Sets two fields of the geometry from `pair`, makes the new geometry the
+// base of the distances and applies it.
+void SetGeometry(HWND window, const std::int32_t* pair, std::int32_t tagLAYOUTRECORD::*first,
+                 std::int32_t tagLAYOUTRECORD::*second) {
+    auto* record = RecordOf(window);
+    if (record == nullptr || pair == nullptr) {
+        return;
+    }
+    record->*first = pair[0];
+    record->*second = pair[1];
+    ComputeDistances(*record, ParentClient(window));
+    Apply(window, *record);
+}
+
 }  // namespace
 
 void MakeLayoutWindow(HWND parent) {
@@ -140,25 +154,11 @@ void SetLayoutDock(HWND window, std::int32_t dock) {
 }
 
 void SetLayoutLocation(HWND window, const std::int32_t* location) {
-    auto* record = RecordOf(window);
-    if (record == nullptr || location == nullptr) {
-        return;
-    }
-    record->x = location[0];
-    record->y = location[1];
-    ComputeDistances(*record, ParentClient(window));
-    Apply(window, *record);
+    SetGeometry(window, location, &tagLAYOUTRECORD::x, &tagLAYOUTRECORD::y);
 }
 
 void SetLayoutSize(HWND window, const std::int32_t* size) {
-    auto* record = RecordOf(window);
-    if (record == nullptr || size == nullptr) {
-        return;
-    }
-    record->width = size[0];
-    record->height = size[1];
-    ComputeDistances(*record, ParentClient(window));
-    Apply(window, *record);
+    SetGeometry(window, size, &tagLAYOUTRECORD::width, &tagLAYOUTRECORD::height);
 }
 
 }  // namespace ks::gui

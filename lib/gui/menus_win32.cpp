@@ -11,30 +11,16 @@ namespace {
 
 std::atomic<bool> context_menu_up{false};
 
-UINT CommandOfView(LONG view) {
-    switch (view) {
-    case LVS_REPORT:
-        return kViewDetails;
-    case LVS_SMALLICON:
-        return kViewSmallIcons;
-    case LVS_LIST:
-        return kViewList;
-    default:
-        return kViewLargeIcons;
-    }
-}
+// The view types in the order of their commands (kViewLargeIcons first).
+constexpr LONG kViews[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
 
-LONG ViewOfCommand(UINT command) {
-    switch (command) {
-    case kViewSmallIcons:
-        return LVS_SMALLICON;
-    case kViewList:
-        return LVS_LIST;
-    case kViewDetails:
-        return LVS_REPORT;
-    default:
-        return LVS_ICON;
+UINT CommandOfView(LONG view) {
+    for (UINT i = 0; i < 4; ++i) {
+        if (kViews[i] == view) {
+            return kViewLargeIcons + i;
+        }
     }
+    return kViewLargeIcons;
 }
 
 // Clears the flag on every way out.
@@ -94,7 +80,7 @@ int ListViewContextMenu(HWND list, HMENU menu, POINT point) {
     CheckMenuRadioItem(menu, shown, false);
     if (command >= kViewLargeIcons && command <= kViewDetails) {
         STYLESTRUCT change{static_cast<DWORD>(style),
-                           static_cast<DWORD>((style & ~LVS_TYPEMASK) | ViewOfCommand(command))};
+                           static_cast<DWORD>((style & ~LVS_TYPEMASK) | kViews[command - kViewLargeIcons])};
         SetWindowLongA(list, GWL_STYLE, static_cast<LONG>(change.styleNew));
         SendMessageA(list, WM_STYLECHANGED, GWL_STYLE, reinterpret_cast<LPARAM>(&change));
         return -1;
