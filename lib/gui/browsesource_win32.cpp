@@ -13,6 +13,15 @@ namespace {
 
 constexpr DWORD kNetworkBuffer = 32768;
 
+struct FindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+};
+struct EnumCloser {
+    void operator()(HANDLE enumeration) const { WNetCloseEnum(enumeration); }
+};
+using FindHandle = std::unique_ptr<void, FindCloser>;
+using EnumHandle = std::unique_ptr<void, EnumCloser>;
+
 unsigned char DriveType(const char* root) {
     switch (GetDriveTypeA(root)) {
     case DRIVE_REMOVABLE:
@@ -32,15 +41,14 @@ class DirectorySearch : public BrowseSource {
   public:
     explicit DirectorySearch(const std::string& pattern) {
         SetErrorMode(SEM_FAILCRITICALERRORS);
-        find_ = FindFirstFileA((pattern + "*").c_str(), &data_);
-        pending_ = find_ != INVALID_HANDLE_VALUE;
+        HANDLE find = FindFirstFileA((pattern + "*").c_str(), &data_);
+        if (find != INVALID_HANDLE_VALUE) {
+            find_.reset(find);
+        }
     }
-    ~DirectorySearch() override { Close(); }
-    DirectorySearch(const DirectorySearch&) = delete;
-    DirectorySearch& operator=(const DirectorySearch&) = delete;
 
     void Fill(std::vector<BROWSEENTRY>& batch) override {
-        while (pending_ && batch.size() < kBrowseBatch) {
+        while (find_ && batch.size() < kBrowseBatch) {
             const std::string name = data_.cFileName;
             const DWORD attributes = data_.dwFileAttributes;
             if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0) {
@@ -50,23 +58,15 @@ class DirectorySearch : public BrowseSource {
                     batch.push_back(MakeEntry(BROWSE_FOLDER, name + "\\"));
                 }
             }
-            pending_ = FindNextFileA(find_, &data_) != FALSE;
-            if (!pending_) {
-                Close();
+            if (!FindNextFileA(find_.get(), &data_)) {
+                find_.reset();
             }
         }
     }
 
   private:
-    void Close() {
-        if (find_ != INVALID_HANDLE_VALUE) {
-            FindClose(find_);
-            find_ = INVALID_HANDLE_VALUE;
-        }
-    }
-    HANDLE find_ = INVALID_HANDLE_VALUE;
+    FindHandle find_;
     WIN32_FIND_DATAA data_{};
-    bool pending_ = false;
 };
 
 class NetworkEnumeration : public BrowseSource {
@@ -75,22 +75,20 @@ class NetworkEnumeration : public BrowseSource {
         NETRESOURCEA container{};
         std::string name = server;
         container.lpRemoteName = name.data();
+        HANDLE enumeration = nullptr;
         if (WNetOpenEnumA(server.empty() ? RESOURCE_CONTEXT : RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0,
-                          server.empty() ? nullptr : &container, &enum_) != NO_ERROR) {
-            enum_ = nullptr;
+                          server.empty() ? nullptr : &container, &enumeration) == NO_ERROR) {
+            enum_.reset(enumeration);
         }
     }
-    ~NetworkEnumeration() override { Close(); }
-    NetworkEnumeration(const NetworkEnumeration&) = delete;
-    NetworkEnumeration& operator=(const NetworkEnumeration&) = delete;
 
     void Fill(std::vector<BROWSEENTRY>& batch) override {
         std::vector<char> buffer(kNetworkBuffer);
-        while (enum_ != nullptr && batch.size() < kBrowseBatch) {
+        while (enum_ && batch.size() < kBrowseBatch) {
             DWORD count = static_cast<DWORD>(kBrowseBatch - batch.size());
             DWORD size = kNetworkBuffer;
-            if (WNetEnumResourceA(enum_, &count, buffer.data(), &size) != NO_ERROR) {
-                Close();
+            if (WNetEnumResourceA(enum_.get(), &count, buffer.data(), &size) != NO_ERROR) {
+                enum_.reset();
                 break;
             }
             const auto* resources = reinterpret_cast<const NETRESOURCEA*>(buffer.data());
@@ -111,13 +109,7 @@ class NetworkEnumeration : public BrowseSource {
     }
 
   private:
-    void Close() {
-        if (enum_ != nullptr) {
-            WNetCloseEnum(enum_);
-            enum_ = nullptr;
-        }
-    }
-    HANDLE enum_ = nullptr;
+    EnumHandle enum_;
 };
 
 }  // namespace
@@ -144,16 +136,17 @@ std::unique_ptr<BrowseSource> EnumerateNetwork(const std::string& server) {
 }
 
 bool NetworkServerVisible() {
-    HANDLE handle = nullptr;
-    if (WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, &handle) != NO_ERROR) {
+    HANDLE opened = nullptr;
+    if (WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, &opened) != NO_ERROR) {
         return false;
     }
+    const EnumHandle handle(opened);
     std::vector<char> buffer(kNetworkBuffer);
     bool found = false;
     for (;;) {
         DWORD count = kBrowseBatch;
         DWORD size = kNetworkBuffer;
-        if (found || WNetEnumResourceA(handle, &count, buffer.data(), &size) != NO_ERROR) {
+        if (found || WNetEnumResourceA(handle.get(), &count, buffer.data(), &size) != NO_ERROR) {
             break;
         }
         const auto* resources = reinterpret_cast<const NETRESOURCEA*>(buffer.data());
@@ -163,7 +156,6 @@ bool NetworkServerVisible() {
                     r.dwDisplayType == RESOURCEDISPLAYTYPE_SERVER && (r.dwUsage & RESOURCEUSAGE_CONTAINER) != 0;
         }
     }
-    WNetCloseEnum(handle);
     return found;
 }
 
