@@ -3,6 +3,7 @@
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/gui/dialogfilter.h"
+#include "lib/gui/splitwindow.h"
 #include "toolkit/resource.h"
 #include "toolkit/uiparts.h"
 
@@ -72,8 +73,11 @@ struct Module {
     void (*terminate)();
 };
 
+bool InitSplit() { return ks::gui::InitSplitWindow(module_instance); }
+void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
+
 // The modules built so far, in their order of start-up.
-constexpr Module kModules[] = {{InitMisc, TerminateMisc}};
+constexpr Module kModules[] = {{InitMisc, TerminateMisc}, {InitSplit, TerminateSplit}};
 
 }  // namespace
 

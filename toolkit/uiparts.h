@@ -48,4 +48,12 @@ void WINAPI KSCSetLayoutDock(HWND hwnd, std::int32_t lDock);
 void WINAPI KSCSetLayoutLocation(HWND hwnd, const std::int32_t* pLocation);
 void WINAPI KSCSetLayoutSize(HWND hwnd, const std::int32_t* pSize);
 
+// Split window.
+int WINAPI KSCInitSplitWindowS();
+int WINAPI KSCTerminateSplitWindowS();
+HWND WINAPI KSCCreateSplitWindowS(HWND hwndParent, DWORD dwStyle, int cxBar, int nPercent);
+int WINAPI KSCSetSplitWindowFirstS(HWND hwndSplit, HWND hwndPane);
+int WINAPI KSCSetSplitWindowSecondS(HWND hwndSplit, HWND hwndPane);
+int WINAPI KSCSetSplitWindowSliderPosS(HWND hwndSplit, int nPercent);
+
 }  // extern "C"

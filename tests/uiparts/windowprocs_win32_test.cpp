@@ -126,20 +126,6 @@ TEST(UipartsSubclass, HoldersKeepIconsAndTextApartFromTheWindow) {
     DestroyWindow(window);
 }
 
-struct Box {
-    int x, y, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-void PrintTo(const Box& b, std::ostream* out) {
-    *out << "(" << b.x << "," << b.y << " " << b.width << "x" << b.height << ")";
-}
-
-Box BoxOf(HWND window) {
-    RECT rect{};
-    KSC(KSCGetRelativeRectS, 8)(window, &rect);
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
 
 // A parent whose client area is exactly `width` x `height`.
 void SetClientSize(HWND parent, int width, int height) {
@@ -183,11 +169,11 @@ TEST(UipartsLayout, ChildrenFollowTheirAnchorsAndDocksAsTheParentGrows) {
     }
     KSC(KSCMakeLayoutWindow, 4)(parent.get());
     for (std::size_t i = 0; i < children.size(); ++i) {
-        EXPECT_EQ(BoxOf(children[i]), cases[i].at_400x300) << cases[i].name;
+        EXPECT_EQ(BoxInParent(children[i]), cases[i].at_400x300) << cases[i].name;
     }
     SetClientSize(parent.get(), 500, 360);
     for (std::size_t i = 0; i < children.size(); ++i) {
-        EXPECT_EQ(BoxOf(children[i]), cases[i].at_500x360) << cases[i].name;
+        EXPECT_EQ(BoxInParent(children[i]), cases[i].at_500x360) << cases[i].name;
     }
 }
 
@@ -200,14 +186,14 @@ TEST(UipartsLayout, ANewLocationOrSizeBecomesTheBaseOfTheDistances) {
     KSC(KSCSetLayoutAnchor, 8)(child, 8);  // right only
     const std::int32_t location[2] = {300, 100};
     KSC(KSCSetLayoutLocation, 8)(child, location);
-    EXPECT_EQ(BoxOf(child), (Box{300, 100, 50, 20}));
+    EXPECT_EQ(BoxInParent(child), (Box{300, 100, 50, 20}));
     const std::int32_t size[2] = {80, 30};
     KSC(KSCSetLayoutSize, 8)(child, size);
-    EXPECT_EQ(BoxOf(child), (Box{300, 100, 80, 30}));
+    EXPECT_EQ(BoxInParent(child), (Box{300, 100, 80, 30}));
     SetClientSize(parent.get(), 450, 300);
-    EXPECT_EQ(BoxOf(child), (Box{350, 100, 80, 30})) << "right distance 20 kept";
+    EXPECT_EQ(BoxInParent(child), (Box{350, 100, 80, 30})) << "right distance 20 kept";
     KSC(KSCSetLayoutLocation, 8)(child, nullptr);  // nothing happens
-    EXPECT_EQ(BoxOf(child), (Box{350, 100, 80, 30}));
+    EXPECT_EQ(BoxInParent(child), (Box{350, 100, 80, 30}));
     // The record goes with the window's last message.
     EXPECT_NE(GetPropA(child, "KESTRUMLayout"), nullptr);
     SendMessageA(child, WM_NCDESTROY, 0, 0);

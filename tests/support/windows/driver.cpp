@@ -176,6 +176,11 @@ RECT RectInParent(HWND window) {
     return rect;
 }
 
+Box BoxInParent(HWND window) {
+    const RECT r = RectInParent(window);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
 bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 std::vector<std::string> ListBoxItems(HWND list) {

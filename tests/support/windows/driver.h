@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,20 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // Returns once the window's thread has handled every message sent before.
 void Settle(HWND window);
 
+// A window's place as position and size, comparable and printable.
+struct Box {
+    int x, y, width, height;
+    bool operator==(const Box&) const = default;
+};
+inline void PrintTo(const Box& b, std::ostream* out) {
+    *out << "(" << b.x << "," << b.y << " " << b.width << "x" << b.height << ")";
+}
+
 // State.
 std::string TextOf(HWND window);
 std::string ClassOf(HWND window);
 RECT RectInParent(HWND window);  // window rectangle in the parent's client coordinates
+Box BoxInParent(HWND window);
 bool IsChecked(HWND button);
 std::vector<std::string> ListBoxItems(HWND list);
 std::vector<std::string> ComboItems(HWND combo);
