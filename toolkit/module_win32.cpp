@@ -2,6 +2,7 @@
 #include "toolkit/module.h"
 
 #include "lib/dbc/dbcstring.h"
+#include "lib/gui/combobox.h"
 #include "lib/gui/dialogfilter.h"
 #include "lib/gui/splitwindow.h"
 #include "toolkit/resource.h"
@@ -76,8 +77,11 @@ struct Module {
 bool InitSplit() { return ks::gui::InitSplitWindow(module_instance); }
 void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
 
+bool InitCombo() { return ks::gui::InitComboBox(module_instance); }
+void TerminateCombo() { ks::gui::TerminateComboBox(module_instance); }
+
 // The modules built so far, in their order of start-up.
-constexpr Module kModules[] = {{InitMisc, TerminateMisc}, {InitSplit, TerminateSplit}};
+constexpr Module kModules[] = {{InitMisc, TerminateMisc}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lib/gui/splitwindow.h"
+#include "lib/gui/windowclasses.h"
 
 namespace ks::gui {
 
@@ -19,7 +20,6 @@ struct BarRecord {
     bool focused = false;
 };
 
-BarRecord* BarOf(HWND bar) { return reinterpret_cast<BarRecord*>(GetWindowLongPtrA(bar, GWLP_USERDATA)); }
 
 void XorFocus(HWND bar) {
     RECT client{};
@@ -104,16 +104,11 @@ LRESULT CALLBACK SplitBarProc(HWND bar, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_CREATE) {
         auto record = std::make_unique<BarRecord>();
         record->stacked = (reinterpret_cast<const CREATESTRUCTA*>(l)->style & kSplitStacked) != 0;
-        SetWindowLongPtrA(bar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record.release()));
+        KeepRecord(bar, std::move(record));
         return 0;
     }
-    BarRecord* r = BarOf(bar);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(bar, GWLP_USERDATA, 0);
-        delete r;
-        return DefWindowProcA(bar, message, w, l);
-    }
-    if (r == nullptr) {
+    BarRecord* r = RecordIn<BarRecord>(bar);
+    if (FreeRecordAtEnd<BarRecord>(bar, message) || r == nullptr) {
         return DefWindowProcA(bar, message, w, l);
     }
     switch (message) {

@@ -1,6 +1,8 @@
 // The split window's classes, procedure and layout.
 #include "lib/gui/splitwindow.h"
 
+#include "lib/gui/windowclasses.h"
+
 #include <array>
 #include <memory>
 
@@ -26,18 +28,7 @@ struct SplitRecord {
     bool collapse = false;
 };
 
-struct SplitClasses {
-    bool registered = false;
-    std::array<ATOM, 5> atoms{};
-};
-SplitClasses classes;
-
-constexpr const char* kClassNames[] = {KSC_SPLIT_WINDOW_CLASS, KS_SPLIT_HBAR_CLASS, KS_SPLIT_VBAR_CLASS,
-                                       KS_SPLIT_HSLIDER_CLASS, KS_SPLIT_VSLIDER_CLASS};
-
-SplitRecord* SplitOf(HWND window) {
-    return reinterpret_cast<SplitRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
+ClassSet split_classes;
 
 void PlacePane(HWND window, int x, int y, int width, int height) {
     if (window != nullptr) {
@@ -115,7 +106,7 @@ void SetPane(HWND split, SplitRecord& r, Pane& pane, HWND window) {
 }
 
 LRESULT CALLBACK SplitWindowProc(HWND split, UINT message, WPARAM w, LPARAM l) {
-    SplitRecord* r = SplitOf(split);
+    SplitRecord* r = RecordIn<SplitRecord>(split);
     switch (message) {
     case WM_CREATE: {
         const DWORD style = reinterpret_cast<const CREATESTRUCTA*>(l)->style;
@@ -123,18 +114,13 @@ LRESULT CALLBACK SplitWindowProc(HWND split, UINT message, WPARAM w, LPARAM l) {
         record->stacked = (style & kSplitStacked) != 0;
         record->collapse = (style & kSplitCollapse) != 0;
         record->bar = CreateBar(split, *record, style);
-        SetWindowLongPtrA(split, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record.release()));
+        KeepRecord(split, std::move(record));
         return 0;
     }
-    case WM_NCDESTROY:
-        // The record goes with the window, never while it lives on.
-        SetWindowLongPtrA(split, GWLP_USERDATA, 0);
-        delete r;
-        break;
     default:
         break;
     }
-    if (r == nullptr) {
+    if (FreeRecordAtEnd<SplitRecord>(split, message) || r == nullptr) {
         return DefWindowProcA(split, message, w, l);
     }
     switch (message) {
@@ -190,51 +176,21 @@ LRESULT CALLBACK SplitWindowProc(HWND split, UINT message, WPARAM w, LPARAM l) {
 }  // namespace
 
 bool InitSplitWindow(HINSTANCE instance) {
-    if (classes.registered) {
-        return true;
-    }
     HCURSOR side_by_side = LoadCursorA(instance, MAKEINTRESOURCEA(kSplitCursorSideBySide));
     HCURSOR stacked = LoadCursorA(instance, MAKEINTRESOURCEA(kSplitCursorStacked));
-    struct ClassDef {
-        WNDPROC proc;
-        int extra;
-        HCURSOR cursor;
-        HBRUSH background;
+    HBRUSH bar = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+    HBRUSH slider = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+    const ClassSpec specs[] = {
+        {KSC_SPLIT_WINDOW_CLASS, CS_GLOBALCLASS, SplitWindowProc, nullptr, nullptr},
+        {KS_SPLIT_HBAR_CLASS, CS_GLOBALCLASS, SplitBarProc, side_by_side, bar},
+        {KS_SPLIT_VBAR_CLASS, CS_GLOBALCLASS, SplitBarProc, stacked, bar},
+        {KS_SPLIT_HSLIDER_CLASS, CS_GLOBALCLASS, SplitSliderProc, side_by_side, slider},
+        {KS_SPLIT_VSLIDER_CLASS, CS_GLOBALCLASS, SplitSliderProc, stacked, slider},
     };
-    const ClassDef defs[] = {
-        {SplitWindowProc, sizeof(LONG_PTR), LoadCursor(nullptr, IDC_ARROW), nullptr},
-        {SplitBarProc, sizeof(LONG_PTR), side_by_side, reinterpret_cast<HBRUSH>(COLOR_MENU + 1)},
-        {SplitBarProc, sizeof(LONG_PTR), stacked, reinterpret_cast<HBRUSH>(COLOR_MENU + 1)},
-        {SplitSliderProc, 0, side_by_side, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH))},
-        {SplitSliderProc, 0, stacked, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH))},
-    };
-    for (std::size_t i = 0; i < classes.atoms.size(); ++i) {
-        WNDCLASSA c{};
-        c.style = CS_GLOBALCLASS;
-        c.lpfnWndProc = defs[i].proc;
-        c.cbWndExtra = defs[i].extra;
-        c.hInstance = instance;
-        c.hCursor = defs[i].cursor;
-        c.hbrBackground = defs[i].background;
-        c.lpszClassName = kClassNames[i];
-        classes.atoms[i] = RegisterClassA(&c);
-        if (classes.atoms[i] == 0) {
-            return false;
-        }
-    }
-    classes.registered = true;
-    return true;
+    return split_classes.Register(instance, specs);
 }
 
-void TerminateSplitWindow(HINSTANCE instance) {
-    for (std::size_t i = 0; i < classes.atoms.size(); ++i) {
-        if (classes.atoms[i] != 0) {
-            UnregisterClassA(kClassNames[i], instance);
-            classes.atoms[i] = 0;
-        }
-    }
-    classes.registered = false;
-}
+void TerminateSplitWindow(HINSTANCE instance) { split_classes.Unregister(instance); }
 
 HWND CreateSplitWindow(HINSTANCE instance, HWND parent, DWORD style, int thickness, int percent) {
     if (!InitSplitWindow(instance)) {
