@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/dbc/msgqueue.h"
@@ -32,6 +33,54 @@ TEST(UipartsStartUp, StartsTwiceEndsTwiceAndRegistersItsClassOnce) {
     EXPECT_EQ(KSC(KSCTerminateControlsS, 0)(), 1);
     EXPECT_EQ(KSC(KSCInitMiscS, 0)(), 1);
     EXPECT_EQ(KSC(KSCTerminateMiscS, 0)(), 1);
+}
+
+TEST(UipartsResources, TheTextsAndMenusAreTheModulesOwn) {
+    const struct {
+        UINT id;
+        const char* text;
+    } strings[] = {
+        {9000, "KESTRUM - Message"}, {9100, "Network Resources"}, {9101, "KESTRUM Connections"},
+        {9102, " All Folders"},      {9103, " Contents of"},      {9200, "Container"},
+        {9201, "Name"},              {9202, "Type"},              {9300, "<unknown>"},
+        {9301, "Computer"},          {9302, "Harddisk"},          {9303, "Diskette"},
+        {9304, "CD-ROM"},            {9305, "Folder"},            {9306, "File"},
+        {9307, "Network"},           {9308, "Connections"},       {9309, "Local Computer"},
+    };
+    for (const auto& c : strings) {
+        char text[64] = {};
+        EXPECT_GT(LoadStringA(Toolkit().module(), c.id, text, sizeof text), 0) << c.id;
+        EXPECT_STREQ(text, c.text) << c.id;
+    }
+    const struct {
+        int menu;
+        const char* popup;
+        std::vector<std::pair<UINT, std::string>> items;
+    } menus[] = {
+        {7000, "&View", {{7100, "&Large Icons"}, {7101, "&Small Icons"}, {7102, "L&ist"}, {7103, "&Details"}}},
+        {7001, "&Directory", {{7104, "&Refresh"}}},
+        {7002, "&View", {{7100, "&Large Icons"}, {7101, "&Small Icons"}, {7102, "L&ist"}, {7103, "&Details"}}},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        HMENU menu = LoadMenuA(Toolkit().module(), MAKEINTRESOURCEA(m.menu));
+        ASSERT_NE(menu, nullptr);
+        char text[64] = {};
+        GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, m.popup);
+        HMENU popup = GetSubMenu(menu, 0);
+        ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(m.items.size()));
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            EXPECT_EQ(GetMenuItemID(popup, i), m.items[static_cast<std::size_t>(i)].first);
+            EXPECT_EQ(text, m.items[static_cast<std::size_t>(i)].second);
+        }
+        DestroyMenu(menu);
+    }
+    for (int cursor : {8000, 8001}) {
+        EXPECT_NE(LoadCursorA(Toolkit().module(), MAKEINTRESOURCEA(cursor)), nullptr) << cursor;
+    }
+    EXPECT_NE(LoadImageA(Toolkit().module(), MAKEINTRESOURCEA(2400), IMAGE_BITMAP, 0, 0, 0), nullptr);
 }
 
 struct BoxSeen {
