@@ -1,0 +1,81 @@
+// In-process capture of a window's image.
+#include "tests/support/windows/capture.h"
+
+#include <cstring>
+
+#include "tests/support/windows/driver.h"
+
+namespace ks::test {
+
+namespace {
+
+// Draws into a 32-bit bitmap of the window's size with `draw` and reads it.
+template <typename Draw>
+Image Grab(int width, int height, Draw draw) {
+    Image image;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (draw(memory, screen)) {
+            GdiFlush();
+            image.width = width;
+            image.height = height;
+            image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            std::memcpy(image.pixels.data(), bits, image.pixels.size() * 4);
+            for (auto& p : image.pixels) {
+                p &= 0xFFFFFF;
+            }
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return image;
+}
+
+Image CaptureOnce(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    // Wine's PrintWindow draws the frame without the children: the screen
+    // holds the whole picture (no window manager runs on the test display,
+    // so nothing covers a window shown last).
+    return Grab(width, height, [&](HDC memory, HDC screen) {
+        return BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
+    });
+}
+
+}  // namespace
+
+Image CaptureWindow(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle(window);
+    // Drawing may still reach the display after the messages are handled:
+    // the image counts once two captures in a row agree.
+    Image last = CaptureOnce(window);
+    WaitUntil([&] {
+        Settle(window);
+        Image next = CaptureOnce(window);
+        const bool same = next.pixels == last.pixels && next.width == last.width;
+        last = std::move(next);
+        return same;
+    }, 2s);
+    return last;
+}
+
+}  // namespace ks::test

@@ -1,0 +1,271 @@
+// Finding windows, reading their state and acting on them from the driver
+// thread of a window test.
+#include "tests/support/windows/driver.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <thread>
+
+namespace ks::test {
+
+namespace {
+
+struct Search {
+    const WindowQuery* query;
+    HWND found = nullptr;
+};
+
+bool Matches(HWND window, const WindowQuery& q) {
+    if (q.visible && !IsWindowVisible(window)) {
+        return false;
+    }
+    if (!q.class_name.empty() && ClassOf(window) != q.class_name) {
+        return false;
+    }
+    if (!q.title.empty() && TextOf(window) != q.title) {
+        return false;
+    }
+    if (q.owner != nullptr && GetWindow(window, GW_OWNER) != q.owner) {
+        return false;
+    }
+    return q.id < 0 || GetDlgCtrlID(window) == q.id;
+}
+
+BOOL CALLBACK Visit(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    if (search->query->parent == nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != GetCurrentProcessId()) {
+            return TRUE;
+        }
+    }
+    if (Matches(window, *search->query)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::vector<std::string> Items(HWND window, UINT count_message, UINT length_message,
+                               UINT text_message) {
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageA(window, count_message, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageA(window, length_message, i, 0);
+        std::string text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
+        SendMessageA(window, text_message, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+        items.push_back(text);
+    }
+    return items;
+}
+
+void AddTreeItems(HWND tree, HTREEITEM item, int depth, std::vector<std::string>& out) {
+    for (; item != nullptr; item = TreeView_GetNextSibling(tree, item)) {
+        char text[512] = {};
+        TVITEMA data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = sizeof text;
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+        out.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + text);
+        AddTreeItems(tree, TreeView_GetChild(tree, item), depth + 1, out);
+    }
+}
+
+LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return DefWindowProcA(window, message, w, l);
+}
+
+const char* TestWindowClass() {
+    static const char* name = [] {
+        WNDCLASSA c{};
+        c.lpfnWndProc = TestWindowProc;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        c.lpszClassName = "KestrumTestWindow";
+        RegisterClassA(&c);
+        return c.lpszClassName;
+    }();
+    return name;
+}
+
+// Dialogs and message boxes of `thread` still shown.
+BOOL CALLBACK CancelDialog(HWND window, LPARAM thread) {
+    if (GetWindowThreadProcessId(window, nullptr) == static_cast<DWORD>(thread) &&
+        IsWindowVisible(window) && ClassOf(window) == "#32770") {
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+WindowQuery DialogOwnedBy(HWND owner) {
+    WindowQuery query;
+    query.class_name = "#32770";
+    query.owner = owner;
+    return query;
+}
+
+WindowQuery ControlOf(HWND parent, int id) {
+    WindowQuery query;
+    query.parent = parent;
+    query.id = id;
+    query.visible = false;
+    return query;
+}
+
+HWND FindWindowNow(const WindowQuery& query) {
+    Search search{&query};
+    if (query.parent != nullptr) {
+        EnumChildWindows(query.parent, Visit, reinterpret_cast<LPARAM>(&search));
+    } else {
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+    }
+    return search.found;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindWindowNow(query)) != nullptr; }, bound);
+    return found;
+}
+
+void Settle(HWND window) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+}
+
+std::string TextOf(HWND window) {
+    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
+    const LRESULT got = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+RECT RectInParent(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    if (HWND parent = GetAncestor(window, GA_PARENT); parent != nullptr && parent != GetDesktopWindow()) {
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    }
+    return rect;
+}
+
+Box BoxInParent(HWND window) {
+    const RECT r = RectInParent(window);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::vector<std::string> ListBoxItems(HWND list) {
+    return Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+    return Items(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+}
+
+std::vector<std::string> ListViewItems(HWND list) {
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[512] = {};
+        LVITEMA item{};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+std::vector<std::string> TreeItems(HWND tree) {
+    std::vector<std::string> items;
+    AddTreeItems(tree, TreeView_GetRoot(tree), 0, items);
+    return items;
+}
+
+void SetText(HWND window, const std::string& text) {
+    // WM_SETTEXT carries a pointer: sent, it is copied before the call returns.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
+                        5000, &ignored);
+}
+
+void Click(HWND button) {
+    // What a click sends, posted straight to the parent: Wine's BM_CLICK
+    // plays the mouse through the display and takes seconds.
+    const LONG kind = GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK;
+    if (kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE) {
+        SendMessageA(button, BM_SETCHECK, IsChecked(button) ? BST_UNCHECKED : BST_CHECKED, 0);
+    } else if (kind == BS_AUTORADIOBUTTON) {
+        SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    Command(GetParent(button), GetDlgCtrlID(button));
+}
+
+void Command(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PostKey(HWND window, WPARAM key) {
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+void RunWithDriver(const std::function<void()>& under_test, const std::function<void()>& driver,
+                   std::chrono::milliseconds bound) {
+    std::atomic<bool> done{false};
+    const DWORD thread = GetCurrentThreadId();
+    std::thread second([&] {
+        driver();
+        // The code under test should end now; if it waits in a loop still,
+        // cancel its dialogs until it does.
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!done.load()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                EnumWindows(CancelDialog, static_cast<LPARAM>(thread));
+                PostThreadMessageA(thread, WM_CANCELMODE, 0, 0);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    under_test();
+    done.store(true);
+    second.join();
+}
+
+TestWindow::TestWindow(const char* title, int width, int height, DWORD style)
+    : window_(CreateWindowExA(0, TestWindowClass(), title, style, 100, 100, width, height, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr)) {}
+
+TestWindow::~TestWindow() { DestroyWindow(window_); }
+
+}  // namespace ks::test

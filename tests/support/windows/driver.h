@@ -1,0 +1,94 @@
+// The second thread of a window test: the code under test runs on the main
+// thread (its modal loops, message boxes and dialogs), while a driver thread
+// finds its windows by class, title, owner, parent and control id with
+// bounded waits, reads their state and acts on them as a user would.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ks::test {
+
+using namespace std::chrono_literals;
+
+// What a wanted window has; empty or null fields match anything. Without a
+// parent the top-level windows of this process are searched, with one the
+// parent's descendants.
+struct WindowQuery {
+    std::string class_name;  // "#32770" for dialogs and message boxes
+    std::string title;
+    HWND owner = nullptr;
+    HWND parent = nullptr;
+    int id = -1;
+    bool visible = true;
+};
+
+// The dialog or message box that `owner` owns.
+WindowQuery DialogOwnedBy(HWND owner);
+// The child of `parent` with control id `id`, hidden or not.
+WindowQuery ControlOf(HWND parent, int id);
+
+HWND FindWindowNow(const WindowQuery& query);
+// The window once it exists, or null when `bound` passes first (the test
+// then fails on its own expectation).
+HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound = 5s);
+// True once `condition` holds, false when `bound` passes first.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s);
+// Returns once the window's thread has handled every message sent before.
+void Settle(HWND window);
+
+// A window's place as position and size, comparable and printable.
+struct Box {
+    int x, y, width, height;
+    bool operator==(const Box&) const = default;
+};
+inline void PrintTo(const Box& b, std::ostream* out) {
+    *out << "(" << b.x << "," << b.y << " " << b.width << "x" << b.height << ")";
+}
+
+// State.
+std::string TextOf(HWND window);
+std::string ClassOf(HWND window);
+RECT RectInParent(HWND window);  // window rectangle in the parent's client coordinates
+Box BoxInParent(HWND window);
+bool IsChecked(HWND button);
+std::vector<std::string> ListBoxItems(HWND list);
+std::vector<std::string> ComboItems(HWND combo);
+std::vector<std::string> ListViewItems(HWND list);
+// Tree items depth first, two spaces of indent per level.
+std::vector<std::string> TreeItems(HWND tree);
+
+// Acts: each is posted, so that the driver never waits on a modal loop.
+void SetText(HWND window, const std::string& text);
+void Click(HWND button);                  // check state of an automatic box, then WM_COMMAND
+void Command(HWND dialog, int id);        // WM_COMMAND from control `id`, as a click sends
+void PostKey(HWND window, WPARAM key);    // WM_KEYDOWN and WM_KEYUP
+
+// Runs `under_test` on this thread while `driver` runs on a second one. When
+// the driver ends while the code under test still waits in a loop of its
+// own, every window of this thread's dialogs and boxes is cancelled after
+// `bound`, so that a driver that missed its window fails the test instead of
+// hanging it.
+void RunWithDriver(const std::function<void()>& under_test, const std::function<void()>& driver,
+                   std::chrono::milliseconds bound = 8s);
+
+// A plain visible top-level window to own dialogs and host children.
+class TestWindow {
+public:
+    explicit TestWindow(const char* title = "test window", int width = 400, int height = 300,
+                        DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+}  // namespace ks::test

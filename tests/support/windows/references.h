@@ -1,0 +1,32 @@
+// Checks of a window against what a person has reviewed: its tree dump
+// against a golden text and its image against a reference image, both kept
+// in tests/<area>/references/ and renewed by scripts/renew-window-references
+// (which runs the tests with KS_RENEW_WINDOW_REFERENCES=1: each check then
+// writes what it sees in place of the reference and passes). Every image is
+// also kept as a test artefact, window-shots/<area>-<name>.png in the test
+// program's temporary directory, where a person looking into a failure finds
+// it.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/windows/image.h"
+
+namespace ks::test {
+
+::testing::AssertionResult MatchesGolden(const std::string& dump, std::string_view area,
+                                         std::string_view name);
+::testing::AssertionResult MatchesReference(const Image& image, std::string_view area,
+                                            std::string_view name, Tolerance tolerance = {});
+
+// The three checks of a shown window, from the driver thread: tree dump,
+// image, and no clipped text.
+void ExpectWindowMatches(HWND window, std::string_view area, std::string_view name,
+                         Tolerance tolerance = {});
+
+}  // namespace ks::test

@@ -1,0 +1,85 @@
+// The harness on real windows: a message box found and answered from the
+// driver thread, a forgotten box cancelled instead of hanging the test, the
+// tree dump of a window with children, and the clipped-text check finding
+// exactly the labels that do not fit.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/windows/capture.h"
+#include "tests/support/windows/clipped.h"
+#include "tests/support/windows/driver.h"
+#include "tests/support/windows/dump.h"
+#include "tests/support/windows/references.h"
+
+namespace ks::test {
+namespace {
+
+constexpr int kBoxText = 0xFFFF;  // the static of a message box's text
+
+HWND Child(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
+    HWND child = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 nullptr);
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return child;
+}
+
+TEST(WindowHarness, TheDriverFindsAMessageBoxReadsItAndAnswersIt) {
+    TestWindow owner("box owner");
+    int answer = 0;
+    std::string text;
+    RunWithDriver([&] { answer = MessageBoxA(owner.get(), "Is it there?", "Question", MB_YESNO); },
+                  [&] {
+                      HWND box = WaitForWindow(DialogOwnedBy(owner.get()));
+                      ASSERT_NE(box, nullptr);
+                      text = TextOf(GetDlgItem(box, kBoxText));
+                      Click(GetDlgItem(box, IDNO));
+                  });
+    EXPECT_EQ(text, "Is it there?");
+    EXPECT_EQ(answer, IDNO);
+}
+
+TEST(WindowHarness, ABoxTheDriverNeverAnswersIsCancelledAfterTheBound) {
+    TestWindow owner("forgotten box owner");
+    int answer = 0;
+    RunWithDriver([&] { answer = MessageBoxA(owner.get(), "Nobody answers", "Forgotten", MB_OKCANCEL); },
+                  [] {}, std::chrono::milliseconds(200));
+    EXPECT_EQ(answer, IDCANCEL);
+}
+
+TEST(WindowHarness, TheDumpShowsTheTreeAndTheCheckFindsTheClippedLabels) {
+    TestWindow window("harness window", 320, 200, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE);
+    HWND frame = Child(window.get(), "BUTTON", "Group", BS_GROUPBOX, 10, 8, 8, 290, 140);
+    Child(window.get(), "STATIC", "Fits well", SS_LEFT, 11, 20, 30, 120, 16);
+    Child(window.get(), "STATIC", "A label far too long for its place", SS_LEFTNOWORDWRAP, 12, 20, 50, 60, 16);
+    Child(window.get(), "BUTTON", "OK", BS_PUSHBUTTON | WS_TABSTOP, IDOK, 20, 80, 75, 23);
+    Child(window.get(), "BUTTON", "Remember this choice forever", BS_AUTOCHECKBOX | WS_TABSTOP, 13, 20, 110, 80,
+          20);
+    HWND hidden = Child(window.get(), "EDIT", "secret", ES_PASSWORD | WS_BORDER, 14, 150, 80, 100, 20);
+    ShowWindow(hidden, SW_HIDE);
+    EnableWindow(frame, FALSE);
+    std::vector<std::string> clipped;
+    RunWithDriver([&] {
+        MSG msg;
+        while (clipped.empty() && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            DispatchMessageA(&msg);
+        }
+    }, [&] {
+        EXPECT_TRUE(MatchesGolden(DumpWindowTree(window.get()), "windowharness", "window"));
+        EXPECT_TRUE(MatchesReference(CaptureWindow(window.get()), "windowharness", "window"));
+        auto found = ClippedTexts(window.get());
+        found.emplace_back("end");
+        clipped = found;
+        PostMessageA(window.get(), WM_NULL, 0, 0);
+    });
+    ASSERT_EQ(clipped.size(), 3u);
+    EXPECT_EQ(clipped[0].rfind("#12 \"A label far too long for its place\" needs ", 0), 0u) << clipped[0];
+    EXPECT_EQ(clipped[1].rfind("#13 \"Remember this choice forever\" needs ", 0), 0u) << clipped[1];
+}
+
+}  // namespace
+}  // namespace ks::test

@@ -1,0 +1,112 @@
+// Module instance, message title and the miscellaneous module's start-up.
+#include "toolkit/module.h"
+
+#include "lib/dbc/dbcstring.h"
+#include "lib/gui/combobox.h"
+#include "lib/gui/dialogfilter.h"
+#include "lib/gui/splitwindow.h"
+#include "toolkit/resource.h"
+#include "toolkit/uiparts.h"
+
+namespace ks::toolkit {
+
+namespace {
+
+HINSTANCE module_instance = nullptr;
+char message_title[256] = "";
+
+struct MiscState {
+    bool initialised = false;
+    ATOM message_only = 0;
+};
+MiscState misc;
+
+}  // namespace
+
+HINSTANCE ModuleInstance() { return module_instance; }
+
+void SetModuleInstance(HINSTANCE instance) { module_instance = instance; }
+
+const char* MessageTitle() { return message_title; }
+
+void SetMessageTitle(const char* title) {
+    if (title != nullptr) {
+        DBCStrCpyS(nullptr, message_title, sizeof message_title, title, DBC_NTS);
+    }
+}
+
+bool InitMisc() {
+    if (misc.initialised) {
+        return true;
+    }
+    ks::gui::InstallDialogFilter();
+    LoadStringA(module_instance, IDS_MESSAGE_TITLE, message_title, sizeof message_title);
+    WNDCLASSA c{};
+    c.style = CS_GLOBALCLASS;
+    c.lpfnWndProc = DefWindowProcA;
+    c.hInstance = module_instance;
+    c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    c.lpszClassName = KSC_MESSAGE_ONLY_CLASS;
+    misc.message_only = RegisterClassA(&c);
+    if (misc.message_only == 0) {
+        return false;
+    }
+    misc.initialised = true;
+    return true;
+}
+
+void TerminateMisc() {
+    if (!misc.initialised) {
+        return;
+    }
+    if (misc.message_only != 0) {
+        UnregisterClassA(KSC_MESSAGE_ONLY_CLASS, module_instance);
+        misc.message_only = 0;
+    }
+    ks::gui::RemoveDialogFilter();
+    misc.initialised = false;
+}
+
+namespace {
+
+struct Module {
+    bool (*init)();
+    void (*terminate)();
+};
+
+bool InitSplit() { return ks::gui::InitSplitWindow(module_instance); }
+void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
+
+bool InitCombo() { return ks::gui::InitComboBox(module_instance); }
+void TerminateCombo() { ks::gui::TerminateComboBox(module_instance); }
+
+// The modules built so far, in their order of start-up.
+constexpr Module kModules[] = {{InitMisc, TerminateMisc}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
+
+}  // namespace
+
+bool InitControls() {
+    for (const Module& module : kModules) {
+        if (!module.init()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TerminateControls() {
+    for (const Module& module : kModules) {
+        module.terminate();
+    }
+}
+
+}  // namespace ks::toolkit
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        ks::toolkit::SetModuleInstance(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        KSCTerminateControlsS();
+    }
+    return TRUE;
+}

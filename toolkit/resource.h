@@ -1,0 +1,30 @@
+// Resource numbers of uiparts32 (shared by the resource script and the code).
+#pragma once
+
+#define IDS_MESSAGE_TITLE 9000
+#define IDS_NETWORK_RESOURCES 9100
+#define IDS_CONNECTIONS_ROOT 9101
+#define IDS_ALL_FOLDERS 9102
+#define IDS_CONTENTS_OF 9103
+#define IDS_CONTAINER 9200
+#define IDS_NAME 9201
+#define IDS_TYPE 9202
+#define IDS_UNKNOWN 9300
+#define IDS_COMPUTER 9301
+#define IDS_HARDDISK 9302
+#define IDS_DISKETTE 9303
+#define IDS_CDROM 9304
+#define IDS_FOLDER 9305
+#define IDS_FILE 9306
+#define IDS_NETWORK 9307
+#define IDS_CONNECTIONS 9308
+#define IDS_LOCAL_COMPUTER 9309
+
+#define IDM_VIEW_UNUSED 7000
+#define IDM_DIRECTORY 7001
+#define IDM_VIEW 7002
+#define IDM_LARGE_ICONS 7100
+#define IDM_SMALL_ICONS 7101
+#define IDM_LIST 7102
+#define IDM_DETAILS 7103
+#define IDM_REFRESH 7104

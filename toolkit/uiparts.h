@@ -1,0 +1,59 @@
+// The exports of uiparts32, the window toolkit. On Windows they are
+// exported only under their decorated names ("_KSCCenterWindowS@4"); the
+// declarations here are the functions behind them.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "lib/dbc/types.h"
+
+// The class of the toolkit's hidden helper windows.
+#define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
+
+extern "C" {
+
+// Start-up, shutdown and miscellaneous window functions.
+int WINAPI KSCInitControlsS();
+int WINAPI KSCTerminateControlsS();
+int WINAPI KSCInitMiscS();
+int WINAPI KSCTerminateMiscS();
+void WINAPI KSCDisplayMsgQueueS(HWND hwndOwner, DBCHANDLE hMsgQueue);
+void WINAPI KSCSetMessageTitleS(const char* pszTitle);
+void WINAPI KSCCenterWindowS(HWND hwnd);
+BOOL WINAPI KSCGetRelativeRectS(HWND hwnd, RECT* pRect);
+BOOL WINAPI KSCMoveWindowS(HWND hwnd, int x, int y, int cx, int cy, BOOL bRepaint);
+void WINAPI KSCRegisterDialogS(HWND hwndDialog);
+void WINAPI KSCUnregisterDialogS(HWND hwndDialog);
+int WINAPI KSCAppendSubMenuS(HMENU hMenu, HMENU hSourceMenu);
+int WINAPI KSCTrackWindowS(HWND hwnd);
+void WINAPI KSCSetScrollBarsS(HWND hwnd, int cxMin, int cyMin, int* pcx, int* pcy);
+void WINAPI KSCScrollWindowS(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI KSCListViewDragScrollS(HWND hwndListView);
+void WINAPI KSCListViewClearSelectionS(HWND hwndListView);
+void WINAPI KSCListViewDragSelectS(HWND hwndListView);
+
+// Subclass chain.
+void WINAPI KSCSubclassWindowS(HWND hwnd, WNDPROC pfnSubclassProc);
+LRESULT WINAPI KSCPrevWindowProcS(WNDPROC pfnSubclassProc, HWND hwnd, UINT uMsg, WPARAM wParam,
+                                  LPARAM lParam);
+int WINAPI KSCSubclassWindowIconS(HWND hwnd);
+int WINAPI KSCSubclassWindowTextS(HWND hwnd);
+
+// Layout engine.
+void WINAPI KSCMakeLayoutWindow(HWND hwndParent);
+void WINAPI KSCSetLayoutAnchor(HWND hwnd, std::int32_t lAnchors);
+void WINAPI KSCSetLayoutDock(HWND hwnd, std::int32_t lDock);
+void WINAPI KSCSetLayoutLocation(HWND hwnd, const std::int32_t* pLocation);
+void WINAPI KSCSetLayoutSize(HWND hwnd, const std::int32_t* pSize);
+
+// Split window.
+int WINAPI KSCInitSplitWindowS();
+int WINAPI KSCTerminateSplitWindowS();
+HWND WINAPI KSCCreateSplitWindowS(HWND hwndParent, DWORD dwStyle, int cxBar, int nPercent);
+int WINAPI KSCSetSplitWindowFirstS(HWND hwndSplit, HWND hwndPane);
+int WINAPI KSCSetSplitWindowSecondS(HWND hwndSplit, HWND hwndPane);
+int WINAPI KSCSetSplitWindowSliderPosS(HWND hwndSplit, int nPercent);
+
+}  // extern "C"
