@@ -159,6 +159,40 @@ int ks_hpdestroy(KSHEAP Heap) {
     return 1;
 }
 
+// The first area's block is laid out as AllocArea leaves it, and the free
+// lists forget every block of the areas given back. The headers of the
+// first area's blocks lose their check values first, so that a block handed
+// out before the reset and released after it is refused, as after a merge.
+int ks_hpreset(KSHEAP Heap) {
+    if (Heap == nullptr) {
+        return 0;
+    }
+    ks_murequest(Heap->mutex);
+    for (PELEMENT block = &Heap->first;; block = ks::heap::NextBlock(block)) {
+        block->reserved &= kFrontMask;
+        if (ks::heap::IsLast(block)) {
+            break;
+        }
+    }
+    if (Heap->next != nullptr) {
+        ks::heap::UnregisterHeap(Heap->next);
+        for (tagHEAP* area = Heap->next; area != nullptr;) {
+            tagHEAP* next = area->next;
+            FreeArea(area);
+            area = next;
+        }
+    }
+    Heap->next = nullptr;
+    Heap->last = Heap;
+    *Heap->index = FreeIndex{};
+    Heap->first.flags = kBlockFree | kBlockLast;
+    Heap->first.reserved = ks::heap::kFrontUsed;
+    Heap->first.size = static_cast<std::uint32_t>(Heap->size);
+    Heap->index->Add(&Heap->first);
+    ks_murelease(Heap->mutex);
+    return 1;
+}
+
 // Any free block of the heap large enough serves, so a freed area of its own
 // is reused by a later large request instead of the chain growing with each
 // one. Only when none is large enough is an area appended: of the heap's

@@ -72,6 +72,10 @@ using KSHEAP = ks::heap::tagHEAP*;
 KSHEAP ks_hpcreate(KSSIZE_T Size);
 // Frees every area and block of the heap; 1, or 0 for a null heap.
 int ks_hpdestroy(KSHEAP Heap);
+// Frees every block of the heap and every area but its first, keeping the
+// heap for new blocks: what a destroy and a create of the same size give,
+// without their cost. 1, or 0 for a null heap.
+int ks_hpreset(KSHEAP Heap);
 // Address of a block of at least `usSize` bytes, or null. A request larger
 // than the heap's area size gets an area of its own when no free block holds
 // it.

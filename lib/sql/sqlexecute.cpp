@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "lib/base/entryguard.h"
 #include "lib/base/list.h"
@@ -110,10 +111,34 @@ long long TimeoutSeconds(const SQLSTATEMENT_S& statement) {
     return seconds > 0 ? seconds : 0;
 }
 
+// The heap the statement's last execution left, emptied, or a new one.
+KSHEAP TakeUnitHeap(DBCHANDLE queue, SQLSTATEMENT_S& statement) {
+    KSHEAP heap = std::exchange(statement.spare_unit_heap, nullptr);
+    if (heap == nullptr) {
+        return DBCCreateHeapS(queue, kExecUnitHeapBlock);
+    }
+    ks_hpreset(heap);
+    return heap;
+}
+
+// The run unit the statement's last execution left, made new, or a new one.
+PRUNUNIT TakeRunUnit(DBCHANDLE queue, SQLSTATEMENT_S& statement) {
+    auto* exec = static_cast<PEXECOBJECT>(statement.hexecobj);
+    PRUNUNIT unit = std::exchange(statement.spare_rununit, nullptr);
+    if (unit == nullptr) {
+        return DBCCreateRunUnitS(queue, exec);
+    }
+    if (!DBCResetRunUnitS(queue, unit, exec)) {
+        DBCDestroyRunUnitS(queue, unit);
+        return nullptr;
+    }
+    return unit;
+}
+
 // A new unit on its own heap with its run unit and lists; null on failure.
 SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
                           SQLSTATEMENT_S* statement) {
-    KSHEAP heap = DBCCreateHeapS(queue, kExecUnitHeapBlock);
+    KSHEAP heap = TakeUnitHeap(queue, *statement);
     if (heap == nullptr) {
         return nullptr;
     }
@@ -129,7 +154,7 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
                                  .c_str());
     unit->session_context = session;
     unit->statement_context = statement;
-    unit->hrununit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
+    unit->hrununit = TakeRunUnit(queue, *statement);
     if (unit->hrununit != nullptr && statement->stop != nullptr) {
         statement->stop->Start(TimeoutSeconds(*statement));
         unit->hrununit->stop = statement->stop;
@@ -204,10 +229,24 @@ void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
     if (unit->statement_context != nullptr) {
         TemporaryFiles(queue, *unit->statement_context, FHDeleteFileS);
     }
-    if (unit->hrununit != nullptr) {
-        DBCDestroyRunUnitS(queue, unit->hrununit);
+    // The statement keeps the heap and the run unit for its next execution,
+    // unless one it already keeps is the last one's (two units of one
+    // statement alive at once).
+    SQLSTATEMENT_S* statement = unit->statement_context;
+    PRUNUNIT rununit = unit->hrununit;
+    KSHEAP heap = unit->heap;
+    if (statement != nullptr && rununit != nullptr && statement->spare_rununit == nullptr) {
+        rununit->stop = nullptr;
+        statement->spare_rununit = std::exchange(rununit, nullptr);
     }
-    DBCDestroyHeapS(unit->heap);
+    if (rununit != nullptr) {
+        DBCDestroyRunUnitS(queue, rununit);
+    }
+    if (statement != nullptr && statement->spare_unit_heap == nullptr) {
+        statement->spare_unit_heap = heap;
+    } else {
+        DBCDestroyHeapS(heap);
+    }
 }
 
 // Destroys a unit that failed half way, adding nothing to the caller's queue.

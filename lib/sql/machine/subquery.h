@@ -39,7 +39,7 @@ class SubqueryPlan {
     bool KeepIntegers(PRUNUNIT unit);
     bool Walk(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
 
-    PRUNUNIT unit_ = nullptr;  // of the kept values and the tests counted
+    std::uint64_t run_ = 0;  // the execution of the kept values and the tests counted
     int tests_ = 0;            // since the last Prepare
     bool keepable_ = true;     // false once the values could not be kept
     const DBCVALUE** kept_ = nullptr;
