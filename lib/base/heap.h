@@ -6,14 +6,15 @@
 // lists by size class, one set of lists per heap (heap_freeindex.h), and a
 // released block merges with its free neighbours at once, found through the
 // header's note on the block in front (heap_block.h). The chain of areas
-// grows on demand. One re-entrant mutex per heap serialises allocation,
-// release and destruction.
+// grows on demand. One re-entrant lock of this process per heap (a critical
+// section: no more than the threads of the process share a heap) serialises
+// allocation, release and destruction.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/base/basemutex.h"
+#include "lib/base/mutex.h"
 
 using KSSIZE_T = std::size_t;
 
@@ -43,7 +44,7 @@ using PELEMENT = tagELEMENT*;
 struct tagHEAP {
     tagHEAP* next;     // next area of the same heap
     KSSIZE_T size;     // usable bytes of the area, a multiple of kHeapGranularity
-    KSMUTEX mutex;     // the heap's mutex, the same in every area
+    ks::os::CriticalSection* mutex;  // the heap's lock, the same in every area
     FreeIndex* index;  // the heap's free blocks, the same in every area
     tagHEAP* last;     // first area only: the last area of the chain
     alignas(kHeapAlignment) ELEMENT first;
