@@ -30,6 +30,14 @@ long Number(std::string_view value, int base) {
     return std::strtol(text.c_str(), nullptr, base);
 }
 
+// A decimal setting; a blank value leaves it as it was.
+template <typename Number_t>
+void SetDecimal(std::optional<Number_t>& setting, std::string_view value) {
+    if (!IsBlank(value)) {
+        setting = static_cast<Number_t>(Number(value, 10));
+    }
+}
+
 template <typename Visit>
 void ForEachAttribute(DBCHANDLE queue, const char* text, DBCLEN length, Visit visit) {
     DBCHANDLE cursor = DBCOpenAttributeStringS(queue, text, length);
@@ -76,13 +84,9 @@ DSOPENSETTINGS ReadOpen(DBCHANDLE queue, const char* text, DBCLEN length) {
         } else if (Same(keyword, "SignEbcdic")) {
             SetFlag(s, DS_FLAG_SIGN_EBCDIC, value);
         } else if (Same(keyword, "Y2KSplit")) {
-            if (!IsBlank(value)) {
-                s.y2ksplit = static_cast<int>(Number(value, 10));
-            }
+            SetDecimal(s.y2ksplit, value);
         } else if (Same(keyword, "BaseCentury")) {
-            if (!IsBlank(value)) {
-                s.base_century = static_cast<int>(Number(value, 10));
-            }
+            SetDecimal(s.base_century, value);
         } else if (Same(keyword, "CodeTable")) {
             s.codetable = std::string(value);
         }
@@ -113,13 +117,9 @@ DSTABLESETTINGS ReadTable(DBCHANDLE queue, const char* text, DBCLEN length) {
             s.null_character =
                 Same(value, "Space") ? ' ' : static_cast<KSBYTE_T>(Number(value, 0) & 0xFF);
         } else if (Same(keyword, "MaxRecLen")) {
-            if (!IsBlank(value)) {
-                s.maxreclen = static_cast<DBCLEN>(Number(value, 10));
-            }
+            SetDecimal(s.maxreclen, value);
         } else if (Same(keyword, "MinRecLen")) {
-            if (!IsBlank(value)) {
-                s.minreclen = static_cast<DBCLEN>(Number(value, 10));
-            }
+            SetDecimal(s.minreclen, value);
         } else if (Same(keyword, "RecordingMode")) {
             if (Same(value, "Variable")) {
                 s.variable = true;
