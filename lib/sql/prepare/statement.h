@@ -70,6 +70,10 @@ struct SQLSTATEMENT_S {
     // when taken; null when none is kept. Freed with the statement.
     KSHEAP spare_unit_heap;
     tagRUNUNIT* spare_rununit;
+    // The uncorrelated subqueries whose rows the code reads, compiled once
+    // for all the places that read them (the compiler's records, in the
+    // statement's heap); null before the first.
+    KSLIST shared_subqueries;
 };
 
 // A new statement on a new heap of 16380-byte blocks, initialised; null
