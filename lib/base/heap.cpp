@@ -21,7 +21,7 @@ using ks::heap::tagHEAP;
 
 namespace {
 
-using HeapLock = ks::os::CriticalSection;
+using AreaLock = ks::os::CriticalSection;
 
 // Rounds a request up to the granularity; false when no block can be that
 // large (this also keeps the rounding itself from wrapping).
@@ -39,7 +39,7 @@ void FreeArea(tagHEAP* area) {
 
 // An area of `usable` (rounded) bytes holding one free block, in no free
 // list yet, with room for one spare block header behind it.
-tagHEAP* AllocArea(std::size_t usable, HeapLock* mutex, FreeIndex* index) {
+tagHEAP* AllocArea(std::size_t usable, AreaLock* mutex, FreeIndex* index) {
     void* memory = ::operator new (sizeof(tagHEAP) + usable + kBlockHeaderSize,
                                    std::align_val_t{kHeapAlignment}, std::nothrow);
     if (memory == nullptr) {
@@ -127,9 +127,9 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
         return nullptr;
     }
     // No other thread knows the heap before it is returned: nothing to lock.
-    HeapLock* mutex = nullptr;
+    AreaLock* mutex = nullptr;
     try {
-        mutex = new HeapLock;
+        mutex = new AreaLock;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -148,7 +148,7 @@ int ks_hpdestroy(KSHEAP Heap) {
     if (Heap == nullptr) {
         return 0;
     }
-    HeapLock* mutex = Heap->mutex;
+    AreaLock* mutex = Heap->mutex;
     mutex->lock();
     ks::heap::UnregisterHeap(Heap);
     delete Heap->index;
