@@ -42,11 +42,11 @@ using PELEMENT = tagELEMENT*;
 // Header of one memory area; the first block's header is its last field, and
 // the blocks follow one another without gaps up to the end of the area.
 struct tagHEAP {
-    tagHEAP* next;     // next area of the same heap
-    KSSIZE_T size;     // usable bytes of the area, a multiple of kHeapGranularity
+    tagHEAP* next;                   // next area of the same heap
+    KSSIZE_T size;                   // usable bytes of the area, a multiple of kHeapGranularity
     ks::os::CriticalSection* mutex;  // the heap's lock, the same in every area
-    FreeIndex* index;  // the heap's free blocks, the same in every area
-    tagHEAP* last;     // first area only: the last area of the chain
+    FreeIndex* index;                // the heap's free blocks, the same in every area
+    tagHEAP* last;                   // first area only: the last area of the chain
     alignas(kHeapAlignment) ELEMENT first;
 };
 using HEAP = tagHEAP;

@@ -141,9 +141,9 @@ class Kept {
         if (text == nullptr) {
             return {};
         }
-        const std::string_view key(text, length == DBC_NTS
-                                             ? std::char_traits<char>::length(text)
-                                             : static_cast<std::size_t>(std::max<DBCLEN>(length, 0)));
+        const std::string_view key(
+            text, length == DBC_NTS ? std::char_traits<char>::length(text)
+                                    : static_cast<std::size_t>(std::max<DBCLEN>(length, 0)));
         {
             std::lock_guard hold(lock_);
             for (const auto& [string, settings] : entries_) {

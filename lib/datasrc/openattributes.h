@@ -12,9 +12,9 @@
 
 // What an open attribute string sets; the settings it leaves out stay.
 struct DSOPENSETTINGS {
-    std::optional<int> mode;       // DS_MODE_*
-    KSBYTE_T flags_set = 0;        // DS_FLAG_* given "Yes"
-    KSBYTE_T flags_cleared = 0;    // DS_FLAG_* given anything else
+    std::optional<int> mode;     // DS_MODE_*
+    KSBYTE_T flags_set = 0;      // DS_FLAG_* given "Yes"
+    KSBYTE_T flags_cleared = 0;  // DS_FLAG_* given anything else
     std::optional<int> y2ksplit;
     std::optional<int> base_century;
     std::optional<std::string> codetable;  // the last code table's file

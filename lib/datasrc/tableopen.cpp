@@ -23,8 +23,7 @@ void ReadModeAttributes(DBCHANDLE queue, TABLEDATA& t, const char* mode, DBCLEN 
                         std::string& passed) {
     const DSOPENSETTINGS s = ks::datasrc::OpenSettingsOf(queue, mode, length);
     t.mode = s.mode.value_or(t.mode);
-    t.settings.flags =
-        static_cast<KSBYTE_T>((t.settings.flags | s.flags_set) & ~s.flags_cleared);
+    t.settings.flags = static_cast<KSBYTE_T>((t.settings.flags | s.flags_set) & ~s.flags_cleared);
     t.settings.y2ksplit = s.y2ksplit.value_or(t.settings.y2ksplit);
     t.settings.base_century = s.base_century.value_or(t.settings.base_century);
     if (s.codetable.has_value()) {

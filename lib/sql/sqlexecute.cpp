@@ -1,12 +1,14 @@
 // Statement execution: execution units, their results and their end.
 #include "lib/sql/sqlexecute.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "lib/base/entryguard.h"
 #include "lib/base/list.h"
@@ -149,9 +151,11 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
     }
     *unit = {};
     unit->heap = heap;
-    DBCDebugLogS(kDebugFlag, ("SQLExecuteStatement: Statement=" + Number(statement) +
-                              ",ExecUnit=" + Number(unit))
-                                 .c_str());
+    if (DBCDebugLogOnS(kDebugFlag)) {
+        DBCDebugLogS(kDebugFlag, ("SQLExecuteStatement: Statement=" + Number(statement) +
+                                  ",ExecUnit=" + Number(unit))
+                                     .c_str());
+    }
     unit->session_context = session;
     unit->statement_context = statement;
     unit->hrununit = TakeRunUnit(queue, *statement);
@@ -175,11 +179,31 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         return;
     }
     const SQLSTATEMENT_S& statement = *unit.statement_context;
-    // The handles the unit holds, looked up by value: a statement of many
-    // tables (a long UNION) must not search the list once per table.
-    std::unordered_multiset<void*> held;
-    ForEach(unit.table_handle_list, [&](void* handle) { held.insert(handle); });
-    std::unordered_multiset<void*> kept;
+    // The handles the unit holds, sorted to be looked up by value: a
+    // statement of many tables (a long UNION) must not search the list once
+    // per table.
+    enum class Fate { kHeld, kKept, kGone };
+    struct Held {
+        void* handle;
+        Fate fate;
+    };
+    std::vector<Held> held;
+    held.reserve(static_cast<std::size_t>(ks_lscount(unit.table_handle_list)));
+    ForEach(unit.table_handle_list, [&](void* handle) { held.push_back({handle, Fate::kHeld}); });
+    std::sort(held.begin(), held.end(),
+              [](const Held& a, const Held& b) { return std::less<void*>()(a.handle, b.handle); });
+    // The first entry of `handle` whose fate is `fate`, or null.
+    auto find = [&held](void* handle, Fate fate) -> Held* {
+        auto at = std::lower_bound(held.begin(), held.end(), handle, [](const Held& h, void* v) {
+            return std::less<void*>()(h.handle, v);
+        });
+        for (; at != held.end() && at->handle == handle; ++at) {
+            if (at->fate == fate) {
+                return &*at;
+            }
+        }
+        return nullptr;
+    };
     ForEach(statement.tablelist, [&](void* element) {
         auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
         if (table == nullptr || table->handle < 0) {
@@ -187,8 +211,8 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         }
         auto* cell =
             static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit.hrununit, table->handle));
-        const auto found = cell != nullptr && cell->p != nullptr ? held.find(cell->p) : held.end();
-        if (found == held.end()) {
+        Held* found = cell != nullptr && cell->p != nullptr ? find(cell->p, Fate::kHeld) : nullptr;
+        if (found == nullptr) {
             return;
         }
         // A handle lent by the kept record goes back without its
@@ -196,17 +220,15 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         if (ks::sql::ReturnLentTable(*table, cell->p) ||
             ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p,
                                ks::sql::OpenAttributes(queue, statement, *table))) {
-            held.erase(found);
-            kept.insert(cell->p);
+            found->fate = Fate::kKept;
             cell->p = nullptr;
         }
     });
     // The kept handles leave the list in one pass.
     KSLIST list = unit.table_handle_list;
     for (void* handle = ks_lssetpos(list, KS_LS_FIRST, nullptr); handle != nullptr;) {
-        const auto found = kept.find(handle);
-        if (found != kept.end()) {
-            kept.erase(found);
+        if (Held* kept = find(handle, Fate::kKept)) {
+            kept->fate = Fate::kGone;
             ks_lsdelete(list);
             handle = ks_lssetpos(list, KS_LS_CURRENT, nullptr);
         } else {
@@ -336,7 +358,10 @@ DBCRETURN SQLDestroyExecUnitS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit) {
     }
     ks::GuardVoidEntry(
         [&] {
-            DBCDebugLogS(kDebugFlag, ("SQLDestroyExecUnit: ExecUnit=" + Number(ExecUnit)).c_str());
+            if (DBCDebugLogOnS(kDebugFlag)) {
+                DBCDebugLogS(kDebugFlag,
+                             ("SQLDestroyExecUnit: ExecUnit=" + Number(ExecUnit)).c_str());
+            }
             KSLIST units = ExecUnit->session_context != nullptr
                                ? ExecUnit->session_context->exec_unit_list
                                : nullptr;

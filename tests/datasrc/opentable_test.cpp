@@ -111,9 +111,9 @@ TEST_F(OpenTables, EachAttributeStringGivesItsOwnSettings) {
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < kStrings; ++i) {
             const std::string split = std::to_string(i * 5);  // 0, 5, 10, ... 95
-            TableFile file(queue, kTemp, {{"A", 0, 2}},
-                           "MaxRecLen=" + std::to_string(4 + i) +
-                               (i % 2 == 0 ? ";NullCharacter=0x2A" : ""));
+            TableFile file(
+                queue, kTemp, {{"A", 0, 2}},
+                "MaxRecLen=" + std::to_string(4 + i) + (i % 2 == 0 ? ";NullCharacter=0x2A" : ""));
             const std::string mode = "Mode=Select;Y2KSplit=" + split +
                                      (i % 3 == 0 ? ";Ebcdic=Yes" : ";Ebcdic=No") +
                                      (i % 4 == 0 ? ";Autocommit=Off" : "");
@@ -225,7 +225,8 @@ TEST_F(OpenTables, LargeDataIsReadOnlyFromLargeObjectColumns) {
     };
     for (const auto& c : cases) {
         value.type = DBC_VALUE_NULL;
-        EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), c.column, 0, 8, &value), c.code) << c.column;
+        EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), c.column, 0, 8, &value), c.code)
+            << c.column;
         EXPECT_EQ(value.type, c.type) << c.column;
     }
     EXPECT_EQ(DSGetLargeDataLengthS(queue, file.handle(), 1), 0u);

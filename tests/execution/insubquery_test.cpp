@@ -102,8 +102,7 @@ TEST_F(InSubquery, RowsGivingAKeyItsValuesAreReadTwice) {
         return datasrc::ThreadRecordsRead() - before;
     };
     const std::uint64_t none = reads("SELECT COUNT(*) FROM KA WHERE ID = 0", "0");
-    const std::uint64_t in =
-        reads("SELECT COUNT(*) FROM KA WHERE ID IN (SELECT AID FROM B)", "50");
+    const std::uint64_t in = reads("SELECT COUNT(*) FROM KA WHERE ID IN (SELECT AID FROM B)", "50");
     // 50 keyed rows found, the subquery's 51 rows twice, and the first
     // test's walk to the row it finds.
     EXPECT_GE(in, none + 50 + 2 * (kInner + 1));
