@@ -21,6 +21,8 @@ using ks::heap::tagHEAP;
 
 namespace {
 
+using AreaLock = ks::os::CriticalSection;
+
 // Rounds a request up to the granularity; false when no block can be that
 // large (this also keeps the rounding itself from wrapping).
 bool RoundUp(std::size_t size, std::size_t& rounded) {
@@ -37,7 +39,7 @@ void FreeArea(tagHEAP* area) {
 
 // An area of `usable` (rounded) bytes holding one free block, in no free
 // list yet, with room for one spare block header behind it.
-tagHEAP* AllocArea(std::size_t usable, KSMUTEX mutex, FreeIndex* index) {
+tagHEAP* AllocArea(std::size_t usable, AreaLock* mutex, FreeIndex* index) {
     void* memory = ::operator new (sizeof(tagHEAP) + usable + kBlockHeaderSize,
                                    std::align_val_t{kHeapAlignment}, std::nothrow);
     if (memory == nullptr) {
@@ -124,19 +126,20 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
     if (!RoundUp(Size, usable)) {
         return nullptr;
     }
-    KSMUTEX mutex = ks_mucreate(1);
-    if (mutex == nullptr) {
+    // No other thread knows the heap before it is returned: nothing to lock.
+    AreaLock* mutex = nullptr;
+    try {
+        mutex = new AreaLock;
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
     auto* index = new (std::nothrow) FreeIndex{};
     tagHEAP* area = index != nullptr ? AllocArea(usable, mutex, index) : nullptr;
     if (area != nullptr) {
         index->Add(&area->first);
-    }
-    ks_murelease(mutex);
-    if (area == nullptr) {
+    } else {
         delete index;
-        ks_mudestroy(mutex);
+        delete mutex;
     }
     return area;
 }
@@ -145,8 +148,8 @@ int ks_hpdestroy(KSHEAP Heap) {
     if (Heap == nullptr) {
         return 0;
     }
-    KSMUTEX mutex = Heap->mutex;
-    ks_murequest(mutex);
+    AreaLock* mutex = Heap->mutex;
+    mutex->lock();
     ks::heap::UnregisterHeap(Heap);
     delete Heap->index;
     for (tagHEAP* area = Heap; area != nullptr;) {
@@ -154,8 +157,42 @@ int ks_hpdestroy(KSHEAP Heap) {
         FreeArea(area);
         area = next;
     }
-    ks_murelease(mutex);
-    ks_mudestroy(mutex);
+    mutex->unlock();
+    delete mutex;
+    return 1;
+}
+
+// The first area's block is laid out as AllocArea leaves it, and the free
+// lists forget every block of the areas given back. The headers of the
+// first area's blocks lose their check values first, so that a block handed
+// out before the reset and released after it is refused, as after a merge.
+int ks_hpreset(KSHEAP Heap) {
+    if (Heap == nullptr) {
+        return 0;
+    }
+    Heap->mutex->lock();
+    for (PELEMENT block = &Heap->first;; block = ks::heap::NextBlock(block)) {
+        block->reserved &= kFrontMask;
+        if (ks::heap::IsLast(block)) {
+            break;
+        }
+    }
+    if (Heap->next != nullptr) {
+        ks::heap::UnregisterHeap(Heap->next);
+        for (tagHEAP* area = Heap->next; area != nullptr;) {
+            tagHEAP* next = area->next;
+            FreeArea(area);
+            area = next;
+        }
+    }
+    Heap->next = nullptr;
+    Heap->last = Heap;
+    *Heap->index = FreeIndex{};
+    Heap->first.flags = kBlockFree | kBlockLast;
+    Heap->first.reserved = ks::heap::kFrontUsed;
+    Heap->first.size = static_cast<std::uint32_t>(Heap->size);
+    Heap->index->Add(&Heap->first);
+    Heap->mutex->unlock();
     return 1;
 }
 
@@ -165,9 +202,10 @@ int ks_hpdestroy(KSHEAP Heap) {
 // area size, or of the request itself when that is larger.
 void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
     std::size_t rounded = 0;
-    if (Heap == nullptr || !RoundUp(usSize, rounded) || !ks_murequest(Heap->mutex)) {
+    if (Heap == nullptr || !RoundUp(usSize, rounded)) {
         return nullptr;
     }
+    Heap->mutex->lock();
     PELEMENT block = Heap->index->Take(rounded);
     if (block == nullptr) {
         if (tagHEAP* added = AllocArea(std::max(Heap->size, rounded), Heap->mutex, Heap->index)) {
@@ -177,7 +215,7 @@ void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
         }
     }
     void* result = block != nullptr ? Carve(block, rounded) : nullptr;
-    ks_murelease(Heap->mutex);
+    Heap->mutex->unlock();
     return result;
 }
 
@@ -196,15 +234,15 @@ int ks_hpfree(void* pElement) {
     __builtin_prefetch(static_cast<char*>(pElement) - kBlockHeaderSize);
     tagHEAP* area = ks::heap::AreaHolding(pElement);
     if (area == nullptr ||
-        (static_cast<char*>(pElement) - ks::heap::FirstData(area)) % kHeapGranularity != 0 ||
-        !ks_murequest(area->mutex)) {
+        (static_cast<char*>(pElement) - ks::heap::FirstData(area)) % kHeapGranularity != 0) {
         return 0;
     }
+    area->mutex->lock();
     PELEMENT block = ks::heap::HeaderOf(pElement);
     const bool used = IsUsedBlockOf(area, block);
     if (used) {
         Release(block);
     }
-    ks_murelease(area->mutex);
+    area->mutex->unlock();
     return used ? -1 : 0;
 }

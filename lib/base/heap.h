@@ -6,14 +6,15 @@
 // lists by size class, one set of lists per heap (heap_freeindex.h), and a
 // released block merges with its free neighbours at once, found through the
 // header's note on the block in front (heap_block.h). The chain of areas
-// grows on demand. One re-entrant mutex per heap serialises allocation,
-// release and destruction.
+// grows on demand. One re-entrant lock of this process per heap (a critical
+// section: no more than the threads of the process share a heap) serialises
+// allocation, release and destruction.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/base/basemutex.h"
+#include "lib/base/mutex.h"
 
 using KSSIZE_T = std::size_t;
 
@@ -41,11 +42,11 @@ using PELEMENT = tagELEMENT*;
 // Header of one memory area; the first block's header is its last field, and
 // the blocks follow one another without gaps up to the end of the area.
 struct tagHEAP {
-    tagHEAP* next;     // next area of the same heap
-    KSSIZE_T size;     // usable bytes of the area, a multiple of kHeapGranularity
-    KSMUTEX mutex;     // the heap's mutex, the same in every area
-    FreeIndex* index;  // the heap's free blocks, the same in every area
-    tagHEAP* last;     // first area only: the last area of the chain
+    tagHEAP* next;                   // next area of the same heap
+    KSSIZE_T size;                   // usable bytes of the area, a multiple of kHeapGranularity
+    ks::os::CriticalSection* mutex;  // the heap's lock, the same in every area
+    FreeIndex* index;                // the heap's free blocks, the same in every area
+    tagHEAP* last;                   // first area only: the last area of the chain
     alignas(kHeapAlignment) ELEMENT first;
 };
 using HEAP = tagHEAP;
@@ -72,6 +73,10 @@ using KSHEAP = ks::heap::tagHEAP*;
 KSHEAP ks_hpcreate(KSSIZE_T Size);
 // Frees every area and block of the heap; 1, or 0 for a null heap.
 int ks_hpdestroy(KSHEAP Heap);
+// Frees every block of the heap and every area but its first, keeping the
+// heap for new blocks: what a destroy and a create of the same size give,
+// without their cost. 1, or 0 for a null heap.
+int ks_hpreset(KSHEAP Heap);
 // Address of a block of at least `usSize` bytes, or null. A request larger
 // than the heap's area size gets an area of its own when no free block holds
 // it.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/openattributes.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/codetable.h"
@@ -17,120 +18,32 @@
 
 namespace {
 
-bool Same(std::string_view left, const char* right) {
-    return DBCStrCmpS(left.data(), static_cast<DBCLEN>(left.size()), right, DBC_NTS) == 0;
-}
-
-bool IsBlank(std::string_view value) {
-    return value.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// Leading digits in `base` (0: automatic), as strtol reads them.
-long Number(std::string_view value, int base) {
-    std::string text(value.substr(0, 31));
-    return std::strtol(text.c_str(), nullptr, base);
-}
-
-template <typename Visit>
-void ForEachAttribute(DBCHANDLE queue, const char* text, DBCLEN length, Visit visit) {
-    if (text == nullptr) {
-        return;
-    }
-    DBCHANDLE cursor = DBCOpenAttributeStringS(queue, text, length);
-    if (cursor == nullptr) {
-        return;
-    }
-    while (PDBCATTR_S pair = DBCNextAttributeS(queue, cursor)) {
-        std::string_view keyword(pair->keyword, pair->ckeyword == DBC_NTS
-                                                    ? std::char_traits<char>::length(pair->keyword)
-                                                    : pair->ckeyword);
-        std::string_view value(pair->value, pair->cvalue == DBC_NTS
-                                                ? std::char_traits<char>::length(pair->value)
-                                                : pair->cvalue);
-        visit(keyword, value);
-    }
-    DBCCloseAttributeStringS(queue, cursor);
-}
-
-void SetFlag(TABLEDATA& t, KSBYTE_T mask, std::string_view value) {
-    if (Same(value, "Yes")) {
-        t.settings.flags |= mask;
-    } else {
-        t.settings.flags &= static_cast<KSBYTE_T>(~mask);
-    }
-}
-
 // The open attributes; the pairs the file handler takes are collected.
 void ReadModeAttributes(DBCHANDLE queue, TABLEDATA& t, const char* mode, DBCLEN length,
                         std::string& passed) {
-    ForEachAttribute(queue, mode, length, [&](std::string_view keyword, std::string_view value) {
-        if (Same(keyword, "Mode")) {
-            t.mode = Same(value, "Delete")   ? DS_MODE_DELETE
-                     : Same(value, "Insert") ? DS_MODE_INSERT
-                     : Same(value, "Select") ? DS_MODE_SELECT
-                     : Same(value, "Update") ? DS_MODE_UPDATE
-                                             : DS_MODE_NONE;
-        } else if (Same(keyword, "AsciiSign7")) {
-            SetFlag(t, DS_FLAG_ASCII_SIGN7, value);
-        } else if (Same(keyword, "OemToAnsi")) {
-            SetFlag(t, DS_FLAG_OEM_TO_ANSI, value);
-        } else if (Same(keyword, "Ebcdic")) {
-            SetFlag(t, DS_FLAG_EBCDIC, value);
-        } else if (Same(keyword, "SignEbcdic")) {
-            SetFlag(t, DS_FLAG_SIGN_EBCDIC, value);
-        } else if (Same(keyword, "Y2KSplit")) {
-            if (!IsBlank(value)) {
-                t.settings.y2ksplit = static_cast<int>(Number(value, 10));
-            }
-        } else if (Same(keyword, "BaseCentury")) {
-            if (!IsBlank(value)) {
-                t.settings.base_century = static_cast<int>(Number(value, 10));
-            }
-        } else if (Same(keyword, "CodeTable")) {
-            std::string file(value);
-            t.hcodetable = DBCLoadTranslationTableS(file.c_str());
-        }
-        static constexpr const char* kPassedOn[] = {"IsolationLevel", "Timeout",     "Autocommit",
-                                                    "RetryTimeout",   "Environment", "CheckKeys",
-                                                    "CheckReclen"};
-        for (const char* name : kPassedOn) {
-            if (Same(keyword, name)) {
-                passed += std::string(";") + name + "=" + std::string(value);
-                if (Same(keyword, "Autocommit")) {
-                    t.autocommit = Same(value, "Off") ? 0 : Same(value, "On") ? 1 : t.autocommit;
-                }
-            }
-        }
-        if (Same(keyword, "Variables")) {
-            passed += ";Variables={" + std::string(value) + "}";
-        }
-    });
+    const DSOPENSETTINGS s = ks::datasrc::OpenSettingsOf(queue, mode, length);
+    t.mode = s.mode.value_or(t.mode);
+    t.settings.flags = static_cast<KSBYTE_T>((t.settings.flags | s.flags_set) & ~s.flags_cleared);
+    t.settings.y2ksplit = s.y2ksplit.value_or(t.settings.y2ksplit);
+    t.settings.base_century = s.base_century.value_or(t.settings.base_century);
+    if (s.codetable.has_value()) {
+        t.hcodetable = DBCLoadTranslationTableS(s.codetable->c_str());
+    }
+    t.autocommit = s.autocommit.value_or(t.autocommit);
+    passed += s.passed;
 }
 
 void ReadTableAttributes(DBCHANDLE queue, TABLEDATA& t) {
     const DSTABLE_S& table = *t.table;
-    bool is_sysindexes = table.name != nullptr && Same(table.name, "SYSINDEXES");
-    ForEachAttribute(
-        queue, table.attributes, DBC_NTS, [&](std::string_view keyword, std::string_view value) {
-            if (Same(keyword, "NullCharacter")) {
-                t.settings.null_character =
-                    Same(value, "Space") ? ' ' : static_cast<KSBYTE_T>(Number(value, 0) & 0xFF);
-            } else if (Same(keyword, "MaxRecLen")) {
-                if (!IsBlank(value)) {
-                    t.maxreclen = static_cast<DBCLEN>(Number(value, 10)) + (is_sysindexes ? 3 : 0);
-                }
-            } else if (Same(keyword, "MinRecLen")) {
-                if (!IsBlank(value)) {
-                    t.minreclen = static_cast<DBCLEN>(Number(value, 10));
-                }
-            } else if (Same(keyword, "RecordingMode")) {
-                if (Same(value, "Variable")) {
-                    t.variable = true;
-                } else if (Same(value, "Fixed")) {
-                    t.variable = false;
-                }
-            }
-        });
+    const bool is_sysindexes =
+        table.name != nullptr && DBCStrCmpS(table.name, DBC_NTS, "SYSINDEXES", DBC_NTS) == 0;
+    const DSTABLESETTINGS s = ks::datasrc::TableSettingsOf(queue, table.attributes);
+    t.settings.null_character = s.null_character.value_or(t.settings.null_character);
+    if (s.maxreclen.has_value()) {
+        t.maxreclen = *s.maxreclen + (is_sysindexes ? 3 : 0);
+    }
+    t.minreclen = s.minreclen.value_or(t.minreclen);
+    t.variable = s.variable.value_or(t.variable);
     t.maxreclen = std::max<DBCLEN>(t.maxreclen, 0);
     if (!t.variable) {
         t.minreclen = t.maxreclen;

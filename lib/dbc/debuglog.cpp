@@ -95,6 +95,17 @@ void DBCDebugLogS(const KSTCHAR_T* FlagName, const KSTCHAR_T* Text) {
     });
 }
 
+bool DBCDebugLogOnS(const KSTCHAR_T* FlagName) {
+    return ks::GuardEntry(false, [&] {
+        DebugLogState& state = State();
+        std::lock_guard<ks::os::CriticalSection> hold(state.lock);
+        if (!state.initialized) {
+            Initialize(state);
+        }
+        return IsSwitchedOn(state, FlagName);
+    });
+}
+
 void DBCDebugLogInitializeS() {
     ks::GuardVoidEntry([] {
         DebugLogState& state = State();

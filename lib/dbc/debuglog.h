@@ -18,5 +18,9 @@
 // 2047 characters, to ks_dbglog. Lines of concurrent callers never mix.
 void DBCDebugLogS(const KSTCHAR_T* FlagName, const KSTCHAR_T* Text);
 
+// Whether lines of `FlagName` are written: a caller may skip making a
+// line nobody reads.
+bool DBCDebugLogOnS(const KSTCHAR_T* FlagName);
+
 // Reads the configuration anew; callers already logging wait for it.
 void DBCDebugLogInitializeS();

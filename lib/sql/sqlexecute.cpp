@@ -1,11 +1,14 @@
 // Statement execution: execution units, their results and their end.
 #include "lib/sql/sqlexecute.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "lib/base/entryguard.h"
 #include "lib/base/list.h"
@@ -110,10 +113,34 @@ long long TimeoutSeconds(const SQLSTATEMENT_S& statement) {
     return seconds > 0 ? seconds : 0;
 }
 
+// The heap the statement's last execution left, emptied, or a new one.
+KSHEAP TakeUnitHeap(DBCHANDLE queue, SQLSTATEMENT_S& statement) {
+    KSHEAP heap = std::exchange(statement.spare_unit_heap, nullptr);
+    if (heap == nullptr) {
+        return DBCCreateHeapS(queue, kExecUnitHeapBlock);
+    }
+    ks_hpreset(heap);
+    return heap;
+}
+
+// The run unit the statement's last execution left, made new, or a new one.
+PRUNUNIT TakeRunUnit(DBCHANDLE queue, SQLSTATEMENT_S& statement) {
+    auto* exec = static_cast<PEXECOBJECT>(statement.hexecobj);
+    PRUNUNIT unit = std::exchange(statement.spare_rununit, nullptr);
+    if (unit == nullptr) {
+        return DBCCreateRunUnitS(queue, exec);
+    }
+    if (!DBCResetRunUnitS(queue, unit, exec)) {
+        DBCDestroyRunUnitS(queue, unit);
+        return nullptr;
+    }
+    return unit;
+}
+
 // A new unit on its own heap with its run unit and lists; null on failure.
 SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
                           SQLSTATEMENT_S* statement) {
-    KSHEAP heap = DBCCreateHeapS(queue, kExecUnitHeapBlock);
+    KSHEAP heap = TakeUnitHeap(queue, *statement);
     if (heap == nullptr) {
         return nullptr;
     }
@@ -124,12 +151,14 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
     }
     *unit = {};
     unit->heap = heap;
-    DBCDebugLogS(kDebugFlag, ("SQLExecuteStatement: Statement=" + Number(statement) +
-                              ",ExecUnit=" + Number(unit))
-                                 .c_str());
+    if (DBCDebugLogOnS(kDebugFlag)) {
+        DBCDebugLogS(kDebugFlag, ("SQLExecuteStatement: Statement=" + Number(statement) +
+                                  ",ExecUnit=" + Number(unit))
+                                     .c_str());
+    }
     unit->session_context = session;
     unit->statement_context = statement;
-    unit->hrununit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
+    unit->hrununit = TakeRunUnit(queue, *statement);
     if (unit->hrununit != nullptr && statement->stop != nullptr) {
         statement->stop->Start(TimeoutSeconds(*statement));
         unit->hrununit->stop = statement->stop;
@@ -150,11 +179,31 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         return;
     }
     const SQLSTATEMENT_S& statement = *unit.statement_context;
-    // The handles the unit holds, looked up by value: a statement of many
-    // tables (a long UNION) must not search the list once per table.
-    std::unordered_multiset<void*> held;
-    ForEach(unit.table_handle_list, [&](void* handle) { held.insert(handle); });
-    std::unordered_multiset<void*> kept;
+    // The handles the unit holds, sorted to be looked up by value: a
+    // statement of many tables (a long UNION) must not search the list once
+    // per table.
+    enum class Fate { kHeld, kKept, kGone };
+    struct Held {
+        void* handle;
+        Fate fate;
+    };
+    std::vector<Held> held;
+    held.reserve(static_cast<std::size_t>(ks_lscount(unit.table_handle_list)));
+    ForEach(unit.table_handle_list, [&](void* handle) { held.push_back({handle, Fate::kHeld}); });
+    std::sort(held.begin(), held.end(),
+              [](const Held& a, const Held& b) { return std::less<void*>()(a.handle, b.handle); });
+    // The first entry of `handle` whose fate is `fate`, or null.
+    auto find = [&held](void* handle, Fate fate) -> Held* {
+        auto at = std::lower_bound(held.begin(), held.end(), handle, [](const Held& h, void* v) {
+            return std::less<void*>()(h.handle, v);
+        });
+        for (; at != held.end() && at->handle == handle; ++at) {
+            if (at->fate == fate) {
+                return &*at;
+            }
+        }
+        return nullptr;
+    };
     ForEach(statement.tablelist, [&](void* element) {
         auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
         if (table == nullptr || table->handle < 0) {
@@ -162,8 +211,8 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         }
         auto* cell =
             static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit.hrununit, table->handle));
-        const auto found = cell != nullptr && cell->p != nullptr ? held.find(cell->p) : held.end();
-        if (found == held.end()) {
+        Held* found = cell != nullptr && cell->p != nullptr ? find(cell->p, Fate::kHeld) : nullptr;
+        if (found == nullptr) {
             return;
         }
         // A handle lent by the kept record goes back without its
@@ -171,17 +220,15 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
         if (ks::sql::ReturnLentTable(*table, cell->p) ||
             ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p,
                                ks::sql::OpenAttributes(queue, statement, *table))) {
-            held.erase(found);
-            kept.insert(cell->p);
+            found->fate = Fate::kKept;
             cell->p = nullptr;
         }
     });
     // The kept handles leave the list in one pass.
     KSLIST list = unit.table_handle_list;
     for (void* handle = ks_lssetpos(list, KS_LS_FIRST, nullptr); handle != nullptr;) {
-        const auto found = kept.find(handle);
-        if (found != kept.end()) {
-            kept.erase(found);
+        if (Held* kept = find(handle, Fate::kKept)) {
+            kept->fate = Fate::kGone;
             ks_lsdelete(list);
             handle = ks_lssetpos(list, KS_LS_CURRENT, nullptr);
         } else {
@@ -204,10 +251,24 @@ void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
     if (unit->statement_context != nullptr) {
         TemporaryFiles(queue, *unit->statement_context, FHDeleteFileS);
     }
-    if (unit->hrununit != nullptr) {
-        DBCDestroyRunUnitS(queue, unit->hrununit);
+    // The statement keeps the heap and the run unit for its next execution,
+    // unless one it already keeps is the last one's (two units of one
+    // statement alive at once).
+    SQLSTATEMENT_S* statement = unit->statement_context;
+    PRUNUNIT rununit = unit->hrununit;
+    KSHEAP heap = unit->heap;
+    if (statement != nullptr && rununit != nullptr && statement->spare_rununit == nullptr) {
+        rununit->stop = nullptr;
+        statement->spare_rununit = std::exchange(rununit, nullptr);
     }
-    DBCDestroyHeapS(unit->heap);
+    if (rununit != nullptr) {
+        DBCDestroyRunUnitS(queue, rununit);
+    }
+    if (statement != nullptr && statement->spare_unit_heap == nullptr) {
+        statement->spare_unit_heap = heap;
+    } else {
+        DBCDestroyHeapS(heap);
+    }
 }
 
 // Destroys a unit that failed half way, adding nothing to the caller's queue.
@@ -297,7 +358,10 @@ DBCRETURN SQLDestroyExecUnitS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit) {
     }
     ks::GuardVoidEntry(
         [&] {
-            DBCDebugLogS(kDebugFlag, ("SQLDestroyExecUnit: ExecUnit=" + Number(ExecUnit)).c_str());
+            if (DBCDebugLogOnS(kDebugFlag)) {
+                DBCDebugLogS(kDebugFlag,
+                             ("SQLDestroyExecUnit: ExecUnit=" + Number(ExecUnit)).c_str());
+            }
             KSLIST units = ExecUnit->session_context != nullptr
                                ? ExecUnit->session_context->exec_unit_list
                                : nullptr;

@@ -57,6 +57,8 @@ DBCRETURN SQLDestroyStatementS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement) {
             ks::sql::compiler::ForEach<SQL_BASE_TABLE_S>(
                 Statement->tablelist,
                 [&](SQL_BASE_TABLE_S* table) { FreeBaseTable(hMsgQueue, table); });
+            DBCDestroyRunUnitS(hMsgQueue, Statement->spare_rununit);
+            DBCDestroyHeapS(Statement->spare_unit_heap);
             if (Statement->hexecobj != nullptr) {
                 DBCDestroyExecObjectS(hMsgQueue, static_cast<PEXECOBJECT>(Statement->hexecobj));
             }

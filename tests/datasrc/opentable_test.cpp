@@ -103,6 +103,34 @@ TEST_F(OpenTables, RecordLengthsFromTheAttributes) {
     }
 }
 
+// Settings are kept per attribute string: strings that share a beginning,
+// and more strings than are kept, opened in turn twice over, each give
+// their own settings, never another string's.
+TEST_F(OpenTables, EachAttributeStringGivesItsOwnSettings) {
+    constexpr int kStrings = 20;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kStrings; ++i) {
+            const std::string split = std::to_string(i * 5);  // 0, 5, 10, ... 95
+            TableFile file(
+                queue, kTemp, {{"A", 0, 2}},
+                "MaxRecLen=" + std::to_string(4 + i) + (i % 2 == 0 ? ";NullCharacter=0x2A" : ""));
+            const std::string mode = "Mode=Select;Y2KSplit=" + split +
+                                     (i % 3 == 0 ? ";Ebcdic=Yes" : ";Ebcdic=No") +
+                                     (i % 4 == 0 ? ";Autocommit=Off" : "");
+            ASSERT_NE(file.Open(mode.c_str()), nullptr) << mode;
+            const TABLEDATA& t = Data(file.handle());
+            EXPECT_EQ(t.settings.y2ksplit, i * 5) << mode;
+            EXPECT_EQ((t.settings.flags & DS_FLAG_EBCDIC) != 0, i % 3 == 0) << mode;
+            EXPECT_EQ(t.autocommit, i % 4 == 0 ? 0 : 1) << mode;
+            EXPECT_EQ(t.filemode, "Mode=Input;Access=Sequential" +
+                                      std::string(i % 4 == 0 ? ";Autocommit=Off" : ""))
+                << mode;
+            EXPECT_EQ(t.maxreclen, 4 + i) << mode;
+            EXPECT_EQ(t.settings.null_character, i % 2 == 0 ? '*' : ' ') << mode;
+        }
+    }
+}
+
 TEST_F(OpenTables, ColumnsOutsideTheRecordReadEmptyAndIgnoreWrites) {
     TableFile file(queue, kTemp,
                    {{"IN", 0, 4},
@@ -197,7 +225,8 @@ TEST_F(OpenTables, LargeDataIsReadOnlyFromLargeObjectColumns) {
     };
     for (const auto& c : cases) {
         value.type = DBC_VALUE_NULL;
-        EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), c.column, 0, 8, &value), c.code) << c.column;
+        EXPECT_EQ(DSGetLargeDataS(queue, file.handle(), c.column, 0, 8, &value), c.code)
+            << c.column;
         EXPECT_EQ(value.type, c.type) << c.column;
     }
     EXPECT_EQ(DSGetLargeDataLengthS(queue, file.handle(), 1), 0u);

@@ -86,5 +86,28 @@ TEST_F(InSubquery, UncorrelatedRowsAreReadTwiceNotPerOuterRow) {
     EXPECT_LE(in - once, static_cast<std::uint64_t>(2 * (kInner + 1)));
 }
 
+// A subquery that gives a key its values is read for them, and its values
+// are kept for the re-check of the rows the key finds: its rows are read
+// twice in all (a first test reads a few more), not once for the key and
+// twice more for a re-check compiled apart.
+TEST_F(InSubquery, RowsGivingAKeyItsValuesAreReadTwice) {
+    std::vector<std::string> rows;
+    for (int i = 1; i <= kOuter; ++i) {
+        rows.push_back("INSERT INTO KA VALUES (" + std::to_string(i) + ")");
+    }
+    Table("CREATE TABLE KA (ID INTEGER, PRIMARY KEY (ID))", rows);
+    auto reads = [this](const std::string& query, const std::string& count) {
+        const std::uint64_t before = datasrc::ThreadRecordsRead();
+        EXPECT_EQ(Run(query), (std::vector<Row>{{count}})) << query;
+        return datasrc::ThreadRecordsRead() - before;
+    };
+    const std::uint64_t none = reads("SELECT COUNT(*) FROM KA WHERE ID = 0", "0");
+    const std::uint64_t in = reads("SELECT COUNT(*) FROM KA WHERE ID IN (SELECT AID FROM B)", "50");
+    // 50 keyed rows found, the subquery's 51 rows twice, and the first
+    // test's walk to the row it finds.
+    EXPECT_GE(in, none + 50 + 2 * (kInner + 1));
+    EXPECT_LE(in, none + 2 * 50 + 2 * (kInner + 1) + kInner / 2) << in - none;
+}
+
 }  // namespace
 }  // namespace ks::test

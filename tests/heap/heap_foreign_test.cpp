@@ -81,4 +81,34 @@ TEST(HeapForeign, AddressesNoHeapHandedOutAreRefused) {
     ks_hpdestroy(heap);
 }
 
+// A reset heap is a fresh one of its size: blocks handed out before, in its
+// first area or in areas it grew, are refused, and it hands out its whole
+// first area again, at the place a new heap would.
+TEST(HeapForeign, BlocksOfAResetHeapAreRefused) {
+    KSHEAP heap = ks_hpcreate(1024);
+    ASSERT_NE(heap, nullptr);
+    void* first = ks_hpalloc(heap, 40);
+    void* second = ks_hpalloc(heap, 40);
+    void* grown = ks_hpalloc(heap, 4096);  // an area of its own
+    void* filler = ks_hpalloc(heap, 900);  // a second area of the heap's size
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_NE(filler, nullptr);
+    ASSERT_NE(heap->next, nullptr);
+    ASSERT_EQ(ks_hpreset(heap), 1);
+    EXPECT_EQ(heap->next, nullptr);
+    EXPECT_EQ(ks::heap::CheckHeap(heap), "");
+    for (void* stale : {first, second, grown, filler}) {
+        EXPECT_EQ(ks_hpfree(stale), 0);
+        EXPECT_EQ(ks::heap::CheckHeap(heap), "");
+    }
+    void* whole = ks_hpalloc(heap, 1024);
+    EXPECT_EQ(whole, first);
+    EXPECT_EQ(ks::heap::CheckHeap(heap), "");
+    EXPECT_EQ(ks_hpfree(whole), -1);
+    EXPECT_EQ(ks_hpreset(nullptr), 0);
+    ks_hpdestroy(heap);
+}
+
 }  // namespace

@@ -102,12 +102,15 @@ TEST_F(Plans, KeyOrderNeedsNoTemporaryTable) {
     EXPECT_EQ(filtered.query()->temporary, 0);
 }
 
-// A statement's text parsed, its first tree compiled by `create` directly.
+// A statement's text parsed, its first tree compiled by `create` directly,
+// its subqueries given their operands by `operand` (none: compiled only).
 template <typename Create>
-std::vector<std::string> CompileTree(TableSource& source, std::string text, Create create) {
+std::vector<std::string> CompileTree(TableSource& source, std::string text, Create create,
+                                     SQLSUBQUERYOPERAND operand = nullptr) {
     ks::test::UseQueryCompiler();
     ks::test::ScopedQueue queue;
     SQLSTATEMENT_S* statement = SQLGetStatementContextS(queue);
+    statement->subquery_operand = operand;
     KSHANDLE stream = ks_ststring_s(statement->heap, text.data(), text.size());
     KSLIST trees = SQLParseS(queue, statement->heap, stream, nullptr);
     auto* tree = static_cast<SQL_PARSE_TREE_S*>(ks_lssetpos(trees, KS_LS_FIRST, nullptr));
@@ -129,6 +132,22 @@ TEST_F(Plans, ForUpdateTakesAnOrderOnlyFromAKey) {
                 ElementsAre(Refusal("Cursor is not updatable")));
     EXPECT_THAT(CompileTree(source_, "SELECT * FROM A ORDER BY ID", DMCreateSelectForUpdatePlanS),
                 ::testing::IsEmpty());
+}
+
+// A subquery whose operand cannot be made (memory ran out) fails the
+// statement with "HY001"; it never runs as a subquery without rows.
+TEST_F(Plans, ASubqueryWithoutItsOperandIsOutOfMemory) {
+    const SQLSUBQUERYOPERAND none = [](SQLSTATEMENT_S*, DMQUERYPLAN_S*) {
+        return static_cast<ks::sql::machine::SubqueryPlan*>(nullptr);
+    };
+    for (const char* text : {"SELECT ID FROM A WHERE ID IN (SELECT ID FROM B)",
+                             "SELECT ID FROM A WHERE EXISTS (SELECT * FROM B WHERE B.ID = A.ID)",
+                             "SELECT ID FROM A WHERE ID = (SELECT MAX(ID) FROM B)"}) {
+        const std::vector<std::string> messages =
+            CompileTree(source_, text, DMCreateSelectPlanS, none);
+        ASSERT_FALSE(messages.empty()) << text;
+        EXPECT_EQ(messages.front().substr(0, 5), "HY001") << text;
+    }
 }
 
 // "name:group type" for each table of the join groups, in group order.

@@ -112,6 +112,9 @@ struct tagRUNUNIT {
     std::vector<const REFERENCE_DATA*> unresolvedlist;  // in name order
     // Asked between rows whether the execution must end; none: never.
     ks::StopSignal* stop = nullptr;
+    // This execution's number, unique in the process: state kept for one
+    // execution tells it from a later one of a reset run unit.
+    std::uint64_t run = 0;
 };
 
 // Block size of a run unit's heap.
@@ -153,6 +156,11 @@ DBCRETURN DBCExecObjectAddReferenceS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject
 // null exec object or when memory runs out.
 PRUNUNIT DBCCreateRunUnitS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject);
 DBCRETURN DBCDestroyRunUnitS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
+// Makes a run unit that has ended a new execution of `ExecObject`, as
+// DBCCreateRunUnitS would, keeping its heap's first area and its vectors:
+// everything allocated in its heap is gone. False for a null argument or
+// when memory runs out; the unit is then to be destroyed.
+bool DBCResetRunUnitS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, PEXECOBJECT ExecObject);
 // Writes `Value` into this run unit's code cells recorded for `Name`.
 DBCRETURN DBCRunUnitResolveReferenceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, const KSTCHAR_T* Name,
                                       void* Value);

@@ -1,5 +1,7 @@
 // Run units: one execution of an exec object.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,33 +20,48 @@ tagRUNUNIT::~tagRUNUNIT() {
 
 namespace {
 
+// Lays out a fresh execution of `exec` in `unit`, whose heap is empty: the
+// data area zeroed with its initialised blocks, the code copied with its
+// Stop cells behind, the stack emptied and every reference unresolved.
+bool Begin(DBCHANDLE hMsgQueue, const EXECOBJECT& exec, RUNUNIT& unit) {
+    unit.datasize = exec.datasize;
+    auto size = static_cast<std::size_t>(exec.datasize);
+    unit.data = static_cast<std::byte*>(DBCAllocS(hMsgQueue, unit.heap, size > 0 ? size : 1));
+    if (unit.data == nullptr) {
+        return false;
+    }
+    std::memset(unit.data, 0, size);
+    for (const DATAINITBLOCK& block : exec.initlist) {
+        if (!block.data.empty()) {
+            std::memcpy(unit.data + block.position, block.data.data(), block.data.size());
+        }
+    }
+    DBCEXECINTPTR stop{};
+    stop.i = kOpStop;
+    unit.code.assign(exec.code.begin(), exec.code.end());
+    unit.codesize = static_cast<DBCLEN>(exec.code.size());
+    unit.code.resize(exec.code.size() + kCodePadding, stop);
+    if (unit.stack.size() < static_cast<std::size_t>(kStackGrowth)) {
+        unit.stack.resize(static_cast<std::size_t>(kStackGrowth));
+    }
+    unit.stacksize = static_cast<DBCLEN>(unit.stack.size());
+    unit.stackptr = 0;
+    unit.instrptr = nullptr;
+    unit.stop = nullptr;
+    static std::atomic<std::uint64_t> runs{0};
+    unit.run = runs.fetch_add(1, std::memory_order_relaxed) + 1;
+    unit.unresolvedlist.clear();
+    for (const auto& [name, ref] : exec.references) {
+        unit.unresolvedlist.push_back(&ref);
+    }
+    return true;
+}
+
 PRUNUNIT NewRunUnit(DBCHANDLE hMsgQueue, const EXECOBJECT& exec) {
     auto unit = std::make_unique<RUNUNIT>();
     unit->heap = DBCCreateHeapS(hMsgQueue, kRunUnitHeapSize);
-    if (unit->heap == nullptr) {
+    if (unit->heap == nullptr || !Begin(hMsgQueue, exec, *unit)) {
         return nullptr;
-    }
-    unit->datasize = exec.datasize;
-    auto size = static_cast<std::size_t>(exec.datasize);
-    unit->data = static_cast<std::byte*>(DBCAllocS(hMsgQueue, unit->heap, size > 0 ? size : 1));
-    if (unit->data == nullptr) {
-        return nullptr;
-    }
-    std::memset(unit->data, 0, size);
-    for (const DATAINITBLOCK& block : exec.initlist) {
-        if (!block.data.empty()) {
-            std::memcpy(unit->data + block.position, block.data.data(), block.data.size());
-        }
-    }
-    unit->code = exec.code;
-    unit->codesize = static_cast<DBCLEN>(exec.code.size());
-    DBCEXECINTPTR stop{};
-    stop.i = kOpStop;
-    unit->code.resize(exec.code.size() + kCodePadding, stop);
-    unit->stack.resize(static_cast<std::size_t>(kStackGrowth));
-    unit->stacksize = kStackGrowth;
-    for (const auto& [name, ref] : exec.references) {
-        unit->unresolvedlist.push_back(&ref);
     }
     return unit.release();
 }
@@ -57,6 +74,19 @@ PRUNUNIT DBCCreateRunUnitS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject) {
     }
     return ks::GuardEntry(
         static_cast<PRUNUNIT>(nullptr), [&] { return NewRunUnit(hMsgQueue, *ExecObject); },
+        ks::dbc::ReportTo(hMsgQueue));
+}
+
+bool DBCResetRunUnitS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, PEXECOBJECT ExecObject) {
+    if (RunUnit == nullptr || ExecObject == nullptr) {
+        return false;
+    }
+    return ks::GuardEntry(
+        false,
+        [&] {
+            ks_hpreset(RunUnit->heap);
+            return Begin(hMsgQueue, *ExecObject, *RunUnit);
+        },
         ks::dbc::ReportTo(hMsgQueue));
 }
 

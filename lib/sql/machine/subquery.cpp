@@ -13,7 +13,7 @@
 namespace ks::sql::machine {
 
 void SubqueryPlan::Forget() {
-    unit_ = nullptr;
+    run_ = 0;
     tests_ = 0;
     keepable_ = true;
     kept_ = nullptr;
@@ -101,9 +101,9 @@ bool SubqueryPlan::KeepIntegers(PRUNUNIT unit) {
 }
 
 bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
-    if (unit != unit_) {
+    if (unit->run != run_) {
         Forget();
-        unit_ = unit;
+        run_ = unit->run;
     }
     if (++tests_ == 2 && keepable_) {
         keepable_ = Keep(q, unit);

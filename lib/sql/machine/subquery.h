@@ -39,9 +39,9 @@ class SubqueryPlan {
     bool KeepIntegers(PRUNUNIT unit);
     bool Walk(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
 
-    PRUNUNIT unit_ = nullptr;  // of the kept values and the tests counted
-    int tests_ = 0;            // since the last Prepare
-    bool keepable_ = true;     // false once the values could not be kept
+    std::uint64_t run_ = 0;  // the execution of the kept values and the tests counted
+    int tests_ = 0;          // since the last Prepare
+    bool keepable_ = true;   // false once the values could not be kept
     const DBCVALUE** kept_ = nullptr;
     std::size_t count_ = 0;
     const std::int32_t* integers_ = nullptr;  // kept_'s numbers, when all are INTEGER

@@ -26,6 +26,7 @@ class SubqueryPlan;
 }
 struct SQLPARAM;
 struct SQLSTATEMENT_S;
+struct tagRUNUNIT;
 struct DMQUERYPLAN_S;
 
 // Makes what the code of a subquery pushes for its plan: the object the
@@ -64,6 +65,15 @@ struct SQLSTATEMENT_S {
     // null, and a subquery's code pushes no plan, for a statement only
     // compiled.
     SQLSUBQUERYOPERAND subquery_operand;
+    // What an ended execution leaves for the next one instead of freeing it:
+    // the execution unit's heap and the run unit of `hexecobj`, each emptied
+    // when taken; null when none is kept. Freed with the statement.
+    KSHEAP spare_unit_heap;
+    tagRUNUNIT* spare_rununit;
+    // The uncorrelated subqueries whose rows the code reads, compiled once
+    // for all the places that read them (the compiler's records, in the
+    // statement's heap); null before the first.
+    KSLIST shared_subqueries;
 };
 
 // A new statement on a new heap of 16380-byte blocks, initialised; null

@@ -2,6 +2,8 @@
 // the quantified comparisons.
 #include "lib/sql/compiler/codegen/subquery.h"
 
+#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/dbclist.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/subquery.h"
 
@@ -19,6 +21,45 @@ DBCLEN OnceGuard(Context& c, DBCLEN flag) {
 void SetOnce(Context& c, DBCLEN flag) {
     c.PushInt(1);
     c.PopData(flag);
+}
+
+// An uncorrelated subquery compiled for the rows it gives, with the cell
+// that tells its rows are ready in this execution.
+struct SharedSubquery {
+    const DMQUERYPLAN_S* outer;
+    const DMQUERY_S* query;
+    int all;
+    DMSUBQUERY_S compiled;
+    DBCLEN ready;
+};
+
+SharedSubquery* FindShared(const Context& c, const DMQUERY_S* query, int all) {
+    KSLIST list = c.statement->shared_subqueries;
+    for (void* element = list != nullptr ? ks_lssetpos(list, KS_LS_FIRST, nullptr) : nullptr;
+         element != nullptr; element = ks_lssetpos(list, KS_LS_NEXT, nullptr)) {
+        auto* shared = static_cast<SharedSubquery*>(element);
+        if (shared->outer == c.plan && shared->query == query && shared->all == all) {
+            return shared;
+        }
+    }
+    return nullptr;
+}
+
+// Remembers an uncorrelated subquery for the other places that read its
+// rows; null when memory runs out (it is then compiled again there).
+SharedSubquery* Share(Context& c, const DMQUERY_S* query, int all, const DMSUBQUERY_S& sq) {
+    SQLSTATEMENT_S& statement = *c.statement;
+    if (statement.shared_subqueries == nullptr) {
+        statement.shared_subqueries = DBCCreateListS(c.queue, statement.heap);
+    }
+    auto* shared =
+        static_cast<SharedSubquery*>(DBCAllocS(c.queue, statement.heap, sizeof(SharedSubquery)));
+    if (shared == nullptr || statement.shared_subqueries == nullptr) {
+        return nullptr;
+    }
+    *shared = {c.plan, query, all, sq, c.Cells()};
+    DBCAppendListS(c.queue, statement.shared_subqueries, shared);
+    return shared;
 }
 
 }  // namespace
@@ -53,7 +94,10 @@ bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* fir
 }
 
 bool MaterialisedSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* sq) {
-    if (!CompileSubquery(c, query, all, sq)) {
+    const SharedSubquery* shared = FindShared(c, query, all);
+    if (shared != nullptr) {
+        *sq = shared->compiled;
+    } else if (!CompileSubquery(c, query, all, sq)) {
         return false;
     }
     if (sq->correlated != 0) {
@@ -61,7 +105,10 @@ bool MaterialisedSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* s
         c.Call(DMExecuteSubQueryS);
         return true;
     }
-    DBCLEN flag = c.Cells();
+    if (shared == nullptr) {
+        shared = Share(c, query, all, *sq);
+    }
+    DBCLEN flag = shared != nullptr ? shared->ready : c.Cells();
     DBCLEN done = OnceGuard(c, flag);
     PushSubquery(c, *sq);
     c.Call(DMExecuteSubQueryS);

@@ -2,6 +2,7 @@
 // column names resolved in the query's scope, subqueries compiled and
 // finished in place, and the query's set functions, registered with its
 // group stage.
+#include "lib/dbc/dbcheap.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/compiler/planner/temptables/temptable.h"
 #include "lib/sql/compiler/queryscope.h"
@@ -31,8 +32,11 @@ class QueryCompilation final : public QueryScope {
         if (plan != nullptr && DMPrepareQueryS(queue, catalog, statement, plan, query) >= 0) {
             result->plan = plan;
             result->correlated = plan->correlated;
+            // A statement that runs its subqueries needs the operand: one
+            // missing would read as a subquery without rows.
             result->operand = statement->subquery_operand != nullptr
-                                  ? statement->subquery_operand(statement, plan)
+                                  ? ks::dbc::NullAsNoMemory(
+                                        queue, statement->subquery_operand(statement, plan))
                                   : nullptr;
         }
         return DBCGetMsgCodeS(queue);
