@@ -1,4 +1,5 @@
-// RIGHT OUTER JOIN read as the LEFT join it mirrors.
+// RIGHT OUTER JOIN read as the LEFT join it mirrors, FULL OUTER JOIN turned
+// round where its right side is a nested joined table.
 #include "lib/sql/compiler/query/rightjoin.h"
 
 #include <vector>
@@ -9,7 +10,16 @@ namespace {
 
 bool HasRightJoin(const DMOUTERJOIN_S* node) {
     for (; node != nullptr; node = node->join) {
-        if (node->type == DM_JOIN_RIGHT) {
+        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasFullJoin(const DMOUTERJOIN_S* node) {
+    for (; node != nullptr; node = node->join) {
+        if (node->type == DM_JOIN_FULL) {
             return true;
         }
     }
@@ -35,10 +45,12 @@ DMOUTERJOIN_S* Node(const Compile& c, int type, DMTABLECORR_S* table, DMOUTERJOI
     return node;
 }
 
-// `head` RIGHT JOIN its join side, as a LEFT join led by that side.
+// `head` RIGHT JOIN its join side, as a LEFT join led by that side; `head`
+// FULL JOIN a nested joined table, as that table FULL JOIN `head`.
 DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     DMOUTERJOIN_S* side = head->join;
-    if (side == nullptr || side->table == nullptr) {
+    const bool full = head->type == DM_JOIN_FULL;
+    if (side == nullptr || side->table == nullptr || (full && head->nested == 0)) {
         return head;
     }
     if (head->nested == 0) {
@@ -51,8 +63,9 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     if (!Flat(side)) {
         return head;
     }
-    // a RIGHT JOIN (b .. z) ON c = (b .. z) LEFT JOIN a ON c: the chain's
-    // nodes are this walk's copies, so its last one may take the join.
+    // a RIGHT JOIN (b .. z) ON c = (b .. z) LEFT JOIN a ON c, and likewise
+    // for FULL: the chain's nodes are this walk's copies, so its last one
+    // may take the join.
     DMOUTERJOIN_S* last = side;
     while (last->join != nullptr) {
         last = last->join;
@@ -61,7 +74,7 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     if (nulled == nullptr) {
         return head;
     }
-    last->type = DM_JOIN_LEFT;
+    last->type = full ? DM_JOIN_FULL : DM_JOIN_LEFT;
     last->join = nulled;
     last->on = head->on;
     last->nested = 0;
@@ -71,7 +84,9 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
 // (a .. y) RIGHT JOIN z ON c as the last join of a flat chain, read as
 // z LEFT JOIN (a .. y) ON c. The chain's nodes are this walk's copies.
 DMOUTERJOIN_S* MirrorLast(const Compile& c, DMOUTERJOIN_S* head) {
-    if (!Flat(head)) {
+    if (!Flat(head) || HasFullJoin(head)) {
+        // A FULL join inside the nested side would not be read: the RIGHT
+        // join stays, read with the chain before it as the side it joins.
         return head;
     }
     DMOUTERJOIN_S* before = head;
@@ -106,7 +121,8 @@ DMOUTERJOIN_S* Walk(const Compile& c, const DMOUTERJOIN_S* node, bool leads) {
     if (!leads) {
         return copy;
     }
-    return MirrorLast(c, copy->type == DM_JOIN_RIGHT ? Mirror(c, copy) : copy);
+    const bool turns = copy->type == DM_JOIN_RIGHT || copy->type == DM_JOIN_FULL;
+    return MirrorLast(c, turns ? Mirror(c, copy) : copy);
 }
 
 void FromOrder(const DMOUTERJOIN_S* node, std::vector<const char*>& names) {
