@@ -129,6 +129,12 @@ const std::vector<JoinQuery> kQueries{
     {"SELECT Y.B, COUNT(*), SUM(X.ID), MAX(Z.D) FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
      "Y.A) LEFT OUTER JOIN #2k# Z ON Z.B = Y.B GROUP BY Y.B",
      true},
+    {"SELECT Z.D, X.ID, Y.B FROM #2k# Z LEFT OUTER JOIN (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
+     "Y.A) ON Z.B = Y.B OR Z.C = X.C",
+     true},
+    {"SELECT * FROM #2k# Z LEFT OUTER JOIN (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) ON Z.C = "
+     "X.C WHERE Z.D > 0",
+     true},
     {"SELECT Z.C FROM #2k# Z WHERE EXISTS (SELECT * FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
      "Y.A) INNER JOIN #2k# V ON V.B = Y.B WHERE V.C = Z.C AND X.ID IS NULL)",
      true},

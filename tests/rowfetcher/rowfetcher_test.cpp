@@ -55,7 +55,7 @@ TEST_F(RowFetcher, ScanFilterAndJoins) {
 
 // A RIGHT join inside a chain and FULL joins beside other tables read the
 // chain before them as the side they join; a FULL join inside a nested
-// joined table is refused before any read.
+// joined table that more joins follow is refused before any read.
 TEST_F(RowFetcher, RightAndFullOuterJoinsInLongerChains) {
     Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}});
     Table("CREATE TABLE B (AID INTEGER, V INTEGER)", {{"2", "20"}});
@@ -76,13 +76,16 @@ TEST_F(RowFetcher, RightAndFullOuterJoinsInLongerChains) {
         {"SELECT A.ID, B.V, E.X FROM (A FULL OUTER JOIN B ON A.ID = B.AID) FULL OUTER JOIN E "
          "ON E.X = A.ID",
          {{"1", "-", "-"}, {"-", "20", "-"}, {"-", "-", "20"}}},
+        {"SELECT A.ID, B.V, E.X FROM E LEFT OUTER JOIN (A FULL OUTER JOIN B ON A.ID = B.AID) "
+         "ON E.X = B.V",
+         {{"-", "20", "20"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Rows(c.select), c.rows) << c.select;
     }
     const char* nested =
-        "SELECT A.ID, B.V FROM E LEFT OUTER JOIN (A FULL OUTER JOIN B ON A.ID = B.AID) "
-        "ON E.X = B.V";
+        "SELECT A.ID, B.V FROM (E LEFT OUTER JOIN (A FULL OUTER JOIN B ON A.ID = B.AID) "
+        "ON E.X = B.V) INNER JOIN A A2 ON A2.ID = E.X";
     const std::vector<Row> rows = Rows(nested);
     ASSERT_EQ(rows.size(), 1u) << nested;
     EXPECT_EQ(rows[0][0], "error:");
