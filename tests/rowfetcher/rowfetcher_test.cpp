@@ -55,7 +55,7 @@ TEST_F(RowFetcher, ScanFilterAndJoins) {
 
 // A RIGHT join inside a chain and FULL joins beside other tables read the
 // chain before them as the side they join; a FULL join inside a nested
-// joined table that more joins follow is refused before any read.
+// joined table of more than two tables is refused before any read.
 TEST_F(RowFetcher, RightAndFullOuterJoinsInLongerChains) {
     Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}});
     Table("CREATE TABLE B (AID INTEGER, V INTEGER)", {{"2", "20"}});
@@ -84,8 +84,8 @@ TEST_F(RowFetcher, RightAndFullOuterJoinsInLongerChains) {
         EXPECT_EQ(Rows(c.select), c.rows) << c.select;
     }
     const char* nested =
-        "SELECT A.ID, B.V FROM (E LEFT OUTER JOIN (A FULL OUTER JOIN B ON A.ID = B.AID) "
-        "ON E.X = B.V) INNER JOIN A A2 ON A2.ID = E.X";
+        "SELECT A.ID, B.V FROM E LEFT OUTER JOIN ((A FULL OUTER JOIN B ON A.ID = B.AID) "
+        "INNER JOIN A A2 ON A2.ID = B.V) ON E.X = B.V";
     const std::vector<Row> rows = Rows(nested);
     ASSERT_EQ(rows.size(), 1u) << nested;
     EXPECT_EQ(rows[0][0], "error:");
