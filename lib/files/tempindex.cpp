@@ -79,16 +79,16 @@ bool MakeTrees(DBCHANDLE queue, File& file) {
     return true;
 }
 
-// A cursor of the handle on every key's tree; none when one cannot be made.
+// A position of the handle on every key's tree; none when a cursor cannot
+// be made.
 bool OpenCursors(DBCHANDLE queue, File& file, Handle& handle) {
     for (Key& key : file.keys) {
         KSHANDLE cursor = DBCOpenTreeS(queue, key.tree);
         if (cursor == nullptr) {
-            std::for_each(handle.cursors.begin(), handle.cursors.end(), DBCCloseTreeS);
-            handle.cursors.clear();
+            CloseKeyPositions(handle.keypostable);
             return false;
         }
-        handle.cursors.push_back(cursor);
+        handle.keypostable.push_back(KEYPOS{&key, cursor});
     }
     return true;
 }
@@ -123,6 +123,14 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
 }
 
 }  // namespace
+
+void CloseKeyPositions(std::vector<KEYPOS>& keypostable) {
+    for (KEYPOS& position : keypostable) {
+        DBCCloseTreeS(position.recpos);
+    }
+    keypostable.clear();
+}
+
 }  // namespace ks::files::temp
 
 using namespace ks::files::temp;
@@ -237,7 +245,7 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     file.handles.erase(handle);
     {
         std::lock_guard<std::mutex> file_lock(file.lock);
-        std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
+        CloseKeyPositions(handle->keypostable);
     }
     delete handle;
     return DBCGetMsgCodeS(hMsgQueue);
@@ -252,8 +260,7 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     File& file = access.file();
     // The trees go with the heap they live in, and every cursor on them.
     for (Handle* handle : file.handles) {
-        std::for_each(handle->cursors.begin(), handle->cursors.end(), DBCCloseTreeS);
-        handle->cursors.clear();
+        CloseKeyPositions(handle->keypostable);
     }
     for (Key& key : file.keys) {
         DBCCloseTreeS(key.cursor);

@@ -20,7 +20,7 @@ Access::Access(DBCHANDLE queue, DBCHANDLE hFile) : queue_(queue) {
 
 bool Access::UseKey(std::int64_t key) {
     if (key >= 1 && static_cast<std::uint64_t>(key) <= file().keys.size() &&
-        handle_->cursors.size() == file().keys.size()) {
+        handle_->keypostable.size() == file().keys.size()) {
         return true;
     }
     std::string number = std::to_string(static_cast<std::uint32_t>(key));
@@ -49,8 +49,8 @@ void Replace(Handle& handle) {
     }
     handle.generation = file.generation;
     if (handle.readkey >= 1 && handle.positioned) {
-        KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
-        ks_trsetpos(cursor, KS_TR_ELEMENT, ElementOf(handle.readpos));
+        KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
+        ks_trsetpos(cursor, KS_TR_ELEMENT, RecDescOf(handle.readpos));
     }
 }
 

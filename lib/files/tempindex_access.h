@@ -39,7 +39,7 @@ void Replace(Handle& handle);
 // Sets a key's probe for the searches and inserts of one operation.
 class ProbeScope {
   public:
-    ProbeScope(Key& key, std::uint32_t keylen, const void* record, Element probe = kProbe)
+    ProbeScope(Key& key, std::uint32_t keylen, const void* record, RECDESC probe = kProbe)
         : key_(key) {
         key.context = {keylen, probe, static_cast<const KSBYTE_T*>(record)};
     }

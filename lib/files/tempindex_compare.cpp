@@ -103,7 +103,7 @@ const KSBYTE_T* BlockAt(File& file, std::uint32_t index) {
 
 // The bytes of `key` in the record of `element`: in place when the store
 // keeps them in memory within one block, else copied into `scratch`.
-RecordView ViewOf(const Key& key, Element element, std::vector<KSBYTE_T>& scratch) {
+RecordView ViewOf(const Key& key, RECDESC element, std::vector<KSBYTE_T>& scratch) {
     if (element == key.context.recdesc) {
         return {key.context.record, 0};
     }

@@ -66,22 +66,24 @@ bool ParseLayout(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* 
 // Equal record length and keys; heap size and memory type do not count.
 bool SameShape(const Layout& left, const Layout& right);
 
-using Element = void*;
-inline Element ElementOf(std::uint32_t position) {
-    return reinterpret_cast<Element>(static_cast<std::uintptr_t>(position) + 1);
+// A record's identity in the trees: the position of its slot, held as
+// position + 1 so that no element is null; no record of its own is made.
+using RECDESC = void*;
+inline RECDESC RecDescOf(std::uint32_t position) {
+    return reinterpret_cast<RECDESC>(static_cast<std::uintptr_t>(position) + 1);
 }
-inline std::uint32_t PositionOf(Element element) {
+inline std::uint32_t PositionOf(RECDESC element) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(element) - 1);
 }
 // The element that stands for a record in memory (searches and inserts).
-inline const Element kProbe = reinterpret_cast<Element>(~std::uintptr_t{0});
+inline const RECDESC kProbe = reinterpret_cast<RECDESC>(~std::uintptr_t{0});
 
 struct File;
 
 // The compare context of a key's tree, set before every insert and search.
 struct tagRECCONTEXT {
     std::uint32_t keylen = 0;  // bytes that count, 0: the whole key
-    Element recdesc = kProbe;  // the element that stands for `record`
+    RECDESC recdesc = kProbe;  // the element that stands for `record`
     const KSBYTE_T* record = nullptr;
 };
 using RECCONTEXT = tagRECCONTEXT;
@@ -136,13 +138,23 @@ struct File {
     std::uint32_t slot_size() const { return layout.reclen + 1; }
 };
 
+// A handle's place in one key's tree.
+struct tagKEYPOS {
+    Key* key = nullptr;
+    KSHANDLE recpos = nullptr;  // the handle's cursor on the key's tree
+};
+using KEYPOS = tagKEYPOS;
+
+// Closes the cursors of a handle's key positions and forgets them.
+void CloseKeyPositions(std::vector<KEYPOS>& keypostable);
+
 struct Handle {
     File* file = nullptr;
-    std::vector<KSHANDLE> cursors;  // one per key
-    int readkey = 0;                // 0: slot order; -1 after a failed start
-    std::uint32_t readpos = 0;      // slot of the current record
-    bool positioned = false;        // false: no current record yet
-    bool start = false;             // a start found `data`, the next read next delivers it
+    std::vector<KEYPOS> keypostable;  // one per key
+    int readkey = 0;                  // 0: slot order; -1 after a failed start
+    std::uint32_t readpos = 0;        // slot of the current record
+    bool positioned = false;          // false: no current record yet
+    bool start = false;               // a start found `data`, the next read next delivers it
     std::uint64_t generation = 0;
     std::vector<KSBYTE_T> temprec;  // indicator and record
 };

@@ -16,12 +16,12 @@ namespace {
 // True when a double component of `key` holds a value without order (NaN)
 // in one of `elements`: it compares equal to every value, so only the
 // insertions one by one give the order they always gave.
-bool HoldsUnordered(const Key& key, const std::vector<Element>& elements) {
+bool HoldsUnordered(const Key& key, const std::vector<RECDESC>& elements) {
     for (const Component& c : key.layout.components) {
         if (c.type != kDouble) {
             continue;
         }
-        for (Element e : elements) {
+        for (RECDESC e : elements) {
             double value = 0;
             ks_vmget(key.file->vmem, PositionOf(e) + 1 + c.offset, sizeof value,
                      reinterpret_cast<KSBYTE_T*>(&value));
@@ -35,10 +35,10 @@ bool HoldsUnordered(const Key& key, const std::vector<Element>& elements) {
 
 // Inserts `elements` into the tree of `key` one by one; false when one could
 // not be placed, whose record is then marked deleted.
-bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<Element>& elements) {
+bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<RECDESC>& elements) {
     bool all = true;
     File& file = *key.file;
-    for (Element e : elements) {
+    for (RECDESC e : elements) {
         if (ks::dbc::SuccessOrNoMemory(queue, ks_trinsert(key.tree, e) != 0) == DBC_SUCCESS) {
             continue;
         }
@@ -58,13 +58,13 @@ bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<Element>& elements)
 
 struct SortEntry {
     std::uint64_t prefix;
-    Element element;
+    RECDESC element;
 };
 
 // Sorts `elements` by `key`, equal ones in the order given. Where the key's
 // leading bytes tell two records apart, their numbers decide without
 // reading the records again.
-void SortByKey(Key& key, std::vector<Element>& elements) {
+void SortByKey(Key& key, std::vector<RECDESC>& elements) {
     std::vector<SortEntry> entries(elements.size());
     const bool prefixed = HasPrefix(key.layout);
     std::vector<KSBYTE_T> record(key.file->layout.reclen);
@@ -91,7 +91,7 @@ void SortByKey(Key& key, std::vector<Element>& elements) {
     }
 }
 
-void IndexKey(DBCHANDLE queue, Key& key, std::vector<Element>& elements) {
+void IndexKey(DBCHANDLE queue, Key& key, std::vector<RECDESC>& elements) {
     if (key.tree->root == nullptr && elements.size() > 1 && !HoldsUnordered(key, elements)) {
         SortByKey(key, elements);
         if (ks_trbuild(key.tree, elements.data(), elements.size()) != 0) {
@@ -112,18 +112,18 @@ void IndexWaiting(DBCHANDLE queue, File& file) {
         return;
     }
     const bool any = std::any_of(file.keys.begin(), file.keys.end(), TakesLate);
-    std::vector<Element> elements;
+    std::vector<RECDESC> elements;
     if (any) {
         elements.reserve((file.size - file.indexed_size) / file.slot_size());
         for (std::uint32_t position = file.indexed_size; position < file.size;
              position += file.slot_size()) {
-            elements.push_back(ElementOf(position));
+            elements.push_back(RecDescOf(position));
         }
     }
     file.indexed_size = file.size;
     for (Key& key : file.keys) {
         if (TakesLate(key)) {
-            std::vector<Element> order = elements;
+            std::vector<RECDESC> order = elements;
             IndexKey(queue, key, order);
         }
     }

@@ -28,8 +28,8 @@ bool TakeIfLive(DBCHANDLE queue, Handle& handle, std::uint32_t position) {
 // From the cursor's element on, in `direction`, the first record that is not
 // deleted (and, with `equal_to`, whose key still equals the probe); its
 // element or null.
-Element FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, Element element, int direction) {
-    KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
+RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC element, int direction) {
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
     for (; element != nullptr; element = ks_trsetpos(cursor, direction, nullptr)) {
         if (equal_to != nullptr && CompareNodes(equal_to, kProbe, element) != 0) {
             return nullptr;
@@ -43,10 +43,10 @@ Element FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, Element elemen
 
 // Places the cursor on the first element not less than the probe (`strict`:
 // greater than it) and returns it, or null without a position.
-Element Bound(KSHANDLE cursor, Key& key, bool strict) {
+RECDESC Bound(KSHANDLE cursor, Key& key, bool strict) {
     ks::tree::TREEPOS best{};
     bool found = false;
-    for (Element e = ks_trsetpos(cursor, KS_TR_ROOT, nullptr); e != nullptr;) {
+    for (RECDESC e = ks_trsetpos(cursor, KS_TR_ROOT, nullptr); e != nullptr;) {
         int order = CompareNodes(&key, kProbe, e);
         if (strict ? order < 0 : order <= 0) {
             best = *static_cast<ks::tree::PTREEPOS>(cursor);
@@ -64,27 +64,27 @@ Element Bound(KSHANDLE cursor, Key& key, bool strict) {
 bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
             const void* record) {
     Key& key = handle.file->keys[static_cast<std::size_t>(handle.readkey - 1)];
-    KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
     ProbeScope probe(key, keylen, record);
-    Element found = nullptr;
+    RECDESC found = nullptr;
     switch (relation) {
         case FH_EQUAL: {
             // Over the whole key the tree's own search finds the one node of
             // that value; a part of the key may match several nodes.
-            Element e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
+            RECDESC e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
                                     : Bound(cursor, key, false);
             found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
             break;
         }
         case FH_GREATER_OR_EQUAL:
         case FH_GREATER: {
-            Element e = Bound(cursor, key, relation == FH_GREATER);
+            RECDESC e = Bound(cursor, key, relation == FH_GREATER);
             found = FirstLive(queue, handle, nullptr, e, KS_TR_NEXT);
             break;
         }
         case FH_LESS:
         case FH_LESS_OR_EQUAL: {
-            Element e = Bound(cursor, key, relation == FH_LESS_OR_EQUAL);
+            RECDESC e = Bound(cursor, key, relation == FH_LESS_OR_EQUAL);
             e = ks_trsetpos(cursor, e == nullptr ? KS_TR_LAST : KS_TR_PREVIOUS, nullptr);
             found = FirstLive(queue, handle, nullptr, e, KS_TR_PREVIOUS);
             break;
@@ -130,16 +130,16 @@ DBCRETURN StepKey(DBCHANDLE queue, Handle& handle, bool forward) {
     }
     IndexWaiting(queue, *handle.file);
     Replace(handle);
-    KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(handle.readkey - 1)];
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
     int direction = forward ? KS_TR_NEXT : KS_TR_PREVIOUS;
-    Element e = ks_trsetpos(cursor, direction, nullptr);
+    RECDESC e = ks_trsetpos(cursor, direction, nullptr);
     if (FirstLive(queue, handle, nullptr, e, direction) != nullptr) {
         return DBC_SUCCESS;
     }
     // Past either end the current record stays, as in slot order, so that
     // the reads can turn back from it.
     if (handle.positioned) {
-        ks_trsetpos(cursor, KS_TR_ELEMENT, ElementOf(handle.readpos));
+        ks_trsetpos(cursor, KS_TR_ELEMENT, RecDescOf(handle.readpos));
     }
     return DBC_NO_DATA;
 }
@@ -187,8 +187,8 @@ DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int, std
         found = StepSlots(hMsgQueue, handle, true) == DBC_SUCCESS;
     } else {
         IndexWaiting(hMsgQueue, *handle.file);
-        KSHANDLE cursor = handle.cursors[static_cast<std::size_t>(Key - 1)];
-        Element first = ks_trsetpos(cursor, KS_TR_FIRST, nullptr);
+        KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(Key - 1)].recpos;
+        RECDESC first = ks_trsetpos(cursor, KS_TR_FIRST, nullptr);
         found = FirstLive(hMsgQueue, handle, nullptr, first, KS_TR_NEXT) != nullptr;
         handle.generation = handle.file->generation;
     }

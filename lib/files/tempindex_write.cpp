@@ -22,7 +22,7 @@ bool HoldsLiveEqual(DBCHANDLE queue, File& file, Key& key, const void* record,
                     std::optional<std::uint32_t> self, std::optional<std::uint32_t>& deleted) {
     ProbeScope probe(key, 0, record);
     KSBYTE_T indicator = 0;
-    for (Element e = ks_trsetpos(key.cursor, KS_TR_SEARCH_FIRST, kProbe);
+    for (RECDESC e = ks_trsetpos(key.cursor, KS_TR_SEARCH_FIRST, kProbe);
          e != nullptr && CompareNodes(&key, kProbe, e) == 0;
          e = ks_trsetpos(key.cursor, KS_TR_NEXT, nullptr)) {
         std::uint32_t position = PositionOf(e);
@@ -76,8 +76,8 @@ DBCRETURN PutSlot(DBCHANDLE queue, File& file, std::uint32_t position, const voi
 }
 
 bool Insert(DBCHANDLE queue, Key& key, std::uint32_t position, const void* record) {
-    ProbeScope probe(key, 0, record, ElementOf(position));
-    return ks::dbc::SuccessOrNoMemory(queue, ks_trinsert(key.tree, ElementOf(position)) != 0) ==
+    ProbeScope probe(key, 0, record, RecDescOf(position));
+    return ks::dbc::SuccessOrNoMemory(queue, ks_trinsert(key.tree, RecDescOf(position)) != 0) ==
            DBC_SUCCESS;
 }
 
@@ -88,7 +88,7 @@ bool ReplaceSlot(DBCHANDLE queue, File& file, std::uint32_t position, const KSBY
     std::vector<Key*> moved;
     for (Key& key : file.keys) {
         if (CompareRecords(key.layout, 0, old, static_cast<const KSBYTE_T*>(record)) != 0 &&
-            ks_trsetpos(key.cursor, KS_TR_ELEMENT, ElementOf(position)) != nullptr) {
+            ks_trsetpos(key.cursor, KS_TR_ELEMENT, RecDescOf(position)) != nullptr) {
             ks_trdelete(key.cursor);
             moved.push_back(&key);
         }
@@ -194,8 +194,8 @@ void AppendNew(DBCHANDLE queue, File& file, Key& key, const void* record) {
     }
     void* equal = nullptr;
     {
-        ProbeScope probe(key, 0, record, ElementOf(position));
-        if (ks_trinsertnew(key.tree, ElementOf(position), &equal) == 0) {
+        ProbeScope probe(key, 0, record, RecDescOf(position));
+        if (ks_trinsertnew(key.tree, RecDescOf(position), &equal) == 0) {
             if (equal != nullptr) {
                 DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
             } else {
@@ -216,7 +216,7 @@ void AppendNew(DBCHANDLE queue, File& file, Key& key, const void* record) {
     }
     if (!indexed) {
         // Not in every tree: the record must not be read at all.
-        if (ks_trsetpos(key.cursor, KS_TR_ELEMENT, ElementOf(position)) != nullptr) {
+        if (ks_trsetpos(key.cursor, KS_TR_ELEMENT, RecDescOf(position)) != nullptr) {
             ks_trdelete(key.cursor);
             ++file.generation;
         }

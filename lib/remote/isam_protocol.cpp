@@ -53,11 +53,15 @@ void InformixIsamReceiveKeyDesc(IsamWire& wire, cisam::basic_keydesc<Parts>& key
         for (std::int16_t& value : values) {
             value = static_cast<std::int16_t>(wire.ReceiveLong());
         }
-        if (i < kWireParts) {
+        // A part the reply breaks off in is not stored.
+        if (i < kWireParts && wire.ok()) {
             key.k_part[i] = {values[0], values[1], values[2]};
         }
     }
-    key.k_len = static_cast<std::int16_t>(wire.ReceiveLong());
+    const auto length = static_cast<std::int16_t>(wire.ReceiveLong());
+    if (wire.ok()) {
+        key.k_len = length;
+    }
 }
 
 template void InformixIsamSendKeyDesc(IsamWire&, const cisam::keydesc&);

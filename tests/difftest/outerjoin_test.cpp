@@ -84,6 +84,60 @@ const std::vector<JoinQuery> kQueries{
     {"SELECT Y.A FROM #1k# Y WHERE EXISTS (SELECT * FROM #0k# X RIGHT OUTER JOIN #2k# Z ON X.A = "
      "Z.B WHERE Z.C = Y.C AND X.ID IS NULL)",
      true},
+    // FULL joins with further tables, RIGHT joins inside longer chains.
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) LEFT OUTER JOIN "
+     "#2k# Z ON Z.B = Y.B",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) INNER JOIN #2k# Z "
+     "ON Z.C = X.C",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) LEFT OUTER JOIN "
+     "#2k# Z ON Z.B = Y.B OR Z.D = X.D WHERE X.ID IS NULL OR Z.D IS NULL",
+     true},
+    {"SELECT X.ID, Y.B, Z.C FROM #0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A, #2k# Z WHERE Z.C = "
+     "Y.C OR Z.C = X.C",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM #2k# Z, (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) WHERE Z.D > "
+     "5",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) FULL OUTER JOIN "
+     "#2k# Z ON Z.B = Y.B",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) FULL OUTER JOIN "
+     "#2k# Z ON Z.C = X.C AND Z.D > 0",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X LEFT OUTER JOIN #1k# Y ON X.A = Y.A) FULL OUTER JOIN "
+     "#2k# Z ON Z.C = X.C",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X INNER JOIN #1k# Y ON X.A = Y.A) FULL OUTER JOIN #2k# Z "
+     "ON Z.B = Y.B",
+     true},
+    {"SELECT * FROM #2k# Z FULL OUTER JOIN (#0k# X INNER JOIN #1k# Y ON X.A = Y.A) ON Z.B = Y.B",
+     true},
+    {"SELECT X.ID, Y.B, Z.D FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) RIGHT OUTER JOIN "
+     "#2k# Z ON Z.B = Y.B",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM ((#0k# X LEFT OUTER JOIN #1k# Y ON X.A = Y.A) RIGHT OUTER "
+     "JOIN #2k# Z ON Z.B = Y.B) LEFT OUTER JOIN #0k# W ON W.D = Z.D",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM ((#0k# X INNER JOIN #1k# Y ON X.A = Y.A) RIGHT OUTER JOIN "
+     "#2k# Z ON Z.B = Y.B) INNER JOIN #0k# W ON W.A = Z.B OR W.C = X.C",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM ((#0k# X LEFT OUTER JOIN #1k# Y ON X.A = Y.A) RIGHT OUTER "
+     "JOIN #2k# Z ON Z.B = Y.B) FULL OUTER JOIN #0k# W ON W.D = Z.D",
+     true},
+    {"SELECT Y.B, COUNT(*), SUM(X.ID), MAX(Z.D) FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
+     "Y.A) LEFT OUTER JOIN #2k# Z ON Z.B = Y.B GROUP BY Y.B",
+     true},
+    {"SELECT Z.D, X.ID, Y.B FROM #2k# Z LEFT OUTER JOIN (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
+     "Y.A) ON Z.B = Y.B OR Z.C = X.C",
+     true},
+    {"SELECT * FROM #2k# Z LEFT OUTER JOIN (#0k# X FULL OUTER JOIN #1k# Y ON X.A = Y.A) ON Z.C = "
+     "X.C WHERE Z.D > 0",
+     true},
+    {"SELECT Z.C FROM #2k# Z WHERE EXISTS (SELECT * FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
+     "Y.A) INNER JOIN #2k# V ON V.B = Y.B WHERE V.C = Z.C AND X.ID IS NULL)",
+     true},
 };
 
 void OuterJoinTest::Compare(const std::function<sqlshell::Outcome(const std::string&)>& peer,

@@ -68,6 +68,17 @@ TEST(IsamProtocol, RequestsOnTheWire) {
          std::string("\x06") + S("12") + L({7}), L({7})},
         {"flush", [](auto& f, auto&) { return f.Simple(ks::remote::kIsamFlush); },
          std::string("\x08") + S("12"), ""},
+        {"indexinfo 0: the file's dictionary, then the record length",
+         [](auto& f, auto&) {
+             dictinfo info{};
+             const int result = f.IndexInfo(&info, 0, 8);
+             EXPECT_EQ(info.di_nkeys, 2);
+             EXPECT_EQ(info.di_recsize, 40);
+             EXPECT_EQ(info.di_idxsize, 512);
+             EXPECT_EQ(info.di_nrecords, 70000);
+             return result;
+         },
+         std::string("\x09") + S("12") + L({0}), L({2, 40, 512, 70000, 40})},
         {"indexinfo 1",
          [](auto& f, auto&) {
              keydesc k{};
@@ -155,6 +166,27 @@ TEST(IsamProtocol, RepliesThatFailOrMisbehave) {
         EXPECT_TRUE(file.failed());
         EXPECT_EQ(status.iserrno, kNotOpen);
         EXPECT_EQ(std::string(record.data(), 4), "####");
+    }
+    {
+        BytesWire wire(kOkStatus + L({0, -1}) + "abcd" + L({5, 1}));
+        IsamRemoteFile file(wire, status.refs(), "12", 4, false);
+        EXPECT_EQ(file.Read(record.data(), kNext), -1) << "a negative record length";
+        EXPECT_TRUE(file.failed());
+        EXPECT_EQ(std::string(record.data(), 4), "####");
+    }
+    {
+        // A key description claiming more parts than the reply holds: the
+        // parts past the buffer's are never stored, and the dry wire fails.
+        BytesWire wire(kOkStatus + L({0, 1, 30000, 2147483647}) + L({1, 2, 0}));
+        IsamRemoteFile file(wire, status.refs(), "12", 4, false);
+        disam_keydesc key{};
+        key.k_part[1] = {9, 9, 9};
+        key.k_len = 77;
+        EXPECT_EQ(file.IndexInfo(&key, 1, disam_keydesc::kParts), -1);
+        EXPECT_TRUE(file.failed());
+        EXPECT_EQ(key.k_part[0].kp_start, 1);
+        EXPECT_EQ(key.k_part[1].kp_start, 9);
+        EXPECT_EQ(key.k_len, 77);
     }
     {
         BytesWire wire(kOkStatus);  // the result never comes

@@ -1,5 +1,6 @@
 // The access planner's decisions on synthetic tables: reading order of
 // joins, the key plan of each table, and that planning always ends.
+#include "lib/sql/compiler/planner/accessplan/accessplanner.h"
 #include "tests/planner/synthetic.h"
 
 namespace ks::test {
@@ -177,6 +178,92 @@ TEST(AccessPlanner, BestPredicateOfASegment) {
                                                            s.Predicate(t, "K", DM_REL_LE)};
               }),
               "key=1 card=1 nv=0 v=100 len=4 [K>=,K<,K<=]");
+}
+
+// The choice among predicates on the same bytes, step by step: the index
+// of the one chosen, the first being the one picked for the offset.
+TEST(AccessPlanner, BestColumnAccessPredicateOfTheSameBytes) {
+    constexpr int kValue = DM_PREDICATE_VALUE;
+    constexpr int kList = DM_PREDICATE_LIST;
+    constexpr int kSubquery = DM_PREDICATE_SUBQUERY;
+    struct Shape {
+        int relation;
+        int type = DM_PREDICATE_VALUE;
+        int values = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shape> predicates;
+        std::size_t chosen;
+    };
+    const Case cases[] = {
+        {"= beats a range", {{DM_REL_GT}, {kEq}}, 1},
+        {"= beats no relation", {{DM_REL_GENERIC}, {kEq}}, 1},
+        {"a value beats a list", {{kEq, kList, 2}, {kEq, kValue}}, 1},
+        {"a list beats a subquery", {{kEq, kSubquery}, {kEq, kList, 5}}, 1},
+        {"a value beats a subquery", {{kEq, kValue}, {kEq, kSubquery}}, 0},
+        {"a shorter list", {{kEq, kList, 3}, {kEq, kList, 2}}, 1},
+        {"equal lists: the earlier", {{kEq, kList, 2}, {kEq, kList, 2}}, 0},
+        {"a lower bound beats an upper one", {{DM_REL_LT}, {DM_REL_GE}, {DM_REL_LE}}, 1},
+        {"a lower bound beats no relation", {{DM_REL_GENERIC}, {DM_REL_GT}}, 1},
+        {"two lower bounds: the earlier", {{DM_REL_GT}, {DM_REL_GE}}, 0},
+        {"two upper bounds: the earlier", {{DM_REL_LE}, {DM_REL_LT}}, 0},
+        {"an upper bound and none: the earlier", {{DM_REL_GENERIC}, {DM_REL_LT}}, 0},
+        {"= is never replaced by a range", {{kEq, kSubquery}, {DM_REL_GE}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Synthetic s;
+        DMBASETABLE_S* t = Keyed(s, "A");
+        std::vector<DMACCESSPREDICATE_S*> predicates;
+        for (const Shape& shape : c.predicates) {
+            predicates.push_back(s.Predicate(t, "K", shape.relation, {}, shape.type, shape.values));
+        }
+        EXPECT_EQ(sql::planner::GetBestColumnAccessPredicate(predicates, predicates.front()),
+                  predicates[c.chosen]);
+    }
+}
+
+// The values a chain's first table is judged by: the mean value percentage
+// and covered length of its key plans, and whether each starts with a
+// predicate rather than a gap.
+TEST(AccessPlanner, AverageKeyPlanValuesAndFirstFiltered) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<const char*>> alternatives;  // columns compared by =
+        int value;
+        DBCLEN length;
+        bool filtered;
+    };
+    const Case cases[] = {
+        {"one plan over half the key", {{"K"}}, 50, 4, true},
+        {"the whole key", {{"K", "X"}}, 100, 8, true},
+        {"two alternatives, means", {{"K"}, {"Y"}}, 75, 4, true},
+        {"a leading gap", {{"X"}}, 50, 4, false},
+        {"one alternative starting with a gap", {{"K"}, {"X"}}, 50, 4, false},
+        {"no key plan", {{"Z"}}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Synthetic s;
+        // Key 1 over (K, X), key 2 over Y; Z in no key.
+        DMBASETABLE_S* t = s.Table("A", {{"K", 0, 4}, {"X", 4, 4}, {"Y", 8, 4}, {"Z", 12, 4}},
+                                   {{{{0, 4}, {4, 4}}}, {{{8, 4}}}});
+        for (const std::vector<const char*>& columns : c.alternatives) {
+            std::vector<DMACCESSPREDICATE_S*> predicates;
+            for (const char* column : columns) {
+                predicates.push_back(s.Predicate(t, column, kEq));
+            }
+            s.Alternative(t, predicates);
+        }
+        DMQUERYPLAN_S* q = s.Query({{DM_GROUP_PLAIN, {t}}});
+        ASSERT_EQ(s.Plan(q), DBC_SUCCESS);
+        const std::vector<DMKEYPLAN_S*> plans = Items<DMKEYPLAN_S>(q->table->table.base.accesslist);
+        const sql::planner::KeyPlanAverages averages = sql::planner::GetAverageKeyPlanValues(plans);
+        EXPECT_EQ(averages.value, c.value);
+        EXPECT_EQ(averages.length, c.length);
+        EXPECT_EQ(sql::planner::IsFirstFiltered(plans), c.filtered);
+    }
 }
 
 // A range uses a key only where the key's bytes sort as the values do;

@@ -53,22 +53,43 @@ TEST_F(RowFetcher, ScanFilterAndJoins) {
     }
 }
 
-// A RIGHT join inside a chain, and a FULL join beside other tables.
-TEST_F(RowFetcher, RightAndFullOuterJoinsItCannotReadAreRefusedBeforeAnyRead) {
+// A RIGHT join inside a chain and FULL joins beside other tables read the
+// chain before them as the side they join; a FULL join inside a nested
+// joined table of more than two tables is refused before any read.
+TEST_F(RowFetcher, RightAndFullOuterJoinsInLongerChains) {
     Table("CREATE TABLE A (ID INTEGER, NAME CHAR(6))", {{"1", "one"}});
     Table("CREATE TABLE B (AID INTEGER, V INTEGER)", {{"2", "20"}});
     Table("CREATE TABLE E (X INTEGER)", {{"20"}});
-    for (const char* select :
-         {"SELECT A.ID, B.V FROM ((A LEFT OUTER JOIN B ON A.ID = B.AID) RIGHT OUTER JOIN E "
-          "ON E.X = B.V) INNER JOIN A A2 ON A2.ID = E.X",
-          "SELECT A.ID, B.V FROM A FULL OUTER JOIN B ON A.ID = B.AID, E",
-          "SELECT A.ID, B.V FROM (A FULL OUTER JOIN B ON A.ID = B.AID) INNER JOIN E "
-          "ON E.X = B.V"}) {
-        const std::vector<Row> rows = Rows(select);
-        ASSERT_EQ(rows.size(), 1u) << select;
-        EXPECT_EQ(rows[0][0], "error:");
-        EXPECT_THAT(rows[0][1], ::testing::StartsWith("42000 ")) << select;
+    struct Case {
+        const char* select;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"SELECT A.ID, B.V, E.X, A2.ID FROM ((A LEFT OUTER JOIN B ON A.ID = B.AID) RIGHT OUTER "
+         "JOIN E ON E.X = B.V) LEFT OUTER JOIN A A2 ON A2.ID = E.X",
+         {{"-", "-", "20", "-"}}},
+        {"SELECT A.ID, B.V, E.X FROM A FULL OUTER JOIN B ON A.ID = B.AID, E",
+         {{"1", "-", "20"}, {"-", "20", "20"}}},
+        {"SELECT A.ID, B.V, E.X FROM (A FULL OUTER JOIN B ON A.ID = B.AID) INNER JOIN E "
+         "ON E.X = B.V",
+         {{"-", "20", "20"}}},
+        {"SELECT A.ID, B.V, E.X FROM (A FULL OUTER JOIN B ON A.ID = B.AID) FULL OUTER JOIN E "
+         "ON E.X = A.ID",
+         {{"1", "-", "-"}, {"-", "20", "-"}, {"-", "-", "20"}}},
+        {"SELECT A.ID, B.V, E.X FROM E LEFT OUTER JOIN (A FULL OUTER JOIN B ON A.ID = B.AID) "
+         "ON E.X = B.V",
+         {{"-", "20", "20"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Rows(c.select), c.rows) << c.select;
     }
+    const char* nested =
+        "SELECT A.ID, B.V FROM E LEFT OUTER JOIN ((A FULL OUTER JOIN B ON A.ID = B.AID) "
+        "INNER JOIN A A2 ON A2.ID = B.V) ON E.X = B.V";
+    const std::vector<Row> rows = Rows(nested);
+    ASSERT_EQ(rows.size(), 1u) << nested;
+    EXPECT_EQ(rows[0][0], "error:");
+    EXPECT_THAT(rows[0][1], ::testing::StartsWith("42000 ")) << nested;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ const SQLEXECUNIT_S* FindCursor(const SQL_SESSION_CONTEXT_S& session, const KSTC
 }  // namespace
 
 DBCHANDLE GetCursorTableHandle(DBCHANDLE queue, const SQLEXECUNIT_S& unit, const KSTCHAR_T* cursor,
-                               const KSTCHAR_T* table) {
+                               const KSTCHAR_T* table, const DSTABLE_S** definition) {
     const SQLEXECUNIT_S* owner =
         unit.session_context != nullptr ? FindCursor(*unit.session_context, cursor) : nullptr;
     if (owner == nullptr) {
@@ -53,6 +53,9 @@ DBCHANDLE GetCursorTableHandle(DBCHANDLE queue, const SQLEXECUNIT_S& unit, const
             : nullptr;
     if (base == nullptr || !Same(base->name, table)) {
         return Refuse(queue, "42S02", "Table not found  ", table != nullptr ? table : "");
+    }
+    if (definition != nullptr) {
+        *definition = base->table;
     }
     auto* cell =
         static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, owner->hrununit, base->handle));

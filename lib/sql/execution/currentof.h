@@ -2,6 +2,7 @@
 // on the row the cursor last fetched.
 #pragma once
 
+#include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/execution/execunit.h"
 
@@ -10,8 +11,9 @@ namespace ks::sql::execution {
 // The handle of `table` in the execution unit of the session whose
 // statement has the cursor name `cursor`. Null with "34000" for an unknown
 // cursor, "24000" for a cursor without a fetched row or not FOR UPDATE and
-// "42S02" when the cursor reads another table.
+// "42S02" when the cursor reads another table. `definition` (when given)
+// receives the table's definition.
 DBCHANDLE GetCursorTableHandle(DBCHANDLE queue, const SQLEXECUNIT_S& unit, const KSTCHAR_T* cursor,
-                               const KSTCHAR_T* table);
+                               const KSTCHAR_T* table, const DSTABLE_S** definition = nullptr);
 
 }  // namespace ks::sql::execution

@@ -49,8 +49,10 @@ SQLRESULT_S* ChangeRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, const Plan* plan, 
             return 0;
         }
         if (plan->cursorname != nullptr) {
-            DBCHANDLE table = GetCursorTableHandle(queue, *unit, plan->cursorname, plan->tablename);
-            return table != nullptr && current(table) ? 1 : 0;
+            const DSTABLE_S* definition = nullptr;
+            DBCHANDLE table =
+                GetCursorTableHandle(queue, *unit, plan->cursorname, plan->tablename, &definition);
+            return table != nullptr && current(table, definition) ? 1 : 0;
         }
         return searched(Autocommit(*unit));
     });
@@ -62,7 +64,7 @@ SQLRESULT_S* DMExecuteDeleteS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECU
                               DMDELETEPLAN_S* Plan) {
     return ChangeRows(
         hMsgQueue, ExecUnit, Plan,
-        [&](DBCHANDLE table) { return DeleteCurrentRow(hMsgQueue, table); },
+        [&](DBCHANDLE table, const DSTABLE_S*) { return DeleteCurrentRow(hMsgQueue, table); },
         [&](bool autocommit) {
             return DeleteRows(hMsgQueue, ExecUnit->hrununit, *Plan, autocommit, hEventEnv);
         });
@@ -79,8 +81,8 @@ SQLRESULT_S* DMExecuteUpdateS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECU
                               DMUPDATEPLAN_S* Plan) {
     return ChangeRows(
         hMsgQueue, ExecUnit, Plan,
-        [&](DBCHANDLE table) {
-            return UpdateCurrentRow(hMsgQueue, ExecUnit->hrununit, table, *Plan);
+        [&](DBCHANDLE table, const DSTABLE_S* definition) {
+            return UpdateCurrentRow(hMsgQueue, ExecUnit->hrununit, table, definition, *Plan);
         },
         [&](bool autocommit) {
             return UpdateRows(hMsgQueue, ExecUnit->hrununit, *Plan, autocommit, hEventEnv);

@@ -10,6 +10,7 @@
 #include "lib/sql/compiler/statement/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/notnull.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/resultfile.h"
 
@@ -83,11 +84,11 @@ std::vector<const DMINSERTVALUE_S*> Values(KSLIST list) {
 }
 
 // Puts the value of every entry into its column of the current record.
-bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table,
+bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
                const std::vector<const DMINSERTVALUE_S*>& values) {
     for (const DMINSERTVALUE_S* entry : values) {
         const DBCVALUE* value = EvaluateValue(queue, unit, entry->expression);
-        if (value == nullptr || DSPutDataS(queue, table, entry->icolumn, value, 1) < 0) {
+        if (value == nullptr || !PutColumnValue(queue, table, definition, entry->icolumn, *value)) {
             return false;
         }
     }
@@ -98,9 +99,13 @@ bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table,
 // dispatches the insert event.
 bool InsertImage(DBCHANDLE queue, DBCHANDLE table, const DMINSERTPLAN_S& plan, EVENTENV* events,
                  const std::vector<const DMINSERTVALUE_S*>& values, const DBCVALUE* image) {
+    const DSTABLE_S* definition = plan.basetable->table;
+    if (!CoversNotNullColumns(queue, definition, values)) {
+        return false;
+    }
     DSSetRowS(queue, table, 4, 0);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (DSPutDataS(queue, table, values[i]->icolumn, &image[i + 1], 1) < 0) {
+        if (!PutColumnValue(queue, table, definition, values[i]->icolumn, image[i + 1])) {
             return false;
         }
     }
@@ -191,7 +196,7 @@ long UpdateKeyRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, D
         SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
         bool put = DBCGetMsgCodeS(queue) >= 0;
         for (int i = 0; i < set && put; ++i) {
-            put = DSPutDataS(queue, table, values[i]->icolumn, &changes[i + 1], 1) >= 0;
+            put = PutColumnValue(queue, table, definition, values[i]->icolumn, changes[i + 1]);
         }
         if (!put || Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
             break;
@@ -212,8 +217,9 @@ bool DeleteCurrentRow(DBCHANDLE queue, DBCHANDLE table) {
     return Repeat(queue, [&] { return DSDeleteS(queue, table); }) >= 0;
 }
 
-bool UpdateCurrentRow(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DMUPDATEPLAN_S& plan) {
-    return PutValues(queue, unit, table, Values(plan.setlist)) &&
+bool UpdateCurrentRow(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
+                      const DMUPDATEPLAN_S& plan) {
+    return PutValues(queue, unit, table, definition, Values(plan.setlist)) &&
            Repeat(queue, [&] { return DSUpdateS(queue, table); }) >= 0;
 }
 
@@ -248,7 +254,7 @@ long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool
     PDSTABLE_S definition = plan.basetable->table;
     return ChangeRows(queue, unit, plan.query, table, autocommit, [&] {
         SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
-        if (DBCGetMsgCodeS(queue) < 0 || !PutValues(queue, unit, table, values) ||
+        if (DBCGetMsgCodeS(queue) < 0 || !PutValues(queue, unit, table, definition, values) ||
             Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
             return false;
         }

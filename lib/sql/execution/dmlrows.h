@@ -24,9 +24,11 @@ long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool
 long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan,
                 EVENTENV* events = nullptr);
 
-// The positioned forms: the record `table` stands on is deleted, or gets
-// the SET values (evaluated in `unit`) and is rewritten. True when done.
+// The positioned forms: the record `table` (described by `definition`)
+// stands on is deleted, or gets the SET values (evaluated in `unit`) and is
+// rewritten. True when done.
 bool DeleteCurrentRow(DBCHANDLE queue, DBCHANDLE table);
-bool UpdateCurrentRow(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DMUPDATEPLAN_S& plan);
+bool UpdateCurrentRow(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
+                      const DMUPDATEPLAN_S& plan);
 
 }  // namespace ks::sql::execution

@@ -139,9 +139,18 @@ DMOUTERJOIN_S* Parser::JoinedTable(bool category) {
         node->nested = nested ? 1 : 0;
         return node;
     }
-    // The new join hangs on the last node of the parenthesised chain.
+    // The new join hangs on the last node of the parenthesised chain. A
+    // chain that ends in a nested joined table has no node of its own
+    // there: the join would become part of the nested table.
     DMOUTERJOIN_S* last = left;
     while (last->join != nullptr) {
+        if (last->nested != 0) {
+            Error(
+                "A join after a parenthesised join ending in a nested joined table is not "
+                "supported",
+                false);
+            return left;
+        }
         last = last->join;
     }
     last->type = type;

@@ -126,13 +126,27 @@ int GroupsWithTablesAfter(const DMQUERYPLAN_S* plan, const DMJOIN_S* group) {
     return count;
 }
 
+// Whether a RIGHT or FULL join at `node` or later in its chain (not inside
+// a nested joined table) null-supplies the tables written before it.
+bool NullSuppliedLater(const DMOUTERJOIN_S* node) {
+    for (; node != nullptr; node = node->nested != 0 ? nullptr : node->join) {
+        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One node of a join chain: its own table joins the last group, the join
 // side opens a group of the node's type, whose ON condition is compiled once
 // the tables it may name are known. Nullable marks the null-supplying sides;
 // what a node hands down stays nullable further down the chain. A LEFT join
-// with a nested joined table leads the groups of that table (its span).
+// with a nested joined table leads the groups of that table (its span). A
+// RIGHT or FULL group joins the tables of the chain from `start` (the count
+// of the FROM list where it began; -1 inside a nested joined table, where
+// those joins are not read) to its own.
 void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node, bool handed,
-               DMJOIN_S* leader) {
+               DMJOIN_S* leader, int start) {
     if (node == nullptr) {
         return;
     }
@@ -142,14 +156,20 @@ void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node,
         }
         return;
     }
-    const bool table_nullable = handed || node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL;
+    const bool table_nullable = handed || NullSuppliedLater(node);
     const bool join_nullable = handed || node->type == DM_JOIN_LEFT || node->type == DM_JOIN_FULL;
     if (node->table != nullptr) {
         TableCorrelation(c, plan, node->table, table_nullable);
     }
     DMJOIN_S* group = AppendGroup(c, plan, node->type, node->on, leader);
+    if (group != nullptr && (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL)) {
+        const int before = ks_lscount(plan->tablelist) - start;
+        group->preserved = start >= 0 && node->nested == 0 && leader == nullptr ? before : 0;
+        group->unmatched = c.Cell();
+    }
     const bool leads = group != nullptr && node->nested != 0 && node->type == DM_JOIN_LEFT;
-    OuterJoin(c, plan, node->join, join_nullable, leads ? group : leader);
+    const int next = node->nested != 0 ? -1 : start;
+    OuterJoin(c, plan, node->join, join_nullable, leads ? group : leader, next);
     if (group != nullptr) {
         group->on = CompileCondition(c, plan, node->on);
         if (leads) {
@@ -175,8 +195,15 @@ void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query)
         }
         if (reference->type == 2) {
             const DMOUTERJOIN_S* written = reference->data.outerjoin;
+            const DMOUTERJOIN_S* read = MirrorRightJoins(c, written);
+            // The side a RIGHT or FULL join preserves is read apart from the
+            // tables listed before it.
+            DMJOIN_S* last = LastGroup(plan);
+            if (NullSuppliedLater(read) && last != nullptr && ks_lscount(last->tablelist) > 0) {
+                AppendGroup(c, plan, DM_GROUP_PLAIN, nullptr);
+            }
             const int from = ks_lscount(plan->tablelist);
-            OuterJoin(c, plan, MirrorRightJoins(c, written), false, nullptr);
+            OuterJoin(c, plan, read, false, nullptr, from);
             RestoreFromOrder(plan->tablelist, from, written);
         } else if (reference->data.tablecorr != nullptr) {
             TableCorrelation(c, plan, reference->data.tablecorr, false);

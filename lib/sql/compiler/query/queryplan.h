@@ -92,6 +92,12 @@ struct DMJOIN_S {
     // the group gives its null row for all of them at once.
     int span;
     DMJOIN_S* leader;  // the group whose span holds this one, or null
+    // A RIGHT or FULL group: how many tables before its own form the side
+    // it joins (the chain written before it; 0: a shape not read), and the
+    // cell of its second pass (rows of its own table no row of that side
+    // matches).
+    int preserved;
+    DBCLEN unmatched;
 };
 
 // An AND-ed term of WHERE that reads only tables of its own FROM list that

@@ -1,4 +1,5 @@
-// RIGHT OUTER JOIN read as the LEFT join it mirrors.
+// RIGHT OUTER JOIN read as the LEFT join it mirrors, FULL OUTER JOIN turned
+// round where its right side is a nested joined table.
 #include "lib/sql/compiler/query/rightjoin.h"
 
 #include <vector>
@@ -7,9 +8,11 @@ namespace ks::sql::compiler {
 
 namespace {
 
+// Whether a RIGHT or FULL join lies in the chain from `node`, nested tables
+// included.
 bool HasRightJoin(const DMOUTERJOIN_S* node) {
     for (; node != nullptr; node = node->join) {
-        if (node->type == DM_JOIN_RIGHT) {
+        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL) {
             return true;
         }
     }
@@ -35,10 +38,23 @@ DMOUTERJOIN_S* Node(const Compile& c, int type, DMTABLECORR_S* table, DMOUTERJOI
     return node;
 }
 
-// `head` RIGHT JOIN its join side, as a LEFT join led by that side.
+// The join that reads `type`'s rows with its two sides swapped.
+int MirroredType(int type) {
+    if (type == DM_JOIN_RIGHT) {
+        return DM_JOIN_LEFT;
+    }
+    return type == DM_JOIN_LEFT ? DM_JOIN_RIGHT : type;
+}
+
+// `head` RIGHT JOIN its join side, as a LEFT join led by that side; `head`
+// FULL JOIN a nested joined table, as that table FULL JOIN `head`; `head`
+// LEFT JOIN a nested joined table that holds a RIGHT or FULL join, as that
+// table RIGHT JOIN `head` (a RIGHT or FULL join is not read inside a nested
+// table).
 DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     DMOUTERJOIN_S* side = head->join;
-    if (side == nullptr || side->table == nullptr) {
+    if (side == nullptr || side->table == nullptr ||
+        (head->type != DM_JOIN_RIGHT && head->nested == 0)) {
         return head;
     }
     if (head->nested == 0) {
@@ -48,11 +64,16 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
         return preserved != nullptr ? Node(c, DM_JOIN_LEFT, side->table, preserved, head->on, 0)
                                     : head;
     }
-    if (!Flat(side)) {
+    // A longer nested side of a FULL or LEFT join has the same tree as a
+    // parenthesised chain ending in it and joined on: not turned round, it
+    // is refused rather than read as the other.
+    const bool pair = side->join != nullptr && side->join->join == nullptr;
+    if (!Flat(side) || (head->type != DM_JOIN_RIGHT && !pair)) {
         return head;
     }
-    // a RIGHT JOIN (b .. z) ON c = (b .. z) LEFT JOIN a ON c: the chain's
-    // nodes are this walk's copies, so its last one may take the join.
+    // a RIGHT JOIN (b .. z) ON c = (b .. z) LEFT JOIN a ON c, and likewise
+    // for FULL and LEFT: the chain's nodes are this walk's copies, so its
+    // last one may take the join.
     DMOUTERJOIN_S* last = side;
     while (last->join != nullptr) {
         last = last->join;
@@ -61,7 +82,7 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     if (nulled == nullptr) {
         return head;
     }
-    last->type = DM_JOIN_LEFT;
+    last->type = MirroredType(head->type);
     last->join = nulled;
     last->on = head->on;
     last->nested = 0;
@@ -81,6 +102,14 @@ DMOUTERJOIN_S* MirrorLast(const Compile& c, DMOUTERJOIN_S* head) {
     DMOUTERJOIN_S* last = before->join;
     if (before == head || last == nullptr || before->type != DM_JOIN_RIGHT) {
         return head;
+    }
+    // A RIGHT or FULL join before it would not be read inside the nested
+    // side: the RIGHT join stays, read with the chain before it as the side
+    // it joins.
+    for (const DMOUTERJOIN_S* node = head; node != before; node = node->join) {
+        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL) {
+            return head;
+        }
     }
     DMOUTERJOIN_S* mirrored = Node(c, DM_JOIN_LEFT, last->table, head, before->on, 1);
     if (mirrored == nullptr) {
@@ -106,7 +135,10 @@ DMOUTERJOIN_S* Walk(const Compile& c, const DMOUTERJOIN_S* node, bool leads) {
     if (!leads) {
         return copy;
     }
-    return MirrorLast(c, copy->type == DM_JOIN_RIGHT ? Mirror(c, copy) : copy);
+    const bool turns =
+        copy->type == DM_JOIN_RIGHT || copy->type == DM_JOIN_FULL ||
+        (copy->type == DM_JOIN_LEFT && copy->nested != 0 && HasRightJoin(copy->join));
+    return MirrorLast(c, turns ? Mirror(c, copy) : copy);
 }
 
 void FromOrder(const DMOUTERJOIN_S* node, std::vector<const char*>& names) {

@@ -1,4 +1,5 @@
-// RIGHT OUTER JOIN read as the LEFT join it mirrors.
+// RIGHT OUTER JOIN read as the LEFT join it mirrors, FULL OUTER JOIN turned
+// round where its right side is a nested joined table.
 #pragma once
 
 #include "lib/sql/compiler/query/querycompile.h"
@@ -8,9 +9,12 @@ namespace ks::sql::compiler {
 // The chain to compile for `written`: `a RIGHT JOIN b ON c` keeps every row
 // of b, so it is read as `b LEFT JOIN a ON c`, at the head of a chain or of
 // a nested joined table, and as the last join of a chain without nested
-// tables (`(a .. y) RIGHT JOIN z` as `z LEFT JOIN (a .. y)`). The new nodes
-// live in the statement's heap; the parse tree stays as written. A RIGHT
-// join elsewhere is left for the row fetcher to refuse.
+// tables (`(a .. y) RIGHT JOIN z` as `z LEFT JOIN (a .. y)`); `a FULL JOIN
+// (b .. z) ON c` at the head of a chain is read as `(b .. z) FULL JOIN a ON
+// c`, and `a LEFT JOIN (b .. z) ON c` where b .. z holds a RIGHT or FULL
+// join as `(b .. z) RIGHT JOIN a ON c`. The new nodes live in the statement's heap; the parse tree
+// stays as written. A RIGHT join elsewhere is read with the chain before it as the side it
+// null-supplies.
 const DMOUTERJOIN_S* MirrorRightJoins(const Compile& c, const DMOUTERJOIN_S* written);
 
 // Puts the tables of `written` in `tablelist`, appended from position

@@ -26,12 +26,15 @@ constexpr int kColumnTableSize = 300;
 // ON says, so only the null-supplying table of a LEFT join is restricted by
 // it; an inner join's ON restricts its own table, and, unless the join
 // lies on the null-supplying side of an outer join, every table that is not
-// null-supplying. RIGHT and FULL joins restrict nothing.
+// null-supplying. A RIGHT or FULL join's ON restricts its own table in the
+// pass that joins it to the rows before it; the pass of its unmatched rows
+// reads the table whole.
 bool OnRestricts(const DMJOIN_S* group, const DMBASETABLE_S* table) {
     if (group->boolexpr == nullptr) {
         return false;
     }
-    if (group->type == DM_JOIN_LEFT) {
+    if (group->type == DM_JOIN_LEFT || group->type == DM_JOIN_RIGHT ||
+        group->type == DM_JOIN_FULL) {
         return Holds(group->tablelist, table);
     }
     if (group->type == DM_JOIN_INNER) {

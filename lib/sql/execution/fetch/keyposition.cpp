@@ -23,7 +23,7 @@ DMKEYPLAN_S* PlanAfter(KSLIST list, const DMKEYPLAN_S* plan) {
     auto* node = list->first;
     if (plan != nullptr) {
         node = list->current != nullptr && list->current->element == plan ? list->current
-                                                                             : list->first;
+                                                                          : list->first;
         while (node != nullptr && node->element != plan) {
             node = node->next;
         }
@@ -44,9 +44,14 @@ bool AllHold(DBCHANDLE queue, PRUNUNIT unit, KSLIST list) {
     return true;
 }
 
+// Whether the current record passes the filters of the plan it was read by.
+bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMKEYPLAN_S* plan) {
+    return AllHold(queue, unit, plan->filterlist);
+}
+
 // Whether a plan before `plan` has delivered the current record already.
-bool DeliveredBefore(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base,
-                     const DMKEYPLAN_S* plan) {
+bool VerifyDuplicateRows(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base,
+                         const DMKEYPLAN_S* plan) {
     for (auto* node = base.accesslist->first; node != nullptr && node->element != plan;
          node = node->next) {
         const auto* earlier = static_cast<const DMKEYPLAN_S*>(node->element);
@@ -113,8 +118,8 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base) {
         }
         // A record: the next call goes on from it.
         scan.SetStarted(true);
-        if (!AllHold(queue, unit, base.keyplan->filterlist) ||
-            DeliveredBefore(queue, unit, base, base.keyplan)) {
+        if (!VerifyFilters(queue, unit, base.keyplan) ||
+            VerifyDuplicateRows(queue, unit, base, base.keyplan)) {
             if (DBCGetMsgCodeS(queue) < 0) {
                 break;
             }

@@ -104,8 +104,8 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
     return Code() >= 0 ? verdict : Verdict::kOutside;
 }
 
-KeyScan::Kind KeyScan::KindOf(std::size_t c) const {
-    switch (Relation(c)) {
+KeyScan::Kind KeyScan::KindOf(int relation) {
+    switch (relation) {
         case DM_REL_EQ:
             return Kind::kEqual;
         case DM_REL_GT:
@@ -126,33 +126,36 @@ DBCRETURN KeyScan::NoData() {
 }
 
 DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
+    return Position(c, length,
+                    {&KeyScan::FirstEqualPosition, &KeyScan::FirstGreaterPosition,
+                     &KeyScan::FirstGreaterEqualPosition, &KeyScan::FirstSequentialPosition});
+}
+
+DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
+    return Position(c, length,
+                    {&KeyScan::NextEqualPosition, &KeyScan::NextGreaterPosition,
+                     &KeyScan::NextGreaterEqualPosition, &KeyScan::NextSequentialPosition});
+}
+
+DBCRETURN KeyScan::Position(std::size_t c, DBCLEN length, const Variants& variants) {
     if (c >= candidates_.size()) {
         return Code();
     }
-    switch (KindOf(c)) {
+    const int relation = GetCandidatesRelation(c);
+    switch (KindOf(relation)) {
         case Kind::kEqual:
-            return FirstEqual(c, length);
+            return (this->*variants.equal)(c, length);
         case Kind::kRange:
-            return FirstRange(c, length);
+            return (this->*(relation == DM_REL_GT ? variants.greater : variants.greater_equal))(
+                c, length);
         case Kind::kSequential:
-            return FirstSequential(c, length);
+            return (this->*variants.sequential)(c, length);
         default:
             return NoData();
     }
 }
 
-DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
-    if (c >= candidates_.size()) {
-        return Code();
-    }
-    const Kind kind = KindOf(c);
-    if (kind == Kind::kNone) {
-        return NoData();
-    }
-    return kind == Kind::kEqual ? NextEqual(c, length) : NextRange(c, length);
-}
-
-DBCRETURN KeyScan::FirstEqual(std::size_t c, DBCLEN length) {
+DBCRETURN KeyScan::FirstEqualPosition(std::size_t c, DBCLEN length) {
     const std::size_t last = RunEnd(c);
     const DBCLEN prefix = length + RunLength(c, last);
     for (std::size_t i = c; i <= last; ++i) {
@@ -227,7 +230,7 @@ DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length) {
 // A gap, or a relation computed at run time that restricts nothing, takes
 // the record as it stands; records below another lower bound on the same
 // bytes are read past within the enclosing prefix.
-DBCRETURN KeyScan::FirstSequential(std::size_t c, DBCLEN length) {
+DBCRETURN KeyScan::FirstSequentialPosition(std::size_t c, DBCLEN length) {
     const std::size_t last = RunEnd(c);
     const DBCLEN prefix = length + RunLength(c, last);
     if (length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) {
@@ -246,7 +249,7 @@ DBCRETURN KeyScan::FirstSequential(std::size_t c, DBCLEN length) {
     return EnterGroups(c, last, prefix, false);
 }
 
-DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
+DBCRETURN KeyScan::NextEqualPosition(std::size_t c, DBCLEN length) {
     const std::size_t last = RunEnd(c);
     const DBCLEN prefix = length + RunLength(c, last);
     if (length == 0) {
@@ -271,7 +274,7 @@ DBCRETURN KeyScan::NextEqual(std::size_t c, DBCLEN length) {
         // A record before the wanted values: start on them within the prefix.
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);
         if (have_row_ && WantedAhead(c, last, prefix) && Code() >= 0) {
-            return FirstEqual(c, length);
+            return FirstEqualPosition(c, length);
         }
         return NoData();
     }

@@ -16,8 +16,8 @@
 
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
-#include "lib/sql/machine/machine.h"
 #include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {
 
@@ -46,7 +46,7 @@ class KeyComponents {
 };
 
 // Where the combinations of listed values stand after an advance.
-enum class ValueState { kAtEnd = 0, kNext = 1, kRestarted = 2 };
+enum ValueState { VALUE_STATE_AT_END = 0, VALUE_STATE_NEXT = 1, VALUE_STATE_RESTARTED = 2 };
 
 class KeyScan {
   public:
@@ -76,15 +76,36 @@ class KeyScan {
   private:
     // --- positioning (keyranges.cpp) ---
     enum class Kind { kEqual, kRange, kSequential, kNone };
-    Kind KindOf(std::size_t c) const;
+    static Kind KindOf(int relation);
     // Registers and answers 100.
     DBCRETURN NoData();
     DBCRETURN FirstPosition(std::size_t c, DBCLEN length);
     DBCRETURN NextPosition(std::size_t c, DBCLEN length);
-    DBCRETURN FirstEqual(std::size_t c, DBCLEN length);
+    // The First or the Next variants, by the relation of component `c`.
+    using Variant = DBCRETURN (KeyScan::*)(std::size_t, DBCLEN);
+    struct Variants {
+        Variant equal, greater, greater_equal, sequential;
+    };
+    DBCRETURN Position(std::size_t c, DBCLEN length, const Variants& variants);
+    // The variants by the relation of the component `c` starts with: equal
+    // values, a lower bound (">" or ">="; an upper bound starts at the
+    // beginning of the key and is read as ">="), or none (sequential).
+    DBCRETURN FirstEqualPosition(std::size_t c, DBCLEN length);
+    DBCRETURN FirstGreaterEqualPosition(std::size_t c, DBCLEN length) {
+        return FirstRange(c, length);
+    }
+    DBCRETURN FirstGreaterPosition(std::size_t c, DBCLEN length) { return FirstRange(c, length); }
+    DBCRETURN FirstSequentialPosition(std::size_t c, DBCLEN length);
+    DBCRETURN NextEqualPosition(std::size_t c, DBCLEN length);
+    DBCRETURN NextGreaterEqualPosition(std::size_t c, DBCLEN length) {
+        return NextRange(c, length);
+    }
+    DBCRETURN NextGreaterPosition(std::size_t c, DBCLEN length) { return NextRange(c, length); }
+    DBCRETURN NextSequentialPosition(std::size_t c, DBCLEN length) { return NextRange(c, length); }
+    // What the range and sequential variants share: the start on the bound
+    // the component's chosen predicate gives (none for sequential), and the
+    // reading on while the record stays in range.
     DBCRETURN FirstRange(std::size_t c, DBCLEN length);
-    DBCRETURN FirstSequential(std::size_t c, DBCLEN length);
-    DBCRETURN NextEqual(std::size_t c, DBCLEN length);
     DBCRETURN NextRange(std::size_t c, DBCLEN length);
     // Whether the key with the wanted values of the run [c, last] lies
     // behind the record read (over its first `prefix` bytes); the values are
@@ -110,10 +131,10 @@ class KeyScan {
 
     // --- values (keyvalues.cpp) ---
     DMACCESSPREDICATE_S* Chosen(std::size_t c) const;
-    int Relation(std::size_t c) const;
+    int GetCandidatesRelation(std::size_t c) const;
     int StoredRelation(std::size_t c) const;
     int GetRelation(const DMACCESSPREDICATE_S* p) const;
-    void ChooseAccessPredicate(std::size_t c);
+    void GetCandidatesAccessPredicate(std::size_t c);
     const DBCVALUE* GetPredicateKeyValue(DMACCESSPREDICATE_S* p);
     // kExact: the field holds the value as it is; kPut: perhaps rounded.
     enum class PutResult { kExact, kPut, kNull, kUnfit, kError };

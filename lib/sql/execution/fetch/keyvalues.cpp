@@ -180,7 +180,7 @@ int KeyScan::GetRelation(const DMACCESSPREDICATE_S* p) const {
     return static_cast<int>(top.i);
 }
 
-int KeyScan::Relation(std::size_t c) const {
+int KeyScan::GetCandidatesRelation(std::size_t c) const {
     const DMACCESSPREDICATE_S* p = Chosen(c);
     return p != nullptr ? GetRelation(p) : kNotEqual;
 }
@@ -193,7 +193,7 @@ int KeyScan::StoredRelation(std::size_t c) const {
 // The first predicate of the component, or for a lower bound the one with
 // the greatest value, ">" before ">=" on equal values: the start then lies
 // where every lower bound holds, and a record failing one is past the range.
-void KeyScan::ChooseAccessPredicate(std::size_t c) {
+void KeyScan::GetCandidatesAccessPredicate(std::size_t c) {
     DMKEYVALUECANDIDATES_S* candidate = candidates_[c];
     DMACCESSPREDICATE_S* chosen = FirstOf(candidate->accesspredicatelist);
     candidate->accesspredicate = nullptr;

@@ -108,18 +108,34 @@ DBCLEN RootFilter(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* plan, con
     return choice == kUnplaced ? terms->unplaced : root->filter;
 }
 
-// Whether `node` is `a FULL OUTER JOIN b ON c` of two tables, the one form
-// of FULL join the fetcher reads.
-bool FullPair(const DMTABLE_S* node) {
-    if (node == nullptr || node->type != DM_TABLE_JOINED ||
-        Count(node->table.joined.tablelist) != 2) {
-        return false;
+// Whether `node` is a RIGHT or FULL entry: read in two passes, the joined
+// rows, then the rows of its own table that no row of the side it joins
+// matches, with that side null.
+bool TwoPass(const DMTABLE_S* node) {
+    return node->type == DM_TABLE_OUTER &&
+           (node->table.outer.type == DM_JOIN_RIGHT || node->table.outer.type == DM_JOIN_FULL);
+}
+
+// Whether member `index` of a join list is a two-pass entry whose joined
+// side, the `preserved` members before it, lies inside the list.
+bool ReadableTwoPass(const DMTABLE_S* node, int index) {
+    const DMOUTERJOINEDTABLE_S& outer = node->table.outer;
+    return outer.preserved > 0 && outer.preserved < index && outer.span == 0 &&
+           outer.leader == nullptr;
+}
+
+// The first member of the side a two-pass entry `index` joins.
+int SideStart(const DMTABLE_S* node, int index) {
+    return index - node->table.outer.preserved;
+}
+
+bool HasTwoPass(KSLIST list) {
+    for (auto* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next) {
+        if (TwoPass(static_cast<const DMTABLE_S*>(n->element))) {
+            return true;
+        }
     }
-    const DMTABLE_S* left = Member(node->table.joined.tablelist, 1);
-    const DMTABLE_S* right = Member(node->table.joined.tablelist, 2);
-    return left->type == DM_TABLE_BASE && right->type == DM_TABLE_OUTER &&
-           right->table.outer.type == DM_JOIN_FULL && right->table.outer.span == 0 &&
-           right->table.outer.leader == nullptr;
+    return false;
 }
 
 class Fetcher {
@@ -132,23 +148,19 @@ class Fetcher {
             DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The query has no table tree");
             return true;
         }
-        if (FullPair(node)) {
-            return false;
-        }
-        if (node->type == DM_TABLE_OUTER &&
-            (node->table.outer.type == DM_JOIN_RIGHT || node->table.outer.type == DM_JOIN_FULL)) {
-            DBCRegisterMsgS(queue_, "42000", 0, DBC_ERROR,
-                            "RIGHT and FULL OUTER JOIN are not supported; use LEFT OUTER JOIN");
-            return true;
-        }
+        bool refused = TwoPass(node);
         if (node->type == DM_TABLE_JOINED) {
-            for (int i = 1; i <= Count(node->table.joined.tablelist); ++i) {
-                if (Refuse(Member(node->table.joined.tablelist, i))) {
-                    return true;
-                }
+            for (int i = 1; i <= Count(node->table.joined.tablelist) && !refused; ++i) {
+                const DMTABLE_S* member = Member(node->table.joined.tablelist, i);
+                refused = TwoPass(member) && !ReadableTwoPass(member, i);
             }
         }
-        return false;
+        if (refused) {
+            DBCRegisterMsgS(queue_, "42000", 0, DBC_ERROR,
+                            "RIGHT and FULL OUTER JOIN are not supported inside a nested joined "
+                            "table; use LEFT OUTER JOIN");
+        }
+        return refused;
     }
 
     bool Filter(DBCLEN position) {
@@ -163,6 +175,8 @@ class Fetcher {
                     break;
                 case DM_TABLE_JOINED:
                     Set(queue_, unit_, node->table.joined.current, 0);
+                    ResetPasses(node->table.joined.tablelist, 1,
+                                Count(node->table.joined.tablelist));
                     break;
                 default:
                     Set(queue_, unit_, node->table.outer.base->positioned, 0);
@@ -210,11 +224,7 @@ class Fetcher {
                 FetchBase(node);
                 break;
             case DM_TABLE_JOINED:
-                if (FullPair(node)) {
-                    FetchFull(node);
-                } else {
-                    FetchJoined(node);
-                }
+                FetchJoined(node);
                 break;
             default:
                 return FetchOuter(node);
@@ -257,23 +267,36 @@ class Fetcher {
     // Advances the nested loop of a join list by one complete row.
     void FetchJoined(DMTABLE_S* node) {
         DMJOINEDTABLE_S& joined = node->table.joined;
-        const int members = Count(joined.tablelist);
         int current = static_cast<int>(Get(queue_, unit_, joined.current));
+        Advance(joined.tablelist, 1, Count(joined.tablelist), current);
+        Set(queue_, unit_, joined.current, current);
+    }
+
+    // Advances the nested loop of members `lo`..`hi` of `list` by one
+    // complete row. `current` is the member that moved last (below `lo`:
+    // none yet); after a row it is `hi`, at the end `lo` - 1, and where an
+    // error or 2 stops the loop, the member to move on with.
+    void Advance(KSLIST list, int lo, int hi, int& current) {
+        const bool passes = HasTwoPass(list);
         DBCRETURN code = DBC_SUCCESS;
         // Moves member `current`; on a row the next member is the one to
         // start. False when the loop must hand an error or 2 up.
         auto move = [&](int orientation) {
-            DMTABLE_S* member = Member(joined.tablelist, current);
-            code = FetchPositioned(member, orientation);
-            while (!Stops(code) && code != DBC_NO_DATA &&
-                   !CompletesSpans(joined.tablelist, member, current)) {
+            DMTABLE_S* member = Member(list, current);
+            code = Position(list, current, hi, passes, orientation);
+            while (!Stops(code) && code != DBC_NO_DATA && !CompletesSpans(list, member, current)) {
                 code = Code();
                 if (!Stops(code)) {
-                    code = FetchPositioned(member, DM_FETCH_NEXT);
+                    code = Position(list, current, hi, passes, DM_FETCH_NEXT);
                 }
             }
+            if (code == DBC_NO_DATA && passes && NextPass(list, current, hi)) {
+                // The side of a RIGHT or FULL entry ran out: again, null,
+                // for the entry's second pass.
+                DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+                code = Position(list, current, hi, passes, DM_FETCH_FIRST);
+            }
             if (Stops(code)) {
-                Set(queue_, unit_, joined.current, current);
                 return false;
             }
             if (code != DBC_NO_DATA) {
@@ -281,27 +304,27 @@ class Fetcher {
             }
             return true;
         };
-        if (current == 0) {
-            current = 1;
+        if (current < lo) {
+            current = lo;
         } else if (!move(DM_FETCH_NEXT)) {
             return;
         }
         for (;;) {
             // Forward: start every member after the one that moved.
-            while (code != DBC_NO_DATA && current <= members) {
+            while (code != DBC_NO_DATA && current <= hi) {
                 if (!move(DM_FETCH_FIRST)) {
                     return;
                 }
             }
             if (code != DBC_NO_DATA) {
-                Set(queue_, unit_, joined.current, members);
+                current = hi;
                 return;
             }
             // Back: advance the member before the exhausted one.
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
             --current;
-            if (current < 1) {
-                Set(queue_, unit_, joined.current, 0);
+            if (current < lo) {
+                current = lo - 1;
                 DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
                 return;
             }
@@ -311,75 +334,144 @@ class Fetcher {
         }
     }
 
-    // A FULL OUTER JOIN of two tables: the rows of the LEFT join, then every
-    // row of the right table that no row of the left one matches, with the
-    // left table's null row. The join list's entry cell tells the passes
-    // apart: past its members it holds the second pass, then its end.
-    void FetchFull(DMTABLE_S* node) {
-        DMJOINEDTABLE_S& joined = node->table.joined;
-        const std::intptr_t unmatched = Count(joined.tablelist) + 1;
-        const std::intptr_t ended = unmatched + 1;
-        const std::intptr_t pass = Get(queue_, unit_, joined.current);
-        DMTABLE_S* left = Member(joined.tablelist, 1);
-        DMTABLE_S* right = Member(joined.tablelist, 2);
-        DMBASETABLE_S& preserved = *right->table.outer.base;
-        if (pass == ended) {
-            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-            return;
-        }
-        if (pass != unmatched) {
-            FetchJoined(node);
-            if (Code() != DBC_NO_DATA) {
-                return;
+    // Moves member `index` of a loop up to `hi`: its null row, once, while
+    // a RIGHT or FULL entry up to `hi` reads its own unmatched rows with the
+    // side that holds it null; such an entry's unmatched rows in its second
+    // pass; else the member's next row.
+    DBCRETURN Position(KSLIST list, int index, int hi, bool passes, int orientation) {
+        DMTABLE_S* member = Member(list, index);
+        if (passes && Nulled(list, index, hi)) {
+            if (orientation == DM_FETCH_FIRST) {
+                SetNullRow(member);
+                SetUnpositioned(member);
+            } else {
+                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
             }
-            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
-            Set(queue_, unit_, joined.current, unmatched);
-            Set(queue_, unit_, preserved.positioned, 0);
+            return Code();
         }
-        for (;;) {
-            if (ks::sql::execution::StopRequested(queue_, unit_)) {
-                return;
+        if (passes && TwoPass(member) && Get(queue_, unit_, member->table.outer.unmatched) != 0) {
+            return FetchUnmatched(list, member, index, orientation);
+        }
+        return FetchPositioned(member, orientation);
+    }
+
+    // Whether a RIGHT or FULL entry after member `index`, up to `hi`, in its
+    // second pass holds that member in the side it joins.
+    bool Nulled(KSLIST list, int index, int hi) {
+        int number = 0;
+        for (auto* n = list->first; n != nullptr && number < hi; n = n->next) {
+            ++number;
+            const auto* entry = static_cast<const DMTABLE_S*>(n->element);
+            if (number > index && TwoPass(entry) && SideStart(entry, number) <= index &&
+                Get(queue_, unit_, entry->table.outer.unmatched) != 0) {
+                return true;
             }
-            const DBCRETURN code = ReadBase(preserved, right->accesskey, DS_POS_FIRST);
-            if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
-                Set(queue_, unit_, preserved.positioned, 0);
-                if (code == DBC_NO_DATA) {
-                    Set(queue_, unit_, joined.current, ended);
+        }
+        return false;
+    }
+
+    // Member `index` ran out of rows. Where it opens the side of RIGHT or
+    // FULL entries up to `hi`, the next of them after the one in its second
+    // pass starts its own (true), the ones before it back in their first;
+    // after the last, all are back in their first (false).
+    bool NextPass(KSLIST list, int index, int hi) {
+        std::vector<const DMTABLE_S*> entries;
+        int number = 0;
+        std::size_t next = 0;
+        for (auto* n = list->first; n != nullptr && number < hi; n = n->next) {
+            ++number;
+            const auto* entry = static_cast<const DMTABLE_S*>(n->element);
+            if (number > index && TwoPass(entry) && SideStart(entry, number) == index) {
+                entries.push_back(entry);
+                if (Get(queue_, unit_, entry->table.outer.unmatched) != 0) {
+                    next = entries.size();
                 }
-                return;
             }
-            Set(queue_, unit_, preserved.positioned, 1);
-            const bool matched = Matches(*left, right->filter);
-            if (Code() < 0) {
-                return;
-            }
-            if (!matched) {
-                SetNullRow(left);
-                return;
+        }
+        for (const DMTABLE_S* entry : entries) {
+            Set(queue_, unit_, entry->table.outer.unmatched, 0);
+        }
+        if (next < entries.size()) {
+            Set(queue_, unit_, entries[next]->table.outer.unmatched, 1);
+            return true;
+        }
+        return false;
+    }
+
+    // Every two-pass entry of members `lo`..`hi` back in its first pass.
+    void ResetPasses(KSLIST list, int lo, int hi) {
+        for (int i = lo; i <= hi; ++i) {
+            const DMTABLE_S* member = Member(list, i);
+            if (member != nullptr && TwoPass(member)) {
+                Set(queue_, unit_, member->table.outer.unmatched, 0);
             }
         }
     }
 
-    // Whether a row of the base table `entry` passes the ON condition `on`
-    // with the current rows of the other tables.
-    bool Matches(DMTABLE_S& entry, DBCLEN on) {
-        DMBASETABLE_S& base = entry.table.base;
-        Set(queue_, unit_, base.positioned, 0);
-        bool matched = false;
-        while (!matched && !ks::sql::execution::StopRequested(queue_, unit_)) {
-            const DBCRETURN code = ReadBase(base, entry.accesskey, DS_POS_FIRST);
+    // The second pass of the RIGHT or FULL entry `node`, member `index`: the
+    // next row of its table that no complete row of the side it joins
+    // matches under its ON condition, that side's members given null rows.
+    DBCRETURN FetchUnmatched(KSLIST list, DMTABLE_S* node, int index, int orientation) {
+        DMBASETABLE_S& own = *node->table.outer.base;
+        const int side = SideStart(node, index);
+        if (orientation == DM_FETCH_FIRST) {
+            Set(queue_, unit_, own.positioned, 0);
+        }
+        for (;;) {
+            if (ks::sql::execution::StopRequested(queue_, unit_)) {
+                return Code();
+            }
+            const DBCRETURN code = ReadBase(own, node->accesskey, DS_POS_FIRST);
             if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
-                DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+                Set(queue_, unit_, own.positioned, 0);
+                return code;
+            }
+            Set(queue_, unit_, own.positioned, 1);
+            const bool matched = Matched(list, side, index - 1, node->filter);
+            if (Code() < 0) {
+                return Code();
+            }
+            if (!matched) {
+                for (int i = side; i < index; ++i) {
+                    SetNullRow(Member(list, i));
+                    SetUnpositioned(Member(list, i));
+                }
+                return Code();
+            }
+        }
+    }
+
+    // Whether a complete row of members `lo`..`hi` passes the ON condition
+    // `on` with the current rows of the other members.
+    bool Matched(KSLIST list, int lo, int hi, DBCLEN on) {
+        int current = lo - 1;
+        bool matched = false;
+        while (!matched) {
+            Advance(list, lo, hi, current);
+            DBCRETURN code = Code();
+            while (code == DBC_STILL_EXECUTING) {
+                DBCResetMsgCodeS(queue_, DBC_STILL_EXECUTING);
+                Advance(list, lo, hi, current);
+                code = Code();
+            }
+            if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
                 break;
             }
-            Set(queue_, unit_, base.positioned, 1);
             matched = Filter(on);
             if (Code() < 0) {
                 break;
             }
         }
-        Set(queue_, unit_, base.positioned, 0);
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        ResetPasses(list, lo, hi);
         return matched;
+    }
+
+    void SetUnpositioned(DMTABLE_S* member) {
+        Set(queue_, unit_,
+            member->type == DM_TABLE_BASE ? member->table.base.positioned
+                                          : member->table.outer.base->positioned,
+            0);
     }
 
     // Whether the entry whose span holds an outer member gave its null row.
@@ -454,7 +546,8 @@ class Fetcher {
             if (!leads) {
                 Set(queue_, unit_, outer.rows, rows + 1);
             }
-        } else if (rows == 0 && outer.type != DM_JOIN_INNER) {
+        } else if (rows == 0 && outer.type != DM_JOIN_INNER && outer.type != DM_JOIN_RIGHT) {
+            // A RIGHT entry's own unmatched rows come in its second pass.
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
             SetNullRow(node);
             Set(queue_, unit_, outer.rows, 1);

@@ -18,7 +18,8 @@ constexpr int DM_FETCH_NEXT = 1;
 
 // The first (0) or next (1) row of `Plan`: 0 a row, 100 no further row, 2
 // still executing, negative an error (all through the queue). A RIGHT or
-// FULL OUTER JOIN is refused with "42000" before any table is read.
+// FULL OUTER JOIN inside a nested joined table is refused with "42000"
+// before any table is read.
 DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan);
 // Copies the current row's values into the value array of `Result`; all
 // null when the queue holds no data, an error or 2.

@@ -58,7 +58,7 @@ bool KeyScan::ResetPredicateValues() {
         }
     });
     for (std::size_t c = 0; c < candidates_.size() && Code() >= 0; ++c) {
-        ChooseAccessPredicate(c);
+        GetCandidatesAccessPredicate(c);
     }
     for (std::size_t c = 0; c < candidates_.size() && Code() >= 0; ++c) {
         if (IsListed(c) && !FirstPredicateValue(Chosen(c))) {
@@ -69,7 +69,7 @@ bool KeyScan::ResetPredicateValues() {
 }
 
 bool KeyScan::MorePredicateValues() {
-    return NextPredicateValues(0) == ValueState::kNext && Code() >= 0;
+    return NextPredicateValues(0) == VALUE_STATE_NEXT && Code() >= 0;
 }
 
 // The distinct values of a list or of a subquery's rows, in their first
@@ -150,16 +150,16 @@ bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
 
 ValueState KeyScan::NextPredicateValues(std::size_t c) {
     if (c >= candidates_.size() || Code() < 0) {
-        return ValueState::kAtEnd;
+        return VALUE_STATE_AT_END;
     }
     const ValueState later = NextPredicateValues(c + 1);
-    if (!IsListed(c) || later == ValueState::kNext) {
+    if (!IsListed(c) || later == VALUE_STATE_NEXT) {
         return later;
     }
     if (NextPredicateValue(Chosen(c))) {
-        return ValueState::kNext;
+        return VALUE_STATE_NEXT;
     }
-    return FirstPredicateValue(Chosen(c)) ? ValueState::kRestarted : ValueState::kAtEnd;
+    return FirstPredicateValue(Chosen(c)) ? VALUE_STATE_RESTARTED : VALUE_STATE_AT_END;
 }
 
 }  // namespace ks::sql::execution

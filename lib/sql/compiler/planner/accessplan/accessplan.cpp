@@ -102,7 +102,7 @@ bool Planning::Known(const DMBASETABLE_S* table) const {
                        [&](const DMBASETABLE_S* k) { return Same(k, table); });
 }
 
-bool Planning::Satisfied(const DMACCESSPREDICATE_S* predicate) const {
+bool Planning::VerifyAccessDependencies(const DMACCESSPREDICATE_S* predicate) const {
     for (const DMBASETABLE_S* table : Elements<DMBASETABLE_S>(predicate->dependencies)) {
         if (!Known(table)) {
             return false;

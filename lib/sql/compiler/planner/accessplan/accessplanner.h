@@ -22,7 +22,7 @@ struct Planning {
 
     bool Known(const DMBASETABLE_S* table) const;
     // Whether every table the predicate depends on is known.
-    bool Satisfied(const DMACCESSPREDICATE_S* predicate) const;
+    bool VerifyAccessDependencies(const DMACCESSPREDICATE_S* predicate) const;
     // A zeroed record, or null.
     void* Allocate(std::size_t size) const;
     template <typename T>
@@ -45,8 +45,8 @@ std::vector<T*> Elements(KSLIST list) {
 
 // Whether a predicate may position a read of `key` of `table`: its value is
 // known, and a range only where the key sorts as the column's values do.
-bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate,
-            const DSTABLE_S* table, const DSKEY_S* key);
+bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, const DSTABLE_S* table,
+            const DSKEY_S* key);
 
 // The segments of a key that the usable predicates of one alternative cover.
 struct Coverage {
@@ -55,14 +55,30 @@ struct Coverage {
     std::vector<DMKEYVALUECANDIDATES_S*> segments;
     std::vector<DMACCESSPREDICATE_S*> starting;  // predicates that start at a segment
 
-    // Covers `length` bytes from `offset`; the bytes covered, gaps included.
-    DBCLEN Cover(DBCLEN offset, DBCLEN length);
+    // Covers a key component of `length` bytes from `offset`; the bytes
+    // covered, gaps included.
+    DBCLEN GetComponentPredicates(DBCLEN offset, DBCLEN length);
 
   private:
-    DMACCESSPREDICATE_S* AtOffset(DBCLEN offset, DBCLEN length) const;
+    // The predicate a segment at `offset` starts with: =, > or >= first,
+    // else any that fits; null for a gap.
+    DMACCESSPREDICATE_S* GetComponentAccessPredicate(DBCLEN offset, DBCLEN length) const;
     DMACCESSPREDICATE_S* Gap(DBCLEN offset, DBCLEN length) const;
-    std::vector<DMACCESSPREDICATE_S*> SameBytes(const DMACCESSPREDICATE_S* picked) const;
+    // The predicates on exactly the bytes of `picked`.
+    std::vector<DMACCESSPREDICATE_S*> GetColumnAccessPredicates(
+        const DMACCESSPREDICATE_S* picked) const;
 };
+
+// The best of `predicates` on the same bytes, starting from `picked`: =
+// beats every other relation; between two =, a single value beats a list,
+// a list beats a subquery, a shorter list a longer one; > or >= beats <, <=
+// and none; otherwise the earlier stays.
+DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(
+    const std::vector<DMACCESSPREDICATE_S*>& predicates, DMACCESSPREDICATE_S* picked);
+
+// The predicates of an alternative whose dependencies are satisfied: the
+// filters a key plan of it checks on each record.
+void GetFilterPredicates(const Planning& planning, KSLIST alternative, KSLIST filters);
 
 // The key plan of key `ikey` of `table` for one alternative; null when no
 // predicate reaches the key.
@@ -80,6 +96,16 @@ DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table)
 // Writes the table's access list, unless it is read sequentially or known;
 // without a key plan, its row index.
 void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0);
+
+// The mean value percentage and mean covered length of a table's key plans
+// (0 without plans).
+struct KeyPlanAverages {
+    int value = 0;
+    DBCLEN length = 0;
+};
+KeyPlanAverages GetAverageKeyPlanValues(const std::vector<DMKEYPLAN_S*>& plans);
+// Whether a table has key plans and each starts with a predicate, not a gap.
+bool IsFirstFiltered(const std::vector<DMKEYPLAN_S*>& plans);
 
 // The reading order of a join group's tables (given in FROM order).
 std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "lib/dbc/dbclist.h"
-#include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/compiler/planner/accessplan/accessplanner.h"
+#include "lib/sql/compiler/query/querycompile.h"
 
 namespace ks::sql::planner {
 
@@ -23,31 +23,15 @@ int Rank(const DMACCESSPREDICATE_S* p) {
     return p->type;
 }
 
-bool Better(const DMACCESSPREDICATE_S* candidate, const DMACCESSPREDICATE_S* best) {
-    if (best->relation == DM_REL_EQ) {
-        if (candidate->relation != DM_REL_EQ) {
-            return false;
-        }
-        if (Rank(candidate) != Rank(best)) {
-            return Rank(candidate) < Rank(best);
-        }
-        return candidate->type == DM_PREDICATE_LIST &&
-               ks_lscount(candidate->data.list) < ks_lscount(best->data.list);
-    }
-    if (candidate->relation == DM_REL_EQ) {
-        return true;
-    }
-    return IsLowerBound(candidate->relation) && !IsLowerBound(best->relation);
-}
-
 }  // namespace
 
 // A predicate may position a key read when its value is known, and a range
 // only where the key sorts as the column's values do: by its bytes, or by a
 // comparison of the file's own.
-bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate,
-            const DSTABLE_S* table, const DSKEY_S* key) {
-    if (predicate == nullptr || predicate->column == nullptr || !planning.Satisfied(predicate)) {
+bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, const DSTABLE_S* table,
+            const DSKEY_S* key) {
+    if (predicate == nullptr || predicate->column == nullptr ||
+        !planning.VerifyAccessDependencies(predicate)) {
         return false;
     }
     const bool range = predicate->relation != DM_REL_EQ;
@@ -56,7 +40,7 @@ bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate,
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.
-DMACCESSPREDICATE_S* Coverage::AtOffset(DBCLEN offset, DBCLEN length) const {
+DMACCESSPREDICATE_S* Coverage::GetComponentAccessPredicate(DBCLEN offset, DBCLEN length) const {
     DMACCESSPREDICATE_S* any = nullptr;
     for (DMACCESSPREDICATE_S* p : predicates) {
         if (p->column->offset != offset || p->column->length > length) {
@@ -96,7 +80,8 @@ DMACCESSPREDICATE_S* Coverage::Gap(DBCLEN offset, DBCLEN length) const {
     return predicate;
 }
 
-std::vector<DMACCESSPREDICATE_S*> Coverage::SameBytes(const DMACCESSPREDICATE_S* picked) const {
+std::vector<DMACCESSPREDICATE_S*> Coverage::GetColumnAccessPredicates(
+    const DMACCESSPREDICATE_S* picked) const {
     std::vector<DMACCESSPREDICATE_S*> same;
     for (DMACCESSPREDICATE_S* p : predicates) {
         if (p->column->offset == picked->column->offset &&
@@ -107,14 +92,41 @@ std::vector<DMACCESSPREDICATE_S*> Coverage::SameBytes(const DMACCESSPREDICATE_S*
     return same;
 }
 
+bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
+                                 const DMACCESSPREDICATE_S* best) {
+    if (best->relation == DM_REL_EQ) {
+        if (candidate->relation != DM_REL_EQ) {
+            return false;
+        }
+        if (Rank(candidate) != Rank(best)) {
+            return Rank(candidate) < Rank(best);
+        }
+        return candidate->type == DM_PREDICATE_LIST &&
+               ks_lscount(candidate->data.list) < ks_lscount(best->data.list);
+    }
+    if (candidate->relation == DM_REL_EQ) {
+        return true;
+    }
+    return IsLowerBound(candidate->relation) && !IsLowerBound(best->relation);
+}
+
+DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(
+    const std::vector<DMACCESSPREDICATE_S*>& predicates, DMACCESSPREDICATE_S* picked) {
+    DMACCESSPREDICATE_S* best = picked;
+    for (DMACCESSPREDICATE_S* p : predicates) {
+        best = best == nullptr || BetterColumnAccessPredicate(p, best) ? p : best;
+    }
+    return best;
+}
+
 // Covers `length` bytes from `offset`; the bytes covered, gaps included.
-DBCLEN Coverage::Cover(DBCLEN offset, DBCLEN length) {
+DBCLEN Coverage::GetComponentPredicates(DBCLEN offset, DBCLEN length) {
     DBCLEN covered = 0;
     // Segment after segment: each either starts with a predicate or is a gap.
     while (length - covered > 0) {
         const DBCLEN at = offset + covered;
         const DBCLEN left = length - covered;
-        DMACCESSPREDICATE_S* chosen = AtOffset(at, left);
+        DMACCESSPREDICATE_S* chosen = GetComponentAccessPredicate(at, left);
         if (chosen == nullptr) {
             chosen = Gap(at, left);
             if (chosen == nullptr) {
@@ -123,10 +135,8 @@ DBCLEN Coverage::Cover(DBCLEN offset, DBCLEN length) {
         }
         std::vector<DMACCESSPREDICATE_S*> candidates{chosen};
         if (chosen->relation != DM_REL_GENERIC) {
-            const std::vector<DMACCESSPREDICATE_S*> same = SameBytes(chosen);
-            for (DMACCESSPREDICATE_S* p : same) {
-                chosen = Better(p, chosen) ? p : chosen;
-            }
+            const std::vector<DMACCESSPREDICATE_S*> same = GetColumnAccessPredicates(chosen);
+            chosen = GetBestColumnAccessPredicate(same, chosen);
             if (IsRange(chosen->relation)) {
                 candidates.clear();
                 std::copy_if(

@@ -71,7 +71,8 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     for (int i = 1; i <= key->components; ++i) {
         const DSCOMPONENT* component = DSComponentAt(key, i);
         const std::size_t before = coverage.segments.size();
-        const DBCLEN covered = coverage.Cover(component->offset, component->length);
+        const DBCLEN covered =
+            coverage.GetComponentPredicates(component->offset, component->length);
         bool reached = false;
         for (std::size_t s = before; s < coverage.segments.size(); ++s) {
             reached = reached || !IsGap(coverage.segments[s]);
@@ -122,12 +123,16 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     for (DMACCESSPREDICATE_S* p : coverage.starting) {
         planning.Append(plan->predicatelist, p);
     }
+    GetFilterPredicates(planning, alternative, plan->filterlist);
+    return plan;
+}
+
+void GetFilterPredicates(const Planning& planning, KSLIST alternative, KSLIST filters) {
     for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        if (planning.Satisfied(p)) {
-            planning.Append(plan->filterlist, p);
+        if (planning.VerifyAccessDependencies(p)) {
+            planning.Append(filters, p);
         }
     }
-    return plan;
 }
 
 std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETABLE_S* table,

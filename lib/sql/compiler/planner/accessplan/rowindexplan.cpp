@@ -34,7 +34,7 @@ DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table)
         // table is then read once per row of the tables before it, which
         // a filter serves as well.
         if (p->type != DM_PREDICATE_VALUE || p->relation != DM_REL_EQ || p->predicate < 0 ||
-            ks_lscount(p->dependencies) == 0 || !planning.Satisfied(p)) {
+            ks_lscount(p->dependencies) == 0 || !planning.VerifyAccessDependencies(p)) {
             continue;
         }
         const SQLCOLUMNREF_S* column = ReferenceTo(planning.plan, table, p->column);

@@ -22,6 +22,15 @@ bool Contains(const std::vector<DMBASETABLE_S*>& tables, const DMBASETABLE_S* ta
     return std::find(tables.begin(), tables.end(), table) != tables.end();
 }
 
+// The pair of `pairs` equal to `pair` in all its parts, or null.
+const DEPPAIR* GetDependencyPair(const std::vector<DEPPAIR>& pairs, const DEPPAIR& pair) {
+    const auto at = std::find_if(pairs.begin(), pairs.end(), [&](const DEPPAIR& p) {
+        return p.first == pair.first && p.second == pair.second && p.ikey == pair.ikey &&
+               p.icondition == pair.icondition && p.ipredicate == pair.ipredicate;
+    });
+    return at != pairs.end() ? &*at : nullptr;
+}
+
 struct Dependencies {
     Planning& planning;
     const std::vector<DMBASETABLE_S*>& group;
@@ -32,13 +41,17 @@ struct Dependencies {
     }
 
     void Add(const DEPPAIR& pair) {
-        const bool known = std::any_of(pairs.begin(), pairs.end(), [&](const DEPPAIR& p) {
-            return p.first == pair.first && p.second == pair.second && p.ikey == pair.ikey &&
-                   p.icondition == pair.icondition && p.ipredicate == pair.ipredicate;
-        });
-        if (!known) {
+        if (GetDependencyPair(pairs, pair) == nullptr) {
             pairs.push_back(pair);
         }
+    }
+
+    // Whether every table a predicate of `table` depends on is known or of
+    // the group, and none is `table` itself.
+    bool VerifyPredicateTables(const DMBASETABLE_S* table,
+                               const std::vector<DMBASETABLE_S*>& deps) const {
+        return std::all_of(deps.begin(), deps.end(),
+                           [&](const DMBASETABLE_S* d) { return d != table && Reachable(d); });
     }
 
     // Pairs of the predicates at `offset`; whether the last such predicate
@@ -63,8 +76,7 @@ struct Dependencies {
                                             depth + 1);
                 continue;
             }
-            found = std::all_of(deps.begin(), deps.end(),
-                                [&](const DMBASETABLE_S* d) { return d != table && Reachable(d); });
+            found = VerifyPredicateTables(table, deps);
             if (found) {
                 for (DMBASETABLE_S* d : deps) {
                     Add({d, table, ikey, icondition, static_cast<int>(i) + 1});
@@ -144,88 +156,119 @@ struct Chains {
     }
 };
 
+// The dependency pairs of the `remaining` tables of a group.
+std::vector<DEPPAIR> CreateDependencyPairs(Planning& planning,
+                                           const std::vector<DMBASETABLE_S*>& group,
+                                           const std::vector<DMBASETABLE_S*>& remaining) {
+    Dependencies dependencies{planning, group, {}};
+    for (DMBASETABLE_S* table : remaining) {
+        dependencies.CreateTableDep(table);
+    }
+    return std::move(dependencies.pairs);
+}
+
+// Every chain the pairs make, each once: a chain from each pair, then each
+// chain extended by the pairs of its tables.
+std::vector<Chain> GetLinkedTableList(const std::vector<DEPPAIR>& pairs) {
+    Chains chains{pairs, {}, {}};
+    for (const DEPPAIR& pair : pairs) {
+        Chain chain{pair.first};
+        chains.CreateDependencies(chain, pair);
+        chains.AddChain(std::move(chain));
+    }
+    for (std::size_t i = 0; i < chains.chains.size(); ++i) {
+        for (std::size_t j = 0; j < chains.chains[i].size(); ++j) {
+            for (const DEPPAIR& pair : pairs) {
+                if (pair.first == chains.chains[i][j]) {
+                    Chain extended = chains.chains[i];
+                    chains.CreateDependencies(extended, pair);
+                    chains.AddChain(std::move(extended));
+                }
+            }
+        }
+    }
+    return std::move(chains.chains);
+}
+
 struct Candidate {
     std::size_t length = 0;
     bool filtered = false;
-    int value = 0;
-    DBCLEN covered = 0;
+    KeyPlanAverages averages;
 };
 
+// The longest chain; among equal ones the first table with the better key
+// plans (first filtered, then the higher mean value percentage by 20 or
+// more, then the greater mean covered length), else the earlier chain.
+const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>& chains) {
+    std::map<const DMBASETABLE_S*, Candidate> firsts;
+    const Chain* best = nullptr;
+    Candidate bestvalues;
+    for (const Chain& chain : chains) {
+        auto [at, made] = firsts.try_emplace(chain.front());
+        Candidate& values = at->second;
+        if (made) {
+            const std::vector<DMKEYPLAN_S*> plans = planning.Known(chain.front())
+                                                        ? std::vector<DMKEYPLAN_S*>{}
+                                                        : TableKeyPlans(planning, chain.front(), 0);
+            values.filtered = IsFirstFiltered(plans);
+            values.averages = GetAverageKeyPlanValues(plans);
+        }
+        values.length = chain.size();
+        bool better = best == nullptr || values.length > bestvalues.length;
+        if (!better && values.length == bestvalues.length) {
+            if (values.filtered && bestvalues.filtered) {
+                const int difference = values.averages.value - bestvalues.averages.value;
+                better = std::abs(difference) >= 20
+                             ? difference > 0
+                             : values.averages.length > bestvalues.averages.length;
+            } else {
+                better = values.filtered && !bestvalues.filtered;
+            }
+        }
+        if (better) {
+            best = &chain;
+            bestvalues = values;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+KeyPlanAverages GetAverageKeyPlanValues(const std::vector<DMKEYPLAN_S*>& plans) {
+    KeyPlanAverages averages;
+    for (const DMKEYPLAN_S* plan : plans) {
+        averages.value += plan->value_percentage;
+        averages.length += plan->length;
+    }
+    if (!plans.empty()) {
+        averages.value /= static_cast<int>(plans.size());
+        averages.length /= static_cast<DBCLEN>(plans.size());
+    }
+    return averages;
+}
+
+bool IsFirstFiltered(const std::vector<DMKEYPLAN_S*>& plans) {
+    return !plans.empty() && std::all_of(plans.begin(), plans.end(), [](const DMKEYPLAN_S* plan) {
+        const auto* segment =
+            static_cast<DMKEYVALUECANDIDATES_S*>(plan->keyvaluecandidateslist->first->element);
+        const auto* first =
+            static_cast<DMACCESSPREDICATE_S*>(segment->accesspredicatelist->first->element);
+        return first->type != DM_PREDICATE_GAP;
+    });
+}
 
 std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,
                                              const std::vector<DMBASETABLE_S*>& tables) {
     std::vector<DMBASETABLE_S*> order;
     std::vector<DMBASETABLE_S*> remaining = tables;
     while (!remaining.empty()) {
-        Dependencies dependencies{planning, tables, {}};
-        for (DMBASETABLE_S* table : remaining) {
-            dependencies.CreateTableDep(table);
-        }
-        if (dependencies.pairs.empty()) {
+        const std::vector<DEPPAIR> pairs = CreateDependencyPairs(planning, tables, remaining);
+        if (pairs.empty()) {
             break;
         }
-        // GetLinkedTableList: every chain the pairs make, then the best.
-        Chains chains{dependencies.pairs, {}, {}};
-        for (const DEPPAIR& pair : dependencies.pairs) {
-            Chain chain{pair.first};
-            chains.CreateDependencies(chain, pair);
-            chains.AddChain(std::move(chain));
-        }
-        for (std::size_t i = 0; i < chains.chains.size(); ++i) {
-            for (std::size_t j = 0; j < chains.chains[i].size(); ++j) {
-                for (const DEPPAIR& pair : dependencies.pairs) {
-                    if (pair.first == chains.chains[i][j]) {
-                        Chain extended = chains.chains[i];
-                        chains.CreateDependencies(extended, pair);
-                        chains.AddChain(std::move(extended));
-                    }
-                }
-            }
-        }
-        // GetBestTableList: the longest chain; among equal ones the first
-        // table with the better key plans.
-        std::map<const DMBASETABLE_S*, Candidate> firsts;
-        const Chain* best = nullptr;
-        Candidate bestvalues;
-        for (const Chain& chain : chains.chains) {
-            auto [at, made] = firsts.try_emplace(chain.front());
-            Candidate& values = at->second;
-            if (made) {
-                const std::vector<DMKEYPLAN_S*> plans =
-                    planning.Known(chain.front()) ? std::vector<DMKEYPLAN_S*>{}
-                                                  : TableKeyPlans(planning, chain.front(), 0);
-                values.filtered = !plans.empty();
-                for (const DMKEYPLAN_S* plan : plans) {
-                    values.value += plan->value_percentage;
-                    values.covered += plan->length;
-                    const auto* segment = static_cast<DMKEYVALUECANDIDATES_S*>(
-                        plan->keyvaluecandidateslist->first->element);
-                    const auto* first = static_cast<DMACCESSPREDICATE_S*>(
-                        segment->accesspredicatelist->first->element);
-                    values.filtered = values.filtered && first->type != DM_PREDICATE_GAP;
-                }
-                if (!plans.empty()) {
-                    values.value /= static_cast<int>(plans.size());
-                    values.covered /= static_cast<DBCLEN>(plans.size());
-                }
-            }
-            values.length = chain.size();
-            bool better = best == nullptr || values.length > bestvalues.length;
-            if (!better && values.length == bestvalues.length) {
-                if (values.filtered && bestvalues.filtered) {
-                    const int difference = values.value - bestvalues.value;
-                    better = std::abs(difference) >= 20 ? difference > 0
-                                                        : values.covered > bestvalues.covered;
-                } else {
-                    better = values.filtered && !bestvalues.filtered;
-                }
-            }
-            if (better) {
-                best = &chain;
-                bestvalues = values;
-            }
-        }
+        const std::vector<Chain> chains = GetLinkedTableList(pairs);
+        const Chain* best = GetBestTableList(planning, chains);
         bool placed = false;
         for (DMBASETABLE_S* table : best != nullptr ? *best : Chain{}) {
             if (!planning.Known(table) && !Contains(order, table) && Contains(tables, table)) {

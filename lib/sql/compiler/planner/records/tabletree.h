@@ -27,6 +27,12 @@ struct DMOUTERJOINEDTABLE_S {
     // The entry whose span holds this one (its table without a current row
     // means it gave its null row), or null.
     const DMBASETABLE_S* leader;
+    // A RIGHT or FULL entry: the entries before it that form the side it
+    // joins (0: none known), and the cell telling its first pass (the
+    // joined rows) from its second (its own unmatched rows, that side
+    // null).
+    int preserved;
+    DBCLEN unmatched;
 };
 
 struct DMTABLE_S {
@@ -47,6 +53,8 @@ inline void SetOuterGroup(DMTABLE_S* entry, const DMJOIN_S* group, DMBASETABLE_S
     entry->table.outer.type = group->type;
     entry->table.outer.base = base;
     entry->table.outer.span = group->span;
+    entry->table.outer.preserved = group->preserved;
+    entry->table.outer.unmatched = group->unmatched;
     entry->table.outer.leader =
         group->leader != nullptr && group->leader->tablelist != nullptr &&
                 group->leader->tablelist->first != nullptr

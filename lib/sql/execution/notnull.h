@@ -1,0 +1,24 @@
+// Columns declared NOT NULL: a row that would leave one of them NULL is
+// refused with "23000" and the column's name before it is written, never
+// stored with the field's empty value.
+#pragma once
+
+#include <vector>
+
+#include "lib/datasrc/tables/dstable.h"
+#include "lib/dbc/types.h"
+#include "lib/sql/compiler/query/queryplan.h"
+
+namespace ks::sql::execution {
+
+// Puts `value` into column `icolumn` of the current record of `table`
+// (described by `definition`); false with the queue's error.
+bool PutColumnValue(DBCHANDLE queue, DBCHANDLE table, const DSTABLE_S* definition, int icolumn,
+                    const DBCVALUE& value);
+
+// Whether an INSERT of `values` gives every column declared NOT NULL a
+// value; else "23000" for the first it leaves out.
+bool CoversNotNullColumns(DBCHANDLE queue, const DSTABLE_S* definition,
+                          const std::vector<const DMINSERTVALUE_S*>& values);
+
+}  // namespace ks::sql::execution
