@@ -81,7 +81,6 @@ TEST_P(CatalogTest, CreatesWhatIsMissingLeavesWhatExistsAndDrops) {
     EXPECT_EQ(Counts(), "TLM_INTERFACE_PROPERTIES=0 TLM_COLUMN_TYPES=1");
 }
 
-#ifndef _WIN32
 // The internal repository on D-ISAM files: the catalog and its rows lie in
 // the directory and outlive the connection that made them.
 class DisamCatalogTest : public CatalogTest {};
@@ -121,7 +120,6 @@ TEST_P(DisamCatalogTest, SurvivesADisconnectAndAReconnect) {
 
 INSTANTIATE_TEST_SUITE_P(Disam, DisamCatalogTest, ::testing::Values("disam"),
                          [](const auto& info) { return std::string(info.param); });
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Stores, CatalogTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });

@@ -118,7 +118,6 @@ TEST_F(ConnectTest, ValuesLongerThanTheirFieldsAreRefusedNotCut) {
     EXPECT_NE(QueueText(queue_).find("01004"), std::string::npos);
 }
 
-#ifndef _WIN32
 TEST_F(ConnectTest, ReachesAnInternalRepositoryFromTheRegistry) {
     Set("", "Type", "Internal");
     Set("Internal", "Driver", "KESTRUM Data Dictionary");
@@ -132,7 +131,6 @@ TEST_F(ConnectTest, ReachesAnInternalRepositoryFromTheRegistry) {
     EXPECT_EQ(TLMDBDisconnect(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
     EXPECT_EQ(TLMDBDisconnect(queue_, nullptr), DBC_SUCCESS);
 }
-#endif
 
 // Every text the registry holds under `key` and its subkeys.
 std::string RegistryTexts(ks::reg::Store& store, const std::string& key) {

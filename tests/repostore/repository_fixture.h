@@ -2,8 +2,8 @@
 // PostgreSQL and MariaDB servers of the run, and our own driver's data
 // sources. The connection goes through TLMDBConnect, the registry saying
 // which kind and the override naming the database. The Windows build
-// reaches the host's drivers of the databases through Wine's odbc32, which
-// loads no Windows driver (our own driver's stores are the Linux build's).
+// reaches the host's drivers of the databases through Wine's odbc32 and our
+// own driver's DLL through the stand-in driver manager.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,9 +20,7 @@
 #include "lib/base/tempfile.h"
 #include "lib/brisant/client.h"
 #include "lib/dbc/msgqueue.h"
-#ifndef _WIN32
 #include "tests/repostore/driver_registration.h"
-#endif
 #include "tests/repostore/odbc_session.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/queue_records.h"
@@ -45,11 +43,7 @@ void Put(char (&field)[N], const std::string& text) {
 
 // The internal repository: "kestrum" on temporary files, "disam" on D-ISAM
 // files in a directory.
-#ifdef _WIN32
-inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb"};
-#else
 inline const char* const kStores[] = {"sqlite", "postgresql", "mariadb", "kestrum", "disam"};
-#endif
 
 // The queue's records as "STATE text" lines, empty when it holds none; the
 // queue is empty afterwards, its codes cleared.

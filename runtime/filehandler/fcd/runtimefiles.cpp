@@ -1,6 +1,7 @@
 // unity: alone
 #include "runtime/filehandler/fcd/runtimefiles.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,10 +37,23 @@ bool IsClose(std::uint16_t code) {
     return code == op::kClose || code == op::kCloseWithLock || code == op::kCloseNoRewind;
 }
 
-// The FCDs of files open in the run time's own handler.
+// The FCDs of files open in the run time's own handler, and how many there
+// are: while there are none, an operation other than OPEN is the file
+// handler's own without a look under the lock (an FCD enters the set in its
+// own OPEN, so the caller that later operates on it has seen it counted).
 struct RunTimeFiles {
     std::mutex mutex;
     std::set<const MFFCD3*> fcds;
+    std::atomic<std::size_t> count{0};
+
+    void Insert(const MFFCD3* fcd) {
+        fcds.insert(fcd);
+        count.store(fcds.size(), std::memory_order_release);
+    }
+    void Erase(const MFFCD3* fcd) {
+        fcds.erase(fcd);
+        count.store(fcds.size(), std::memory_order_release);
+    }
 };
 
 RunTimeFiles& Files() {
@@ -55,6 +69,9 @@ bool PassedToRunTime(std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd) {
         return false;
     }
     RunTimeFiles& files = Files();
+    if (!IsOpen(code) && files.count.load(std::memory_order_acquire) == 0) {
+        return false;
+    }
     std::unique_lock lock(files.mutex);
     if (IsOpen(code)) {
         lock.unlock();
@@ -70,10 +87,10 @@ bool PassedToRunTime(std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd) {
         }
         lock.lock();
         if (mapped) {
-            files.fcds.erase(fcd);
+            files.Erase(fcd);
             return false;
         }
-        files.fcds.insert(fcd);
+        files.Insert(fcd);
     } else if (!files.fcds.contains(fcd)) {
         return false;
     }
@@ -88,7 +105,7 @@ bool PassedToRunTime(std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd) {
     }
     if (IsClose(code) && done) {
         lock.lock();
-        files.fcds.erase(fcd);
+        files.Erase(fcd);
     }
     return true;
 }
