@@ -609,6 +609,42 @@ TEST_P(EsqlDatabaseTest, DisconnectsFromAnOpenTransactionByRollingItBack) {
     program.Exec("COMMIT");
 }
 
+TEST_P(EsqlDatabaseTest, ExecutesWithTheInputEntriesOfTheSqlda) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ + " (A INTEGER, B VARCHAR(8))'");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("PREPARE S1 FROM 'INSERT INTO " + table_ + " VALUES (?, ?)'");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    std::vector<unsigned char> sqlda = ks::test::MakeSqlda(2);
+    program.ExecWithSqlda("DESCRIBE INPUT S1 INTO D1", sqlda.data());
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    auto* header = reinterpret_cast<ks::esql::SqldaHeaderImage*>(sqlda.data());
+    EXPECT_EQ(ks::esql::GetBinary(header->sqld, 2, false), 2);
+    ks::esql::SqlvarImage* vars = ks::esql::SqlvarAt(header, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(vars[1].sqlname), 2), "? ");
+    // The program's own fields: a PIC S9(9) COMP-5 and a PIC X(8).
+    std::int32_t a = 42;
+    char b[8] = {'F', 'O', 'R', 'T', 'Y', ' ', ' ', ' '};
+    ks::esql::PutBinary(vars[0].sqltype, 2, 496, false);
+    ks::esql::PutBinary(vars[0].sqllen, 2, 4, false);
+    ks::esql::PutPointer(vars[0].sqldata, &a);
+    ks::esql::PutBinary(vars[1].sqltype, 2, 452, false);
+    ks::esql::PutBinary(vars[1].sqllen, 2, 8, false);
+    ks::esql::PutPointer(vars[1].sqldata, b);
+    program.ExecWithSqlda("EXECUTE S1 USING DESCRIPTOR D1", sqlda.data());
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(program.rows(), 1);
+    HostStorage storage;
+    HostItem got = storage.Text(8);
+    program.Exec("SELECT B INTO ? FROM " + table_ + " WHERE A = 42", {got});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(TextOf(got), "FORTY   ");
+    program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlDatabaseTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"));
 
