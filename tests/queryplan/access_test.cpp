@@ -65,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "WHERE A.ID = 1",
                    {"A: (ID=)", "B: (ID=<-A)", "C: (ID=<-B)"}},
         // A RIGHT join is read as the LEFT join it mirrors: its ON restricts
-        // A, WHERE restricts B. FULL joins preserve both sides: nothing does.
+        // A, WHERE restricts B. A FULL join preserves both sides: WHERE
+        // restricts neither, and its ON searches B by key in the first pass.
         AccessCase{"SELECT * FROM A RIGHT OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1",
                    {"A: (ID=<-B)", "B: (ID=)"}},
         AccessCase{"SELECT * FROM A FULL OUTER JOIN B ON A.ID = B.ID WHERE B.ID = 1",
-                   {"A: none", "B: none"}},
+                   {"A: none", "B: (ID=<-A)"}},
         // Tables after a join are plain again.
         AccessCase{"SELECT * FROM A LEFT OUTER JOIN B ON A.ID = B.ID, C WHERE C.ID = 2",
                    {"A: none", "B: (ID=<-A)", "C: (ID=)"}}));
