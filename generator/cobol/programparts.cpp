@@ -13,7 +13,6 @@ namespace ks::cobolgen {
 namespace {
 
 constexpr std::size_t kLiteralPiece = 40;
-constexpr std::size_t kCutBeforeSuffix = 31;
 constexpr std::size_t kRdfNameCut = 100;
 
 }  // namespace

@@ -216,6 +216,17 @@ TEST(MapColumn, OffsetsRunOnAndDataNamesStayUnique) {
         EXPECT_EQ(row.column_name, columns[i].column_name);
     }
     EXPECT_EQ(context.offset, 19);
+
+    // A date whose sub-fields would repeat an earlier column's name, and a
+    // column named like an earlier date's sub-field.
+    const SourceColumn dates[] = {{"created_year", 4, 10, 0, 1, "int"},
+                                  {"created", 91, 10, 0, 1, "date"},
+                                  {"shipped", 91, 10, 0, 1, "date"},
+                                  {"shipped_day", 4, 10, 0, 1, "int"}};
+    const char* date_names[] = {"CREATED-YEAR", "CREATED-2", "SHIPPED", "SHIPPED-DAY-2"};
+    for (std::size_t i = 0; i < std::size(dates); ++i) {
+        EXPECT_EQ(MapColumn(defaults, dates[i], context).data_name, date_names[i]);
+    }
 }
 
 }  // namespace

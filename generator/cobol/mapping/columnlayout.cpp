@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/worktables/catalogreaders.h"
@@ -83,13 +85,43 @@ void MapPrecision(const TypeDefaults& defaults, const SourceColumn& column,
     }
 }
 
-// A data name no earlier column of the object has.
-std::string UniqueDataName(const std::string& column_name, MappingContext& context) {
-    std::string name = MakeCobolName(column_name);
-    for (int n = 2; !context.data_names.insert(name).second; ++n) {
-        name = MakeCobolName(column_name, "-" + std::to_string(n));
+// The names a field's description adds beside its data name: the
+// sub-fields of dates, times and timestamps, the group of a numeric field
+// whose NULL is spaces or low values.
+std::vector<std::string_view> DerivedSuffixes(const ColumnLayout& row) {
+    switch (row.cobol_type) {
+        case 100: return {"-YEAR", "-MONTH", "-DAY"};
+        case 101: return {"-HOUR", "-MINUTE", "-SECOND"};
+        case 102: return {"-YEAR", "-MONTH", "-DAY", "-HOUR", "-MINUTE", "-SECOND", "-FRACTION"};
+        default: break;
     }
-    return name;
+    if (row.cobol_type >= 2 && row.cobol_type <= 24 &&
+        (row.null_mapping == 1 || row.null_mapping == 2)) {
+        return {"-G"};
+    }
+    return {};
+}
+
+// A data name that, with the names its description adds, no earlier
+// column of the object has taken.
+std::string UniqueDataName(const ColumnLayout& row, MappingContext& context) {
+    const std::vector<std::string_view> suffixes = DerivedSuffixes(row);
+    for (int n = 1;; ++n) {
+        const std::string name =
+            n == 1 ? MakeCobolName(row.column_name)
+                   : MakeCobolName(row.column_name, "-" + std::to_string(n));
+        std::vector<std::string> names = {name};
+        for (std::string_view suffix : suffixes) {
+            names.push_back(MakeCobolName(std::string_view(name).substr(0, kCutBeforeSuffix), suffix));
+        }
+        const bool free = std::none_of(names.begin(), names.end(), [&](const std::string& taken) {
+            return context.data_names.count(taken) != 0;
+        });
+        if (free) {
+            context.data_names.insert(names.begin(), names.end());
+            return name;
+        }
+    }
 }
 
 }  // namespace
@@ -115,10 +147,10 @@ ColumnLayout MapColumn(const TypeDefaults& defaults, const SourceColumn& column,
     ColumnLayout row;
     row.sequence = ++context.sequence;
     row.column_name = column.column_name;
-    row.data_name = UniqueDataName(column.column_name, context);
     row.offset = context.offset;
     row.cobol_type = FieldTypeOf(defaults, column.data_type);
     row.null_mapping = NullMappingOf(defaults, column.data_type);
+    row.data_name = UniqueDataName(row, context);
     MapPrecision(defaults, column, context, row);
     row.length = CobolItemLength(row.cobol_type, row.precision);
     row.split_year = row.cobol_format == 2 || row.cobol_format == 4 ? defaults.split_year : -1;

@@ -27,7 +27,8 @@ struct MappingContext {
 };
 
 // The layout row of `column`, advancing the context's sequence and offset;
-// a data name an earlier column has gets "-2", "-3" ... appended.
+// a data name that an earlier column has, or that would give a sub-field or
+// group name an earlier column has, gets "-2", "-3" ... appended.
 ColumnLayout MapColumn(const TypeDefaults& defaults, const SourceColumn& column,
                        MappingContext& context);
 

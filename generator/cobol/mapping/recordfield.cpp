@@ -8,7 +8,6 @@ namespace ks::cobolgen {
 
 namespace {
 
-constexpr std::size_t kCutBeforeSuffix = 31;
 
 std::string SubName(const std::string& data_name, std::string_view suffix) {
     return MakeCobolName(std::string_view(data_name).substr(0, kCutBeforeSuffix), suffix);

@@ -8,6 +8,8 @@ namespace ks::cobolgen {
 
 // The longest COBOL data name the generator writes.
 inline constexpr std::size_t kCobolNameMax = 30;
+// Where a name is cut before a suffix is made part of it.
+inline constexpr std::size_t kCutBeforeSuffix = 31;
 
 // Whether `word` (upper case) is a word the compiler does not take as a data
 // name.
