@@ -22,8 +22,8 @@ void CheckDescriptions(DBCHANDLE queue, DBCHANDLE statement) {
     for (int k = 1; k <= columns; ++k) {
         if (const BNCOLUMN_S* column = BNDescribeColS(queue, statement, k)) {
             Require(column->catalog == nullptr);
-            for (const KSTCHAR_T* text : {column->schema, column->table, column->name,
-                                          column->label}) {
+            for (const KSTCHAR_T* text :
+                 {column->schema, column->table, column->name, column->label}) {
                 Require(text != nullptr && std::strlen(text) < 256);
             }
         }
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    DBCHANDLE location = BNConnectS(queue, nullptr, "SRV", DBC_NTS, "ConnectionPooling=No",
-                                    DBC_NTS, "UID=u;PWD=p", DBC_NTS);
+    DBCHANDLE location = BNConnectS(queue, nullptr, "SRV", DBC_NTS, "ConnectionPooling=No", DBC_NTS,
+                                    "UID=u;PWD=p", DBC_NTS);
     if (location != nullptr) {
         DBCFreeMsgsS(queue);
         DBCHANDLE statement =

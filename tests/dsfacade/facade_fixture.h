@@ -13,9 +13,9 @@
 
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/handles.h"
-#include "tests/support/scripted_server.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
+#include "tests/support/scripted_server.h"
 
 namespace ks::test {
 
