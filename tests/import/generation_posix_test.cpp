@@ -68,10 +68,6 @@ TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) 
 INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });
 
-}  // namespace
-
-namespace {
-
 using ks::test::import::TargetGenerationTest;
 
 TEST_P(TargetGenerationTest, ScriptsInTheTargetsTypesRunThere) {
@@ -131,11 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"),
                          [](const auto& info) { return std::string(info.param); });
 
-}  // namespace
-
-namespace {
-
-using ks::test::import::GenerationTest;
 
 // A column renamed in the editor to a name that is no identifier: the
 // script quotes it with the quote doubled, the record-definition file,
@@ -167,11 +158,6 @@ TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
     EXPECT_EQ(ks::test::ReadFileBytes(path), "");
 }
 
-}  // namespace
-
-namespace {
-
-using ks::test::import::GenerationTest;
 
 // The target's identifier quote: its own, the double quote where none was
 // set.
@@ -201,11 +187,6 @@ TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-using ks::test::import::GenerationTest;
 
 // Fields of an alternative that is not selected are no columns; the work
 // data source keeps them as the fields not generated.

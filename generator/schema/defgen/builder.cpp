@@ -13,7 +13,7 @@
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/table_fields.h"
 #include "generator/schema/lookup.h"
-#include "generator/schema/record_text.h"
+#include "generator/library/record_text.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
@@ -25,7 +25,7 @@ namespace {
 using ks::schema::CollectRow;
 
 using ks::schema::Found;
-using ks::schema::PutText;
+using ks::library::PutText;
 
 struct Names {
     std::string descriptor;

@@ -5,7 +5,7 @@
 
 #include "generator/repository/access.h"
 #include "generator/schema/defgen/table_fields.h"
-#include "generator/schema/record_text.h"
+#include "generator/library/record_text.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -156,8 +156,8 @@ void WriteText(DBCHANDLE queue, KSHANDLE stream, const std::string& text) {
 
 TLMDB_TABLE_S TableRecord(DBCHANDLE queue, const char* schema, const char* table) {
     TLMDB_TABLE_S record{};
-    ks::schema::PutText(queue, record.SCHEMA_NAME, schema != nullptr ? schema : "", "schema name");
-    ks::schema::PutText(queue, record.TABLE_NAME, table, "table name");
+    ks::library::PutText(queue, record.SCHEMA_NAME, schema != nullptr ? schema : "", "schema name");
+    ks::library::PutText(queue, record.TABLE_NAME, table, "table name");
     return record;
 }
 

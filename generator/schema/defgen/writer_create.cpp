@@ -9,7 +9,7 @@
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/lookup.h"
 #include "generator/schema/defgen/script_text.h"
-#include "generator/schema/record_text.h"
+#include "generator/library/record_text.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
@@ -186,7 +186,7 @@ DBCRETURN DefGenSqlTypeText(DBCHANDLE hMsgQueue, const TLMDB_COLUMN_S* Column, K
             ks::library::WorkConnection work(hMsgQueue);
             if (work.get() != nullptr && Column != nullptr && Output != nullptr && cOutputMax > 0) {
                 const std::string text = ks::defgen::SqlTypeText(hMsgQueue, work.get(), *Column);
-                ks::schema::PutText(hMsgQueue, Output, static_cast<std::size_t>(cOutputMax), text,
+                ks::library::PutText(hMsgQueue, Output, static_cast<std::size_t>(cOutputMax), text,
                                     "type text");
                 DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
             }

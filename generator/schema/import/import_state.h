@@ -13,10 +13,12 @@
 #include "generator/schema/cobol/cbl_parser.h"
 #include "generator/schema/import/derivation.h"
 #include "generator/schema/lookup.h"
-#include "generator/schema/record_text.h"
+#include "generator/library/record_text.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::schema {
+
+using ks::library::PutText;
 
 // The nodes of one parse in list order, with the data items below each
 // node in list order.

@@ -1,10 +1,10 @@
-#include "generator/schema/record_text.h"
+#include "generator/library/record_text.h"
 
 #include <string>
 
 #include "lib/dbc/msgqueue.h"
 
-namespace ks::schema {
+namespace ks::library {
 
 void PutText(DBCHANDLE queue, KSCHAR_T* field, std::size_t size, std::string_view text,
              const char* what) {
@@ -21,4 +21,4 @@ void PutText(DBCHANDLE queue, KSCHAR_T* field, std::size_t size, std::string_vie
     }
 }
 
-}  // namespace ks::schema
+}  // namespace ks::library

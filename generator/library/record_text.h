@@ -7,7 +7,7 @@
 
 #include "lib/dbc/types.h"
 
-namespace ks::schema {
+namespace ks::library {
 
 // Copies `text` into a character field of `size` bytes (its terminator
 // included); text that does not fit is cut, with the field's meaning
@@ -19,4 +19,4 @@ void PutText(DBCHANDLE queue, KSCHAR_T (&field)[N], std::string_view text, const
     PutText(queue, field, N, text, what);
 }
 
-}  // namespace ks::schema
+}  // namespace ks::library

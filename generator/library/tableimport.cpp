@@ -1,0 +1,108 @@
+#include "generator/library/tableimport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "generator/library/catalogrows.h"
+#include "generator/library/record_text.h"
+#include "generator/repository/tlmdb.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::library {
+
+namespace {
+
+// Runs `call` on a statement of its own and reads `columns` result columns
+// of each row with `row`; false when the catalog call or a row failed.
+template <typename Call, typename Row>
+bool EachCatalogRow(DBCHANDLE queue, PDBSCONNECTION_S source, int columns, Call&& call, Row&& row) {
+    PDBSSTATEMENT_S statement = DBSAllocStatementS(queue, source);
+    if (statement == nullptr) {
+        return false;
+    }
+    bool ok = call(statement) >= 0;
+    if (ok) {
+        CatalogRows rows(queue, statement, columns);
+        while (rows.Next()) {
+            if (!row(rows)) {
+                break;
+            }
+        }
+        ok = !rows.failed();
+    }
+    DBSFreeStatementS(queue, statement);
+    return ok;
+}
+
+}  // namespace
+
+bool ImportDatabaseTable(DBCHANDLE queue, PDBSCONNECTION_S repository, PDBSCONNECTION_S source,
+                         const std::string& schema, const std::string& table,
+                         ExistingTable existing) {
+    TLMDB_TABLE_S record{};
+    PutText(queue, record.SCHEMA_NAME, schema, "schema name");
+    PutText(queue, record.TABLE_NAME, table, "table name");
+    TLMDB_TABLE_S stored = record;
+    const bool exists = TLMDBSelectTable(queue, repository, &stored) == DBC_SUCCESS;
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    if (exists) {
+        if (existing == ExistingTable::kKeep) {
+            return false;
+        }
+        TLMDBDeleteTable(queue, repository, &record);
+    }
+    if (TLMDBInsertTable(queue, repository, &record) < 0) {
+        return false;
+    }
+    const char* schema_text = schema.empty() ? nullptr : schema.c_str();
+    const DBCLEN schema_length = schema.empty() ? 0 : DBC_NTS;
+    std::int32_t sequence = 0;
+    EachCatalogRow(
+        queue, source, 11,
+        [&](PDBSSTATEMENT_S statement) {
+            return DBSColumnsS(queue, statement, nullptr, 0, schema_text, schema_length,
+                               table.c_str(), DBC_NTS, "%", DBC_NTS);
+        },
+        [&](const CatalogRows& row) {
+            TLMDB_COLUMN_S column{};
+            std::memcpy(column.SCHEMA_NAME, record.SCHEMA_NAME, sizeof column.SCHEMA_NAME);
+            std::memcpy(column.TABLE_NAME, record.TABLE_NAME, sizeof column.TABLE_NAME);
+            PutText(queue, column.COLUMN_NAME, row.Text(4), "column name");
+            column.SEQUENCE = ++sequence;
+            column.SQL_TYPE = row.Integer(5);
+            column.PRECISION = row.Integer(7);
+            column.SCALE = row.Integer(9);
+            column.NULLABLE = row.Integer(11);
+            return TLMDBInsertColumn(queue, repository, &column) >= 0;
+        });
+    std::int32_t number = 0;
+    std::string last_index;
+    EachCatalogRow(
+        queue, source, 9,
+        [&](PDBSSTATEMENT_S statement) {
+            return DBSStatisticsS(queue, statement, nullptr, 0, schema_text, schema_length,
+                                  table.c_str(), DBC_NTS);
+        },
+        [&](const CatalogRows& row) {
+            if (row.IsNull(6)) {
+                return true;  // the table's statistics, no index
+            }
+            const std::string name = row.Text(6);
+            if (number == 0 || name != last_index) {
+                ++number;
+                last_index = name;
+            }
+            TLMDB_INDEX_S index{};
+            std::memcpy(index.SCHEMA_NAME, record.SCHEMA_NAME, sizeof index.SCHEMA_NAME);
+            std::memcpy(index.TABLE_NAME, record.TABLE_NAME, sizeof index.TABLE_NAME);
+            PutText(queue, index.INDEX_NAME, name, "index name");
+            PutText(queue, index.COLUMN_NAME, row.Text(9), "column name");
+            index.NUMBER = number;
+            index.SEQUENCE = row.Integer(8);
+            index.UNIQUE = row.Integer(4) == 1 ? 0 : 1;
+            return TLMDBInsertIndex(queue, repository, &index) >= 0;
+        });
+    return true;
+}
+
+}  // namespace ks::library
