@@ -82,29 +82,25 @@ TEST(UipartsComboBox, TheComboMessagesGoToTheListAndTheField) {
     HWND combo = f.Combo(2);
     HWND edit = f.Child(combo, "Edit");
     const struct {
-        const char* name;
-        UINT message;
-        WPARAM w;
-        LPARAM l;
-        LRESULT result;
+        MessageCase sent;
         const char* field;  // the field's text afterwards
     } cases[] = {
-        {"add", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("beta"), 0, ""},
-        {"add sorted", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alpha"), 0, ""},
-        {"add last", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("gamma"), 2, ""},
-        {"count", CB_GETCOUNT, 0, 0, 3, ""},
-        {"nothing chosen", CB_GETCURSEL, 0, 0, CB_ERR, ""},
-        {"choose", CB_SETCURSEL, 1, 0, 1, "beta"},
-        {"chosen", CB_GETCURSEL, 0, 0, 1, "beta"},
-        {"set data", CB_SETITEMDATA, 2, 77, 0, "beta"},
-        {"get data", CB_GETITEMDATA, 2, 0, 77, "beta"},
-        {"choose beyond", CB_SETCURSEL, 7, 0, CB_ERR, ""},
+        {{"add", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("beta"), 0}, ""},
+        {{"add sorted", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alpha"), 0}, ""},
+        {{"add last", CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("gamma"), 2}, ""},
+        {{"count", CB_GETCOUNT, 0, 0, 3}, ""},
+        {{"nothing chosen", CB_GETCURSEL, 0, 0, CB_ERR}, ""},
+        {{"choose", CB_SETCURSEL, 1, 0, 1}, "beta"},
+        {{"chosen", CB_GETCURSEL, 0, 0, 1}, "beta"},
+        {{"set data", CB_SETITEMDATA, 2, 77, 0}, "beta"},
+        {{"get data", CB_GETITEMDATA, 2, 0, 77}, "beta"},
+        {{"choose beyond", CB_SETCURSEL, 7, 0, CB_ERR}, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const LRESULT result = SendMessageA(combo, c.message, c.w, c.l);
-        if (c.message != CB_SETITEMDATA) {
-            EXPECT_EQ(result, c.result);
+        SCOPED_TRACE(c.sent.name);
+        const LRESULT result = SendMessageA(combo, c.sent.message, c.sent.w, c.sent.l);
+        if (c.sent.message != CB_SETITEMDATA) {
+            EXPECT_EQ(result, c.sent.result);
         }
         EXPECT_EQ(TextOf(edit), c.field);
     }

@@ -35,6 +35,15 @@ private:
     HMODULE library_;
 };
 
+// One message of a table of cases and the answer it should get.
+struct MessageCase {
+    const char* name;
+    UINT message;
+    WPARAM w;
+    LPARAM l;
+    LRESULT result;
+};
+
 // A shared instance for the program: loaded once, as an application does.
 inline const Uiparts& Toolkit() {
     static const Uiparts toolkit;

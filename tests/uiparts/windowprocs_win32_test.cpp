@@ -90,13 +90,7 @@ TEST(UipartsSubclass, HoldersKeepIconsAndTextApartFromTheWindow) {
     EXPECT_EQ(KSC(KSCSubclassWindowTextS, 4)(window), 1);
     HICON one = LoadIcon(nullptr, IDI_INFORMATION);
     HICON two = LoadIcon(nullptr, IDI_WARNING);
-    const struct {
-        const char* name;
-        UINT message;
-        WPARAM w;
-        LPARAM l;
-        LRESULT result;
-    } icons[] = {
+    const MessageCase icons[] = {
         {"set big", WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(one), 0},
         {"set big again", WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(two), reinterpret_cast<LRESULT>(one)},
         {"get big", WM_GETICON, ICON_BIG, 0, reinterpret_cast<LRESULT>(two)},
