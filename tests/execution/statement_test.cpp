@@ -66,6 +66,48 @@ TEST_F(Execution, ParametersGiveTheirValues) {
     EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS);
 }
 
+// An ended execution leaves its run unit to the statement's next one, which
+// starts afresh: the values an IN subquery kept and the value a scalar
+// subquery gave in one execution are never those of the next.
+TEST_F(Execution, AKeptRunUnitStartsEachExecutionAfresh) {
+    Table("CREATE TABLE A (ID INTEGER)", {"INSERT INTO A VALUES (1)", "INSERT INTO A VALUES (2)",
+                                          "INSERT INTO A VALUES (3)", "INSERT INTO A VALUES (4)"});
+    Prepared statement(queue_, handle_,
+                       "SELECT COUNT(*), MAX(ID) FROM A WHERE ID IN (SELECT X.ID FROM A X WHERE "
+                       "X.ID > ?) AND ID <= (SELECT MAX(Y.ID) FROM A Y WHERE Y.ID < ? + 3)",
+                       "");
+    ASSERT_NE(statement.get(), nullptr) << Dump();
+    DBCVALUE values[2]{};
+    for (int n = 1; n <= 2; ++n) {
+        values[n - 1].type = DBC_VALUE_INTEGER;
+        static_cast<SQLPARAM*>(ks_tbget(statement.get()->paramtable, n))->value = &values[n - 1];
+    }
+    const struct {
+        int above;  // the IN subquery's rows: ID > above
+        int below;  // the scalar subquery's value: MAX(ID) below below + 3
+        std::vector<Row> rows;
+    } runs[] = {{0, 2, {{"4", "4"}}}, {2, 2, {{"2", "4"}}}, {0, 0, {{"2", "2"}}},
+                {3, 0, {{"0", "-"}}}, {1, 1, {{"2", "3"}}}, {0, 2, {{"4", "4"}}}};
+    PRUNUNIT kept = nullptr;
+    for (const auto& run : runs) {
+        values[0].data.i = run.above;
+        values[1].data.i = run.below;
+        SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, nullptr, session_, statement.get());
+        ASSERT_NE(unit, nullptr) << Dump();
+        if (kept != nullptr) {
+            EXPECT_EQ(unit->hrununit, kept);
+        }
+        kept = unit->hrununit;
+        std::vector<Row> rows;
+        while (SQLFetchRowS(queue_, unit->hrununit, unit->current_result) == DBC_SUCCESS) {
+            rows.push_back(CurrentRow(*unit->current_result));
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        EXPECT_EQ(rows, run.rows) << run.above << " " << run.below;
+        EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS);
+    }
+}
+
 TEST_F(Execution, EachExecutionHasItsOwnUnitTablesAndResults) {
     Table("CREATE TABLE A (ID INTEGER)", {"INSERT INTO A VALUES (1)"});
     Prepared statement(queue_, handle_, "INSERT INTO A VALUES (2); SELECT ID FROM A", "");
