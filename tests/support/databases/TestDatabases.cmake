@@ -27,3 +27,9 @@ function(ks_use_test_databases test)
     ODBCSYSINI=${KS_TEST_DATABASES_DIR}
     ODBCINI=${KS_TEST_DATABASES_DIR}/odbc.ini)
 endfunction()
+
+# The repository's tables have fixed names (TLM_...), so test programs that
+# make a repository catalog on the shared servers take turns with each other.
+function(ks_use_repository_tables test)
+  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK repository_tables)
+endfunction()
