@@ -18,4 +18,20 @@ class OwnQueue {
     DBCHANDLE queue_;
 };
 
+// Ends a request's own queue: its messages and result code go to the
+// caller's queue, the queue is destroyed and set to null. Gives the caller's
+// result.
+inline DBCRETURN HandOverQueue(DBCHANDLE caller, DBCHANDLE& queue) {
+    if (queue != nullptr) {
+        const DBCRETURN code = DBCGetMsgCodeS(queue);
+        DBCMoveMessagesS(caller, queue);
+        if (code != DBC_SUCCESS) {
+            DBCRegisterMsgCodeS(caller, code);
+        }
+        DBCDestroyMsgQueueS(queue);
+        queue = nullptr;
+    }
+    return DBCGetMsgCodeS(caller);
+}
+
 }  // namespace ks::dbc

@@ -52,16 +52,7 @@ ServerRequest::~ServerRequest() {
 }
 
 DBCRETURN ServerRequest::Finish() {
-    if (queue_ != nullptr) {
-        const DBCRETURN code = DBCGetMsgCodeS(queue_);
-        DBCMoveMessagesS(caller_, queue_);
-        if (code != DBC_SUCCESS) {
-            DBCRegisterMsgCodeS(caller_, code);
-        }
-        DBCDestroyMsgQueueS(queue_);
-        queue_ = nullptr;
-    }
-    return DBCGetMsgCodeS(caller_);
+    return ks::dbc::HandOverQueue(caller_, queue_);
 }
 
 bool ServerRequest::ok() const {

@@ -4,6 +4,7 @@
 #include "lib/comm/comm.h"
 #include "lib/datasrc/tables/dstable_wire.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/ownqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 
@@ -35,16 +36,7 @@ RemoteRequest::~RemoteRequest() {
 }
 
 DBCRETURN RemoteRequest::Finish() {
-    if (queue_ != nullptr) {
-        const DBCRETURN code = DBCGetMsgCodeS(queue_);
-        DBCMoveMessagesS(caller_, queue_);
-        if (code != DBC_SUCCESS) {
-            DBCRegisterMsgCodeS(caller_, code);
-        }
-        DBCDestroyMsgQueueS(queue_);
-        queue_ = nullptr;
-    }
-    return DBCGetMsgCodeS(caller_);
+    return ks::dbc::HandOverQueue(caller_, queue_);
 }
 
 bool RemoteRequest::ok() const {
