@@ -33,3 +33,21 @@ endfunction()
 function(ks_use_repository_tables test)
   set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK repository_tables)
 endfunction()
+
+# Our own driver beside the test databases, for programs that include
+# tests/repostore/driver_registration.h: the driver and the stand-in D-ISAM
+# library are built first and named to the program. The Windows build links
+# the stand-in driver manager, which loads the driver's DLL (Wine's odbc32
+# reaches only the host's drivers).
+function(ks_use_own_driver target)
+  add_dependencies(${target} isamdrv32 isam_standin_disam)
+  target_compile_definitions(${target} PRIVATE
+                             KS_ISAM_DISAM_FILE="$<TARGET_FILE_NAME:isam_standin_disam>")
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES KS_ODBC_STANDIN ON)
+    target_link_libraries(${target} PRIVATE ks_odbcdm_standin)
+    target_compile_definitions(${target} PRIVATE KS_DRIVER_LIBRARY="$<TARGET_FILE_NAME:isamdrv32>")
+  else()
+    target_compile_definitions(${target} PRIVATE KS_DRIVER_LIBRARY="$<TARGET_FILE:isamdrv32>")
+  endif()
+endfunction()
