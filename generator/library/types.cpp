@@ -2,6 +2,7 @@
 // rows, or the first row of each SQL type the target's driver reports.
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -91,6 +92,10 @@ void SetQuote(DBCHANDLE queue, PDBSCONNECTION_S work, const char* quote) {
     TLMDBSetAttributeValue(queue, work, "QuoteCharacter", quote, DBC_NTS);
 }
 
+void SetTargetDbms(DBCHANDLE queue, PDBSCONNECTION_S work, const char* dbms_name) {
+    TLMDBSetAttributeValue(queue, work, kTargetDbmsAttribute, dbms_name, DBC_NTS);
+}
+
 DBCRETURN SetDefault(DBCHANDLE queue, bool with_quote) {
     WorkConnection work(queue);
     if (work.get() == nullptr) {
@@ -98,6 +103,7 @@ DBCRETURN SetDefault(DBCHANDLE queue, bool with_quote) {
     }
     if (with_quote) {
         SetQuote(queue, work.get(), "\"");
+        SetTargetDbms(queue, work.get(), " ");
     }
     RecreateTypes(queue, work.get());
     InsertBuiltInTypes(queue, work.get());
@@ -168,18 +174,25 @@ DBCRETURN SetFromDatabase(DBCHANDLE queue, const KSCHAR_T* connect, DBCLEN lengt
     }
     std::vector<TargetType> rows;
     const bool read = ReadTypeInfo(queue, target, rows);
-    std::string quote;
+    // A database without identifier quotes reports a blank or nothing: it
+    // is stored as a blank, which the writers take for no quoting.
+    std::optional<std::string> quote;
+    std::string dbms_name = " ";
     if (PDBSINFO_S info = DBSGetConnectInfoS(queue, target); info != nullptr) {
-        // A database without identifier quotes reports a blank, which the
-        // connection information gives as none.
-        quote = info->quotechar != nullptr ? info->quotechar : " ";
+        const std::string_view reported = info->quotechar != nullptr ? info->quotechar : "";
+        quote = reported.find_first_not_of(' ') == std::string_view::npos ? " "
+                                                                           : std::string(reported);
+        if (info->dbmsname != nullptr && info->dbmsname[0] != '\0') {
+            dbms_name = info->dbmsname;
+        }
     }
     Disconnect(queue, target);
     if (!read) {
         return DBCGetMsgCodeS(queue);
     }
-    if (with_quote && !quote.empty()) {
-        SetQuote(queue, work.get(), quote.c_str());
+    if (with_quote && quote) {
+        SetQuote(queue, work.get(), quote->c_str());
+        SetTargetDbms(queue, work.get(), dbms_name.c_str());
     }
     RecreateTypes(queue, work.get());
     InsertTargetTypes(queue, work.get(), rows);

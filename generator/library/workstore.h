@@ -11,6 +11,10 @@ namespace ks::library {
 // The connection string of every connection to the work data source.
 extern const char kWorkDataSource[];
 
+// The attribute of the work data source naming the DBMS of the chosen target
+// database, as its driver reports it; blank for the built-in types.
+inline constexpr char kTargetDbmsAttribute[] = "TargetDbmsName";
+
 // A connection to the work data source for one step, disconnected when it
 // goes; a failed connection leaves its reason in the caller's queue.
 class WorkConnection {

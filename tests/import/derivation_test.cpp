@@ -9,7 +9,7 @@
 
 #include "generator/schema/cobol/cbl_parser.h"
 #include "generator/schema/import/derivation.h"
-#include "lib/base/stream.h"
+#include "tests/import/import_support.h"
 
 namespace {
 
@@ -24,22 +24,15 @@ struct Derived {
 
 // The item X of "01 R. 05 X <clauses>." (free format), as derived.
 Derived Derive(const std::string& clauses, const TypeOverrides& overrides = {}) {
-    std::string text = "01 R. 05 X " + clauses + ".\n";
-    std::unique_ptr<void, int (*)(KSHANDLE)> stream(
-        ks_ststring_s(nullptr, text.data(), text.size()), ks_stclose_s);
-    std::unique_ptr<CBLPARSER, void (*)(CBLPARSER*)> parser(CblCreateParser(stream.get()),
-                                                           CblDestroyParser);
-    CblSetParserOption(parser.get(), CBL_OPTION_FORMAT, CBL_FORMAT_FREE);
-    CblParse(parser.get());
-    for (CBLNODE* node = CblGetNode(parser.get(), CBL_GET_FIRST, CBL_NODE_DATA_ITEM, nullptr);
-         node != nullptr; node = CblGetNode(parser.get(), CBL_GET_NEXT, CBL_NODE_DATA_ITEM, nullptr)) {
-        if (node->name == "X") {
-            return {ks::schema::NativeTypeOf(*node), ks::schema::DefaultSqlTypeOf(*node, overrides),
-                    ks::schema::PrecisionOf(*node), node->size_one};
-        }
+    const std::string text = "01 R. 05 X " + clauses + ".\n";
+    const ks::test::import::ParsedSource parsed(text, CBL_FORMAT_FREE);
+    const CBLNODE* node = parsed.Item("X");
+    if (node == nullptr) {
+        ADD_FAILURE() << "no item X in " << text;
+        return {};
     }
-    ADD_FAILURE() << "no item X in " << text;
-    return {};
+    return {ks::schema::NativeTypeOf(*node), ks::schema::DefaultSqlTypeOf(*node, overrides),
+            ks::schema::PrecisionOf(*node), node->size_one};
 }
 
 TEST(FieldTypes, EveryUsageAndSignAtTheEdgesOfItsDigits) {

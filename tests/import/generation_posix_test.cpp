@@ -11,6 +11,7 @@
 #include "generator/library/tlmgen.h"
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/lookup.h"
+#include "lib/odbc/dbmskind.h"
 #include "lib/remote/filestream.h"
 #include "runtime/filehandler/tables/recorddef.h"
 #include "generator/library/workstore.h"
@@ -111,6 +112,49 @@ TEST_P(TargetGenerationTest, ScriptsInTheTargetsTypesRunThere) {
     EXPECT_EQ(CatalogColumns("ITEM_REC"), "");
 }
 
+// The script of a target without identifier quotes names everything
+// plainly, and one for a target that refuses a second index on a key
+// constraint's columns (Oracle) leaves those CREATE INDEX statements out;
+// both run on the target. The target's own name and quote are what its
+// driver reports.
+TEST_P(TargetGenerationTest, PlainNamesAndNoIndexesOverConstraintsWhereTheTargetAsks) {
+    SetAttribute("CopybookPaths", FixturePath(""));
+    Import(FixturePath("itemsfd.cbl"));
+    ASSERT_EQ(TLMGENSetDatabaseTarget(queue_, connection_.c_str(), DBC_NTS), DBC_SUCCESS)
+        << QueueText(queue_);
+    KSCHAR_T quote[256] = {};
+    KSCHAR_T dbms[256] = {};
+    ASSERT_EQ(TLMDBGetAttributeValue(queue_, work_, "QuoteCharacter", quote, sizeof quote), 1);
+    ASSERT_EQ(TLMDBGetAttributeValue(queue_, work_, "TargetDbmsName", dbms, sizeof dbms), 1);
+    EXPECT_EQ(std::string(quote), GetParam() == std::string("mariadb") ? "`" : "\"");
+    EXPECT_EQ(ks::odbc::KindOfDbms(dbms),
+              GetParam() == std::string("sqlite")       ? ks::odbc::DbmsKind::kSqlite
+              : GetParam() == std::string("postgresql") ? ks::odbc::DbmsKind::kPostgreSql
+                                                        : ks::odbc::DbmsKind::kMySql)
+        << dbms;
+    ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "ITEM_REC"), DBC_SUCCESS)
+        << QueueText(queue_);
+    const std::string own = Written(DefGenWriteCreateTable, "ITEM_REC");
+    EXPECT_NE(own.find("CREATE UNIQUE INDEX"), std::string::npos) << own;
+
+    ASSERT_EQ(TLMDBSetAttributeValue(queue_, work_, "QuoteCharacter", " ", DBC_NTS), DBC_SUCCESS);
+    ASSERT_EQ(TLMDBSetAttributeValue(queue_, work_, "TargetDbmsName", "Oracle", DBC_NTS),
+              DBC_SUCCESS);
+    const std::string plain = Written(DefGenWriteCreateTable, "ITEM_REC");
+    EXPECT_EQ(plain.find_first_of("\"`"), std::string::npos) << plain;
+    EXPECT_NE(plain.find(",\n  PRIMARY KEY (IT_ID)"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("CREATE UNIQUE INDEX"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\n\nCREATE INDEX "), std::string::npos) << plain;
+    RunScript(plain);
+    EXPECT_EQ(Query(GetParam() == std::string("postgresql")
+                        ? "SELECT COUNT(*) FROM item_rec WHERE it_id = 1"
+                        : "SELECT COUNT(*) FROM ITEM_REC WHERE IT_ID = 1"),
+              "0");
+    const std::string drop = Written(DefGenWriteDropTable, "ITEM_REC");
+    EXPECT_EQ(drop, "\n\nDROP TABLE ITEM_REC;\n");
+    RunScript(drop);
+}
+
 // A target that cannot be reached changes nothing and says why.
 TEST_P(TargetGenerationTest, UnreachableTargetIsReported) {
     ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
@@ -159,17 +203,20 @@ TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
 }
 
 
-// The target's identifier quote: its own, the double quote where none was
-// set.
+// The target's identifier quote: its own; none where it is a blank or
+// nothing, as a target without quotes reports it; the double quote where
+// none was set.
 TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
     struct Case {
-        const char* quote;
+        const char* quote;  // null: the attribute not set
         const char* drop;
         const char* column_line;
     };
     const Case cases[] = {
         {"`", "\n\nDROP TABLE `CUST_REC`;\n", "  `CUST_ID`                                  INTEGER"},
-        {"", "\n\nDROP TABLE \"CUST_REC\";\n",
+        {" ", "\n\nDROP TABLE CUST_REC;\n", "  CUST_ID                                  INTEGER"},
+        {"", "\n\nDROP TABLE CUST_REC;\n", "  CUST_ID                                  INTEGER"},
+        {nullptr, "\n\nDROP TABLE \"CUST_REC\";\n",
          "  \"CUST_ID\"                                  INTEGER"},
     };
     Import(FixturePath("cust.cbl"));
@@ -177,13 +224,19 @@ TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
     ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
         << QueueText(queue_);
     for (const Case& c : cases) {
-        ASSERT_EQ(TLMDBSetAttributeValue(queue_, work_, "QuoteCharacter", c.quote, DBC_NTS),
-                  DBC_SUCCESS)
-            << QueueText(queue_);
+        SCOPED_TRACE(c.quote == nullptr ? "not set" : c.quote);
+        if (c.quote != nullptr) {
+            ASSERT_EQ(TLMDBSetAttributeValue(queue_, work_, "QuoteCharacter", c.quote, DBC_NTS),
+                      DBC_SUCCESS)
+                << QueueText(queue_);
+        } else {
+            ks::test::repostore::OdbcSession work(ks::library::kWorkDataSource);
+            work.Run(R"(DELETE FROM "TLM_ATTRIBUTES" WHERE "ATTRIBUTE" = 'QuoteCharacter')");
+            ASSERT_EQ(TLMDBGetAttributeValue(queue_, work_, "QuoteCharacter", nullptr, 0), 0);
+        }
         EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"), c.drop);
         EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC").find(c.column_line),
-                  std::string::npos)
-            << c.quote;
+                  std::string::npos);
     }
 }
 

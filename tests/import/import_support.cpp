@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/stream.h"
+
 namespace ks::test::import {
 
 using ks::test::repostore::Put;
@@ -10,6 +12,25 @@ using ks::test::repostore::QueueText;
 
 std::string FixturePath(const std::string& name) {
     return std::string(KS_IMPORT_FIXTURES) + "/" + name;
+}
+
+ParsedSource::ParsedSource(std::string text, int32_t format)
+    : text_(std::move(text)),
+      stream_(ks_ststring_s(nullptr, text_.data(), text_.size()), ks_stclose_s),
+      parser_(CblCreateParser(stream_.get()), CblDestroyParser) {
+    CblSetParserOption(parser_.get(), CBL_OPTION_FORMAT, format);
+    CblParse(parser_.get());
+}
+
+const CBLNODE* ParsedSource::Item(std::string_view name) const {
+    for (CBLNODE* node = CblGetNode(parser_.get(), CBL_GET_FIRST, CBL_NODE_DATA_ITEM, nullptr);
+         node != nullptr;
+         node = CblGetNode(parser_.get(), CBL_GET_NEXT, CBL_NODE_DATA_ITEM, nullptr)) {
+        if (node->name == name) {
+            return node;
+        }
+    }
+    return nullptr;
 }
 
 namespace {

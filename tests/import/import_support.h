@@ -3,15 +3,32 @@
 // as text, one line per row.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "generator/schema/cobol/cbl_parser.h"
 #include "generator/schema/import/import.h"
 #include "tests/repostore/repository_fixture.h"
 
 namespace ks::test::import {
 
 std::string FixturePath(const std::string& name);
+
+// A COBOL source parsed by the import's parser, kept with what it was read
+// from.
+class ParsedSource {
+  public:
+    ParsedSource(std::string text, int32_t format);
+    // The first data item of that name; null when there is none.
+    const CBLNODE* Item(std::string_view name) const;
+
+  private:
+    std::string text_;
+    std::unique_ptr<void, int (*)(KSHANDLE)> stream_;
+    std::unique_ptr<CBLPARSER, void (*)(CBLPARSER*)> parser_;
+};
 
 class ImportTest : public ks::test::repostore::RepositoryTest {
   protected:

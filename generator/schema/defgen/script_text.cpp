@@ -80,9 +80,10 @@ void Refuse(DBCHANDLE queue, const char* what, std::string_view name, const char
 }  // namespace
 
 std::string QuoteText(DBCHANDLE queue, PDBSCONNECTION_S work) {
+    // A stored blank may read back empty: a stored attribute that holds
+    // nothing but blanks is a target without quotes.
     KSCHAR_T value[256] = {};
-    if (TLMDBGetAttributeValue(queue, work, "QuoteCharacter", value, sizeof value) != 1 ||
-        value[0] == '\0') {
+    if (TLMDBGetAttributeValue(queue, work, "QuoteCharacter", value, sizeof value) != 1) {
         return "\"";
     }
     return IsBlank(value) ? std::string() : std::string(value);

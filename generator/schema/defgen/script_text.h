@@ -12,8 +12,8 @@
 namespace ks::defgen {
 
 // The identifier quote of the target: the double quote when the attribute
-// QuoteCharacter is missing or empty; empty (no quoting) when it is a blank,
-// as a target without identifier quotes reports it.
+// QuoteCharacter is not set; empty (no quoting) when it is set to a blank or
+// to nothing, as a target without identifier quotes reports it.
 std::string QuoteText(DBCHANDLE queue, PDBSCONNECTION_S work);
 
 // `name` between two quotes, each quote inside doubled; without quotes a

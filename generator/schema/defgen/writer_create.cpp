@@ -13,6 +13,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/odbc/dbmskind.h"
 
 namespace ks::defgen {
 
@@ -92,9 +93,24 @@ void Constraints(Statement& out, const std::vector<TLMDB_INDEX_S>& indexes) {
     out.Text(current != 0 ? ")" : "");
 }
 
-void IndexStatements(Statement& out, const std::vector<TLMDB_INDEX_S>& indexes) {
+// Whether the target refuses an index on the columns of a key constraint,
+// which already has its index (Oracle does).
+bool RefusesConstraintIndexes(DBCHANDLE queue, PDBSCONNECTION_S work) {
+    KSCHAR_T dbms_name[256] = {};
+    TLMDBGetAttributeValue(queue, work, ks::library::kTargetDbmsAttribute, dbms_name,
+                           sizeof dbms_name);
+    return ks::odbc::KindOfDbms(dbms_name) == ks::odbc::DbmsKind::kOracle;
+}
+
+// A CREATE INDEX statement per index; the unique ones, written as key
+// constraints already, only where the target takes a second index on them.
+void IndexStatements(Statement& out, const std::vector<TLMDB_INDEX_S>& indexes,
+                     bool constraint_indexes) {
     std::int32_t current = 0;
     for (const TLMDB_INDEX_S& index : indexes) {
+        if (index.UNIQUE != 0 && !constraint_indexes) {
+            continue;
+        }
         if (index.NUMBER != current) {
             out.Text(current != 0 ? ");" : "");
             out.Text(index.UNIQUE != 0 ? "\n\nCREATE UNIQUE INDEX " : "\n\nCREATE INDEX ");
@@ -135,7 +151,7 @@ DBCRETURN WriteCreate(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE str
     ColumnLines(out, queue, work.get(), columns);
     Constraints(out, indexes);
     out.Text("\n);");
-    IndexStatements(out, indexes);
+    IndexStatements(out, indexes, !RefusesConstraintIndexes(queue, work.get()));
     out.Text("\n");
     if (out.ok()) {
         WriteText(queue, stream, out.text());
