@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -302,6 +304,12 @@ TEST(LocalChannel, AReplyMustBeCompleteWithinTheReceiveTimeout) {
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
         SCOPED_TRACE(c.name);
+        // A client that hangs would hold the test for ever: fail it loudly
+        // instead (the futures cannot be left behind).
+        if (outcomes[n].wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            std::fprintf(stderr, "%s: still waiting for the reply after 30 s\n", c.name);
+            std::abort();
+        }
         const Outcome outcome = outcomes[n].get();
         EXPECT_EQ(outcome.texts, c.texts);
         EXPECT_GE(outcome.waited, c.at_least);
