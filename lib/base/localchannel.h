@@ -28,9 +28,13 @@ std::string LocalChannelDirectory();
 ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& error);
 // Writes every byte; false with `error` on failure.
 bool WriteLocalChannel(ChannelHandle channel, const void* data, std::size_t count, int& error);
+// What a read gives when nothing arrived within its wait.
+inline constexpr std::ptrdiff_t kChannelTimedOut = -2;
 // One read: the count, 0 at the end of the stream (a broken pipe too), -1 on
-// error.
-std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count, int& error);
+// error. With `wait_ms` of 0 or more, kChannelTimedOut when no byte came in
+// that many milliseconds (a byte that races the end is returned, not lost).
+std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count, int& error,
+                                int wait_ms = -1);
 // Ends a read or write that another thread is blocked in.
 void WakeLocalChannel(ChannelHandle channel);
 void CloseLocalChannel(ChannelHandle channel);

@@ -20,6 +20,14 @@
 namespace ks::os {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds from now until `end`, at least 0.
+int MillisecondsUntil(Clock::time_point end) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 int Fd(std::intptr_t handle) {
     return ToNative<int>(handle);
 }
@@ -107,7 +115,6 @@ ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& e
     }
     // A full queue answers at once instead of blocking: try again until the
     // wait for a free place runs out.
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(busy_wait_ms);
     for (;;) {
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
@@ -138,7 +145,21 @@ bool WriteLocalChannel(ChannelHandle channel, const void* data, std::size_t coun
 }
 
 std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count,
-                                int& error) {
+                                int& error, int wait_ms) {
+    if (wait_ms >= 0) {
+        const auto end = Clock::now() + std::chrono::milliseconds(wait_ms);
+        pollfd entry{Fd(channel), POLLIN, 0};
+        int ready = 0;
+        while ((ready = poll(&entry, 1, MillisecondsUntil(end))) < 0 && errno == EINTR) {
+        }
+        if (ready == 0) {
+            return kChannelTimedOut;
+        }
+        if (ready < 0) {
+            error = errno;
+            return -1;
+        }
+    }
     for (;;) {
         const ssize_t received = recv(Fd(channel), buffer, count, 0);
         if (received >= 0) {

@@ -28,28 +28,34 @@ class Event {
     HANDLE handle_;
 };
 
-// Waits for an overlapped operation to its end and examines its result.
-bool Complete(HANDLE pipe, BOOL started, OVERLAPPED& operation, DWORD& count, int& error) {
-    if (!started && GetLastError() != ERROR_IO_PENDING) {
-        error = static_cast<int>(GetLastError());
-        return false;
-    }
-    if (!GetOverlappedResult(pipe, &operation, &count, TRUE)) {
-        error = static_cast<int>(GetLastError());
-        return false;
-    }
-    return true;
-}
-
 // Runs the overlapped read or write that `start` begins on the operation it
-// is given to its end; false with `error` on failure.
+// is given to its end; false with `error` on failure. An operation still
+// pending after `wait_ms` (INFINITE: no limit) is cancelled and, unless it
+// completed meanwhile, fails with `timed_out` set.
 template <typename Start>
-bool Transfer(HANDLE pipe, Start start, DWORD& count, int& error) {
+bool Transfer(HANDLE pipe, Start start, DWORD& count, int& error, DWORD wait_ms = INFINITE,
+              bool* timed_out = nullptr) {
     Event event;
     OVERLAPPED operation{};
     operation.hEvent = event.get();
-    const BOOL started = start(&operation);
-    return Complete(pipe, started, operation, count, error);
+    bool cancelled = false;
+    if (!start(&operation)) {
+        if (GetLastError() != ERROR_IO_PENDING) {
+            error = static_cast<int>(GetLastError());
+            return false;
+        }
+        if (wait_ms != INFINITE && WaitForSingleObject(event.get(), wait_ms) == WAIT_TIMEOUT) {
+            cancelled = CancelIoEx(pipe, &operation) != FALSE;
+        }
+    }
+    if (!GetOverlappedResult(pipe, &operation, &count, TRUE)) {
+        error = static_cast<int>(GetLastError());
+        if (timed_out != nullptr) {
+            *timed_out = cancelled && error == ERROR_OPERATION_ABORTED;
+        }
+        return false;
+    }
+    return true;
 }
 
 constexpr DWORD kPipeBufferSize = 4096;
@@ -95,13 +101,18 @@ bool WriteLocalChannel(ChannelHandle channel, const void* data, std::size_t coun
 }
 
 std::ptrdiff_t ReadLocalChannel(ChannelHandle channel, void* buffer, std::size_t count,
-                                int& error) {
+                                int& error, int wait_ms) {
     HANDLE pipe = Native(channel);
     DWORD got = 0;
     const auto start = [&](OVERLAPPED* operation) {
         return ReadFile(pipe, buffer, static_cast<DWORD>(TransferPiece(count)), nullptr, operation);
     };
-    if (!Transfer(pipe, start, got, error)) {
+    bool timed_out = false;
+    const DWORD wait = wait_ms >= 0 ? static_cast<DWORD>(wait_ms) : INFINITE;
+    if (!Transfer(pipe, start, got, error, wait, &timed_out)) {
+        if (timed_out) {
+            return kChannelTimedOut;
+        }
         // The other end closed, or the read was cancelled to end it.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ||
             error == ERROR_OPERATION_ABORTED) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,16 +19,11 @@ namespace {
 using ks::os::Ipv4Endpoint;
 using ks::os::kNoSocket;
 using ks::os::SocketHandle;
-using Clock = std::chrono::steady_clock;
 
 // `channel` is the socket.
 struct InetData : ChannelEntry {
-    std::int32_t receive_timeout = 0;
     std::int32_t packet_size = 0;
     Ipv4Endpoint addr;
-    // With a receive time-out, when the reply now awaited must be complete:
-    // set by the first receive after a send, cleared by the next send.
-    std::optional<Clock::time_point> reply_deadline;
 };
 
 const ChannelOps kSocketOps = {ks::os::ShutdownSocket, ks::os::CloseSocket};
@@ -151,26 +145,19 @@ DBCRETURN Code(DBCHANDLE hMsgQueue) {
 }
 
 // Waits until the socket is readable: 1, 0 when the reply's time ran out,
-// -1 on an error or when the connection is being closed. The receive
-// time-out bounds the whole reply, not the pause between two pieces, so a
-// server that trickles bytes cannot hold the caller longer. The wait is cut
+// -1 on an error or when the connection is being closed. The wait is cut
 // into slices that look at the closing flag, since not every platform ends
 // a wait when another thread shuts the socket down.
 int WaitForData(InetData& data) {
     using std::chrono::milliseconds;
     constexpr milliseconds kSlice(200);
-    if (data.receive_timeout > 0 && !data.reply_deadline) {
-        data.reply_deadline = Clock::now() + std::chrono::seconds(data.receive_timeout);
-    }
     for (;;) {
         milliseconds slice = kSlice;
-        if (data.reply_deadline) {
-            const auto left =
-                std::chrono::duration_cast<milliseconds>(*data.reply_deadline - Clock::now());
-            if (left <= milliseconds::zero()) {
+        if (const auto left = data.reply_deadline.Left(data.receive_timeout)) {
+            if (*left <= milliseconds::zero()) {
                 return 0;
             }
-            slice = std::min(left, kSlice);
+            slice = std::min(*left, kSlice);
         }
         const int ready = ks::os::WaitReadable(data.channel, static_cast<int>(slice.count()));
         if (ready != 0) {
@@ -357,7 +344,7 @@ DBCRETURN INETSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffer
     if (data == nullptr || data->fterminate.set() || pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
     }
-    data->reply_deadline.reset();  // what comes next answers this request
+    data->reply_deadline.Restart();  // what comes next answers this request
     const auto* next = static_cast<const char*>(pBuffer);
     DBCLEN left = cbBuffer;
     const DBCLEN piece = data->packet_size > 0 ? data->packet_size : cbBuffer;
@@ -390,7 +377,7 @@ DBCRETURN INETReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, D
         const int ready = WaitForData(*data);
         std::ptrdiff_t received = -1;
         if (ready == 0) {
-            RegisterCommError(hMsgQueue, "Timeout reached while waiting for data");
+            RegisterCommError(hMsgQueue, kReceiveTimeoutText);
         } else if (ready > 0) {
             received = ks::os::ReceiveSome(data->channel, pBuffer,
                                            static_cast<std::size_t>(std::max(cbBufferMax, 0)));

@@ -34,15 +34,25 @@ void RegisterLocalError(DBCHANDLE hMsgQueue, const char* step, int error) {
 }
 
 // Connection data: the pipe name, the last "Path", at most 1023 characters
-// ("01004" when cut).
+// ("01004" when cut), and the receive time-out of a client, the last
+// "ReceiveTimeout" (seconds; 0: no limit).
 struct CONNDATA {
     std::string name;
+    std::int32_t receive_timeout = 0;
 };
 
 bool ReadConnData(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnStr, DBCLEN cConnStr, CONNDATA& conn) {
-    return LastAttributeValue(
-        hMsgQueue, ConnStr, cConnStr, [](std::string_view keyword) { return keyword == "Path"; },
-        1024, conn.name);
+    std::string timeout;
+    if (!LastAttributeValue(
+            hMsgQueue, ConnStr, cConnStr, [](std::string_view keyword) { return keyword == "Path"; },
+            1024, conn.name) ||
+        !LastAttributeValue(
+            hMsgQueue, ConnStr, cConnStr,
+            [](std::string_view keyword) { return keyword == "ReceiveTimeout"; }, 128, timeout)) {
+        return false;
+    }
+    conn.receive_timeout = DecimalValue(timeout);
+    return true;
 }
 
 // What the accept thread of a listener works with: the listener's handle and
@@ -119,7 +129,9 @@ DBCHANDLE LOCALConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Con
         HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
-    HandlePointer(hMsgQueue, space, number)->channel = channel;
+    LocalData* data = HandlePointer(hMsgQueue, space, number);
+    data->channel = channel;
+    data->receive_timeout = conn.receive_timeout;
     return ToHandle(number);
 }
 
@@ -184,6 +196,7 @@ DBCRETURN LOCALSendS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, const void* pBuffe
         pBuffer == nullptr || cbBuffer <= 0) {
         return Code(hMsgQueue);
     }
+    data->reply_deadline.Restart();  // what comes next answers this request
     int error = 0;
     if (!ks::os::WriteLocalChannel(data->channel, pBuffer, static_cast<std::size_t>(cbBuffer),
                                    error) &&
@@ -203,11 +216,17 @@ DBCRETURN LOCALReceiveS(DBCHANDLE hMsgQueue, DBCHANDLE hConnect, void* pBuffer, 
     std::ptrdiff_t received = 0;
     int error = 0;
     if (!data->fterminate.set() && data->channel != kNoChannel && cbBufferMax > 0) {
-        received = ks::os::ReadLocalChannel(data->channel, pBuffer,
-                                            static_cast<std::size_t>(cbBufferMax), error);
+        const auto left = data->reply_deadline.Left(data->receive_timeout);
+        received = left && left->count() == 0
+                       ? ks::os::kChannelTimedOut
+                       : ks::os::ReadLocalChannel(
+                             data->channel, pBuffer, static_cast<std::size_t>(cbBufferMax), error,
+                             left ? static_cast<int>(left->count()) : -1);
     }
     if (received > 0) {
         count = static_cast<DBCLEN>(received);
+    } else if (received == ks::os::kChannelTimedOut && !data->fterminate.set()) {
+        RegisterCommError(hMsgQueue, kReceiveTimeoutText);
     } else if (received < 0 && !data->fterminate.set()) {
         RegisterLocalError(hMsgQueue, "(recv): ", error);
     } else {

@@ -2,8 +2,11 @@
 // of this machine named by the attribute "Path", a pipe name such as
 // "\\.\pipe\NAME" (lib/base/localchannel.h: a named pipe on Windows, a Unix
 // domain socket in a private directory on POSIX). While every instance is
-// busy the connect waits up to 5000 ms at a time for a free one.
-// Messages: "Local connection error " + step + the system's text.
+// busy the connect waits up to 5000 ms at a time for a free one. A client's
+// "ReceiveTimeout" (seconds; 0, the default: no limit) bounds each reply as
+// over TCP, so a server that is stuck, not gone, cannot hold it for ever.
+// Messages: "Local connection error " + step + the system's text, and
+// "Timeout reached while waiting for data".
 #pragma once
 
 #include "lib/comm/protocol.h"

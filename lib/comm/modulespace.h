@@ -9,6 +9,7 @@
 #include "lib/comm/handlespace.h"
 #include "lib/comm/listener.h"
 #include "lib/comm/protocol.h"
+#include "lib/comm/replydeadline.h"
 
 namespace ks::comm {
 
@@ -21,6 +22,10 @@ struct ChannelEntry {
     void* parm = nullptr;
     SharedFlag fterminate;               // set once the handle is being closed
     std::shared_ptr<Listener> listener;  // of a listening entry
+    // A client connection's receive time-out (seconds; 0: no limit) and the
+    // time its awaited reply must be complete by.
+    std::int32_t receive_timeout = 0;
+    ReplyDeadline reply_deadline;
 };
 
 // How a module ends a channel: waking a blocked call, and closing.

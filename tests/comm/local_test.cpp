@@ -1,10 +1,16 @@
 // The local channel: named like a pipe, served by the listening side, with
-// a busy listener retried, the end of the stream and stopping.
+// a busy listener retried, the end of the stream, stopping, and the receive
+// time-out against servers that answer late, trickle or stay silent.
 #include "lib/comm/local.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "lib/base/localchannel.h"
@@ -170,6 +176,145 @@ TEST(LocalChannel, ManyClientsAtOnce) {
     const std::string pipe = ScopedLocalChannels::NewPipeName();
     ScopedCommListener echo(LocalAt(pipe), EchoClient);
     EXPECT_EQ(ks::test::ClientsServedIntact(LocalAt(pipe), 64, 1 << 20), 64);
+}
+
+// How a test server answers a one-byte request: after `delay_ms` it sends
+// `pieces` bytes, `pause_ms` apart, then waits for the end of the stream.
+struct Answer {
+    int delay_ms;
+    int pieces;
+    int pause_ms;
+};
+
+// A server answering as told, whose waits end early once the client is done.
+class AnsweringServer {
+  public:
+    explicit AnsweringServer(const Answer& answer) : answer_(answer) {}
+
+    static void Serve(DBCHANDLE hConnect, void* parm) {
+        static_cast<AnsweringServer*>(parm)->Answer(hConnect);
+    }
+    void ClientDone() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    // False when the client is done before `ms` passed.
+    bool Wait(int ms) {
+        std::unique_lock lock(mutex_);
+        return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; });
+    }
+    void Answer(DBCHANDLE hConnect) {
+        ScopedQueue queue;
+        char byte = 0;
+        if (COMMReceiveS(queue, hConnect, &byte, 1) != DBC_SUCCESS || !Wait(answer_.delay_ms)) {
+            return;
+        }
+        for (int n = 0; n < answer_.pieces; ++n) {
+            if (n > 0 && !Wait(answer_.pause_ms)) {
+                return;
+            }
+            COMMSendS(queue, hConnect, "r", 1);
+            if (COMMSendS(queue, hConnect, nullptr, 0) != DBC_SUCCESS) {
+                return;
+            }
+        }
+        while (COMMReceiveS(queue, hConnect, &byte, 1) == DBC_SUCCESS) {
+        }
+    }
+
+    const struct Answer answer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+};
+
+struct Outcome {
+    std::vector<std::string> texts;
+    std::chrono::milliseconds waited{};
+};
+
+// One request through a server answering as told, waiting for `expected`
+// bytes of reply (the channels' directory set by the caller).
+Outcome AskServer(const std::string& attributes, const Answer& answer, int expected) {
+    const std::string pipe = ScopedLocalChannels::NewPipeName();
+    AnsweringServer answering(answer);
+    ScopedCommListener server(LocalAt(pipe), AnsweringServer::Serve, &answering);
+    ScopedCommEnv env;
+    ScopedQueue queue;
+    Outcome outcome;
+    const std::string connect = LocalAt(pipe) + attributes;
+    DBCHANDLE connection = COMMConnectS(queue, env, connect.c_str(), DBC_NTS, nullptr);
+    if (connection == nullptr) {
+        outcome.texts = Texts(queue);
+        return outcome;
+    }
+    COMMSendS(queue, connection, "q", 1);
+    COMMSendS(queue, connection, nullptr, 0);
+    std::string reply(static_cast<std::size_t>(expected), '\0');
+    const auto start = std::chrono::steady_clock::now();
+    COMMReceiveS(queue, connection, reply.data(), expected);
+    outcome.waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    outcome.texts = Texts(queue);
+    if (outcome.texts.empty() && reply != std::string(reply.size(), 'r')) {
+        outcome.texts.push_back("reply changed: " + reply);
+    }
+    answering.ClientDone();
+    COMMDisconnectS(queue, connection);
+    return outcome;
+}
+
+TEST(LocalChannel, AReplyMustBeCompleteWithinTheReceiveTimeout) {
+    using std::chrono::milliseconds;
+    const std::vector<std::string> kTimedOut{"Timeout reached while waiting for data"};
+    struct Case {
+        const char* name;
+        const char* attributes;
+        Answer answer;
+        int expected;  // bytes of reply awaited
+        std::vector<std::string> texts;
+        milliseconds at_least;
+        milliseconds below;
+    };
+    const std::vector<Case> cases = {
+        {"silent", ";ReceiveTimeout=1", {0, 0, 0}, 1, kTimedOut, milliseconds(950),
+         milliseconds(4000)},
+        // Every pause is short, the whole reply is not.
+        {"trickle", ";ReceiveTimeout=1", {0, 20, 200}, 20, kTimedOut, milliseconds(950),
+         milliseconds(4000)},
+        {"prompt, in pieces", ";ReceiveTimeout=1", {0, 3, 100}, 3, {}, milliseconds(150),
+         milliseconds(950)},
+        // Without a time-out a late reply is waited for.
+        {"late, no limit", "", {1200, 1, 0}, 1, {}, milliseconds(1150), milliseconds(6000)},
+        {"late, limit 0", ";ReceiveTimeout=0", {1200, 1, 0}, 1, {}, milliseconds(1150),
+         milliseconds(6000)},
+    };
+    // The cases wait in parallel: the test takes as long as the longest.
+    ScopedLocalChannels channels;
+    std::vector<std::future<Outcome>> outcomes;
+    for (const Case& c : cases) {
+        outcomes.push_back(std::async(std::launch::async, AskServer, std::string(c.attributes),
+                                      std::cref(c.answer), c.expected));
+    }
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        // A client that hangs would hold the test for ever: fail it loudly
+        // instead (the futures cannot be left behind).
+        if (outcomes[n].wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            std::fprintf(stderr, "%s: still waiting for the reply after 30 s\n", c.name);
+            std::abort();
+        }
+        const Outcome outcome = outcomes[n].get();
+        EXPECT_EQ(outcome.texts, c.texts);
+        EXPECT_GE(outcome.waited, c.at_least);
+        EXPECT_LT(outcome.waited, c.below);
+    }
 }
 
 }  // namespace

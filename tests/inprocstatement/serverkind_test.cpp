@@ -348,9 +348,7 @@ TEST_P(ServerKind, TableEventsReachTheHandlersAsInProcess) {
 }
 
 TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {
-    if (GetParam() == Transport::kTcp) {
-        setup_.SetReceiveTimeout(2);
-    }
+    setup_.SetReceiveTimeout(2);
     ASSERT_NE(ConnectThroughServer(), nullptr);
     DBCHANDLE location = location_;
     {
@@ -367,17 +365,12 @@ TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {
     struct Case {
         Fault fault;
         int code;  // the request whose reply misbehaves
-        bool tcp_only;
     };
     const Case cases[] = {
-        {Fault::kCloseMidReply, 12, false},  {Fault::kGarbage, 11, false},
-        {Fault::kOversizedCount, 11, false}, {Fault::kOversizedCount, 12, false},
-        {Fault::kTrickle, 13, true},         {Fault::kSilent, 12, true},
+        {Fault::kCloseMidReply, 12}, {Fault::kGarbage, 11}, {Fault::kOversizedCount, 11},
+        {Fault::kOversizedCount, 12}, {Fault::kTrickle, 13}, {Fault::kSilent, 12},
     };
     for (const Case& c : cases) {
-        if (c.tcp_only && GetParam() != Transport::kTcp) {
-            continue;
-        }
         SCOPED_TRACE(static_cast<int>(c.fault));
         SCOPED_TRACE(c.code);
         setup_.SetFault(Fault::kNone, "Brisant");

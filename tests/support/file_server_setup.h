@@ -42,7 +42,7 @@ class FileServerSetup {
     // Ends an in-process server: its connections close as when the server
     // process ends.
     void StopServer() { server_.reset(); }
-    // Adds "ReceiveTimeout" to the server's connection string (TCP only).
+    // Adds "ReceiveTimeout" to the server's connection string.
     void SetReceiveTimeout(int seconds) {
         connect_extra_ = ";ReceiveTimeout=" + std::to_string(seconds);
         WriteProfile();
