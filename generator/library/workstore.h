@@ -5,11 +5,12 @@
 #pragma once
 
 #include "generator/client/dbsclient.h"
+#include "generator/client/workdatasource.h"
 
 namespace ks::library {
 
 // The connection string of every connection to the work data source.
-extern const char kWorkDataSource[];
+using ks::client::kWorkDataSource;
 
 // A connection to the work data source for one step, disconnected when it
 // goes; a failed connection leaves its reason in the caller's queue.
