@@ -148,7 +148,11 @@ std::string SectionHead(std::string_view kind, const ObjectRow& object) {
     return "       " + MakeCobolName(name) + " SECTION.\n";
 }
 
-void WriteSections(const EsqlObject& entry, std::string& out) {
+// The sample sections of one object; its cursor is C<n> for the object's
+// place `n` in the selection, so that the cursors of several tables do not
+// clash in one program.
+void WriteSections(const EsqlObject& entry, std::size_t n, std::string& out) {
+    const std::string cursor = "C" + std::to_string(n);
     const ObjectRow& object = entry.object;
     const std::string table = TableReference(object);
     out += "\n      *** SQL Statements for: " + object.object_name + " ***\n";
@@ -182,15 +186,16 @@ void WriteSections(const EsqlObject& entry, std::string& out) {
     out += "\n           END-EXEC.\n\n";
 
     out += SectionHead("CURSOR-", object);
-    out += "           EXEC SQL DECLARE C1 CURSOR FOR\n             SELECT" + ColumnList(entry);
+    out += "           EXEC SQL DECLARE " + cursor + " CURSOR FOR\n             SELECT";
+    out += ColumnList(entry);
     out += "\n             FROM " + table + "\n             -- WHERE <Your Conditions>";
     out += "\n           END-EXEC\n";
-    out += "\n           EXEC SQL OPEN C1 END-EXEC\n";
+    out += "\n           EXEC SQL OPEN " + cursor + " END-EXEC\n";
     out += "\n           PERFORM UNTIL SQLCODE NOT = 0";
-    out += "\n             EXEC SQL FETCH C1 INTO" + HostList(entry);
+    out += "\n             EXEC SQL FETCH " + cursor + " INTO" + HostList(entry);
     out += "\n             END-EXEC";
     out += "\n           END-PERFORM\n";
-    out += "\n           EXEC SQL CLOSE C1 END-EXEC.\n";
+    out += "\n           EXEC SQL CLOSE " + cursor + " END-EXEC.\n";
 }
 
 // The connection string inside the apostrophes of CONNECT TO: without its
@@ -238,8 +243,8 @@ std::string EsqlProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     out += "           STOP RUN.\n";
     if (settings.IncludeSqlStatements != 0) {
         out += "\n";
-        for (const EsqlObject& entry : entries) {
-            WriteSections(entry, out);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            WriteSections(entries[i], i + 1, out);
         }
     }
     return out;

@@ -4,10 +4,6 @@
 
 namespace ks::library {
 
-const char kWorkDataSource[] =
-    "DRIVER=KESTRUM Data Dictionary;DBQ=/kestrum-virtual/tallowmere-work;"
-    "Qualifier=/kestrum-virtual/tallowmere-work;Layout=Version3;FileType=Temp";
-
 WorkConnection::WorkConnection(DBCHANDLE queue)
     : queue_(queue), connection_(DBSConnectS(queue, "", 0, kWorkDataSource, DBC_NTS, nullptr, 0)) {}
 

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "generator/client/dbsclient.h"
+#include "generator/client/workdatasource.h"
 
 namespace ks::library {
 
 // The connection string of every connection to the work data source.
-extern const char kWorkDataSource[];
+using ks::client::kWorkDataSource;
 
 // The attribute of the work data source naming the DBMS of the chosen target
 // database, as its driver reports it; blank for the built-in types.

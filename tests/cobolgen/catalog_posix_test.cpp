@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/client/searchpattern.h"
 #include "generator/cobol/mapping/columnlayout.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
@@ -84,6 +85,54 @@ TEST_P(SourceTest, ObjectLayoutWithKeys) {
     EXPECT_EQ(CountKeys(queue_, layout), 3);
     CloseWorkConnection(layout);
     EXPECT_EQ(QueueText(queue_), "");
+}
+
+TEST_P(SourceTest, ColumnsOfOneTableOnlyWhereItsNameHoldsPatternCharacters) {
+    // Two tables whose names differ only where the `_` stands: each reads
+    // its own columns, not the other's.
+    for (const char* sql : {"DROP TABLE IF EXISTS qn_a_b", "DROP TABLE IF EXISTS qn_axb",
+                            "CREATE TABLE qn_a_b (only_ab INTEGER NOT NULL)",
+                            "CREATE TABLE qn_axb (only_axb1 INTEGER, only_axb2 INTEGER)"}) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    struct Case {
+        const char* table;
+        std::vector<std::string> columns;
+    };
+    const Case cases[] = {
+        {"qn_a_b", {"only_ab"}},
+        {"qn_axb", {"only_axb1", "only_axb2"}},
+        {"qn_a%", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> columns;
+        EXPECT_EQ(ReadSourceColumns(queue_, source_, "", "", c.table,
+                                    [&](const SourceColumn& column) {
+                                        columns.push_back(column.column_name);
+                                        return 1;
+                                    }),
+                  DBC_SUCCESS)
+            << QueueText(queue_);
+        EXPECT_EQ(columns, c.columns) << c.table;
+    }
+    for (const char* sql : {"DROP TABLE qn_a_b", "DROP TABLE qn_axb"}) {
+        EXPECT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+}
+
+TEST(SearchPattern, NamesMatchOnlyThemselves) {
+    struct Case {
+        const char* name;
+        const char* escape;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"A_B", "\\", "A\\_B"},     {"A%B", "\\", "A\\%B"},   {"A\\B", "\\", "A\\\\B"},
+        {"_%", "!", "!_!%"},         {"PLAIN", "\\", "PLAIN"}, {"A_B", "", "A_B"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ks::client::PatternOfName(c.name, c.escape), c.pattern) << c.name;
+    }
 }
 
 TEST_P(SourceTest, TargetTypesKeepAutoIncrementVariantsOnlyWhereAlone) {

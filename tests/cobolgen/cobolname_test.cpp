@@ -2,9 +2,12 @@
 // reserved words of the compiler, the cut to 30 characters around suffixes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "generator/cobol/names/cobolname.h"
+#include "lib/base/tempfile.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -30,7 +33,12 @@ TEST(CobolName, RewritesCutsAndSuffixes) {
         {"cust_no", "", "CUST-NO"},
         {"Kunden-Nr.", "", "KUNDEN-NR"},
         {"caf\xc3\xa9", "", "CAF"},
-        {"---", "", ""},
+        {"---", "", "FIELD"},
+        {"2024", "", "2024-FIELD"},  // no letter: a number to the compiler
+        {"12_34", "", "12-34-FIELD"},
+        {"1st", "", "1ST"},
+        {"2024", "-IND", "2024-IND"},
+        {std::string(30, '9'), "", std::string(24, '9') + "-FIELD"},
         {"", "-IND", "IND"},
         {forty, "", "ABCDEFGHIJ-ABCDEFGHIJ-ABCDEFGH"},
         {forty, "-IND", "ABCDEFGHIJ-ABCDEFGHIJ-ABCD-IND"},
@@ -71,5 +79,27 @@ TEST(CobolName, ReservedWordsOfTheCompilerGetASuffix) {
         EXPECT_FALSE(IsReservedWord(word)) << word;
     }
 }
+
+#ifndef _WIN32
+TEST(CobolName, CompilerTakesTheNamesMade) {
+    if (std::system("cobc --version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    std::string record = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QGNAMES.\n"
+                         "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                         "       01 QG-RECORD.\n";
+    for (const char* name : {"2024", "12_34", "---", "1st", "_id_", "date", "order", "9_x"}) {
+        record += "          05 " + MakeCobolName(name) + " PIC X.\n";
+    }
+    record += "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    ks::os::ScopedTempDirectory scratch("cobolname");
+    const std::string source = scratch.File("names.cbl");
+    ASSERT_TRUE(ks::test::WriteFileBytes(source, record));
+    const std::string compile =
+        "cobc -fsyntax-only -std=mf '" + source + "' > '" + source + ".out' 2>&1";
+    EXPECT_EQ(std::system(compile.c_str()), 0)
+        << ks::test::ReadFileBytes(source + ".out") << record;
+}
+#endif
 
 }  // namespace

@@ -6,18 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "generator/client/workdatasource.h"
 #include "generator/cobol/mapping/columnlayout.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "tests/cobolgen/work_fixture.h"
+#include "tests/repostore/odbc_session.h"
 
 namespace {
 
 using namespace ks::cobolgen;
 using ks::test::cobolgen::QueueText;
 using ks::test::cobolgen::WorkTablesTest;
+
+TEST_F(WorkTablesTest, SharedWithEveryGeneratorThroughOneConnectionString) {
+    // One virtual directory of the maker's domain and the product: a work
+    // table the generator fills is read by any connection on that string.
+    const std::string shared = ks::client::kWorkDataSource;
+    EXPECT_EQ(WorkConnectionString(), shared);
+    for (const char* keyword :
+         {";DBQ=/kestrum.com/Tallowmere;", ";Qualifier=/kestrum.com/Tallowmere;"}) {
+        EXPECT_NE(shared.find(keyword), std::string::npos) << keyword;
+    }
+    ASSERT_EQ(InsertAvailableObject(queue_, work_, {"s", "shared", "TABLE", "c"}), DBC_SUCCESS)
+        << QueueText(queue_);
+    ks::test::repostore::OdbcSession other(shared);
+    ASSERT_TRUE(other.connected()) << other.error();
+    const ks::test::repostore::Outcome read =
+        other.Run("SELECT \"OBJECT_NAME\" FROM \"AVAILABLE_OBJECTS\"");
+    EXPECT_EQ(read.states, "");
+    EXPECT_EQ(read.rows, (std::vector<std::string>{"shared"}));
+}
 
 TEST_F(WorkTablesTest, SelectionsKeepTheirOrderAndEmptySchemas) {
     const std::vector<ObjectRow> objects = {

@@ -3,6 +3,7 @@
 // SQL script, each against its expected text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,24 @@ TEST_P(WritersTest, EmbeddedSqlProgramWithSampleStatements) {
     const std::string program = EsqlProgramText(queue_, source_, settings, "\"", objects);
     EXPECT_EQ(QueueText(queue_), "");
     EXPECT_NE(program.find("             TO 'DSN=qg''s source'\n"), std::string::npos);
+    // One cursor per table, each declared once and used only in its section.
+    std::set<std::string> cursors;
+    const std::string declare = "EXEC SQL DECLARE ";
+    for (std::size_t at = program.find(declare); at != std::string::npos;
+         at = program.find(declare, at + 1)) {
+        const std::size_t from = at + declare.size();
+        const std::string cursor = program.substr(from, program.find(' ', from) - from);
+        if (program.compare(from + cursor.size(), 8, " CURSOR ") != 0) {
+            continue;  // a DECLARE TABLE
+        }
+        EXPECT_TRUE(cursors.insert(cursor).second) << cursor << " declared twice";
+        const std::size_t end = program.find(" SECTION.", from);
+        for (const char* use : {"OPEN ", "FETCH ", "CLOSE "}) {
+            EXPECT_LT(program.find(std::string("EXEC SQL ") + use + cursor + " ", from), end)
+                << use << cursor;
+        }
+    }
+    EXPECT_EQ(cursors.size(), objects.size());
     if (std::string(GetParam()) != "mariadb") {
         ExpectGolden(program, Golden("program_esql.cbl"));
     }

@@ -23,6 +23,12 @@ void DropTrailingDashes(std::string& text) {
     }
 }
 
+// A data name COBOL takes needs a letter ("2024" and "12-34" are numbers to
+// the compiler, "" is nothing); such a name gets "-FIELD" like a reserved word.
+bool HasLetter(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 }  // namespace
 
 bool IsReservedWord(std::string_view word) {
@@ -45,7 +51,7 @@ std::string MakeCobolName(std::string_view name, std::string_view suffix) {
     // still found.
     DropTrailingDashes(result);
     result.erase(0, std::min(result.find_first_not_of('-'), result.size()));
-    if (IsReservedWord(result)) {
+    if (IsReservedWord(result) || (suffix.empty() && !HasLetter(result))) {
         if (result.size() + kFieldSuffix.size() + suffix.size() > kCobolNameMax) {
             const std::size_t room = kCobolNameMax - kFieldSuffix.size();
             result.resize(suffix.size() < room ? room - suffix.size() : 0);
@@ -63,7 +69,7 @@ std::string MakeCobolName(std::string_view name, std::string_view suffix) {
     result.erase(0, std::min(result.find_first_not_of('-'), result.size()));
     // A cut or a suffix can make a reserved word again ("DATE-...-X" cut
     // to "DATE", "" and "-FILE"): it gets its "-FIELD" like any other.
-    if (IsReservedWord(result)) {
+    if (IsReservedWord(result) || !HasLetter(result)) {
         return MakeCobolName(result);
     }
     return result;

@@ -17,9 +17,10 @@ bool IsReservedWord(std::string_view word);
 
 // The COBOL data name of `name` followed by `suffix`: every character that
 // is not an ASCII letter or digit becomes "-", letters are upper-cased, a
-// reserved word gets "-FIELD", the name is cut so that name and suffix fit
-// in 30 characters (a "-" left at the cut before a suffix beginning with "-"
-// is dropped), and "-" at either end of the result is dropped.
+// reserved word or a name without a letter gets "-FIELD", the name is cut so
+// that name and suffix fit in 30 characters (a "-" left at the cut before a
+// suffix beginning with "-" is dropped), and "-" at either end of the result
+// is dropped.
 std::string MakeCobolName(std::string_view name, std::string_view suffix = {});
 
 }  // namespace ks::cobolgen

@@ -1,10 +1,12 @@
 #include "generator/cobol/worktables/catalogreaders.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "generator/client/searchpattern.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::cobolgen {
@@ -112,7 +114,12 @@ DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
 DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceColumn>& handler) {
-    const Filter c = FilterOf(catalog), s = FilterOf(schema), n = FilterOf(table);
+    // Schema and table are patterns here: escaped, and the rows checked
+    // against the exact names for drivers that name no escape.
+    const std::string escape = ks::client::SearchPatternEscape(source);
+    const std::string schema_pattern = ks::client::PatternOfName(schema, escape);
+    const std::string table_pattern = ks::client::PatternOfName(table, escape);
+    const Filter c = FilterOf(catalog), s = FilterOf(schema_pattern), n = FilterOf(table_pattern);
     return ForEachCatalogRow(
         queue, source,
         [&](DBCHANDLE q, PDBSSTATEMENT_S statement) {
@@ -129,6 +136,9 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
                 for (int i = 0; i < 5; ++i) {
                     statement.ColumnInteger();  // COLUMN_SIZE .. NULLABLE
                 }
+                return 1;
+            }
+            if (row->Text(2) != table || (!schema.empty() && row->Text(1) != schema)) {
                 return 1;
             }
             SourceColumn column;

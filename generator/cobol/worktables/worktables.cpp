@@ -6,15 +6,12 @@
 #include <variant>
 
 #include "generator/cobol/worktables/workstatement.h"
+#include "generator/client/workdatasource.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::cobolgen {
 
 namespace {
-
-const char kWorkConnection[] =
-    "DRIVER=KESTRUM Data Dictionary;DBQ=/kestrum.com/Tallowmere;"
-    "Qualifier=/kestrum.com/Tallowmere;Layout=Version3;FileType=Temp";
 
 constexpr std::string_view kCreateAvailable =
     "CREATE TABLE \"AVAILABLE_OBJECTS\" (\"SCHEMA_NAME\" VARCHAR(254) NOT NULL, "
@@ -202,11 +199,11 @@ std::string InsertObject(std::string_view table) {
 }  // namespace
 
 const char* WorkConnectionString() {
-    return kWorkConnection;
+    return ks::client::kWorkDataSource;
 }
 
 PDBSCONNECTION_S ConnectWorkDataSource(DBCHANDLE queue) {
-    return DBSConnectS(queue, "", 0, kWorkConnection, DBC_NTS, nullptr, 0);
+    return DBSConnectS(queue, "", 0, ks::client::kWorkDataSource, DBC_NTS, nullptr, 0);
 }
 
 void CloseWorkConnection(PDBSCONNECTION_S connection) {
