@@ -1,0 +1,105 @@
+// The tests' EXEC SQL translator: each translated program kept beside its
+// source in programs/ is exactly what the translator makes of it now, and
+// forms it does not know are refused with the line that holds them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/esql/translate/esql_translator.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using ks::test::translate::TranslateEsql;
+
+// programs/<name>.sqb translates to programs/<name>.cbl; a text that
+// differs is written into TMPDIR as <name>.cbl for review.
+TEST(EsqlTranslator, GivesTheTranslatedProgramsKeptBesideTheirSources) {
+    for (const std::string name : {"CUSTESQL"}) {
+        const std::string directory = KS_ESQL_PROGRAMS_DIR;
+        const std::string source = ks::test::ReadFileBytes(directory + "/" + name + ".sqb");
+        ASSERT_FALSE(source.empty()) << name;
+        const auto translation = TranslateEsql(source, name + ".sqb");
+        EXPECT_TRUE(translation.errors.empty()) << translation.errors.front();
+        const std::string kept = ks::test::ReadFileBytes(directory + "/" + name + ".cbl");
+        if (translation.text != kept) {
+            const char* tmp = std::getenv("TMPDIR");
+            const std::string actual = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name + ".cbl";
+            ks::test::WriteFileBytes(actual, translation.text);
+            ADD_FAILURE() << name << ".cbl differs from its translation, written to " << actual;
+        }
+    }
+}
+
+struct Refusal {
+    const char* procedure;  // lines after PROCEDURE DIVISION, from line 6
+    const char* message;
+};
+
+TEST(EsqlTranslator, RefusesWhatItDoesNotKnowNamingTheLine) {
+    const std::string head =
+        "       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n"
+        "       01  WS-A PIC X(4).\n"
+        "       01  WS-G. 05 WS-G1 PIC X.\n"
+        "       PROCEDURE DIVISION.\n";
+    const Refusal refusals[] = {
+        {"           EXEC SQL WHENEVER SQLERROR GOTO X END-EXEC\n",
+         "t.sqb:6: EXEC SQL WHENEVER is not a form this translator knows"},
+        {"           MOVE 1 TO X\n           EXEC SQL INCLUDE OTHER END-EXEC\n",
+         "t.sqb:7: EXEC SQL INCLUDE is not a form this translator knows"},
+        {"           EXEC SQL INSERT INTO T VALUES (:WS-B)\n           END-EXEC\n",
+         "t.sqb:6: :WS-B is not described in the program"},
+        {"           EXEC SQL INSERT INTO T VALUES (:WS-G) END-EXEC\n",
+         "t.sqb:6: :WS-G a group item is not a host variable"},
+        {"           EXEC SQL OPEN C9 END-EXEC\n",
+         "t.sqb:6: cursor C9 is not declared with a SELECT before OPEN"},
+        {"           EXEC SQL FETCH C1 INTO :WS-A, 1 END-EXEC\n",
+         "t.sqb:6: FETCH INTO takes host variables only"},
+        {"           EXEC SQL COMMIT\n", "t.sqb:6: EXEC SQL without END-EXEC"},
+        {"           EXEC SQL COMMIT END-EXEC MOVE 1 TO X\n", "t.sqb:6: text after END-EXEC"},
+        {"           EXEC SQL INSERT INTO T VALUES ('A\n      -    'B') END-EXEC\n",
+         "t.sqb:7: a continued literal in EXEC SQL"},
+    };
+    for (const Refusal& refusal : refusals) {
+        const auto translation = TranslateEsql(head + refusal.procedure, "t.sqb");
+        EXPECT_TRUE(translation.text.empty()) << refusal.procedure;
+        ASSERT_EQ(translation.errors.size(), 1u) << refusal.procedure;
+        EXPECT_EQ(translation.errors.front(), refusal.message);
+    }
+}
+
+// Host variables become markers in order, an indicator joins its
+// variable, and literals, comments and casts keep their colons.
+TEST(EsqlTranslator, ReplacesHostVariablesByMarkersInOrder) {
+    const std::string program =
+        "       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n"
+        "       01  WS-A PIC S9(4) COMP-5.\n"
+        "       01  WS-I PIC S9(4) COMP-5.\n"
+        "       01  WS-B PIC X(3).\n"
+        "       PROCEDURE DIVISION.\n"
+        "           EXEC SQL SELECT A::TEXT, ':WS-X' INTO :ws-a :WS-I\n"
+        "               FROM T WHERE B = :WS-B -- :WS-Y\n"
+        "           END-EXEC.\n";
+    const auto translation = TranslateEsql(program, "t.sqb");
+    ASSERT_TRUE(translation.errors.empty()) << translation.errors.front();
+    const std::string sql = "SELECT A::TEXT, ':WS-X' INTO ? FROM T WHERE B = ?";
+    // The first piece of the statement text that fits on a line.
+    EXPECT_NE(translation.text.find("MOVE \"" + sql.substr(0, 27) + "\""), std::string::npos)
+        << translation.text;
+    EXPECT_NE(translation.text.find("MOVE " + std::to_string(sql.size()) + " TO KSSQL-STMT-LEN"),
+              std::string::npos);
+    EXPECT_NE(translation.text.find("KSSQLBINDINDICATOR\" USING SQLCA KSSQL-BLOCK\n"
+                                    "                WS-I\n"),
+              std::string::npos);
+    EXPECT_NE(translation.text.find("MOVE 2 TO KSSQL-PARAM-NO\n"
+                                    "           MOVE 1 TO KSSQL-SQL-TYPE\n"
+                                    "           MOVE 3 TO KSSQL-PRECISION\n"),
+              std::string::npos);
+    EXPECT_NE(translation.text.find("CALL \"KSSQLEXECDIRECT\" USING SQLCA KSSQL-BLOCK.\n"),
+              std::string::npos);
+}
+
+}  // namespace
