@@ -13,23 +13,46 @@ namespace {
 
 using ks::test::translate::TranslateEsql;
 
-// programs/<name>.sqb translates to programs/<name>.cbl; a text that
-// differs is written into TMPDIR as <name>.cbl for review.
+// The translation must be programs/<name>.cbl; a text that differs is
+// written into TMPDIR as <name>.cbl for review.
+void ExpectKept(const std::string& translated, const std::string& name) {
+    const std::string kept = ks::test::ReadFileBytes(KS_ESQL_PROGRAMS_DIR "/" + name + ".cbl");
+    if (translated != kept) {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string actual = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name + ".cbl";
+        ks::test::WriteFileBytes(actual, translated);
+        ADD_FAILURE() << name << ".cbl differs from its translation, written to " << actual;
+    }
+}
+
 TEST(EsqlTranslator, GivesTheTranslatedProgramsKeptBesideTheirSources) {
     for (const std::string name : {"CUSTESQL"}) {
-        const std::string directory = KS_ESQL_PROGRAMS_DIR;
-        const std::string source = ks::test::ReadFileBytes(directory + "/" + name + ".sqb");
+        const std::string source = ks::test::ReadFileBytes(KS_ESQL_PROGRAMS_DIR "/" + name + ".sqb");
         ASSERT_FALSE(source.empty()) << name;
         const auto translation = TranslateEsql(source, name + ".sqb");
-        EXPECT_TRUE(translation.errors.empty()) << translation.errors.front();
-        const std::string kept = ks::test::ReadFileBytes(directory + "/" + name + ".cbl");
-        if (translation.text != kept) {
-            const char* tmp = std::getenv("TMPDIR");
-            const std::string actual = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name + ".cbl";
-            ks::test::WriteFileBytes(actual, translation.text);
-            ADD_FAILURE() << name << ".cbl differs from its translation, written to " << actual;
-        }
+        ASSERT_TRUE(translation.errors.empty()) << translation.errors.front();
+        ExpectKept(translation.text, name);
     }
+}
+
+// The embedded-SQL program writer's output (its checked text for a
+// PostgreSQL source), given the heading it leaves to the user, translates
+// to programs/QGESQL.cbl, and cobc accepts that.
+TEST(EsqlTranslator, TranslatesTheEmbeddedSqlWritersProgram) {
+    std::string program = ks::test::ReadFileBytes(KS_ESQL_WRITER_PROGRAM);
+    const std::size_t storage = program.find("       WORKING-STORAGE SECTION.");
+    ASSERT_NE(storage, std::string::npos) << KS_ESQL_WRITER_PROGRAM;
+    program.insert(storage,
+                   "       IDENTIFICATION DIVISION.\n"
+                   "       PROGRAM-ID. QGESQL.\n"
+                   "       DATA DIVISION.\n");
+    const auto translation = TranslateEsql(program, "QGESQL.sqb");
+    ASSERT_TRUE(translation.errors.empty()) << translation.errors.front();
+    ExpectKept(translation.text, "QGESQL");
+    const std::string log = std::string(std::getenv("TMPDIR")) + "/QGESQL.log";
+    const std::string command = "cobc -fsyntax-only -std=mf -I '" + std::string(KS_ESQL_COPYBOOKS) +
+                                "' '" + KS_ESQL_PROGRAMS_DIR + "/QGESQL.cbl' > '" + log + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ks::test::ReadFileBytes(log);
 }
 
 struct Refusal {
