@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
+#include <iterator>
+#include <set>
 
 #include "tests/esql/translate/exec_blocks.h"
 #include "tests/esql/translate/host_description.h"
@@ -15,18 +16,42 @@ namespace {
 constexpr std::size_t kMaxStatement = 4000;  // KSSQL-STMT
 constexpr int kLastColumn = 72;
 
-const std::regex kDeclareCursor(R"(^DECLARE (\S+) CURSOR FOR (SELECT .*)$)",
-                                std::regex::icase);
-const std::regex kDeclareTable(R"(^DECLARE .+ TABLE ?\(.*\)$)", std::regex::icase);
-const std::regex kSection(R"(^(BEGIN|END) DECLARE SECTION$)", std::regex::icase);
-const std::regex kIncludeSqlca(R"(^INCLUDE SQLCA$)", std::regex::icase);
-const std::regex kFetch(R"(^FETCH (\S+) INTO (.*)$)", std::regex::icase);
-const std::regex kOpen(R"(^OPEN (\S+)$)", std::regex::icase);
-const std::regex kListOfMarkers(R"(^\?( ?, ?\?)*$)");
 // Statements sent as they are, their host variables bound in order.
-const std::regex kDirect(
-    R"(^(CONNECT|DISCONNECT|INSERT|UPDATE|DELETE|SELECT|CLOSE|COMMIT|ROLLBACK|EXECUTE|PREPARE)\b.*$)",
-    std::regex::icase);
+const std::set<std::string> kDirect = {"CONNECT", "DISCONNECT", "INSERT", "UPDATE",
+                                       "DELETE",  "SELECT",     "CLOSE",  "COMMIT",
+                                       "ROLLBACK", "EXECUTE",   "PREPARE"};
+
+// The words of a statement, upper case, with where each starts.
+struct Word {
+    std::string text;
+    std::size_t offset = 0;
+};
+
+std::vector<Word> WordsOf(const std::string& sql) {
+    std::vector<Word> words;
+    for (std::size_t at = 0; at < sql.size();) {
+        const std::size_t end = std::min(sql.find(' ', at), sql.size());
+        words.push_back({UpperCase(sql.substr(at, end - at)), at});
+        at = end + 1;
+    }
+    return words;
+}
+
+bool WordIs(const std::vector<Word>& words, std::size_t index, std::string_view text) {
+    return index < words.size() && words[index].text == text;
+}
+
+// "?, ?,?" and the like: markers only.
+bool IsListOfMarkers(const std::string& sql) {
+    std::string bare;
+    std::copy_if(sql.begin(), sql.end(), std::back_inserter(bare), [](char c) { return c != ' '; });
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        if (bare[i] != (i % 2 == 0 ? '?' : ',')) {
+            return false;
+        }
+    }
+    return bare.size() % 2 == 1;
+}
 
 std::string Quoted(std::string_view text) {
     std::string literal = "\"";
@@ -91,29 +116,34 @@ class Translator {
         }
         indent_ = std::string(static_cast<std::size_t>(block.indent), ' ');
         emitted_ = false;
-        std::smatch match;
-        if (std::regex_match(block.sql, kIncludeSqlca)) {
+        const std::vector<Word> words = WordsOf(block.sql);
+        const std::string first = words.empty() ? std::string() : words[0].text;
+        const std::string upper = UpperCase(block.sql);
+        if (upper == "INCLUDE SQLCA") {
             Line("COPY SQLCA.");
             Line("COPY KSSQLBLK.");
             return;
         }
-        if (std::regex_match(block.sql, kDeclareTable) || std::regex_match(block.sql, kSection)) {
+        if (upper == "BEGIN DECLARE SECTION" || upper == "END DECLARE SECTION" ||
+            (first == "DECLARE" && words.size() > 2 && words[2].text.rfind("TABLE", 0) == 0 &&
+             block.sql.back() == ')')) {
             return;
         }
-        if (std::regex_match(block.sql, match, kDeclareCursor)) {
-            cursors_[UpperCase(match[1])] = MarkHostVariables(match[2]);
-        } else if (std::regex_match(block.sql, match, kOpen)) {
-            Open(block, match[1]);
-        } else if (std::regex_match(block.sql, match, kFetch)) {
-            Fetch(block, match[1], match[2]);
-        } else if (std::regex_match(block.sql, kDirect)) {
+        if (first == "DECLARE" && WordIs(words, 2, "CURSOR") && WordIs(words, 3, "FOR") &&
+            WordIs(words, 4, "SELECT")) {
+            cursors_[words[1].text] = MarkHostVariables(block.sql.substr(words[4].offset));
+        } else if (first == "OPEN" && words.size() == 2) {
+            Open(block, block.sql.substr(words[1].offset));
+        } else if (first == "FETCH" && WordIs(words, 2, "INTO") && words.size() > 3) {
+            Fetch(block, block.sql.substr(words[1].offset, words[1].text.size()),
+                  block.sql.substr(words[3].offset));
+        } else if (kDirect.count(first) != 0) {
             const MarkedText marked = MarkHostVariables(block.sql);
             Begin();
             Bind(block, marked.hosts);
             Execute(block, marked.sql, {});
         } else {
-            Refuse(block, "EXEC SQL " + block.sql.substr(0, block.sql.find(' ')) +
-                              " is not a form this translator knows");
+            Refuse(block, "EXEC SQL " + first + " is not a form this translator knows");
         }
         if (block.period && in_procedure_) {
             if (emitted_) {
@@ -139,7 +169,7 @@ class Translator {
 
     void Fetch(const ExecBlock& block, const std::string& cursor, const std::string& targets) {
         const MarkedText marked = MarkHostVariables(targets);
-        if (!std::regex_match(marked.sql, kListOfMarkers)) {
+        if (!IsListOfMarkers(marked.sql)) {
             Refuse(block, "FETCH INTO takes host variables only");
             return;
         }
