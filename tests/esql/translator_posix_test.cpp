@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/esql/translate/esql_translator.h"
+#include "tests/esql/translate/host_description.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -53,6 +55,45 @@ TEST(EsqlTranslator, TranslatesTheEmbeddedSqlWritersProgram) {
     const std::string command = "cobc -fsyntax-only -std=mf -I '" + std::string(KS_ESQL_COPYBOOKS) +
                                 "' '" + KS_ESQL_PROGRAMS_DIR + "/QGESQL.cbl' > '" + log + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << ks::test::ReadFileBytes(log);
+}
+
+struct Described {
+    const char* entry;  // after "01 H "
+    ks::test::translate::HostDescription bind;
+};
+
+// Each storage form gets the SQL type and host data format code that
+// reads it: 0/4 packed, 1/5 big-endian binary, 2/7 zoned, 3/6 machine
+// order binary, 9/10 separate signs, 11/12 floating point.
+TEST(EsqlTranslator, DescribesHostVariablesByTheirStorage) {
+    const Described cases[] = {
+        {"PIC X(7).", {1, 7, 7, 0, 0}},
+        {"PIC 9(5).", {3, 5, 5, 0, 2}},
+        {"PIC S9(3)V99.", {3, 5, 5, 2, 7}},
+        {"PIC S9(3)V99 SIGN LEADING SEPARATE.", {3, 5, 6, 2, 10}},
+        {"PIC S9(3)V99 SIGN TRAILING SEPARATE.", {3, 5, 6, 2, 9}},
+        {"PIC 9(4) COMP-3.", {3, 4, 3, 0, 0}},
+        {"PIC S9(17)V9 COMP-3.", {3, 18, 10, 1, 4}},
+        {"PIC 9(4) COMP.", {5, 4, 2, 0, 1}},
+        {"PIC S9(9) BINARY.", {4, 9, 4, 0, 5}},
+        {"PIC 9(4) COMP-X.", {5, 4, 2, 0, 1}},
+        {"PIC S9(2) COMP-5.", {-6, 2, 1, 0, 6}},
+        {"PIC S9(18) COMP-5.", {-5, 18, 8, 0, 6}},
+        {"PIC 9(7)V99 COMP-5.", {3, 9, 4, 2, 3}},
+        {"COMP-1.", {7, 7, 4, 0, 11}},
+        {"COMP-2.", {8, 15, 8, 0, 12}},
+    };
+    for (const Described& c : cases) {
+        const auto items = ks::test::translate::ReadHostItems(
+            std::string("       WORKING-STORAGE SECTION.\n       01  H ") + c.entry + "\n", "t");
+        const auto found = items.described.find("H");
+        ASSERT_NE(found, items.described.end()) << c.entry;
+        const auto& d = found->second;
+        EXPECT_EQ((std::vector<int>{d.sql_type, d.precision, d.length, d.scale, d.format}),
+                  (std::vector<int>{c.bind.sql_type, c.bind.precision, c.bind.length,
+                                    c.bind.scale, c.bind.format}))
+            << c.entry;
+    }
 }
 
 struct Refusal {
