@@ -1,5 +1,6 @@
-// Hand-translated GnuCOBOL programs (programs/*.cbl) calling the run time's
-// entries with the shipped copybooks, compiled with cobc -std=mf against the
+// GnuCOBOL programs (programs/*.cbl), translated by hand or by the tests'
+// EXEC SQL translator from programs/*.sqb, calling the run time's entries
+// with the shipped copybooks, compiled with cobc -std=mf against the
 // built esqlrun32 and run on each database: their output must be exactly
 // the expected file beside them.
 #include <gtest/gtest.h>
@@ -95,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, EsqlCobolTest,
     ::testing::Values(ProgramRun{"CUSTSUM", "sqlite"}, ProgramRun{"CUSTSUM", "postgresql"},
                       ProgramRun{"CUSTSUM", "mariadb"}, ProgramRun{"DYNSQL", "sqlite"},
-                      ProgramRun{"DYNSQL", "postgresql"}, ProgramRun{"DYNSQL", "mariadb"}),
+                      ProgramRun{"DYNSQL", "postgresql"}, ProgramRun{"DYNSQL", "mariadb"},
+                      ProgramRun{"CUSTESQL", "sqlite"}, ProgramRun{"CUSTESQL", "postgresql"},
+                      ProgramRun{"CUSTESQL", "mariadb"}),
     [](const ::testing::TestParamInfo<ProgramRun>& info) {
         return std::string(info.param.program) + "_" + info.param.database;
     });
