@@ -698,7 +698,7 @@
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
 
        CURSOR-QG-ORDERS SECTION.
-      *    EXEC SQL DECLARE C1 CURSOR FOR
+      *    EXEC SQL DECLARE C2 CURSOR FOR
       *      SELECT
       *        "cust_no",
       *        "order_no",
@@ -708,7 +708,7 @@
       *      -- WHERE <Your Conditions>
       *    END-EXEC
 
-      *    EXEC SQL OPEN C1 END-EXEC
+      *    EXEC SQL OPEN C2 END-EXEC
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK
            MOVE "SELECT ""cust_no"", ""order_no"
              TO KSSQL-STMT(1:27)
@@ -717,11 +717,11 @@
            MOVE "ic"".""qg_orders"""
              TO KSSQL-STMT(55:15)
            MOVE 69 TO KSSQL-STMT-LEN
-           MOVE "C1" TO KSSQL-CURSOR
+           MOVE "C2" TO KSSQL-CURSOR
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK
 
            PERFORM UNTIL SQLCODE NOT = 0
-      *      EXEC SQL FETCH C1 INTO
+      *      EXEC SQL FETCH C2 INTO
       *        :CUST-NO-2,
       *        :ORDER-NO,
       *        :ITEM,
@@ -768,14 +768,14 @@
              MOVE 6 TO KSSQL-FORMAT
              CALL "KSSQLBINDINDICATOR" USING SQLCA KSSQL-BLOCK
                   QTY-IND
-             MOVE "C1" TO KSSQL-CURSOR
+             MOVE "C2" TO KSSQL-CURSOR
              MOVE 1 TO KSSQL-ORIENTATION
              CALL "KSSQLFETCH" USING SQLCA KSSQL-BLOCK
            END-PERFORM
 
-      *    EXEC SQL CLOSE C1 END-EXEC.
+      *    EXEC SQL CLOSE C2 END-EXEC.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK
-           MOVE "CLOSE C1"
+           MOVE "CLOSE C2"
              TO KSSQL-STMT(1:8)
            MOVE 8 TO KSSQL-STMT-LEN
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
