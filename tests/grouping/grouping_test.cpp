@@ -298,8 +298,9 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
     EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
 }
 
-// COUNT(*) alone counts the rows and writes its row once; beside any other
-// set function or a last row's column, every row is folded into the row.
+// COUNT(*) alone counts the rows and writes its row once; so do COUNT, SUM
+// and AVG, folded in memory; beside MIN or MAX every row is folded into the
+// row.
 TEST_F(Grouping, CountOfRowsAloneWritesItsRowOnce) {
     constexpr int kRows = 1000;
     std::vector<Row> rows;
@@ -317,14 +318,17 @@ TEST_F(Grouping, CountOfRowsAloneWritesItsRowOnce) {
         {"SELECT COUNT(*), COUNT(*) + 1 FROM MANY WHERE V = 1", {"334", "335"}, 1},
         {"SELECT COUNT(*) FROM MANY WHERE V > 5", {"0"}, 0},
         {"SELECT COUNT(*) FROM MANY HAVING COUNT(*) > 999", {"1000"}, 1},
-        {"SELECT COUNT(*), SUM(V) FROM MANY", {"1000", "1000"}, kRows},
-        {"SELECT COUNT(*), COUNT(DISTINCT V) FROM MANY", {"1000", "3"}, kRows},
+        {"SELECT COUNT(*), SUM(V) FROM MANY", {"1000", "1000"}, 1},
+        {"SELECT COUNT(*), COUNT(DISTINCT V) FROM MANY", {"1000", "3"}, 1},
+        {"SELECT AVG(V), COUNT(DISTINCT V), SUM(V) FROM MANY WHERE V > 5", {"-", "0", "-"}, 1},
+        // MAX folds into the row for every row, SUM once at the end.
+        {"SELECT COUNT(*), MAX(V), SUM(V) FROM MANY", {"1000", "2", "1000"}, kRows + 1},
     };
     for (const Counting& c : cases) {
         CountedTempFiles counted;
         EXPECT_EQ(Rows(c.sql), std::vector<Row>{c.row}) << c.sql;
         EXPECT_LE(Counted::rewrites, c.most_rewrites) << c.sql;
-        EXPECT_GE(Counted::rewrites, c.most_rewrites == kRows ? kRows : 0) << c.sql;
+        EXPECT_GE(Counted::rewrites, c.most_rewrites >= kRows ? kRows : 0) << c.sql;
     }
     // Over no rows, and for each outer row of a correlated subquery afresh.
     const Case again[] = {
