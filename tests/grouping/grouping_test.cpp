@@ -298,6 +298,23 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
     EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
 }
 
+// A row of a group seen before finds it by the bytes of its group key;
+// a null, text and equal doubles group as the table's key compares them.
+TEST_F(Grouping, RowsFindTheirGroupSeenBefore) {
+    const Case cases[] = {
+        {"SELECT TXT, COUNT(*), SUM(GRP), AVG(NUM) FROM W GROUP BY TXT ORDER BY TXT",
+         {{"-", "1", "2", "-1"}, {"a", "2", "3", "0"}, {"b", "2", "3", "0"}, {"c", "1", "3", "0"}}},
+        {"SELECT DBL, COUNT(*) FROM W GROUP BY DBL HAVING COUNT(*) > 1", {{"0", "2"}}},
+        {"SELECT GRP, TXT, COUNT(*), SUM(DBL) FROM W GROUP BY GRP, TXT HAVING GRP > 1 "
+         "ORDER BY TXT",
+         {{"2", "-", "1", "-1e+300"},
+          {"2", "a", "1", "1e+300"},
+          {"2", "b", "1", "0"},
+          {"3", "c", "1", "0"}}},
+    };
+    ExpectRows(cases);
+}
+
 // COUNT(*) alone counts the rows and writes its row once; so do COUNT, SUM
 // and AVG, folded in memory; beside MIN or MAX every row is folded into the
 // row.

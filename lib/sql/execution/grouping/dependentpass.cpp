@@ -40,6 +40,7 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
     // COUNT(*) alone is counted here and written once, not per row.
     const bool counting = functions && CountsRowsOnly(source, plan, table);
     NativeGroups groups(plan, !counting);
+    KeyGroups(source, plan, table, groups);
     DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, source);
     if (code < 0) {
         return code;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/execution/grouping/emptytable.h"
 
@@ -52,8 +53,49 @@ bool NativeGroups::FirstSlot(DBCHANDLE queue, DBCHANDLE table, std::size_t& firs
     return true;
 }
 
+void NativeGroups::KeyBy(const DSTABLE_S* definition, int key) {
+    const DSKEY_S* group = definition != nullptr ? DSKeyAt(definition, key) : nullptr;
+    if (!Any() || group == nullptr) {
+        return;
+    }
+    DBCLEN length = 0;
+    for (int c = 1; c <= group->components; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(group, c);
+        length += component != nullptr ? component->length : 0;
+    }
+    if (length > 0) {
+        key_ = key;
+        bytes_.assign(static_cast<std::size_t>(length), '\0');
+    }
+}
+
+const std::string& NativeGroups::KeyBytes(DBCHANDLE queue, DBCHANDLE table) {
+    const DBCLEN copied = DSKeyBytesS(queue, table, key_, static_cast<DBCLEN>(bytes_.size()),
+                                      reinterpret_cast<KSBYTE_T*>(bytes_.data()));
+    if (copied != static_cast<DBCLEN>(bytes_.size())) {
+        // Not the whole key: no row is known by it.
+        key_ = 0;
+        known_.clear();
+    }
+    return bytes_;
+}
+
+bool NativeGroups::EnterKnown(DBCHANDLE queue, DBCHANDLE table) {
+    if (!Keyed()) {
+        return false;
+    }
+    const auto found = known_.find(KeyBytes(queue, table));
+    if (found == known_.end() || !Keyed()) {
+        return false;
+    }
+    current_ = found->second;
+    return true;
+}
+
 DBCRETURN NativeGroups::Enter(DBCHANDLE queue, DBCHANDLE table) {
-    FirstSlot(queue, table, current_);
+    if (FirstSlot(queue, table, current_) && Keyed()) {
+        known_.emplace(KeyBytes(queue, table), current_);
+    }
     return DBCGetMsgCodeS(queue);
 }
 

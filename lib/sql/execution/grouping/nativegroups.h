@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/dbc/types.h"
@@ -29,7 +32,15 @@ class NativeGroups {
     // A new group for the group row in the record buffer of `table`: its
     // number goes into the marker column.
     DBCRETURN Start(DBCHANDLE queue, DBCHANDLE table);
-    // Takes the group of the current row of `table`.
+    // Lets a row find its group by the bytes of key `key` of `definition`
+    // (the group key) without a search of the group table.
+    void KeyBy(const DSTABLE_S* definition, int key);
+    bool Keyed() const { return key_ > 0; }
+    // Takes the group whose key the record buffer of `table` holds, when a
+    // row of it was seen before.
+    bool EnterKnown(DBCHANDLE queue, DBCHANDLE table);
+    // Takes the group of the current row of `table` (and knows it by its
+    // key from now on).
     DBCRETURN Enter(DBCHANDLE queue, DBCHANDLE table);
     // Folds `value` (not null) into `function` of the current group.
     DBCRETURN Fold(DBCHANDLE queue, const SQLRESULTFUNCTION_S& function, const DBCVALUE& value);
@@ -40,6 +51,8 @@ class NativeGroups {
     std::size_t Index(const SQLRESULTFUNCTION_S& function) const;
     // The first slot of the group whose row `table` stands on.
     bool FirstSlot(DBCHANDLE queue, DBCHANDLE table, std::size_t& first) const;
+    // The bytes of the group key in the record buffer of `table`.
+    const std::string& KeyBytes(DBCHANDLE queue, DBCHANDLE table);
     DBCRETURN PutGroup(DBCHANDLE queue, DBCHANDLE table) const;
 
     std::vector<const SQLRESULTFUNCTION_S*> functions_;
@@ -47,6 +60,9 @@ class NativeGroups {
     int marker_ = 0;
     std::vector<NativeAccumulator> slots_;  // groups × functions_
     std::size_t current_ = 0;               // first slot of the current group
+    int key_ = 0;
+    std::string bytes_;                                   // room for the group key
+    std::unordered_map<std::string, std::size_t> known_;  // key bytes: first slot
 };
 
 }  // namespace ks::sql::execution

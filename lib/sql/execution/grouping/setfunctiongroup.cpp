@@ -33,16 +33,25 @@ DBCRETURN PutGroupColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* s
     return DBCGetMsgCodeS(queue);
 }
 
-// Positions `table` on the group row of the current source row; 100 when
-// there is none.
-DBCRETURN FindGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                    const DMQUERYPLAN_S* target, DBCHANDLE table) {
+// Puts the group key of the current source row into the cleared record
+// buffer of `table`.
+DBCRETURN PutGroupKey(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                      const DMQUERYPLAN_S* target, DBCHANDLE table) {
     if (target->groupkey <= 0) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "A grouped query has no group key");
         return DBCGetMsgCodeS(queue);
     }
-    if (DSSetRowS(queue, table, 4, 0) < 0 ||
-        PutGroupColumns(queue, unit, source, target, table, true, 0) < 0) {
+    if (DSSetRowS(queue, table, 4, 0) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return PutGroupColumns(queue, unit, source, target, table, true, 0);
+}
+
+// Positions `table` on the group row of the current source row; 100 when
+// there is none.
+DBCRETURN FindGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                    const DMQUERYPLAN_S* target, DBCHANDLE table) {
+    if (PutGroupKey(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     return DSFetchS(queue, table, DS_FETCH_POSITION, target->groupkey, 0, DS_POS_EQUAL, nullptr);
@@ -158,10 +167,25 @@ DBCRETURN AddCountedRows(DBCHANDLE queue, const DMQUERYPLAN_S* target, const Pas
     return DSUpdateS(queue, table.handle);
 }
 
+void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const PassTable& table,
+               NativeGroups& groups) {
+    if (target->group != nullptr && groups.All() &&
+        !AnySourceColumn(source, target, table, IsLastRowColumn)) {
+        groups.KeyBy(table.definition, target->groupkey);
+    }
+}
+
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                              const DMQUERYPLAN_S* target, const PassTable& table,
                              NativeGroups& groups) {
-    if (target->group != nullptr) {
+    // A row of a group seen before needs no search of the group table.
+    const bool known = groups.Keyed() &&
+                       PutGroupKey(queue, unit, source, target, table.handle) >= 0 &&
+                       groups.EnterKnown(queue, table.handle);
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (target->group != nullptr && !known) {
         DBCRETURN found = FindGroup(queue, unit, source, target, table.handle);
         if (found == DBC_NO_DATA) {
             DBCResetMsgCodeS(queue, DBC_NO_DATA);
@@ -177,7 +201,7 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
             return DBCGetMsgCodeS(queue);
         }
     }
-    if (groups.Any() && groups.Enter(queue, table.handle) < 0) {
+    if (groups.Any() && !known && groups.Enter(queue, table.handle) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {

@@ -24,6 +24,11 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
                              const DMQUERYPLAN_S* target, const PassTable& table,
                              NativeGroups& groups);
 
+// Lets `groups` know the groups of `target` by their keys when every set
+// function folds there and no column shows the last row's value.
+void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const PassTable& table,
+               NativeGroups& groups);
+
 // Whether folding a row of `source` into the single row of `target` (no
 // GROUP BY) only counts it: every set function is COUNT(*) and no column
 // shows the last row's value. The rows are then counted by the caller and
