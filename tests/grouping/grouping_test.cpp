@@ -298,8 +298,26 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
     EXPECT_LT(Counted::read_next, 4 * kOuter * kRows);
 }
 
-// COUNT(*) alone counts the rows and writes its row once; beside any other
-// set function or a last row's column, every row is folded into the row.
+// A row of a group seen before finds it by the bytes of its group key;
+// a null, text and equal doubles group as the table's key compares them.
+TEST_F(Grouping, RowsFindTheirGroupSeenBefore) {
+    const Case cases[] = {
+        {"SELECT TXT, COUNT(*), SUM(GRP), AVG(NUM) FROM W GROUP BY TXT ORDER BY TXT",
+         {{"-", "1", "2", "-1"}, {"a", "2", "3", "0"}, {"b", "2", "3", "0"}, {"c", "1", "3", "0"}}},
+        {"SELECT DBL, COUNT(*) FROM W GROUP BY DBL HAVING COUNT(*) > 1", {{"0", "2"}}},
+        {"SELECT GRP, TXT, COUNT(*), SUM(DBL) FROM W GROUP BY GRP, TXT HAVING GRP > 1 "
+         "ORDER BY TXT",
+         {{"2", "-", "1", "-1e+300"},
+          {"2", "a", "1", "1e+300"},
+          {"2", "b", "1", "0"},
+          {"3", "c", "1", "0"}}},
+    };
+    ExpectRows(cases);
+}
+
+// COUNT(*) alone counts the rows and writes its row once; so do COUNT, SUM
+// and AVG, folded in memory; beside MIN or MAX every row is folded into the
+// row.
 TEST_F(Grouping, CountOfRowsAloneWritesItsRowOnce) {
     constexpr int kRows = 1000;
     std::vector<Row> rows;
@@ -317,14 +335,17 @@ TEST_F(Grouping, CountOfRowsAloneWritesItsRowOnce) {
         {"SELECT COUNT(*), COUNT(*) + 1 FROM MANY WHERE V = 1", {"334", "335"}, 1},
         {"SELECT COUNT(*) FROM MANY WHERE V > 5", {"0"}, 0},
         {"SELECT COUNT(*) FROM MANY HAVING COUNT(*) > 999", {"1000"}, 1},
-        {"SELECT COUNT(*), SUM(V) FROM MANY", {"1000", "1000"}, kRows},
-        {"SELECT COUNT(*), COUNT(DISTINCT V) FROM MANY", {"1000", "3"}, kRows},
+        {"SELECT COUNT(*), SUM(V) FROM MANY", {"1000", "1000"}, 1},
+        {"SELECT COUNT(*), COUNT(DISTINCT V) FROM MANY", {"1000", "3"}, 1},
+        {"SELECT AVG(V), COUNT(DISTINCT V), SUM(V) FROM MANY WHERE V > 5", {"-", "0", "-"}, 1},
+        // MAX folds into the row for every row, SUM once at the end.
+        {"SELECT COUNT(*), MAX(V), SUM(V) FROM MANY", {"1000", "2", "1000"}, kRows + 1},
     };
     for (const Counting& c : cases) {
         CountedTempFiles counted;
         EXPECT_EQ(Rows(c.sql), std::vector<Row>{c.row}) << c.sql;
         EXPECT_LE(Counted::rewrites, c.most_rewrites) << c.sql;
-        EXPECT_GE(Counted::rewrites, c.most_rewrites == kRows ? kRows : 0) << c.sql;
+        EXPECT_GE(Counted::rewrites, c.most_rewrites >= kRows ? kRows : 0) << c.sql;
     }
     // Over no rows, and for each outer row of a correlated subquery afresh.
     const Case again[] = {

@@ -70,21 +70,39 @@ bool GetCount(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t& count)
     return true;
 }
 
-// `rows` (0 or more) more in the counter `column`.
-DBCRETURN AddToCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t rows) {
-    std::int64_t count = 0;
-    if (!GetCount(queue, table, column, count)) {
-        return DBCGetMsgCodeS(queue);
-    }
+// Adds `rows` (0 or more) to `count`, or reports "22003" past the
+// counter's range.
+DBCRETURN AddRows(DBCHANDLE queue, std::int64_t& count, std::int64_t rows) {
     if (count > std::numeric_limits<std::int32_t>::max() - rows) {
         return OutOfRange(queue);
     }
-    return Put(queue, table, column, Integer(count + rows));
+    count += rows;
+    return DBCGetMsgCodeS(queue);
+}
+
+// `rows` (0 or more) more in the counter `column`.
+DBCRETURN AddToCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t rows) {
+    std::int64_t count = 0;
+    if (!GetCount(queue, table, column, count) || AddRows(queue, count, rows) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return Put(queue, table, column, Integer(count));
 }
 
 // One more in the counter `column`.
 DBCRETURN Increment(DBCHANDLE queue, DBCHANDLE table, int column) {
     return AddToCounter(queue, table, column, 1);
+}
+
+DBCRETURN Mismatch(DBCHANDLE queue) {
+    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Data type mismatch");
+    return DBCGetMsgCodeS(queue);
+}
+
+// `sum` plus `value` as a double; "22003" when it is no finite number.
+DBCRETURN AddDouble(DBCHANDLE queue, double sum, const DBCVALUE& value, double& total) {
+    total = sum + AsDouble(value);
+    return std::isfinite(total) ? DBCGetMsgCodeS(queue) : OutOfRange(queue);
 }
 
 DBCRETURN AddToSum(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE& value) {
@@ -93,8 +111,7 @@ DBCRETURN AddToSum(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE&
         return DBCGetMsgCodeS(queue);
     }
     if (!IsNumber(value)) {
-        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Data type mismatch");
-        return DBCGetMsgCodeS(queue);
+        return Mismatch(queue);
     }
     DBCVALUE total{};
     if (ks::dbc::IsExactNumber(sum) && ks::dbc::IsExactNumber(value)) {
@@ -110,9 +127,9 @@ DBCRETURN AddToSum(DBCHANDLE queue, DBCHANDLE table, int column, const DBCVALUE&
             ks::dbc::SetDecimal(&total, exact);
         }
     } else {
-        total = Double((IsNumber(sum) ? AsDouble(sum) : 0.0) + AsDouble(value));
-        if (!std::isfinite(total.data.f)) {
-            return OutOfRange(queue);
+        total = Double(0.0);
+        if (AddDouble(queue, IsNumber(sum) ? AsDouble(sum) : 0.0, value, total.data.f) < 0) {
+            return DBCGetMsgCodeS(queue);
         }
     }
     if (Put(queue, table, column, total) < 0) {
@@ -150,7 +167,55 @@ bool IsIntegerType(const DESCRIPTOR& descriptor) {
            descriptor.type == DM_DESC_TINYINT || descriptor.type == DM_DESC_BIT;
 }
 
+// Whether the value column of `function` is a double sum (AVG, SUM of
+// other than exact decimals).
+bool SumsDoubles(const SQLRESULTFUNCTION_S& function, const DESCRIPTOR& argument) {
+    return function.type == DM_SETFN_AVG ||
+           (function.type == DM_SETFN_SUM && argument.type != DM_DESC_DECIMAL);
+}
+
 }  // namespace
+
+bool FoldsNatively(const RESULTFUNCTION& function) {
+    return function.base.type == DM_SETFN_COUNT || SumsDoubles(function.base, function.descriptor);
+}
+
+DBCRETURN FoldNative(DBCHANDLE queue, const SQLRESULTFUNCTION_S& function, const DBCVALUE& value,
+                     NativeAccumulator& accumulator) {
+    if (function.type != DM_SETFN_COUNT) {
+        if (!IsNumber(value)) {
+            return Mismatch(queue);
+        }
+        double total = 0;
+        if (AddDouble(queue, accumulator.sum, value, total) < 0) {
+            return DBCGetMsgCodeS(queue);
+        }
+        accumulator.sum = total;
+    }
+    return AddRows(queue, accumulator.count, 1);
+}
+
+DBCRETURN PutNative(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
+                    const NativeAccumulator& accumulator) {
+    const int counter = CounterColumn(function);
+    if (counter != function.column &&
+        Put(queue, table, function.column, Double(accumulator.sum)) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return Put(queue, table, counter, Integer(accumulator.count));
+}
+
+int CounterColumn(const SQLRESULTFUNCTION_S& function) {
+    return function.type == DM_SETFN_COUNT ? function.column : function.column + 1;
+}
+
+bool ReadCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t& count) {
+    return GetCount(queue, table, column, count);
+}
+
+DBCRETURN PutCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t count) {
+    return Put(queue, table, column, Integer(count));
+}
 
 DBCRETURN PutStartValues(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function) {
     switch (function.type) {

@@ -29,6 +29,31 @@ DBCRETURN FoldValue(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S&
 DBCRETURN AddRowsToCount(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
                          std::int64_t rows);
 
+// An accumulator kept in memory while a pass folds its rows: the double sum
+// (AVG, SUM) and the count, with the same arithmetic and the same "22003"
+// as the group row's columns.
+struct NativeAccumulator {
+    double sum = 0.0;
+    std::int64_t count = 0;
+};
+
+// Whether `function` can fold into a NativeAccumulator: COUNT, and AVG or
+// SUM whose sum is a double.
+bool FoldsNatively(const RESULTFUNCTION& function);
+// Folds the argument `value` (not null) into `accumulator`.
+DBCRETURN FoldNative(DBCHANDLE queue, const SQLRESULTFUNCTION_S& function, const DBCVALUE& value,
+                     NativeAccumulator& accumulator);
+// Writes `accumulator` into the columns of `function` in the current group
+// row of `table` (not yet updated in the file).
+DBCRETURN PutNative(DBCHANDLE queue, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
+                    const NativeAccumulator& accumulator);
+
+// The integer counter column of `function` (COUNT's own value column).
+int CounterColumn(const SQLRESULTFUNCTION_S& function);
+// Reads and writes an integer counter column of the current row of `table`.
+bool ReadCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t& count);
+DBCRETURN PutCounter(DBCHANDLE queue, DBCHANDLE table, int column, std::int64_t count);
+
 // The value of `function` for the current group row of `table`.
 DBCRETURN GroupFunctionValue(DBCHANDLE queue, DBCHANDLE table, const RESULTFUNCTION& function,
                              DBCVALUE* result);

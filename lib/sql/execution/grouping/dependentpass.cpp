@@ -37,26 +37,29 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
     const bool functions =
         plan->setfunctionlist != nullptr && ks_lscount(plan->setfunctionlist) > 0;
     const bool grouped = plan->group != nullptr || functions;
+    // COUNT(*) alone is counted here and written once, not per row.
+    const bool counting = functions && CountsRowsOnly(source, plan, table);
+    NativeGroups groups(plan, !counting);
+    KeyGroups(source, plan, table, groups);
     DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, source);
     if (code < 0) {
         return code;
     }
     if (functions && plan->group == nullptr) {
         // One row, rows or not: COUNT(*) over nothing is 0.
-        if (InsertRow(queue, unit, source, plan, table) < 0 ||
+        if (InsertRow(queue, unit, source, plan, table, groups) < 0 ||
             FetchFirstQueryPlanRow(queue, table) < 0) {
             return DBCGetMsgCodeS(queue);
         }
     }
-    // COUNT(*) alone is counted here and written once, not per row.
-    const bool counting = functions && CountsRowsOnly(source, plan, table);
     std::int64_t counted = 0;
     while (HasRow(code)) {
         if (counting) {
             ++counted;
         } else {
-            const DBCRETURN written = grouped ? SetFunctionGroupBy(queue, unit, source, plan, table)
-                                              : DistinctOrderBy(queue, unit, source, plan, table);
+            const DBCRETURN written =
+                grouped ? SetFunctionGroupBy(queue, unit, source, plan, table, groups)
+                        : DistinctOrderBy(queue, unit, source, plan, table);
             if (written < 0) {
                 return written;
             }
@@ -66,6 +69,8 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
     if (counting && DBCGetMsgCodeS(queue) >= 0) {
         AddCountedRows(queue, plan, table, counted);
+    } else if (grouped && DBCGetMsgCodeS(queue) >= 0) {
+        groups.WriteBack(queue, table);
     }
     return DBCGetMsgCodeS(queue);
 }

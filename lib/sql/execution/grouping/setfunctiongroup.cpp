@@ -33,16 +33,25 @@ DBCRETURN PutGroupColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* s
     return DBCGetMsgCodeS(queue);
 }
 
-// Positions `table` on the group row of the current source row; 100 when
-// there is none.
-DBCRETURN FindGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                    const DMQUERYPLAN_S* target, DBCHANDLE table) {
+// Puts the group key of the current source row into the cleared record
+// buffer of `table`.
+DBCRETURN PutGroupKey(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                      const DMQUERYPLAN_S* target, DBCHANDLE table) {
     if (target->groupkey <= 0) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "A grouped query has no group key");
         return DBCGetMsgCodeS(queue);
     }
-    if (DSSetRowS(queue, table, 4, 0) < 0 ||
-        PutGroupColumns(queue, unit, source, target, table, true, 0) < 0) {
+    if (DSSetRowS(queue, table, 4, 0) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return PutGroupColumns(queue, unit, source, target, table, true, 0);
+}
+
+// Positions `table` on the group row of the current source row; 100 when
+// there is none.
+DBCRETURN FindGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
+                    const DMQUERYPLAN_S* target, DBCHANDLE table) {
+    if (PutGroupKey(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     return DSFetchS(queue, table, DS_FETCH_POSITION, target->groupkey, 0, DS_POS_EQUAL, nullptr);
@@ -77,7 +86,8 @@ bool CountsRows(const SQLRESULTFUNCTION_S& function) {
 }
 
 DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-               const DMQUERYPLAN_S* target, DBCHANDLE table, const SQLRESULTFUNCTION_S& function) {
+               const DMQUERYPLAN_S* target, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
+               NativeGroups& groups) {
     const bool counts_rows = CountsRows(function);
     DBCVALUE scratch{};
     const DBCVALUE* value = &scratch;
@@ -95,7 +105,8 @@ DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
             return DBCGetMsgCodeS(queue);
         }
     }
-    return FoldValue(queue, table, function, *value);
+    return groups.Holds(function) ? groups.Fold(queue, function, *value)
+                                  : FoldValue(queue, table, function, *value);
 }
 
 // Columns that are neither grouped nor set functions show the value of the
@@ -112,7 +123,7 @@ DBCRETURN PutLastRowColumns(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S*
 }  // namespace
 
 DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                    const DMQUERYPLAN_S* target, const PassTable& table) {
+                    const DMQUERYPLAN_S* target, const PassTable& table, NativeGroups& groups) {
     if (PutRowData(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);
     }
@@ -121,7 +132,7 @@ DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
             PutStartValues(queue, table.handle, function->base);
         }
     });
-    if (DBCGetMsgCodeS(queue) < 0) {
+    if (DBCGetMsgCodeS(queue) < 0 || (groups.Any() && groups.Start(queue, table.handle) < 0)) {
         return DBCGetMsgCodeS(queue);
     }
     return DSInsertS(queue, table.handle);
@@ -156,13 +167,29 @@ DBCRETURN AddCountedRows(DBCHANDLE queue, const DMQUERYPLAN_S* target, const Pas
     return DSUpdateS(queue, table.handle);
 }
 
+void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const PassTable& table,
+               NativeGroups& groups) {
+    if (target->group != nullptr && groups.All() &&
+        !AnySourceColumn(source, target, table, IsLastRowColumn)) {
+        groups.KeyBy(table.definition, target->groupkey);
+    }
+}
+
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                             const DMQUERYPLAN_S* target, const PassTable& table) {
-    if (target->group != nullptr) {
+                             const DMQUERYPLAN_S* target, const PassTable& table,
+                             NativeGroups& groups) {
+    // A row of a group seen before needs no search of the group table.
+    const bool known = groups.Keyed() &&
+                       PutGroupKey(queue, unit, source, target, table.handle) >= 0 &&
+                       groups.EnterKnown(queue, table.handle);
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (target->group != nullptr && !known) {
         DBCRETURN found = FindGroup(queue, unit, source, target, table.handle);
         if (found == DBC_NO_DATA) {
             DBCResetMsgCodeS(queue, DBC_NO_DATA);
-            if (InsertRow(queue, unit, source, target, table) < 0) {
+            if (InsertRow(queue, unit, source, target, table, groups) < 0) {
                 return DBCGetMsgCodeS(queue);
             }
             found = FindGroup(queue, unit, source, target, table.handle);
@@ -174,12 +201,19 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
             return DBCGetMsgCodeS(queue);
         }
     }
+    if (groups.Any() && !known && groups.Enter(queue, table.handle) < 0) {
+        return DBCGetMsgCodeS(queue);
+    }
     ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
         if (DBCGetMsgCodeS(queue) >= 0) {
-            Fold(queue, unit, source, target, table.handle, function->base);
+            Fold(queue, unit, source, target, table.handle, function->base, groups);
         }
     });
-    if (DBCGetMsgCodeS(queue) < 0 || PutLastRowColumns(queue, unit, source, target, table) < 0) {
+    // With every accumulator in memory the group row changes only for the
+    // columns that show the last row's value.
+    const bool rewrite = !groups.All() || AnySourceColumn(source, target, table, IsLastRowColumn);
+    if (DBCGetMsgCodeS(queue) < 0 || !rewrite ||
+        PutLastRowColumns(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     return DSUpdateS(queue, table.handle);

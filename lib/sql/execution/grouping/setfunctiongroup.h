@@ -5,20 +5,29 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/sql/execution/grouping/nativegroups.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
 namespace ks::sql::execution {
 
 // Writes a new group row from the current row of `source`, with the
-// starting values of every set function of `target`. The queue's code.
+// starting values of every set function of `target` (a new group of
+// `groups`). The queue's code.
 DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                    const DMQUERYPLAN_S* target, const PassTable& table);
+                    const DMQUERYPLAN_S* target, const PassTable& table, NativeGroups& groups);
 
 // Folds the current row of `source` into its group: the group row is found
 // (or made) by the group key; without GROUP BY `table` already stands on
-// its single row. The queue's code.
+// its single row. The functions `groups` holds fold there, the others into
+// the group row. The queue's code.
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
-                             const DMQUERYPLAN_S* target, const PassTable& table);
+                             const DMQUERYPLAN_S* target, const PassTable& table,
+                             NativeGroups& groups);
+
+// Lets `groups` know the groups of `target` by their keys when every set
+// function folds there and no column shows the last row's value.
+void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const PassTable& table,
+               NativeGroups& groups);
 
 // Whether folding a row of `source` into the single row of `target` (no
 // GROUP BY) only counts it: every set function is COUNT(*) and no column
