@@ -75,8 +75,8 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     }
     out += "       WORKING-STORAGE SECTION.\n";
     for (const ObjectRow& object : objects) {
-        // Wide enough for the whole specification: the STRING below never
-        // cuts it.
+        // Wide enough for the whole file name with its table, record-definition
+        // file and connection: the STRING below never cuts it.
         const std::size_t width = std::max(
             kFileNameField, FileSpecification(object, settings.ConnectString, false).size());
         out += "       01 " + NamesOf(object).file_name + " PIC X(" + std::to_string(width) +

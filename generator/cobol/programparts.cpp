@@ -32,12 +32,12 @@ std::string FileSpecification(const ObjectRow& object, const std::string& connec
                               bool always_separator) {
     std::string table = object.schema_name.empty() ? object.object_name
                                                    : object.schema_name + "." + object.object_name;
-    std::string spec = "TBL=" + AttributeValue(table) + ";RDF=" + NamesOf(object).rdf + ".rdf";
+    std::string file_spec = "TBL=" + AttributeValue(table) + ";RDF=" + NamesOf(object).rdf + ".rdf";
     const std::string connection = WithoutPassword(connect_string);
     if (!connection.empty() || always_separator) {
-        spec += ";" + connection;
+        file_spec += ";" + connection;
     }
-    return spec;
+    return file_spec;
 }
 
 std::vector<std::string> LiteralPieces(std::string_view text) {
@@ -67,15 +67,15 @@ bool HoldsControlCharacter(std::string_view text) {
 }
 
 void WriteSpecificationLiterals(DBCHANDLE queue, const ObjectRow& object,
-                                const std::string& specification, std::string_view indent,
+                                const std::string& file_spec, std::string_view indent,
                                 std::string& out) {
-    if (HoldsControlCharacter(specification)) {
+    if (HoldsControlCharacter(file_spec)) {
         const std::string reason = "The file specification of table " + object.object_name +
                                    " holds a control character; no COBOL literal can carry it";
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
         return;
     }
-    for (const std::string& piece : LiteralPieces(specification)) {
+    for (const std::string& piece : LiteralPieces(file_spec)) {
         out += std::string(indent) + "\"" + piece + "\"\n";
     }
 }

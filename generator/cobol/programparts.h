@@ -44,10 +44,10 @@ std::vector<std::string> LiteralPieces(std::string_view text);
 bool HoldsControlCharacter(std::string_view text);
 
 // The literal lines of `object`'s file specification, each piece in double
-// quotes after `indent`; a specification with a control character is an
-// error in `queue` and writes nothing.
+// quotes after `indent`; one with a control character is an error in
+// `queue` and writes nothing.
 void WriteSpecificationLiterals(DBCHANDLE queue, const ObjectRow& object,
-                                const std::string& specification, std::string_view indent,
+                                const std::string& file_spec, std::string_view indent,
                                 std::string& out);
 
 // The five comment lines naming the source's DBMS and driver, when
