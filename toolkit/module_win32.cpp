@@ -2,9 +2,9 @@
 #include "toolkit/module.h"
 
 #include "lib/dbc/dbcstring.h"
-#include "lib/gui/combobox.h"
-#include "lib/gui/dialogfilter.h"
-#include "lib/gui/splitwindow.h"
+#include "lib/gui/controls/combobox.h"
+#include "lib/gui/window/dialogfilter.h"
+#include "lib/gui/controls/splitwindow.h"
 #include "toolkit/resource.h"
 #include "toolkit/uiparts.h"
 

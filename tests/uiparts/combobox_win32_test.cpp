@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "lib/gui/combobox.h"
+#include "lib/gui/controls/combobox.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/dump.h"
 #include "tests/support/windows/references.h"

@@ -1,7 +1,7 @@
 // The combo box and its drop-down window.
-#include "lib/gui/combobox.h"
+#include "lib/gui/controls/combobox.h"
 
-#include "lib/gui/windowclasses.h"
+#include "lib/gui/window/windowclasses.h"
 
 #include <array>
 #include <memory>

@@ -1,5 +1,5 @@
 // The subclass chain and the icon and text holders.
-#include "lib/gui/subclass.h"
+#include "lib/gui/window/subclass.h"
 
 #include <cstdint>
 #include <cstdlib>

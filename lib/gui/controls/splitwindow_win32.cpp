@@ -1,7 +1,7 @@
 // The split window's classes, procedure and layout.
-#include "lib/gui/splitwindow.h"
+#include "lib/gui/controls/splitwindow.h"
 
-#include "lib/gui/windowclasses.h"
+#include "lib/gui/window/windowclasses.h"
 
 #include <array>
 #include <memory>

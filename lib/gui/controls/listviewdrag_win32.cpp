@@ -1,5 +1,5 @@
 // List-view drag helpers.
-#include "lib/gui/listviewdrag.h"
+#include "lib/gui/controls/listviewdrag.h"
 
 #include <commctrl.h>
 

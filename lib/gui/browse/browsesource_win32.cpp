@@ -1,6 +1,6 @@
 // The browser's sources on Windows: logical drives, FindFirstFile searches
 // and the network enumeration of the multiple-provider router.
-#include "lib/gui/browsesource.h"
+#include "lib/gui/browse/browsesource.h"
 
 #include <windows.h>
 #include <winnetwk.h>

@@ -1,5 +1,5 @@
 // Centring and moving windows.
-#include "lib/gui/placement.h"
+#include "lib/gui/window/placement.h"
 
 namespace ks::gui {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/gui/browser.h"
+#include "lib/gui/browse/browser.h"
 
 namespace ks::gui {
 

@@ -1,5 +1,5 @@
 // The tracking loop of pop-up windows.
-#include "lib/gui/trackwindow.h"
+#include "lib/gui/window/trackwindow.h"
 
 namespace ks::gui {
 

@@ -1,5 +1,5 @@
 // Menu helpers.
-#include "lib/gui/menus.h"
+#include "lib/gui/controls/menus.h"
 
 #include <commctrl.h>
 

@@ -2,8 +2,8 @@
 // mouse (a slider window shows where it will go), and that slider.
 #include <memory>
 
-#include "lib/gui/splitwindow.h"
-#include "lib/gui/windowclasses.h"
+#include "lib/gui/controls/splitwindow.h"
+#include "lib/gui/window/windowclasses.h"
 
 namespace ks::gui {
 

@@ -1,5 +1,5 @@
 // The browser's handle, its local sources and the three entries.
-#include "lib/gui/browser.h"
+#include "lib/gui/browse/browser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/profile.h"
 #include "lib/dbc/splitpath.h"
-#include "lib/gui/browsesource.h"
+#include "lib/gui/browse/browsesource.h"
 
 namespace ks::gui {
 

@@ -1,5 +1,5 @@
 // The dialog list and its message-filter hook.
-#include "lib/gui/dialogfilter.h"
+#include "lib/gui/window/dialogfilter.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 // Anchors and docking of child windows.
-#include "lib/gui/layout.h"
+#include "lib/gui/layout/layout.h"
 
 #include <cstdlib>
 
-#include "lib/gui/placement.h"
-#include "lib/gui/subclass.h"
+#include "lib/gui/window/placement.h"
+#include "lib/gui/window/subclass.h"
 
 namespace ks::gui {
 

@@ -1,5 +1,5 @@
 // Registering the toolkit's class sets.
-#include "lib/gui/windowclasses.h"
+#include "lib/gui/window/windowclasses.h"
 
 namespace ks::gui {
 

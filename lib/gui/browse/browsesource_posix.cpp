@@ -1,6 +1,6 @@
 // The browser's sources on POSIX: the root directory as the one drive,
 // directories read with opendir, and no network.
-#include "lib/gui/browsesource.h"
+#include "lib/gui/browse/browsesource.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Showing a message queue in message boxes.
-#include "lib/gui/messagebox.h"
+#include "lib/gui/window/messagebox.h"
 
 #include <string>
 #include <vector>

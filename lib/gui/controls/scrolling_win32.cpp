@@ -1,5 +1,5 @@
 // Scroll bars and scrolling of child windows.
-#include "lib/gui/scrolling.h"
+#include "lib/gui/controls/scrolling.h"
 
 namespace ks::gui {
 
