@@ -67,4 +67,15 @@ KS_EXPORT TLMGENWINDOW TLMGENHelpToolTipTopic(TLMGENWINDOW Window, const TLMGENP
 KS_EXPORT TLMGENWINDOW TLMGENHelpToolTipText(TLMGENWINDOW Window, const TLMGENPOINT* Position,
                                              const KSCHAR_T* Text);
 
+// Imports tables of an ODBC database the user picks (its data source, then
+// its tables in a list) into the repository, asking before a table the
+// repository holds is replaced. 1 when at least one table was imported;
+// always 0 without windows.
+KS_EXPORT int TLMGENImportTables(TLMGENWINDOW Owner, PDBSCONNECTION_S Repository);
+
+// A modeless progress window owned by `Owner`, visible, with a text
+// (control 1043) and a progress bar (1044) the caller sets and a caption of
+// the caller's; the caller destroys it. Null without windows.
+KS_EXPORT TLMGENWINDOW TLMGENCreateProgressWindow(TLMGENWINDOW Owner);
+
 }  // extern "C"
