@@ -1,0 +1,107 @@
+#include "tools/setup/setupplatform.h"
+
+#include <windows.h>
+
+#include "lib/base/environment.h"
+#include "tools/setup/progress.h"
+
+namespace ks::setup {
+
+namespace {
+
+constexpr int kDialog = 1000;
+constexpr int kStepText = 2000;
+constexpr int kSectionText = 2001;
+
+// Centres on the desktop, kept inside its right and bottom edges, never at a
+// negative left or top.
+void CentreOnDesktop(HWND dialog) {
+    RECT desktop;
+    RECT own;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    GetWindowRect(dialog, &own);
+    const LONG width = own.right - own.left;
+    const LONG height = own.bottom - own.top;
+    LONG left = desktop.left + (desktop.right - desktop.left - width) / 2;
+    LONG top = desktop.top + (desktop.bottom - desktop.top - height) / 2;
+    left = std::max<LONG>(0, std::min(left, desktop.right - width));
+    top = std::max<LONG>(0, std::min(top, desktop.bottom - height));
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK ProgressProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        CentreOnDesktop(dialog);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The modeless dialog; no message loop runs, each change repaints at once.
+class DialogProgress : public Progress {
+  public:
+    DialogProgress()
+        : dialog_(CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kDialog), GetDesktopWindow(),
+                                     ProgressProcedure, 0)) {}
+    ~DialogProgress() override {
+        if (dialog_) {
+            DestroyWindow(dialog_);
+        }
+    }
+    DialogProgress(const DialogProgress&) = delete;
+    DialogProgress& operator=(const DialogProgress&) = delete;
+
+    void Step(StepText step) override {
+        char text[128] = {};
+        LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(step), text, sizeof text);
+        Show(kStepText, text);
+        Show(kSectionText, "");
+    }
+    void Section(std::string_view name) override { Show(kSectionText, std::string(name).c_str()); }
+
+  private:
+    void Show(int control, const char* text) {
+        if (dialog_) {
+            SetDlgItemTextA(dialog_, control, text);
+            UpdateWindow(dialog_);
+        }
+    }
+
+    HWND dialog_;
+};
+
+// The directory a call of the kind GetWindowsDirectoryA writes; empty when
+// it cannot be had.
+template <typename Call>
+std::string SystemPath(Call call) {
+    char path[MAX_PATH + 1];
+    const UINT length = call(path, sizeof path);
+    return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+}  // namespace
+
+std::string CommandLineText(int, char**) {
+    std::string_view line = GetCommandLineA();
+    std::size_t at = 0;
+    if (!line.empty() && line.front() == '"') {
+        at = line.find('"', 1);
+        at = at == std::string_view::npos ? line.size() : at + 1;
+    } else {
+        at = std::min(line.find_first_of(" \t"), line.size());
+    }
+    return std::string(line.substr(at));
+}
+
+void SetDirectoryVariables() {
+    if (const std::string windows = SystemPath(GetWindowsDirectoryA); !windows.empty()) {
+        os::SetEnv("TLM_WINDOWS", windows);
+    }
+    if (const std::string system = SystemPath(GetSystemDirectoryA); !system.empty()) {
+        os::SetEnv("TLM_SYSTEM", system);
+    }
+}
+
+std::unique_ptr<Progress> MakeProgress() { return std::make_unique<DialogProgress>(); }
+
+}  // namespace ks::setup
