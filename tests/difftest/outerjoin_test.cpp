@@ -138,6 +138,32 @@ const std::vector<JoinQuery> kQueries{
     {"SELECT Z.C FROM #2k# Z WHERE EXISTS (SELECT * FROM (#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
      "Y.A) INNER JOIN #2k# V ON V.B = Y.B WHERE V.C = Z.C AND X.ID IS NULL)",
      true},
+    // Joins after a parenthesised join ending in a nested joined table.
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM (#0k# X LEFT OUTER JOIN (#1k# Y INNER JOIN #2k# Z ON Z.B = "
+     "Y.B) ON X.A = Y.A) LEFT OUTER JOIN #0k# W ON W.D = Z.D",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM (#0k# X LEFT OUTER JOIN (#1k# Y LEFT OUTER JOIN #2k# Z ON "
+     "Z.B = Y.B) ON X.A = Y.A) FULL OUTER JOIN #0k# W ON W.C = X.C",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM (#0k# X LEFT OUTER JOIN (#1k# Y INNER JOIN #2k# Z ON Z.B = "
+     "Y.B) ON X.A = Y.A) RIGHT OUTER JOIN #0k# W ON W.A = Y.A",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM (#0k# X INNER JOIN (#1k# Y LEFT OUTER JOIN #2k# Z ON Z.B = "
+     "Y.B) ON X.A = Y.A) INNER JOIN #0k# W ON W.ID = X.ID OR W.D = Z.D",
+     true},
+    // RIGHT and FULL joins inside nested joined tables of three tables.
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM #0k# W LEFT OUTER JOIN ((#0k# X FULL OUTER JOIN #1k# Y ON "
+     "X.A = Y.A) LEFT OUTER JOIN #2k# Z ON Z.B = Y.B) ON W.D = Z.D OR W.C = X.C",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM #0k# W INNER JOIN ((#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
+     "Y.A) INNER JOIN #2k# Z ON Z.C = X.C) ON W.A = Y.A",
+     true},
+    {"SELECT X.ID, Y.B, Z.D, W.ID FROM #0k# W FULL OUTER JOIN ((#0k# X RIGHT OUTER JOIN #1k# Y ON "
+     "X.A = Y.A) LEFT OUTER JOIN #2k# Z ON Z.B = Y.B) ON W.ID = X.ID",
+     true},
+    {"SELECT * FROM #0k# W LEFT OUTER JOIN (#1k# Y INNER JOIN (#0k# X FULL OUTER JOIN #2k# Z ON "
+     "Z.C = X.C) ON Y.A = X.A) ON W.C = Y.C WHERE W.D > 0 OR X.ID IS NULL",
+     true},
 };
 
 void OuterJoinTest::Compare(const std::function<sqlshell::Outcome(const std::string&)>& peer,

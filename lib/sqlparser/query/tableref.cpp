@@ -141,17 +141,16 @@ DMOUTERJOIN_S* Parser::JoinedTable(bool category) {
     }
     // The new join hangs on the last node of the parenthesised chain. A
     // chain that ends in a nested joined table has no node of its own
-    // there: the join would become part of the nested table.
+    // there: the whole chain becomes the left side of a node of its own.
     DMOUTERJOIN_S* last = left;
-    while (last->join != nullptr) {
-        if (last->nested != 0) {
-            Error(
-                "A join after a parenthesised join ending in a nested joined table is not "
-                "supported",
-                false);
-            return left;
-        }
+    while (last->join != nullptr && last->nested == 0) {
         last = last->join;
+    }
+    if (last->join != nullptr) {
+        auto* node = New<DMOUTERJOIN_S>();
+        node->left = left;
+        left = node;
+        last = node;
     }
     last->type = type;
     last->join = right;

@@ -283,13 +283,18 @@ constexpr int DM_JOIN_SINGLE = 5;  // last table of a chain: no `join`, no `on`
 // One node of a join chain: `table` joined (by `type`, under `on`) with
 // everything reachable through `join`. `nested`: `join` is a joined table
 // of its own (A LEFT OUTER JOIN (B INNER JOIN C ON ..) ON ..), whose rows
-// the ON condition joins as a whole, not table after table.
+// the ON condition joins as a whole, not table after table. `left`, in
+// place of `table`: a parenthesised joined table whose chain ends in a
+// nested joined table, so that no node of its own could take the join that
+// follows ((A LEFT OUTER JOIN (B ..) ON ..) LEFT OUTER JOIN D ON ..); its
+// rows come first and this node joins them with `join`.
 struct DMOUTERJOIN_S {
     int type;  // DM_JOIN_*
     DMTABLECORR_S* table;
     DMOUTERJOIN_S* join;
     DMBOOLEXPR_S* on;
     int nested;
+    DMOUTERJOIN_S* left;
 };
 
 struct DMTABLEREF_S {

@@ -452,7 +452,11 @@ class Dumper {
         Open("join ");
         Put(j->type >= 1 && j->type <= 5 ? kTypes[j->type - 1] : "type?");
         Space();
-        TableCorr(j->table);
+        if (j->left != nullptr) {
+            Join(j->left);
+        } else {
+            TableCorr(j->table);
+        }
         if (j->join != nullptr) {
             Space();
             Join(j->join);

@@ -137,6 +137,12 @@ bool NullSuppliedLater(const DMOUTERJOIN_S* node) {
     return false;
 }
 
+// Whether a RIGHT or FULL join of the chain from `node`, or of the
+// parenthesised joined table it starts with, null-supplies tables before it.
+bool ReadsPreservedSide(const DMOUTERJOIN_S* node) {
+    return node != nullptr && (NullSuppliedLater(node) || ReadsPreservedSide(node->left));
+}
+
 // One node of a join chain: its own table joins the last group, the join
 // side opens a group of the node's type, whose ON condition is compiled once
 // the tables it may name are known. Nullable marks the null-supplying sides;
@@ -158,6 +164,9 @@ void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node,
     }
     const bool table_nullable = handed || NullSuppliedLater(node);
     const bool join_nullable = handed || node->type == DM_JOIN_LEFT || node->type == DM_JOIN_FULL;
+    // A parenthesised joined table on the left is read first, as the chain
+    // before this node's join.
+    OuterJoin(c, plan, node->left, table_nullable, leader, start);
     if (node->table != nullptr) {
         TableCorrelation(c, plan, node->table, table_nullable);
     }
@@ -199,7 +208,7 @@ void TableReferenceList(const Compile& c, DMQUERYPLAN_S* plan, DMQUERY_S* query)
             // The side a RIGHT or FULL join preserves is read apart from the
             // tables listed before it.
             DMJOIN_S* last = LastGroup(plan);
-            if (NullSuppliedLater(read) && last != nullptr && ks_lscount(last->tablelist) > 0) {
+            if (ReadsPreservedSide(read) && last != nullptr && ks_lscount(last->tablelist) > 0) {
                 AppendGroup(c, plan, DM_GROUP_PLAIN, nullptr);
             }
             const int from = ks_lscount(plan->tablelist);

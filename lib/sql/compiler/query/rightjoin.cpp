@@ -8,11 +8,12 @@ namespace ks::sql::compiler {
 
 namespace {
 
-// Whether a RIGHT or FULL join lies in the chain from `node`, nested tables
-// included.
+// Whether a RIGHT or FULL join lies in the chain from `node`, nested and
+// parenthesised joined tables included.
 bool HasRightJoin(const DMOUTERJOIN_S* node) {
     for (; node != nullptr; node = node->join) {
-        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL) {
+        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL ||
+            HasRightJoin(node->left)) {
             return true;
         }
     }
@@ -22,7 +23,7 @@ bool HasRightJoin(const DMOUTERJOIN_S* node) {
 // Whether a chain joins table after table, without a nested joined table.
 bool Flat(const DMOUTERJOIN_S* node) {
     for (; node != nullptr; node = node->join) {
-        if (node->nested != 0) {
+        if (node->nested != 0 || node->left != nullptr) {
             return false;
         }
     }
@@ -33,7 +34,7 @@ DMOUTERJOIN_S* Node(const Compile& c, int type, DMTABLECORR_S* table, DMOUTERJOI
                     DMBOOLEXPR_S* on, int nested) {
     auto* node = c.New<DMOUTERJOIN_S>();
     if (node != nullptr) {
-        *node = DMOUTERJOIN_S{type, table, join, on, nested};
+        *node = DMOUTERJOIN_S{type, table, join, on, nested, nullptr};
     }
     return node;
 }
@@ -48,12 +49,12 @@ int MirroredType(int type) {
 
 // `head` RIGHT JOIN its join side, as a LEFT join led by that side; `head`
 // FULL JOIN a nested joined table, as that table FULL JOIN `head`; `head`
-// LEFT JOIN a nested joined table that holds a RIGHT or FULL join, as that
-// table RIGHT JOIN `head` (a RIGHT or FULL join is not read inside a nested
-// table).
+// LEFT (INNER) JOIN a nested joined table that holds a RIGHT or FULL join,
+// as that table RIGHT (INNER) JOIN `head` (a RIGHT or FULL join is read
+// only in a chain, never inside a nested table).
 DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
     DMOUTERJOIN_S* side = head->join;
-    if (side == nullptr || side->table == nullptr ||
+    if (side == nullptr || side->table == nullptr || head->left != nullptr ||
         (head->type != DM_JOIN_RIGHT && head->nested == 0)) {
         return head;
     }
@@ -64,11 +65,7 @@ DMOUTERJOIN_S* Mirror(const Compile& c, DMOUTERJOIN_S* head) {
         return preserved != nullptr ? Node(c, DM_JOIN_LEFT, side->table, preserved, head->on, 0)
                                     : head;
     }
-    // A longer nested side of a FULL or LEFT join has the same tree as a
-    // parenthesised chain ending in it and joined on: not turned round, it
-    // is refused rather than read as the other.
-    const bool pair = side->join != nullptr && side->join->join == nullptr;
-    if (!Flat(side) || (head->type != DM_JOIN_RIGHT && !pair)) {
+    if (!Flat(side)) {
         return head;
     }
     // a RIGHT JOIN (b .. z) ON c = (b .. z) LEFT JOIN a ON c, and likewise
@@ -131,18 +128,21 @@ DMOUTERJOIN_S* Walk(const Compile& c, const DMOUTERJOIN_S* node, bool leads) {
     if (copy == nullptr) {
         return nullptr;
     }
+    copy->left = Walk(c, node->left, true);
     copy->join = Walk(c, node->join, node->nested != 0);
     if (!leads) {
         return copy;
     }
     const bool turns =
         copy->type == DM_JOIN_RIGHT || copy->type == DM_JOIN_FULL ||
-        (copy->type == DM_JOIN_LEFT && copy->nested != 0 && HasRightJoin(copy->join));
+        ((copy->type == DM_JOIN_LEFT || copy->type == DM_JOIN_INNER) && copy->nested != 0 &&
+         HasRightJoin(copy->join));
     return MirrorLast(c, turns ? Mirror(c, copy) : copy);
 }
 
 void FromOrder(const DMOUTERJOIN_S* node, std::vector<const char*>& names) {
     for (; node != nullptr; node = node->join) {
+        FromOrder(node->left, names);
         const DMTABLECORR_S* table = node->table;
         if (table == nullptr) {
             continue;

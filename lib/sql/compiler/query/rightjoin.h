@@ -12,7 +12,8 @@ namespace ks::sql::compiler {
 // tables (`(a .. y) RIGHT JOIN z` as `z LEFT JOIN (a .. y)`); `a FULL JOIN
 // (b .. z) ON c` at the head of a chain is read as `(b .. z) FULL JOIN a ON
 // c`, and `a LEFT JOIN (b .. z) ON c` where b .. z holds a RIGHT or FULL
-// join as `(b .. z) RIGHT JOIN a ON c`. The new nodes live in the statement's heap; the parse tree
+// join as `(b .. z) RIGHT JOIN a ON c` (an INNER join likewise as `(b .. z)
+// INNER JOIN a ON c`), inner nested tables turned first. The new nodes live in the statement's heap; the parse tree
 // stays as written. A RIGHT join elsewhere is read with the chain before it as the side it
 // null-supplies.
 const DMOUTERJOIN_S* MirrorRightJoins(const Compile& c, const DMOUTERJOIN_S* written);
