@@ -73,6 +73,9 @@ struct RunCase {
 };
 
 TEST(SltRun, CountsPassedFailedAndNotInDialect) {
+    // NOT over a comparison with the NULL of a CASE without ELSE: no rows.
+    const std::string kNotNullCase =
+        "query I rowsort\nSELECT pk FROM tab0 WHERE NOT col0 = CASE pk WHEN 9 THEN 1 END\n----\n";
     const std::vector<RunCase> cases = {
         {"right answers over both tables",
          "query I rowsort label-1\nSELECT pk FROM tab0 WHERE col0 = 5\n----\n2\n3\n\n"
@@ -118,6 +121,14 @@ TEST(SltRun, CountsPassedFailedAndNotInDialect) {
          "query I rowsort\nSELECT col0 + 0 AS col1 FROM tab0 GROUP BY col1, col0\n----\n"
          "-2147483648\n2147483647\n5\n5\n",
          0, 0, 1, "GROUP BY alias"},
+        {"a comparison with a NULL a CASE computes is TRUE or FALSE",
+         kNotNullCase, 0, 0, 1, "NULL is a value"},
+        {"and so are its BETWEEN bounds",
+         "query I rowsort\nSELECT pk FROM tab1 WHERE NOT col0 NOT BETWEEN 0 AND CASE WHEN pk > 2 "
+         "THEN 9 END\n----\n3\n",
+         0, 0, 1, nullptr},
+        {"a NULL a CASE computes does not excuse another wrong result",
+         kNotNullCase + "1\n", 0, 1, 0, nullptr},
         {"a query on a view the dialect never created",
          "statement ok\nCREATE VIEW view1 AS SELECT pk FROM tab0\n\n"
          "query I rowsort\nSELECT pk FROM view1 WHERE pk > 1\n----\n2\n3\n",

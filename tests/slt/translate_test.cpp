@@ -72,6 +72,27 @@ TEST(SltTranslate, WritesOutTheStandardMeaning) {
         {"SELECT cor0.col1 AS col2 FROM t cor0 GROUP BY cor0.col2, cor0.col1",
          "SELECT cor0 . col1 AS col2_alias FROM t cor0 GROUP BY cor0 . col2 , cor0 . col1"},
         {"SELECT a FROM t WHERE a > 1", ""},
+        // A comparison with a NULL that CASE or NULLIF computes is neither
+        // TRUE nor FALSE: each condition is tested for the one or the other.
+        {"SELECT 57 FROM t WHERE NOT 93 * - c - CASE 88 WHEN c THEN - c ELSE NULL END = 64",
+         "SELECT 57 FROM t WHERE ( NOT ( 93 * - c - CASE 88 WHEN c THEN - c ELSE NULL END = 64 ) "
+         "AND ( 93 * - c - CASE 88 WHEN c THEN - c ELSE NULL END ) IS NOT NULL )"},
+        {"SELECT - b FROM t WHERE NOT a NOT BETWEEN + a AND - a * - CASE WHEN b IS NULL THEN - b "
+         "END GROUP BY b",
+         "SELECT - b FROM t WHERE ( ( ( ( a >= + a AND a IS NOT NULL AND ( + a ) IS NOT NULL ) "
+         "AND ( a <= - a * - CASE WHEN ( b IS NULL ) THEN - b END AND a IS NOT NULL AND ( - a * "
+         "- CASE WHEN ( b IS NULL ) THEN - b END ) IS NOT NULL ) ) ) ) GROUP BY b"},
+        {"SELECT a FROM t WHERE NULLIF(a, 1) > 2 OR NOT (b < 3 AND a IS NOT NULL)",
+         "SELECT a FROM t WHERE ( ( NULLIF ( a , 1 ) > 2 AND ( NULLIF ( a , 1 ) ) IS NOT NULL ) "
+         "OR ( ( ( NOT ( b < 3 ) AND b IS NOT NULL ) OR ( NOT ( a IS NOT NULL ) ) ) ) )"},
+        {"SELECT CASE WHEN a < CASE WHEN b > 0 THEN 1 END THEN 2 ELSE 3 END FROM t",
+         "SELECT CASE WHEN ( a < CASE WHEN ( b > 0 AND b IS NOT NULL ) THEN 1 END AND a IS NOT "
+         "NULL AND ( CASE WHEN ( b > 0 AND b IS NOT NULL ) THEN 1 END ) IS NOT NULL ) THEN 2 ELSE "
+         "3 END FROM t"},
+        // Only where they compare such a NULL, and only over comparisons.
+        {"SELECT CASE WHEN a > 1 THEN NULL ELSE a END FROM t WHERE a > 1", ""},
+        {"SELECT a FROM t WHERE CASE WHEN a > 1 THEN 2 END IN (1, 2)", ""},
+        {"SELECT a FROM t WHERE b = (SELECT MAX(c) FROM u) AND NULLIF(a, 1) > 2", ""},
     };
     for (const auto& [sql, want] : cases) {
         EXPECT_EQ(StandardForm(Tokenize(sql)), want) << sql;

@@ -9,6 +9,7 @@
 
 #include "tools/slt/dialectform.h"
 #include "tools/slt/fromlist.h"
+#include "tools/slt/threevalued.h"
 
 namespace ks::slt {
 namespace {
@@ -328,6 +329,9 @@ class Finder {
         }
         if (!AliasesGroupedBy(t_).empty()) {
             Add(Construct::kGroupByAlias);
+        }
+        if (ThreeValuedConditions(t_)) {
+            Add(Construct::kNullIsValue);
         }
         if (ReusesCorrelationName(t_)) {
             Add(Construct::kReusedCorrelationName);

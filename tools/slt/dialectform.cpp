@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <random>
 #include <string_view>
 
 #include "tools/slt/fromlist.h"
+#include "tools/slt/threevalued.h"
 
 namespace ks::slt {
 namespace {
@@ -17,7 +19,7 @@ bool IsWordOf(const Token& token, const auto& words) {
 }
 
 // The first token of the operand that ends before `end` (scanning back over
-// a balanced expression to a boundary).
+// a balanced expression, CASE ... END as one, to a boundary).
 std::size_t OperandStart(const Tokens& t, std::size_t end) {
     static constexpr std::array<std::string_view, 13> stops = {
         "WHERE", "AND",    "OR",     "NOT",  "WHEN", "THEN",   "ELSE",
@@ -26,8 +28,10 @@ std::size_t OperandStart(const Tokens& t, std::size_t end) {
     std::size_t i = end;
     while (i > 0) {
         const Token& token = t[i - 1];
-        if (token.Is(")")) {
+        if (token.Is(")") || token.Is("END")) {
             ++depth;
+        } else if (token.Is("CASE") && depth > 0) {
+            --depth;
         } else if (token.Is("(")) {
             if (depth == 0) {
                 break;
@@ -51,9 +55,9 @@ std::size_t OperandEnd(const Tokens& t, std::size_t begin) {
     std::size_t i = begin;
     for (; i < t.size(); ++i) {
         const Token& token = t[i];
-        if (token.Is("(")) {
+        if (token.Is("(") || token.Is("CASE")) {
             ++depth;
-        } else if (token.Is(")")) {
+        } else if (token.Is(")") || (token.Is("END") && depth > 0)) {
             if (depth-- == 0) {
                 break;
             }
@@ -300,6 +304,10 @@ std::string StandardForm(const Tokens& tokens) {
     changed = AverageOverDoubles(t) || changed;
     changed = SumAsInteger(t) || changed;
     changed = AliasesRenamed(t) || changed;
+    if (std::optional<Tokens> three = ThreeValuedConditions(t)) {
+        t = std::move(*three);
+        changed = true;
+    }
     return changed ? Untokenize(t) : std::string();
 }
 

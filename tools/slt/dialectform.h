@@ -19,8 +19,10 @@ Tokens ToDialect(Tokens tokens);
 
 // The statement with the standard meaning written out in the dialect:
 // x BETWEEN a AND b as (x >= a AND x <= b), AVG(x) over doubles, SUM(x) as
-// an integer, and a select-list alias a GROUP BY names renamed, so that it
-// groups by the column. Empty when it holds none of them.
+// an integer, a select-list alias a GROUP BY names renamed, so that it
+// groups by the column, and where a comparison's operand computes a NULL
+// of its own, conditions in three values (threevalued.h). Empty when it
+// holds none of them.
 std::string StandardForm(const Tokens& tokens);
 
 // The select-list aliases of the statement's first SELECT that a GROUP BY

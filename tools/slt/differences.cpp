@@ -84,6 +84,11 @@ const std::vector<Difference>& Differences() {
          "a GROUP BY name that a select-list alias has names that result column first, before "
          "a column of the table",
          false, "", ""},
+        {Construct::kNullIsValue, "NULL is a value",
+         "NULL compares equal to NULL and lower than every other value: a comparison with NULL "
+         "is TRUE or FALSE, never UNKNOWN (the query with its conditions written out in three "
+         "values gives the published answer)",
+         false, "", ""},
         {Construct::kNumericNullStored, "numeric NULL stored",
          "a numeric field holds no NULL: a NULL written into a numeric column reads back as 0 "
          "(SQLite over the rows as stored gives the engine's answer)",

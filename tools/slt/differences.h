@@ -40,6 +40,7 @@ enum class Construct {
     kIntegerAverage,
     kSumDouble,
     kGroupByAlias,
+    kNullIsValue,
     kNumericNullStored,
 };
 
