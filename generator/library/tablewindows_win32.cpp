@@ -13,7 +13,7 @@
 #include "generator/library/tablewindows.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/ownqueue.h"
-#include "lib/gui/messagebox.h"
+#include "lib/gui/window/messagebox.h"
 
 namespace ks::library {
 
