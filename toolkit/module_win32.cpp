@@ -5,6 +5,7 @@
 #include "lib/gui/controls/combobox.h"
 #include "lib/gui/controls/splitwindow.h"
 #include "lib/gui/files/directorytree.h"
+#include "lib/gui/files/filebrowser.h"
 #include "lib/gui/files/listing.h"
 #include "lib/gui/window/dialogfilter.h"
 #include "toolkit/resource.h"
@@ -79,15 +80,22 @@ struct Module {
 bool InitTree() { return ks::gui::InitDirectoryTree(module_instance, message_title); }
 void TerminateTree() { ks::gui::TerminateDirectoryTree(module_instance); }
 
+bool InitList() { return ks::gui::InitFileList(module_instance, message_title); }
+void TerminateList() { ks::gui::TerminateFileList(module_instance); }
+
+bool InitBrowser() { return ks::gui::InitFileBrowser(module_instance); }
+void TerminateBrowser() { ks::gui::TerminateFileBrowser(module_instance); }
+
 bool InitSplit() { return ks::gui::InitSplitWindow(module_instance); }
 void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
 
-bool InitCombo() { return ks::gui::InitComboBox(module_instance); }
+bool InitCombo() { return ks::gui::InitComboBox(module_instance, SelectFile); }
 void TerminateCombo() { ks::gui::TerminateComboBox(module_instance); }
 
 // The modules built so far, in their order of start-up.
 constexpr Module kModules[] = {
-    {InitMisc, TerminateMisc}, {InitTree, TerminateTree}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
+    {InitMisc, TerminateMisc},   {InitTree, TerminateTree},   {InitList, TerminateList},
+    {InitBrowser, TerminateBrowser}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/gui/files/dragtrack.h"
 
 // The class of the toolkit's hidden helper windows.
 #define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
@@ -80,5 +81,15 @@ int WINAPI KSCInitDirectoryTreeS();
 int WINAPI KSCTerminateDirectoryTreeS();
 HWND WINAPI KSCCreateDirectoryTreeS(HWND hwndParent, DWORD dwStyle);
 int WINAPI KSCSelectDirectoryTreeChildS(HWND hwndTree, HTREEITEM hParent, const char* pszName);
+
+// File list, file browser, drag tracking.
+int WINAPI KSCInitFileListS();
+int WINAPI KSCTerminateFileListS();
+HWND WINAPI KSCCreateFileListS(HWND hwndParent, DWORD dwStyle);
+int WINAPI KSCSetFileListPathS(HWND hwndList, const char* pszPath);
+int WINAPI KSCInitFileBrowserS();
+int WINAPI KSCTerminateFileBrowserS();
+HWND WINAPI KSCCreateFileBrowserS(HWND hwndParent);
+int WINAPI KSCBeginDragS(HWND hwnd, PKSCDRAGINFO pInfo);
 
 }  // extern "C"

@@ -19,6 +19,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
+#include "tests/uiparts/folders.h"
 #include "tests/uiparts/notifications.h"
 #include "tests/uiparts/uiparts.h"
 
@@ -26,19 +27,6 @@ namespace ks::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Folders Alpha, beta, gamma (with inner), a file and a hidden folder.
-struct Folders {
-    Folders() {
-        for (const char* folder : {"beta", "Alpha", "gamma", "gamma\\inner", ".hidden"}) {
-            fs::create_directories(dir.File(folder));
-        }
-        SetFileAttributesA(dir.File(".hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        EXPECT_TRUE(WriteFileBytes(dir.File("file.txt"), "x"));
-    }
-    std::string Root() const { return dir.path() + "\\"; }
-    os::ScopedTempDirectory dir{"tree"};
-};
 
 HWND ViewOf(HWND tree) { return FindWindowExA(tree, nullptr, WC_TREEVIEWA, nullptr); }
 
@@ -169,8 +157,7 @@ TEST(UipartsDirectoryTree, AChildAskedForBeforeItsListingIsSelectedWhenItArrives
     TreeFixture f;
     f.SetRoot(folders.Root());
     EXPECT_EQ(KSC(KSCSelectDirectoryTreeChildS, 12)(f.tree, f.Root(), "gamma\\"), 1);
-    ASSERT_TRUE(PumpUntil([&] { return !f.parent.noted().empty(); }));
-    EXPECT_EQ(f.parent.noted().back().texts.at(0), "gamma\\");
+    EXPECT_TRUE(PumpUntil([&] { return f.parent.noted().back().texts.at(0) == "gamma\\"; }));
     EXPECT_EQ(TreeView_GetSelection(f.view()), Find(f.view(), f.Root(), "gamma\\"));
     // A child already there is selected at once.
     EXPECT_EQ(KSC(KSCSelectDirectoryTreeChildS, 12)(f.tree, f.Root(), "beta\\"), 1);

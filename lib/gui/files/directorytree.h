@@ -20,9 +20,7 @@ constexpr int kTreeSelected = 200;
 constexpr int kDirectoryMenu = 7001;
 constexpr UINT kRefreshCommand = 7104;
 
-// The texts of the network and connections entries and of an empty root.
-constexpr UINT kNetworkText = 9100;
-constexpr UINT kConnectionsText = 9101;
+// The text of an empty root.
 constexpr UINT kDrivesRootText = 9309;
 
 // `title` heads the boxes of a listing's messages.

@@ -20,13 +20,6 @@ namespace ks::gui {
 
 namespace {
 
-constexpr Listing::Messages kListingMessages{WM_USER, WM_USER + 1};
-
-struct ItemData {
-    unsigned char type;
-    std::string name;
-};
-
 struct RunningListing {
     std::shared_ptr<Listing> listing;
     HTREEITEM parent;
@@ -58,16 +51,14 @@ struct TreeRecord {
     }
 };
 
-ClassSet tree_classes;
-const char* message_title = "";
-bool images_held = false;
+HeadedViewModule tree_module;
 
-const ItemData* DataOf(HWND view, HTREEITEM item) {
+const ListedEntry* DataOf(HWND view, HTREEITEM item) {
     TVITEMA tv{};
     tv.mask = TVIF_PARAM;
     tv.hItem = item;
     SendMessageA(view, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-    return reinterpret_cast<const ItemData*>(tv.lParam);
+    return reinterpret_cast<const ListedEntry*>(tv.lParam);
 }
 
 std::string TextOfItem(HWND view, HTREEITEM item) {
@@ -90,7 +81,7 @@ HTREEITEM Next(HWND view, HTREEITEM item, UINT relation) {
 std::vector<TreeStep> StepsTo(HWND view, HTREEITEM item) {
     std::vector<TreeStep> steps;
     for (; item != nullptr; item = Next(view, item, TVGN_PARENT)) {
-        const ItemData* data = DataOf(view, item);
+        const ListedEntry* data = DataOf(view, item);
         if (data == nullptr) {
             break;  // the root
         }
@@ -131,15 +122,6 @@ UINT StateOf(HWND view, HTREEITEM item) {
     return static_cast<UINT>(SendMessageA(view, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), 0xFFFF));
 }
 
-int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM) {
-    const auto* x = reinterpret_cast<const ItemData*>(a);
-    const auto* y = reinterpret_cast<const ItemData*>(b);
-    if (x == nullptr || y == nullptr) {
-        return 0;
-    }
-    return CompareEntries(x->type, x->name.c_str(), y->type, y->name.c_str());
-}
-
 bool Shown(unsigned char type) { return type != BROWSE_FILE && type <= BROWSE_CONNECTIONS; }
 
 // One listed entry under `parent`; entries whose paths would not fit are
@@ -148,17 +130,14 @@ void InsertEntry(HWND tree, TreeRecord& r, HTREEITEM parent, const BROWSEENTRY& 
     if (!Shown(entry.type)) {
         return;
     }
-    HINSTANCE instance = ClassInstanceOf(tree);
-    const std::string text = entry.type == BROWSE_NETWORK       ? LoadText(instance, kNetworkText)
-                             : entry.type == BROWSE_CONNECTIONS ? LoadText(instance, kConnectionsText)
-                                                                : std::string(entry.name);
+    const std::string text = EntryText(ClassInstanceOf(tree), entry);
     std::vector<TreeStep> steps = StepsTo(r.view.view, parent);
     steps.push_back({entry.type, text});
     ItemPaths paths;
     if (!PathsOf(steps, paths)) {
         return;
     }
-    auto data = std::make_unique<ItemData>(ItemData{entry.type, entry.name});
+    auto data = std::make_unique<ListedEntry>(ListedEntry{entry.type, entry.name});
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -194,7 +173,7 @@ void TakeEntries(HWND tree, TreeRecord& r, std::uintptr_t id, bool finished) {
     const bool children = Next(r.view.view, parent, TVGN_CHILD) != nullptr;
     SetChildrenFlag(r.view.view, parent, children);
     if (children) {
-        TVSORTCB sort{parent, CompareItems, 0};
+        TVSORTCB sort{parent, CompareListed, 0};
         SendMessageA(r.view.view, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
         SendMessageA(r.view.view, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
     }
@@ -207,7 +186,7 @@ void StartListing(HWND tree, TreeRecord& r, HTREEITEM item) {
         return;
     }
     const std::uintptr_t id = r.next_id++;
-    r.listings[id] = {Listing::Start(tree, kListingMessages, id, r.root + paths.listing, message_title), item};
+    r.listings[id] = {Listing::Start(tree, kViewListingMessages, id, r.root + paths.listing, tree_module.title()), item};
 }
 
 void SetRoot(TreeRecord& r, HWND tree, const char* path) {
@@ -225,6 +204,8 @@ void SetRoot(TreeRecord& r, HWND tree, const char* path) {
     auto root = reinterpret_cast<HTREEITEM>(SendMessageA(r.view.view, TVM_INSERTITEMA, 0,
                                                          reinterpret_cast<LPARAM>(&insert)));
     SendMessageA(r.view.view, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    // The root starts selected, so that its hosts show it before any click.
+    SendMessageA(r.view.view, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
 }
 
 void Refresh(TreeRecord& r, HTREEITEM item) {
@@ -307,7 +288,7 @@ LRESULT Notified(HWND tree, TreeRecord& r, const NMHDR& header) {
             }
             return orphan;
         });
-        delete reinterpret_cast<ItemData*>(gone.lParam);
+        delete reinterpret_cast<ListedEntry*>(gone.lParam);
         return 0;
     }
     case NM_RCLICK:
@@ -378,32 +359,10 @@ LRESULT CALLBACK TreeProc(HWND tree, UINT message, WPARAM w, LPARAM l) {
 }  // namespace
 
 bool InitDirectoryTree(HINSTANCE instance, const char* title) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
-    if (!InitCommonControlsEx(&controls)) {
-        return false;
-    }
-    message_title = title;
-    const ClassSpec specs[] = {
-        {KSC_DIRECTORY_TREE_CLASS, CS_GLOBALCLASS, TreeProc, LoadCursor(nullptr, IDC_ARROW),
-         reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
-    };
-    if (!tree_classes.Register(instance, specs)) {
-        return false;
-    }
-    if (!images_held) {
-        AcquireEntryImages(instance);
-        images_held = true;
-    }
-    return true;
+    return tree_module.Init(instance, title, ICC_TREEVIEW_CLASSES, KSC_DIRECTORY_TREE_CLASS, TreeProc);
 }
 
-void TerminateDirectoryTree(HINSTANCE instance) {
-    tree_classes.Unregister(instance);
-    if (images_held) {
-        ReleaseEntryImages();
-        images_held = false;
-    }
-}
+void TerminateDirectoryTree(HINSTANCE instance) { tree_module.Terminate(instance); }
 
 HWND CreateDirectoryTree(HINSTANCE instance, HWND parent, DWORD style) {
     return CreateWindowExA(0, KSC_DIRECTORY_TREE_CLASS, "", style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,

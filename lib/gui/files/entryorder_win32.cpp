@@ -1,8 +1,6 @@
 // The order of listed entries.
 #include "lib/gui/files/entryorder.h"
 
-#include <windows.h>
-
 #include "lib/gui/browse/browser.h"
 
 namespace ks::gui {
@@ -34,6 +32,15 @@ int CompareEntries(unsigned char type_a, const char* name_a, unsigned char type_
         return kind;
     }
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name_a, -1, name_b, -1) - CSTR_EQUAL;
+}
+
+int CALLBACK CompareListed(LPARAM a, LPARAM b, LPARAM) {
+    const auto* x = reinterpret_cast<const ListedEntry*>(a);
+    const auto* y = reinterpret_cast<const ListedEntry*>(b);
+    if (x == nullptr || y == nullptr) {
+        return 0;
+    }
+    return CompareEntries(x->type, x->name.c_str(), y->type, y->name.c_str());
 }
 
 }  // namespace ks::gui

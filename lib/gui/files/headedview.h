@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "lib/gui/browse/browser.h"
+#include "lib/gui/window/windowclasses.h"
+
 namespace ks::gui {
 
 // Style bit of the tree and the file list: show a header.
@@ -43,8 +46,26 @@ void ReleaseEntryImages();
 HIMAGELIST SmallEntryImages();
 HIMAGELIST LargeEntryImages();
 
+// The start-up and end of a module with one class of headed views: the
+// common controls it needs, its class, and the entry images held.
+class HeadedViewModule {
+  public:
+    bool Init(HINSTANCE instance, const char* title, DWORD common_controls, const char* name, WNDPROC proc);
+    void Terminate(HINSTANCE instance);
+    // The title of the boxes its listings show.
+    const char* title() const { return title_; }
+
+  private:
+    ClassSet classes_;
+    bool images_held_ = false;
+    const char* title_ = "";
+};
+
 // The module of a window's class: the toolkit's, whoever created the window.
 HINSTANCE ClassInstanceOf(HWND window);
+// What an item shows for a listed entry: its name, or the text of the
+// network or connections entry.
+std::string EntryText(HINSTANCE instance, const BROWSEENTRY& entry);
 // String `id` of `instance` (empty when missing).
 std::string LoadText(HINSTANCE instance, UINT id);
 

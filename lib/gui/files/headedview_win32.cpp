@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kFirstIcon = 2100;
 constexpr int kEntryTypes = 8;  // computer .. connections
+constexpr UINT kNetworkEntryText = 9100;
+constexpr UINT kConnectionsEntryText = 9101;
 
 HIMAGELIST small_images = nullptr;
 HIMAGELIST large_images = nullptr;
@@ -103,8 +105,46 @@ HIMAGELIST SmallEntryImages() { return small_images; }
 
 HIMAGELIST LargeEntryImages() { return large_images; }
 
+bool HeadedViewModule::Init(HINSTANCE instance, const char* title, DWORD common_controls, const char* name,
+                            WNDPROC proc) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, common_controls};
+    if (!InitCommonControlsEx(&controls)) {
+        return false;
+    }
+    title_ = title;
+    const ClassSpec specs[] = {
+        {name, CS_GLOBALCLASS, proc, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
+    };
+    if (!classes_.Register(instance, specs)) {
+        return false;
+    }
+    if (!images_held_) {
+        AcquireEntryImages(instance);
+        images_held_ = true;
+    }
+    return true;
+}
+
+void HeadedViewModule::Terminate(HINSTANCE instance) {
+    classes_.Unregister(instance);
+    if (images_held_) {
+        ReleaseEntryImages();
+        images_held_ = false;
+    }
+}
+
 HINSTANCE ClassInstanceOf(HWND window) {
     return reinterpret_cast<HINSTANCE>(GetClassLongPtrA(window, GCLP_HMODULE));
+}
+
+std::string EntryText(HINSTANCE instance, const BROWSEENTRY& entry) {
+    if (entry.type == BROWSE_NETWORK) {
+        return LoadText(instance, kNetworkEntryText);
+    }
+    if (entry.type == BROWSE_CONNECTIONS) {
+        return LoadText(instance, kConnectionsEntryText);
+    }
+    return entry.name;
 }
 
 std::string LoadText(HINSTANCE instance, UINT id) {

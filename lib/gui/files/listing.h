@@ -52,6 +52,9 @@ class Listing {
     std::vector<BROWSEENTRY> waiting_;
 };
 
+// What the tree and the file list are told by their listings.
+constexpr Listing::Messages kViewListingMessages{WM_USER, WM_USER + 1};
+
 // Returns once every listing thread has ended (cancel them first): the
 // toolkit's code must not be unloaded under a running listing.
 void WaitForListings();
