@@ -193,25 +193,9 @@ TEST(UipartsDirectoryTree, ARootTooLongToListHasNoChildren) {
     EXPECT_EQ(TreeItems(f.view()).size(), 1u);
 }
 
-struct DialogRun {
-    int result = -1;
-    std::string path;
-};
-
 DialogRun SelectDirectory(HWND owner, const char* title, const std::string& initial,
                           const std::function<void(HWND dialog)>& user, int room = 512) {
-    DialogRun run;
-    std::vector<char> buffer(static_cast<std::size_t>(room), '#');
-    buffer.back() = '\0';
-    KSCSELECTDIRECTORY request{title, initial.c_str(), buffer.data(), room};
-    RunWithDriver([&] { run.result = KSC(KSCSelectDirectoryS, 8)(owner, &request); },
-                  [&] {
-                      HWND dialog = WaitForWindow(DialogOwnedBy(owner));
-                      ASSERT_NE(dialog, nullptr);
-                      user(dialog);
-                  });
-    run.path = buffer.data();
-    return run;
+    return RunSelectionDialog(KSC(KSCSelectDirectoryS, 8), owner, title, initial, user, room);
 }
 
 HWND DialogTree(HWND dialog) { return ViewOf(GetDlgItem(dialog, 3001)); }

@@ -6,11 +6,14 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "lib/base/tempfile.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/windows/driver.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::test {
 
@@ -62,6 +65,30 @@ inline HWND ListViewIn(HWND window) {
         list = ListViewIn(child);
     }
     return list;
+}
+
+// A selection dialog run on this thread while `user` acts on it from the
+// driver thread; the buffer of `room` characters starts full of '#'.
+struct DialogRun {
+    int result = -1;
+    std::string path;
+};
+
+inline DialogRun RunSelectionDialog(int(WINAPI* entry)(HWND, PKSCSELECTDIRECTORY), HWND owner, const char* title,
+                                    const std::string& initial, const std::function<void(HWND dialog)>& user,
+                                    int room) {
+    DialogRun run;
+    std::vector<char> buffer(static_cast<std::size_t>(room), '#');
+    buffer.back() = '\0';
+    KSCSELECTDIRECTORY request{title, initial.c_str(), buffer.data(), room};
+    RunWithDriver([&] { run.result = entry(owner, &request); },
+                  [&] {
+                      HWND dialog = WaitForWindow(DialogOwnedBy(owner));
+                      ASSERT_NE(dialog, nullptr);
+                      user(dialog);
+                  });
+    run.path = buffer.data();
+    return run;
 }
 
 }  // namespace ks::test
