@@ -17,7 +17,7 @@ int WINAPI KSCInitControlsS() {
 
 int WINAPI KSCTerminateControlsS() {
     return ks::GuardEntry(1, [] {
-        ks::toolkit::TerminateControls();
+        ks::toolkit::TerminateControls(true);
         return 1;
     });
 }

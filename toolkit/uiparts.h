@@ -4,13 +4,29 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/gui/files/dragtrack.h"
 
 // The class of the toolkit's hidden helper windows.
 #define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
+
+// What the selection dialogs are asked: the caption (null or blank keeps
+// the dialog's own), the path they start at, and the caller's buffer for
+// the chosen path with its size in characters, the NUL included.
+struct tagKSCSELECTDIRECTORY {
+    const char* pszTitle;
+    const char* pszInitialPath;
+    char* pszPath;
+    std::int32_t cPathMax;
+};
+using KSCSELECTDIRECTORY = tagKSCSELECTDIRECTORY;
+using PKSCSELECTDIRECTORY = tagKSCSELECTDIRECTORY*;
+using KSCSELECTFILE = tagKSCSELECTDIRECTORY;
+using PKSCSELECTFILE = tagKSCSELECTDIRECTORY*;
 
 extern "C" {
 
@@ -55,5 +71,25 @@ HWND WINAPI KSCCreateSplitWindowS(HWND hwndParent, DWORD dwStyle, int cxBar, int
 int WINAPI KSCSetSplitWindowFirstS(HWND hwndSplit, HWND hwndPane);
 int WINAPI KSCSetSplitWindowSecondS(HWND hwndSplit, HWND hwndPane);
 int WINAPI KSCSetSplitWindowSliderPosS(HWND hwndSplit, int nPercent);
+
+// Selection dialogs.
+int WINAPI KSCSelectDirectoryS(HWND hwndOwner, PKSCSELECTDIRECTORY pRequest);
+int WINAPI KSCSelectFileS(HWND hwndOwner, PKSCSELECTFILE pRequest);
+
+// Directory tree.
+int WINAPI KSCInitDirectoryTreeS();
+int WINAPI KSCTerminateDirectoryTreeS();
+HWND WINAPI KSCCreateDirectoryTreeS(HWND hwndParent, DWORD dwStyle);
+int WINAPI KSCSelectDirectoryTreeChildS(HWND hwndTree, HTREEITEM hParent, const char* pszName);
+
+// File list, file browser, drag tracking.
+int WINAPI KSCInitFileListS();
+int WINAPI KSCTerminateFileListS();
+HWND WINAPI KSCCreateFileListS(HWND hwndParent, DWORD dwStyle);
+int WINAPI KSCSetFileListPathS(HWND hwndList, const char* pszPath);
+int WINAPI KSCInitFileBrowserS();
+int WINAPI KSCTerminateFileBrowserS();
+HWND WINAPI KSCCreateFileBrowserS(HWND hwndParent);
+int WINAPI KSCBeginDragS(HWND hwnd, PKSCDRAGINFO pInfo);
 
 }  // extern "C"

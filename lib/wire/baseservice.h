@@ -16,6 +16,9 @@ namespace ks::wire {
 enum class BaseRequest : unsigned char {
     kEnd = 0,
     kLocate = 1,
+    kBrowseOpen = 2,
+    kBrowseClose = 3,
+    kBrowseNext = 4,
     kJoinPath = 5,
     kRemoveFileName = 6,
     kIsAbsolutePath = 7,

@@ -148,22 +148,12 @@ TEST_F(BrowserProfile, OnlyHiddenConnectionsGiveNoConnectionsEntry) {
     EXPECT_TRUE(Browse(queue_.get(), "MVSCATALOG").entries.empty());
 }
 
-TEST_F(BrowserProfile, OverlongPathsAndFileServerListingsAreRefusedWithAReason) {
-    Write("[FILES]\nConnect=TCP/IP;Host=127.0.0.1;Port=1\n");
-    const struct {
-        std::string path;
-        const char* state;
-    } cases[] = {
-        {std::string(1024, 'p'), "HY090"},
-        {"//FILES/data/", "HYC00"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
-        EXPECT_EQ(BrowseOpenS(queue_.get(), c.path.c_str(), DBC_NTS), nullptr);
-        const auto records = test::DrainQueue(queue_.get());
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].state, c.state);
-    }
+TEST_F(BrowserProfile, OverlongPathsAreRefusedWithAReason) {
+    const std::string overlong(1024, 'p');
+    EXPECT_EQ(BrowseOpenS(queue_.get(), overlong.c_str(), DBC_NTS), nullptr);
+    const auto records = test::DrainQueue(queue_.get());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].state, "HY090");
     // A path of the longest length is opened.
     const std::string longest(kBrowsePathMax, 'p');
     PBROWSEHANDLE handle = BrowseOpenS(queue_.get(), longest.c_str(), DBC_NTS);

@@ -1,9 +1,13 @@
 // The "Base" service: path rules of the server ("/" joins, both slashes
 // separate, a leading "/" makes a path absolute), the location of files (a
-// leading "$NAME" takes its value from the section "Variables"), and its
-// named environments, the sections of "environments.ini" in the server's root.
+// leading "$NAME" takes its value from the section "Variables"), its named
+// environments, the sections of "environments.ini" in the server's root,
+// and listings of the directories below the root.
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/dbc/profile.h"
@@ -17,6 +21,9 @@ constexpr const char* kName = "Base";
 constexpr const char* kEnvironmentFile = "environments.ini";
 constexpr int kEnd = 0;
 constexpr int kLocate = 1;
+constexpr int kBrowseOpen = 2;
+constexpr int kBrowseClose = 3;
+constexpr int kBrowseNext = 4;
 constexpr int kJoin = 5;
 constexpr int kRemoveFileName = 6;
 constexpr int kIsAbsolute = 7;
@@ -28,6 +35,14 @@ constexpr const char* kSeparators = "/\\";
 constexpr const char* kVariables = "Variables";
 // A file name the server refuses to join, to show its messages arriving.
 constexpr char kRefusedCharacter = '*';
+
+std::mutex browse_log_lock;
+std::vector<std::string> browse_log;
+
+void LogBrowse(std::string line) {
+    std::lock_guard<std::mutex> hold(browse_log_lock);
+    browse_log.push_back(std::move(line));
+}
 
 std::string Join(std::string directory, std::string_view file) {
     directory.erase(directory.find_last_not_of(kSeparators) + 1);
@@ -55,6 +70,9 @@ class BaseService : public Service {
             Reply reply;
             switch (code) {
                 case kEnd:
+                    if (browsed_) {
+                        LogBrowse("0");
+                    }
                     return true;
                 case kLocate: {
                     const std::string path = Locate(session, session.ReceiveString());
@@ -64,6 +82,27 @@ class BaseService : public Service {
                     } else {
                         reply.String("").Message(100, "02000", 0, "File not found");
                     }
+                    break;
+                }
+                case kBrowseOpen: {
+                    const std::string path = session.ReceiveString();
+                    LogBrowse("2 " + path);
+                    browsed_ = true;
+                    BrowseOpen(session, path, reply);
+                    break;
+                }
+                case kBrowseNext: {
+                    const std::string handle = session.ReceiveString();
+                    const std::int32_t count = session.ReceiveLong();
+                    LogBrowse("4 " + handle + " " + std::to_string(count));
+                    BrowseNext(handle, count, reply);
+                    break;
+                }
+                case kBrowseClose: {
+                    const std::string handle = session.ReceiveString();
+                    LogBrowse("3 " + handle);
+                    listings_.erase(handle);
+                    reply.NoMessages();
                     break;
                 }
                 case kJoin: {
@@ -109,6 +148,69 @@ class BaseService : public Service {
     }
 
   private:
+    struct Listed {
+        unsigned char type;  // 5 folder, 6 file
+        std::string name;    // a folder's ends with "/"
+    };
+    struct Listing {
+        std::vector<Listed> entries;
+        std::size_t next = 0;
+    };
+
+    // A directory below the root listed whole, folders and files by name
+    // (names starting with "." are hidden); handles "1", "2", ... per
+    // connection. An absolute path or one with ".." is refused.
+    void BrowseOpen(const Session& session, const std::string& path, Reply& reply) {
+        const std::filesystem::path relative(path);
+        const bool escapes = std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
+        std::error_code error;
+        if (path.starts_with('/') || path.starts_with('\\') || escapes) {
+            reply.String("").Message(-1, "HY000", 0, "Invalid directory " + path);
+            return;
+        }
+        if (!std::filesystem::is_directory(session.root() / relative, error)) {
+            reply.String("").Message(-1, "HY000", 0, "Directory not found " + path);
+            return;
+        }
+        Listing listing;
+        for (const auto& entry : std::filesystem::directory_iterator(session.root() / relative, error)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with('.')) {
+                const bool folder = entry.is_directory(error);
+                listing.entries.push_back({static_cast<unsigned char>(folder ? 5 : 6), folder ? name + "/" : name});
+            }
+        }
+        std::sort(listing.entries.begin(), listing.entries.end(),
+                  [](const Listed& a, const Listed& b) { return a.name < b.name; });
+        const std::string handle = std::to_string(next_handle_++);
+        listings_[handle] = std::move(listing);
+        reply.String(handle).NoMessages();
+    }
+
+    // Up to `count` entries: status 0, the type byte and the name each; a
+    // status 100 where the listing ends.
+    void BrowseNext(const std::string& handle, std::int32_t count, Reply& reply) {
+        const auto found = listings_.find(handle);
+        if (found == listings_.end()) {
+            reply.Long(-1).Message(-1, "HY000", 0, "Invalid listing " + handle);
+            return;
+        }
+        Listing& listing = found->second;
+        for (std::int32_t sent = 0; sent < count; ++sent) {
+            if (listing.next == listing.entries.size()) {
+                reply.Long(100);
+                break;
+            }
+            const Listed& entry = listing.entries[listing.next++];
+            reply.Long(0).Raw(std::string(1, static_cast<char>(entry.type))).String(entry.name);
+        }
+        reply.NoMessages();
+    }
+
+    std::map<std::string, Listing> listings_;
+    int next_handle_ = 1;
+    bool browsed_ = false;
+
     // The path with a leading "$NAME" replaced by that variable's value.
     static std::string Locate(const Session& session, const std::string& path) {
         if (!path.starts_with('$')) {
@@ -137,6 +239,11 @@ class BaseService : public Service {
 };
 
 }  // namespace
+
+std::vector<std::string> TakeBrowseRequests() {
+    std::lock_guard<std::mutex> hold(browse_log_lock);
+    return std::exchange(browse_log, {});
+}
 
 std::unique_ptr<Service> MakeBaseService() {
     return std::make_unique<BaseService>();

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/peers/session.h"
 
@@ -21,8 +23,12 @@ class Service {
     virtual bool Serve(Session& session) = 0;
 };
 
-// "Base": 1 locate, 5 join, 6 remove file name, 7 is absolute, 8 environments, 0 end.
+// "Base": 1 locate, 2 open a listing, 3 close it, 4 its next entries,
+// 5 join, 6 remove file name, 7 is absolute, 8 environments, 0 end.
 std::unique_ptr<Service> MakeBaseService();
+// The listing requests (2, 3, 4) and ends (0) the "Base" services of this
+// process received since the last call, each as "code field ...".
+std::vector<std::string> TakeBrowseRequests();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
 // "MicroFocus": the Micro Focus handler's calls on files below the root,

@@ -16,14 +16,6 @@
 namespace ks::test {
 namespace {
 
-// The toolkit started for as long as it lives.
-struct Started {
-    Started() { EXPECT_EQ(KSC(KSCInitControlsS, 0)(), 1); }
-    ~Started() { KSC(KSCTerminateControlsS, 0)(); }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-};
-
 struct ComboFixture {
     ComboFixture() : host("combo host", 320, 240, WS_POPUP | WS_VISIBLE) {}
     HWND Combo(int kind, int y = 10) {

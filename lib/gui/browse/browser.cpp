@@ -52,7 +52,7 @@ std::vector<std::string> VisibleConnections() {
 class ListSource : public BrowseSource {
   public:
     explicit ListSource(std::vector<BROWSEENTRY> entries) : entries_(std::move(entries)) {}
-    void Fill(std::vector<BROWSEENTRY>& batch) override {
+    void Fill(DBCHANDLE, std::vector<BROWSEENTRY>& batch) override {
         while (batch.size() < kBrowseBatch && at_ < entries_.size()) {
             batch.push_back(entries_[at_++]);
         }
@@ -135,12 +135,13 @@ PBROWSEHANDLE BrowseOpenS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Path, DBCLEN cPa
         }
         KSTCHAR_T server[80] = {};
         DBCSplitPathS(path.c_str(), static_cast<DBCLEN>(path.size()), nullptr, 0, server, sizeof server);
-        if (server[0] != '\0' && !ks::gui::ProfileValue(server, "Connect").empty()) {
-            DBCRegisterMsgS(hMsgQueue, "HYC00", 0, DBC_ERROR,
-                            "Listing the directories of a file server is not supported yet: ", server);
-            return nullptr;
-        }
         auto handle = std::make_unique<tagBROWSEHANDLE>();
+        if (server[0] != '\0' && !ks::gui::ProfileValue(server, "Connect").empty()) {
+            KSTCHAR_T rest[kBrowsePathMax + 1] = {};
+            DBCSplitPathS(path.c_str(), static_cast<DBCLEN>(path.size()), rest, sizeof rest, nullptr, 0);
+            handle->source = ks::gui::OpenRemoteListing(hMsgQueue, server, rest);
+            return handle->source == nullptr ? nullptr : handle.release();
+        }
         // A local listing that cannot be read is an empty one, never a failure.
         handle->source = ks::gui::LocalSource(path);
         return handle.release();
@@ -155,7 +156,7 @@ DBCRETURN BrowseNextS(DBCHANDLE hMsgQueue, PBROWSEHANDLE Handle, PBROWSEENTRY En
         if (Handle->next >= Handle->batch.size()) {
             Handle->batch.clear();
             Handle->next = 0;
-            Handle->source->Fill(Handle->batch);
+            Handle->source->Fill(hMsgQueue, Handle->batch);
         }
         if (Handle->batch.empty()) {
             DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
@@ -172,6 +173,9 @@ DBCRETURN BrowseNextS(DBCHANDLE hMsgQueue, PBROWSEHANDLE Handle, PBROWSEENTRY En
 
 DBCRETURN BrowseCloseS(DBCHANDLE hMsgQueue, PBROWSEHANDLE Handle) {
     return ks::GuardEntry(DBC_ERROR, [&] {
+        if (Handle != nullptr && Handle->source != nullptr) {
+            Handle->source->End(hMsgQueue);
+        }
         delete Handle;
         return DBCGetMsgCodeS(hMsgQueue);
     });

@@ -15,8 +15,10 @@ class BrowseSource {
   public:
     virtual ~BrowseSource() = default;
     // Appends entries until `batch` holds kBrowseBatch or the source is
-    // used up.
-    virtual void Fill(std::vector<BROWSEENTRY>& batch) = 0;
+    // used up; what goes wrong goes to `queue`.
+    virtual void Fill(DBCHANDLE queue, std::vector<BROWSEENTRY>& batch) = 0;
+    // Ends the listing (a remote one at its server).
+    virtual void End(DBCHANDLE) {}
 };
 
 BROWSEENTRY MakeEntry(unsigned char type, const std::string& name);
@@ -32,6 +34,12 @@ std::unique_ptr<BrowseSource> SearchDirectory(const std::string& pattern);
 std::unique_ptr<BrowseSource> EnumerateNetwork(const std::string& server);
 // A server is visible in the network neighbourhood.
 bool NetworkServerVisible();
+
+// The listing of `path` at the file server `server` (a section of
+// "kestrum.ini" with a "Connect" entry); null, with the transport's and
+// the server's messages in `queue`, when it cannot be opened.
+std::unique_ptr<BrowseSource> OpenRemoteListing(DBCHANDLE queue, const std::string& server,
+                                                const std::string& path);
 
 }  // namespace ks::gui
 

@@ -23,7 +23,7 @@ class DirectorySearch : public BrowseSource {
     DirectorySearch(const DirectorySearch&) = delete;
     DirectorySearch& operator=(const DirectorySearch&) = delete;
 
-    void Fill(std::vector<BROWSEENTRY>& batch) override {
+    void Fill(DBCHANDLE, std::vector<BROWSEENTRY>& batch) override {
         while (dir_ != nullptr && batch.size() < kBrowseBatch) {
             const dirent* item = readdir(dir_);
             if (item == nullptr) {
@@ -58,7 +58,7 @@ class DirectorySearch : public BrowseSource {
 
 class NoNetwork : public BrowseSource {
   public:
-    void Fill(std::vector<BROWSEENTRY>&) override {}
+    void Fill(DBCHANDLE, std::vector<BROWSEENTRY>&) override {}
 };
 
 }  // namespace

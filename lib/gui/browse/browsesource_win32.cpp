@@ -47,7 +47,7 @@ class DirectorySearch : public BrowseSource {
         }
     }
 
-    void Fill(std::vector<BROWSEENTRY>& batch) override {
+    void Fill(DBCHANDLE, std::vector<BROWSEENTRY>& batch) override {
         while (find_ && batch.size() < kBrowseBatch) {
             const std::string name = data_.cFileName;
             const DWORD attributes = data_.dwFileAttributes;
@@ -82,7 +82,7 @@ class NetworkEnumeration : public BrowseSource {
         }
     }
 
-    void Fill(std::vector<BROWSEENTRY>& batch) override {
+    void Fill(DBCHANDLE, std::vector<BROWSEENTRY>& batch) override {
         std::vector<char> buffer(kNetworkBuffer);
         while (enum_ && batch.size() < kBrowseBatch) {
             DWORD count = static_cast<DWORD>(kBrowseBatch - batch.size());

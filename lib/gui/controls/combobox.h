@@ -16,7 +16,11 @@ constexpr UINT kComboSetDropHeight = 0x8190;
 constexpr int kComboButtonWidth = 20;
 constexpr int kComboArrowBitmap = 2400;
 
-bool InitComboBox(HINSTANCE instance);
+// What the "..." button of kind 1 opens: a choice of file for `owner`
+// into `path` (`size` characters with the NUL); 1 when one was chosen.
+using ChooseFile = int (*)(HWND owner, char* path, int size);
+
+bool InitComboBox(HINSTANCE instance, ChooseFile choose);
 void TerminateComboBox(HINSTANCE instance);
 
 }  // namespace ks::gui

@@ -31,6 +31,8 @@ struct DropRecord {
 };
 
 ClassSet combo_classes;
+ChooseFile choose_file = nullptr;
+constexpr int kChosenPathMax = 1024;
 
 // The module of the window's class: the toolkit's, whoever created the window.
 HINSTANCE InstanceOf(HWND window) {
@@ -107,7 +109,12 @@ void ButtonClicked(ComboRecord& r) {
         SetWindowPos(r.drop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         SetFocus(r.drop);
     } else {
-        // Kind 1 opens the Select File dialog here once the toolkit has it.
+        if (r.kind == 1 && choose_file != nullptr) {
+            std::vector<char> path(kChosenPathMax, '\0');
+            if (choose_file(GetParent(r.edit), path.data(), kChosenPathMax) == 1) {
+                SetWindowTextA(r.edit, path.data());
+            }
+        }
         SetFocus(r.edit);
     }
 }
@@ -251,7 +258,8 @@ LRESULT CALLBACK DropDownProc(HWND drop, UINT message, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-bool InitComboBox(HINSTANCE instance) {
+bool InitComboBox(HINSTANCE instance, ChooseFile choose) {
+    choose_file = choose;
     const ClassSpec specs[] = {
         {KSC_COMBOBOX_CLASS, CS_GLOBALCLASS, ComboProc, nullptr, GetSysColorBrush(COLOR_ACTIVECAPTION)},
         {KSC_DROPDOWN_CLASS, 0, DropDownProc, nullptr, nullptr},

@@ -1,6 +1,7 @@
 // The split window's classes, procedure and layout.
 #include "lib/gui/controls/splitwindow.h"
 
+#include "lib/gui/window/notification.h"
 #include "lib/gui/window/windowclasses.h"
 
 #include <array>
@@ -9,8 +10,6 @@
 namespace ks::gui {
 
 namespace {
-
-constexpr UINT kToolkitNotify = 0x8000;
 
 struct Pane {
     HWND window = nullptr;

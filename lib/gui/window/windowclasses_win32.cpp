@@ -16,7 +16,10 @@ bool ClassSet::Register(HINSTANCE instance, std::span<const ClassSpec> specs) {
         c.hCursor = spec.cursor != nullptr ? spec.cursor : LoadCursor(nullptr, IDC_ARROW);
         c.hbrBackground = spec.background;
         c.lpszClassName = spec.name;
-        if (RegisterClassA(&c) == 0) {
+        // A class that outlived its last unregistration (a window of it was
+        // still open then) is still ours: take it as registered.
+        WNDCLASSA present{};
+        if (RegisterClassA(&c) == 0 && !GetClassInfoA(instance, spec.name, &present)) {
             return false;  // those registered stay
         }
         names_.push_back(spec.name);
