@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/gui/containers/container.h"
 
 // The class of the toolkit's hidden helper windows.
 #define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
@@ -55,5 +56,24 @@ HWND WINAPI KSCCreateSplitWindowS(HWND hwndParent, DWORD dwStyle, int cxBar, int
 int WINAPI KSCSetSplitWindowFirstS(HWND hwndSplit, HWND hwndPane);
 int WINAPI KSCSetSplitWindowSecondS(HWND hwndSplit, HWND hwndPane);
 int WINAPI KSCSetSplitWindowSliderPosS(HWND hwndSplit, int nPercent);
+
+// Containers and their list, tab and tree views.
+int WINAPI KSCCreateContainerS(HWND hwnd);
+int WINAPI KSCGetItemIndexS(HWND hwndContainer, PKSCCONTAINERITEM pItem);
+int WINAPI KSCSelectItemS(HWND hwndContainer, PKSCCONTAINERITEM pItem);
+int WINAPI KSCFocusItemS(HWND hwndContainer, PKSCCONTAINERITEM pItem);
+int WINAPI KSCCreateContainerListS(HWND hwndList);
+int WINAPI KSCGetContainerListItemIndexS(HWND hwndList, PKSCCONTAINERITEM pItem);
+int WINAPI KSCIsContainerListClickedS(HWND hwndList, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      HWND* phwndContainer, PKSCCONTAINERITEM* ppItem, int* pnColumn);
+int WINAPI KSCIsContainerListFocusedS(HWND hwndList, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
+int WINAPI KSCIsContainerListSelectedS(HWND hwndList, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                       HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
+int WINAPI KSCCreateContainerTabS(HWND hwndTab);
+int WINAPI KSCCreateContainerDialogTabS(HWND hwndTab);
+int WINAPI KSCIsContainerTabSelectedS(HWND hwndTab, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
+int WINAPI KSCCreateContainerTreeS(HWND hwndTree);
 
 }  // extern "C"
