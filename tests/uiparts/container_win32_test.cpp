@@ -13,9 +13,6 @@
 namespace ks::test {
 namespace {
 
-constexpr UINT kAppend = 0x812C, kAttach = 0x812D, kDetach = 0x812E, kCount = 0x812F, kItemAt = 0x8130,
-               kClear = 0x8131, kSelect = 0x8132, kReplace = 0x8133, kFocus = 0x8134, kFind = 0x8135;
-
 // Four item windows, the first three in a container with two recording views, A (cookie 7) and
 // B (cookie 9), attached in that order; the log starts empty.
 struct Scene {
@@ -119,7 +116,6 @@ TEST(UipartsContainer, AnswersCountItemsAndIndexes) {
     // A window that is no container answers with its own procedure.
     EXPECT_EQ(SendMessageA(s.a.get(), kCount, 0, 0), 0);
     EXPECT_EQ(SendMessageA(s.a.get(), kAppend, 0, s.ItemL(0)), 0);
-    (void)kAttach;
 }
 
 }  // namespace

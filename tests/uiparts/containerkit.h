@@ -14,6 +14,10 @@
 
 namespace ks::test {
 
+// The container's messages, by number.
+inline constexpr UINT kAppend = 0x812C, kAttach = 0x812D, kDetach = 0x812E, kCount = 0x812F, kItemAt = 0x8130,
+                      kClear = 0x8131, kSelect = 0x8132, kReplace = 0x8133, kFocus = 0x8134, kFind = 0x8135;
+
 // One notification as a view received it.
 struct Received {
     HWND view;
@@ -83,9 +87,9 @@ public:
     TestContainer& operator=(const TestContainer&) = delete;
     HWND get() const { return window_; }
     LRESULT Send(UINT message, WPARAM w = 0, LPARAM l = 0) const { return SendMessageA(window_, message, w, l); }
-    LRESULT Append(PKSCCONTAINERITEM item) const { return Send(0x812C, 0, reinterpret_cast<LPARAM>(item)); }
+    LRESULT Append(PKSCCONTAINERITEM item) const { return Send(kAppend, 0, reinterpret_cast<LPARAM>(item)); }
     LRESULT Attach(HWND view, LPARAM cookie = 0) const {
-        return Send(0x812D, reinterpret_cast<WPARAM>(view), cookie);
+        return Send(kAttach, reinterpret_cast<WPARAM>(view), cookie);
     }
 
 private:

@@ -51,9 +51,12 @@ void SetSubItems(HWND list, int row, const KSCCONTAINERITEM* item) {
         }
         text[0] = '\0';
         KSCITEMTEXTREQUEST request{*item, text, kSubItemBuffer - 1};
-        if (SendMessageA(item->window, kItemText, static_cast<WPARAM>(info.iSubItem),
-                         reinterpret_cast<LPARAM>(&request)) != 0) {
-            text[kSubItemBuffer - 1] = '\0';
+        const bool supplied = SendMessageA(item->window, kItemText, static_cast<WPARAM>(info.iSubItem),
+                                           reinterpret_cast<LPARAM>(&request)) != 0;
+        // A column the item does not supply is emptied: a replaced row keeps
+        // nothing of the item before.
+        if (supplied || column > 0) {
+            text[supplied ? kSubItemBuffer - 1 : 0] = '\0';
             LVITEMA entry{};
             entry.iSubItem = column;
             entry.pszText = text;
