@@ -9,9 +9,8 @@
 
 #include "lib/dbc/types.h"
 #include "lib/gui/containers/container.h"
+#include "lib/gui/windowclasses.h"
 
-// The class of the toolkit's hidden helper windows.
-#define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
 
 extern "C" {
 
@@ -75,5 +74,15 @@ int WINAPI KSCCreateContainerDialogTabS(HWND hwndTab);
 int WINAPI KSCIsContainerTabSelectedS(HWND hwndTab, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                       HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
 int WINAPI KSCCreateContainerTreeS(HWND hwndTree);
+
+// The toolbar view, toolbar and menu controllers, and menus of containers.
+int WINAPI KSCCreateContainerToolbarS(HWND hwndToolbar);
+HWND WINAPI KSCCreateContainerToolbarControllerS(HWND hwndOwner, int nButtons, const TBBUTTON* pButtons,
+                                                 DWORD dwStyle);
+HWND WINAPI KSCCreateContainerMenuControllerS(HWND hwndOwner, HMENU hMenu, DWORD dwStyle);
+int WINAPI KSCSetControllerMenuS(HWND hwndController, HMENU hMenu);
+HMENU WINAPI KSCCreateContainerMenuS(HWND hwndContainer);
+HMENU WINAPI KSCCreateContainerSubMenuS(HWND hwndContainer);
+BOOL WINAPI KSCDeleteContainerMenuS(HMENU hMenu);
 
 }  // extern "C"
