@@ -1,13 +1,13 @@
 // Start-up and shutdown of the toolkit's modules, and the miscellaneous
 // window functions.
 #include "lib/base/entryguard.h"
-#include "lib/gui/dialogfilter.h"
-#include "lib/gui/listviewdrag.h"
-#include "lib/gui/menus.h"
-#include "lib/gui/messagebox.h"
-#include "lib/gui/placement.h"
-#include "lib/gui/scrolling.h"
-#include "lib/gui/trackwindow.h"
+#include "lib/gui/window/dialogfilter.h"
+#include "lib/gui/controls/listviewdrag.h"
+#include "lib/gui/controls/menus.h"
+#include "lib/gui/window/messagebox.h"
+#include "lib/gui/window/placement.h"
+#include "lib/gui/controls/scrolling.h"
+#include "lib/gui/window/trackwindow.h"
 #include "toolkit/module.h"
 #include "toolkit/uiparts.h"
 
@@ -17,7 +17,7 @@ int WINAPI KSCInitControlsS() {
 
 int WINAPI KSCTerminateControlsS() {
     return ks::GuardEntry(1, [] {
-        ks::toolkit::TerminateControls();
+        ks::toolkit::TerminateControls(true);
         return 1;
     });
 }

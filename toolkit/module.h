@@ -20,9 +20,14 @@ void SetMessageTitle(const char* title);
 bool InitMisc();
 void TerminateMisc();
 
+// The select-file dialog for `owner`: the chosen path into `path` (`size`
+// characters with the NUL); 1 for OK, 0 for Cancel.
+int SelectFile(HWND owner, char* path, int size);
+
 // Every module started in their fixed order, up to the first that fails;
-// and every module ended in the same order.
+// and every module ended in the same order, then (when asked) every
+// listing thread waited for.
 bool InitControls();
-void TerminateControls();
+void TerminateControls(bool wait_for_listings);
 
 }  // namespace ks::toolkit

@@ -2,9 +2,11 @@
 #include "toolkit/module.h"
 
 #include "lib/dbc/dbcstring.h"
-#include "lib/gui/combobox.h"
-#include "lib/gui/dialogfilter.h"
-#include "lib/gui/splitwindow.h"
+#include "lib/gui/controls/combobox.h"
+#include "lib/gui/controls/splitwindow.h"
+#include "lib/gui/files/directorytree.h"
+#include "lib/gui/files/listing.h"
+#include "lib/gui/window/dialogfilter.h"
 #include "toolkit/resource.h"
 #include "toolkit/uiparts.h"
 
@@ -74,6 +76,9 @@ struct Module {
     void (*terminate)();
 };
 
+bool InitTree() { return ks::gui::InitDirectoryTree(module_instance, message_title); }
+void TerminateTree() { ks::gui::TerminateDirectoryTree(module_instance); }
+
 bool InitSplit() { return ks::gui::InitSplitWindow(module_instance); }
 void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
 
@@ -81,7 +86,8 @@ bool InitCombo() { return ks::gui::InitComboBox(module_instance); }
 void TerminateCombo() { ks::gui::TerminateComboBox(module_instance); }
 
 // The modules built so far, in their order of start-up.
-constexpr Module kModules[] = {{InitMisc, TerminateMisc}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
+constexpr Module kModules[] = {
+    {InitMisc, TerminateMisc}, {InitTree, TerminateTree}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
 
 }  // namespace
 
@@ -94,9 +100,12 @@ bool InitControls() {
     return true;
 }
 
-void TerminateControls() {
+void TerminateControls(bool wait_for_listings) {
     for (const Module& module : kModules) {
         module.terminate();
+    }
+    if (wait_for_listings) {
+        ks::gui::WaitForListings();
     }
 }
 
@@ -106,7 +115,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         ks::toolkit::SetModuleInstance(instance);
     } else if (reason == DLL_PROCESS_DETACH) {
-        KSCTerminateControlsS();
+        // No waiting here: under the loader's lock a listing thread could
+        // never end.
+        ks::toolkit::TerminateControls(false);
     }
     return TRUE;
 }

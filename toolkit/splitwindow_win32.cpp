@@ -1,6 +1,6 @@
 // The split window's exports.
 #include "lib/base/entryguard.h"
-#include "lib/gui/splitwindow.h"
+#include "lib/gui/controls/splitwindow.h"
 #include "toolkit/module.h"
 #include "toolkit/uiparts.h"
 

@@ -4,13 +4,27 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 
 #include "lib/dbc/types.h"
 #include "lib/gui/containers/container.h"
-#include "lib/gui/windowclasses.h"
+#include "lib/gui/window/windowclasses.h"
 
+// What the selection dialogs are asked: the caption (null or blank keeps
+// the dialog's own), the path they start at, and the caller's buffer for
+// the chosen path with its size in characters, the NUL included.
+struct tagKSCSELECTDIRECTORY {
+    const char* pszTitle;
+    const char* pszInitialPath;
+    char* pszPath;
+    std::int32_t cPathMax;
+};
+using KSCSELECTDIRECTORY = tagKSCSELECTDIRECTORY;
+using PKSCSELECTDIRECTORY = tagKSCSELECTDIRECTORY*;
+using KSCSELECTFILE = tagKSCSELECTDIRECTORY;
+using PKSCSELECTFILE = tagKSCSELECTDIRECTORY*;
 
 extern "C" {
 
@@ -55,6 +69,16 @@ HWND WINAPI KSCCreateSplitWindowS(HWND hwndParent, DWORD dwStyle, int cxBar, int
 int WINAPI KSCSetSplitWindowFirstS(HWND hwndSplit, HWND hwndPane);
 int WINAPI KSCSetSplitWindowSecondS(HWND hwndSplit, HWND hwndPane);
 int WINAPI KSCSetSplitWindowSliderPosS(HWND hwndSplit, int nPercent);
+
+// Selection dialogs.
+int WINAPI KSCSelectDirectoryS(HWND hwndOwner, PKSCSELECTDIRECTORY pRequest);
+int WINAPI KSCSelectFileS(HWND hwndOwner, PKSCSELECTFILE pRequest);
+
+// Directory tree.
+int WINAPI KSCInitDirectoryTreeS();
+int WINAPI KSCTerminateDirectoryTreeS();
+HWND WINAPI KSCCreateDirectoryTreeS(HWND hwndParent, DWORD dwStyle);
+int WINAPI KSCSelectDirectoryTreeChildS(HWND hwndTree, HTREEITEM hParent, const char* pszName);
 
 // Containers and their list, tab and tree views.
 int WINAPI KSCCreateContainerS(HWND hwnd);

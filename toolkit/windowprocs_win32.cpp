@@ -1,7 +1,7 @@
 // The subclass chain and the layout engine.
 #include "lib/base/entryguard.h"
-#include "lib/gui/layout.h"
-#include "lib/gui/subclass.h"
+#include "lib/gui/layout/layout.h"
+#include "lib/gui/window/subclass.h"
 #include "toolkit/uiparts.h"
 
 void WINAPI KSCSubclassWindowS(HWND hwnd, WNDPROC pfnSubclassProc) {

@@ -12,8 +12,8 @@
 #include "lib/base/environment.h"
 #include "lib/base/tempfile.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/gui/browser.h"
-#include "lib/gui/browsesource.h"
+#include "lib/gui/browse/browser.h"
+#include "lib/gui/browse/browsesource.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
 

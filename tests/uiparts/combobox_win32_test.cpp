@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "lib/gui/combobox.h"
+#include "lib/gui/controls/combobox.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/dump.h"
 #include "tests/support/windows/references.h"
@@ -15,14 +15,6 @@
 
 namespace ks::test {
 namespace {
-
-// The toolkit started for as long as it lives.
-struct Started {
-    Started() { EXPECT_EQ(KSC(KSCInitControlsS, 0)(), 1); }
-    ~Started() { KSC(KSCTerminateControlsS, 0)(); }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-};
 
 struct ComboFixture {
     ComboFixture() : host("combo host", 320, 240, WS_POPUP | WS_VISIBLE) {}

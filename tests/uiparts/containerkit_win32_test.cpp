@@ -14,7 +14,7 @@ constexpr UINT kNotify = 0x8000;
 LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == kNotify && l != 0) {
         const auto* n = reinterpret_cast<const KSCCONTAINERNOTIFY*>(l);
-        NotificationLog().push_back({window, n->header.code, n->index, n->item, n->cookie});
+        NotificationLog().push_back({window, n->header.code, static_cast<int>(n->index), n->item, n->cookie});
         return 0;
     }
     return DefWindowProcA(window, message, w, l);

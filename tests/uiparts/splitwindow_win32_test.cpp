@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "lib/gui/splitwindow.h"
+#include "lib/gui/controls/splitwindow.h"
 #include "tests/support/windows/capture.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/dump.h"

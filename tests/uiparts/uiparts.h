@@ -54,3 +54,15 @@ inline const Uiparts& Toolkit() {
 
 // The entry of uiparts32 named NAME, taking BYTES argument bytes in its 32-bit form.
 #define KSC(NAME, BYTES) (::ks::test::Toolkit().Entry<decltype(NAME)>("_" #NAME "@" #BYTES))
+
+namespace ks::test {
+
+// The toolkit started for as long as it lives.
+struct Started {
+    Started() { EXPECT_EQ(KSC(KSCInitControlsS, 0)(), 1); }
+    ~Started() { KSC(KSCTerminateControlsS, 0)(); }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+};
+
+}  // namespace ks::test

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "lib/gui/menus.h"
+#include "lib/gui/controls/menus.h"
 #include "tests/support/windows/driver.h"
 #include "tests/uiparts/uiparts.h"
 

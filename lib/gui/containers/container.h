@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "lib/gui/window/notification.h"
+
 // An item: the caller's record, which the container stores by address.
 struct tagKSCCONTAINERITEM {
     HWND window;    // answers the item requests below
@@ -18,11 +20,12 @@ struct tagKSCCONTAINERITEM {
 using KSCCONTAINERITEM = tagKSCCONTAINERITEM;
 using PKSCCONTAINERITEM = tagKSCCONTAINERITEM*;
 
-// What a view is told: header {container, 0, code}, then the item's
-// 1-based index, the item and the cookie the view was attached with.
+// What a view is told with the toolkit notification: header {container, 0,
+// code}, then the item's 1-based index, the item and the cookie the view was
+// attached with (each field of the size of the notification's fields).
 struct tagKSCCONTAINERNOTIFY {
     NMHDR header;
-    int index;
+    INT_PTR index;
     PKSCCONTAINERITEM item;
     LPARAM cookie;
 };
@@ -49,10 +52,6 @@ using KSCITEMBUTTONREQUEST = tagKSCITEMBUTTONREQUEST;
 using KSCITEMICONREQUEST = tagKSCITEMICONREQUEST;
 
 namespace ks::gui {
-
-// The toolkit's notification to views and parents (lParam a record
-// starting with an NMHDR).
-constexpr UINT kToolkitNotify = 0x8000;
 
 // Messages to a container.
 constexpr UINT kContainerAppend = 0x812C;   // lParam item; answers the new count

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/base/entryguard.h"
-#include "lib/gui/subclass.h"
+#include "lib/gui/window/subclass.h"
 
 namespace ks::gui {
 

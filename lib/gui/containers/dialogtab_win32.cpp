@@ -6,7 +6,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/gui/containers/tabview.h"
 #include "lib/gui/containers/views.h"
-#include "lib/gui/dialogfilter.h"
+#include "lib/gui/window/dialogfilter.h"
 
 namespace ks::gui {
 

@@ -12,7 +12,7 @@
 
 #include "lib/base/entryguard.h"
 #include "lib/gui/containers/container.h"
-#include "lib/gui/subclass.h"
+#include "lib/gui/window/subclass.h"
 
 namespace ks::gui {
 

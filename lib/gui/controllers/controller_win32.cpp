@@ -6,8 +6,8 @@
 
 #include "lib/base/entryguard.h"
 #include "lib/gui/controllers/controllers.h"
-#include "lib/gui/subclass.h"
-#include "lib/gui/windowclasses.h"
+#include "lib/gui/window/subclass.h"
+#include "lib/gui/window/windowclasses.h"
 
 namespace ks::gui {
 

@@ -118,7 +118,7 @@ struct Buttons {
         }
         const bool had_button = at >= 0;
         if (!had_button) {
-            at = ItemsBefore(n.header.hwndFrom, n.index);
+            at = ItemsBefore(n.header.hwndFrom, static_cast<int>(n.index));
         }
         if (ButtonFor(toolbar, data, n.item, button)) {
             SendMessageA(toolbar, TB_INSERTBUTTONA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&button));
