@@ -3,6 +3,7 @@
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/gui/controls/combobox.h"
+#include "lib/gui/propertygrid/propertygrid.h"
 #include "lib/gui/controls/splitwindow.h"
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/listing.h"
@@ -85,9 +86,16 @@ void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
 bool InitCombo() { return ks::gui::InitComboBox(module_instance); }
 void TerminateCombo() { ks::gui::TerminateComboBox(module_instance); }
 
+bool InitGrid() { return ks::gui::InitPropertyGrid(module_instance); }
+void TerminateGrid() { ks::gui::TerminatePropertyGrid(module_instance); }
+
+bool InitTray() { return ks::gui::InitToolTray(module_instance); }
+void TerminateTray() { ks::gui::TerminateToolTray(module_instance); }
+
 // The modules built so far, in their order of start-up.
 constexpr Module kModules[] = {
-    {InitMisc, TerminateMisc}, {InitTree, TerminateTree}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
+    {InitMisc, TerminateMisc}, {InitTree, TerminateTree}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo},
+    {InitGrid, TerminateGrid}, {InitTray, TerminateTray}};
 
 }  // namespace
 
