@@ -10,6 +10,7 @@
 
 #include "lib/dbc/types.h"
 #include "lib/gui/containers/container.h"
+#include "lib/gui/frames/frames.h"
 #include "lib/gui/window/windowclasses.h"
 
 // What the selection dialogs are asked: the caption (null or blank keeps
@@ -108,5 +109,18 @@ int WINAPI KSCSetControllerMenuS(HWND hwndController, HMENU hMenu);
 HMENU WINAPI KSCCreateContainerMenuS(HWND hwndContainer);
 HMENU WINAPI KSCCreateContainerSubMenuS(HWND hwndContainer);
 BOOL WINAPI KSCDeleteContainerMenuS(HMENU hMenu);
+
+// Menu window, button bar and application window.
+int WINAPI KSCInitMenuS();
+HWND WINAPI KSCCreateMenuS(HWND hwndParent, HMENU hMenu);
+int WINAPI KSCAppendMenuS(HWND hwndMenu, PKSCMENUITEM pItem);
+int WINAPI KSCInitButtonBarS();
+HWND WINAPI KSCCreateButtonBarS(HWND hwndParent);
+int WINAPI KSCAppendButtonS(HWND hwndBar, PKSCBUTTON pButton);
+int WINAPI KSCInitApplWindowS();
+int WINAPI KSCTerminateApplWindowS();
+HWND WINAPI KSCCreateApplWindowS(HWND hwndParent, DWORD dwFlags);
+HWND WINAPI KSCGetApplWindowS(HWND hwndAppl, int nPart);
+int WINAPI KSCAddApplWindowMenuS(HWND hwndAppl, HWND hwndMenu);
 
 }  // extern "C"
