@@ -3,6 +3,8 @@
 
 #include "lib/dbc/dbcstring.h"
 #include "lib/gui/controls/combobox.h"
+#include "lib/gui/frames/frames.h"
+#include "lib/gui/propertygrid/propertygrid.h"
 #include "lib/gui/controls/splitwindow.h"
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/filebrowser.h"
@@ -92,10 +94,27 @@ void TerminateSplit() { ks::gui::TerminateSplitWindow(module_instance); }
 bool InitCombo() { return ks::gui::InitComboBox(module_instance, SelectFile); }
 void TerminateCombo() { ks::gui::TerminateComboBox(module_instance); }
 
+bool InitMenu() { return ks::gui::InitMenuWindow(module_instance); }
+void TerminateMenu() { ks::gui::TerminateMenuWindow(module_instance); }
+
+bool InitBar() { return ks::gui::InitButtonBar(module_instance); }
+void TerminateBar() { ks::gui::TerminateButtonBar(module_instance); }
+
+bool InitAppl() { return ks::gui::InitApplWindow(module_instance); }
+void TerminateAppl() { ks::gui::TerminateApplWindow(module_instance); }
+
+bool InitGrid() { return ks::gui::InitPropertyGrid(module_instance); }
+void TerminateGrid() { ks::gui::TerminatePropertyGrid(module_instance); }
+
+bool InitTray() { return ks::gui::InitToolTray(module_instance); }
+void TerminateTray() { ks::gui::TerminateToolTray(module_instance); }
+
 // The modules built so far, in their order of start-up.
 constexpr Module kModules[] = {
-    {InitMisc, TerminateMisc},   {InitTree, TerminateTree},   {InitList, TerminateList},
-    {InitBrowser, TerminateBrowser}, {InitSplit, TerminateSplit}, {InitCombo, TerminateCombo}};
+    {InitMisc, TerminateMisc},       {InitTree, TerminateTree},   {InitList, TerminateList},
+    {InitBrowser, TerminateBrowser}, {InitSplit, TerminateSplit}, {InitMenu, TerminateMenu},
+    {InitBar, TerminateBar},         {InitAppl, TerminateAppl},   {InitCombo, TerminateCombo},
+    {InitGrid, TerminateGrid},       {InitTray, TerminateTray}};
 
 }  // namespace
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "lib/dbc/types.h"
+#include "lib/gui/containers/container.h"
 #include "lib/gui/files/dragtrack.h"
-
-// The class of the toolkit's hidden helper windows.
-#define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
+#include "lib/gui/frames/frames.h"
+#include "lib/gui/window/windowclasses.h"
 
 // What the selection dialogs are asked: the caption (null or blank keeps
 // the dialog's own), the path they start at, and the caller's buffer for
@@ -91,5 +91,46 @@ int WINAPI KSCInitFileBrowserS();
 int WINAPI KSCTerminateFileBrowserS();
 HWND WINAPI KSCCreateFileBrowserS(HWND hwndParent);
 int WINAPI KSCBeginDragS(HWND hwnd, PKSCDRAGINFO pInfo);
+// Containers and their list, tab and tree views.
+int WINAPI KSCCreateContainerS(HWND hwnd);
+int WINAPI KSCGetItemIndexS(HWND hwndContainer, PKSCCONTAINERITEM pItem);
+int WINAPI KSCSelectItemS(HWND hwndContainer, PKSCCONTAINERITEM pItem);
+int WINAPI KSCFocusItemS(HWND hwndContainer, PKSCCONTAINERITEM pItem);
+int WINAPI KSCCreateContainerListS(HWND hwndList);
+int WINAPI KSCGetContainerListItemIndexS(HWND hwndList, PKSCCONTAINERITEM pItem);
+int WINAPI KSCIsContainerListClickedS(HWND hwndList, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      HWND* phwndContainer, PKSCCONTAINERITEM* ppItem, int* pnColumn);
+int WINAPI KSCIsContainerListFocusedS(HWND hwndList, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
+int WINAPI KSCIsContainerListSelectedS(HWND hwndList, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                       HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
+int WINAPI KSCCreateContainerTabS(HWND hwndTab);
+int WINAPI KSCCreateContainerDialogTabS(HWND hwndTab);
+int WINAPI KSCIsContainerTabSelectedS(HWND hwndTab, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      HWND* phwndContainer, PKSCCONTAINERITEM* ppItem);
+int WINAPI KSCCreateContainerTreeS(HWND hwndTree);
+
+// The toolbar view, toolbar and menu controllers, and menus of containers.
+int WINAPI KSCCreateContainerToolbarS(HWND hwndToolbar);
+HWND WINAPI KSCCreateContainerToolbarControllerS(HWND hwndOwner, int nButtons, const TBBUTTON* pButtons,
+                                                 DWORD dwStyle);
+HWND WINAPI KSCCreateContainerMenuControllerS(HWND hwndOwner, HMENU hMenu, DWORD dwStyle);
+int WINAPI KSCSetControllerMenuS(HWND hwndController, HMENU hMenu);
+HMENU WINAPI KSCCreateContainerMenuS(HWND hwndContainer);
+HMENU WINAPI KSCCreateContainerSubMenuS(HWND hwndContainer);
+BOOL WINAPI KSCDeleteContainerMenuS(HMENU hMenu);
+
+// Menu window, button bar and application window.
+int WINAPI KSCInitMenuS();
+HWND WINAPI KSCCreateMenuS(HWND hwndParent, HMENU hMenu);
+int WINAPI KSCAppendMenuS(HWND hwndMenu, PKSCMENUITEM pItem);
+int WINAPI KSCInitButtonBarS();
+HWND WINAPI KSCCreateButtonBarS(HWND hwndParent);
+int WINAPI KSCAppendButtonS(HWND hwndBar, PKSCBUTTON pButton);
+int WINAPI KSCInitApplWindowS();
+int WINAPI KSCTerminateApplWindowS();
+HWND WINAPI KSCCreateApplWindowS(HWND hwndParent, DWORD dwFlags);
+HWND WINAPI KSCGetApplWindowS(HWND hwndAppl, int nPart);
+int WINAPI KSCAddApplWindowMenuS(HWND hwndAppl, HWND hwndMenu);
 
 }  // extern "C"

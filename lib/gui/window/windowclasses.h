@@ -10,6 +10,10 @@
 #include <span>
 #include <vector>
 
+// The class of the toolkit's hidden helper windows (registered with the
+// miscellaneous module).
+#define KSC_MESSAGE_ONLY_CLASS "KSCMessageOnly"
+
 namespace ks::gui {
 
 struct ClassSpec {
