@@ -66,6 +66,59 @@ TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) 
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\""), "0");
 }
 
+// The schema a table is built and written under follows the file
+// description's schema usage, as the effective schema name says, on every
+// store: a stale schema name under "NONE" and a default schema under
+// "DEFAULT" still find the description, and the scripts and record
+// definition are whole.
+TEST_P(GenerationTest, SchemaUsageDecidesUnderWhichSchemaTheTableIsFound) {
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    struct Case {
+        const char* usage;
+        const char* stored_schema;
+        const char* default_schema;  // null: no DefaultSchemaName
+        const char* schema;          // the effective one
+        const char* other;           // a schema that finds nothing
+    };
+    const Case cases[] = {
+        {"NONE", "", nullptr, "", "shop"},
+        {"NONE", "OLD", "shop", "", "OLD"},
+        {"DEFAULT", "", "shop", "shop", ""},
+        {"DEFAULT", "OLD", "shop", "shop", "OLD"},
+        {"DEFAULT", "OLD", nullptr, "", "OLD"},
+        {"", "sales", "shop", "sales", "shop"},
+    };
+    const std::string rdf = ks::test::ReadFileBytes(FixturePath("cust.rdf"));
+    const std::string create = ks::test::ReadFileBytes(FixturePath("cust.create.sql"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.usage) + "/" + c.stored_schema + "/" +
+                     (c.default_schema != nullptr ? c.default_schema : "(none)"));
+        ASSERT_EQ(Query(std::string("UPDATE \"TLM_FILES\" SET \"SCHEMA_USAGE\" = '") + c.usage +
+                        "', \"SCHEMA_NAME\" = '" + c.stored_schema + "'"),
+                  "");
+        Query("DELETE FROM \"TLM_ATTRIBUTES\" WHERE \"ATTRIBUTE\" = 'DefaultSchemaName'");
+        if (c.default_schema != nullptr) {
+            SetAttribute("DefaultSchemaName", c.default_schema);
+        }
+        EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, c.other, "CUST_REC"), DBC_ERROR);
+        DBCFreeMsgsS(queue_);
+        ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, c.schema, "CUST_REC"),
+                  DBC_SUCCESS)
+            << QueueText(queue_);
+        EXPECT_EQ(Written(DefGenWriteRecordDefinition, "CUST_REC", c.schema), rdf);
+        // The table and its indexes under the effective schema.
+        std::string expected = create;
+        const std::string plain = "\"CUST_REC\" (";
+        const std::string qualified = "\"" + std::string(c.schema) + "\"." + plain;
+        for (std::size_t at = expected.find(plain); *c.schema != '\0' && at != std::string::npos;
+             at = expected.find(plain, at + qualified.size())) {
+            expected.replace(at, plain.size(), qualified);
+        }
+        EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC", c.schema), expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });
 
