@@ -229,18 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
 // script quotes it with the quote doubled, the record-definition file,
 // which could not read it back, refuses it and writes nothing.
 TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
-    SetAttribute("UseColumnName", "YES");
-    Import(FixturePath("cust.cbl"));
-    TLMDB_FIELD_S name{};
-    ks::test::repostore::Put(name.FILE_DESCRIPTOR, "CUST-FILE");
-    ks::test::repostore::Put(name.RECORD, "CUST-REC");
-    ks::test::repostore::Put(name.FIELD_NAME, "CUST-NAME");
-    ks::test::repostore::Put(name.QUALIFIER, "CUST-REC");
-    ASSERT_EQ(TLMDBGetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS)
-        << QueueText(queue_);
-    ks::test::repostore::Put(name.COLUMN_NAME, "N\";Expression=1");
-    ASSERT_EQ(TLMDBSetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS);
-    Import(FixturePath("cust.cbl"));
+    RenameColumn("CUST-NAME", "N\";Expression=1");
     ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
     ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
         << QueueText(queue_);
@@ -259,6 +248,43 @@ TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
 // The target's identifier quote: its own; none where it is a blank or
 // nothing, as a target without quotes reports it; the double quote where
 // none was set.
+// A record-definition line is written whole or not at all: a column name
+// that makes it longer than the reader's 253 characters is refused with the
+// reason, never cut; one just within reads back whole with every field.
+TEST_P(GenerationTest, RecordDefinitionLinesAreWholeOrRefused) {
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    struct Case {
+        std::size_t length;  // of the column name; its line is 2 * length + 46
+        bool written;
+    };
+    for (const Case& c : {Case{103, true}, Case{104, false}, Case{254, false}}) {
+        SCOPED_TRACE(c.length);
+        const std::string name = "C" + std::string(c.length - 2, 'N') + "X";
+        RenameColumn("CUST-NAME", name);
+        ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+            << QueueText(queue_);
+        const std::string rdf = Written(DefGenWriteRecordDefinition, "CUST_REC", "",
+                                        c.written ? DBC_SUCCESS : DBC_ERROR);
+        const std::string messages = QueueText(queue_);
+        DBCFreeMsgsS(queue_);
+        if (!c.written) {
+            EXPECT_NE(messages.find("is longer than 253 characters"), std::string::npos)
+                << messages;
+            EXPECT_EQ(rdf.find(name.substr(0, 40)), std::string::npos) << rdf;
+            continue;
+        }
+        EXPECT_EQ(messages, "");
+        const auto fields = ks::fh::ReadRecordFields(scratch_.File("CUST_REC.out"), 0);
+        ASSERT_TRUE(fields.has_value());
+        Lines read;
+        for (const ks::fh::FHFIELD& field : *fields) {
+            read.push_back(field.column);
+        }
+        EXPECT_EQ(read, StoredColumns("CUST_REC"));
+        EXPECT_EQ(read, Lines({"CUST_ID", name, "CUST_BAL"}));
+    }
+}
+
 TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
     struct Case {
         const char* quote;  // null: the attribute not set
