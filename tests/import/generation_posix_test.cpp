@@ -25,6 +25,17 @@ using ks::test::import::GenerationTest;
 using ks::test::repostore::QueueText;
 using Lines = std::vector<std::string>;
 
+// The columns of the fields the file handler's own reader takes from a
+// record-definition file of the scratch directory; none when it fails.
+Lines ColumnsReadBack(const ks::os::ScopedTempDirectory& scratch, const std::string& name) {
+    const auto fields = ks::fh::ReadRecordFields(scratch.File(name), 0);
+    Lines read;
+    for (const ks::fh::FHFIELD& field : fields.value_or(std::vector<ks::fh::FHFIELD>{})) {
+        read.push_back(field.column);
+    }
+    return read;
+}
+
 TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
     Import(FixturePath("cust.cbl"));
     ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
@@ -39,13 +50,7 @@ TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
 
     // The file handler reads every field back, and they are the columns.
     Written(DefGenWriteRecordDefinition, "CUST_REC");
-    const auto fields = ks::fh::ReadRecordFields(scratch_.File("CUST_REC.out"), 0);
-    ASSERT_TRUE(fields.has_value());
-    Lines read;
-    for (const ks::fh::FHFIELD& field : *fields) {
-        read.push_back(field.column);
-    }
-    EXPECT_EQ(read, StoredColumns("CUST_REC"));
+    EXPECT_EQ(ColumnsReadBack(scratch_, "CUST_REC.out"), StoredColumns("CUST_REC"));
 
     // Built again, the definition is replaced, not added to.
     ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
@@ -274,12 +279,7 @@ TEST_P(GenerationTest, RecordDefinitionLinesAreWholeOrRefused) {
             continue;
         }
         EXPECT_EQ(messages, "");
-        const auto fields = ks::fh::ReadRecordFields(scratch_.File("CUST_REC.out"), 0);
-        ASSERT_TRUE(fields.has_value());
-        Lines read;
-        for (const ks::fh::FHFIELD& field : *fields) {
-            read.push_back(field.column);
-        }
+        const Lines read = ColumnsReadBack(scratch_, "CUST_REC.out");
         EXPECT_EQ(read, StoredColumns("CUST_REC"));
         EXPECT_EQ(read, Lines({"CUST_ID", name, "CUST_BAL"}));
     }
