@@ -7,6 +7,7 @@
 #include "generator/library/catalogrows.h"
 #include "generator/repository/connection_string.h"
 #include "generator/repository/tlmdb.h"
+#include "lib/comm/connstr.h"
 #include "lib/base/registry.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/ownqueue.h"
@@ -28,29 +29,21 @@ void RecordOdbcChoice(std::string_view connection) {
                     ks::reg::Value::String("ConnectString", connection));
 }
 
+bool NamesADriver(std::string_view keyword) {
+    std::string upper(keyword);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper == "DRIVER" || upper == "DSN" || upper == "FILEDSN";
+}
+
 // Whether the connection string names a driver or a data source with a
 // value of its own.
-bool NamesItsDriver(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(';', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view pair = text.substr(start, end - start);
-        const std::size_t equals = pair.find('=');
-        if (equals != std::string_view::npos && equals + 1 < pair.size()) {
-            std::string keyword(pair.substr(0, equals));
-            for (char& c : keyword) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-            if (keyword == "DRIVER" || keyword == "DSN" || keyword == "FILEDSN") {
-                return true;
-            }
-        }
-        start = end + 1;
-    }
-    return false;
+bool NamesItsDriver(const char* text) {
+    ks::dbc::OwnQueue own;
+    std::string value;
+    return ks::comm::LastAttributeValue(own, text, DBC_NTS, NamesADriver, 1024, value) &&
+           !value.empty();
 }
 
 // Whether the database `connection` reaches lacks TLM_FILES; false also
