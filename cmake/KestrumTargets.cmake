@@ -277,8 +277,9 @@ function(ks_long_test test)
   endif()
 endfunction()
 
-# Starting a thread in a test: std::thread and its kin, or our own thread API.
-set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/thread\\.h")
+# Starting a thread in a test: std::thread and its kin, our own thread API,
+# or the generation run on its worker thread.
+set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/thread\\.h|DefGenStartGeneration")
 
 function(ks_label_threaded_test name)
   get_target_property(sources ${name} SOURCES)

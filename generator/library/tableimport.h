@@ -16,8 +16,10 @@ enum class ExistingTable { kReplace, kKeep };
 
 // Imports `schema`.`table` (no schema when empty) of the database `source`
 // is connected to. A table the repository holds already is replaced or
-// kept as `existing` says. True when the table was imported; the errors of
-// the repository and of the catalog calls are in the queue.
+// kept as `existing` says. The catalog is read first: a failing catalog
+// call, or a table of which the source names no column, is an error and
+// leaves the repository as it was. True when the table was imported; the
+// errors of the repository and of the catalog calls are in the queue.
 bool ImportDatabaseTable(DBCHANDLE queue, PDBSCONNECTION_S repository, PDBSCONNECTION_S source,
                          const std::string& schema, const std::string& table,
                          ExistingTable existing);

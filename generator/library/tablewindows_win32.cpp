@@ -57,9 +57,18 @@ void AddColumn(HWND list, int column, UINT text_id, int width) {
     SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&c));
 }
 
+// The messages of `queue` in boxes over `dialog`, under its caption.
+void ShowQueue(HWND dialog, DBCHANDLE queue) {
+    std::array<char, 256> title{};
+    GetWindowTextA(dialog, title.data(), static_cast<int>(title.size()));
+    ks::gui::DisplayMsgQueue(dialog, queue, title.data());
+}
+
 // One row per table; item data 1 when it has a schema, else 0 (shown as
-// "<none>").
-void FillTableList(HWND list, const ImportState& state) {
+// "<none>"). A failing catalog call is shown, not taken for an empty
+// database.
+void FillTableList(HWND dialog, const ImportState& state) {
+    HWND list = GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
     AddColumn(list, 0, TLMGEN_IDS_SCHEMA_NAME, 100);
     AddColumn(list, 1, TLMGEN_IDS_TABLE_NAME, 150);
@@ -77,6 +86,7 @@ void FillTableList(HWND list, const ImportState& state) {
         ListView_SetItemText(list, at, 1, table.table.data());
         ++row;
     }
+    ShowQueue(dialog, catalog);
 }
 
 std::vector<SourceTable> SelectedTables(HWND list) {
@@ -133,17 +143,14 @@ void ImportSelected(HWND dialog, ImportState& state) {
     state.imported |= ImportChosenTables(queue, state.repository, state.source,
                                          SelectedTables(GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST)),
                                          AskOverwrite);
-    std::array<char, 256> title{};
-    GetWindowTextA(dialog, title.data(), static_cast<int>(title.size()));
-    ks::gui::DisplayMsgQueue(dialog, queue, title.data());
+    ShowQueue(dialog, queue);
 }
 
 INT_PTR CALLBACK ImportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-            FillTableList(GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST),
-                          *reinterpret_cast<ImportState*>(lparam));
+            FillTableList(dialog, *reinterpret_cast<ImportState*>(lparam));
             return TRUE;
         }
         if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {

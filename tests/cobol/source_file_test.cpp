@@ -86,5 +86,18 @@ TEST(SourceFiles, ParseWithNulBytesAsBlanksAndLongLinesWhole) {
               std::vector<std::string>{path + ":5: data description entry without a period"});
 }
 
+// A line of 511 characters, most of them tabs, widens to thousands of
+// columns: its entry is read whole, and so is the next line.
+TEST(SourceFiles, TabsThatWidenALineFarKeepItWhole) {
+    const std::string wide = std::string(500, '\t') + "05 A PIC X.";
+    ASSERT_EQ(wide.size(), 511u);
+    const Parsed parsed = parse_text("01 R.\n" + wide + "\n\t\t05 B PIC 9(3).\n");
+    EXPECT_EQ(describe_items(parsed.parser.get()),
+              "1 R off=0 size=4 occ=1 usage=12 digits=0 scale=0 sign=0\n"
+              "  5 A off=0 size=1 occ=1 usage=11 digits=1 scale=0 sign=0\n"
+              "  5 B off=1 size=3 occ=1 usage=8 digits=3 scale=0 sign=0\n");
+    EXPECT_TRUE(parsed.messages().empty());
+}
+
 }  // namespace
 }  // namespace ks::cobol::test

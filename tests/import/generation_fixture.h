@@ -39,14 +39,32 @@ class GenerationTest : public ImportTest {
     }
 
     // What `writer` writes for the table, read back from its file.
-    std::string Written(Writer writer, const std::string& table, const std::string& schema = "") {
+    std::string Written(Writer writer, const std::string& table, const std::string& schema = "",
+                        DBCRETURN expected = DBC_SUCCESS) {
         const std::string path = scratch_.File(table + ".out");
         KSHANDLE stream = ks_stfile_s(nullptr, path.c_str(), "w");
         EXPECT_NE(stream, nullptr);
-        EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), DBC_SUCCESS)
+        EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), expected)
             << QueueText(queue_);
         ks_stclose_s(stream);
         return ks::test::ReadFileBytes(path);
+    }
+
+    // Gives the field of cust.cbl's CUST-REC the column name the editor
+    // would store as its preference, and imports cust.cbl again.
+    void RenameColumn(const std::string& field, const std::string& column) {
+        SetAttribute("UseColumnName", "YES");
+        Import(FixturePath("cust.cbl"));
+        TLMDB_FIELD_S name{};
+        ks::test::repostore::Put(name.FILE_DESCRIPTOR, "CUST-FILE");
+        ks::test::repostore::Put(name.RECORD, "CUST-REC");
+        ks::test::repostore::Put(name.FIELD_NAME, field);
+        ks::test::repostore::Put(name.QUALIFIER, "CUST-REC");
+        ASSERT_EQ(TLMDBGetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS)
+            << ks::test::repostore::QueueText(queue_);
+        ks::test::repostore::Put(name.COLUMN_NAME, column);
+        ASSERT_EQ(TLMDBSetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS);
+        Import(FixturePath("cust.cbl"));
     }
 
     // The column names of the table in the repository, in order.

@@ -25,6 +25,17 @@ using ks::test::import::GenerationTest;
 using ks::test::repostore::QueueText;
 using Lines = std::vector<std::string>;
 
+// The columns of the fields the file handler's own reader takes from a
+// record-definition file of the scratch directory; none when it fails.
+Lines ColumnsReadBack(const ks::os::ScopedTempDirectory& scratch, const std::string& name) {
+    const auto fields = ks::fh::ReadRecordFields(scratch.File(name), 0);
+    Lines read;
+    for (const ks::fh::FHFIELD& field : fields.value_or(std::vector<ks::fh::FHFIELD>{})) {
+        read.push_back(field.column);
+    }
+    return read;
+}
+
 TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
     Import(FixturePath("cust.cbl"));
     ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
@@ -39,13 +50,7 @@ TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
 
     // The file handler reads every field back, and they are the columns.
     Written(DefGenWriteRecordDefinition, "CUST_REC");
-    const auto fields = ks::fh::ReadRecordFields(scratch_.File("CUST_REC.out"), 0);
-    ASSERT_TRUE(fields.has_value());
-    Lines read;
-    for (const ks::fh::FHFIELD& field : *fields) {
-        read.push_back(field.column);
-    }
-    EXPECT_EQ(read, StoredColumns("CUST_REC"));
+    EXPECT_EQ(ColumnsReadBack(scratch_, "CUST_REC.out"), StoredColumns("CUST_REC"));
 
     // Built again, the definition is replaced, not added to.
     ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
@@ -64,6 +69,59 @@ TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) 
     EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, "SALES", "CUST_REC"), DBC_ERROR);
     DBCFreeMsgsS(queue_);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\""), "0");
+}
+
+// The schema a table is built and written under follows the file
+// description's schema usage, as the effective schema name says, on every
+// store: a stale schema name under "NONE" and a default schema under
+// "DEFAULT" still find the description, and the scripts and record
+// definition are whole.
+TEST_P(GenerationTest, SchemaUsageDecidesUnderWhichSchemaTheTableIsFound) {
+    Import(FixturePath("cust.cbl"));
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    struct Case {
+        const char* usage;
+        const char* stored_schema;
+        const char* default_schema;  // null: no DefaultSchemaName
+        const char* schema;          // the effective one
+        const char* other;           // a schema that finds nothing
+    };
+    const Case cases[] = {
+        {"NONE", "", nullptr, "", "shop"},
+        {"NONE", "OLD", "shop", "", "OLD"},
+        {"DEFAULT", "", "shop", "shop", ""},
+        {"DEFAULT", "OLD", "shop", "shop", "OLD"},
+        {"DEFAULT", "OLD", nullptr, "", "OLD"},
+        {"", "sales", "shop", "sales", "shop"},
+    };
+    const std::string rdf = ks::test::ReadFileBytes(FixturePath("cust.rdf"));
+    const std::string create = ks::test::ReadFileBytes(FixturePath("cust.create.sql"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.usage) + "/" + c.stored_schema + "/" +
+                     (c.default_schema != nullptr ? c.default_schema : "(none)"));
+        ASSERT_EQ(Query(std::string("UPDATE \"TLM_FILES\" SET \"SCHEMA_USAGE\" = '") + c.usage +
+                        "', \"SCHEMA_NAME\" = '" + c.stored_schema + "'"),
+                  "");
+        Query("DELETE FROM \"TLM_ATTRIBUTES\" WHERE \"ATTRIBUTE\" = 'DefaultSchemaName'");
+        if (c.default_schema != nullptr) {
+            SetAttribute("DefaultSchemaName", c.default_schema);
+        }
+        EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, c.other, "CUST_REC"), DBC_ERROR);
+        DBCFreeMsgsS(queue_);
+        ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, c.schema, "CUST_REC"),
+                  DBC_SUCCESS)
+            << QueueText(queue_);
+        EXPECT_EQ(Written(DefGenWriteRecordDefinition, "CUST_REC", c.schema), rdf);
+        // The table and its indexes under the effective schema.
+        std::string expected = create;
+        const std::string plain = "\"CUST_REC\" (";
+        const std::string qualified = "\"" + std::string(c.schema) + "\"." + plain;
+        for (std::size_t at = expected.find(plain); *c.schema != '\0' && at != std::string::npos;
+             at = expected.find(plain, at + qualified.size())) {
+            expected.replace(at, plain.size(), qualified);
+        }
+        EXPECT_EQ(Written(DefGenWriteCreateTable, "CUST_REC", c.schema), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::repostore::kStores),
@@ -176,18 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
 // script quotes it with the quote doubled, the record-definition file,
 // which could not read it back, refuses it and writes nothing.
 TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
-    SetAttribute("UseColumnName", "YES");
-    Import(FixturePath("cust.cbl"));
-    TLMDB_FIELD_S name{};
-    ks::test::repostore::Put(name.FILE_DESCRIPTOR, "CUST-FILE");
-    ks::test::repostore::Put(name.RECORD, "CUST-REC");
-    ks::test::repostore::Put(name.FIELD_NAME, "CUST-NAME");
-    ks::test::repostore::Put(name.QUALIFIER, "CUST-REC");
-    ASSERT_EQ(TLMDBGetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS)
-        << QueueText(queue_);
-    ks::test::repostore::Put(name.COLUMN_NAME, "N\";Expression=1");
-    ASSERT_EQ(TLMDBSetFieldPreferences(queue_, repository_, &name), DBC_SUCCESS);
-    Import(FixturePath("cust.cbl"));
+    RenameColumn("CUST-NAME", "N\";Expression=1");
     ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
     ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
         << QueueText(queue_);
@@ -206,6 +253,38 @@ TEST_P(GenerationTest, HostileColumnNamesAreQuotedOrRefused) {
 // The target's identifier quote: its own; none where it is a blank or
 // nothing, as a target without quotes reports it; the double quote where
 // none was set.
+// A record-definition line is written whole or not at all: a column name
+// that makes it longer than the reader's 253 characters is refused with the
+// reason, never cut; one just within reads back whole with every field.
+TEST_P(GenerationTest, RecordDefinitionLinesAreWholeOrRefused) {
+    ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    struct Case {
+        std::size_t length;  // of the column name; its line is 2 * length + 46
+        bool written;
+    };
+    for (const Case& c : {Case{103, true}, Case{104, false}, Case{254, false}}) {
+        SCOPED_TRACE(c.length);
+        const std::string name = "C" + std::string(c.length - 2, 'N') + "X";
+        RenameColumn("CUST-NAME", name);
+        ASSERT_EQ(DefGenBuildTableDefinition(queue_, repository_, "", "CUST_REC"), DBC_SUCCESS)
+            << QueueText(queue_);
+        const std::string rdf = Written(DefGenWriteRecordDefinition, "CUST_REC", "",
+                                        c.written ? DBC_SUCCESS : DBC_ERROR);
+        const std::string messages = QueueText(queue_);
+        DBCFreeMsgsS(queue_);
+        if (!c.written) {
+            EXPECT_NE(messages.find("is longer than 253 characters"), std::string::npos)
+                << messages;
+            EXPECT_EQ(rdf.find(name.substr(0, 40)), std::string::npos) << rdf;
+            continue;
+        }
+        EXPECT_EQ(messages, "");
+        const Lines read = ColumnsReadBack(scratch_, "CUST_REC.out");
+        EXPECT_EQ(read, StoredColumns("CUST_REC"));
+        EXPECT_EQ(read, Lines({"CUST_ID", name, "CUST_BAL"}));
+    }
+}
+
 TEST_P(GenerationTest, NamesTakeTheTargetsQuote) {
     struct Case {
         const char* quote;  // null: the attribute not set

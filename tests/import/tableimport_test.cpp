@@ -58,6 +58,34 @@ TEST_P(TableImportTest, ColumnsAndIndexesOfTheCatalog) {
 using ks::library::Overwrite;
 using ks::library::SourceTable;
 
+// A table the source database no longer gives columns of is an error with
+// its reason, and the repository keeps what it held.
+TEST_P(TableImportTest, TableTheSourceCannotDescribeIsReportedAndKept) {
+    Query(R"(DROP TABLE "SRC_GONE")");
+    ASSERT_EQ(Query(R"(CREATE TABLE "SRC_GONE" ("A" INTEGER NOT NULL PRIMARY KEY, "B" INTEGER))"),
+              "");
+    PDBSCONNECTION_S source = DBSConnectS(queue_, "", 0, connection_.c_str(), DBC_NTS, nullptr, 0);
+    ASSERT_NE(source, nullptr) << QueueText(queue_);
+    ASSERT_TRUE(ks::library::ImportDatabaseTable(queue_, repository_, source, "", "SRC_GONE",
+                                                 ExistingTable::kReplace))
+        << QueueText(queue_);
+    ASSERT_EQ(Query(R"(DROP TABLE "SRC_GONE")"), "");
+    for (const char* table : {"SRC_GONE", "NO_SUCH"}) {
+        SCOPED_TRACE(table);
+        EXPECT_FALSE(ks::library::ImportDatabaseTable(queue_, repository_, source, "", table,
+                                                      ExistingTable::kReplace));
+        EXPECT_NE(QueueText(queue_).find(std::string("gives no columns of the table \"") + table),
+                  std::string::npos)
+            << QueueText(queue_);
+        DBCFreeMsgsS(queue_);
+    }
+    EXPECT_EQ(Query(R"(SELECT "COLUMN_NAME" FROM "TLM_COLUMNS" WHERE "TABLE_NAME" = 'SRC_GONE' )"
+                    R"(ORDER BY "SEQUENCE")"),
+              "A; B");
+    EXPECT_EQ(Query(R"(SELECT COUNT(*) FROM "TLM_TABLES" WHERE "TABLE_NAME" = 'NO_SUCH')"), "0");
+    DBSDisconnectS(queue_, source);
+}
+
 // The chosen tables imported with the answers to the overwrite question:
 // which tables are asked about, and which end up imported, kept or left.
 TEST_P(TableImportTest, ChosenTablesFollowTheOverwriteAnswers) {

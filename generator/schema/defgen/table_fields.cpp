@@ -94,7 +94,7 @@ std::string EffectiveSchemaOf(const TLMDB_FILE_S& file, const std::string& defau
     if (usage == "NONE") {
         return {};
     }
-    if (usage == "DEFAULT" && !default_schema.empty()) {
+    if (usage == "DEFAULT") {
         return default_schema;
     }
     return Trimmed(file.SCHEMA_NAME);

@@ -14,8 +14,8 @@
 namespace ks::defgen {
 
 // The effective schema name of a file record: empty for the usage "NONE",
-// `default_schema` for "DEFAULT" (the record's own when that is empty),
-// else the record's, blanks trimmed.
+// `default_schema` for "DEFAULT" (empty when the repository has none, as
+// TLMGENGetEffectiveSchemaName gives it), else the record's, blanks trimmed.
 std::string EffectiveSchemaOf(const TLMDB_FILE_S& file, const std::string& default_schema);
 
 struct TableSource {
