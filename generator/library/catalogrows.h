@@ -37,4 +37,27 @@ class CatalogRows {
     bool failed_ = false;
 };
 
+// Runs `call` on a statement of its own and reads `columns` result columns
+// of each row with `row` (which gives false to stop); false when the
+// catalog call or a row failed.
+template <typename Call, typename Row>
+bool EachCatalogRow(DBCHANDLE queue, PDBSCONNECTION_S source, int columns, Call&& call, Row&& row) {
+    PDBSSTATEMENT_S statement = DBSAllocStatementS(queue, source);
+    if (statement == nullptr) {
+        return false;
+    }
+    bool ok = call(statement) >= 0;
+    if (ok) {
+        CatalogRows rows(queue, statement, columns);
+        while (rows.Next()) {
+            if (!row(rows)) {
+                break;
+            }
+        }
+        ok = !rows.failed();
+    }
+    DBSFreeStatementS(queue, statement);
+    return ok;
+}
+
 }  // namespace ks::library

@@ -1,3 +1,4 @@
+// The import of one table of an ODBC database into the repository.
 #include "generator/library/tableimport.h"
 
 #include <algorithm>
@@ -10,31 +11,13 @@
 
 namespace ks::library {
 
-namespace {
-
-// Runs `call` on a statement of its own and reads `columns` result columns
-// of each row with `row`; false when the catalog call or a row failed.
-template <typename Call, typename Row>
-bool EachCatalogRow(DBCHANDLE queue, PDBSCONNECTION_S source, int columns, Call&& call, Row&& row) {
-    PDBSSTATEMENT_S statement = DBSAllocStatementS(queue, source);
-    if (statement == nullptr) {
-        return false;
-    }
-    bool ok = call(statement) >= 0;
-    if (ok) {
-        CatalogRows rows(queue, statement, columns);
-        while (rows.Next()) {
-            if (!row(rows)) {
-                break;
-            }
-        }
-        ok = !rows.failed();
-    }
-    DBSFreeStatementS(queue, statement);
-    return ok;
+bool RepositoryHoldsTable(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                          const TLMDB_TABLE_S& table) {
+    TLMDB_TABLE_S stored = table;
+    const bool exists = TLMDBSelectTable(queue, repository, &stored) == DBC_SUCCESS;
+    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    return exists;
 }
-
-}  // namespace
 
 bool ImportDatabaseTable(DBCHANDLE queue, PDBSCONNECTION_S repository, PDBSCONNECTION_S source,
                          const std::string& schema, const std::string& table,
@@ -42,10 +25,7 @@ bool ImportDatabaseTable(DBCHANDLE queue, PDBSCONNECTION_S repository, PDBSCONNE
     TLMDB_TABLE_S record{};
     PutText(queue, record.SCHEMA_NAME, schema, "schema name");
     PutText(queue, record.TABLE_NAME, table, "table name");
-    TLMDB_TABLE_S stored = record;
-    const bool exists = TLMDBSelectTable(queue, repository, &stored) == DBC_SUCCESS;
-    DBCResetMsgCodeS(queue, DBC_NO_DATA);
-    if (exists) {
+    if (RepositoryHoldsTable(queue, repository, record)) {
         if (existing == ExistingTable::kKeep) {
             return false;
         }

@@ -1,11 +1,29 @@
-// The exports of gencore32, the generator library, that run without a
-// window: the effective schema name of a table and the table of SQL type
-// names of the target database (`TYPES`) with its identifier quote
-// (`QuoteCharacter`), both in the work data source.
+// The exports of gencore32, the generator library: the effective schema
+// name of a table, the table of SQL type names of the target database
+// (`TYPES`) with its identifier quote (`QuoteCharacter`), both in the work
+// data source, and the help file with its pop-ups.
 #pragma once
+
+#include <cstdint>
 
 #include "generator/client/dbsclient.h"
 #include "lib/dbc/types.h"
+
+#ifdef _WIN32
+#include <windows.h>
+using TLMGENWINDOW = HWND;
+using TLMGENINSTANCE = HINSTANCE;
+using TLMGENPOINT = POINT;
+#else
+// Where no windows exist, a window and a module are opaque handles and a
+// screen point two 32-bit coordinates, as on Windows.
+using TLMGENWINDOW = void*;
+using TLMGENINSTANCE = void*;
+struct TLMGENPOINT {
+    std::int32_t x;
+    std::int32_t y;
+};
+#endif
 
 extern "C" {
 
@@ -30,5 +48,34 @@ KS_EXPORT DBCRETURN TLMGENSetDatabaseTarget(DBCHANDLE hMsgQueue, const KSCHAR_T*
                                             DBCLEN cConnectString);
 KS_EXPORT DBCRETURN TLMGENSetTypesFromDatabase(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnectString,
                                                DBCLEN cConnectString);
+
+// The path of the help file: the machine's documentation directory joined
+// with "dedu32.chm", read once, or the path TLMGENSetHelpFileName gave.
+KS_EXPORT const KSCHAR_T* TLMGENGetHelpFileName();
+// Replaces the help file's path: 1 when stored, 0 (nothing changed) when
+// it is empty or longer than 511 characters without its trailing blanks.
+KS_EXPORT int TLMGENSetHelpFileName(const KSCHAR_T* Path, DBCLEN cPath);
+
+// A help pop-up at the screen point `Position`: the text of string
+// resource `StringId` of gencore32, the text pop-up `TopicId` of the help
+// file, or `Text` itself. The pop-up window, or null where the help viewer
+// is missing (always without windows).
+KS_EXPORT TLMGENWINDOW TLMGENHelpToolTip(TLMGENWINDOW Window, const TLMGENPOINT* Position,
+                                         std::uint32_t StringId);
+KS_EXPORT TLMGENWINDOW TLMGENHelpToolTipTopic(TLMGENWINDOW Window, const TLMGENPOINT* Position,
+                                              std::uint32_t TopicId);
+KS_EXPORT TLMGENWINDOW TLMGENHelpToolTipText(TLMGENWINDOW Window, const TLMGENPOINT* Position,
+                                             const KSCHAR_T* Text);
+
+// Imports tables of an ODBC database the user picks (its data source, then
+// its tables in a list) into the repository, asking before a table the
+// repository holds is replaced. 1 when at least one table was imported;
+// always 0 without windows.
+KS_EXPORT int TLMGENImportTables(TLMGENWINDOW Owner, PDBSCONNECTION_S Repository);
+
+// A modeless progress window owned by `Owner`, visible, with a text
+// (control 1043) and a progress bar (1044) the caller sets and a caption of
+// the caller's; the caller destroys it. Null without windows.
+KS_EXPORT TLMGENWINDOW TLMGENCreateProgressWindow(TLMGENWINDOW Owner);
 
 }  // extern "C"

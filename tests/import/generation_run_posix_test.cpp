@@ -3,7 +3,9 @@
 // directory.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,63 @@ TEST_P(GenerationRunTest, SelectedTableWithoutFileDescriptionWritesNothing) {
     EXPECT_EQ(Run(sink).status, "Finished with errors");
     EXPECT_NE(messages_.find("NO_SUCH"), std::string::npos) << messages_;
     EXPECT_EQ(Files(), Lines());
+}
+
+// Holds the run at its first step until the test lets it go on.
+class GatedSink : public HeadlessSink {
+  public:
+    GatedSink() : HeadlessSink(OverwriteAnswer::kNo) {}
+    void Progress(std::string_view file, std::string_view table) override {
+        HeadlessSink::Progress(file, table);
+        std::unique_lock lock(mutex_);
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+    }
+    void WaitReached() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return reached_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+TEST_P(GenerationRunTest, RunOnAWorkerThreadWritesTheSameFilesAndCancels) {
+    {
+        ks::defgen::GenerationThread thread;
+        HeadlessSink sink(OverwriteAnswer::kNo);
+        ASSERT_TRUE(ks::defgen::DefGenStartGeneration(thread, repository_, sink));
+        const GenerationResult result = thread.Wait(queue_);
+        EXPECT_FALSE(thread.running());
+        EXPECT_EQ(result.status, "Successfully finished") << QueueText(queue_);
+        EXPECT_EQ(Files(), Lines({"CUST_REC.rdf", "CreateAll.sql", "DropAll.sql", "ITEM_REC.rdf"}));
+        EXPECT_EQ(Out("CUST_REC.rdf"), ReadFileBytes(FixturePath("cust.rdf")));
+    }
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    ks::defgen::GenerationThread thread;
+    GatedSink sink;
+    ASSERT_TRUE(ks::defgen::DefGenStartGeneration(thread, repository_, sink));
+    sink.WaitReached();
+    EXPECT_TRUE(thread.running());
+    EXPECT_FALSE(ks::defgen::DefGenStartGeneration(thread, repository_, sink))
+        << "one run at a time";
+    thread.RequestCancel();
+    sink.Release();
+    const GenerationResult result = thread.Wait(queue_);
+    EXPECT_EQ(result.status, "Operation cancelled");
+    EXPECT_EQ(sink.progress(), Lines({"Creating Table Definition...|CUST_REC"}));
+    EXPECT_EQ(Files(), Lines());
+    EXPECT_EQ(QueueText(queue_), "");
 }
 
 TEST(GenerationFileNames, OnlyPlainNamesInTheOutputDirectory) {

@@ -3,8 +3,10 @@
 // table already there is replaced or kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "generator/library/tableimport.h"
 #include "tests/import/import_support.h"
@@ -51,6 +53,97 @@ TEST_P(TableImportTest, ColumnsAndIndexesOfTheCatalog) {
     EXPECT_EQ(Query(R"(SELECT COUNT(*) FROM "TLM_COLUMNS" WHERE "TABLE_NAME" = 'SRC_T')"), "3");
     DBSDisconnectS(queue_, source);
     Query(R"(DROP TABLE "SRC_T")");
+}
+
+using ks::library::Overwrite;
+using ks::library::SourceTable;
+
+// The chosen tables imported with the answers to the overwrite question:
+// which tables are asked about, and which end up imported, kept or left.
+TEST_P(TableImportTest, ChosenTablesFollowTheOverwriteAnswers) {
+    const std::vector<std::string> names = {"SRC_A", "SRC_B", "SRC_C"};
+    for (const std::string& name : names) {
+        Query("DROP TABLE \"" + name + "\"");
+        ASSERT_EQ(Query("CREATE TABLE \"" + name + "\" (\"K\" INTEGER NOT NULL PRIMARY KEY)"), "");
+    }
+    PDBSCONNECTION_S source = DBSConnectS(queue_, "", 0, connection_.c_str(), DBC_NTS, nullptr, 0);
+    ASSERT_NE(source, nullptr) << QueueText(queue_);
+    std::vector<SourceTable> chosen;
+    for (const SourceTable& listed : ks::library::ListSourceTables(queue_, source)) {
+        if (std::find(names.begin(), names.end(), listed.table) != names.end()) {
+            chosen.push_back(listed);
+        }
+    }
+    EXPECT_EQ(QueueText(queue_), "");
+    std::sort(chosen.begin(), chosen.end(),
+              [](const SourceTable& a, const SourceTable& b) { return a.table < b.table; });
+    ASSERT_EQ(chosen.size(), 3u);
+
+    struct Case {
+        const char* what;
+        std::vector<int> held;  // of `chosen`, in the repository before
+        std::vector<Overwrite> answers;
+        std::vector<int> asked;
+        bool imported;
+        // Per table "tables|columns" in the repository after: a table held
+        // and kept has no columns (they are removed before the import).
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"none held", {}, {}, {}, true, {"1|1", "1|1", "1|1"}},
+        {"No keeps only that table", {0}, {Overwrite::kNo}, {0}, true, {"1|0", "1|1", "1|1"}},
+        {"Yes replaces, No keeps", {0, 1}, {Overwrite::kYes, Overwrite::kNo}, {0, 1}, true,
+         {"1|1", "1|0", "1|1"}},
+        {"Yes to all is asked once", {0, 2}, {Overwrite::kYesToAll}, {0}, true,
+         {"1|1", "1|1", "1|1"}},
+        {"Cancel keeps what came before", {1}, {Overwrite::kCancel}, {1}, true,
+         {"1|1", "1|0", "0|0"}},
+        {"Cancel at the first imports nothing", {0}, {Overwrite::kCancel}, {0}, false,
+         {"1|0", "0|0", "0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"TLM_INDEXES", "TLM_COLUMNS", "TLM_TABLES"}) {
+            Query(std::string("DELETE FROM \"") + table + "\" WHERE \"TABLE_NAME\" LIKE 'SRC_%'");
+        }
+        for (int held : c.held) {
+            ASSERT_TRUE(ks::library::ImportDatabaseTable(queue_, repository_, source,
+                                                         chosen[held].schema, chosen[held].table,
+                                                         ExistingTable::kReplace));
+            Query("DELETE FROM \"TLM_COLUMNS\" WHERE \"TABLE_NAME\" = '" + chosen[held].table +
+                  "'");
+        }
+        std::vector<std::string> asked;
+        std::size_t answered = 0;
+        const bool imported = ks::library::ImportChosenTables(
+            queue_, repository_, source, chosen, [&](const std::string& display_name) {
+                asked.push_back(display_name);
+                return answered < c.answers.size() ? c.answers[answered++] : Overwrite::kCancel;
+            });
+        EXPECT_EQ(QueueText(queue_), "");
+        EXPECT_EQ(imported, c.imported);
+        std::vector<std::string> expected_asked;
+        for (int i : c.asked) {
+            expected_asked.push_back(ks::library::TableDisplayName(chosen[i]));
+        }
+        EXPECT_EQ(asked, expected_asked);
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            const std::string where = " WHERE \"TABLE_NAME\" = '" + chosen[i].table + "'";
+            EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_TABLES\"" + where) + "|" +
+                          Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\"" + where),
+                      c.after[i])
+                << chosen[i].table;
+        }
+    }
+    DBSDisconnectS(queue_, source);
+    for (const std::string& name : names) {
+        Query("DROP TABLE \"" + name + "\"");
+    }
+}
+
+TEST(TableDisplayName, SchemaAndTableEachQuoted) {
+    EXPECT_EQ(ks::library::TableDisplayName({"", "ORDERS"}), "\"ORDERS\"");
+    EXPECT_EQ(ks::library::TableDisplayName({"shop", "ORDERS"}), "\"shop\".\"ORDERS\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, TableImportTest,

@@ -5,8 +5,10 @@
 // that a window or a headless caller serves it alike.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "generator/repository/tlmdb.h"
@@ -56,6 +58,42 @@ struct GenerationResult {
 // Runs the generation; every message of the run goes to `queue`.
 GenerationResult GenerateSelectedTables(DBCHANDLE queue, PDBSCONNECTION_S repository,
                                         GenerationSink& sink);
+
+// A generation run on a worker thread of its own, as the Generate page
+// starts it, with a message queue of the run's own. The thread gets the
+// platform's default stack. Destroying it waits for the run's end.
+class GenerationThread {
+  public:
+    GenerationThread() = default;
+    ~GenerationThread();
+    GenerationThread(const GenerationThread&) = delete;
+    GenerationThread& operator=(const GenerationThread&) = delete;
+
+    // True from a successful start until the run has ended.
+    bool running() const { return running_; }
+    // The run ends at its next table, with the status "Operation cancelled".
+    void RequestCancel() { cancel_requested_ = true; }
+    // Waits for the run's end; its messages move into `queue`. An empty
+    // result when no run was started.
+    GenerationResult Wait(DBCHANDLE queue);
+
+  private:
+    friend bool DefGenStartGeneration(GenerationThread& thread, PDBSCONNECTION_S repository,
+                                      GenerationSink& sink);
+    class CancellableSink;
+
+    std::thread worker_;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> cancel_requested_ = false;
+    DBCHANDLE run_queue_ = nullptr;
+    GenerationResult result_;
+};
+
+// Starts the run over the selected tables of `repository` on `thread`, which
+// must not be running; `sink` serves the worker thread until the run ends.
+// False when the thread could not be started (nothing ran).
+bool DefGenStartGeneration(GenerationThread& thread, PDBSCONNECTION_S repository,
+                           GenerationSink& sink);
 
 // The file name part that `name` may be: no path separators, drive or
 // device names, "." or "..", nor control characters.

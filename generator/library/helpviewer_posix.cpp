@@ -1,0 +1,10 @@
+// Without windows there is no help viewer and no module with resources.
+#include "generator/library/help.h"
+
+namespace ks::library {
+
+HelpViewer SystemHelpViewer() { return nullptr; }
+
+TLMGENINSTANCE LibraryInstance() { return nullptr; }
+
+}  // namespace ks::library

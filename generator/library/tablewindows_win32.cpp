@@ -1,0 +1,197 @@
+// The table import's dialogs: the list of the source database's tables,
+// from which the user picks those to import, and the overwrite question;
+// and the modeless progress window.
+#include <commctrl.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "generator/library/help.h"
+#include "generator/library/resource.h"
+#include "generator/library/tableimport.h"
+#include "generator/library/tablewindows.h"
+#include "lib/base/entryguard.h"
+#include "lib/dbc/ownqueue.h"
+#include "lib/gui/messagebox.h"
+
+namespace ks::library {
+
+namespace {
+
+constexpr char kImportDialog[] = "TLMGEN_DLG_IMPORT_TABLES";
+constexpr char kOverwriteDialog[] = "TLMGEN_DLG_OVERWRITE_TABLES";
+constexpr char kProgressDialog[] = "TLMGEN_DLG_PROGRESS";
+
+// What the list dialog works on for one TLMGENImportTables call.
+struct ImportState {
+    PDBSCONNECTION_S repository;
+    PDBSCONNECTION_S source;
+    bool imported = false;
+};
+
+std::string LoadText(UINT id) {
+    std::array<char, 1024> text{};
+    LoadStringA(LibraryInstance(), id, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+void RegisterControlClasses() {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+}
+
+std::string ItemText(HWND list, int item, int column) {
+    std::array<char, 256> text{};
+    ListView_GetItemText(list, item, column, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+void AddColumn(HWND list, int column, UINT text_id, int width) {
+    std::string text = LoadText(text_id);
+    LVCOLUMNA c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.pszText = text.data();
+    c.cx = width;
+    c.iSubItem = column;
+    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&c));
+}
+
+// One row per table; item data 1 when it has a schema, else 0 (shown as
+// "<none>").
+void FillTableList(HWND list, const ImportState& state) {
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    AddColumn(list, 0, TLMGEN_IDS_SCHEMA_NAME, 100);
+    AddColumn(list, 1, TLMGEN_IDS_TABLE_NAME, 150);
+    const std::string none = LoadText(TLMGEN_IDS_NO_SCHEMA);
+    ks::dbc::OwnQueue catalog;
+    int row = 0;
+    for (SourceTable& table : ListSourceTables(catalog, state.source)) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = row;
+        item.pszText = table.schema.empty() ? const_cast<char*>(none.c_str()) : table.schema.data();
+        item.lParam = table.schema.empty() ? 0 : 1;
+        const int at = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0,
+                                                     reinterpret_cast<LPARAM>(&item)));
+        ListView_SetItemText(list, at, 1, table.table.data());
+        ++row;
+    }
+}
+
+std::vector<SourceTable> SelectedTables(HWND list) {
+    std::vector<SourceTable> chosen;
+    for (int item = ListView_GetNextItem(list, -1, LVNI_SELECTED); item >= 0;
+         item = ListView_GetNextItem(list, item, LVNI_SELECTED)) {
+        LVITEMA data{};
+        data.mask = LVIF_PARAM;
+        data.iItem = item;
+        ListView_GetItem(list, &data);
+        chosen.push_back({data.lParam != 0 ? ItemText(list, item, 0) : std::string(),
+                          ItemText(list, item, 1)});
+    }
+    return chosen;
+}
+
+INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        SetDlgItemTextA(dialog, TLMGEN_IDC_QUESTION, reinterpret_cast<const char*>(lparam));
+        SendDlgItemMessageA(dialog, TLMGEN_IDC_WARNING_ICON, STM_SETICON,
+                            reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_WARNING)), 0);
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        switch (LOWORD(wparam)) {
+            case TLMGEN_IDC_YES: EndDialog(dialog, IDYES); return TRUE;
+            case TLMGEN_IDC_YES_TO_ALL: EndDialog(dialog, 30); return TRUE;
+            case TLMGEN_IDC_NO: EndDialog(dialog, IDNO); return TRUE;
+            case TLMGEN_IDC_CANCEL:
+            case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+            default: break;
+        }
+    }
+    return FALSE;
+}
+
+Overwrite AskOverwrite(const std::string& display_name) {
+    const std::string format = LoadText(TLMGEN_IDS_OVERWRITE_TABLE);
+    std::string question = format;
+    if (const auto at = format.find("%s"); at != std::string::npos) {
+        question = format.substr(0, at) + display_name + format.substr(at + 2);
+    }
+    switch (DialogBoxParamA(LibraryInstance(), kOverwriteDialog, GetDesktopWindow(),
+                            OverwriteProc, reinterpret_cast<LPARAM>(question.c_str()))) {
+        case IDNO: return Overwrite::kNo;
+        case IDCANCEL: return Overwrite::kCancel;
+        case 30: return Overwrite::kYesToAll;
+        default: return Overwrite::kYes;
+    }
+}
+
+void ImportSelected(HWND dialog, ImportState& state) {
+    ks::dbc::OwnQueue queue;
+    state.imported |= ImportChosenTables(queue, state.repository, state.source,
+                                         SelectedTables(GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST)),
+                                         AskOverwrite);
+    std::array<char, 256> title{};
+    GetWindowTextA(dialog, title.data(), static_cast<int>(title.size()));
+    ks::gui::DisplayMsgQueue(dialog, queue, title.data());
+}
+
+INT_PTR CALLBACK ImportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+            FillTableList(GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST),
+                          *reinterpret_cast<ImportState*>(lparam));
+            return TRUE;
+        }
+        if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+            if (LOWORD(wparam) == IDOK) {
+                ImportSelected(dialog,
+                               *reinterpret_cast<ImportState*>(GetWindowLongPtrA(dialog, DWLP_USER)));
+            }
+            EndDialog(dialog, LOWORD(wparam));
+            return TRUE;
+        }
+        return FALSE;
+    });
+}
+
+INT_PTR CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+}  // namespace
+
+int ImportTablesFrom(TLMGENWINDOW owner, PDBSCONNECTION_S repository, const char* connection) {
+    ks::dbc::OwnQueue queue;
+    char completed[1024] = {};
+    ImportState state{repository, DBSConnectS(queue, "", 0, connection, DBC_NTS, completed,
+                                              sizeof completed)};
+    if (state.source == nullptr) {
+        return 0;
+    }
+    RegisterControlClasses();
+    DialogBoxParamA(LibraryInstance(), kImportDialog, owner, ImportProc,
+                    reinterpret_cast<LPARAM>(&state));
+    ks::dbc::OwnQueue closing;
+    DBSDisconnectS(closing, state.source);
+    return state.imported ? 1 : 0;
+}
+
+}  // namespace ks::library
+
+extern "C" {
+
+int TLMGENImportTables(TLMGENWINDOW Owner, PDBSCONNECTION_S Repository) {
+    return ks::GuardEntry(0, [&] { return ks::library::ImportTablesFrom(Owner, Repository, ""); });
+}
+
+TLMGENWINDOW TLMGENCreateProgressWindow(TLMGENWINDOW Owner) {
+    return ks::GuardEntry(TLMGENWINDOW{}, [&] {
+        ks::library::RegisterControlClasses();
+        return CreateDialogParamA(ks::library::LibraryInstance(), ks::library::kProgressDialog,
+                                  Owner, ks::library::ProgressProc, 0);
+    });
+}
+
+}  // extern "C"
