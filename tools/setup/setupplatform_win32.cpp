@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "lib/base/environment.h"
+#include "lib/gui/placement.h"
 #include "tools/setup/progress.h"
 
 namespace ks::setup {
@@ -13,25 +14,9 @@ constexpr int kDialog = 1000;
 constexpr int kStepText = 2000;
 constexpr int kSectionText = 2001;
 
-// Centres on the desktop, kept inside its right and bottom edges, never at a
-// negative left or top.
-void CentreOnDesktop(HWND dialog) {
-    RECT desktop;
-    RECT own;
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    GetWindowRect(dialog, &own);
-    const LONG width = own.right - own.left;
-    const LONG height = own.bottom - own.top;
-    LONG left = desktop.left + (desktop.right - desktop.left - width) / 2;
-    LONG top = desktop.top + (desktop.bottom - desktop.top - height) / 2;
-    left = std::max<LONG>(0, std::min(left, desktop.right - width));
-    top = std::max<LONG>(0, std::min(top, desktop.bottom - height));
-    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 INT_PTR CALLBACK ProgressProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
-        CentreOnDesktop(dialog);
+        gui::CenterWindow(dialog);
         return TRUE;
     }
     return FALSE;

@@ -1,0 +1,287 @@
+// hndlcfg32's and esqlcfg32's window under Wine, driven from a second
+// thread: every page as seen, values changed on each kind of page reaching
+// the registry on OK and the run times' own readers, Cancel, Set Default
+// Values, Help, and a registry that refuses the values.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/base/registry.h"
+#include "lib/base/registry_memory.h"
+#include "generator/library/tlmgen.h"
+#include "runtime/esql/process/settings.h"
+#include "runtime/filehandler/fcd/entry.h"
+#include "runtime/filehandler/settings/environment.h"
+#include "tests/support/windows/driver.h"
+#include "tests/support/windows/references.h"
+#include "tools/config/configwindow.h"
+#include "tools/settings/programs.h"
+
+namespace ks::config {
+namespace {
+
+using namespace ks::test;
+
+struct HelpAsked {
+    std::string file;
+    UINT command = 0;
+    DWORD_PTR data = 0;
+};
+std::vector<HelpAsked> g_help_asked;
+
+HWND RecordHelp(HWND, const char* file, UINT command, DWORD_PTR data) {
+    g_help_asked.push_back({file ? file : "", command, data});
+    return nullptr;
+}
+
+// A registry that reads as an empty one and refuses every change.
+class RefusingStore : public reg::Store {
+  public:
+    reg::Result KeyExists(reg::Hive hive, std::string_view key) override { return reg::KeyNotFound(hive, key); }
+    reg::Result CreateKey(reg::Hive hive, std::string_view key) override { return Refused(hive, key); }
+    reg::Result DeleteKey(reg::Hive hive, std::string_view key) override { return Refused(hive, key); }
+    reg::Result DeleteLeafKey(reg::Hive hive, std::string_view key) override { return Refused(hive, key); }
+    reg::ResultOf<std::vector<std::string>> SubKeys(reg::Hive hive, std::string_view key) override {
+        return {reg::KeyNotFound(hive, key)};
+    }
+    reg::ResultOf<std::vector<reg::Value>> Values(reg::Hive hive, std::string_view key) override {
+        return {reg::KeyNotFound(hive, key)};
+    }
+    reg::ResultOf<reg::Value> QueryValue(reg::Hive hive, std::string_view key, std::string_view) override {
+        return {reg::KeyNotFound(hive, key)};
+    }
+    reg::Result SetValue(reg::Hive hive, std::string_view key, const reg::Value&) override {
+        return Refused(hive, key);
+    }
+    reg::Result DeleteValue(reg::Hive hive, std::string_view key, std::string_view) override {
+        return Refused(hive, key);
+    }
+
+  private:
+    static reg::Result Refused(reg::Hive hive, std::string_view key) {
+        return reg::Result::Error("Access is denied: " + reg::FullKeyName(hive, key));
+    }
+};
+
+class ConfigWindowTest : public ::testing::Test {
+  protected:
+    ConfigWindowTest() : store_(std::make_shared<reg::MemoryStore>()), scoped_(store_) {
+        previous_help_ = InstallHelpCall(RecordHelp);
+        g_help_asked.clear();
+    }
+    ~ConfigWindowTest() override { InstallHelpCall(previous_help_); }
+
+    void Run(const ConfigProgram& program, const std::function<void(HWND)>& drive) {
+        RunWithDriver([&] { RunConfiguration(program, GetModuleHandleA(nullptr)); },
+                      [&] {
+                          HWND dialog = WaitForWindow({"KSTLMConfiguration", std::string(program.caption)});
+                          ASSERT_NE(dialog, nullptr);
+                          drive(dialog);
+                          WaitUntil([&] { return !IsWindow(dialog); });
+                      },
+                      20s);
+    }
+
+    std::optional<reg::Value> Stored(std::string_view key, std::string_view name) {
+        reg::ResultOf<reg::Value> read = reg::ActiveStore()->QueryValue(reg::Hive::kLocalMachine, key, name);
+        return read.ok() ? std::optional<reg::Value>(read.value) : std::nullopt;
+    }
+
+    std::shared_ptr<reg::MemoryStore> store_;
+    reg::ScopedStore scoped_;
+    HelpCall previous_help_ = nullptr;
+};
+
+// The visible page of a tab control's pages (the dialogs it holds).
+HWND VisiblePage(HWND tab) {
+    HWND shown = nullptr;
+    for (HWND child = GetWindow(tab, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child) && ClassOf(child) == "#32770") {
+            shown = child;
+        }
+    }
+    return shown;
+}
+
+// Selects tab `index` as a click does: the selection and its notice.
+HWND ChooseTab(HWND tab, int index) {
+    SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    NMHDR notice{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(GetParent(tab), WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
+    HWND page = VisiblePage(tab);
+    Settle(page);
+    return page;
+}
+
+void SelectListRow(HWND list, int row) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    Settle(list);
+}
+
+// Chooses the combo entry of `text` and sends the notice of the change.
+void ChooseEntry(HWND page, int combo, const std::string& text) {
+    const LRESULT at = SendDlgItemMessageA(page, combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_GE(at, 0) << text;
+    SendDlgItemMessageA(page, combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+}
+
+// Types into an edit field and leaves it.
+void TypeInto(HWND page, int edit, const std::string& text) {
+    SetWindowTextA(GetDlgItem(page, edit), text.c_str());
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(edit, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, edit)));
+}
+
+std::string Cell(HWND list, int row, int column) {
+    char text[256] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+int RowLabelled(HWND list, const std::string& label) {
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (Cell(list, row, 0) == label) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << label;
+    return 0;
+}
+
+TEST_F(ConfigWindowTest, HandlerPagesAsSeenAndCancelWritesNothing) {
+    Run(HandlerConfigurationProgram(), [&](HWND dialog) {
+        HWND tab = GetDlgItem(dialog, 2000);
+        HWND language = VisiblePage(tab);
+        ASSERT_NE(language, nullptr);
+        HWND language_tab = GetDlgItem(VisiblePage(language), 2004);
+        Settle(dialog);
+        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-type-mappings");
+        ChooseTab(language_tab, 1);
+        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-runtime-settings");
+        ChooseTab(tab, 1);
+        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-odbc-options");
+        ChooseTab(tab, 2);
+        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-other-options");
+        Command(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(reg::ActiveStore()->KeyExists(reg::Hive::kLocalMachine, settings::kHandlerKey).not_found());
+}
+
+TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
+    Run(HandlerConfigurationProgram(), [&](HWND dialog) {
+        HWND tab = GetDlgItem(dialog, 2000);
+        HWND mappings = VisiblePage(GetDlgItem(VisiblePage(VisiblePage(tab)), 2004));
+        ASSERT_NE(mappings, nullptr);
+        HWND types = GetDlgItem(mappings, 4000);
+        SelectListRow(types, RowLabelled(types, "SQL_INTEGER"));
+        ChooseEntry(mappings, 4001, "DISPLAY SIGN TRAILING");
+        EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_INTEGER"), 1), "DISPLAY SIGN TRAILING");
+        SelectListRow(types, RowLabelled(types, "SQL_TIME"));
+        ChooseEntry(mappings, 4001, "COMP-5");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(mappings, 4007)));
+        EXPECT_EQ(ComboItems(GetDlgItem(mappings, 4007)), (std::vector<std::string>{"HHMMSS", "HHMM"}));
+        ChooseEntry(mappings, 4007, "HHMM");
+        SelectListRow(types, RowLabelled(types, "SQL_LONGVARBINARY"));
+        TypeInto(mappings, 5000, "");
+        HWND odbc = ChooseTab(tab, 1);
+        HWND options = GetDlgItem(odbc, 4002);
+        SelectListRow(options, RowLabelled(options, "Lock Timeout"));
+        TypeInto(odbc, 5001, "7");
+        SelectListRow(options, RowLabelled(options, "Query Timeout"));
+        TypeInto(odbc, 5001, "letters");
+        EXPECT_EQ(TextOf(GetDlgItem(odbc, 5001)), "0");
+        HWND other = ChooseTab(tab, 2);
+        HWND other_options = GetDlgItem(other, 4002);
+        SelectListRow(other_options, RowLabelled(other_options, "Data Definition Directory"));
+        TypeInto(other, 5004, "C:\\cobol\\defs");
+        EXPECT_EQ(Cell(other_options, RowLabelled(other_options, "Data Definition Directory"), 1), "C:\\cobol\\defs");
+        Command(dialog, IDOK);
+    });
+    EXPECT_EQ(Stored(settings::kHandlerKey, "TLM_LOCK_TIMEOUT"), reg::Value::Dword("TLM_LOCK_TIMEOUT", 7));
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_TIME_FORMAT"), reg::Value::Dword("SQL_TIME_FORMAT", 10));
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_LONGVARBINARY_LENGTH"),
+              reg::Value::Dword("SQL_LONGVARBINARY_LENGTH", 1024));
+    EXPECT_EQ(store_->Values(reg::Hive::kLocalMachine, settings::kMicroFocusKey).value.size(), 47u);
+
+    // The file handler's own reader: the changed values, and its NULL
+    // mapping unchanged by the defaults OK wrote.
+    fh::FHENV* env = FHGetEnvS(nullptr, 1);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->settings.lock_timeout, 7);
+    EXPECT_EQ(env->settings.query_timeout, 0);
+    EXPECT_EQ(env->settings.data_definitions, "C:\\cobol\\defs");
+    const fh::ColumnMapping integer = fh::MapColumnType(env->type_map, 4);
+    EXPECT_EQ(integer.type, 12);
+    EXPECT_EQ(integer.null_mapping, 3);
+    FHFreeEnvS();
+}
+
+TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
+    Run(EsqlConfigurationProgram(), [&](HWND dialog) {
+        HWND tab = GetDlgItem(dialog, 2000);
+        HWND odbc = VisiblePage(tab);
+        HWND options = GetDlgItem(odbc, 4002);
+        Settle(dialog);
+        ExpectWindowMatches(dialog, "configtools", "esqlcfg32-odbc-options");
+        Command(dialog, 3000);
+        SelectListRow(options, RowLabelled(options, "Driver Completion"));
+        ChooseEntry(odbc, 4003, "No Prompt");
+        EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "No Prompt");
+        Command(odbc, 3003);
+        Settle(odbc);
+        EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "Complete Required");
+        SelectListRow(options, RowLabelled(options, "Query Timeout"));
+        TypeInto(odbc, 5001, "33");
+        HWND other = ChooseTab(tab, 1);
+        ExpectWindowMatches(dialog, "configtools", "esqlcfg32-other-options");
+        Command(dialog, 3000);
+        ChooseEntry(other, 4003, "Errors only");
+        Command(dialog, IDOK);
+    });
+    ASSERT_EQ(g_help_asked.size(), 4u);  // initialised, two topics, uninitialised
+    EXPECT_EQ(g_help_asked[0].command, 28u);
+    EXPECT_EQ(g_help_asked[1].command, 15u);
+    EXPECT_EQ(g_help_asked[1].data, 15000u);
+    EXPECT_EQ(g_help_asked[1].file, TLMGENGetHelpFileName());
+    EXPECT_EQ(g_help_asked[2].data, 15001u);
+    EXPECT_EQ(g_help_asked[3].command, 29u);
+    EXPECT_EQ(store_->Values(reg::Hive::kLocalMachine, settings::kEsqlKey).value.size(), 27u);
+    const esql::EsqlSettings read = esql::ReadEsqlSettings();
+    EXPECT_EQ(read.query_timeout, 33u);
+    EXPECT_EQ(read.driver_completion, 3u);
+    EXPECT_EQ(read.verbose, 2u);
+    EXPECT_EQ(read.cursor_scrollable, 1u);
+}
+
+TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {
+    reg::ScopedStore refusing(std::make_shared<RefusingStore>());
+    Run(EsqlConfigurationProgram(), [&](HWND dialog) {
+        Command(dialog, IDOK);
+        HWND box = WaitForWindow(DialogOwnedBy(dialog));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(TextOf(box), "KESTRUM Tallowmere");
+        Command(box, IDOK);
+        WaitUntil([&] { return !IsWindow(box); });
+        EXPECT_TRUE(IsWindow(dialog));
+        Command(dialog, IDCANCEL);
+    });
+}
+
+}  // namespace
+}  // namespace ks::config

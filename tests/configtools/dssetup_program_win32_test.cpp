@@ -1,0 +1,124 @@
+// The built DSSETUP.exe run on the step-file cases, copied beside each case's
+// "TLM.INI", writing the system's registry; what it wrote is read back with
+// "reg query", as an administrator would look.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "lib/base/registry.h"
+#include "lib/base/tempfile.h"
+#include "tests/configtools/setup_cases.h"
+#include "tests/support/scratch_files.h"
+
+namespace ks::setup {
+namespace {
+
+constexpr std::string_view kProductKey = "SOFTWARE\\KESTRUM\\Tallowmere";
+
+// Runs `command_line` in `cwd` with its standard output and error in `log`;
+// the exit code, -1 when it could not start or did not end within 30
+// seconds.
+int RunProgram(std::string command_line, const std::string& cwd, const std::string& log) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE error = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = error;
+    start.hStdError = error;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.c_str(), &start, &process);
+    CloseHandle(error);
+    if (!started) {
+        return -1;
+    }
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+// "reg query" of a key: its values, one a line; nothing when the key is
+// missing.
+std::optional<std::string> RegQuery(std::string_view key, const std::string& cwd) {
+    const std::string out = cwd + "\\reg.txt";
+    if (RunProgram("reg.exe query \"HKLM\\" + std::string(key) + "\"", cwd, out) != 0) {
+        return std::nullopt;
+    }
+    return ks::test::ReadFileBytes(out);
+}
+
+// The value a "reg query" line shows: "    NAME    REG_SZ    text" or
+// "    NAME    REG_DWORD    0x2c".
+std::optional<reg::Value> ShownValue(const std::string& output, std::string_view name) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::istringstream words(line);
+        std::string shown_name;
+        std::string type;
+        if (!(words >> shown_name >> type) || !reg::NamesEqual(shown_name, name)) {
+            continue;
+        }
+        std::string data;
+        std::getline(words >> std::ws, data);
+        if (type == "REG_SZ") {
+            return reg::Value::String(std::string(name), data);
+        }
+        if (type == "REG_DWORD") {
+            return reg::Value::Dword(std::string(name), static_cast<std::uint32_t>(std::stoul(data, nullptr, 16)));
+        }
+    }
+    return std::nullopt;
+}
+
+class SetupProgram : public ::testing::TestWithParam<test::SetupCase> {};
+
+TEST_P(SetupProgram, StepsOfTheStepFileUnderTheSystemRegistry) {
+    std::shared_ptr<reg::Store> system = reg::MakeSystemStore();
+    system->DeleteKey(reg::Hive::kLocalMachine, kProductKey);
+    const os::ScopedTempDirectory scratch("ksreg");
+    std::map<std::string, std::optional<std::string>, std::less<>> shown;  // each key queried once
+    auto query = [&](std::string_view key) -> const std::optional<std::string>& {
+        auto found = shown.find(key);
+        if (found == shown.end()) {
+            found = shown.emplace(std::string(key), RegQuery(key, scratch.path())).first;
+        }
+        return found->second;
+    };
+    test::SetupWay way;
+    way.run = [&](const std::string& program_directory, const std::string& line, const std::string& cwd) {
+        const std::string program = program_directory + "DSSETUP.exe";
+        std::filesystem::copy_file(KS_DSSETUP, program, std::filesystem::copy_options::overwrite_existing);
+        const std::string log = program_directory + "stderr.txt";
+        test::SetupRunResult result{RunProgram("\"" + program + "\" " + line, cwd, log), {}};
+        result.log = ks::test::ReadFileBytes(log);
+        return result;
+    };
+    way.value = [&](std::string_view key, std::string_view name) -> std::optional<reg::Value> {
+        const std::optional<std::string>& values = query(key);
+        return values ? ShownValue(*values, name) : std::nullopt;
+    };
+    way.key_exists = [&](std::string_view key) { return query(key).has_value(); };
+    test::CheckSetupCase(GetParam(), way);
+    system->DeleteKey(reg::Hive::kLocalMachine, kProductKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupProgram, ::testing::ValuesIn(test::kSetupCases), test::CaseName);
+
+}  // namespace
+}  // namespace ks::setup

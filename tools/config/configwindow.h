@@ -1,0 +1,36 @@
+// The configuration programs' window (Windows): one modeless dialog with
+// tab pages over the program's settings table, OK writing its registry keys,
+// Cancel leaving them, Help opening the program's help at the page's topic.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+#include "tools/config/optionpages.h"
+#include "tools/settings/programs.h"
+#include "tools/settings/settingtable.h"
+
+namespace ks::config {
+
+struct ConfigProgram {
+    std::string_view caption;
+    const settings::Program& settings;
+    const std::vector<OptionPage>& option_pages;
+    bool language_page;  // the "Language Options" page, first
+};
+
+const ConfigProgram& HandlerConfigurationProgram();
+const ConfigProgram& EsqlConfigurationProgram();
+
+// The window class, the dialog and its message loop, until OK or Cancel;
+// the program's exit code (0). `resources` holds the dialogs and texts.
+int RunConfiguration(const ConfigProgram& program, HINSTANCE resources);
+
+// The help viewer's one call (HtmlHelpA of "hhctrl.ocx", loaded on first
+// use), replaceable so that tests see the file and topic each Help asks for.
+using HelpCall = HWND (*)(HWND window, const char* file, UINT command, DWORD_PTR data);
+HelpCall InstallHelpCall(HelpCall call);
+
+}  // namespace ks::config
