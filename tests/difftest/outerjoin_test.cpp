@@ -149,20 +149,38 @@ const std::vector<JoinQuery> kQueries{
      "Y.B) ON X.A = Y.A) RIGHT OUTER JOIN #0k# W ON W.A = Y.A",
      true},
     {"SELECT X.ID, Y.B, Z.D, W.ID FROM (#0k# X INNER JOIN (#1k# Y LEFT OUTER JOIN #2k# Z ON Z.B = "
-     "Y.B) ON X.A = Y.A) INNER JOIN #0k# W ON W.ID = X.ID OR W.D = Z.D",
+     "Y.B) ON X.C = Y.C) INNER JOIN #0k# W ON W.ID = X.ID OR W.D = Z.D",
      true},
     // RIGHT and FULL joins inside nested joined tables of three tables.
     {"SELECT X.ID, Y.B, Z.D, W.ID FROM #0k# W LEFT OUTER JOIN ((#0k# X FULL OUTER JOIN #1k# Y ON "
      "X.A = Y.A) LEFT OUTER JOIN #2k# Z ON Z.B = Y.B) ON W.D = Z.D OR W.C = X.C",
      true},
     {"SELECT X.ID, Y.B, Z.D, W.ID FROM #0k# W INNER JOIN ((#0k# X FULL OUTER JOIN #1k# Y ON X.A = "
-     "Y.A) INNER JOIN #2k# Z ON Z.C = X.C) ON W.A = Y.A",
+     "Y.A) INNER JOIN #2k# Z ON Z.C = X.C) ON W.C = Z.C",
      true},
     {"SELECT X.ID, Y.B, Z.D, W.ID FROM #0k# W FULL OUTER JOIN ((#0k# X RIGHT OUTER JOIN #1k# Y ON "
      "X.A = Y.A) LEFT OUTER JOIN #2k# Z ON Z.B = Y.B) ON W.ID = X.ID",
      true},
     {"SELECT * FROM #0k# W LEFT OUTER JOIN (#1k# Y INNER JOIN (#0k# X FULL OUTER JOIN #2k# Z ON "
      "Z.C = X.C) ON Y.A = X.A) ON W.C = Y.C WHERE W.D > 0 OR X.ID IS NULL",
+     true},
+    // Nested joined tables holding RIGHT or FULL joins after a chain's
+    // first table, read as units.
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM (#0k# W INNER JOIN #1k# Y ON Y.C = W.C) LEFT OUTER JOIN "
+     "(#0k# X FULL OUTER JOIN #2k# Z ON Z.C = X.C) ON W.D = Z.D OR W.ID = X.ID",
+     true},
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM (#0k# W LEFT OUTER JOIN #1k# Y ON Y.A = W.A) LEFT OUTER JOIN "
+     "(#2k# Z RIGHT OUTER JOIN #0k# X ON Z.C = X.C) ON W.ID = X.ID",
+     true},
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM (#0k# W LEFT OUTER JOIN #1k# Y ON Y.A = W.A) INNER JOIN "
+     "(#2k# Z FULL OUTER JOIN #0k# X ON Z.C = X.C) ON W.D = Z.D",
+     true},
+    {"SELECT W.ID, COUNT(*), MAX(Z.D) FROM (#0k# W INNER JOIN #1k# Y ON Y.C = W.C) LEFT OUTER "
+     "JOIN (#2k# Z FULL OUTER JOIN #0k# X ON X.C = Z.C) ON W.C = X.C GROUP BY W.ID",
+     true},
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM ((#0k# W FULL OUTER JOIN #1k# Y ON Y.A = W.A) LEFT OUTER "
+     "JOIN (#2k# Z FULL OUTER JOIN #0k# X ON Z.C = X.C) ON W.ID = X.ID AND X.ID IS NOT NULL) "
+     "LEFT OUTER JOIN #2k# V ON V.D = W.D",
      true},
 };
 

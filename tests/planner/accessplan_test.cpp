@@ -339,6 +339,67 @@ TEST(AccessPlanner, OrderLoopEndsWithoutProgress) {
     EXPECT_EQ(DumpOrder(plan), "Z Q P");
 }
 
+// The chains' list steps: duplicates dropped with the first kept, a copy
+// extended apart from its source, tables appended once and only where
+// admitted.
+TEST(AccessPlanner, ChainListSteps) {
+    Synthetic s;
+    DMBASETABLE_S* a = Keyed(s, "A");
+    DMBASETABLE_S* b = Keyed(s, "B");
+    DMBASETABLE_S* c = Keyed(s, "C");
+    using sql::planner::TableList;
+    struct Dedup {
+        const char* name;
+        std::vector<TableList> lists;
+        std::vector<TableList> kept;
+    };
+    const Dedup dedups[] = {
+        {"none", {}, {}},
+        {"no duplicate", {{a, b}, {b, a}, {a}}, {{a, b}, {b, a}, {a}}},
+        {"equal lists", {{a, b}, {a, b}}, {{a, b}}},
+        {"first kept, order stays", {{c}, {a, b}, {c}, {b}, {a, b}}, {{c}, {a, b}, {b}}},
+        {"a prefix is another list", {{a}, {a, b}, {a}}, {{a}, {a, b}}},
+    };
+    for (const Dedup& d : dedups) {
+        SCOPED_TRACE(d.name);
+        std::vector<TableList> lists = d.lists;
+        sql::planner::RemoveDuplicateTableLists(lists);
+        EXPECT_EQ(lists, d.kept);
+    }
+
+    const TableList source{a, b};
+    TableList copy = sql::planner::CopyList(source);
+    copy.push_back(c);
+    EXPECT_EQ(source, (TableList{a, b}));
+    EXPECT_EQ(copy, (TableList{a, b, c}));
+
+    struct Distinct {
+        const char* name;
+        TableList target;
+        TableList source;
+        const DMBASETABLE_S* refused;  // the table `admit` turns away
+        TableList result;
+        bool appended;
+    };
+    const Distinct distincts[] = {
+        {"into an empty list", {}, {a, b}, nullptr, {a, b}, true},
+        {"held ones skipped", {b}, {a, b, c}, nullptr, {b, a, c}, true},
+        {"repeated in the source", {}, {a, a, b, a}, nullptr, {a, b}, true},
+        {"all held", {a, b}, {b, a}, nullptr, {a, b}, false},
+        {"refused ones skipped", {}, {a, b, c}, b, {a, c}, true},
+        {"only a refused one new", {a}, {a, b}, b, {a}, false},
+        {"empty source", {c}, {}, nullptr, {c}, false},
+    };
+    for (const Distinct& d : distincts) {
+        SCOPED_TRACE(d.name);
+        TableList target = d.target;
+        const bool appended = sql::planner::CopyListDistinct(
+            target, d.source, [&](const DMBASETABLE_S* t) { return t != d.refused; });
+        EXPECT_EQ(target, d.result);
+        EXPECT_EQ(appended, d.appended);
+    }
+}
+
 // select5's shape: each table's key from the one before, given in reverse.
 TEST(AccessPlanner, LongChainIsOrderedAndEnds) {
     Synthetic s;

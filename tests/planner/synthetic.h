@@ -125,6 +125,7 @@ class Synthetic {
             group->tablelist = List();
             group->on = g.type != DM_GROUP_PLAIN ? 7 : -1;
             group->rows = 16;
+            group->unit = -1;
             for (DMBASETABLE_S* t : g.tables) {
                 DBCAppendListS(queue_, group->tablelist, t);
                 DBCAppendListS(queue_, plan->tablelist, t);

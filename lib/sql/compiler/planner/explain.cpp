@@ -102,7 +102,13 @@ void AppendTables(const DMTABLE_S& table, std::vector<Node>& out) {
             out.push_back({TableText(table.table.base, table.accesskey), {}});
             break;
         case DM_TABLE_OUTER:
-            if (table.table.outer.base != nullptr) {
+            if (table.table.outer.unit != nullptr) {
+                // A nested joined table read as a unit: its tables under
+                // the join, in reading order.
+                Node unit{"UNIT" + std::string(JoinName(table.table.outer.type)), {}};
+                AppendTables(*table.table.outer.unit, unit.children);
+                out.push_back(std::move(unit));
+            } else if (table.table.outer.base != nullptr) {
                 out.push_back({TableText(*table.table.outer.base, 0) +
                                    std::string(JoinName(table.table.outer.type)),
                                {}});

@@ -52,6 +52,7 @@ DMJOIN_S* AppendGroup(const Compile& c, DMQUERYPLAN_S* plan, int type, DMBOOLEXP
     group->on = -1;
     group->boolexpr = on;
     group->rows = -1;
+    group->unit = -1;
     c.Append(plan->leftjoinlist, group);
     return group;
 }
@@ -126,6 +127,22 @@ int GroupsWithTablesAfter(const DMQUERYPLAN_S* plan, const DMJOIN_S* group) {
     return count;
 }
 
+// Whether a RIGHT or FULL group lies among the `span` groups with tables
+// behind `group`.
+bool SpanHoldsTwoPass(const DMQUERYPLAN_S* plan, const DMJOIN_S* group) {
+    int left = group->span;
+    bool behind = false;
+    bool found = false;
+    ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* g) {
+        if (behind && left > 0 && ks_lscount(g->tablelist) > 0) {
+            --left;
+            found = found || g->type == DM_JOIN_RIGHT || g->type == DM_JOIN_FULL;
+        }
+        behind = behind || g == group;
+    });
+    return found;
+}
+
 // Whether a RIGHT or FULL join at `node` or later in its chain (not inside
 // a nested joined table) null-supplies the tables written before it.
 bool NullSuppliedLater(const DMOUTERJOIN_S* node) {
@@ -147,10 +164,12 @@ bool ReadsPreservedSide(const DMOUTERJOIN_S* node) {
 // side opens a group of the node's type, whose ON condition is compiled once
 // the tables it may name are known. Nullable marks the null-supplying sides;
 // what a node hands down stays nullable further down the chain. A LEFT join
-// with a nested joined table leads the groups of that table (its span). A
-// RIGHT or FULL group joins the tables of the chain from `start` (the count
-// of the FROM list where it began; -1 inside a nested joined table, where
-// those joins are not read) to its own.
+// with a nested joined table leads the groups of that table (its span), and
+// so does an INNER join with one that holds a RIGHT or FULL join; a span
+// holding a RIGHT or FULL group is read as a unit. A RIGHT or FULL group
+// joins the tables of the chain from `start` (the count of the FROM list
+// where it or the unit began; -1 inside a nested joined table read table by
+// table, where those joins are not read) to its own.
 void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node, bool handed,
                DMJOIN_S* leader, int start) {
     if (node == nullptr) {
@@ -173,16 +192,21 @@ void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node,
     DMJOIN_S* group = AppendGroup(c, plan, node->type, node->on, leader);
     if (group != nullptr && (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL)) {
         const int before = ks_lscount(plan->tablelist) - start;
-        group->preserved = start >= 0 && node->nested == 0 && leader == nullptr ? before : 0;
+        group->preserved = start >= 0 && node->nested == 0 ? before : 0;
         group->unmatched = c.Cell();
     }
-    const bool leads = group != nullptr && node->nested != 0 && node->type == DM_JOIN_LEFT;
-    const int next = node->nested != 0 ? -1 : start;
+    const bool leads =
+        group != nullptr && node->nested != 0 &&
+        (node->type == DM_JOIN_LEFT || (node->type == DM_JOIN_INNER && HasRightJoin(node->join)));
+    const int next = leads ? ks_lscount(plan->tablelist) : node->nested != 0 ? -1 : start;
     OuterJoin(c, plan, node->join, join_nullable, leads ? group : leader, next);
     if (group != nullptr) {
         group->on = CompileCondition(c, plan, node->on);
         if (leads) {
             group->span = GroupsWithTablesAfter(plan, group);
+            if (SpanHoldsTwoPass(plan, group)) {
+                group->unit = c.Cell();
+            }
         }
     }
     DMJOIN_S* last = LastGroup(plan);

@@ -92,6 +92,12 @@ struct DMJOIN_S {
     // the group gives its null row for all of them at once.
     int span;
     DMJOIN_S* leader;  // the group whose span holds this one, or null
+    // A leader whose span holds a RIGHT or FULL group, or an INNER group
+    // joined with a nested joined table that holds one: the data offset of
+    // the cell of the join list its own table and its span are read as, a
+    // unit whose complete rows its ON condition tests (-1: read table by
+    // table).
+    DBCLEN unit;
     // A RIGHT or FULL group: how many tables before its own form the side
     // it joins (the chain written before it; 0: a shape not read), and the
     // cell of its second pass (rows of its own table no row of that side

@@ -8,18 +8,6 @@ namespace ks::sql::compiler {
 
 namespace {
 
-// Whether a RIGHT or FULL join lies in the chain from `node`, nested and
-// parenthesised joined tables included.
-bool HasRightJoin(const DMOUTERJOIN_S* node) {
-    for (; node != nullptr; node = node->join) {
-        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL ||
-            HasRightJoin(node->left)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether a chain joins table after table, without a nested joined table.
 bool Flat(const DMOUTERJOIN_S* node) {
     for (; node != nullptr; node = node->join) {
@@ -156,6 +144,16 @@ void FromOrder(const DMOUTERJOIN_S* node, std::vector<const char*>& names) {
 }
 
 }  // namespace
+
+bool HasRightJoin(const DMOUTERJOIN_S* node) {
+    for (; node != nullptr; node = node->join) {
+        if (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL ||
+            HasRightJoin(node->left)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 const DMOUTERJOIN_S* MirrorRightJoins(const Compile& c, const DMOUTERJOIN_S* written) {
     if (!HasRightJoin(written)) {

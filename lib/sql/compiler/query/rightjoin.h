@@ -18,6 +18,10 @@ namespace ks::sql::compiler {
 // null-supplies.
 const DMOUTERJOIN_S* MirrorRightJoins(const Compile& c, const DMOUTERJOIN_S* written);
 
+// Whether a RIGHT or FULL join lies in the chain from `node`, nested and
+// parenthesised joined tables included.
+bool HasRightJoin(const DMOUTERJOIN_S* node);
+
 // Puts the tables of `written` in `tablelist`, appended from position
 // `from` (0-based) on in the order they were read, back in FROM order, so
 // that SELECT * shows the columns as written.

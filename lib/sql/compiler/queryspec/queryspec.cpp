@@ -28,9 +28,11 @@ constexpr int kColumnTableSize = 300;
 // lies on the null-supplying side of an outer join, every table that is not
 // null-supplying. A RIGHT or FULL join's ON restricts its own table in the
 // pass that joins it to the rows before it; the pass of its unmatched rows
-// reads the table whole.
+// reads the table whole. The ON condition of a unit tests its complete
+// rows only: restricting its first table would change what the RIGHT or
+// FULL joins inside it find unmatched.
 bool OnRestricts(const DMJOIN_S* group, const DMBASETABLE_S* table) {
-    if (group->boolexpr == nullptr) {
+    if (group->boolexpr == nullptr || group->unit >= 0) {
         return false;
     }
     if (group->type == DM_JOIN_LEFT || group->type == DM_JOIN_RIGHT ||

@@ -273,7 +273,7 @@ DBCRETURN KeyScan::NextEqualPosition(std::size_t c, DBCLEN length) {
     if (length > 0 && code == DBC_NO_DATA) {
         // A record before the wanted values: start on them within the prefix.
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);
-        if (have_row_ && WantedAhead(c, last, prefix) && Code() >= 0) {
+        if (have_row_ && EvaluateKeyValues(c, last, prefix) < 0 && Code() >= 0) {
             return FirstEqualPosition(c, length);
         }
         return NoData();
@@ -285,21 +285,23 @@ DBCRETURN KeyScan::NextEqualPosition(std::size_t c, DBCLEN length) {
 // compared as an integer), which is not the values' order for negative
 // numbers in bytes: a record holding a value below the wanted one may lie
 // behind it, and starting on the wanted values would read it again.
-bool KeyScan::WantedAhead(std::size_t c, std::size_t last, DBCLEN prefix) {
+int KeyScan::EvaluateKeyValues(std::size_t c, std::size_t last, DBCLEN prefix) {
     std::vector<KSBYTE_T> record(static_cast<std::size_t>(prefix));
     std::vector<KSBYTE_T> wanted(record.size());
     if (DSKeyBytesS(queue_, table_, plan_->ikey, prefix, record.data()) != prefix) {
-        return false;
+        return 1;
     }
     for (std::size_t i = c; i <= last; ++i) {
         const PutResult put = PutPredicateValue(Chosen(i));
         if (put != PutResult::kExact && put != PutResult::kPut) {
             // FirstEqual finds what a value no field holds means.
-            return put != PutResult::kError;
+            return put != PutResult::kError ? -1 : 1;
         }
     }
-    return DSKeyBytesS(queue_, table_, plan_->ikey, prefix, wanted.data()) == prefix &&
-           DSCompareKeyBytesS(definition_, plan_->ikey, prefix, wanted.data(), record.data()) > 0;
+    if (DSKeyBytesS(queue_, table_, plan_->ikey, prefix, wanted.data()) != prefix) {
+        return 1;
+    }
+    return DSCompareKeyBytesS(definition_, plan_->ikey, prefix, record.data(), wanted.data());
 }
 
 DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {

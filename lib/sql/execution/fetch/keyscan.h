@@ -45,6 +45,10 @@ class KeyComponents {
     std::size_t size_ = 0;
 };
 
+// The type of the first access predicate of a key component: what its
+// values come from (DM_PREDICATE_*); a single value where it has none.
+int GetCandidatesType(const DMKEYVALUECANDIDATES_S* candidate);
+
 // Where the combinations of listed values stand after an advance.
 enum ValueState { VALUE_STATE_AT_END = 0, VALUE_STATE_NEXT = 1, VALUE_STATE_RESTARTED = 2 };
 
@@ -107,10 +111,11 @@ class KeyScan {
     // reading on while the record stays in range.
     DBCRETURN FirstRange(std::size_t c, DBCLEN length);
     DBCRETURN NextRange(std::size_t c, DBCLEN length);
-    // Whether the key with the wanted values of the run [c, last] lies
-    // behind the record read (over its first `prefix` bytes); the values are
-    // left in the record buffer.
-    bool WantedAhead(std::size_t c, std::size_t last, DBCLEN prefix);
+    // The record read against the key with the wanted values of the run
+    // [c, last], over its first `prefix` bytes in the key's order: -1 the
+    // record lies below them, 0 equal, 1 above (also where no value can be
+    // put); the values are left in the record buffer.
+    int EvaluateKeyValues(std::size_t c, std::size_t last, DBCLEN prefix);
     // Enters the components after the run [c, last] on the record read,
     // skipping each prefix group of `length` bytes in which that fails.
     DBCRETURN EnterGroups(std::size_t c, std::size_t last, DBCLEN length, bool skip);

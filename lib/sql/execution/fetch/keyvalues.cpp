@@ -163,9 +163,20 @@ DBCLEN KeyScan::Length(std::size_t c) const {
     return p != nullptr && p->column != nullptr ? p->column->length : 0;
 }
 
+// A list or a subquery positions by equal values only, so the chosen
+// predicate of a listed component is its first.
 bool KeyScan::IsListed(std::size_t c) const {
-    const DMACCESSPREDICATE_S* p = Chosen(c);
-    return p != nullptr && (p->type == DM_PREDICATE_LIST || p->type == DM_PREDICATE_SUBQUERY);
+    if (Chosen(c) == nullptr) {
+        return false;
+    }
+    const int type = GetCandidatesType(candidates_[c]);
+    return type == DM_PREDICATE_LIST || type == DM_PREDICATE_SUBQUERY;
+}
+
+int GetCandidatesType(const DMKEYVALUECANDIDATES_S* candidate) {
+    const DMACCESSPREDICATE_S* first =
+        candidate != nullptr ? FirstOf(candidate->accesspredicatelist) : nullptr;
+    return first != nullptr ? first->type : DM_PREDICATE_VALUE;
 }
 
 int KeyScan::GetRelation(const DMACCESSPREDICATE_S* p) const {

@@ -129,6 +129,25 @@ int SideStart(const DMTABLE_S* node, int index) {
     return index - node->table.outer.preserved;
 }
 
+// The join list an outer entry reads as a unit, or null.
+DMTABLE_S* UnitOf(const DMTABLE_S* node) {
+    return node->type == DM_TABLE_OUTER ? node->table.outer.unit : nullptr;
+}
+
+// Whether a two-pass entry of the join list `list`, or of a unit in it,
+// has no side the fetcher can read.
+bool HoldsUnreadable(KSLIST list) {
+    for (int i = 1; i <= Count(list); ++i) {
+        const DMTABLE_S* member = Member(list, i);
+        if ((TwoPass(member) && !ReadableTwoPass(member, i)) ||
+            (UnitOf(member) != nullptr &&
+             HoldsUnreadable(UnitOf(member)->table.joined.tablelist))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HasTwoPass(KSLIST list) {
     for (auto* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next) {
         if (TwoPass(static_cast<const DMTABLE_S*>(n->element))) {
@@ -148,13 +167,8 @@ class Fetcher {
             DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "The query has no table tree");
             return true;
         }
-        bool refused = TwoPass(node);
-        if (node->type == DM_TABLE_JOINED) {
-            for (int i = 1; i <= Count(node->table.joined.tablelist) && !refused; ++i) {
-                const DMTABLE_S* member = Member(node->table.joined.tablelist, i);
-                refused = TwoPass(member) && !ReadableTwoPass(member, i);
-            }
-        }
+        const bool refused = TwoPass(node) || (node->type == DM_TABLE_JOINED &&
+                                                HoldsUnreadable(node->table.joined.tablelist));
         if (refused) {
             DBCRegisterMsgS(queue_, "42000", 0, DBC_ERROR,
                             "RIGHT and FULL OUTER JOIN are not supported inside a nested joined "
@@ -181,6 +195,11 @@ class Fetcher {
                 default:
                     Set(queue_, unit_, node->table.outer.base->positioned, 0);
                     Set(queue_, unit_, node->table.outer.rows, 0);
+                    if (DMTABLE_S* unit = UnitOf(node)) {
+                        Set(queue_, unit_, unit->table.joined.current, 0);
+                        ResetPasses(unit->table.joined.tablelist, 1,
+                                    Count(unit->table.joined.tablelist));
+                    }
                     break;
             }
         }
@@ -506,16 +525,65 @@ class Fetcher {
         return true;
     }
 
+    // Gives the null row of an outer entry once: true when its leader
+    // gave its null row.
+    bool NulledByLeader(DMTABLE_S* node) {
+        DMOUTERJOINEDTABLE_S& outer = node->table.outer;
+        if (!LeaderNulled(outer)) {
+            return false;
+        }
+        if (Get(queue_, unit_, outer.rows) == 0) {
+            SetNullRow(node);
+            Set(queue_, unit_, outer.rows, 1);
+        } else {
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+        }
+        return true;
+    }
+
+    // The next complete row of a unit that passes its entry's filter; where
+    // none does, the null row of all its tables, once (rows -1 after it).
+    DBCRETURN FetchUnit(DMTABLE_S* node) {
+        DMOUTERJOINEDTABLE_S& outer = node->table.outer;
+        if (NulledByLeader(node)) {
+            return Code();
+        }
+        const std::intptr_t rows = Get(queue_, unit_, outer.rows);
+        if (rows < 0) {
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            return Code();
+        }
+        for (;;) {
+            if (ks::sql::execution::StopRequested(queue_, unit_)) {
+                return Code();
+            }
+            FetchJoined(outer.unit);
+            const DBCRETURN code = Code();
+            if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
+                break;
+            }
+            if (Filter(node->filter)) {
+                Set(queue_, unit_, outer.rows, rows + 1);
+                return Code();
+            }
+            if (Code() < 0) {
+                return Code();
+            }
+        }
+        if (Code() == DBC_NO_DATA && rows == 0 && outer.type != DM_JOIN_INNER) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            SetNullRow(node);
+            Set(queue_, unit_, outer.rows, -1);
+        }
+        return Code();
+    }
+
     DBCRETURN FetchOuter(DMTABLE_S* node) {
         DMOUTERJOINEDTABLE_S& outer = node->table.outer;
-        if (LeaderNulled(outer)) {
-            // Its leader gave its null row: so does this member, once.
-            if (Get(queue_, unit_, outer.rows) == 0) {
-                SetNullRow(node);
-                Set(queue_, unit_, outer.rows, 1);
-            } else {
-                DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
-            }
+        if (outer.unit != nullptr) {
+            return FetchUnit(node);
+        }
+        if (NulledByLeader(node)) {
             return Code();
         }
         // A leader's rows are the complete rows of its span, tested with its
@@ -589,7 +657,11 @@ class Fetcher {
                 }
                 break;
             default:
-                DSSetRowS(queue_, Handle(queue_, unit_, *node->table.outer.base), 0, 0);
+                if (DMTABLE_S* unit = UnitOf(node)) {
+                    SetNullRow(unit);
+                } else {
+                    DSSetRowS(queue_, Handle(queue_, unit_, *node->table.outer.base), 0, 0);
+                }
                 break;
         }
     }

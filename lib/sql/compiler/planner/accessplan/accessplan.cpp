@@ -59,39 +59,134 @@ void AttachConjuncts(Planning& planning, const DMQUERYPLAN_S* plan, DMTABLE_S* e
     }
 }
 
-void JoinedTable(Planning& planning, DMQUERYPLAN_S* plan) {
-    std::vector<const DMCONJUNCT_S*> attached;
-    KSLIST list = planning.List();
-    if (list == nullptr) {
-        return;
-    }
-    for (DMJOIN_S* group : Elements<DMJOIN_S>(plan->leftjoinlist)) {
-        const std::vector<DMBASETABLE_S*> order =
-            GetTableSequence(planning, Elements<DMBASETABLE_S>(group->tablelist));
-        if (group->type != DM_GROUP_PLAIN) {
-            DMTABLE_S* entry = NewEntry(planning, DM_TABLE_OUTER);
-            if (entry == nullptr || order.empty()) {
-                continue;
-            }
-            SetOuterGroup(entry, group, order.front());
-            entry->table.outer.rows = group->rows;
-            DetermineTablePlan(planning, order.front());
-            planning.known.push_back(order.front());
-            planning.Append(list, entry);
-            continue;
+// The tables an entry of a join list reads.
+int TablesOf(const DMTABLE_S* entry) {
+    if (entry->type == DM_TABLE_JOINED) {
+        int tables = 0;
+        for (const DMTABLE_S* member : Elements<DMTABLE_S>(entry->table.joined.tablelist)) {
+            tables += TablesOf(member);
         }
+        return tables;
+    }
+    return entry->type == DM_TABLE_OUTER && entry->table.outer.unit != nullptr
+               ? TablesOf(entry->table.outer.unit)
+               : 1;
+}
+
+// The entries at the end of `list` that read the last `tables` tables; 0
+// where no run of whole entries reads exactly that many.
+int EntriesReading(KSLIST list, int tables) {
+    const std::vector<DMTABLE_S*> entries = Elements<DMTABLE_S>(list);
+    int entries_count = 0;
+    for (auto it = entries.rbegin(); it != entries.rend() && tables > 0; ++it) {
+        tables -= TablesOf(*it);
+        ++entries_count;
+    }
+    return tables == 0 ? entries_count : 0;
+}
+
+// The entries of the join groups [`at`, `end`) in reading order, appended
+// to `list`. `unit`: the group whose span these groups are, read as a unit
+// (their entries no longer name it as leader); null at the top, where the
+// WHERE terms are attached.
+class GroupPlanner {
+  public:
+    GroupPlanner(Planning& planning, DMQUERYPLAN_S* plan)
+        : planning_(planning), plan_(plan), groups_(Elements<DMJOIN_S>(plan->leftjoinlist)) {}
+
+    void Plan(std::size_t at, std::size_t end, KSLIST list, const DMJOIN_S* unit) {
+        while (at < end) {
+            DMJOIN_S* group = groups_[at++];
+            const std::vector<DMBASETABLE_S*> order =
+                GetTableSequence(planning_, Elements<DMBASETABLE_S>(group->tablelist));
+            if (group->type == DM_GROUP_PLAIN) {
+                Plain(order, list, unit == nullptr);
+            } else if (group->unit >= 0) {
+                at = Unit(group, at, end, order, list, unit);
+            } else if (!order.empty()) {
+                Outer(group, order.front(), list, unit);
+            }
+        }
+    }
+
+  private:
+    void Plain(const std::vector<DMBASETABLE_S*>& order, KSLIST list, bool top) {
         for (DMBASETABLE_S* table : order) {
-            DMTABLE_S* entry = NewEntry(planning, DM_TABLE_BASE);
+            DMTABLE_S* entry = NewEntry(planning_, DM_TABLE_BASE);
             if (entry == nullptr) {
                 continue;
             }
             entry->table.base = *table;
-            DetermineTablePlan(planning, &entry->table.base);
-            planning.known.push_back(table);
-            AttachConjuncts(planning, plan, entry, attached);
-            planning.Append(list, entry);
+            DetermineTablePlan(planning_, &entry->table.base);
+            planning_.known.push_back(table);
+            if (top) {
+                AttachConjuncts(planning_, plan_, entry, attached_);
+            }
+            planning_.Append(list, entry);
         }
     }
+
+    DMTABLE_S* Outer(DMJOIN_S* group, DMBASETABLE_S* base, KSLIST list, const DMJOIN_S* unit) {
+        DMTABLE_S* entry = NewEntry(planning_, DM_TABLE_OUTER);
+        if (entry == nullptr) {
+            return nullptr;
+        }
+        SetOuterGroup(entry, group, base);
+        entry->table.outer.rows = group->rows;
+        // The side a RIGHT or FULL entry joins counted in entries, a unit
+        // being one.
+        entry->table.outer.preserved = EntriesReading(list, group->preserved);
+        if (unit != nullptr && group->leader == unit) {
+            entry->table.outer.leader = nullptr;
+        }
+        if (group->unit < 0) {
+            DetermineTablePlan(planning_, base);
+            planning_.known.push_back(base);
+        }
+        planning_.Append(list, entry);
+        return entry;
+    }
+
+    // The unit `group` leads: one entry whose join list holds its table and
+    // the groups of its span; the index of the group behind them.
+    std::size_t Unit(DMJOIN_S* group, std::size_t at, std::size_t end,
+                     const std::vector<DMBASETABLE_S*>& order, KSLIST list,
+                     const DMJOIN_S* enclosing) {
+        std::size_t behind = at;
+        for (int left = group->span; behind < end && left > 0; ++behind) {
+            left -= ks_lscount(groups_[behind]->tablelist) > 0 ? 1 : 0;
+        }
+        DMTABLE_S* joined = NewEntry(planning_, DM_TABLE_JOINED);
+        KSLIST members = planning_.List();
+        if (order.empty() || joined == nullptr || members == nullptr) {
+            return behind;
+        }
+        DMTABLE_S* entry = Outer(group, order.front(), list, enclosing);
+        if (entry == nullptr) {
+            return behind;
+        }
+        entry->table.outer.span = 0;
+        entry->table.outer.unit = joined;
+        joined->table.joined.tablelist = members;
+        joined->table.joined.current = group->unit;
+        Plain(order, members, false);
+        Plan(at, behind, members, group);
+        return behind;
+    }
+
+    Planning& planning_;
+    DMQUERYPLAN_S* plan_;
+    std::vector<DMJOIN_S*> groups_;
+    std::vector<const DMCONJUNCT_S*> attached_;
+};
+
+void JoinedTable(Planning& planning, DMQUERYPLAN_S* plan) {
+    KSLIST list = planning.List();
+    if (list == nullptr) {
+        return;
+    }
+    GroupPlanner groups(planning, plan);
+    groups.Plan(0, ks_lscount(plan->leftjoinlist), list, nullptr);
     plan->table->table.joined.tablelist = list;
 }
 

@@ -3,6 +3,7 @@
 // access predicates whose values are known when the table is read.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "lib/base/heap.h"
@@ -106,6 +107,27 @@ struct KeyPlanAverages {
 KeyPlanAverages GetAverageKeyPlanValues(const std::vector<DMKEYPLAN_S*>& plans);
 // Whether a table has key plans and each starts with a predicate, not a gap.
 bool IsFirstFiltered(const std::vector<DMKEYPLAN_S*>& plans);
+
+// A chain of tables, each of which gives key values to a later one.
+using TableList = std::vector<DMBASETABLE_S*>;
+// A copy of `list` as it stands, to be extended apart from it.
+TableList CopyList(const TableList& list);
+// Appends to `target` the tables of `source` it does not hold yet and
+// `admit` accepts, in `source`'s order; whether any was appended.
+template <typename Admit>
+bool CopyListDistinct(TableList& target, const TableList& source, Admit admit) {
+    bool appended = false;
+    for (DMBASETABLE_S* table : source) {
+        if (std::find(target.begin(), target.end(), table) == target.end() && admit(table)) {
+            target.push_back(table);
+            appended = true;
+        }
+    }
+    return appended;
+}
+// Drops every list equal to an earlier one (the same tables in the same
+// order), the rest keeping their order.
+void RemoveDuplicateTableLists(std::vector<TableList>& lists);
 
 // The reading order of a join group's tables (given in FROM order).
 std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,

@@ -16,7 +16,7 @@ namespace {
 // every table with several dependants, and planning must end in bounded time.
 constexpr std::size_t kMaxChains = 4096;
 
-using Chain = std::vector<DMBASETABLE_S*>;
+using Chain = TableList;
 
 bool Contains(const std::vector<DMBASETABLE_S*>& tables, const DMBASETABLE_S* table) {
     return std::find(tables.begin(), tables.end(), table) != tables.end();
@@ -148,7 +148,7 @@ struct Chains {
                 first = false;
                 CreateDependencies(chain, next);
             } else if (!Full()) {
-                Chain copy = chain;
+                Chain copy = CopyList(chain);
                 CreateDependencies(copy, next);
                 AddChain(std::move(copy));
             }
@@ -168,19 +168,22 @@ std::vector<DEPPAIR> CreateDependencyPairs(Planning& planning,
 }
 
 // Every chain the pairs make, each once: a chain from each pair, then each
-// chain extended by the pairs of its tables.
+// chain extended by the pairs of its tables. A chain equal to one already
+// made is not added again, so the extension ends.
 std::vector<Chain> GetLinkedTableList(const std::vector<DEPPAIR>& pairs) {
     Chains chains{pairs, {}, {}};
     for (const DEPPAIR& pair : pairs) {
         Chain chain{pair.first};
         chains.CreateDependencies(chain, pair);
-        chains.AddChain(std::move(chain));
+        chains.chains.push_back(std::move(chain));
     }
+    RemoveDuplicateTableLists(chains.chains);
+    chains.seen.insert(chains.chains.begin(), chains.chains.end());
     for (std::size_t i = 0; i < chains.chains.size(); ++i) {
         for (std::size_t j = 0; j < chains.chains[i].size(); ++j) {
             for (const DEPPAIR& pair : pairs) {
                 if (pair.first == chains.chains[i][j]) {
-                    Chain extended = chains.chains[i];
+                    Chain extended = CopyList(chains.chains[i]);
                     chains.CreateDependencies(extended, pair);
                     chains.AddChain(std::move(extended));
                 }
@@ -235,6 +238,21 @@ const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>
 
 }  // namespace
 
+TableList CopyList(const TableList& list) {
+    return list;
+}
+
+void RemoveDuplicateTableLists(std::vector<TableList>& lists) {
+    std::set<TableList> seen;
+    std::vector<TableList> kept;
+    for (TableList& list : lists) {
+        if (seen.insert(list).second) {
+            kept.push_back(std::move(list));
+        }
+    }
+    lists = std::move(kept);
+}
+
 KeyPlanAverages GetAverageKeyPlanValues(const std::vector<DMKEYPLAN_S*>& plans) {
     KeyPlanAverages averages;
     for (const DMKEYPLAN_S* plan : plans) {
@@ -269,13 +287,10 @@ std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,
         }
         const std::vector<Chain> chains = GetLinkedTableList(pairs);
         const Chain* best = GetBestTableList(planning, chains);
-        bool placed = false;
-        for (DMBASETABLE_S* table : best != nullptr ? *best : Chain{}) {
-            if (!planning.Known(table) && !Contains(order, table) && Contains(tables, table)) {
-                order.push_back(table);
-                placed = true;
-            }
-        }
+        const bool placed =
+            CopyListDistinct(order, best != nullptr ? *best : Chain{}, [&](DMBASETABLE_S* table) {
+                return !planning.Known(table) && Contains(tables, table);
+            });
         std::erase_if(remaining, [&](DMBASETABLE_S* table) { return Contains(order, table); });
         // A pass that places nothing would repeat itself.
         if (!placed) {

@@ -33,6 +33,10 @@ struct DMOUTERJOINEDTABLE_S {
     // null).
     int preserved;
     DBCLEN unmatched;
+    // A unit: the join list of its table and the nested joined table it
+    // joins, whose complete rows are this entry's rows, tested with its
+    // filter and null all at once where none passes; null: `base` alone.
+    DMTABLE_S* unit;
 };
 
 struct DMTABLE_S {

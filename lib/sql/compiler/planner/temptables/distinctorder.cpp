@@ -138,6 +138,7 @@ bool ClearForReading(const Compile& c, DMQUERYPLAN_S* plan) {
     group->type = DM_GROUP_PLAIN;
     group->tablelist = c.List();
     group->on = -1;
+    group->unit = -1;
     plan->where = -1;
     plan->having = -1;
     plan->setfunctionlist = c.List();
