@@ -25,23 +25,20 @@ bool IsBinaryInteger(const DSCOLUMN_S& column) {
            (column.length == 1 || column.length == 2 || column.length == 4);
 }
 
-// Whether a key of the table holds the column as a component of its own,
-// and none of them orders it by value (there the range is read as one).
+// Whether a key of the table starts with the column as a component of its
+// own, and no key orders it by value (there the range is read as one). Only
+// a first component: a Micro Focus file's equal start on a negative later
+// part of its key finds nothing.
 bool KeyOrdersBytesOnly(const DSTABLE_S& table, const DSCOLUMN_S& column) {
     bool found = false;
     for (int k = 1; k <= table.keys; ++k) {
         const DSKEY_S* key = DSKeyAt(&table, k);
-        for (int p = 1; key != nullptr && p <= key->components; ++p) {
-            const DSCOMPONENT* component = DSComponentAt(key, p);
-            if (component == nullptr || component->offset != column.offset ||
-                component->length != column.length) {
-                continue;
-            }
-            if (DSKeyOrdersColumnByValueS(&table, key, &column)) {
-                return false;
-            }
-            found = true;
+        if (key != nullptr && DSKeyOrdersColumnByValueS(&table, key, &column)) {
+            return false;
         }
+        const DSCOMPONENT* first = key != nullptr ? DSComponentAt(key, 1) : nullptr;
+        found = found || (first != nullptr && first->offset == column.offset &&
+                          first->length == column.length);
     }
     return found && !compiler::KeySortsAsValues(column);
 }
