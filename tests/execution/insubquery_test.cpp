@@ -86,11 +86,10 @@ TEST_F(InSubquery, UncorrelatedRowsAreReadTwiceNotPerOuterRow) {
     EXPECT_LE(in - once, static_cast<std::uint64_t>(2 * (kInner + 1)));
 }
 
-// A subquery that gives a key its values is read for them, and its values
-// are kept for the re-check of the rows the key finds: its rows are read
-// twice in all (a first test reads a few more), not once for the key and
-// twice more for a re-check compiled apart.
-TEST_F(InSubquery, RowsGivingAKeyItsValuesAreReadTwice) {
+// A subquery that gives a key its values is read once for them, and its
+// values are kept for the re-check of the rows the key finds, which reads
+// no row of it again.
+TEST_F(InSubquery, RowsGivingAKeyItsValuesAreReadOnce) {
     std::vector<std::string> rows;
     for (int i = 1; i <= kOuter; ++i) {
         rows.push_back("INSERT INTO KA VALUES (" + std::to_string(i) + ")");
@@ -101,12 +100,13 @@ TEST_F(InSubquery, RowsGivingAKeyItsValuesAreReadTwice) {
         EXPECT_EQ(Run(query), (std::vector<Row>{{count}})) << query;
         return datasrc::ThreadRecordsRead() - before;
     };
-    const std::uint64_t none = reads("SELECT COUNT(*) FROM KA WHERE ID = 0", "0");
+    // The same reading of the subquery's 51 rows, whose values find no row.
+    const std::uint64_t none =
+        reads("SELECT COUNT(*) FROM KA WHERE ID IN (SELECT AID + 1000 FROM B)", "0");
     const std::uint64_t in = reads("SELECT COUNT(*) FROM KA WHERE ID IN (SELECT AID FROM B)", "50");
-    // 50 keyed rows found, the subquery's 51 rows twice, and the first
-    // test's walk to the row it finds.
-    EXPECT_GE(in, none + 50 + 2 * (kInner + 1));
-    EXPECT_LE(in, none + 2 * 50 + 2 * (kInner + 1) + kInner / 2) << in - none;
+    // Beyond that, at most the 50 keyed rows found; a second reading of the
+    // subquery would add its 51.
+    EXPECT_LE(in - none, 50u);
 }
 
 }  // namespace

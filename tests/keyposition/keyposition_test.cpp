@@ -459,6 +459,48 @@ TEST_P(KeyPosition, SubstringOfKeyBytes) {
           true);
 }
 
+// A range of a binary integer whose key the file orders by its bytes (the
+// D-ISAM file: little-endian bytes) is the list of the integers in it, each
+// sought as an equal value, where few enough lie between its bounds: only
+// the records it returns are read. A temporary file orders the integer by
+// value and reads the range as one; a wider range reads the D-ISAM file in
+// full. Bounds beyond the field's integers are cut to them.
+TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
+    Tables("INTS", "ID INTEGER, S SMALLINT, V CHAR(4)", "PRIMARY KEY (ID), DUPLICATE (S)",
+           {{"-2", "-32768", "n2"},
+            {"300", "5", "p3"},
+            {"-1", "32767", "n1"},
+            {"0", "5", "z0"},
+            {"256", "-1", "p2"},
+            {"1", "0", "p1"},
+            {"70000", "300", "p7"}});
+    struct RangeCase {
+        const char* select;
+        std::vector<Row> rows;
+        std::uint64_t listed, ranged;  // records read on D-ISAM, on a temporary file
+    };
+    const RangeCase cases[] = {
+        {"SELECT V FROM @ WHERE ID BETWEEN -2 AND 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 4, 5},
+        {"SELECT V FROM @ WHERE ID BETWEEN 260 AND 250", {{"p2"}}, 1, 2},
+        {"SELECT V FROM @ WHERE ID BETWEEN 2 AND 255", {}, 0, 1},
+        {"SELECT V FROM @ WHERE S BETWEEN 32760 AND 40000", {{"n1"}}, 2, 1},
+        {"SELECT V FROM @ WHERE S BETWEEN -99999 AND -32768", {{"n2"}}, 2, 2},
+        {"SELECT V FROM @ WHERE S BETWEEN 4 AND 6", {{"p3"}, {"z0"}}, 3, 3},
+        {"SELECT V FROM @ WHERE ID BETWEEN -100000 AND 100000",
+         {{"n2"}, {"n1"}, {"z0"}, {"p1"}, {"p2"}, {"p3"}, {"p7"}},
+         7,
+         7},
+    };
+    const bool temp = GetParam().type == kTempFiles;
+    for (const RangeCase& c : cases) {
+        const std::string keyed = With(c.select, "INTS");
+        EXPECT_THAT(Read(keyed), UnorderedElementsAreArray(c.rows)) << keyed;
+        EXPECT_EQ(table_reads_["INTS"], temp ? c.ranged : c.listed) << keyed;
+        const std::string unkeyed = With(c.select, "UINTS");
+        EXPECT_THAT(Read(unkeyed), UnorderedElementsAreArray(c.rows)) << unkeyed;
+    }
+}
+
 // Subqueries that read the outer row give each outer row its own values.
 TEST_P(KeyPosition, CorrelatedSubqueryValuesPerOuterRow) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",

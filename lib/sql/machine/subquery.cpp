@@ -17,6 +17,7 @@ void SubqueryPlan::Forget() {
     tests_ = 0;
     keepable_ = true;
     kept_ = nullptr;
+    order_ = nullptr;
     count_ = 0;
     integers_ = nullptr;
 }
@@ -66,16 +67,18 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
     if (!ok || DBCGetMsgCodeS(q) < 0) {
         return false;
     }
-    std::sort(values.begin(), values.end(),
-              [q](const DBCVALUE* a, const DBCVALUE* b) { return DBCCompareS(q, a, b) < 0; });
     if (!values.empty()) {
-        auto** kept = static_cast<const DBCVALUE**>(
-            ks_hpalloc(unit->heap, values.size() * sizeof(const DBCVALUE*)));
-        if (kept == nullptr) {
+        auto** both = static_cast<const DBCVALUE**>(
+            ks_hpalloc(unit->heap, 2 * values.size() * sizeof(const DBCVALUE*)));
+        if (both == nullptr) {
             return false;
         }
-        std::copy(values.begin(), values.end(), kept);
-        kept_ = kept;
+        order_ = std::copy(values.begin(), values.end(), both);
+        std::copy(values.begin(), values.end(), order_);
+        std::sort(both, order_, [q](const DBCVALUE* a, const DBCVALUE* b) {
+            return DBCCompareS(q, a, b) < 0;
+        });
+        kept_ = both;
     }
     count_ = values.size();
     return KeepIntegers(unit);
@@ -100,11 +103,28 @@ bool SubqueryPlan::KeepIntegers(PRUNUNIT unit) {
     return true;
 }
 
-bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
+void SubqueryPlan::Follow(PRUNUNIT unit) {
     if (unit->run != run_) {
         Forget();
         run_ = unit->run;
     }
+}
+
+bool SubqueryPlan::RowValues(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* const*& values,
+                             std::size_t& count) {
+    Follow(unit);
+    if (tests_ < 2 && keepable_) {
+        keepable_ = Keep(q, unit);
+        // The tests that follow search what is kept.
+        tests_ = 2;
+    }
+    values = order_;
+    count = count_;
+    return keepable_;
+}
+
+bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
+    Follow(unit);
     if (++tests_ == 2 && keepable_) {
         keepable_ = Keep(q, unit);
     }

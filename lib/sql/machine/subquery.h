@@ -31,18 +31,26 @@ class SubqueryPlan {
     // every kept value is an INTEGER, an INTEGER is searched among plain
     // numbers, without a typed comparison per step.
     bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
+    // The rows' first values in the order the rows give them, read once
+    // and kept for the tests of Holds that follow in this execution; false
+    // when they cannot be kept (see Holds), and then the rows are read.
+    bool RowValues(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* const*& values,
+                   std::size_t& count);
     // Drops the kept values: the rows may differ after a Prepare.
     void Forget();
 
   private:
     bool Keep(DBCHANDLE hMsgQueue, PRUNUNIT unit);
+    // Starts the tests of another execution.
+    void Follow(PRUNUNIT unit);
     bool KeepIntegers(PRUNUNIT unit);
     bool Walk(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
 
     std::uint64_t run_ = 0;  // the execution of the kept values and the tests counted
     int tests_ = 0;          // since the last Prepare
     bool keepable_ = true;   // false once the values could not be kept
-    const DBCVALUE** kept_ = nullptr;
+    const DBCVALUE** kept_ = nullptr;   // sorted
+    const DBCVALUE** order_ = nullptr;  // the same in the rows' order
     std::size_t count_ = 0;
     const std::int32_t* integers_ = nullptr;  // kept_'s numbers, when all are INTEGER
 };

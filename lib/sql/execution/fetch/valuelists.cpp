@@ -1,6 +1,7 @@
 // Listed key values: each key component bound by a list of values or by a
 // subquery's rows takes their distinct values in turn, and all combinations
 // are tried like an odometer whose last wheel turns fastest.
+#include <algorithm>
 #include <set>
 
 #include "lib/dbc/msgqueue.h"
@@ -108,6 +109,13 @@ bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& sta
     auto* rows = static_cast<machine::SubqueryPlan*>(EvaluateAddress(queue_, unit_, p->data.code));
     if (rows == nullptr || Code() < 0) {
         return false;
+    }
+    // Read once: the tests of the same rows that re-check the key's rows
+    // search these values.
+    const DBCVALUE* const* values = nullptr;
+    std::size_t count = 0;
+    if (rows->RowValues(queue_, unit_, values, count)) {
+        return std::all_of(values, values + count, add);
     }
     for (bool first = true;; first = false) {
         const DBCRETURN code = rows->Fetch(queue_, unit_, first);

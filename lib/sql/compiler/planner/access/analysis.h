@@ -140,6 +140,11 @@ struct Analysis {
     // v BETWEEN column AND b, v BETWEEN b AND column.
     int BoundBetween(const DMPREDICATE_S* node, const Operand& tested, const Operand& column,
                      DMEXPRESSION_S* othernode, const Operand& other, KSLIST* list) const;
+    // column BETWEEN low AND high, known integers, as the list of the
+    // integers between them where the column's key orders its bytes only;
+    // kUnrestricted where the range is read as one.
+    int IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long long low,
+                     long long high, KSLIST* list) const;
     // One BETWEEN bound: column op bound, the bound the smaller or larger value.
     DMACCESSPREDICATE_S* Bound(PDSCOLUMN_S column, const DMBETWEEN_S& between, int relation,
                                int sign, const std::vector<DMBASETABLE_S*>& dependencies) const;

@@ -42,6 +42,13 @@ int Analysis::Between(const DMPREDICATE_S* node, KSLIST* list) const {
     if (tested.kind != kColumn || low.kind != kValue || high.kind != kValue) {
         return kUnrestricted;
     }
+    long long first = 0;
+    long long last = 0;
+    if (between.not_ == 0 && GetIntegerValue(between.expression2, &first) &&
+        GetIntegerValue(between.expression3, &last) &&
+        IntegerRange(node, tested.column, first, last, list) == kSearchList) {
+        return kSearchList;
+    }
     std::vector<DMBASETABLE_S*> dependencies = low.dependencies;
     Join(dependencies, high.dependencies);
     if (between.not_ == 0) {
