@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,46 @@ inline std::string Show(const DBCVALUE* value) {
             return "NULL";
         default:
             return "type " + std::to_string(value->type);
+    }
+}
+
+// Paths differ between two catalogs: each word of `message` keeps what
+// follows its last slash.
+inline std::string WithoutDirectories(const std::string& message) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        const std::size_t end = std::min(message.find(' ', start), message.size());
+        const std::string word = message.substr(start, end - start);
+        const std::size_t slash = word.find_last_of("/\\");
+        out += (start > 0 ? " " : "") + (slash == std::string::npos ? word : word.substr(slash + 1));
+        start = end + 1;
+    }
+    return out;
+}
+
+// "step code [message] ..." of what the queue holds after `step`; the queue
+// is emptied.
+inline std::string DiagnosticsLine(DBCHANDLE queue, const std::string& step) {
+    std::string line = step + " " + std::to_string(DBCGetMsgCodeS(queue));
+    for (const std::string& message : Drain(queue)) {
+        line += " [" + WithoutDirectories(message) + "]";
+    }
+    return line;
+}
+
+// Two transcripts of the same cases are equal; the first line that differs
+// is reported.
+inline void ExpectSameTranscript(const std::vector<std::string>& served,
+                                 const std::vector<std::string>& in_process) {
+    for (std::size_t i = 0; i < std::max(served.size(), in_process.size()); ++i) {
+        const std::string missing = "(none)";
+        const std::string& left = i < served.size() ? served[i] : missing;
+        const std::string& right = i < in_process.size() ? in_process[i] : missing;
+        EXPECT_EQ(left, right) << "line " << i;
+        if (left != right) {
+            return;  // the first difference tells
+        }
     }
 }
 

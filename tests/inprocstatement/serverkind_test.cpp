@@ -128,30 +128,7 @@ class Transcript {
 
   private:
     static std::string Text(const KSTCHAR_T* text) { return text != nullptr ? text : "(null)"; }
-    // Paths differ between the two catalogs: each word keeps what follows
-    // its last slash.
-    static std::string WithoutDirectories(const std::string& message) {
-        std::string out;
-        std::size_t start = 0;
-        while (start <= message.size()) {
-            const std::size_t end = std::min(message.find(' ', start), message.size());
-            const std::string word = message.substr(start, end - start);
-            const std::size_t slash = word.find_last_of("/\\");
-            out += (start > 0 ? " " : "") +
-                   (slash == std::string::npos ? word : word.substr(slash + 1));
-            start = end + 1;
-        }
-        return out;
-    }
-    void Diagnostics(const std::string& step) {
-        const DBCRETURN code = DBCGetMsgCodeS(queue_);
-        std::string line = step + " " + std::to_string(code);
-        for (const std::string& message : Drain(queue_)) {
-            line += " [" + WithoutDirectories(message) + "]";
-        }
-        DBCFreeMsgsS(queue_);
-        lines_.push_back(line);
-    }
+    void Diagnostics(const std::string& step) { lines_.push_back(DiagnosticsLine(queue_, step)); }
 
     DBCHANDLE queue_;
     DBCHANDLE location_;
@@ -267,15 +244,7 @@ TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
     }
     ASSERT_NE(ConnectThroughServer(), nullptr);
     const std::vector<std::string> served = RunCases(queue(), location_);
-    for (std::size_t i = 0; i < std::max(served.size(), in_process.size()); ++i) {
-        const std::string missing = "(none)";
-        const std::string& left = i < served.size() ? served[i] : missing;
-        const std::string& right = i < in_process.size() ? in_process[i] : missing;
-        EXPECT_EQ(left, right) << "line " << i;
-        if (left != right) {
-            break;  // the first difference tells
-        }
-    }
+    ExpectSameTranscript(served, in_process);
     // The cases ran: rows crossed rowsets, scrolled, and the error arrived.
     EXPECT_GT(std::count_if(in_process.begin(), in_process.end(),
                             [](const std::string& line) { return line.starts_with("row "); }),

@@ -141,6 +141,58 @@ TEST(ServerWire, EachCallSendsItsRequestsByteForByte) {
          greeting + Wire({Code{1}, "", "", ""}) +
              Wire({Code{36}, "1", "dir/f.dat", "r", "3", "16"}) + Wire({Code{5}, "1", "0"}) +
              Wire({Code{2}, "1"})},
+        {"administration: records in their wire forms, raw password bytes, absent records",
+         Wire({"1"}) + NoMessages() +
+             // 14 (no table), 15, 16, 17, 18 (five rows).
+             Wire({"0"}) + NoMessages() + NoMessages() + NoMessages() + NoMessages() +
+             Wire({"5"}) + NoMessages() +
+             // 19: one user with one privilege, then the end.
+             Wire({"1", "U", "2"}) + std::string("\x00\xff", 2) +
+             Wire({"1", "1", "S", "T", "U", "1", "0", "1", "0", "0", "0"}) + NoMessages() +
+             // 20 (no user), 21, 22, 23.
+             Wire({"0"}) + NoMessages() + NoMessages() + NoMessages() + NoMessages(),
+         [](DBCHANDLE queue) {
+             DBCHANDLE location = BNConnectS(queue, nullptr, "SRV", DBC_NTS, nullptr, 0, "", 0);
+             ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue));
+             Heap heap{DBCCreateHeapS(queue, 1024)};
+             auto* h = static_cast<KSHEAP>(heap.get());
+             EXPECT_EQ(BNLoadTableS(queue, location, h, "S", DBC_NTS, "T", DBC_NTS), nullptr);
+             EXPECT_EQ(BNNewTableS(queue, location, nullptr), DBC_SUCCESS);
+             EXPECT_EQ(BNUpdateTableS(queue, location, "S", DBC_NTS, "T", DBC_NTS, nullptr),
+                       DBC_SUCCESS);
+             EXPECT_EQ(BNDeleteTableS(queue, location, "", 0, "T", DBC_NTS), DBC_SUCCESS);
+             EXPECT_EQ(BNNumTableRowsS(queue, location, nullptr), 5);
+             KSLIST users = BNGetUserListS(queue, location, h);
+             ASSERT_EQ(ks_lscount(users), 1);
+             const auto* listed = static_cast<BNUSER_S*>(ks_lssetpos(users, KS_LS_FIRST, nullptr));
+             EXPECT_STREQ(listed->userid, "U");
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(listed->password),
+                                   static_cast<std::size_t>(listed->passwordlength)),
+                       std::string("\x00\xff", 2));
+             EXPECT_EQ(listed->administrator, 1);
+             EXPECT_EQ(Grants(listed), std::vector<std::string>{"T:D-S-"});
+             EXPECT_EQ(BNLoadUserS(queue, location, h, "U", DBC_NTS), nullptr);
+             BNUSER_S* user = MakeUser(queue, h, "U", "pw", false, {{"T", {1, 0, 1, 0}}});
+             EXPECT_EQ(BNNewUserS(queue, location, user), DBC_SUCCESS);
+             EXPECT_EQ(BNUpdateUserS(queue, location, "OLD", DBC_NTS, user), DBC_SUCCESS);
+             EXPECT_EQ(BNDeleteUserS(queue, location, "U", DBC_NTS), DBC_SUCCESS);
+             EXPECT_EQ(Drain(queue), std::vector<std::string>{"code 0"});
+             BNDisconnectS(queue, location);
+         },
+         [&greeting] {
+             // The stored form of "pw" for "U", 8 bytes.
+             KSBYTE_T stored[8] = {};
+             BNEncodePasswordS("U", DBC_NTS, "pw", DBC_NTS, stored, 8);
+             const std::string user = Wire({"1", "U", "8"}) +
+                                      std::string(reinterpret_cast<const char*>(stored), 8) +
+                                      Wire({"0", "1", "", "T", "U", "1", "0", "1", "0", "0"});
+             return greeting + Wire({Code{1}, "", "", ""}) + Wire({Code{14}, "1", "S", "T"}) +
+                    Wire({Code{15}, "1", "0"}) + Wire({Code{16}, "1", "S", "T", "0"}) +
+                    Wire({Code{17}, "1", "", "T"}) + Wire({Code{18}, "1", "0"}) +
+                    Wire({Code{19}, "1"}) + Wire({Code{20}, "1", "U"}) + Wire({Code{21}, "1"}) +
+                    user + Wire({Code{22}, "1", "OLD"}) + user + Wire({Code{23}, "1", "U"}) +
+                    Wire({Code{2}, "1"});
+         }()},
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
