@@ -6,9 +6,13 @@
 // call with an error within the receive time-out.
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
+#include "lib/base/environment.h"
 #include "lib/base/list.h"
+#include "lib/base/process.h"
 #include "lib/dbc/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/file_server_setup.h"
@@ -373,6 +377,62 @@ TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {
         location_ = nullptr;
         DBCFreeMsgsS(queue());
     }
+}
+
+// The connection string of the test file server that CTest started as a
+// program of its own on the build machine (KS_NATIVE_SERVER names the file
+// that holds it); empty when the test runs without it.
+std::string NativeServerConnectString() {
+    const char* file = std::getenv("KS_NATIVE_SERVER");
+    if (file == nullptr || *file == '\0') {
+        return {};
+    }
+#ifdef _WIN32
+    const std::string path = std::string("Z:") + file;  // Wine's drive of the host's root
+#else
+    const std::string path = file;
+#endif
+    std::ifstream in(path);
+    std::string connect;
+    std::getline(in, connect);
+    return connect;
+}
+
+// The cases against a server in another process over loopback TCP; in the
+// Windows build the client runs under Wine and the server natively.
+TEST(NativeServer, TheCasesGiveTheSameTranscriptAsInProcess) {
+    if (std::getenv("KS_NATIVE_SERVER") == nullptr) {
+        GTEST_SKIP() << "run by CTest, which starts the native server";
+    }
+    const std::string connect = NativeServerConnectString();
+    ASSERT_FALSE(connect.empty()) << "no connection string in " << std::getenv("KS_NATIVE_SERVER");
+    std::vector<std::string> in_process;
+    {
+        EngineCatalog catalog;
+        DBCHANDLE location = catalog.Open();
+        ASSERT_NE(location, nullptr);
+        in_process = RunCases(catalog.queue(), location);
+    }
+    ks::os::ScopedTempDirectory windir("kswin");
+    ks::os::ScopedEnv windir_env("KESTRUM_WINDIR", windir.path());
+    ks::test::WriteFileBytes(windir.path() + "/kestrum.ini", "[NATIVE]\nConnect='" + connect + "'\n");
+    // A catalog of this process's own: runs of several programs share the server.
+    const std::string attributes =
+        "Qualifier=native" + std::to_string(ks::os::ProcessId()) + ";FileType=Temp;Layout=Version5";
+    Queue queue{DBCCreateMsgQueueS(nullptr)};
+    ASSERT_EQ(BNCreateCatalogS(queue.get(), "NATIVE", DBC_NTS, nullptr, 0, attributes.c_str(),
+                               DBC_NTS),
+              DBC_SUCCESS)
+        << ::testing::PrintToString(Drain(queue.get()));
+    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "NATIVE", DBC_NTS, nullptr, 0,
+                                    attributes.c_str(), DBC_NTS);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+    const std::vector<std::string> served = RunCases(queue.get(), location);
+    BNDisconnectS(queue.get(), location);
+    ExpectSameTranscript(served, in_process);
+    EXPECT_GT(std::count_if(served.begin(), served.end(),
+                            [](const std::string& line) { return line.starts_with("row "); }),
+              19);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ServerKind,
