@@ -84,16 +84,26 @@ class Transcript {
             lines_.push_back(line + " @" + std::to_string(BNGetCursorPositionS(queue_, statement)));
         }
     }
-    // Moves to the next result and describes its columns (after the last
-    // result the two kinds describe different ones: a server statement
-    // keeps the last result's).
+    // Moves to the next result and describes the columns; after the last
+    // result the statement describes its prepared form.
     void Next(DBCHANDLE statement) {
-        const DBCRETURN code = BNNextResultS(queue_, statement);
+        BNNextResultS(queue_, statement);
         Diagnostics("next");
-        for (int k = 1; code == DBC_SUCCESS && k <= BNNumResultColsS(queue_, statement); ++k) {
-            lines_.push_back("column " + std::to_string(k) + " " +
-                             Text(BNDescribeColS(queue_, statement, k)->name));
+        Columns(statement);
+    }
+    // Closes the result and describes the columns: again the prepared form.
+    void Close(DBCHANDLE statement) {
+        BNCloseResultS(queue_, statement);
+        Diagnostics("close");
+        Columns(statement);
+    }
+    void Columns(DBCHANDLE statement) {
+        const int count = BNNumResultColsS(queue_, statement);
+        std::string line = "columns " + std::to_string(count);
+        for (int k = 1; k <= count; ++k) {
+            line += " " + Text(BNDescribeColS(queue_, statement, k)->name);
         }
+        lines_.push_back(line);
     }
     // The tables of `scope` and what the location knows of a file.
     void Tables(int scope) {
@@ -176,7 +186,13 @@ std::vector<std::string> RunCases(DBCHANDLE queue, DBCHANDLE location) {
                t.Next(s);
                t.Fetch(s);
                t.Next(s);
+               t.Next(s);
            });
+    t.Case("SELECT NAME, ID, AMOUNT FROM T WHERE ID = 7", {}, [&t](DBCHANDLE s) {
+        t.Fetch(s);
+        t.Close(s);
+        t.Next(s);
+    });
     t.Case("UPDATE T SET AMOUNT = AMOUNT + 1 WHERE ID >= 0", {}, count);
     t.Case("SELECT NAME FROM T WHERE ID = 7", {}, rows);
     t.Case("SELECT X FROM MISSING", {}, rows);
@@ -259,6 +275,11 @@ TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
                                       line.starts_with("execute -1 [");
                            }),
               in_process.end());
+    // After the last result the statement describes its prepared form, the
+    // first statement's one column.
+    const auto last = std::find(in_process.begin(), in_process.end(), "next 100 [code 100]");
+    ASSERT_NE(last, in_process.end());
+    EXPECT_EQ(*(last + 1), "columns 1 ID");
     const auto tables = std::find_if(in_process.begin(), in_process.end(), [](const auto& line) {
         return line.starts_with("tables 0 ");
     });
