@@ -40,6 +40,18 @@ DBCRETURN IgnoreEvent(DBCHANDLE, DBCHANDLE, const KSTCHAR_T*, DBCLEN, const KSTC
     return DBC_SUCCESS;
 }
 
+// "mask table value value" of each event: column 1 read twice, the second
+// time from what the first read kept.
+DBCRETURN ReadTwice(DBCHANDLE queue, DBCHANDLE table_handle, const KSTCHAR_T*, DBCLEN,
+                    const KSTCHAR_T* table, DBCLEN, BNEVENTMASK mask, void* parameter) {
+    DBCVALUE first{}, second{};
+    BNGetDataS(queue, table_handle, 1, &first);
+    BNGetDataS(queue, table_handle, 1, &second);
+    static_cast<std::vector<std::string>*>(parameter)->push_back(
+        std::to_string(mask) + " " + table + " " + Show(&first) + " " + Show(&second));
+    return DBC_SUCCESS;
+}
+
 struct Script {
     const char* name;
     std::string replies;
@@ -141,6 +153,53 @@ TEST(ServerWire, EachCallSendsItsRequestsByteForByte) {
          greeting + Wire({Code{1}, "", "", ""}) +
              Wire({Code{36}, "1", "dir/f.dat", "r", "3", "16"}) + Wire({Code{5}, "1", "0"}) +
              Wire({Code{2}, "1"})},
+        {"an event inside the execute reply: its column read once (31), its end (33); then a "
+         "next result of 100 asks for no descriptions, a row count, a close",
+         Wire({"9"}) + NoMessages() + NoMessages() + Wire({"1"}) + NoMessages() + prepared +
+             // 7, then 8: one event whose handler reads column 1, its
+             // value (31: an integer 5), the end of the events, the queue.
+             NoMessages() + Wire({"2", "E1", "", "T", "1", "0"}) +
+             std::string("\x01\x01\x01\x05", 4) + NoMessages() + Wire({"0"}) + NoMessages() +
+             // 11, 9 (code 100), 13, 10, 4.
+             Wire({"0", "0"}) + NoMessages() + Wire({"100", "100"}) + Wire({"3"}) +
+             NoMessages() + NoMessages() + NoMessages(),
+         [](DBCHANDLE queue) {
+             std::vector<std::string> seen;
+             DBCHANDLE environment = BNCreateEnvironmentS(queue);
+             BNRegisterEventHandlerS(queue, environment, "", DBC_NTS, "T", DBC_NTS, BN_EVENT_INSERT,
+                                     ReadTwice, &seen);
+             DBCHANDLE location =
+                 BNConnectS(queue, environment, "SRV", DBC_NTS, nullptr, 0, "", 0);
+             ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue));
+             DBCHANDLE statement = BNPrepareS(queue, location, "X", DBC_NTS, "", 0);
+             ASSERT_NE(statement, nullptr) << ::testing::PrintToString(Drain(queue));
+             EXPECT_EQ(BNExecuteS(queue, statement), DBC_SUCCESS)
+                 << ::testing::PrintToString(Drain(queue));
+             EXPECT_EQ(seen, (std::vector<std::string>{"2 T 5 5"}));
+             EXPECT_EQ(BNNextResultS(queue, statement), DBC_NO_DATA);
+             DBCFreeMsgsS(queue);
+             EXPECT_EQ(BNRowCountS(queue, statement), 3);
+             EXPECT_EQ(BNCloseResultS(queue, statement), DBC_SUCCESS);
+             BNFreeStatementHandleS(queue, statement);
+             BNDisconnectS(queue, location);
+             BNDestroyEnvironmentS(queue, environment);
+         },
+         greeting + Wire({Code{28}}) + Wire({Code{30}, "", "T", "2", "1", "0"}) +
+             Wire({Code{1}, "", "", ""}) + Wire({Code{3}, "1", "1", "X", ""}) +
+             Wire({Code{6}, "7"}) + Wire({Code{11}, "7"}) + Wire({Code{7}, "7", "0", "0"}) +
+             Wire({Code{8}, "7"}) + Wire({Code{31}, "E1", "1"}) +
+             Wire({Code{33}}) + NoMessages() + Wire({Code{11}, "7"}) + Wire({Code{9}, "7"}) +
+             Wire({Code{13}, "7"}) + Wire({Code{10}, "7"}) + Wire({Code{4}, "7"}) +
+             Wire({Code{2}, "1"})},
+        {"a catalog is created on a connection of its own",
+         NoMessages(),
+         [](DBCHANDLE queue) {
+             EXPECT_EQ(BNCreateCatalogS(queue, "SRV", DBC_NTS, nullptr, 0, "Qualifier=c  ",
+                                        DBC_NTS),
+                       DBC_SUCCESS)
+                 << ::testing::PrintToString(Drain(queue));
+         },
+         greeting + Wire({Code{24}, "", "", "Qualifier=c  "})},
         {"administration: records in their wire forms, raw password bytes, absent records",
          Wire({"1"}) + NoMessages() +
              // 14 (no table), 15, 16, 17, 18 (five rows).
