@@ -333,5 +333,28 @@ TEST(ServerWire, CountsAndNumbersBeyondTheBoundsAreProtocolErrors) {
     }
 }
 
+// A user list whose reply stops after its first user is an error, and no
+// list is handed out as if it were whole; the connection is given up.
+TEST(ServerWire, AUserListThatBreaksOffIsNone) {
+    ks::test::ScriptedServer server(Wire({"1"}) + NoMessages() + Wire({"1", "U", "0", "0", "0"}));
+    ks::os::ScopedTempDirectory windir("kswin");
+    ks::os::ScopedEnv windir_env("KESTRUM_WINDIR", windir.path());
+    ks::test::WriteFileBytes(windir.path() + "/kestrum.ini",
+                             "[SRV]\nConnect='" + server.ConnectString() + ";ReceiveTimeout=1'\n");
+    Queue queue{DBCCreateMsgQueueS(nullptr)};
+    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "SRV", DBC_NTS, nullptr, 0, "", 0);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+    Heap heap{DBCCreateHeapS(queue.get(), 1024)};
+    EXPECT_EQ(BNGetUserListS(queue.get(), location, static_cast<KSHEAP>(heap.get())), nullptr);
+    EXPECT_EQ(DBCGetMsgCodeS(queue.get()), DBC_ERROR);
+    DBCFreeMsgsS(queue.get());
+    EXPECT_EQ(BNLoadUserS(queue.get(), location, static_cast<KSHEAP>(heap.get()), "U", DBC_NTS),
+              nullptr);
+    EXPECT_EQ(Drain(queue.get()),
+              (std::vector<std::string>{"08S01 The connection to the data-access server is closed",
+                                        "code -1"}));
+    BNDisconnectS(queue.get(), location);
+}
+
 }  // namespace
 }  // namespace ks::brisant::testing
