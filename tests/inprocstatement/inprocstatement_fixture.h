@@ -17,6 +17,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/inprocess/inprocess_fixture.h"
+#include "tests/support/comparable_text.h"
 
 namespace ks::brisant::testing {
 
@@ -62,27 +63,12 @@ inline std::string Show(const DBCVALUE* value) {
     }
 }
 
-// Paths differ between two catalogs: each word of `message` keeps what
-// follows its last slash.
-inline std::string WithoutDirectories(const std::string& message) {
-    std::string out;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        const std::size_t end = std::min(message.find(' ', start), message.size());
-        const std::string word = message.substr(start, end - start);
-        const std::size_t slash = word.find_last_of("/\\");
-        out += (start > 0 ? " " : "") + (slash == std::string::npos ? word : word.substr(slash + 1));
-        start = end + 1;
-    }
-    return out;
-}
-
 // "step code [message] ..." of what the queue holds after `step`; the queue
 // is emptied.
 inline std::string DiagnosticsLine(DBCHANDLE queue, const std::string& step) {
     std::string line = step + " " + std::to_string(DBCGetMsgCodeS(queue));
     for (const std::string& message : Drain(queue)) {
-        line += " [" + WithoutDirectories(message) + "]";
+        line += " [" + ks::test::WithoutDirectories(message) + "]";
     }
     return line;
 }
