@@ -400,6 +400,42 @@ TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {
     }
 }
 
+// A location whose server cannot be reached (a section without "Connect",
+// no section at all, a server that does not listen) connects to nothing and
+// creates no catalog, with the transport's error; a server that goes away
+// under a connected location fails its next call.
+TEST(ServerDown, EveryCallEndsWithTheTransportsError) {
+    ks::test::FileServerSetup setup(Transport::kTcp, ks::test::kUnreachableServer);
+    Queue queue{DBCCreateMsgQueueS(nullptr)};
+    for (const char* name : {"NOCONN", "NOSECTION", "DOWN"}) {
+        SCOPED_TRACE(name);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(BNConnectS(queue.get(), nullptr, name, DBC_NTS, nullptr, 0, kServerCatalog,
+                             DBC_NTS),
+                  nullptr);
+        std::vector<std::string> messages = Drain(queue.get());
+        EXPECT_EQ(messages.back(), "code -1") << ::testing::PrintToString(messages);
+        EXPECT_GE(messages.size(), 2u);
+        EXPECT_EQ(BNCreateCatalogS(queue.get(), name, DBC_NTS, nullptr, 0, kServerCatalog,
+                                   DBC_NTS),
+                  DBC_ERROR);
+        messages = Drain(queue.get());
+        EXPECT_GE(messages.size(), 2u) << ::testing::PrintToString(messages);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    }
+    ASSERT_EQ(BNCreateCatalogS(queue.get(), "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS),
+              DBC_SUCCESS)
+        << ::testing::PrintToString(Drain(queue.get()));
+    DBCHANDLE location =
+        BNConnectS(queue.get(), nullptr, "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+    setup.StopServer();
+    EXPECT_EQ(BNPrepareS(queue.get(), location, "SELECT 1", DBC_NTS, "", 0), nullptr);
+    EXPECT_EQ(DBCGetMsgCodeS(queue.get()), DBC_ERROR);
+    DBCFreeMsgsS(queue.get());
+    BNDisconnectS(queue.get(), location);
+}
+
 // The connection string of the test file server that CTest started as a
 // program of its own on the build machine (KS_NATIVE_SERVER names the file
 // that holds it); empty when the test runs without it.
