@@ -1,15 +1,19 @@
 // A data-access server's replies to the client's server kind, as the
 // location "SRV" might send them: the connect, then a statement prepared,
-// executed, fetched, scrolled and freed, every reply the fuzzer's bytes.
-// Rows never hold more values than the result describes, described texts
-// are terminated, and the calls end (an error at worst) without a crash.
+// executed, fetched, scrolled and freed, or the administration of tables
+// and users, every reply the fuzzer's bytes. Rows never hold more values
+// than the result describes, described texts are terminated, received
+// users and tables are whole, and the calls end (an error at worst)
+// without a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
+#include "lib/base/heap.h"
 #include "lib/brisant/client.h"
+#include "lib/brisant/records/adminrecords.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace {
@@ -66,6 +70,32 @@ void OnStatement(DBCHANDLE queue, DBCHANDLE statement, int choice) {
     }
 }
 
+void CheckUser(const BNUSER_S* user) {
+    Require(user->userid != nullptr && std::strlen(user->userid) <= 255);
+    Require(user->passwordlength >= 0 && user->passwordlength <= 256);
+}
+
+// The administration calls whose replies carry records, lists and counts.
+void OnAdministration(DBCHANDLE queue, DBCHANDLE location) {
+    KSHEAP heap = ks_hpcreate(4096);
+    if (BNTABLE_S* table = BNLoadTableS(queue, location, heap, "S", DBC_NTS, "T", DBC_NTS)) {
+        Require(table->attributes != nullptr && std::strlen(table->attributes) <= 4095);
+        BNNumTableRowsS(queue, location, table);
+        BNFreeTableS(queue, table);
+    }
+    if (KSLIST users = BNGetUserListS(queue, location, heap)) {
+        for (void* e = ks_lssetpos(users, KS_LS_FIRST, nullptr); e != nullptr;
+             e = ks_lssetpos(users, KS_LS_NEXT, nullptr)) {
+            CheckUser(static_cast<const BNUSER_S*>(e));
+        }
+    }
+    if (const BNUSER_S* user = BNLoadUserS(queue, location, heap, "U", DBC_NTS)) {
+        CheckUser(user);
+    }
+    BNDeleteUserS(queue, location, "U", DBC_NTS);
+    ks_hpdestroy(heap);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,9 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     "UID=u;PWD=p", DBC_NTS);
     if (location != nullptr) {
         DBCFreeMsgsS(queue);
-        DBCHANDLE statement =
-            BNPrepareS(queue, location, "SELECT A FROM T WHERE B = ?  ", DBC_NTS, "", 0);
-        if (statement != nullptr) {
+        if (data[0] % 4 == 3) {
+            OnAdministration(queue, location);
+        } else if (DBCHANDLE statement = BNPrepareS(
+                       queue, location, "SELECT A FROM T WHERE B = ?  ", DBC_NTS, "", 0)) {
             OnStatement(queue, statement, data[0]);
             BNFreeStatementHandleS(queue, statement);
         }

@@ -37,6 +37,8 @@ struct DriverEntries {
                                               SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN,
                                               SQLLEN*);
     using FreeStmt = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT);
+    using SetStmtAttr = SQLRETURN(SQL_API*)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+    using FetchScroll = SQLRETURN(SQL_API*)(SQLHSTMT, SQLSMALLINT, SQLLEN);
 
     AllocHandle alloc = Find<AllocHandle>("SQLAllocHandle");
     FreeHandle free = Find<FreeHandle>("SQLFreeHandle");
@@ -52,11 +54,13 @@ struct DriverEntries {
     GetData get_data = Find<GetData>("SQLGetData");
     BindParameter bind_parameter = Find<BindParameter>("SQLBindParameter");
     FreeStmt free_stmt = Find<FreeStmt>("SQLFreeStmt");
+    SetStmtAttr set_stmt_attr = Find<SetStmtAttr>("SQLSetStmtAttr");
+    FetchScroll fetch_scroll = Find<FetchScroll>("SQLFetchScroll");
 
     bool complete() const {
         return alloc && free && connect && disconnect && diag && prepare && exec_direct &&
                execute && num_params && num_result_cols && fetch && get_data && bind_parameter &&
-               free_stmt;
+               free_stmt && set_stmt_attr && fetch_scroll;
     }
 
   private:

@@ -45,6 +45,38 @@ inline std::string Str(const KSTCHAR_T* text) {
     return text != nullptr ? text : "";
 }
 
+inline KSTCHAR_T* CopyToHeap(DBCHANDLE queue, KSHEAP heap, const std::string& text) {
+    auto* copy = static_cast<KSTCHAR_T*>(DBCAllocS(queue, heap, text.size() + 1));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
+    return copy;
+}
+
+// A user in `heap` whose password is the stored form of `password` (8
+// bytes), with the flags (delete, insert, select, update) on each table of
+// `grants`.
+inline BNUSER_S* MakeUser(DBCHANDLE queue, KSHEAP heap, const std::string& id,
+                          const std::string& password, bool administrator,
+                          std::vector<std::pair<std::string, std::vector<int>>> grants = {}) {
+    BNUSER_S* user = BNAllocUserS(queue, heap);
+    user->userid = CopyToHeap(queue, heap, id);
+    user->passwordlength = 8;
+    user->password = static_cast<KSBYTE_T*>(DBCAllocS(queue, heap, 8));
+    BNEncodePasswordS(id.c_str(), DBC_NTS, password.c_str(), DBC_NTS, user->password, 8);
+    user->administrator = administrator ? 1 : 0;
+    for (auto& [table, flags] : grants) {
+        BNTABLEPRIVILEGES_S* entry = BNAllocTablePrivilegesS(queue, heap);
+        entry->schema = CopyToHeap(queue, heap, "");
+        entry->table = CopyToHeap(queue, heap, table);
+        entry->userid = CopyToHeap(queue, heap, id);
+        entry->del = flags.at(0);
+        entry->ins = flags.at(1);
+        entry->sel = flags.at(2);
+        entry->upd = flags.at(3);
+        ks_lsinsert(user->privileges, KS_LS_TAIL, entry);
+    }
+    return user;
+}
+
 // A catalog directory of its own; the attribute strings that reach it.
 class InProcessTest : public ::testing::Test {
   protected:
@@ -69,32 +101,11 @@ class InProcessTest : public ::testing::Test {
     DBCHANDLE queue() const { return queue_.get(); }
     KSHEAP heap() const { return static_cast<KSHEAP>(heap_.get()); }
 
-    // A user in the test's heap with SELECT and the given flags on one table.
+    // A user in the test's heap (see MakeUser below).
     BNUSER_S* MakeUser(const std::string& id, const std::string& password, bool administrator,
                        std::vector<std::pair<std::string, std::vector<int>>> grants = {}) {
-        BNUSER_S* user = BNAllocUserS(queue(), heap());
-        user->userid = Copy(id);
-        user->passwordlength = 8;
-        user->password = static_cast<KSBYTE_T*>(DBCAllocS(queue(), heap(), 8));
-        BNEncodePasswordS(id.c_str(), DBC_NTS, password.c_str(), DBC_NTS, user->password, 8);
-        user->administrator = administrator ? 1 : 0;
-        for (auto& [table, flags] : grants) {
-            BNTABLEPRIVILEGES_S* entry = BNAllocTablePrivilegesS(queue(), heap());
-            entry->schema = Copy("");
-            entry->table = Copy(table);
-            entry->userid = Copy(id);
-            entry->del = flags.at(0);
-            entry->ins = flags.at(1);
-            entry->sel = flags.at(2);
-            entry->upd = flags.at(3);
-            ks_lsinsert(user->privileges, KS_LS_TAIL, entry);
-        }
-        return user;
-    }
-    KSTCHAR_T* Copy(const std::string& text) {
-        auto* copy = static_cast<KSTCHAR_T*>(DBCAllocS(queue(), heap(), text.size() + 1));
-        std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
-        return copy;
+        return ks::brisant::testing::MakeUser(queue(), heap(), id, password, administrator,
+                                              std::move(grants));
     }
 
   private:

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "lib/dbc/msgqueue.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/inprocess/inprocess_fixture.h"
+#include "tests/support/comparable_text.h"
 
 namespace ks::brisant::testing {
 
@@ -58,6 +60,31 @@ inline std::string Show(const DBCVALUE* value) {
             return "NULL";
         default:
             return "type " + std::to_string(value->type);
+    }
+}
+
+// "step code [message] ..." of what the queue holds after `step`; the queue
+// is emptied.
+inline std::string DiagnosticsLine(DBCHANDLE queue, const std::string& step) {
+    std::string line = step + " " + std::to_string(DBCGetMsgCodeS(queue));
+    for (const std::string& message : Drain(queue)) {
+        line += " [" + ks::test::WithoutDirectories(message) + "]";
+    }
+    return line;
+}
+
+// Two transcripts of the same cases are equal; the first line that differs
+// is reported.
+inline void ExpectSameTranscript(const std::vector<std::string>& served,
+                                 const std::vector<std::string>& in_process) {
+    for (std::size_t i = 0; i < std::max(served.size(), in_process.size()); ++i) {
+        const std::string missing = "(none)";
+        const std::string& left = i < served.size() ? served[i] : missing;
+        const std::string& right = i < in_process.size() ? in_process[i] : missing;
+        EXPECT_EQ(left, right) << "line " << i;
+        if (left != right) {
+            return;  // the first difference tells
+        }
     }
 }
 

@@ -6,9 +6,13 @@
 // call with an error within the receive time-out.
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
+#include "lib/base/environment.h"
 #include "lib/base/list.h"
+#include "lib/base/process.h"
 #include "lib/dbc/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/file_server_setup.h"
@@ -80,16 +84,26 @@ class Transcript {
             lines_.push_back(line + " @" + std::to_string(BNGetCursorPositionS(queue_, statement)));
         }
     }
-    // Moves to the next result and describes its columns (after the last
-    // result the two kinds describe different ones: a server statement
-    // keeps the last result's).
+    // Moves to the next result and describes the columns; after the last
+    // result the statement describes its prepared form.
     void Next(DBCHANDLE statement) {
-        const DBCRETURN code = BNNextResultS(queue_, statement);
+        BNNextResultS(queue_, statement);
         Diagnostics("next");
-        for (int k = 1; code == DBC_SUCCESS && k <= BNNumResultColsS(queue_, statement); ++k) {
-            lines_.push_back("column " + std::to_string(k) + " " +
-                             Text(BNDescribeColS(queue_, statement, k)->name));
+        Columns(statement);
+    }
+    // Closes the result and describes the columns: again the prepared form.
+    void Close(DBCHANDLE statement) {
+        BNCloseResultS(queue_, statement);
+        Diagnostics("close");
+        Columns(statement);
+    }
+    void Columns(DBCHANDLE statement) {
+        const int count = BNNumResultColsS(queue_, statement);
+        std::string line = "columns " + std::to_string(count);
+        for (int k = 1; k <= count; ++k) {
+            line += " " + Text(BNDescribeColS(queue_, statement, k)->name);
         }
+        lines_.push_back(line);
     }
     // The tables of `scope` and what the location knows of a file.
     void Tables(int scope) {
@@ -128,30 +142,7 @@ class Transcript {
 
   private:
     static std::string Text(const KSTCHAR_T* text) { return text != nullptr ? text : "(null)"; }
-    // Paths differ between the two catalogs: each word keeps what follows
-    // its last slash.
-    static std::string WithoutDirectories(const std::string& message) {
-        std::string out;
-        std::size_t start = 0;
-        while (start <= message.size()) {
-            const std::size_t end = std::min(message.find(' ', start), message.size());
-            const std::string word = message.substr(start, end - start);
-            const std::size_t slash = word.find_last_of("/\\");
-            out += (start > 0 ? " " : "") +
-                   (slash == std::string::npos ? word : word.substr(slash + 1));
-            start = end + 1;
-        }
-        return out;
-    }
-    void Diagnostics(const std::string& step) {
-        const DBCRETURN code = DBCGetMsgCodeS(queue_);
-        std::string line = step + " " + std::to_string(code);
-        for (const std::string& message : Drain(queue_)) {
-            line += " [" + WithoutDirectories(message) + "]";
-        }
-        DBCFreeMsgsS(queue_);
-        lines_.push_back(line);
-    }
+    void Diagnostics(const std::string& step) { lines_.push_back(DiagnosticsLine(queue_, step)); }
 
     DBCHANDLE queue_;
     DBCHANDLE location_;
@@ -195,7 +186,13 @@ std::vector<std::string> RunCases(DBCHANDLE queue, DBCHANDLE location) {
                t.Next(s);
                t.Fetch(s);
                t.Next(s);
+               t.Next(s);
            });
+    t.Case("SELECT NAME, ID, AMOUNT FROM T WHERE ID = 7", {}, [&t](DBCHANDLE s) {
+        t.Fetch(s);
+        t.Close(s);
+        t.Next(s);
+    });
     t.Case("UPDATE T SET AMOUNT = AMOUNT + 1 WHERE ID >= 0", {}, count);
     t.Case("SELECT NAME FROM T WHERE ID = 7", {}, rows);
     t.Case("SELECT X FROM MISSING", {}, rows);
@@ -267,15 +264,7 @@ TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
     }
     ASSERT_NE(ConnectThroughServer(), nullptr);
     const std::vector<std::string> served = RunCases(queue(), location_);
-    for (std::size_t i = 0; i < std::max(served.size(), in_process.size()); ++i) {
-        const std::string missing = "(none)";
-        const std::string& left = i < served.size() ? served[i] : missing;
-        const std::string& right = i < in_process.size() ? in_process[i] : missing;
-        EXPECT_EQ(left, right) << "line " << i;
-        if (left != right) {
-            break;  // the first difference tells
-        }
-    }
+    ExpectSameTranscript(served, in_process);
     // The cases ran: rows crossed rowsets, scrolled, and the error arrived.
     EXPECT_GT(std::count_if(in_process.begin(), in_process.end(),
                             [](const std::string& line) { return line.starts_with("row "); }),
@@ -286,6 +275,11 @@ TEST_P(ServerKind, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
                                       line.starts_with("execute -1 [");
                            }),
               in_process.end());
+    // After the last result the statement describes its prepared form, the
+    // first statement's one column.
+    const auto last = std::find(in_process.begin(), in_process.end(), "next 100 [code 100]");
+    ASSERT_NE(last, in_process.end());
+    EXPECT_EQ(*(last + 1), "columns 1 ID");
     const auto tables = std::find_if(in_process.begin(), in_process.end(), [](const auto& line) {
         return line.starts_with("tables 0 ");
     });
@@ -404,6 +398,98 @@ TEST_P(ServerKind, AMisbehavingServerEndsTheCallWithAnErrorInTime) {
         location_ = nullptr;
         DBCFreeMsgsS(queue());
     }
+}
+
+// A location whose server cannot be reached (a section without "Connect",
+// no section at all, a server that does not listen) connects to nothing and
+// creates no catalog, with the transport's error; a server that goes away
+// under a connected location fails its next call.
+TEST(ServerDown, EveryCallEndsWithTheTransportsError) {
+    ks::test::FileServerSetup setup(Transport::kTcp, ks::test::kUnreachableServer);
+    Queue queue{DBCCreateMsgQueueS(nullptr)};
+    for (const char* name : {"NOCONN", "NOSECTION", "DOWN"}) {
+        SCOPED_TRACE(name);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(BNConnectS(queue.get(), nullptr, name, DBC_NTS, nullptr, 0, kServerCatalog,
+                             DBC_NTS),
+                  nullptr);
+        std::vector<std::string> messages = Drain(queue.get());
+        EXPECT_EQ(messages.back(), "code -1") << ::testing::PrintToString(messages);
+        EXPECT_GE(messages.size(), 2u);
+        EXPECT_EQ(BNCreateCatalogS(queue.get(), name, DBC_NTS, nullptr, 0, kServerCatalog,
+                                   DBC_NTS),
+                  DBC_ERROR);
+        messages = Drain(queue.get());
+        EXPECT_GE(messages.size(), 2u) << ::testing::PrintToString(messages);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    }
+    ASSERT_EQ(BNCreateCatalogS(queue.get(), "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS),
+              DBC_SUCCESS)
+        << ::testing::PrintToString(Drain(queue.get()));
+    DBCHANDLE location =
+        BNConnectS(queue.get(), nullptr, "SRV", DBC_NTS, nullptr, 0, kServerCatalog, DBC_NTS);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+    setup.StopServer();
+    EXPECT_EQ(BNPrepareS(queue.get(), location, "SELECT 1", DBC_NTS, "", 0), nullptr);
+    EXPECT_EQ(DBCGetMsgCodeS(queue.get()), DBC_ERROR);
+    DBCFreeMsgsS(queue.get());
+    BNDisconnectS(queue.get(), location);
+}
+
+// The connection string of the test file server that CTest started as a
+// program of its own on the build machine (KS_NATIVE_SERVER names the file
+// that holds it); empty when the test runs without it.
+std::string NativeServerConnectString() {
+    const char* file = std::getenv("KS_NATIVE_SERVER");
+    if (file == nullptr || *file == '\0') {
+        return {};
+    }
+#ifdef _WIN32
+    const std::string path = std::string("Z:") + file;  // Wine's drive of the host's root
+#else
+    const std::string path = file;
+#endif
+    std::ifstream in(path);
+    std::string connect;
+    std::getline(in, connect);
+    return connect;
+}
+
+// The cases against a server in another process over loopback TCP; in the
+// Windows build the client runs under Wine and the server natively.
+TEST(NativeServer, TheCasesGiveTheSameTranscriptAsInProcess) {
+    if (std::getenv("KS_NATIVE_SERVER") == nullptr) {
+        GTEST_SKIP() << "run by CTest, which starts the native server";
+    }
+    const std::string connect = NativeServerConnectString();
+    ASSERT_FALSE(connect.empty()) << "no connection string in " << std::getenv("KS_NATIVE_SERVER");
+    std::vector<std::string> in_process;
+    {
+        EngineCatalog catalog;
+        DBCHANDLE location = catalog.Open();
+        ASSERT_NE(location, nullptr);
+        in_process = RunCases(catalog.queue(), location);
+    }
+    ks::os::ScopedTempDirectory windir("kswin");
+    ks::os::ScopedEnv windir_env("KESTRUM_WINDIR", windir.path());
+    ks::test::WriteFileBytes(windir.path() + "/kestrum.ini", "[NATIVE]\nConnect='" + connect + "'\n");
+    // A catalog of this process's own: runs of several programs share the server.
+    const std::string attributes =
+        "Qualifier=native" + std::to_string(ks::os::ProcessId()) + ";FileType=Temp;Layout=Version5";
+    Queue queue{DBCCreateMsgQueueS(nullptr)};
+    ASSERT_EQ(BNCreateCatalogS(queue.get(), "NATIVE", DBC_NTS, nullptr, 0, attributes.c_str(),
+                               DBC_NTS),
+              DBC_SUCCESS)
+        << ::testing::PrintToString(Drain(queue.get()));
+    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "NATIVE", DBC_NTS, nullptr, 0,
+                                    attributes.c_str(), DBC_NTS);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+    const std::vector<std::string> served = RunCases(queue.get(), location);
+    BNDisconnectS(queue.get(), location);
+    ExpectSameTranscript(served, in_process);
+    EXPECT_GT(std::count_if(served.begin(), served.end(),
+                            [](const std::string& line) { return line.starts_with("row "); }),
+              19);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ServerKind,

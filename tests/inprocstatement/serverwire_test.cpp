@@ -40,6 +40,18 @@ DBCRETURN IgnoreEvent(DBCHANDLE, DBCHANDLE, const KSTCHAR_T*, DBCLEN, const KSTC
     return DBC_SUCCESS;
 }
 
+// "mask table value value" of each event: column 1 read twice, the second
+// time from what the first read kept.
+DBCRETURN ReadTwice(DBCHANDLE queue, DBCHANDLE table_handle, const KSTCHAR_T*, DBCLEN,
+                    const KSTCHAR_T* table, DBCLEN, BNEVENTMASK mask, void* parameter) {
+    DBCVALUE first{}, second{};
+    BNGetDataS(queue, table_handle, 1, &first);
+    BNGetDataS(queue, table_handle, 1, &second);
+    static_cast<std::vector<std::string>*>(parameter)->push_back(
+        std::to_string(mask) + " " + table + " " + Show(&first) + " " + Show(&second));
+    return DBC_SUCCESS;
+}
+
 struct Script {
     const char* name;
     std::string replies;
@@ -141,6 +153,105 @@ TEST(ServerWire, EachCallSendsItsRequestsByteForByte) {
          greeting + Wire({Code{1}, "", "", ""}) +
              Wire({Code{36}, "1", "dir/f.dat", "r", "3", "16"}) + Wire({Code{5}, "1", "0"}) +
              Wire({Code{2}, "1"})},
+        {"an event inside the execute reply: its column read once (31), its end (33); then a "
+         "next result of 100 asks for no descriptions, a row count, a close",
+         Wire({"9"}) + NoMessages() + NoMessages() + Wire({"1"}) + NoMessages() + prepared +
+             // 7, then 8: one event whose handler reads column 1, its
+             // value (31: an integer 5), the end of the events, the queue.
+             NoMessages() + Wire({"2", "E1", "", "T", "1", "0"}) +
+             std::string("\x01\x01\x01\x05", 4) + NoMessages() + Wire({"0"}) + NoMessages() +
+             // 11, 9 (code 100), 13, 10, 4.
+             Wire({"0", "0"}) + NoMessages() + Wire({"100", "100"}) + Wire({"3"}) +
+             NoMessages() + NoMessages() + NoMessages(),
+         [](DBCHANDLE queue) {
+             std::vector<std::string> seen;
+             DBCHANDLE environment = BNCreateEnvironmentS(queue);
+             BNRegisterEventHandlerS(queue, environment, "", DBC_NTS, "T", DBC_NTS, BN_EVENT_INSERT,
+                                     ReadTwice, &seen);
+             DBCHANDLE location =
+                 BNConnectS(queue, environment, "SRV", DBC_NTS, nullptr, 0, "", 0);
+             ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue));
+             DBCHANDLE statement = BNPrepareS(queue, location, "X", DBC_NTS, "", 0);
+             ASSERT_NE(statement, nullptr) << ::testing::PrintToString(Drain(queue));
+             EXPECT_EQ(BNExecuteS(queue, statement), DBC_SUCCESS)
+                 << ::testing::PrintToString(Drain(queue));
+             EXPECT_EQ(seen, (std::vector<std::string>{"2 T 5 5"}));
+             EXPECT_EQ(BNNextResultS(queue, statement), DBC_NO_DATA);
+             DBCFreeMsgsS(queue);
+             EXPECT_EQ(BNRowCountS(queue, statement), 3);
+             EXPECT_EQ(BNCloseResultS(queue, statement), DBC_SUCCESS);
+             BNFreeStatementHandleS(queue, statement);
+             BNDisconnectS(queue, location);
+             BNDestroyEnvironmentS(queue, environment);
+         },
+         greeting + Wire({Code{28}}) + Wire({Code{30}, "", "T", "2", "1", "0"}) +
+             Wire({Code{1}, "", "", ""}) + Wire({Code{3}, "1", "1", "X", ""}) +
+             Wire({Code{6}, "7"}) + Wire({Code{11}, "7"}) + Wire({Code{7}, "7", "0", "0"}) +
+             Wire({Code{8}, "7"}) + Wire({Code{31}, "E1", "1"}) +
+             Wire({Code{33}}) + NoMessages() + Wire({Code{11}, "7"}) + Wire({Code{9}, "7"}) +
+             Wire({Code{13}, "7"}) + Wire({Code{10}, "7"}) + Wire({Code{4}, "7"}) +
+             Wire({Code{2}, "1"})},
+        {"a catalog is created on a connection of its own",
+         NoMessages(),
+         [](DBCHANDLE queue) {
+             EXPECT_EQ(BNCreateCatalogS(queue, "SRV", DBC_NTS, nullptr, 0, "Qualifier=c  ",
+                                        DBC_NTS),
+                       DBC_SUCCESS)
+                 << ::testing::PrintToString(Drain(queue));
+         },
+         greeting + Wire({Code{24}, "", "", "Qualifier=c  "})},
+        {"administration: records in their wire forms, raw password bytes, absent records",
+         Wire({"1"}) + NoMessages() +
+             // 14 (no table), 15, 16, 17, 18 (five rows).
+             Wire({"0"}) + NoMessages() + NoMessages() + NoMessages() + NoMessages() +
+             Wire({"5"}) + NoMessages() +
+             // 19: one user with one privilege, then the end.
+             Wire({"1", "U", "2"}) + std::string("\x00\xff", 2) +
+             Wire({"1", "1", "S", "T", "U", "1", "0", "1", "0", "0", "0"}) + NoMessages() +
+             // 20 (no user), 21, 22, 23.
+             Wire({"0"}) + NoMessages() + NoMessages() + NoMessages() + NoMessages(),
+         [](DBCHANDLE queue) {
+             DBCHANDLE location = BNConnectS(queue, nullptr, "SRV", DBC_NTS, nullptr, 0, "", 0);
+             ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue));
+             Heap heap{DBCCreateHeapS(queue, 1024)};
+             auto* h = static_cast<KSHEAP>(heap.get());
+             EXPECT_EQ(BNLoadTableS(queue, location, h, "S", DBC_NTS, "T", DBC_NTS), nullptr);
+             EXPECT_EQ(BNNewTableS(queue, location, nullptr), DBC_SUCCESS);
+             EXPECT_EQ(BNUpdateTableS(queue, location, "S", DBC_NTS, "T", DBC_NTS, nullptr),
+                       DBC_SUCCESS);
+             EXPECT_EQ(BNDeleteTableS(queue, location, "", 0, "T", DBC_NTS), DBC_SUCCESS);
+             EXPECT_EQ(BNNumTableRowsS(queue, location, nullptr), 5);
+             KSLIST users = BNGetUserListS(queue, location, h);
+             ASSERT_EQ(ks_lscount(users), 1);
+             const auto* listed = static_cast<BNUSER_S*>(ks_lssetpos(users, KS_LS_FIRST, nullptr));
+             EXPECT_STREQ(listed->userid, "U");
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(listed->password),
+                                   static_cast<std::size_t>(listed->passwordlength)),
+                       std::string("\x00\xff", 2));
+             EXPECT_EQ(listed->administrator, 1);
+             EXPECT_EQ(Grants(listed), std::vector<std::string>{"T:D-S-"});
+             EXPECT_EQ(BNLoadUserS(queue, location, h, "U", DBC_NTS), nullptr);
+             BNUSER_S* user = MakeUser(queue, h, "U", "pw", false, {{"T", {1, 0, 1, 0}}});
+             EXPECT_EQ(BNNewUserS(queue, location, user), DBC_SUCCESS);
+             EXPECT_EQ(BNUpdateUserS(queue, location, "OLD", DBC_NTS, user), DBC_SUCCESS);
+             EXPECT_EQ(BNDeleteUserS(queue, location, "U", DBC_NTS), DBC_SUCCESS);
+             EXPECT_EQ(Drain(queue), std::vector<std::string>{"code 0"});
+             BNDisconnectS(queue, location);
+         },
+         [&greeting] {
+             // The stored form of "pw" for "U", 8 bytes.
+             KSBYTE_T stored[8] = {};
+             BNEncodePasswordS("U", DBC_NTS, "pw", DBC_NTS, stored, 8);
+             const std::string user = Wire({"1", "U", "8"}) +
+                                      std::string(reinterpret_cast<const char*>(stored), 8) +
+                                      Wire({"0", "1", "", "T", "U", "1", "0", "1", "0", "0"});
+             return greeting + Wire({Code{1}, "", "", ""}) + Wire({Code{14}, "1", "S", "T"}) +
+                    Wire({Code{15}, "1", "0"}) + Wire({Code{16}, "1", "S", "T", "0"}) +
+                    Wire({Code{17}, "1", "", "T"}) + Wire({Code{18}, "1", "0"}) +
+                    Wire({Code{19}, "1"}) + Wire({Code{20}, "1", "U"}) + Wire({Code{21}, "1"}) +
+                    user + Wire({Code{22}, "1", "OLD"}) + user + Wire({Code{23}, "1", "U"}) +
+                    Wire({Code{2}, "1"});
+         }()},
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
@@ -220,6 +331,29 @@ TEST(ServerWire, CountsAndNumbersBeyondTheBoundsAreProtocolErrors) {
         }
         BNDisconnectS(queue.get(), location);
     }
+}
+
+// A user list whose reply stops after its first user is an error, and no
+// list is handed out as if it were whole; the connection is given up.
+TEST(ServerWire, AUserListThatBreaksOffIsNone) {
+    ks::test::ScriptedServer server(Wire({"1"}) + NoMessages() + Wire({"1", "U", "0", "0", "0"}));
+    ks::os::ScopedTempDirectory windir("kswin");
+    ks::os::ScopedEnv windir_env("KESTRUM_WINDIR", windir.path());
+    ks::test::WriteFileBytes(windir.path() + "/kestrum.ini",
+                             "[SRV]\nConnect='" + server.ConnectString() + ";ReceiveTimeout=1'\n");
+    Queue queue{DBCCreateMsgQueueS(nullptr)};
+    DBCHANDLE location = BNConnectS(queue.get(), nullptr, "SRV", DBC_NTS, nullptr, 0, "", 0);
+    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue.get()));
+    Heap heap{DBCCreateHeapS(queue.get(), 1024)};
+    EXPECT_EQ(BNGetUserListS(queue.get(), location, static_cast<KSHEAP>(heap.get())), nullptr);
+    EXPECT_EQ(DBCGetMsgCodeS(queue.get()), DBC_ERROR);
+    DBCFreeMsgsS(queue.get());
+    EXPECT_EQ(BNLoadUserS(queue.get(), location, static_cast<KSHEAP>(heap.get()), "U", DBC_NTS),
+              nullptr);
+    EXPECT_EQ(Drain(queue.get()),
+              (std::vector<std::string>{"08S01 The connection to the data-access server is closed",
+                                        "code -1"}));
+    BNDisconnectS(queue.get(), location);
 }
 
 }  // namespace

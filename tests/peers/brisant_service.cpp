@@ -9,6 +9,7 @@
 // are registered with the engine of the connection's client environment;
 // their events go to the client inside the execute reply, which answers
 // the reads of the event's row (requests 31) until the handler's end (33).
+// The administration of tables and users is brisant_admin.cpp's.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/wire/dbccomm.h"
+#include "tests/peers/brisant_admin.h"
 #include "tests/peers/rooted.h"
 #include "tests/peers/service.h"
 
@@ -36,6 +38,7 @@ constexpr int kRowsetRows = 3;
 // A statement with the parameter values the client sent for it.
 struct ServedStatement {
     DBCHANDLE handle = nullptr;
+    DBCHANDLE location = nullptr;
     KSHEAP heap = nullptr;
     std::vector<DBCVALUE> values;
     std::vector<PDBCVALUE> pointers;
@@ -138,6 +141,10 @@ class BrisantService : public Service {
 
   private:
     void Answer(Session& session, Request code, DBCHANDLE work, Reply& reply) {
+        if (IsAdministration(code)) {
+            DBCHANDLE location = LocationOf(session.ReceiveString(), work);
+            return AnswerAdministration(session, code, location, work, reply);
+        }
         switch (code) {
             case Request::kEnvironment:
                 reply.String(Environment(work) != nullptr ? "1" : "0");
@@ -318,6 +325,7 @@ class BrisantService : public Service {
         }
         ServedStatement statement;
         statement.handle = handle;
+        statement.location = found->second;
         reply.String(Keep(statements_, statement));
     }
 
@@ -413,9 +421,16 @@ class BrisantService : public Service {
         return &found->second;
     }
 
+    // A client frees no statement while its queue holds an error: what it
+    // left on the location goes before the location does.
     void Disconnect(const std::string& id) {
         const auto found = locations_.find(id);
         if (found != locations_.end()) {
+            for (auto& [statement_id, statement] : statements_) {
+                if (statement.location == found->second) {
+                    Release(statement);
+                }
+            }
             WorkQueue work;
             BNDisconnectS(work, found->second);
             locations_.erase(found);

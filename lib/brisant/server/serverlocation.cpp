@@ -7,7 +7,7 @@
 // loopback or the local channel, or reach them through an SSH tunnel.
 #include <vector>
 
-#include "lib/brisant/server/serverconnection.h"
+#include "lib/brisant/server/serverlocation.h"
 #include "lib/comm/comm.h"
 #include "lib/conffile/confsections.h"
 #include "lib/dbc/msgqueue.h"
@@ -68,47 +68,6 @@ DBCRETURN RegisterHandler(DBCHANDLE queue, Connection& connection,
     return request.Finish();
 }
 
-class ServerLocation final : public Location {
-  public:
-    ServerLocation(std::shared_ptr<Connection> connection, std::string id)
-        : connection_(std::move(connection)), id_(std::move(id)) {}
-
-    DBCRETURN Disconnect(DBCHANDLE queue) override {
-        {
-            ServerRequest request(queue, connection_->channel, Request::kDisconnect);
-            request.String(id_);
-            request.End();
-        }
-        // Nothing is read: the connection closes at once.
-        connection_->channel.Break();
-        return DBCGetMsgCodeS(queue);
-    }
-
-    std::unique_ptr<Statement> Prepare(DBCHANDLE queue, std::string_view sql,
-                                       std::string_view attributes) override {
-        return PrepareOnServer(queue, connection_, id_, sql, attributes);
-    }
-
-    DBCRETURN RegisterEventHandler(DBCHANDLE queue,
-                                   const EventRegistration& registration) override {
-        return RegisterHandler(queue, *connection_, registration);
-    }
-
-    KSLIST GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) override {
-        return TableListOnServer(queue, *connection_, id_, heap, scope);
-    }
-
-    DBCRETURN GetFileInfo(DBCHANDLE queue, std::string_view file_name, std::string_view mode,
-                          int* file_type, KSTCHAR_T* attributes, DBCLEN attributes_max) override {
-        return FileInfoOnServer(queue, *connection_, id_, file_name, mode, file_type, attributes,
-                                attributes_max);
-    }
-
-  private:
-    std::shared_ptr<Connection> connection_;
-    std::string id_;
-};
-
 class ServerKind final : public Implementation {
   public:
     std::unique_ptr<Location> Connect(DBCHANDLE queue, std::string_view location,
@@ -157,6 +116,39 @@ class ServerKind final : public Implementation {
 };
 
 }  // namespace
+
+DBCRETURN ServerLocation::Disconnect(DBCHANDLE queue) {
+    {
+        ServerRequest request(queue, connection_->channel, Request::kDisconnect);
+        request.String(id_);
+        request.End();
+    }
+    // Nothing is read: the connection closes at once.
+    connection_->channel.Break();
+    return DBCGetMsgCodeS(queue);
+}
+
+std::unique_ptr<Statement> ServerLocation::Prepare(DBCHANDLE queue, std::string_view sql,
+                                                   std::string_view attributes) {
+    return PrepareOnServer(queue, connection_, id_, sql, attributes);
+}
+
+DBCRETURN ServerLocation::RegisterEventHandler(DBCHANDLE queue,
+                                               const EventRegistration& registration) {
+    return RegisterHandler(queue, *connection_, registration);
+}
+
+KSLIST ServerLocation::GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) {
+    return TableListOnServer(queue, *connection_, id_, heap, scope);
+}
+
+DBCRETURN ServerLocation::GetFileInfo(DBCHANDLE queue, std::string_view file_name,
+                                      std::string_view mode, int* file_type,
+                                      KSTCHAR_T* attributes, DBCLEN attributes_max) {
+    return FileInfoOnServer(queue, *connection_, id_, file_name, mode, file_type, attributes,
+                            attributes_max);
+}
+
 }  // namespace ks::brisant::server
 
 namespace ks::brisant {

@@ -22,6 +22,16 @@ enum class Request : std::uint8_t {
     kColumnDescriptions = 11,
     kFetchRowset = 12,
     kRowCount = 13,
+    kLoadTable = 14,
+    kNewTable = 15,
+    kUpdateTable = 16,
+    kDeleteTable = 17,
+    kNumberOfTableRows = 18,
+    kUserList = 19,
+    kLoadUser = 20,
+    kNewUser = 21,
+    kUpdateUser = 22,
+    kDeleteUser = 23,
     kCreateCatalog = 24,
     kEnvironment = 28,
     kRegisterEventHandler = 30,
@@ -38,5 +48,7 @@ inline constexpr char kServiceName[] = "Brisant";
 inline constexpr DBCLEN kIdCapacity = 32;
 // Most parameters or columns a statement may describe.
 inline constexpr std::int32_t kMaxDescribed = 32767;
+// Most entries of a table list or a user list.
+inline constexpr int kMaxListEntries = 100000;
 
 }  // namespace ks::brisant::server

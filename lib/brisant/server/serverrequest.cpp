@@ -101,8 +101,10 @@ ServerRequest& ServerRequest::Messages(DBCHANDLE queue) {
 bool ServerRequest::End() {
     if (ok()) {
         COMMSendS(queue_, channel_.connection(), nullptr, 0);
-        BreakOnFailure();
     }
+    // A request that could not be sent whole may have left its first
+    // fields in the connection's buffer.
+    BreakOnFailure();
     return ok();
 }
 

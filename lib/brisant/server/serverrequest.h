@@ -56,6 +56,15 @@ class ServerRequest {
     ServerRequest& Value(const DBCVALUE* value);
     // The image of `queue`, which is emptied.
     ServerRequest& Messages(DBCHANDLE queue);
+    // A field written by an encoder of the wire, called as
+    // `send(queue, connection, code table)`.
+    template <typename Send>
+    ServerRequest& With(Send send) {
+        if (ok()) {
+            send(queue_, channel_.connection(), channel_.codes());
+        }
+        return *this;
+    }
     // Flushes the request; false when it could not be sent (no reply is
     // read then).
     bool End();
@@ -66,6 +75,18 @@ class ServerRequest {
     std::string ReceiveString(DBCLEN capacity);
     // A value whose data lies in `heap`; false when none arrived.
     bool ReceiveValue(DBCVALUE& value, KSHEAP heap);
+    // A reply field read by a decoder of the wire, called as
+    // `receive(queue, connection, code table)`; `none` once the request has
+    // failed.
+    template <typename Result, typename Receive>
+    Result ReceiveWith(Result none, Receive receive) {
+        if (!going()) {
+            return none;
+        }
+        Result got = receive(queue_, channel_.connection(), channel_.codes());
+        BreakOnFailure();
+        return got;
+    }
     // The server's message-queue image that ends every reply; true unless
     // it or the reply before it held an error.
     bool ReceiveMessages();

@@ -28,7 +28,8 @@ class ServerStatement final : public Statement {
                 request.ReceiveMessages();
             }
         }
-        return Stopped(DBCGetMsgCodeS(queue)) ? DBCGetMsgCodeS(queue) : DescribeColumns(queue);
+        return Stopped(DBCGetMsgCodeS(queue)) ? DBCGetMsgCodeS(queue)
+                                              : DescribeColumns(queue, prepared_columns_);
     }
 
     DBCRETURN SetAttributes(DBCHANDLE queue, std::string_view) override {
@@ -37,6 +38,7 @@ class ServerStatement final : public Statement {
 
     DBCRETURN Execute(DBCHANDLE queue) override {
         rowset_.reset();
+        result_ = false;
         if (SendParameters(queue) < 0) {
             return DBCGetMsgCodeS(queue);
         }
@@ -51,7 +53,8 @@ class ServerStatement final : public Statement {
             code = DBCGetMsgCodeS(request.queue());
         }
         if (code >= 0) {
-            DescribeColumns(queue);
+            result_ = true;
+            DescribeColumns(queue, result_columns_);
         }
         return DBCGetMsgCodeS(queue);
     }
@@ -59,8 +62,9 @@ class ServerStatement final : public Statement {
     DBCRETURN NextResult(DBCHANDLE queue) override {
         rowset_.reset();
         DBCRETURN code = Simple(queue, Request::kNextResult);
-        if (!Stopped(code)) {
-            code = DescribeColumns(queue);
+        result_ = !Stopped(code);
+        if (result_) {
+            code = DescribeColumns(queue, result_columns_);
         }
         return code;
     }
@@ -69,20 +73,21 @@ class ServerStatement final : public Statement {
 
     DBCRETURN CloseResult(DBCHANDLE queue) override {
         rowset_.reset();
+        result_ = false;
         return Simple(queue, Request::kCloseResult);
     }
 
     int UpdatableResult(DBCHANDLE) override { return 0; }
 
     int NumResultCols(DBCHANDLE) override {
-        return columns_.empty() ? 0 : static_cast<int>(columns_.size() - 1);
+        return columns().empty() ? 0 : static_cast<int>(columns().size() - 1);
     }
     BNCOLUMN_S* DescribeCol(DBCHANDLE, int column) override {
-        if (column < 1 || static_cast<std::size_t>(column) >= columns_.size() ||
-            columns_[static_cast<std::size_t>(column)] == nullptr) {
+        if (column < 1 || static_cast<std::size_t>(column) >= columns().size() ||
+            columns()[static_cast<std::size_t>(column)] == nullptr) {
             return nullptr;
         }
-        return &columns_[static_cast<std::size_t>(column)]->record;
+        return &columns()[static_cast<std::size_t>(column)]->record;
     }
     int NumParams(DBCHANDLE) override {
         return parameters_.empty() ? 0 : static_cast<int>(parameters_.size() - 1);
@@ -178,10 +183,10 @@ class ServerStatement final : public Statement {
         return answer;
     }
 
-    DBCRETURN DescribeColumns(DBCHANDLE queue) {
+    DBCRETURN DescribeColumns(DBCHANDLE queue, ColumnTable& columns) {
         ServerRequest request(queue, channel(), Request::kColumnDescriptions);
         request.String(id_);
-        if (request.End() && ReadColumns(request, columns_)) {
+        if (request.End() && ReadColumns(request, columns)) {
             request.ReceiveMessages();
         }
         return request.Finish();
@@ -232,7 +237,14 @@ class ServerStatement final : public Statement {
     std::shared_ptr<Connection> connection_;
     std::string id_;
     ParameterTable parameters_;
-    ColumnTable columns_;
+    // What the prepared statement describes, and the current result's
+    // columns. Without a current result (before the execute, after the
+    // last result or its close) the statement describes its prepared form,
+    // as in process.
+    ColumnTable prepared_columns_;
+    ColumnTable result_columns_;
+    bool result_ = false;
+    const ColumnTable& columns() const { return result_ ? result_columns_ : prepared_columns_; }
     std::vector<PDBCVALUE> values_;
     std::unique_ptr<Rowset> rowset_;
 };

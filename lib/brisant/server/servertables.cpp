@@ -11,9 +11,8 @@ namespace ks::brisant::server {
 namespace {
 
 // Capacity of the schema and table names of a table list, with the
-// terminator, and the most entries one list may hold.
+// terminator.
 constexpr DBCLEN kTableNameCapacity = 512;
-constexpr int kMaxTableListEntries = 100000;
 // Longest file name sent, without the terminator.
 constexpr std::size_t kFileNameMax = 2047;
 
@@ -54,7 +53,7 @@ KSLIST TableListOnServer(DBCHANDLE queue, Connection& connection, std::string_vi
         if (!request.going() || more == 0) {
             break;
         }
-        if (entries == kMaxTableListEntries) {
+        if (entries == kMaxListEntries) {
             request.ProtocolError("more tables in a list than the client takes");
             return list;
         }
