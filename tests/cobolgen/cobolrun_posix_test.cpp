@@ -13,6 +13,7 @@
 #include "generator/cobol/fileprogram.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/program_run.h"
 #include "tests/cobolgen/source_fixture.h"
 #include "tests/support/scratch_files.h"
 
@@ -21,13 +22,12 @@ namespace {
 using namespace ks::cobolgen;
 using ks::test::ReadFileBytes;
 using ks::test::WriteFileBytes;
+using ks::test::cobolgen::DataSourceSection;
+using ks::test::cobolgen::kRunPrefix;
+using ks::test::cobolgen::LinkOptions;
 using ks::test::cobolgen::QueueText;
-
-#if defined(__SANITIZE_ADDRESS__)
-const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
-#else
-const std::string kRunPrefix;
-#endif
+using ks::test::cobolgen::Replaced;
+using ks::test::cobolgen::Split;
 
 // The procedure the test adds: each step shows its file status.
 constexpr const char* kProcedure = R"(       MAIN-LINE.
@@ -122,27 +122,6 @@ const std::vector<std::string> kStatuses = {
     "CLOSE 00",
 };
 
-// `text` with every `from` replaced by `to`.
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(separator, at);
-        end = end == std::string::npos ? text.size() : end;
-        parts.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return parts;
-}
-
 // The generated fragment made a program: the headers it leaves out, the
 // test's `procedure` first in the PROCEDURE DIVISION, and a RECORD KEY of
 // one column written plainly (GnuCOBOL 3.1.2 places a split
@@ -176,34 +155,19 @@ std::string WrapProgram(const std::string& fragment, const std::string& procedur
     return text;
 }
 
-// The ODBC data source the program names, with the connection's attributes
-// (its password among them: the generated source names only the DSN).
-std::string DataSourceSection(const std::string& connection) {
-    std::string section = "[qg_source]\n";
-    for (const std::string& attribute : Split(connection, ';')) {
-        if (attribute.empty()) {
-            continue;
-        }
-        const std::size_t equals = attribute.find('=');
-        std::string key = attribute.substr(0, equals);
-        std::string value = attribute.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '{' && value.back() == '}') {
-            value = value.substr(1, value.size() - 2);
-        }
-        section += (key == "DRIVER" ? std::string("Driver") : key) + "=" + value + "\n";
-        // PostgreSQL's driver names three of them otherwise in a data source.
-        for (const auto& [name, alias] : {std::pair{"Server", "Servername"},
-                                          std::pair{"UID", "Username"},
-                                          std::pair{"PWD", "Password"}}) {
-            if (key == name) {
-                section += std::string(alias) + "=" + value + "\n";
-            }
-        }
+class CobolRunTest : public ks::test::cobolgen::SourceTest {
+  protected:
+    // What the program `text` prints, compiled as <name> against the file
+    // handler and run on the source through the data source "qg_source".
+    std::string RunWithFileHandler(const std::string& name, const std::string& text) {
+        EXPECT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+        return RunProgram(CompileProgram(name, text, LinkOptions(KS_SQLRECIO_LIBRARY)),
+                          kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
+                              "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
+                              "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" + ErrorLog() + "'");
     }
-    return section;
-}
-
-using CobolRunTest = ks::test::cobolgen::SourceTest;
+    std::string ErrorLog() { return scratch_.File("error.log"); }
+};
 
 TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
     if (!ks::test::cobolgen::HaveCobc()) {
@@ -221,21 +185,8 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                     Replaced(kProcedure, "@HIGH@", floating ? "9999999.75" : "9999999.99"));
     ASSERT_EQ(QueueText(queue_), "");
     EXPECT_NE(text.find("           RECORD KEY CUST-NO OF QG-CUST-RECORD\n"), std::string::npos);
-    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
-
-    const std::string library = KS_SQLRECIO_LIBRARY;
-    const std::string directory = library.substr(0, library.find_last_of('/'));
-    const std::string executable = CompileProgram(
-        "program", text,
-        "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
-            directory + "'");
-    const std::string output =
-        RunProgram(executable, kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
-                                   "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
-                                   "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
-                                   scratch_.File("error.log") + "'");
-    EXPECT_EQ(Split(output, '\n'), kStatuses)
-        << ReadFileBytes(scratch_.File("error.log"));
+    const std::string output = RunWithFileHandler("program", text);
+    EXPECT_EQ(Split(output, '\n'), kStatuses) << ReadFileBytes(ErrorLog());
 
     const ks::test::repostore::Outcome rows =
         session_->Run("SELECT cust_no, name, region, created, changed, credit, note FROM qg_cust "
@@ -308,22 +259,72 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
         WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
                     Replaced(kTypesProcedure, "@HIGH@", high));
     ASSERT_EQ(QueueText(queue_), "");
-    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
-    const std::string library = KS_SQLRECIO_LIBRARY;
-    const std::string directory = library.substr(0, library.find_last_of('/'));
-    const std::string output = RunProgram(
-        CompileProgram("types", text,
-                       "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) +
-                           " -Q -Wl,-rpath,'" + directory + "'"),
-        kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") + "' TLM_DATA_DEFINITIONS='" +
-            scratch_.path() + "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
-            scratch_.File("error.log") + "'");
+    const std::string output = RunWithFileHandler("types", text);
     EXPECT_EQ(output, "OPEN 00\nWRITE 00\nREAD 00\n-09999 +00999999999999999999 -" + high +
                           "\n00023:00059:00058\nABCDE|     |\nFLOATS KEPT\nCLOSE 00\n")
-        << ReadFileBytes(scratch_.File("error.log"));
+        << ReadFileBytes(ErrorLog());
     // Spaces in the nullable text are NULL.
     EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_types")),
               "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-");
+}
+
+// Binary fields of the codes the handler reads in machine order (11
+// signed, 22 unsigned), as the registry may map integers to them: values
+// whose bytes differ when swapped go to the table and come back.
+constexpr const char* kBinaryProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-BINARY-STATUS
+           MOVE 1 TO K
+           MOVE 258 TO I
+           MOVE 1 TO S
+           WRITE QG-BINARY-RECORD
+           DISPLAY "WRITE " QG-BINARY-STATUS
+           MOVE 2 TO K
+           MOVE -2147483648 TO I
+           MOVE 32767 TO S
+           WRITE QG-BINARY-RECORD
+           DISPLAY "WRITE " QG-BINARY-STATUS
+           INITIALIZE QG-BINARY-RECORD
+           MOVE 1 TO K
+           READ QG-BINARY
+           DISPLAY "READ " QG-BINARY-STATUS " " I " " S
+           MOVE 2 TO K
+           READ QG-BINARY
+           DISPLAY "READ " QG-BINARY-STATUS " " I " " S
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, MachineOrderBinaryFieldsRoundTrip) {
+    if (!ks::test::cobolgen::HaveCobc()) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    const char* key = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
+    for (const auto& [name, code] : {std::pair{"SQL_INTEGER", 11u}, std::pair{"SQL_SMALLINT", 22u}}) {
+        registry_->SetValue(ks::reg::Hive::kLocalMachine, key, ks::reg::Value::Dword(name, code));
+    }
+    for (const std::string& sql :
+         {std::string("DROP TABLE IF EXISTS qg_binary"),
+          std::string("CREATE TABLE qg_binary (k INTEGER NOT NULL PRIMARY KEY, "
+                      "i INTEGER NOT NULL, s SMALLINT NOT NULL)")}) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_binary", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("binary.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                                         kBinaryProcedure);
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_NE(text.find(" I                        PIC S9(9) COMP-5.\n"), std::string::npos);
+    EXPECT_NE(text.find(" S                        PIC 9(4) COMP-5.\n"), std::string::npos);
+    const std::string output = RunWithFileHandler("binary", text);
+    EXPECT_EQ(output, "OPEN 00\nWRITE 00\nWRITE 00\nREAD 00 +0000000258 00001\n"
+                      "READ 00 -2147483648 32767\n")
+        << ReadFileBytes(ErrorLog());
+    EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_binary ORDER BY k")),
+              "1|258|1; 2|-2147483648|32767");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
