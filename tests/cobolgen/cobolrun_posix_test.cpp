@@ -3,7 +3,7 @@
 // reads by key and in order, rewrites and deletes; compiled with GnuCOBOL
 // against sqlrecio32 and run on the source table through the generated
 // file specification and record-definition file. Every status is checked,
-// then every value in the database.
+// then every value in the database, as pyodbc reads it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +25,7 @@ using ks::test::WriteFileBytes;
 using ks::test::cobolgen::DataSourceSection;
 using ks::test::cobolgen::kRunPrefix;
 using ks::test::cobolgen::LinkOptions;
+using ks::test::cobolgen::PyodbcRows;
 using ks::test::cobolgen::QueueText;
 using ks::test::cobolgen::Replaced;
 using ks::test::cobolgen::Split;
@@ -188,15 +189,15 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
     const std::string output = RunWithFileHandler("program", text);
     EXPECT_EQ(Split(output, '\n'), kStatuses) << ReadFileBytes(ErrorLog());
 
-    const ks::test::repostore::Outcome rows =
-        session_->Run("SELECT cust_no, name, region, created, changed, credit, note FROM qg_cust "
-                      "ORDER BY cust_no");
     const std::string high = floating ? "9999999.75" : "9999999.99";
-    const std::string fraction = floating ? ".000" : "";
-    EXPECT_EQ(ks::test::repostore::RowsText(rows),
-              "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00" + fraction + "|12.5" +
-                  std::string(floating ? "" : "0") + "|now noted; 999999999|Last 'quoted' \"name\"|ZZ|"
-                  "9999-12-31|2024-02-29 23:59:59" + fraction + "|" + high + "|a note");
+    EXPECT_EQ(PyodbcRows(connection_,
+                         "SELECT cust_no, name, region, created, changed, credit, note "
+                         "FROM qg_cust ORDER BY cust_no",
+                         scratch_.path()),
+              "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00|12.5" +
+                  std::string(floating ? "" : "0") +
+                  "|now noted\n999999999|Last 'quoted' \"name\"|ZZ|9999-12-31|2024-02-29 23:59:59|" +
+                  high + "|a note\n");
 }
 
 // A table of further types at the edges of their fields, written and read
@@ -264,8 +265,8 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
                           "\n00023:00059:00058\nABCDE|     |\nFLOATS KEPT\nCLOSE 00\n")
         << ReadFileBytes(ErrorLog());
     // Spaces in the nullable text are NULL.
-    EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_types")),
-              "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-");
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_types", scratch_.path()),
+              "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-\n");
 }
 
 // Binary fields of the codes the handler reads in machine order (11
@@ -323,8 +324,8 @@ TEST_P(CobolRunTest, MachineOrderBinaryFieldsRoundTrip) {
     EXPECT_EQ(output, "OPEN 00\nWRITE 00\nWRITE 00\nREAD 00 +0000000258 00001\n"
                       "READ 00 -2147483648 32767\n")
         << ReadFileBytes(ErrorLog());
-    EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_binary ORDER BY k")),
-              "1|258|1; 2|-2147483648|32767");
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_binary ORDER BY k", scratch_.path()),
+              "1|258|1\n2|-2147483648|32767\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
