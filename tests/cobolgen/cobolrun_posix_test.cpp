@@ -269,6 +269,64 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
               "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-\n");
 }
 
+// The small integers and a long text at the edges of their fields: the
+// long text fills its whole field, which must reach the table uncut. The
+// tiny integer is its top, 127: SQLite's driver takes a negative one bound
+// as SQL_C_STINYINT, as the file handler binds it, as unsigned (-128
+// arrives as 128), which is the file handler's to mend.
+constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-SMALL-STATUS
+           MOVE 1 TO K
+           MOVE 127 TO T
+           MOVE 1 TO F
+           MOVE ALL "x" TO LV
+           MOVE "<" TO LV(1:1)
+           MOVE ">" TO LV(1024:1)
+           WRITE QG-SMALL-RECORD
+           DISPLAY "WRITE " QG-SMALL-STATUS
+           INITIALIZE QG-SMALL-RECORD
+           MOVE 1 TO K
+           READ QG-SMALL
+           DISPLAY "READ " QG-SMALL-STATUS " " T " " F " "
+                   LV(1:2) LV(1023:2)
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
+    if (!ks::test::cobolgen::HaveCobc()) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    const std::string source = GetParam();
+    // PostgreSQL has neither TINYINT nor BIT: SMALLINT and its text stand in.
+    const std::string columns = source == "postgresql" ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL"
+                                : source == "mariadb"  ? "t TINYINT NOT NULL, f BIT(1) NOT NULL"
+                                                       : "t TINYINT NOT NULL, f BIT NOT NULL";
+    for (const std::string& sql :
+         {std::string("DROP TABLE IF EXISTS qg_small"),
+          "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", lv TEXT)"}) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_small", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("small.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
+                                         kSmallAndLongProcedure);
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
+    const std::string output = RunWithFileHandler("small", text);
+    const bool small = source == "postgresql";
+    EXPECT_EQ(output, std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
+                          (small ? "+00127 +00001" : "+127 001") + " <xx>\n")
+        << ReadFileBytes(ErrorLog());
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_small", scratch_.path()),
+              std::string("1|127|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
+                  ">\n");
+}
+
 // Binary fields of the codes the handler reads in machine order (11
 // signed, 22 unsigned), as the registry may map integers to them: values
 // whose bytes differ when swapped go to the table and come back.
