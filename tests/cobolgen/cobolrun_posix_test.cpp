@@ -168,6 +168,34 @@ class CobolRunTest : public ks::test::cobolgen::SourceTest {
                               "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" + ErrorLog() + "'");
     }
     std::string ErrorLog() { return scratch_.File("error.log"); }
+
+    // The file-I/O program written for `table`, which the statement
+    // `create` makes anew, wrapped with `procedure`; empty after a failure.
+    std::string ProgramOfNewTable(const std::string& table, const std::string& create,
+                                  const std::string& procedure) {
+        for (const std::string& sql : {"DROP TABLE IF EXISTS " + table, create}) {
+            const ks::test::repostore::Outcome outcome = session_->Run(sql);
+            if (!outcome.ok()) {
+                ADD_FAILURE() << sql << ": " << outcome.states;
+                return {};
+            }
+        }
+        const std::vector<ObjectRow> objects = AvailableObjects(source_, table, "TABLE");
+        if (objects.size() != 1) {
+            ADD_FAILURE() << table << " is not in the catalog once";
+            return {};
+        }
+        GeneratorSettings settings = ProgramSettings(table + ".cbl");
+        settings.TargetCompiler = kMicroFocusCompiler;
+        std::string text =
+            WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects), procedure);
+        const std::string messages = QueueText(queue_);
+        if (!messages.empty()) {
+            ADD_FAILURE() << messages;
+            return {};
+        }
+        return text;
+    }
 };
 
 TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
@@ -196,7 +224,8 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                          scratch_.path()),
               "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00|12.5" +
                   std::string(floating ? "" : "0") +
-                  "|now noted\n999999999|Last 'quoted' \"name\"|ZZ|9999-12-31|2024-02-29 23:59:59|" +
+                  "|now noted\n999999999|Last 'quoted' \"name\"|ZZ|9999-12-31|"
+                  "2024-02-29 23:59:59|" +
                   high + "|a note\n");
 }
 
@@ -245,21 +274,13 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
     const bool floating = name == "sqlite";
     const std::string amount = floating ? "NUMERIC(9,2)" : "DECIMAL(9,2)";
     const std::string high = floating ? "9999999.75" : "9999999.99";
-    for (const std::string& sql :
-         {std::string("DROP TABLE IF EXISTS qg_types"),
-          "CREATE TABLE qg_types (k INTEGER NOT NULL PRIMARY KEY, s SMALLINT NOT NULL, "
-          "b BIGINT NOT NULL, r " + real + " NOT NULL, d DOUBLE PRECISION NOT NULL, "
-          "amount " + amount + " NOT NULL, t TIME NOT NULL, c CHAR(5) NOT NULL, v VARCHAR(5))"}) {
-        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
-    }
-    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_types", "TABLE");
-    ASSERT_EQ(objects.size(), 1u);
-    GeneratorSettings settings = ProgramSettings("types.cbl");
-    settings.TargetCompiler = kMicroFocusCompiler;
-    const std::string text =
-        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
-                    Replaced(kTypesProcedure, "@HIGH@", high));
-    ASSERT_EQ(QueueText(queue_), "");
+    const std::string text = ProgramOfNewTable(
+        "qg_types",
+        "CREATE TABLE qg_types (k INTEGER NOT NULL PRIMARY KEY, s SMALLINT NOT NULL, "
+        "b BIGINT NOT NULL, r " + real + " NOT NULL, d DOUBLE PRECISION NOT NULL, "
+        "amount " + amount + " NOT NULL, t TIME NOT NULL, c CHAR(5) NOT NULL, v VARCHAR(5))",
+        Replaced(kTypesProcedure, "@HIGH@", high));
+    ASSERT_FALSE(text.empty());
     const std::string output = RunWithFileHandler("types", text);
     EXPECT_EQ(output, "OPEN 00\nWRITE 00\nREAD 00\n-09999 +00999999999999999999 -" + high +
                           "\n00023:00059:00058\nABCDE|     |\nFLOATS KEPT\nCLOSE 00\n")
@@ -304,18 +325,11 @@ TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
     const std::string columns = source == "postgresql" ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL"
                                 : source == "mariadb"  ? "t TINYINT NOT NULL, f BIT(1) NOT NULL"
                                                        : "t TINYINT NOT NULL, f BIT NOT NULL";
-    for (const std::string& sql :
-         {std::string("DROP TABLE IF EXISTS qg_small"),
-          "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", lv TEXT)"}) {
-        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
-    }
-    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_small", "TABLE");
-    ASSERT_EQ(objects.size(), 1u);
-    GeneratorSettings settings = ProgramSettings("small.cbl");
-    settings.TargetCompiler = kMicroFocusCompiler;
-    const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
-                                         kSmallAndLongProcedure);
-    ASSERT_EQ(QueueText(queue_), "");
+    const std::string text = ProgramOfNewTable(
+        "qg_small",
+        "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", lv TEXT)",
+        kSmallAndLongProcedure);
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
     const std::string output = RunWithFileHandler("small", text);
     const bool small = source == "postgresql";
@@ -360,22 +374,16 @@ TEST_P(CobolRunTest, MachineOrderBinaryFieldsRoundTrip) {
         GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
     }
     const char* key = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
-    for (const auto& [name, code] : {std::pair{"SQL_INTEGER", 11u}, std::pair{"SQL_SMALLINT", 22u}}) {
+    for (const auto& [name, code] :
+         {std::pair{"SQL_INTEGER", 11u}, std::pair{"SQL_SMALLINT", 22u}}) {
         registry_->SetValue(ks::reg::Hive::kLocalMachine, key, ks::reg::Value::Dword(name, code));
     }
-    for (const std::string& sql :
-         {std::string("DROP TABLE IF EXISTS qg_binary"),
-          std::string("CREATE TABLE qg_binary (k INTEGER NOT NULL PRIMARY KEY, "
-                      "i INTEGER NOT NULL, s SMALLINT NOT NULL)")}) {
-        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
-    }
-    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_binary", "TABLE");
-    ASSERT_EQ(objects.size(), 1u);
-    GeneratorSettings settings = ProgramSettings("binary.cbl");
-    settings.TargetCompiler = kMicroFocusCompiler;
-    const std::string text = WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
-                                         kBinaryProcedure);
-    ASSERT_EQ(QueueText(queue_), "");
+    const std::string text = ProgramOfNewTable(
+        "qg_binary",
+        "CREATE TABLE qg_binary (k INTEGER NOT NULL PRIMARY KEY, i INTEGER NOT NULL, "
+        "s SMALLINT NOT NULL)",
+        kBinaryProcedure);
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find(" I                        PIC S9(9) COMP-5.\n"), std::string::npos);
     EXPECT_NE(text.find(" S                        PIC 9(4) COMP-5.\n"), std::string::npos);
     const std::string output = RunWithFileHandler("binary", text);
