@@ -291,16 +291,13 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
 }
 
 // The small integers and a long text at the edges of their fields: the
-// long text fills its whole field, which must reach the table uncut. The
-// tiny integer is its top, 127: SQLite's driver takes a negative one bound
-// as SQL_C_STINYINT, as the file handler binds it, as unsigned (-128
-// arrives as 128), which is the file handler's to mend.
+// long text fills its whole field, which must reach the table uncut.
 constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            PERFORM SET-FILE-NAMES
            PERFORM OPEN-FILES
            DISPLAY "OPEN " QG-SMALL-STATUS
            MOVE 1 TO K
-           MOVE 127 TO T
+           MOVE -128 TO T
            MOVE 1 TO F
            MOVE ALL "x" TO LV
            MOVE "<" TO LV(1:1)
@@ -334,10 +331,10 @@ TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
     const std::string output = RunWithFileHandler("small", text);
     const bool small = source == "postgresql";
     EXPECT_EQ(output, std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
-                          (small ? "+00127 +00001" : "+127 001") + " <xx>\n")
+                          (small ? "-00128 +00001" : "-128 001") + " <xx>\n")
         << ReadFileBytes(ErrorLog());
     EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_small", scratch_.path()),
-              std::string("1|127|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
+              std::string("1|-128|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
                   ">\n");
 }
 
