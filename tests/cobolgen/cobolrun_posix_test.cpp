@@ -158,6 +158,12 @@ std::string WrapProgram(const std::string& fragment, const std::string& procedur
 
 class CobolRunTest : public ks::test::cobolgen::SourceTest {
   protected:
+    void SetUp() override {
+        SourceTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure() && !ks::test::cobolgen::HaveCobc()) {
+            GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+        }
+    }
     // What the program `text` prints, compiled as <name> against the file
     // handler and run on the source through the data source "qg_source".
     std::string RunWithFileHandler(const std::string& name, const std::string& text) {
@@ -199,9 +205,6 @@ class CobolRunTest : public ks::test::cobolgen::SourceTest {
 };
 
 TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
-    if (!ks::test::cobolgen::HaveCobc()) {
-        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-    }
     const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_cust", "TABLE");
     ASSERT_EQ(objects.size(), 1u);
     GeneratorSettings settings = ProgramSettings("program.cbl");
@@ -264,9 +267,6 @@ constexpr const char* kTypesProcedure = R"(       MAIN-LINE.
 )";
 
 TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
-    if (!ks::test::cobolgen::HaveCobc()) {
-        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-    }
     const std::string name = GetParam();
     const std::string real = name == "mariadb" ? "FLOAT" : "REAL";
     // SQLite's driver reads DECIMAL(9,2) as text of two characters, and
@@ -314,9 +314,6 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
 )";
 
 TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
-    if (!ks::test::cobolgen::HaveCobc()) {
-        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-    }
     const std::string source = GetParam();
     // PostgreSQL has neither TINYINT nor BIT: SMALLINT and its text stand in.
     const std::string columns = source == "postgresql" ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL"
@@ -336,6 +333,44 @@ TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
     EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_small", scratch_.path()),
               std::string("1|-128|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
                   ">\n");
+}
+
+// Bytes low and high, and of either sign bit, in a binary column.
+constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-BYTES-STATUS
+           MOVE 1 TO K
+           MOVE LOW-VALUES TO VB
+           MOVE X"00FF7F80" TO VB(1:4)
+           WRITE QG-BYTES-RECORD
+           DISPLAY "WRITE " QG-BYTES-STATUS
+           INITIALIZE QG-BYTES-RECORD
+           MOVE 1 TO K
+           READ QG-BYTES
+           IF VB(1:4) = X"00FF7F80"
+               DISPLAY "READ " QG-BYTES-STATUS " BYTES KEPT"
+           END-IF
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, BinaryColumnRoundTrips) {
+    const std::string source = GetParam();
+    const std::string type = source == "postgresql" ? "BYTEA" : "VARBINARY(4)";
+    const std::string text = ProgramOfNewTable(
+        "qg_bytes", "CREATE TABLE qg_bytes (k INTEGER NOT NULL PRIMARY KEY, vb " + type + ")",
+        kBytesProcedure);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(RunWithFileHandler("bytes", text), "OPEN 00\nWRITE 00\nREAD 00 BYTES KEPT\n")
+        << ReadFileBytes(ErrorLog()) << text;
+    // BYTEA is long: its field of 1024 bytes goes whole, low values and all.
+    std::string rest;
+    for (int i = source == "postgresql" ? 1020 : 0; i > 0; --i) {
+        rest += "\\x00";
+    }
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, vb FROM qg_bytes", scratch_.path()),
+              "1|b'\\x00\\xff\\x7f\\x80" + rest + "'\n");
 }
 
 // Binary fields of the codes the handler reads in machine order (11
@@ -367,9 +402,6 @@ constexpr const char* kBinaryProcedure = R"(       MAIN-LINE.
 )";
 
 TEST_P(CobolRunTest, MachineOrderBinaryFieldsRoundTrip) {
-    if (!ks::test::cobolgen::HaveCobc()) {
-        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-    }
     const char* key = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
     for (const auto& [name, code] :
          {std::pair{"SQL_INTEGER", 11u}, std::pair{"SQL_SMALLINT", 22u}}) {
