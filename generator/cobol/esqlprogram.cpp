@@ -1,5 +1,6 @@
 #include "generator/cobol/esqlprogram.h"
 
+#include <algorithm>
 #include <set>
 
 #include "generator/cobol/connectstring.h"
@@ -7,6 +8,7 @@
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/sqlscript.h"
+#include "generator/cobol/uniquekey.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
 
@@ -29,6 +31,7 @@ struct HostColumn {
 struct EsqlObject {
     ObjectRow object;
     std::vector<HostColumn> columns;
+    std::vector<std::string> key;  // column names of its first unique index
 };
 
 // The columns of every object, their host variable names unique over the
@@ -38,7 +41,7 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
     std::vector<EsqlObject> read;
     std::set<std::string> names;
     for (const ObjectRow& object : objects) {
-        EsqlObject& entry = read.emplace_back(EsqlObject{object, {}});
+        EsqlObject& entry = read.emplace_back(EsqlObject{object, {}, {}});
         ReadSourceColumns(queue, source, object.catalog_name, object.schema_name,
                           object.object_name, [&](const SourceColumn& column) {
                               const std::string_view name =
@@ -55,8 +58,24 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
                               entry.columns.push_back({column, host, indicator});
                               return 1;
                           });
+        entry.key = UniqueKeyColumns(queue, source, object);
     }
     return read;
+}
+
+// The characters of a date, time or timestamp as text (with its fraction
+// of a second), however few the driver reports: some report a size of 0
+// for a DATE, which would give a host variable of no characters.
+std::int32_t TextSize(const SourceColumn& column) {
+    constexpr std::int16_t kMostFractionDigits = 9;  // nanoseconds
+    const std::int16_t digits = std::min(column.decimal_digits, kMostFractionDigits);
+    const std::int32_t fraction = digits > 0 ? digits + 1 : 0;
+    switch (column.data_type) {
+        case 9: case 91: return std::max(column.column_size, 10);
+        case 10: case 92: return std::max(column.column_size, 8 + fraction);
+        case 11: case 93: return std::max(column.column_size, 19 + fraction);
+        default: return column.column_size;
+    }
 }
 
 std::string HostPicture(const SourceColumn& column, const GeneratorSettings& settings) {
@@ -81,7 +100,7 @@ std::string HostPicture(const SourceColumn& column, const GeneratorSettings& set
         case -1:
         case -10: return "PIC X(" + std::to_string(settings.LongVarCharLength) + ").\n";
         case -4: return "PIC X(" + std::to_string(settings.LongVarBinaryLength) + ").\n";
-        default: return "PIC X(" + std::to_string(size) + ").\n";
+        default: return "PIC X(" + std::to_string(TextSize(column)) + ").\n";
     }
 }
 
@@ -143,6 +162,26 @@ std::string HostList(const EsqlObject& entry) {
     return out;
 }
 
+// The condition of the sample UPDATE and DELETE: the object's unique key
+// equal to its host variables. Without a key the condition is left for the
+// user to write, as text no precompiler takes, so that a sample never
+// changes every row of the table.
+std::string KeyCondition(const EsqlObject& entry) {
+    std::string out;
+    for (const std::string& key : entry.key) {
+        const auto column =
+            std::find_if(entry.columns.begin(), entry.columns.end(),
+                         [&](const HostColumn& c) { return c.column.column_name == key; });
+        if (column == entry.columns.end()) {
+            out.clear();  // a key of columns the catalog does not list: no key
+            break;
+        }
+        out += (out.empty() ? "\n             WHERE " : "\n               AND ") +
+               QuotedName(key, "\"") + " = :" + column->host;
+    }
+    return (out.empty() ? "\n             WHERE <Your Conditions>" : out) + "\n";
+}
+
 std::string SectionHead(std::string_view kind, const ObjectRow& object) {
     const std::string name = (std::string(kind) + object.object_name).substr(0, kSectionNameCut);
     return "       " + MakeCobolName(name) + " SECTION.\n";
@@ -173,11 +212,11 @@ void WriteSections(const EsqlObject& entry, std::size_t n, std::string& out) {
             out += "\n" + kIndent + "    :" + column.indicator;
         }
     }
-    out += "\n             -- WHERE <Your Conditions>.\n";
+    out += KeyCondition(entry);
     out += "           END-EXEC.\n\n";
 
     out += SectionHead("DELETE-", object);
-    out += "           EXEC SQL DELETE FROM " + table + "\n             -- WHERE <Your Conditions>\n";
+    out += "           EXEC SQL DELETE FROM " + table + KeyCondition(entry);
     out += "           END-EXEC.\n\n";
 
     out += SectionHead("SELECT-", object);

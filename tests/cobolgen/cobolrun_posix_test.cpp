@@ -3,7 +3,7 @@
 // reads by key and in order, rewrites and deletes; compiled with GnuCOBOL
 // against sqlrecio32 and run on the source table through the generated
 // file specification and record-definition file. Every status is checked,
-// then every value in the database.
+// then every value in the database, as pyodbc reads it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "generator/cobol/fileprogram.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/program_run.h"
 #include "tests/cobolgen/source_fixture.h"
 #include "tests/support/scratch_files.h"
 
@@ -21,13 +22,13 @@ namespace {
 using namespace ks::cobolgen;
 using ks::test::ReadFileBytes;
 using ks::test::WriteFileBytes;
+using ks::test::cobolgen::DataSourceSection;
+using ks::test::cobolgen::kRunPrefix;
+using ks::test::cobolgen::LinkOptions;
+using ks::test::cobolgen::PyodbcRows;
 using ks::test::cobolgen::QueueText;
-
-#if defined(__SANITIZE_ADDRESS__)
-const std::string kRunPrefix = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
-#else
-const std::string kRunPrefix;
-#endif
+using ks::test::cobolgen::Replaced;
+using ks::test::cobolgen::Split;
 
 // The procedure the test adds: each step shows its file status.
 constexpr const char* kProcedure = R"(       MAIN-LINE.
@@ -122,27 +123,6 @@ const std::vector<std::string> kStatuses = {
     "CLOSE 00",
 };
 
-// `text` with every `from` replaced by `to`.
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(separator, at);
-        end = end == std::string::npos ? text.size() : end;
-        parts.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return parts;
-}
-
 // The generated fragment made a program: the headers it leaves out, the
 // test's `procedure` first in the PROCEDURE DIVISION, and a RECORD KEY of
 // one column written plainly (GnuCOBOL 3.1.2 places a split
@@ -176,39 +156,55 @@ std::string WrapProgram(const std::string& fragment, const std::string& procedur
     return text;
 }
 
-// The ODBC data source the program names, with the connection's attributes
-// (its password among them: the generated source names only the DSN).
-std::string DataSourceSection(const std::string& connection) {
-    std::string section = "[qg_source]\n";
-    for (const std::string& attribute : Split(connection, ';')) {
-        if (attribute.empty()) {
-            continue;
+class CobolRunTest : public ks::test::cobolgen::SourceTest {
+  protected:
+    void SetUp() override {
+        SourceTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure() && !ks::test::cobolgen::HaveCobc()) {
+            GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
         }
-        const std::size_t equals = attribute.find('=');
-        std::string key = attribute.substr(0, equals);
-        std::string value = attribute.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '{' && value.back() == '}') {
-            value = value.substr(1, value.size() - 2);
-        }
-        section += (key == "DRIVER" ? std::string("Driver") : key) + "=" + value + "\n";
-        // PostgreSQL's driver names three of them otherwise in a data source.
-        for (const auto& [name, alias] : {std::pair{"Server", "Servername"},
-                                          std::pair{"UID", "Username"},
-                                          std::pair{"PWD", "Password"}}) {
-            if (key == name) {
-                section += std::string(alias) + "=" + value + "\n";
+    }
+    // What the program `text` prints, compiled as <name> against the file
+    // handler and run on the source through the data source "qg_source".
+    std::string RunWithFileHandler(const std::string& name, const std::string& text) {
+        EXPECT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+        return RunProgram(CompileProgram(name, text, LinkOptions(KS_SQLRECIO_LIBRARY)),
+                          kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
+                              "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
+                              "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" + ErrorLog() + "'");
+    }
+    std::string ErrorLog() { return scratch_.File("error.log"); }
+
+    // The file-I/O program written for `table`, which the statement
+    // `create` makes anew, wrapped with `procedure`; empty after a failure.
+    std::string ProgramOfNewTable(const std::string& table, const std::string& create,
+                                  const std::string& procedure) {
+        for (const std::string& sql : {"DROP TABLE IF EXISTS " + table, create}) {
+            const ks::test::repostore::Outcome outcome = session_->Run(sql);
+            if (!outcome.ok()) {
+                ADD_FAILURE() << sql << ": " << outcome.states;
+                return {};
             }
         }
+        const std::vector<ObjectRow> objects = AvailableObjects(source_, table, "TABLE");
+        if (objects.size() != 1) {
+            ADD_FAILURE() << table << " is not in the catalog once";
+            return {};
+        }
+        GeneratorSettings settings = ProgramSettings(table + ".cbl");
+        settings.TargetCompiler = kMicroFocusCompiler;
+        std::string text =
+            WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects), procedure);
+        const std::string messages = QueueText(queue_);
+        if (!messages.empty()) {
+            ADD_FAILURE() << messages;
+            return {};
+        }
+        return text;
     }
-    return section;
-}
-
-using CobolRunTest = ks::test::cobolgen::SourceTest;
+};
 
 TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
-    if (!ks::test::cobolgen::HaveCobc()) {
-        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-    }
     const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_cust", "TABLE");
     ASSERT_EQ(objects.size(), 1u);
     GeneratorSettings settings = ProgramSettings("program.cbl");
@@ -221,31 +217,19 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                     Replaced(kProcedure, "@HIGH@", floating ? "9999999.75" : "9999999.99"));
     ASSERT_EQ(QueueText(queue_), "");
     EXPECT_NE(text.find("           RECORD KEY CUST-NO OF QG-CUST-RECORD\n"), std::string::npos);
-    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+    const std::string output = RunWithFileHandler("program", text);
+    EXPECT_EQ(Split(output, '\n'), kStatuses) << ReadFileBytes(ErrorLog());
 
-    const std::string library = KS_SQLRECIO_LIBRARY;
-    const std::string directory = library.substr(0, library.find_last_of('/'));
-    const std::string executable = CompileProgram(
-        "program", text,
-        "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) + " -Q -Wl,-rpath,'" +
-            directory + "'");
-    const std::string output =
-        RunProgram(executable, kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") +
-                                   "' TLM_DATA_DEFINITIONS='" + scratch_.path() +
-                                   "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
-                                   scratch_.File("error.log") + "'");
-    EXPECT_EQ(Split(output, '\n'), kStatuses)
-        << ReadFileBytes(scratch_.File("error.log"));
-
-    const ks::test::repostore::Outcome rows =
-        session_->Run("SELECT cust_no, name, region, created, changed, credit, note FROM qg_cust "
-                      "ORDER BY cust_no");
     const std::string high = floating ? "9999999.75" : "9999999.99";
-    const std::string fraction = floating ? ".000" : "";
-    EXPECT_EQ(ks::test::repostore::RowsText(rows),
-              "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00" + fraction + "|12.5" +
-                  std::string(floating ? "" : "0") + "|now noted; 999999999|Last 'quoted' \"name\"|ZZ|"
-                  "9999-12-31|2024-02-29 23:59:59" + fraction + "|" + high + "|a note");
+    EXPECT_EQ(PyodbcRows(connection_,
+                         "SELECT cust_no, name, region, created, changed, credit, note "
+                         "FROM qg_cust ORDER BY cust_no",
+                         scratch_.path()),
+              "5|Fifth rewritten|AA|0001-01-01|1970-01-01 00:00:00|12.5" +
+                  std::string(floating ? "" : "0") +
+                  "|now noted\n999999999|Last 'quoted' \"name\"|ZZ|9999-12-31|"
+                  "2024-02-29 23:59:59|" +
+                  high + "|a note\n");
 }
 
 // A table of further types at the edges of their fields, written and read
@@ -283,9 +267,6 @@ constexpr const char* kTypesProcedure = R"(       MAIN-LINE.
 )";
 
 TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
-    if (!ks::test::cobolgen::HaveCobc()) {
-        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
-    }
     const std::string name = GetParam();
     const std::string real = name == "mariadb" ? "FLOAT" : "REAL";
     // SQLite's driver reads DECIMAL(9,2) as text of two characters, and
@@ -293,37 +274,153 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
     const bool floating = name == "sqlite";
     const std::string amount = floating ? "NUMERIC(9,2)" : "DECIMAL(9,2)";
     const std::string high = floating ? "9999999.75" : "9999999.99";
-    for (const std::string& sql :
-         {std::string("DROP TABLE IF EXISTS qg_types"),
-          "CREATE TABLE qg_types (k INTEGER NOT NULL PRIMARY KEY, s SMALLINT NOT NULL, "
-          "b BIGINT NOT NULL, r " + real + " NOT NULL, d DOUBLE PRECISION NOT NULL, "
-          "amount " + amount + " NOT NULL, t TIME NOT NULL, c CHAR(5) NOT NULL, v VARCHAR(5))"}) {
-        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
-    }
-    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_types", "TABLE");
-    ASSERT_EQ(objects.size(), 1u);
-    GeneratorSettings settings = ProgramSettings("types.cbl");
-    settings.TargetCompiler = kMicroFocusCompiler;
-    const std::string text =
-        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects),
-                    Replaced(kTypesProcedure, "@HIGH@", high));
-    ASSERT_EQ(QueueText(queue_), "");
-    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
-    const std::string library = KS_SQLRECIO_LIBRARY;
-    const std::string directory = library.substr(0, library.find_last_of('/'));
-    const std::string output = RunProgram(
-        CompileProgram("types", text,
-                       "-L'" + directory + "' -l:" + library.substr(directory.size() + 1) +
-                           " -Q -Wl,-rpath,'" + directory + "'"),
-        kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") + "' TLM_DATA_DEFINITIONS='" +
-            scratch_.path() + "' TLM_WRITE_ERROR_LOG=YES TLM_ERROR_LOG_FILE='" +
-            scratch_.File("error.log") + "'");
+    const std::string text = ProgramOfNewTable(
+        "qg_types",
+        "CREATE TABLE qg_types (k INTEGER NOT NULL PRIMARY KEY, s SMALLINT NOT NULL, "
+        "b BIGINT NOT NULL, r " + real + " NOT NULL, d DOUBLE PRECISION NOT NULL, "
+        "amount " + amount + " NOT NULL, t TIME NOT NULL, c CHAR(5) NOT NULL, v VARCHAR(5))",
+        Replaced(kTypesProcedure, "@HIGH@", high));
+    ASSERT_FALSE(text.empty());
+    const std::string output = RunWithFileHandler("types", text);
     EXPECT_EQ(output, "OPEN 00\nWRITE 00\nREAD 00\n-09999 +00999999999999999999 -" + high +
                           "\n00023:00059:00058\nABCDE|     |\nFLOATS KEPT\nCLOSE 00\n")
-        << ReadFileBytes(scratch_.File("error.log"));
+        << ReadFileBytes(ErrorLog());
     // Spaces in the nullable text are NULL.
-    EXPECT_EQ(ks::test::repostore::RowsText(session_->Run("SELECT * FROM qg_types")),
-              "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-");
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_types", scratch_.path()),
+              "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-\n");
+}
+
+// The small integers and a long text at the edges of their fields: the
+// long text fills its whole field, which must reach the table uncut.
+constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-SMALL-STATUS
+           MOVE 1 TO K
+           MOVE -128 TO T
+           MOVE 1 TO F
+           MOVE ALL "x" TO LV
+           MOVE "<" TO LV(1:1)
+           MOVE ">" TO LV(1024:1)
+           WRITE QG-SMALL-RECORD
+           DISPLAY "WRITE " QG-SMALL-STATUS
+           INITIALIZE QG-SMALL-RECORD
+           MOVE 1 TO K
+           READ QG-SMALL
+           DISPLAY "READ " QG-SMALL-STATUS " " T " " F " "
+                   LV(1:2) LV(1023:2)
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
+    const std::string source = GetParam();
+    // PostgreSQL has neither TINYINT nor BIT: SMALLINT and its text stand in.
+    const std::string columns = source == "postgresql" ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL"
+                                : source == "mariadb"  ? "t TINYINT NOT NULL, f BIT(1) NOT NULL"
+                                                       : "t TINYINT NOT NULL, f BIT NOT NULL";
+    const std::string text = ProgramOfNewTable(
+        "qg_small",
+        "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", lv TEXT)",
+        kSmallAndLongProcedure);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
+    const std::string output = RunWithFileHandler("small", text);
+    const bool small = source == "postgresql";
+    EXPECT_EQ(output, std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
+                          (small ? "-00128 +00001" : "-128 001") + " <xx>\n")
+        << ReadFileBytes(ErrorLog());
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_small", scratch_.path()),
+              std::string("1|-128|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
+                  ">\n");
+}
+
+// Bytes low and high, and of either sign bit, in a binary column.
+constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-BYTES-STATUS
+           MOVE 1 TO K
+           MOVE LOW-VALUES TO VB
+           MOVE X"00FF7F80" TO VB(1:4)
+           WRITE QG-BYTES-RECORD
+           DISPLAY "WRITE " QG-BYTES-STATUS
+           INITIALIZE QG-BYTES-RECORD
+           MOVE 1 TO K
+           READ QG-BYTES
+           IF VB(1:4) = X"00FF7F80"
+               DISPLAY "READ " QG-BYTES-STATUS " BYTES KEPT"
+           END-IF
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, BinaryColumnRoundTrips) {
+    const std::string source = GetParam();
+    const std::string type = source == "postgresql" ? "BYTEA" : "VARBINARY(4)";
+    const std::string text = ProgramOfNewTable(
+        "qg_bytes", "CREATE TABLE qg_bytes (k INTEGER NOT NULL PRIMARY KEY, vb " + type + ")",
+        kBytesProcedure);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(RunWithFileHandler("bytes", text), "OPEN 00\nWRITE 00\nREAD 00 BYTES KEPT\n")
+        << ReadFileBytes(ErrorLog()) << text;
+    // BYTEA is long: its field of 1024 bytes goes whole, low values and all.
+    std::string rest;
+    for (int i = source == "postgresql" ? 1020 : 0; i > 0; --i) {
+        rest += "\\x00";
+    }
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, vb FROM qg_bytes", scratch_.path()),
+              "1|b'\\x00\\xff\\x7f\\x80" + rest + "'\n");
+}
+
+// Binary fields of the codes the handler reads in machine order (11
+// signed, 22 unsigned), as the registry may map integers to them: values
+// whose bytes differ when swapped go to the table and come back.
+constexpr const char* kBinaryProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-BINARY-STATUS
+           MOVE 1 TO K
+           MOVE 258 TO I
+           MOVE 1 TO S
+           WRITE QG-BINARY-RECORD
+           DISPLAY "WRITE " QG-BINARY-STATUS
+           MOVE 2 TO K
+           MOVE -2147483648 TO I
+           MOVE 32767 TO S
+           WRITE QG-BINARY-RECORD
+           DISPLAY "WRITE " QG-BINARY-STATUS
+           INITIALIZE QG-BINARY-RECORD
+           MOVE 1 TO K
+           READ QG-BINARY
+           DISPLAY "READ " QG-BINARY-STATUS " " I " " S
+           MOVE 2 TO K
+           READ QG-BINARY
+           DISPLAY "READ " QG-BINARY-STATUS " " I " " S
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, MachineOrderBinaryFieldsRoundTrip) {
+    const char* key = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
+    for (const auto& [name, code] :
+         {std::pair{"SQL_INTEGER", 11u}, std::pair{"SQL_SMALLINT", 22u}}) {
+        registry_->SetValue(ks::reg::Hive::kLocalMachine, key, ks::reg::Value::Dword(name, code));
+    }
+    const std::string text = ProgramOfNewTable(
+        "qg_binary",
+        "CREATE TABLE qg_binary (k INTEGER NOT NULL PRIMARY KEY, i INTEGER NOT NULL, "
+        "s SMALLINT NOT NULL)",
+        kBinaryProcedure);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find(" I                        PIC S9(9) COMP-5.\n"), std::string::npos);
+    EXPECT_NE(text.find(" S                        PIC 9(4) COMP-5.\n"), std::string::npos);
+    const std::string output = RunWithFileHandler("binary", text);
+    EXPECT_EQ(output, "OPEN 00\nWRITE 00\nWRITE 00\nREAD 00 +0000000258 00001\n"
+                      "READ 00 -2147483648 32767\n")
+        << ReadFileBytes(ErrorLog());
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_binary ORDER BY k", scratch_.path()),
+              "1|258|1\n2|-2147483648|32767\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),

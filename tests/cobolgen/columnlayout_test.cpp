@@ -178,6 +178,35 @@ TEST_F(ColumnLayoutTest, NullMappingToSpacesWrapsANumericFieldInAGroup) {
               "           10 QTY                    PIC S9(10) COMP-3.\n");
 }
 
+// Binary codes the handler reads in machine order (11 signed, 22 unsigned)
+// are COMP-5 items of the length the picture stores.
+TEST_F(ColumnLayoutTest, MachineOrderBinaryCodesAreComp5) {
+    struct BinaryCase {
+        const char* value;
+        std::int16_t sql_type;
+        std::int32_t size;
+        std::uint32_t code;
+        std::int32_t length;
+        const char* field;
+    };
+    const BinaryCase cases[] = {
+        {"SQL_TINYINT", -6, 3, 11, 1, "PIC S9(2) COMP-5.\n"},
+        {"SQL_SMALLINT", 5, 5, 22, 2, "PIC 9(4) COMP-5.\n"},
+        {"SQL_INTEGER", 4, 10, 11, 4, "PIC S9(9) COMP-5.\n"},
+        {"SQL_BIGINT", -5, 19, 22, 8, "PIC 9(18) COMP-5.\n"},
+        {"SQL_DECIMAL", 3, 7, 11, 4, "PIC S9(7) COMP-5.\n"},
+        {"SQL_NUMERIC", 2, 12, 22, 5, "PIC 9(12) COMP-5.\n"},
+    };
+    for (const BinaryCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        SetDword(kMicroFocusKey, c.value, c.code);
+        const ColumnLayout row = Map(c.sql_type, c.size);
+        EXPECT_EQ(row.cobol_type, static_cast<std::int32_t>(c.code));
+        EXPECT_EQ(row.length, c.length);
+        EXPECT_EQ(Field(row), std::string("         05 QTY                      ") + c.field);
+    }
+}
+
 // The length of every field type code equals what the compiler stores for
 // the picture written.
 TEST(CobolItemLength, EqualsTheStorageOfThePicture) {

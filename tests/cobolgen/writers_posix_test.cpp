@@ -112,6 +112,25 @@ TEST_P(WritersTest, EmbeddedSqlProgramWithSampleStatements) {
     }
 }
 
+// A view has no unique key: its sample UPDATE and DELETE carry a condition
+// the user must write before any precompiler takes them, never none.
+TEST_P(WritersTest, SamplesOfAnObjectWithoutAKeyNeedTheirCondition) {
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_names", "VIEW");
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = Settings();
+    settings.IncludeSqlStatements = 1;
+    const std::string program = EsqlProgramText(queue_, source_, settings, "\"", objects);
+    EXPECT_EQ(QueueText(queue_), "");
+    for (const char* section : {"UPDATE-QG-NAMES SECTION.", "DELETE-QG-NAMES SECTION."}) {
+        const std::size_t at = program.find(section);
+        ASSERT_NE(at, std::string::npos) << section;
+        const std::string statement = program.substr(at, program.find("END-EXEC.", at) - at);
+        EXPECT_TRUE(statement.ends_with("\n             WHERE <Your Conditions>\n           "))
+            << statement;
+    }
+}
+
 TEST(RecordDefinition, UnwritableFileIsAnErrorNamingIt) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     GeneratorSettings settings;

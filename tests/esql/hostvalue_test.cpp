@@ -24,6 +24,7 @@ struct StoreCase {
     std::string stored;  // hex of the host variable, or "" when it does not fit
     std::string read;    // the value read back as decimal text
     unsigned flags = 0;
+    int sql_type = SQL_DECIMAL;
 };
 
 std::string Hex(const std::vector<unsigned char>& bytes) {
@@ -82,12 +83,27 @@ TEST(HostValue, StoresEveryFormatAtItsEdgesAndReadsItBack) {
         // floating point
         {12, 8, 0, 0, "1.5", "000000000000F83F", "1.5"},
         {11, 4, 0, 0, "-2", "000000C0", "-2"},
+        // an integer column into a binary item: the range of the item's
+        // width decides, not the digits of its picture
+        {6, 4, 9, 0, "2147483647", "FFFFFF7F", "2147483647", 0, SQL_INTEGER},
+        {6, 4, 9, 0, "-2147483648", "00000080", "-2147483648", 0, SQL_INTEGER},
+        {6, 4, 9, 0, "2147483648", "", "", 0, SQL_INTEGER},
+        {6, 2, 4, 0, "-32768", "0080", "-32768", 0, SQL_SMALLINT},
+        {6, 2, 4, 0, "32768", "", "", 0, SQL_SMALLINT},
+        {5, 2, 4, 0, "-32768", "8000", "-32768", 0, SQL_SMALLINT},
+        {3, 2, 4, 0, "65535", "FFFF", "65535", 0, SQL_SMALLINT},
+        {3, 2, 4, 0, "65536", "", "", 0, SQL_SMALLINT},
+        {1, 1, 2, 0, "255", "FF", "255", 0, SQL_TINYINT},
+        {6, 8, 18, 0, "9223372036854775807", "FFFFFFFFFFFFFF7F", "9223372036854775807", 0,
+         SQL_BIGINT},
+        // ... but zoned digits keep to the picture
+        {7, 9, 9, 0, "2147483647", "", "", 0, SQL_INTEGER},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.format) + " " + c.value);
         std::vector<unsigned char> bytes(static_cast<size_t>(c.length), 0xAA);
         HostVar var;
-        var.sql_type = SQL_DECIMAL;
+        var.sql_type = c.sql_type;
         var.format = c.format;
         var.length = c.length;
         var.precision = c.precision;

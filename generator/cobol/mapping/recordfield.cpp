@@ -50,16 +50,17 @@ void WriteSubFields(const ColumnLayout& column, std::initializer_list<SubField> 
 }
 
 // What follows the picture clause of a numeric code; null for codes that
-// are written otherwise.
+// are written otherwise. Codes 11 and 22 are binary in machine order, as
+// the file handler reads them: COMP-5, since a COMP-X item is stored
+// big-endian by GnuCOBOL and its value would arrive byte-swapped.
 const char* UsageTail(std::int32_t code) {
     switch (code) {
         case 3: case 18: return " COMP.\n";
         case 4: return " COMP-0.\n";
         case 7: case 19: return " COMP-3.\n";
         case 8: case 20: return " COMP-4.\n";
-        case 9: case 21: return " COMP-5.\n";
+        case 9: case 11: case 21: case 22: return " COMP-5.\n";
         case 10: return " COMP-6.\n";
-        case 11: case 22: return " COMP-X.\n";
         case 12: return " SIGN TRAILING.\n";
         case 13: return " SIGN LEADING.\n";
         case 14: return " SIGN TRAILING SEPARATE.\n";

@@ -175,7 +175,11 @@ ConvertStatus StoreHostNumber(HostVar& var, unsigned flags, const Decimal& given
     if (value.negative && IsUnsigned(var.format)) {
         return ConvertStatus::kOutOfRange;
     }
-    if (var.precision > 0) {
+    // An integer-typed binary item holds the range of its width, whatever
+    // digits its picture names (PIC S9(9) COMP-5 holds 2147483647); the
+    // other forms hold their precision.
+    const bool width_bound = IsIntegerType(var.sql_type) && IsBinary(var.format);
+    if (var.precision > 0 && !width_bound) {
         RoundDigits(value, var.precision, true);
         if (value.count > 0 && value.count + value.exponent > var.precision - var.scale) {
             return ConvertStatus::kOutOfRange;

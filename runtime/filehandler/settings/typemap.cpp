@@ -323,6 +323,11 @@ std::int32_t LongVarbinaryLength(const FHTYPEMAP& map) {
 
 std::int16_t CTypeOfSqlType(std::int16_t sql_type) {
     // Wide columns travel as text of the code page; intervals not at all.
+    // Tiny integers travel as small ones: SQLite's driver reads a value
+    // bound as SQL_C_STINYINT unsigned (-128 would arrive as 128).
+    if (sql_type == SQL_TINYINT) {
+        return SQL_C_SSHORT;
+    }
     const SQLSMALLINT c_type = odbc::DefaultCTypeOf(sql_type);
     return c_type == SQL_C_WCHAR ? SQL_C_CHAR : odbc::IsIntervalSqlType(sql_type) ? 0 : c_type;
 }

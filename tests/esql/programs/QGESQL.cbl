@@ -184,7 +184,7 @@
       *        "credit" = :CREDIT,
       *        "note" = :NOTE
       *            :NOTE-IND
-      *      -- WHERE <Your Conditions>.
+      *      WHERE "cust_no" = :CUST-NO
       *    END-EXEC.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK
            MOVE 1 TO KSSQL-PARAM-NO
@@ -251,6 +251,14 @@
            MOVE 6 TO KSSQL-FORMAT
            CALL "KSSQLBINDINDICATOR" USING SQLCA KSSQL-BLOCK
                 NOTE-IND
+           MOVE 8 TO KSSQL-PARAM-NO
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT
+           CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK
+                CUST-NO
            MOVE "UPDATE ""public"".""qg_cust"" S"
              TO KSSQL-STMT(1:27)
            MOVE "ET ""cust_no"" = ?, ""name"" = "
@@ -259,21 +267,31 @@
              TO KSSQL-STMT(55:27)
            MOVE "= ?, ""changed"" = ?, ""credit"
              TO KSSQL-STMT(82:27)
-           MOVE """ = ?, ""note"" = ?"
-             TO KSSQL-STMT(109:17)
-           MOVE 125 TO KSSQL-STMT-LEN
+           MOVE """ = ?, ""note"" = ? WHERE ""cu"
+             TO KSSQL-STMT(109:27)
+           MOVE "st_no"" = ?"
+             TO KSSQL-STMT(136:10)
+           MOVE 145 TO KSSQL-STMT-LEN
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
 
        DELETE-QG-CUST SECTION.
       *    EXEC SQL DELETE FROM "public"."qg_cust"
-      *      -- WHERE <Your Conditions>
+      *      WHERE "cust_no" = :CUST-NO
       *    END-EXEC.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK
+           MOVE 1 TO KSSQL-PARAM-NO
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT
+           CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK
+                CUST-NO
            MOVE "DELETE FROM ""public"".""qg_cu"
              TO KSSQL-STMT(1:27)
-           MOVE "st"""
-             TO KSSQL-STMT(28:3)
-           MOVE 30 TO KSSQL-STMT-LEN
+           MOVE "st"" WHERE ""cust_no"" = ?"
+             TO KSSQL-STMT(28:23)
+           MOVE 50 TO KSSQL-STMT-LEN
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
 
        SELECT-QG-CUST SECTION.
@@ -565,7 +583,8 @@
       *        "item" = :ITEM,
       *        "qty" = :QTY
       *            :QTY-IND
-      *      -- WHERE <Your Conditions>.
+      *      WHERE "cust_no" = :CUST-NO-2
+      *        AND "order_no" = :ORDER-NO
       *    END-EXEC.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK
            MOVE 1 TO KSSQL-PARAM-NO
@@ -608,27 +627,64 @@
            MOVE 6 TO KSSQL-FORMAT
            CALL "KSSQLBINDINDICATOR" USING SQLCA KSSQL-BLOCK
                 QTY-IND
+           MOVE 5 TO KSSQL-PARAM-NO
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT
+           CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK
+                CUST-NO-2
+           MOVE 6 TO KSSQL-PARAM-NO
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT
+           CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK
+                ORDER-NO
            MOVE "UPDATE ""public"".""qg_orders"""
              TO KSSQL-STMT(1:27)
            MOVE " SET ""cust_no"" = ?, ""order_"
              TO KSSQL-STMT(28:27)
            MOVE "no"" = ?, ""item"" = ?, ""qty"" "
              TO KSSQL-STMT(55:27)
-           MOVE "= ?"
-             TO KSSQL-STMT(82:3)
-           MOVE 84 TO KSSQL-STMT-LEN
+           MOVE "= ? WHERE ""cust_no"" = ? AND"
+             TO KSSQL-STMT(82:27)
+           MOVE " ""order_no"" = ?"
+             TO KSSQL-STMT(109:15)
+           MOVE 123 TO KSSQL-STMT-LEN
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
 
        DELETE-QG-ORDERS SECTION.
       *    EXEC SQL DELETE FROM "public"."qg_orders"
-      *      -- WHERE <Your Conditions>
+      *      WHERE "cust_no" = :CUST-NO-2
+      *        AND "order_no" = :ORDER-NO
       *    END-EXEC.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK
+           MOVE 1 TO KSSQL-PARAM-NO
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT
+           CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK
+                CUST-NO-2
+           MOVE 2 TO KSSQL-PARAM-NO
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT
+           CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK
+                ORDER-NO
            MOVE "DELETE FROM ""public"".""qg_or"
              TO KSSQL-STMT(1:27)
-           MOVE "ders"""
-             TO KSSQL-STMT(28:5)
-           MOVE 32 TO KSSQL-STMT-LEN
+           MOVE "ders"" WHERE ""cust_no"" = ? A"
+             TO KSSQL-STMT(28:27)
+           MOVE "ND ""order_no"" = ?"
+             TO KSSQL-STMT(55:17)
+           MOVE 71 TO KSSQL-STMT-LEN
            CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
 
        SELECT-QG-ORDERS SECTION.

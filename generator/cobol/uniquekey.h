@@ -1,0 +1,19 @@
+// The columns that name one row of a source table: its first unique index
+// as the catalog lists it (unique indexes come first, so a primary key
+// where the driver reports one).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generator/client/dbsclient.h"
+#include "generator/cobol/worktables/records.h"
+
+namespace ks::cobolgen {
+
+// The column names of `object`'s first unique index in key order; empty
+// when the object has none (a view, a table without a key).
+std::vector<std::string> UniqueKeyColumns(DBCHANDLE queue, PDBSCONNECTION_S source,
+                                          const ObjectRow& object);
+
+}  // namespace ks::cobolgen
