@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "generator/library/tlmgen.h"
-#include "lib/gui/placement.h"
+#include "lib/gui/window/placement.h"
 #include "tools/config/configstate_win32.h"
 #include "tools/settings/settingskeys.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "lib/base/environment.h"
-#include "lib/gui/placement.h"
+#include "lib/gui/window/placement.h"
 #include "tools/setup/progress.h"
 
 namespace ks::setup {
