@@ -200,7 +200,13 @@ TEST_F(GencoreHelp, TopicOfTheRegistrysHelpFile) {
     EXPECT_EQ(viewer_calls[0].popup.idString, 5u);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The system's help viewer is the HTML Help library of the system.
+TEST_F(GencoreHelp, TheSystemsViewerLoads) {
+    EXPECT_NE(ks::library::SystemHelpViewer(), nullptr);
+    EXPECT_NE(GetModuleHandleA("hhctrl.ocx"), nullptr);
+}
+#else
 TEST_F(GencoreHelp, WithoutAViewerNoPopup) {
     const TLMGENPOINT at{1, 2};
     EXPECT_EQ(ks::library::SystemHelpViewer(), nullptr);
