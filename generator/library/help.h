@@ -65,8 +65,12 @@ HelpViewer SystemHelpViewer();
 // gives the one installed before.
 HelpViewer InstallHelpViewer(HelpViewer viewer);
 
-// gencore32's own module, from which its string resources are loaded;
-// null where modules hold no resources.
+// The module that holds gencore32's code; null where modules hold no
+// resources. TLMGENGetInstance gives it until an instance is set.
+TLMGENINSTANCE CodeModule();
+
+// gencore32's module instance, from which its dialogs and strings are
+// loaded (TLMGENGetInstance).
 TLMGENINSTANCE LibraryInstance();
 
 }  // namespace ks::library

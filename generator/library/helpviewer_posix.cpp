@@ -5,6 +5,6 @@ namespace ks::library {
 
 HelpViewer SystemHelpViewer() { return nullptr; }
 
-TLMGENINSTANCE LibraryInstance() { return nullptr; }
+TLMGENINSTANCE CodeModule() { return nullptr; }
 
 }  // namespace ks::library

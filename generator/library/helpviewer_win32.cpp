@@ -31,13 +31,13 @@ HelpViewer SystemHelpViewer() {
     return html_help != nullptr ? CallHtmlHelp : nullptr;
 }
 
-TLMGENINSTANCE LibraryInstance() {
+TLMGENINSTANCE CodeModule() {
     // The module holding this code: gencore32, or the program it is linked
     // into.
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&LibraryInstance), &module);
+                       reinterpret_cast<LPCSTR>(&CodeModule), &module);
     return module;
 }
 

@@ -49,6 +49,13 @@ KS_EXPORT DBCRETURN TLMGENSetDatabaseTarget(DBCHANDLE hMsgQueue, const KSCHAR_T*
 KS_EXPORT DBCRETURN TLMGENSetTypesFromDatabase(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnectString,
                                                DBCLEN cConnectString);
 
+// gencore32's module instance, from which its dialogs and strings are
+// loaded: TLMGENSetInstance stores `Instance` and returns it; until then
+// TLMGENGetInstance gives the module that holds gencore32's code (null
+// where modules hold no resources).
+KS_EXPORT TLMGENINSTANCE TLMGENSetInstance(TLMGENINSTANCE Instance);
+KS_EXPORT TLMGENINSTANCE TLMGENGetInstance();
+
 // The path of the help file: the machine's documentation directory joined
 // with "dedu32.chm", read once, or the path TLMGENSetHelpFileName gave.
 KS_EXPORT const KSCHAR_T* TLMGENGetHelpFileName();

@@ -190,6 +190,23 @@ TEST_F(GencoreHelp, EveryPopupHandsTheViewerItsRecord) {
 #endif
 }
 
+// The instance the loader sets is the one resources come from; until it is
+// set, and after it is cleared, the module holding the code serves.
+TEST_F(GencoreHelp, StringPopupsComeFromTheSetInstance) {
+    ks::library::InstallHelpViewer(RecordingViewer);
+    EXPECT_EQ(TLMGENGetInstance(), ks::library::CodeModule());
+    int module = 0;
+    const auto instance = reinterpret_cast<TLMGENINSTANCE>(&module);
+    EXPECT_EQ(TLMGENSetInstance(instance), instance);
+    EXPECT_EQ(TLMGENGetInstance(), instance);
+    const TLMGENPOINT at{0, 0};
+    TLMGENHelpToolTip(nullptr, &at, 1025);
+    EXPECT_EQ(TLMGENSetInstance(nullptr), nullptr);
+    EXPECT_EQ(TLMGENGetInstance(), ks::library::CodeModule());
+    ASSERT_EQ(viewer_calls.size(), 1u);
+    EXPECT_EQ(viewer_calls[0].popup.hinst, instance);
+}
+
 TEST_F(GencoreHelp, TopicOfTheRegistrysHelpFile) {
     ks::library::InstallHelpViewer(RecordingViewer);
     SetDocumentation(Value::String("Documentation", "manuals"));
@@ -200,7 +217,13 @@ TEST_F(GencoreHelp, TopicOfTheRegistrysHelpFile) {
     EXPECT_EQ(viewer_calls[0].popup.idString, 5u);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The system's help viewer is the HTML Help library of the system.
+TEST_F(GencoreHelp, TheSystemsViewerLoads) {
+    EXPECT_NE(ks::library::SystemHelpViewer(), nullptr);
+    EXPECT_NE(GetModuleHandleA("hhctrl.ocx"), nullptr);
+}
+#else
 TEST_F(GencoreHelp, WithoutAViewerNoPopup) {
     const TLMGENPOINT at{1, 2};
     EXPECT_EQ(ks::library::SystemHelpViewer(), nullptr);

@@ -14,7 +14,7 @@ TEST(GeneratorLibrary, ExportsEveryNameOfItsList) {
         library->Load(KS_GENCORE_LIBRARY);
     }
     ASSERT_TRUE(library->loaded()) << library->error();
-    EXPECT_EQ(ks::test::ExpectEveryListedName(*library, KS_GENCORE_EXPORTS), 12);
+    EXPECT_EQ(ks::test::ExpectEveryListedName(*library, KS_GENCORE_EXPORTS), 14);
     EXPECT_EQ(library->Symbol("DBCGetMsgCodeS"), nullptr);
     EXPECT_EQ(library->Symbol("DBSConnectS"), nullptr);
     EXPECT_EQ(library->Symbol("TLMDBConnect"), nullptr);
