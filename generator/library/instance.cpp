@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "generator/library/help.h"
+#include "lib/base/entryguard.h"
 
 namespace ks::library {
 
@@ -22,10 +23,14 @@ TLMGENINSTANCE LibraryInstance() {
 extern "C" {
 
 TLMGENINSTANCE TLMGENSetInstance(TLMGENINSTANCE Instance) {
-    ks::library::set_instance.store(Instance);
-    return Instance;
+    return ks::GuardEntry(TLMGENINSTANCE{}, [&] {
+        ks::library::set_instance.store(Instance);
+        return Instance;
+    });
 }
 
-TLMGENINSTANCE TLMGENGetInstance() { return ks::library::LibraryInstance(); }
+TLMGENINSTANCE TLMGENGetInstance() {
+    return ks::GuardEntry(TLMGENINSTANCE{}, [] { return ks::library::LibraryInstance(); });
+}
 
 }  // extern "C"

@@ -11,4 +11,8 @@ namespace ks::library {
 // 1 when at least one table was imported.
 int ImportTablesFrom(TLMGENWINDOW owner, PDBSCONNECTION_S repository, const char* connection);
 
+// The progress window, modeless, owned by `owner`; null where there are no
+// windows.
+TLMGENWINDOW CreateProgressWindow(TLMGENWINDOW owner);
+
 }  // namespace ks::library

@@ -5,12 +5,6 @@ namespace ks::library {
 
 int ImportTablesFrom(TLMGENWINDOW, PDBSCONNECTION_S, const char*) { return 0; }
 
+TLMGENWINDOW CreateProgressWindow(TLMGENWINDOW) { return nullptr; }
+
 }  // namespace ks::library
-
-extern "C" {
-
-int TLMGENImportTables(TLMGENWINDOW, PDBSCONNECTION_S) { return 0; }
-
-TLMGENWINDOW TLMGENCreateProgressWindow(TLMGENWINDOW) { return nullptr; }
-
-}  // extern "C"

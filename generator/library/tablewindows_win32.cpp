@@ -185,20 +185,9 @@ int ImportTablesFrom(TLMGENWINDOW owner, PDBSCONNECTION_S repository, const char
     return state.imported ? 1 : 0;
 }
 
+TLMGENWINDOW CreateProgressWindow(TLMGENWINDOW owner) {
+    RegisterControlClasses();
+    return CreateDialogParamA(LibraryInstance(), kProgressDialog, owner, ProgressProc, 0);
+}
+
 }  // namespace ks::library
-
-extern "C" {
-
-int TLMGENImportTables(TLMGENWINDOW Owner, PDBSCONNECTION_S Repository) {
-    return ks::GuardEntry(0, [&] { return ks::library::ImportTablesFrom(Owner, Repository, ""); });
-}
-
-TLMGENWINDOW TLMGENCreateProgressWindow(TLMGENWINDOW Owner) {
-    return ks::GuardEntry(TLMGENWINDOW{}, [&] {
-        ks::library::RegisterControlClasses();
-        return CreateDialogParamA(ks::library::LibraryInstance(), ks::library::kProgressDialog,
-                                  Owner, ks::library::ProgressProc, 0);
-    });
-}
-
-}  // extern "C"
