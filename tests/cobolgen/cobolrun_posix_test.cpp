@@ -335,7 +335,7 @@ TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
                   ">\n");
 }
 
-// Bytes low and high, and of either sign bit, in a binary column.
+// Bytes low and high, and of either sign bit, in binary columns and a GUID.
 constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
            PERFORM SET-FILE-NAMES
            PERFORM OPEN-FILES
@@ -343,12 +343,15 @@ constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
            MOVE 1 TO K
            MOVE LOW-VALUES TO VB
            MOVE X"00FF7F80" TO VB(1:4)
+           MOVE LOW-VALUES TO X
+           MOVE X"00112233445566778899AABBCCDDEEFF" TO X(1:16)
            WRITE QG-BYTES-RECORD
            DISPLAY "WRITE " QG-BYTES-STATUS
            INITIALIZE QG-BYTES-RECORD
            MOVE 1 TO K
            READ QG-BYTES
            IF VB(1:4) = X"00FF7F80"
+              AND X(1:16) = X"00112233445566778899AABBCCDDEEFF"
                DISPLAY "READ " QG-BYTES-STATUS " BYTES KEPT"
            END-IF
            PERFORM CLOSE-FILES
@@ -357,20 +360,26 @@ constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
 
 TEST_P(CobolRunTest, BinaryColumnRoundTrips) {
     const std::string source = GetParam();
-    const std::string type = source == "postgresql" ? "BYTEA" : "VARBINARY(4)";
+    const bool postgresql = source == "postgresql";
+    // A GUID on PostgreSQL; elsewhere a long binary column (SQLite's driver
+    // gives a BLOB no size, which no field can hold).
+    const std::string types = postgresql         ? "vb BYTEA, x UUID"
+                              : source == "mariadb" ? "vb VARBINARY(4), x BLOB"
+                                                    : "vb VARBINARY(4), x LONGVARBINARY";
     const std::string text = ProgramOfNewTable(
-        "qg_bytes", "CREATE TABLE qg_bytes (k INTEGER NOT NULL PRIMARY KEY, vb " + type + ")",
+        "qg_bytes", "CREATE TABLE qg_bytes (k INTEGER NOT NULL PRIMARY KEY, " + types + ")",
         kBytesProcedure);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(RunWithFileHandler("bytes", text), "OPEN 00\nWRITE 00\nREAD 00 BYTES KEPT\n")
         << ReadFileBytes(ErrorLog()) << text;
-    // BYTEA is long: its field of 1024 bytes goes whole, low values and all.
-    std::string rest;
-    for (int i = source == "postgresql" ? 1020 : 0; i > 0; --i) {
-        rest += "\\x00";
-    }
-    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, vb FROM qg_bytes", scratch_.path()),
-              "1|b'\\x00\\xff\\x7f\\x80" + rest + "'\n");
+    // A long binary column's field of 1024 bytes goes whole, low values and
+    // all; the GUID's first three parts are numbers in the machine's order.
+    const std::string bytes = "00112233445566778899aabbccddeeff";
+    const std::string long_rest((1024 - 16) * 2, '0');
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, vb, x FROM qg_bytes", scratch_.path()),
+              postgresql ? "1|00ff7f80" + std::string((1024 - 4) * 2, '0') +
+                               "|33221100-5544-7766-8899-AABBCCDDEEFF\n"
+                         : "1|00ff7f80|" + bytes + long_rest + "\n");
 }
 
 // Binary fields of the codes the handler reads in machine order (11
