@@ -124,9 +124,9 @@ const std::vector<std::string> kStatuses = {
 };
 
 // The generated fragment made a program: the headers it leaves out, the
-// test's `procedure` first in the PROCEDURE DIVISION, and a RECORD KEY of
-// one column written plainly (GnuCOBOL 3.1.2 places a split
-// key of one column at offset 0).
+// test's `procedure` first in the PROCEDURE DIVISION, and each RECORD KEY
+// or ALTERNATE KEY of one column written plainly (GnuCOBOL 3.1.2 places a
+// split key of one column at offset 0).
 std::string WrapProgram(const std::string& fragment, const std::string& procedure) {
     const std::string set = "      $SET CALLFH(SQLRECIO)";
     const std::size_t component_indent = 22;
@@ -134,11 +134,11 @@ std::string WrapProgram(const std::string& fragment, const std::string& procedur
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        const bool one_column = line.starts_with("           RECORD KEY ") &&
-                                i + 2 < lines.size() &&
-                                lines[i + 2].find(" OF ") == std::string::npos;
-        if (one_column) {
-            text += "           RECORD KEY " + lines[++i].substr(component_indent) + "\n";
+        const std::size_t name_end = line.find(" KEY ") + 5;
+        const bool key = line.starts_with("           RECORD KEY ") ||
+                         line.starts_with("           ALTERNATE KEY ");
+        if (key && i + 2 < lines.size() && lines[i + 2].find(" OF ") == std::string::npos) {
+            text += line.substr(0, name_end) + lines[++i].substr(component_indent) + "\n";
             continue;
         }
         if (line == "       FILE SECTION.") {
@@ -230,6 +230,65 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                   "|now noted\n999999999|Last 'quoted' \"name\"|ZZ|9999-12-31|"
                   "2024-02-29 23:59:59|" +
                   high + "|a note\n");
+}
+
+// The order table's key of two columns, its integers at their edges and a
+// zero quantity, which is its NULL; the second zero quantity is a duplicate
+// of its alternate key ("02").
+constexpr const char* kOrdersProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-ORDERS-STATUS
+           MOVE 7 TO CUST-NO
+           MOVE 2147483647 TO ORDER-NO
+           MOVE "nut" TO ITEM
+           MOVE -32768 TO QTY
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE " QG-ORDERS-STATUS
+           MOVE -2147483648 TO ORDER-NO
+           MOVE "bolt" TO ITEM
+           MOVE 0 TO QTY
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE " QG-ORDERS-STATUS
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE AGAIN " QG-ORDERS-STATUS
+           MOVE 3 TO ORDER-NO
+           MOVE "washer" TO ITEM
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE " QG-ORDERS-STATUS
+           INITIALIZE QG-ORDERS-RECORD
+           MOVE 7 TO CUST-NO
+           MOVE 2147483647 TO ORDER-NO
+           MOVE "nut" TO ITEM
+           READ QG-ORDERS
+           DISPLAY "READ " QG-ORDERS-STATUS " " ITEM " " QTY
+           MOVE 32767 TO QTY
+           REWRITE QG-ORDERS-RECORD
+           DISPLAY "REWRITE " QG-ORDERS-STATUS
+           MOVE 3 TO ORDER-NO
+           MOVE "washer" TO ITEM
+           DELETE QG-ORDERS
+           DISPLAY "DELETE " QG-ORDERS-STATUS
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, KeyOfTwoColumnsAndANullQuantity) {
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_orders", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("orders.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects), kOrdersProcedure);
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_EQ(RunWithFileHandler("orders", text),
+              "OPEN 00\nWRITE 00\nWRITE 00\nWRITE AGAIN 22\nWRITE 02\n"
+              "READ 00 nut        -32768\nREWRITE 00\nDELETE 00\n")
+        << ReadFileBytes(ErrorLog()) << text;
+    EXPECT_EQ(PyodbcRows(connection_,
+                         "SELECT cust_no, order_no, item, qty FROM qg_orders ORDER BY order_no",
+                         scratch_.path()),
+              "7|-2147483648|bolt|-\n7|2147483647|nut|32767\n");
 }
 
 // A table of further types at the edges of their fields, written and read
