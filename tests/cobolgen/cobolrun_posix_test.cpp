@@ -349,8 +349,9 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
               "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-\n");
 }
 
-// The small integers and a long text at the edges of their fields: the
-// long text fills its whole field, which must reach the table uncut.
+// The small integers, a long text and bytes at the edges of their fields:
+// the long text fills its whole field, which must reach the table uncut;
+// the bytes are low and high and of either sign bit.
 constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            PERFORM SET-FILE-NAMES
            PERFORM OPEN-FILES
@@ -361,6 +362,10 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            MOVE ALL "x" TO LV
            MOVE "<" TO LV(1:1)
            MOVE ">" TO LV(1024:1)
+           MOVE LOW-VALUES TO VB
+           MOVE X"00FF7F80" TO VB(1:4)
+           MOVE LOW-VALUES TO X
+           MOVE X"00112233445566778899AABBCCDDEEFF" TO X(1:16)
            WRITE QG-SMALL-RECORD
            DISPLAY "WRITE " QG-SMALL-STATUS
            INITIALIZE QG-SMALL-RECORD
@@ -368,77 +373,44 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            READ QG-SMALL
            DISPLAY "READ " QG-SMALL-STATUS " " T " " F " "
                    LV(1:2) LV(1023:2)
-           PERFORM CLOSE-FILES
-           STOP RUN.
-)";
-
-TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
-    const std::string source = GetParam();
-    // PostgreSQL has neither TINYINT nor BIT: SMALLINT and its text stand in.
-    const std::string columns = source == "postgresql" ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL"
-                                : source == "mariadb"  ? "t TINYINT NOT NULL, f BIT(1) NOT NULL"
-                                                       : "t TINYINT NOT NULL, f BIT NOT NULL";
-    const std::string text = ProgramOfNewTable(
-        "qg_small",
-        "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", lv TEXT)",
-        kSmallAndLongProcedure);
-    ASSERT_FALSE(text.empty());
-    EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
-    const std::string output = RunWithFileHandler("small", text);
-    const bool small = source == "postgresql";
-    EXPECT_EQ(output, std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
-                          (small ? "-00128 +00001" : "-128 001") + " <xx>\n")
-        << ReadFileBytes(ErrorLog());
-    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_small", scratch_.path()),
-              std::string("1|-128|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
-                  ">\n");
-}
-
-// Bytes low and high, and of either sign bit, in binary columns and a GUID.
-constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
-           PERFORM SET-FILE-NAMES
-           PERFORM OPEN-FILES
-           DISPLAY "OPEN " QG-BYTES-STATUS
-           MOVE 1 TO K
-           MOVE LOW-VALUES TO VB
-           MOVE X"00FF7F80" TO VB(1:4)
-           MOVE LOW-VALUES TO X
-           MOVE X"00112233445566778899AABBCCDDEEFF" TO X(1:16)
-           WRITE QG-BYTES-RECORD
-           DISPLAY "WRITE " QG-BYTES-STATUS
-           INITIALIZE QG-BYTES-RECORD
-           MOVE 1 TO K
-           READ QG-BYTES
            IF VB(1:4) = X"00FF7F80"
               AND X(1:16) = X"00112233445566778899AABBCCDDEEFF"
-               DISPLAY "READ " QG-BYTES-STATUS " BYTES KEPT"
+               DISPLAY "BYTES KEPT"
            END-IF
            PERFORM CLOSE-FILES
            STOP RUN.
 )";
 
-TEST_P(CobolRunTest, BinaryColumnRoundTrips) {
+TEST_P(CobolRunTest, SmallIntegersLongTextAndBytesRoundTrip) {
     const std::string source = GetParam();
     const bool postgresql = source == "postgresql";
-    // A GUID on PostgreSQL; elsewhere a long binary column (SQLite's driver
-    // gives a BLOB no size, which no field can hold).
-    const std::string types = postgresql         ? "vb BYTEA, x UUID"
-                              : source == "mariadb" ? "vb VARBINARY(4), x BLOB"
-                                                    : "vb VARBINARY(4), x LONGVARBINARY";
+    // PostgreSQL has neither TINYINT nor BIT: SMALLINT stands in; it has a
+    // GUID, where the others get a long binary column (SQLite's driver gives
+    // a BLOB no size, which no field can hold).
+    const std::string columns =
+        postgresql           ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL, lv TEXT, vb BYTEA, x UUID"
+        : source == "mariadb" ? "t TINYINT NOT NULL, f BIT(1) NOT NULL, lv TEXT, "
+                                "vb VARBINARY(4), x BLOB"
+                              : "t TINYINT NOT NULL, f BIT NOT NULL, lv TEXT, "
+                                "vb VARBINARY(4), x LONGVARBINARY";
     const std::string text = ProgramOfNewTable(
-        "qg_bytes", "CREATE TABLE qg_bytes (k INTEGER NOT NULL PRIMARY KEY, " + types + ")",
-        kBytesProcedure);
+        "qg_small", "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ")",
+        kSmallAndLongProcedure);
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(RunWithFileHandler("bytes", text), "OPEN 00\nWRITE 00\nREAD 00 BYTES KEPT\n")
-        << ReadFileBytes(ErrorLog()) << text;
+    EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
+    EXPECT_EQ(RunWithFileHandler("small", text),
+              std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
+                  (postgresql ? "-00128 +00001" : "-128 001") + " <xx>\nBYTES KEPT\n")
+        << ReadFileBytes(ErrorLog());
     // A long binary column's field of 1024 bytes goes whole, low values and
     // all; the GUID's first three parts are numbers in the machine's order.
     const std::string bytes = "00112233445566778899aabbccddeeff";
-    const std::string long_rest((1024 - 16) * 2, '0');
-    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, vb, x FROM qg_bytes", scratch_.path()),
-              postgresql ? "1|00ff7f80" + std::string((1024 - 4) * 2, '0') +
-                               "|33221100-5544-7766-8899-AABBCCDDEEFF\n"
-                         : "1|00ff7f80|" + bytes + long_rest + "\n");
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, t, f, lv, vb, x FROM qg_small", scratch_.path()),
+              std::string("1|-128|") + (postgresql ? "1" : "True") + "|<" +
+                  std::string(1022, 'x') + ">|" +
+                  (postgresql ? "00ff7f80" + std::string((1024 - 4) * 2, '0') +
+                                    "|33221100-5544-7766-8899-AABBCCDDEEFF\n"
+                              : "00ff7f80|" + bytes + std::string((1024 - 16) * 2, '0') + "\n"));
 }
 
 // Binary fields of the codes the handler reads in machine order (11
