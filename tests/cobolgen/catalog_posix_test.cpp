@@ -71,6 +71,13 @@ TEST_P(SourceTest, ObjectLayoutWithKeys) {
         keys.push_back(text);
         return 1;
     });
+    // Unique keys first, in whatever order the driver lists the indexes
+    // (SQLite's lists the non-unique one first): the first is the file's
+    // RECORD KEY.
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), [](const std::string& a,
+                                                           const std::string& b) {
+        return a.front() > b.front();
+    })) << keys.front();
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"0: qty", "1: cust_no order_no", "1: item order_no"}));
     EXPECT_EQ(CountKeys(queue_, layout), 3);

@@ -124,9 +124,9 @@ const std::vector<std::string> kStatuses = {
 };
 
 // The generated fragment made a program: the headers it leaves out, the
-// test's `procedure` first in the PROCEDURE DIVISION, and a RECORD KEY of
-// one column written plainly (GnuCOBOL 3.1.2 places a split
-// key of one column at offset 0).
+// test's `procedure` first in the PROCEDURE DIVISION, and each RECORD KEY
+// or ALTERNATE KEY of one column written plainly (GnuCOBOL 3.1.2 places a
+// split key of one column at offset 0).
 std::string WrapProgram(const std::string& fragment, const std::string& procedure) {
     const std::string set = "      $SET CALLFH(SQLRECIO)";
     const std::size_t component_indent = 22;
@@ -134,11 +134,11 @@ std::string WrapProgram(const std::string& fragment, const std::string& procedur
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        const bool one_column = line.starts_with("           RECORD KEY ") &&
-                                i + 2 < lines.size() &&
-                                lines[i + 2].find(" OF ") == std::string::npos;
-        if (one_column) {
-            text += "           RECORD KEY " + lines[++i].substr(component_indent) + "\n";
+        const std::size_t name_end = line.find(" KEY ") + 5;
+        const bool key = line.starts_with("           RECORD KEY ") ||
+                         line.starts_with("           ALTERNATE KEY ");
+        if (key && i + 2 < lines.size() && lines[i + 2].find(" OF ") == std::string::npos) {
+            text += line.substr(0, name_end) + lines[++i].substr(component_indent) + "\n";
             continue;
         }
         if (line == "       FILE SECTION.") {
@@ -232,6 +232,65 @@ TEST_P(CobolRunTest, GeneratedProgramWritesReadsRewritesAndDeletes) {
                   high + "|a note\n");
 }
 
+// The order table's key of two columns, its integers at their edges and a
+// zero quantity, which is its NULL; the second zero quantity is a duplicate
+// of its alternate key ("02").
+constexpr const char* kOrdersProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-ORDERS-STATUS
+           MOVE 7 TO CUST-NO
+           MOVE 2147483647 TO ORDER-NO
+           MOVE "nut" TO ITEM
+           MOVE -32768 TO QTY
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE " QG-ORDERS-STATUS
+           MOVE -2147483648 TO ORDER-NO
+           MOVE "bolt" TO ITEM
+           MOVE 0 TO QTY
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE " QG-ORDERS-STATUS
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE AGAIN " QG-ORDERS-STATUS
+           MOVE 3 TO ORDER-NO
+           MOVE "washer" TO ITEM
+           WRITE QG-ORDERS-RECORD
+           DISPLAY "WRITE " QG-ORDERS-STATUS
+           INITIALIZE QG-ORDERS-RECORD
+           MOVE 7 TO CUST-NO
+           MOVE 2147483647 TO ORDER-NO
+           MOVE "nut" TO ITEM
+           READ QG-ORDERS
+           DISPLAY "READ " QG-ORDERS-STATUS " " ITEM " " QTY
+           MOVE 32767 TO QTY
+           REWRITE QG-ORDERS-RECORD
+           DISPLAY "REWRITE " QG-ORDERS-STATUS
+           MOVE 3 TO ORDER-NO
+           MOVE "washer" TO ITEM
+           DELETE QG-ORDERS
+           DISPLAY "DELETE " QG-ORDERS-STATUS
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, KeyOfTwoColumnsAndANullQuantity) {
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_orders", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    GeneratorSettings settings = ProgramSettings("orders.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects), kOrdersProcedure);
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_EQ(RunWithFileHandler("orders", text),
+              "OPEN 00\nWRITE 00\nWRITE 00\nWRITE AGAIN 22\nWRITE 02\n"
+              "READ 00 nut        -32768\nREWRITE 00\nDELETE 00\n")
+        << ReadFileBytes(ErrorLog()) << text;
+    EXPECT_EQ(PyodbcRows(connection_,
+                         "SELECT cust_no, order_no, item, qty FROM qg_orders ORDER BY order_no",
+                         scratch_.path()),
+              "7|-2147483648|bolt|-\n7|2147483647|nut|32767\n");
+}
+
 // A table of further types at the edges of their fields, written and read
 // back through its generated record definition.
 constexpr const char* kTypesProcedure = R"(       MAIN-LINE.
@@ -290,8 +349,9 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
               "1|-9999|999999999999999999|3.5|-2.25|-" + high + "|23:59:58|ABCDE|-\n");
 }
 
-// The small integers and a long text at the edges of their fields: the
-// long text fills its whole field, which must reach the table uncut.
+// The small integers, a long text and bytes at the edges of their fields:
+// the long text fills its whole field, which must reach the table uncut;
+// the bytes are low and high and of either sign bit.
 constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            PERFORM SET-FILE-NAMES
            PERFORM OPEN-FILES
@@ -302,6 +362,10 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            MOVE ALL "x" TO LV
            MOVE "<" TO LV(1:1)
            MOVE ">" TO LV(1024:1)
+           MOVE LOW-VALUES TO VB
+           MOVE X"00FF7F80" TO VB(1:4)
+           MOVE LOW-VALUES TO X
+           MOVE X"00112233445566778899AABBCCDDEEFF" TO X(1:16)
            WRITE QG-SMALL-RECORD
            DISPLAY "WRITE " QG-SMALL-STATUS
            INITIALIZE QG-SMALL-RECORD
@@ -309,68 +373,44 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            READ QG-SMALL
            DISPLAY "READ " QG-SMALL-STATUS " " T " " F " "
                    LV(1:2) LV(1023:2)
-           PERFORM CLOSE-FILES
-           STOP RUN.
-)";
-
-TEST_P(CobolRunTest, SmallIntegersAndLongTextRoundTrip) {
-    const std::string source = GetParam();
-    // PostgreSQL has neither TINYINT nor BIT: SMALLINT and its text stand in.
-    const std::string columns = source == "postgresql" ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL"
-                                : source == "mariadb"  ? "t TINYINT NOT NULL, f BIT(1) NOT NULL"
-                                                       : "t TINYINT NOT NULL, f BIT NOT NULL";
-    const std::string text = ProgramOfNewTable(
-        "qg_small",
-        "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", lv TEXT)",
-        kSmallAndLongProcedure);
-    ASSERT_FALSE(text.empty());
-    EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
-    const std::string output = RunWithFileHandler("small", text);
-    const bool small = source == "postgresql";
-    EXPECT_EQ(output, std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
-                          (small ? "-00128 +00001" : "-128 001") + " <xx>\n")
-        << ReadFileBytes(ErrorLog());
-    EXPECT_EQ(PyodbcRows(connection_, "SELECT * FROM qg_small", scratch_.path()),
-              std::string("1|-128|") + (small ? "1" : "True") + "|<" + std::string(1022, 'x') +
-                  ">\n");
-}
-
-// Bytes low and high, and of either sign bit, in a binary column.
-constexpr const char* kBytesProcedure = R"(       MAIN-LINE.
-           PERFORM SET-FILE-NAMES
-           PERFORM OPEN-FILES
-           DISPLAY "OPEN " QG-BYTES-STATUS
-           MOVE 1 TO K
-           MOVE LOW-VALUES TO VB
-           MOVE X"00FF7F80" TO VB(1:4)
-           WRITE QG-BYTES-RECORD
-           DISPLAY "WRITE " QG-BYTES-STATUS
-           INITIALIZE QG-BYTES-RECORD
-           MOVE 1 TO K
-           READ QG-BYTES
            IF VB(1:4) = X"00FF7F80"
-               DISPLAY "READ " QG-BYTES-STATUS " BYTES KEPT"
+              AND X(1:16) = X"00112233445566778899AABBCCDDEEFF"
+               DISPLAY "BYTES KEPT"
            END-IF
            PERFORM CLOSE-FILES
            STOP RUN.
 )";
 
-TEST_P(CobolRunTest, BinaryColumnRoundTrips) {
+TEST_P(CobolRunTest, SmallIntegersLongTextAndBytesRoundTrip) {
     const std::string source = GetParam();
-    const std::string type = source == "postgresql" ? "BYTEA" : "VARBINARY(4)";
+    const bool postgresql = source == "postgresql";
+    // PostgreSQL has neither TINYINT nor BIT: SMALLINT stands in; it has a
+    // GUID, where the others get a long binary column (SQLite's driver gives
+    // a BLOB no size, which no field can hold).
+    const std::string columns =
+        postgresql           ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL, lv TEXT, vb BYTEA, x UUID"
+        : source == "mariadb" ? "t TINYINT NOT NULL, f BIT(1) NOT NULL, lv TEXT, "
+                                "vb VARBINARY(4), x BLOB"
+                              : "t TINYINT NOT NULL, f BIT NOT NULL, lv TEXT, "
+                                "vb VARBINARY(4), x LONGVARBINARY";
     const std::string text = ProgramOfNewTable(
-        "qg_bytes", "CREATE TABLE qg_bytes (k INTEGER NOT NULL PRIMARY KEY, vb " + type + ")",
-        kBytesProcedure);
+        "qg_small", "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ")",
+        kSmallAndLongProcedure);
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(RunWithFileHandler("bytes", text), "OPEN 00\nWRITE 00\nREAD 00 BYTES KEPT\n")
-        << ReadFileBytes(ErrorLog()) << text;
-    // BYTEA is long: its field of 1024 bytes goes whole, low values and all.
-    std::string rest;
-    for (int i = source == "postgresql" ? 1020 : 0; i > 0; --i) {
-        rest += "\\x00";
-    }
-    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, vb FROM qg_bytes", scratch_.path()),
-              "1|b'\\x00\\xff\\x7f\\x80" + rest + "'\n");
+    EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
+    EXPECT_EQ(RunWithFileHandler("small", text),
+              std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
+                  (postgresql ? "-00128 +00001" : "-128 001") + " <xx>\nBYTES KEPT\n")
+        << ReadFileBytes(ErrorLog());
+    // A long binary column's field of 1024 bytes goes whole, low values and
+    // all; the GUID's first three parts are numbers in the machine's order.
+    const std::string bytes = "00112233445566778899aabbccddeeff";
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, t, f, lv, vb, x FROM qg_small", scratch_.path()),
+              std::string("1|-128|") + (postgresql ? "1" : "True") + "|<" +
+                  std::string(1022, 'x') + ">|" +
+                  (postgresql ? "00ff7f80" + std::string((1024 - 4) * 2, '0') +
+                                    "|33221100-5544-7766-8899-AABBCCDDEEFF\n"
+                              : "00ff7f80|" + bytes + std::string((1024 - 16) * 2, '0') + "\n"));
 }
 
 // Binary fields of the codes the handler reads in machine order (11

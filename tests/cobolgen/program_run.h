@@ -79,8 +79,8 @@ inline std::string LinkOptions(const std::string& library) {
 }
 
 // The rows `query` gives on `connection` as python3-pyodbc reads them, one
-// line each, values between "|" and NULL as "-"; the script and its output
-// lie in `directory`. A failure gives its message.
+// line each, values between "|", bytes in hexadecimal and NULL as "-"; the
+// script and its output lie in `directory`. A failure gives its message.
 inline std::string PyodbcRows(const std::string& connection, const std::string& query,
                               const std::string& directory) {
     const std::string script = directory + "/rows.py";
@@ -92,8 +92,10 @@ inline std::string PyodbcRows(const std::string& connection, const std::string& 
                    "connection.setdecoding(pyodbc.SQL_CHAR, encoding='utf-8')\n"
                    "connection.setdecoding(pyodbc.SQL_WCHAR, encoding='utf-8',\n"
                    "                       ctype=pyodbc.SQL_CHAR)\n"
+                   "def shown(v):\n"
+                   "    return '-' if v is None else v.hex() if isinstance(v, bytes) else str(v)\n"
                    "for row in connection.cursor().execute(os.environ['QG_QUERY']):\n"
-                   "    print('|'.join('-' if v is None else str(v) for v in row))\n");
+                   "    print('|'.join(shown(v) for v in row))\n");
     const std::string run = "QG_CONNECT='" + connection + "' QG_QUERY='" + query +
                             "' /usr/bin/python3 '" + script + "' > '" + output + "' 2>&1";
     const int status = std::system(run.c_str());

@@ -38,7 +38,6 @@ inline std::vector<std::string> FixtureSchema(const std::string& source) {
         "DROP TABLE IF EXISTS qg_types",  // of one test only
         "DROP TABLE IF EXISTS qg_binary",  // of one test only
         "DROP TABLE IF EXISTS qg_small",   // of one test only
-        "DROP TABLE IF EXISTS qg_bytes",   // of one test only
         "DROP TABLE IF EXISTS qg_orders",
         "DROP TABLE IF EXISTS qg_cust",
         "CREATE TABLE qg_cust (cust_no INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20) NOT NULL, "

@@ -107,9 +107,7 @@ TEST_P(WritersTest, EmbeddedSqlProgramWithSampleStatements) {
         }
     }
     EXPECT_EQ(cursors.size(), objects.size());
-    if (std::string(GetParam()) != "mariadb") {
-        ExpectGolden(program, Golden("program_esql.cbl"));
-    }
+    ExpectGolden(program, Golden("program_esql.cbl"));
 }
 
 // A view has no unique key: its sample UPDATE and DELETE carry a condition

@@ -156,7 +156,8 @@ DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler) {
     const Filter c = FilterOf(catalog), s = FilterOf(schema), n = FilterOf(table);
-    return ForEachCatalogRow(
+    std::vector<SourceIndex> rows;
+    const DBCRETURN read = ForEachCatalogRow(
         queue, source,
         [&](DBCHANDLE q, PDBSSTATEMENT_S statement) {
             return DBSStatisticsS(q, statement, c.text, c.length, s.text, s.length, n.text,
@@ -183,8 +184,21 @@ DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
             index.type = static_cast<std::int16_t>(row->Integer(6));
             index.ordinal_position = static_cast<std::int16_t>(row->Integer(7));
             index.column_name = row->Text(8);
-            return handler(index);
+            rows.push_back(std::move(index));
+            return 1;
         });
+    // Some drivers (SQLite's) list a non-unique index before the unique
+    // ones: its columns would become a file's RECORD KEY.
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const SourceIndex& index) { return index.non_unique == 0; });
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const SourceIndex& index) { return index.type == 0; });
+    for (const SourceIndex& index : rows) {
+        if (handler(index) == 0) {
+            break;
+        }
+    }
+    return read;
 }
 
 DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target) {

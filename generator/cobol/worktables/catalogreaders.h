@@ -22,8 +22,9 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceColumn>& handler);
 
-// The statistics rows of one table in the driver's order; handlers ignore
-// rows of TYPE 0 (the table's own statistics).
+// The statistics rows of one table: the table's own (TYPE 0, which
+// handlers ignore), then those of unique indexes, then the others, each
+// group in the driver's order.
 DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler);
