@@ -463,8 +463,8 @@ TEST_P(KeyPosition, SubstringOfKeyBytes) {
 // D-ISAM file: little-endian bytes) is the list of the integers in it, each
 // sought as an equal value, where few enough lie between its bounds: only
 // the records it returns are read. A temporary file orders the integer by
-// value and reads the range as one; a wider range reads the D-ISAM file in
-// full. Bounds beyond the field's integers are cut to them.
+// value and reads the range as one; a wider or an empty range reads the
+// D-ISAM file in full. Bounds beyond the field's integers are cut to them.
 TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
     Tables("INTS", "ID INTEGER, S SMALLINT, V CHAR(4)", "PRIMARY KEY (ID), DUPLICATE (S)",
            {{"-2", "-32768", "n2"},
@@ -486,6 +486,11 @@ TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
         {"SELECT V FROM @ WHERE S BETWEEN 32760 AND 40000", {{"n1"}}, 2, 1},
         {"SELECT V FROM @ WHERE S BETWEEN -99999 AND -32768", {{"n2"}}, 2, 2},
         {"SELECT V FROM @ WHERE S BETWEEN 4 AND 6", {{"p3"}, {"z0"}}, 3, 3},
+        // A lower and an upper bound ANDed are read as their BETWEEN.
+        {"SELECT V FROM @ WHERE ID >= -2 AND ID <= 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 4, 5},
+        {"SELECT V FROM @ WHERE 1 > ID AND V <> 'x' AND ID > -3", {{"n2"}, {"n1"}, {"z0"}}, 3, 4},
+        {"SELECT V FROM @ WHERE ID > 1 AND ID < 256", {}, 0, 1},
+        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 7, 1},
         {"SELECT V FROM @ WHERE ID BETWEEN -100000 AND 100000",
          {{"n2"}, {"n1"}, {"z0"}, {"p1"}, {"p2"}, {"p3"}, {"p7"}},
          7,

@@ -145,6 +145,10 @@ struct Analysis {
     // kUnrestricted where the range is read as one.
     int IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long long low,
                      long long high, KSLIST* list) const;
+    // The same for a lower and an upper bound among ANDed comparisons of a
+    // column with known integers (column >= a AND column < b): listed as
+    // the BETWEEN of the integers they leave, which also re-checks the rows.
+    int IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list) const;
     // One BETWEEN bound: column op bound, the bound the smaller or larger value.
     DMACCESSPREDICATE_S* Bound(PDSCOLUMN_S column, const DMBETWEEN_S& between, int relation,
                                int sign, const std::vector<DMBASETABLE_S*>& dependencies) const;

@@ -57,13 +57,22 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
         case DM_BOOL_AND: {
             // x AND (y AND z): the terms' lists combined from the right.
             std::vector<KSLIST> parts;
+            std::vector<const DMPREDICATE_S*> predicates;
             for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                 const bool chain = term->type == DM_BOOL_AND;
+                const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
                 KSLIST part = nullptr;
-                if (BooleanExpression(chain ? term->data.and_.left : term, &part) == kSearchList) {
+                if (BooleanExpression(left, &part) == kSearchList) {
                     parts.push_back(part);
                 }
+                if (left != nullptr && left->type == DM_BOOL_PREDICATE) {
+                    predicates.push_back(left->data.predicate);
+                }
                 term = chain ? term->data.and_.right : nullptr;
+            }
+            KSLIST listed = nullptr;
+            if (IntegerBounds(predicates, &listed) == kSearchList) {
+                parts.push_back(listed);
             }
             if (parts.empty()) {
                 return kUnrestricted;

@@ -6,12 +6,12 @@
 // the range returns instead of the whole file.
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/sql/compiler/planner/access/analysis.h"
 #include "lib/sql/compiler/query/querycompile.h"
-#include "lib/sql/machine/emitters.h"
 
 namespace ks::sql::planner {
 namespace {
@@ -43,7 +43,97 @@ bool KeyOrdersBytesOnly(const DSTABLE_S& table, const DSCOLUMN_S& column) {
     return found && !compiler::KeySortsAsValues(column);
 }
 
+// A literal integer of the statement's heap.
+DMEXPRESSION_S* IntegerLiteral(const compiler::Compile& c, long long v) {
+    auto* value = c.New<DBCVALUE>();
+    auto* literal = c.New<DMEXPRESSION_S>();
+    if (value == nullptr || literal == nullptr) {
+        return nullptr;
+    }
+    value->type = DBC_VALUE_INTEGER;
+    value->data.i = static_cast<decltype(value->data.i)>(v);
+    literal->type = DM_EXPR_LITERAL;
+    literal->data.value = value;
+    return literal;
+}
+
+// The bounds known for one column: the least integer the lower bounds
+// leave and the greatest the upper bounds leave.
+struct Bounds {
+    DMEXPRESSION_S* column = nullptr;  // the column's expression
+    const DMPREDICATE_S* first = nullptr;
+    bool has_low = false;
+    bool has_high = false;
+    long long low = 0;
+    long long high = 0;
+};
+
 }  // namespace
+
+int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list) const {
+    std::map<PDSCOLUMN_S, Bounds> columns;
+    for (const DMPREDICATE_S* term : terms) {
+        const DMCOMPARISON_S& cmp = term->data.comparison;
+        if (term == nullptr || term->type != DM_PRED_COMPARISON || cmp.subquery != nullptr ||
+            cmp.left == nullptr || cmp.right == nullptr) {
+            continue;
+        }
+        // A plain column against a known integer only: the analysis of other
+        // expressions may add derived columns to the table.
+        const bool column_left = cmp.left->type == DM_EXPR_COLUMN;
+        DMEXPRESSION_S* named = column_left ? cmp.left : cmp.right;
+        long long v = 0;
+        if (named->type != DM_EXPR_COLUMN ||
+            !GetIntegerValue(column_left ? cmp.right : cmp.left, &v)) {
+            continue;
+        }
+        const Operand column = Expression(named);
+        if (column.kind != kColumn) {
+            continue;
+        }
+        // column op v, with op turned round where v stands left.
+        int op = cmp.operator_;
+        if (!column_left) {
+            op = op == DM_OP_LESS            ? DM_OP_GREATER
+                 : op == DM_OP_LESS_EQUAL    ? DM_OP_GREATER_EQUAL
+                 : op == DM_OP_GREATER       ? DM_OP_LESS
+                 : op == DM_OP_GREATER_EQUAL ? DM_OP_LESS_EQUAL
+                                             : op;
+        }
+        Bounds& b = columns[column.column];
+        b.column = named;
+        b.first = b.first != nullptr ? b.first : term;
+        if (op == DM_OP_GREATER || op == DM_OP_GREATER_EQUAL) {
+            const long long low = op == DM_OP_GREATER ? v + 1 : v;
+            b.low = b.has_low ? std::max(b.low, low) : low;
+            b.has_low = true;
+        } else if (op == DM_OP_LESS || op == DM_OP_LESS_EQUAL) {
+            const long long high = op == DM_OP_LESS ? v - 1 : v;
+            b.high = b.has_high ? std::min(b.high, high) : high;
+            b.has_high = true;
+        }
+    }
+    for (const auto& [column, b] : columns) {
+        // An empty range (low above high) is left to the comparisons: as a
+        // BETWEEN it would hold between the bounds the other way round.
+        if (!b.has_low || !b.has_high || b.low > b.high) {
+            continue;
+        }
+        auto* between = c.New<DMPREDICATE_S>();
+        DMEXPRESSION_S* low = IntegerLiteral(c, b.low);
+        DMEXPRESSION_S* high = IntegerLiteral(c, b.high);
+        if (between == nullptr || low == nullptr || high == nullptr) {
+            return kUnrestricted;
+        }
+        between->type = DM_PRED_BETWEEN;
+        between->pos = b.first->pos;
+        between->data.between = DMBETWEEN_S{0, b.column, low, high};
+        if (IntegerRange(between, column, b.low, b.high, list) == kSearchList) {
+            return kSearchList;
+        }
+    }
+    return kUnrestricted;
+}
 
 int Analysis::IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long long low,
                            long long high, KSLIST* list) const {
@@ -67,16 +157,12 @@ int Analysis::IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long l
     p->predicate = Recheck(node);
     p->data.list = c.List();
     for (long long v = first; v <= last; ++v) {
-        auto* value = c.New<DBCVALUE>();
+        DMEXPRESSION_S* literal = IntegerLiteral(c, v);
         auto* code = c.New<DBCLEN>();
-        if (value == nullptr || code == nullptr) {
+        if (literal == nullptr || code == nullptr) {
             return kUnrestricted;
         }
-        value->type = DBC_VALUE_INTEGER;
-        value->data.i = static_cast<decltype(value->data.i)>(v);
-        const DBCEXECINTPTR pushed{.p = value};
-        *code = SQLGeneratePushS(c.queue, c.code(), &pushed);
-        Stop();
+        *code = ValueBlock(literal);
         c.Append(p->data.list, code);
     }
     *list = One({p});
