@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/windows/driver.h"
+#include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/notifications.h"
 #include "tests/uiparts/uiparts.h"
 
@@ -31,15 +32,7 @@ LRESULT CALLBACK CommandHostProc(HWND window, UINT message, WPARAM w, LPARAM l) 
 struct CommandHost {
     CommandHost() {
         KSC(KSCInitControlsS, 0)();
-        WNDCLASSA c{};
-        if (!GetClassInfoA(GetModuleHandleA(nullptr), "KestrumCommandHost", &c)) {
-            c.lpfnWndProc = CommandHostProc;
-            c.hInstance = GetModuleHandleA(nullptr);
-            c.lpszClassName = "KestrumCommandHost";
-            c.hCursor = LoadCursor(nullptr, IDC_ARROW);
-            RegisterClassA(&c);
-        }
-        window = CreateWindowExA(0, "KestrumCommandHost", "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 400,
+        window = CreateWindowExA(0, TestClass("KestrumCommandHost", CommandHostProc), "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 400,
                                  300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         commands.clear();
     }

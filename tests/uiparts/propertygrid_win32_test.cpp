@@ -13,6 +13,7 @@
 #include "lib/gui/propertygrid/propertygrid.h"
 #include "tests/support/windows/capture.h"
 #include "tests/support/windows/driver.h"
+#include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/uiparts.h"
 
 namespace ks::test {
@@ -48,15 +49,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 struct GridScene {
     explicit GridScene(DWORD style, int height = 200) {
         KSC(KSCInitControlsS, 0)();
-        WNDCLASSA c{};
-        if (!GetClassInfoA(GetModuleHandleA(nullptr), "KestrumGridParent", &c)) {
-            c.lpfnWndProc = ParentProc;
-            c.hInstance = GetModuleHandleA(nullptr);
-            c.lpszClassName = "KestrumGridParent";
-            c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-            RegisterClassA(&c);
-        }
-        parent = CreateWindowExA(0, "KestrumGridParent", "grid parent", WS_POPUP | WS_VISIBLE, 20, 20, 320, height + 20,
+        parent = CreateWindowExA(0, TestClass("KestrumGridParent", ParentProc), "grid parent", WS_POPUP | WS_VISIBLE, 20, 20, 320, height + 20,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         grid = CreateWindowExA(0, KS_PROPERTY_GRID_CLASS, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 300, height, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGridId)), GetModuleHandleA(nullptr),
