@@ -195,5 +195,27 @@ TEST(UipartsMenuWindow, EntriesAreDropDownButtonsOfTheMenusItems) {
     DestroyMenu(bar);
 }
 
+TEST(UipartsMenuWindow, AfterADropDownTheKeysStartFromThatEntryWhateverItsCommand) {
+    CommandHost host;
+    HWND menu = KSC(KSCCreateMenuS, 8)(host.window, nullptr);
+    const int ids[] = {5, 7, 9};
+    for (int id : ids) {
+        KSCMENUITEM entry{"entry", id, nullptr};
+        KSC(KSCAppendMenuS, 8)(menu, &entry);
+    }
+    HWND toolbar = ToolbarOf(menu);
+    NMTOOLBARA drop{};
+    drop.hdr = {toolbar, 0, static_cast<UINT>(TBN_DROPDOWN)};
+    drop.iItem = 7;
+    SendMessageA(menu, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&drop));
+    MSG open{};
+    EXPECT_TRUE(PeekMessageA(&open, menu, 0x2B10, 0x2B10, PM_REMOVE)) << "its pop-up is to open";
+    EXPECT_EQ(open.wParam, 7u);
+    SendMessageA(menu, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETHOTITEM, 0, 0), 2) << "the entry after the second";
+    SendMessageA(menu, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETHOTITEM, 0, 0), 0) << "wraps";
+}
+
 }  // namespace
 }  // namespace ks::test
