@@ -378,5 +378,30 @@ TEST(UipartsPropertyGrid, ACategoryRowIsFilledAndItsBoxShowsMinusOrPlus) {
     EXPECT_EQ(closed.At(6, box_top + 4), text);
 }
 
+TEST(UipartsPropertyGrid, AStripButtonIsLitWhileTheMouseIsOverIt) {
+    GridScene s(ks::gui::kGridStrip);
+    HWND strip = FindWindowExA(s.grid, nullptr, KS_TOOL_TRAY_CLASS, nullptr);
+    ASSERT_NE(strip, nullptr);
+    const std::uint32_t menu = Pixel(GetSysColor(COLOR_MENU)), shadow = Pixel(GetSysColor(COLOR_BTNSHADOW));
+    ASSERT_NE(menu, shadow);
+    // A raised edge has its shadow on the right, a sunken one on the top;
+    // a flat button has neither.
+    auto at = [&](int x, int y) {
+        UpdateWindow(strip);
+        return CaptureWindow(strip).At(x, y);
+    };
+    constexpr int kSortedRight = 47, kMiddle = 10;
+    EXPECT_EQ(at(4, 0), shadow) << "the categorised button is pressed: sunken";
+    EXPECT_EQ(at(kSortedRight, kMiddle), menu) << "the sorted button is flat";
+    SendMessageA(strip, WM_MOUSEMOVE, 0, MAKELPARAM(30, kMiddle));
+    EXPECT_EQ(at(kSortedRight, kMiddle), shadow) << "lit: raised";
+    SendMessageA(strip, WM_MOUSEMOVE, 0, MAKELPARAM(100, kMiddle));
+    EXPECT_EQ(at(kSortedRight, kMiddle), menu) << "left";
+    SendMessageA(strip, WM_MOUSEMOVE, 0, MAKELPARAM(30, kMiddle));
+    SendMessageA(strip, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(at(kSortedRight, kMiddle), menu) << "the mouse left the strip";
+    EXPECT_EQ(at(4, 0), shadow) << "the pressed button stays pressed";
+}
+
 }  // namespace
 }  // namespace ks::test
