@@ -195,6 +195,18 @@ TEST(UipartsMenuWindow, EntriesAreDropDownButtonsOfTheMenusItems) {
     DestroyMenu(bar);
 }
 
+TEST(UipartsMenuWindow, AProcessHasAtMostAHundredMenuWindows) {
+    CommandHost host;
+    std::vector<HWND> menus;
+    for (int i = 0; i < 100; ++i) {
+        menus.push_back(KSC(KSCCreateMenuS, 8)(host.window, nullptr));
+        ASSERT_NE(menus.back(), nullptr) << i;
+    }
+    EXPECT_EQ(KSC(KSCCreateMenuS, 8)(host.window, nullptr), nullptr) << "the 101st";
+    DestroyWindow(menus[37]);
+    EXPECT_NE(KSC(KSCCreateMenuS, 8)(host.window, nullptr), nullptr) << "a free slot again";
+}
+
 TEST(UipartsMenuWindow, AfterADropDownTheKeysStartFromThatEntryWhateverItsCommand) {
     CommandHost host;
     HWND menu = KSC(KSCCreateMenuS, 8)(host.window, nullptr);
