@@ -160,5 +160,23 @@ TEST(UipartsMenuWindowInput, ArrowsAndTheMouseMoveBetweenOpenPopupsAndACommandIs
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "the focus goes back";
 }
 
+TEST(UipartsMenuWindowInput, AClickOpensAnEntrysPopupAndASecondClickClosesIt) {
+    MenuScene s;
+    std::atomic<bool> done{false};
+    RunWithDriver([&] { PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(8000)); },
+                  [&] {
+                      ClickAt(s.Centre(1));
+                      EXPECT_TRUE(WaitUntil([&] { return s.Pressed(2); }, 3s)) << "open";
+                      WindowQuery popup;
+                      popup.class_name = "#32768";
+                      EXPECT_NE(WaitForWindow(popup, 3s), nullptr);
+                      ClickAt(s.Centre(1));
+                      EXPECT_TRUE(WaitUntil([&] { return !s.Pressed(2) && FindWindowNow(popup) == nullptr; }, 3s))
+                          << "closed";
+                      done = true;
+                  });
+    EXPECT_TRUE(chosen.empty());
+}
+
 }  // namespace
 }  // namespace ks::test
