@@ -22,20 +22,9 @@ int WINAPI KSCFocusItemS(HWND hwndContainer, PKSCCONTAINERITEM pItem) {
     return ks::GuardEntry(-1, [&] { return ks::gui::FocusItem(hwndContainer, pItem); });
 }
 
-namespace {
-
-// Runs a view's maker; every maker answers 1.
-template <typename Maker>
-int MakeViewEntry(Maker maker, HWND control) {
-    return ks::GuardEntry(1, [&] {
-        maker(control);
-        return 1;
-    });
+int WINAPI KSCCreateContainerListS(HWND hwndList) {
+    return ks::GuardEntry(1, [&] { return ks::gui::CreateContainerList(hwndList), 1; });
 }
-
-}  // namespace
-
-int WINAPI KSCCreateContainerListS(HWND hwndList) { return MakeViewEntry(ks::gui::CreateContainerList, hwndList); }
 
 int WINAPI KSCGetContainerListItemIndexS(HWND hwndList, PKSCCONTAINERITEM pItem) {
     return ks::GuardEntry(-1, [&] { return ks::gui::ContainerListRow(hwndList, pItem); });
@@ -62,10 +51,12 @@ int WINAPI KSCIsContainerListSelectedS(HWND hwndList, UINT uMsg, WPARAM, LPARAM 
     });
 }
 
-int WINAPI KSCCreateContainerTabS(HWND hwndTab) { return MakeViewEntry(ks::gui::CreateContainerTab, hwndTab); }
+int WINAPI KSCCreateContainerTabS(HWND hwndTab) {
+    return ks::GuardEntry(1, [&] { return ks::gui::CreateContainerTab(hwndTab), 1; });
+}
 
 int WINAPI KSCCreateContainerDialogTabS(HWND hwndTab) {
-    return MakeViewEntry(ks::gui::CreateContainerDialogTab, hwndTab);
+    return ks::GuardEntry(1, [&] { return ks::gui::CreateContainerDialogTab(hwndTab), 1; });
 }
 
 int WINAPI KSCIsContainerTabSelectedS(HWND hwndTab, UINT uMsg, WPARAM, LPARAM lParam, HWND* phwndContainer,
@@ -75,4 +66,6 @@ int WINAPI KSCIsContainerTabSelectedS(HWND hwndTab, UINT uMsg, WPARAM, LPARAM lP
     });
 }
 
-int WINAPI KSCCreateContainerTreeS(HWND hwndTree) { return MakeViewEntry(ks::gui::CreateContainerTree, hwndTree); }
+int WINAPI KSCCreateContainerTreeS(HWND hwndTree) {
+    return ks::GuardEntry(1, [&] { return ks::gui::CreateContainerTree(hwndTree), 1; });
+}

@@ -29,6 +29,10 @@ struct Received {
 };
 void PrintTo(const Received& r, std::ostream* out);
 
+// The window class `name` of this program with procedure `proc`, registered
+// at its first use (arrow cursor, button-face background).
+const char* TestClass(const char* name, WNDPROC proc);
+
 // Every notification received by any recording view, in order.
 std::vector<Received>& NotificationLog();
 

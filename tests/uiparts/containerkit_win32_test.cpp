@@ -52,23 +52,25 @@ LRESULT CALLBACK ItemProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     }
 }
 
-const char* ClassFor(const char* name, WNDPROC proc) {
-    WNDCLASSA c{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &c)) {
-        c.lpfnWndProc = proc;
-        c.hInstance = GetModuleHandleA(nullptr);
-        c.lpszClassName = name;
-        RegisterClassA(&c);
-    }
-    return name;
-}
-
 HWND HiddenWindow(const char* class_name, const char* text, HWND parent) {
     return CreateWindowExA(0, class_name, text, parent != nullptr ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent,
                            nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 }  // namespace
+
+const char* TestClass(const char* name, WNDPROC proc) {
+    WNDCLASSA c{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &c)) {
+        c.lpfnWndProc = proc;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.lpszClassName = name;
+        c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        RegisterClassA(&c);
+    }
+    return name;
+}
 
 void PrintTo(const Received& r, std::ostream* out) {
     *out << "{view " << r.view << ", code " << r.code << ", index " << r.index << ", item " << r.item << ", cookie "
@@ -81,12 +83,12 @@ std::vector<Received>& NotificationLog() {
 }
 
 RecordingView::RecordingView()
-    : window_(HiddenWindow(ClassFor("KestrumRecordingView", RecorderProc), "view", nullptr)) {}
+    : window_(HiddenWindow(TestClass("KestrumRecordingView", RecorderProc), "view", nullptr)) {}
 
 RecordingView::~RecordingView() { DestroyWindow(window_); }
 
 ItemWindow::ItemWindow(ItemAnswers given, HWND parent) : answers(std::move(given)) {
-    item_.window = HiddenWindow(ClassFor("KestrumItemWindow", ItemProc), answers.name.c_str(), parent);
+    item_.window = HiddenWindow(TestClass("KestrumItemWindow", ItemProc), answers.name.c_str(), parent);
     SetWindowLongPtrA(item_.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -117,6 +117,20 @@ TEST(UipartsContainerViews, AListShowsTextsColumnsAndSharedIconsAndFollowsChange
     header.code = static_cast<UINT>(NM_CLICK);
     EXPECT_EQ(selected(), 0) << "only double clicks";
 
+    // A click names the row and the column under the cursor.
+    RECT cell{};
+    ListView_GetSubItemRect(list, 1, 1, LVIR_BOUNDS, &cell);
+    POINT at{cell.left + 5, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list, &at);
+    SetCursorPos(at.x, at.y);
+    header.code = static_cast<UINT>(NM_CLICK);
+    int column = -1;
+    EXPECT_EQ(KSC(KSCIsContainerListClickedS, 28)(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header),
+                                                  &found_container, &found_item, &column),
+              1);
+    EXPECT_EQ(found_item, alpha.item());
+    EXPECT_EQ(column, 1);
+
     // A newly focused row.
     NMLISTVIEW change{};
     change.hdr = {list, 0, static_cast<UINT>(LVN_ITEMCHANGED)};

@@ -197,6 +197,36 @@ TEST(UipartsContainerToolbar, DestroyingTheOwnerDestroysItsControllersAndTheirBu
     EXPECT_EQ(s.container.Send(kItemAt, 3), 0);
 }
 
+std::vector<std::pair<WPARAM, int>> icon_asks;  // kind and command
+
+LRESULT CALLBACK IconOwnerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == 0x82BC) {
+        icon_asks.emplace_back(w, reinterpret_cast<const TBBUTTON*>(l)->idCommand);
+        return reinterpret_cast<LRESULT>(LoadIcon(nullptr, w == 0 ? IDI_APPLICATION : IDI_WARNING));
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+TEST(UipartsContainerToolbar, AControllersOwnerGivesTheIconsOfItsButtons) {
+    TestWindow host("icon host", 400, 300);
+    HWND toolbar = Toolbar(host.get(), 40, 36);
+    KSC(KSCCreateContainerToolbarS, 4)(toolbar);
+    HWND owner = CreateWindowExA(0, TestClass("KestrumIconOwner", IconOwnerProc), "owner", WS_CHILD | WS_VISIBLE, 0,
+                                 60, 10, 10, host.get(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    const TBBUTTON buttons[2] = {Button(501), Button(502)};
+    TestContainer container;
+    container.Attach(toolbar);
+    icon_asks.clear();
+    container.Attach(KSC(KSCCreateContainerToolbarControllerS, 16)(owner, 2, buttons, 0));
+    EXPECT_EQ(icon_asks, (std::vector<std::pair<WPARAM, int>>{{1, 501}, {2, 501}, {0, 501}, {1, 502}, {2, 502}, {0, 502}}))
+        << "hot, disabled and normal for each button, with the caller's button";
+    for (int index = 0; index < 2; ++index) {
+        TBBUTTON button{};
+        SendMessageA(toolbar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+        EXPECT_EQ(button.iBitmap, 0) << "one icon: one image";
+    }
+}
+
 // A menu of two pop-ups and a command, as an owner's menu for a controller.
 HMENU OwnerMenu(const char* first, const char* second) {
     HMENU menu = CreateMenu();

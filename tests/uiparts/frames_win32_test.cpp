@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/windows/driver.h"
+#include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/notifications.h"
 #include "tests/uiparts/uiparts.h"
 
@@ -31,15 +32,7 @@ LRESULT CALLBACK CommandHostProc(HWND window, UINT message, WPARAM w, LPARAM l) 
 struct CommandHost {
     CommandHost() {
         KSC(KSCInitControlsS, 0)();
-        WNDCLASSA c{};
-        if (!GetClassInfoA(GetModuleHandleA(nullptr), "KestrumCommandHost", &c)) {
-            c.lpfnWndProc = CommandHostProc;
-            c.hInstance = GetModuleHandleA(nullptr);
-            c.lpszClassName = "KestrumCommandHost";
-            c.hCursor = LoadCursor(nullptr, IDC_ARROW);
-            RegisterClassA(&c);
-        }
-        window = CreateWindowExA(0, "KestrumCommandHost", "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 400,
+        window = CreateWindowExA(0, TestClass("KestrumCommandHost", CommandHostProc), "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 400,
                                  300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         commands.clear();
     }
@@ -200,6 +193,40 @@ TEST(UipartsMenuWindow, EntriesAreDropDownButtonsOfTheMenusItems) {
     KSCMENUITEM entry{"&Help", 9, nullptr};
     EXPECT_EQ(KSC(KSCAppendMenuS, 8)(host.window, &entry), 0) << "no menu window";
     DestroyMenu(bar);
+}
+
+TEST(UipartsMenuWindow, AProcessHasAtMostAHundredMenuWindows) {
+    CommandHost host;
+    std::vector<HWND> menus;
+    for (int i = 0; i < 100; ++i) {
+        menus.push_back(KSC(KSCCreateMenuS, 8)(host.window, nullptr));
+        ASSERT_NE(menus.back(), nullptr) << i;
+    }
+    EXPECT_EQ(KSC(KSCCreateMenuS, 8)(host.window, nullptr), nullptr) << "the 101st";
+    DestroyWindow(menus[37]);
+    EXPECT_NE(KSC(KSCCreateMenuS, 8)(host.window, nullptr), nullptr) << "a free slot again";
+}
+
+TEST(UipartsMenuWindow, AfterADropDownTheKeysStartFromThatEntryWhateverItsCommand) {
+    CommandHost host;
+    HWND menu = KSC(KSCCreateMenuS, 8)(host.window, nullptr);
+    const int ids[] = {5, 7, 9};
+    for (int id : ids) {
+        KSCMENUITEM entry{"entry", id, nullptr};
+        KSC(KSCAppendMenuS, 8)(menu, &entry);
+    }
+    HWND toolbar = ToolbarOf(menu);
+    NMTOOLBARA drop{};
+    drop.hdr = {toolbar, 0, static_cast<UINT>(TBN_DROPDOWN)};
+    drop.iItem = 7;
+    SendMessageA(menu, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&drop));
+    MSG open{};
+    EXPECT_TRUE(PeekMessageA(&open, menu, 0x2B10, 0x2B10, PM_REMOVE)) << "its pop-up is to open";
+    EXPECT_EQ(open.wParam, 7u);
+    SendMessageA(menu, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETHOTITEM, 0, 0), 2) << "the entry after the second";
+    SendMessageA(menu, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETHOTITEM, 0, 0), 0) << "wraps";
 }
 
 }  // namespace

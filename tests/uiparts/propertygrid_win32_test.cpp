@@ -13,6 +13,7 @@
 #include "lib/gui/propertygrid/propertygrid.h"
 #include "tests/support/windows/capture.h"
 #include "tests/support/windows/driver.h"
+#include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/uiparts.h"
 
 namespace ks::test {
@@ -48,15 +49,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 struct GridScene {
     explicit GridScene(DWORD style, int height = 200) {
         KSC(KSCInitControlsS, 0)();
-        WNDCLASSA c{};
-        if (!GetClassInfoA(GetModuleHandleA(nullptr), "KestrumGridParent", &c)) {
-            c.lpfnWndProc = ParentProc;
-            c.hInstance = GetModuleHandleA(nullptr);
-            c.lpszClassName = "KestrumGridParent";
-            c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-            RegisterClassA(&c);
-        }
-        parent = CreateWindowExA(0, "KestrumGridParent", "grid parent", WS_POPUP | WS_VISIBLE, 20, 20, 320, height + 20,
+        parent = CreateWindowExA(0, TestClass("KestrumGridParent", ParentProc), "grid parent", WS_POPUP | WS_VISIBLE, 20, 20, 320, height + 20,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         grid = CreateWindowExA(0, KS_PROPERTY_GRID_CLASS, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 300, height, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGridId)), GetModuleHandleA(nullptr),
@@ -383,6 +376,31 @@ TEST(UipartsPropertyGrid, ACategoryRowIsFilledAndItsBoxShowsMinusOrPlus) {
     Image closed = CaptureWindow(s.view);
     EXPECT_EQ(closed.At(6, box_top + 2), text) << "plus while closed";
     EXPECT_EQ(closed.At(6, box_top + 4), text);
+}
+
+TEST(UipartsPropertyGrid, AStripButtonIsLitWhileTheMouseIsOverIt) {
+    GridScene s(ks::gui::kGridStrip);
+    HWND strip = FindWindowExA(s.grid, nullptr, KS_TOOL_TRAY_CLASS, nullptr);
+    ASSERT_NE(strip, nullptr);
+    const std::uint32_t menu = Pixel(GetSysColor(COLOR_MENU)), shadow = Pixel(GetSysColor(COLOR_BTNSHADOW));
+    ASSERT_NE(menu, shadow);
+    // A raised edge has its shadow on the right, a sunken one on the top;
+    // a flat button has neither.
+    auto at = [&](int x, int y) {
+        UpdateWindow(strip);
+        return CaptureWindow(strip).At(x, y);
+    };
+    constexpr int kSortedRight = 47, kMiddle = 10;
+    EXPECT_EQ(at(4, 0), shadow) << "the categorised button is pressed: sunken";
+    EXPECT_EQ(at(kSortedRight, kMiddle), menu) << "the sorted button is flat";
+    SendMessageA(strip, WM_MOUSEMOVE, 0, MAKELPARAM(30, kMiddle));
+    EXPECT_EQ(at(kSortedRight, kMiddle), shadow) << "lit: raised";
+    SendMessageA(strip, WM_MOUSEMOVE, 0, MAKELPARAM(100, kMiddle));
+    EXPECT_EQ(at(kSortedRight, kMiddle), menu) << "left";
+    SendMessageA(strip, WM_MOUSEMOVE, 0, MAKELPARAM(30, kMiddle));
+    SendMessageA(strip, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(at(kSortedRight, kMiddle), menu) << "the mouse left the strip";
+    EXPECT_EQ(at(4, 0), shadow) << "the pressed button stays pressed";
 }
 
 }  // namespace

@@ -112,8 +112,6 @@ void DetachAll(HWND container) {
     }
 }
 
-LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM w, LPARAM l);
-
 // Handles the container's own messages; true when the message is not to be
 // passed on (`result` is then the answer).
 bool HandleContainerMessage(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT& result) {

@@ -1,0 +1,182 @@
+// Input tests of the menu window: real keyboard and mouse input (SendInput)
+// on the active window. Alt enters and leaves the menu bar; with a pop-up
+// open, Right and Left move to the next pop-up and wrap around, the mouse
+// moved over another entry opens its pop-up, and a chosen command reaches
+// the parent while the focus goes back. They run alone (ctest test
+// uiparts_input, label "input"): another program's window could take the
+// input away from them.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "tests/support/windows/driver.h"
+#include "tests/uiparts/containerkit.h"
+#include "tests/uiparts/notifications.h"
+#include "tests/uiparts/uiparts.h"
+
+namespace ks::test {
+namespace {
+
+std::vector<WPARAM> chosen;
+
+LRESULT CALLBACK MenuHostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_COMMAND && l == 0) {  // menu commands (the edit field's come with its handle)
+        chosen.push_back(w);
+        return 0;
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+void Key(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+void Press(WORD key) {
+    Key(key, false);
+    Key(key, true);
+}
+
+void Mouse(POINT at, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void MouseTo(POINT at) { Mouse(at, 0); }
+
+void ClickAt(POINT at) {
+    MouseTo(at);
+    Mouse(at, MOUSEEVENTF_LEFTDOWN);
+    Mouse(at, MOUSEEVENTF_LEFTUP);
+}
+
+// An active top-level window with an edit field that has the focus, and a
+// menu window of entries 1, 2 and 3 (commands 101, 102, 201, ...).
+struct MenuScene {
+    MenuScene() {
+        KSC(KSCInitControlsS, 0)();
+        chosen.clear();
+        host = CreateWindowExA(0, TestClass("KestrumMenuHost", MenuHostProc), "menu host", WS_POPUP | WS_VISIBLE, 100,
+                               100, 400, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetForegroundWindow(host);
+        SetActiveWindow(host);
+        edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 60, 200, 24, host, nullptr,
+                               nullptr, nullptr);
+        menu = KSC(KSCCreateMenuS, 8)(host, nullptr);
+        const char* names[] = {"&File", "&Edit", "&Help"};
+        for (int i = 0; i < 3; ++i) {
+            HMENU popup = CreatePopupMenu();
+            AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(100 * (i + 1) + 1), "first");
+            AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(100 * (i + 1) + 2), "second");
+            popups.push_back(popup);
+            KSCMENUITEM entry{names[i], i + 1, popup};
+            KSC(KSCAppendMenuS, 8)(menu, &entry);
+        }
+        MoveWindow(menu, 0, 0, 400, 22, TRUE);
+        toolbar = FindWindowExA(menu, nullptr, TOOLBARCLASSNAMEA, nullptr);
+        SetFocus(edit);
+    }
+    ~MenuScene() {
+        DestroyWindow(host);
+        for (HMENU popup : popups) {
+            DestroyMenu(popup);
+        }
+    }
+    bool Pressed(int command) const { return SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0; }
+    POINT Centre(int index) const {
+        RECT r{};
+        SendMessageA(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(toolbar, &at);
+        return at;
+    }
+    HWND host = nullptr, edit = nullptr, menu = nullptr, toolbar = nullptr;
+    std::vector<HMENU> popups;
+};
+
+TEST(UipartsMenuWindowInput, AltEntersTheMenuBarAndAltOrEscapeLeavesIt) {
+    MenuScene s;
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; }));
+    Press(VK_MENU);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.menu; })) << "Alt pressed and released";
+    EXPECT_EQ(SendMessageA(s.toolbar, TB_GETHOTITEM, 0, 0), 0) << "the first entry lit";
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "Escape gives the focus back";
+    EXPECT_EQ(SendMessageA(s.toolbar, TB_GETHOTITEM, 0, 0), -1);
+    Press(VK_MENU);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.menu; }));
+    Press(VK_MENU);
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "Alt again leaves";
+}
+
+TEST(UipartsMenuWindowInput, ArrowsAndTheMouseMoveBetweenOpenPopupsAndACommandIsChosen) {
+    MenuScene s;
+    std::atomic<bool> done{false};
+    RunWithDriver(
+        [&] { PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(8000)); },
+        [&] {
+            auto open = [&](int command) { return WaitUntil([&] { return s.Pressed(command); }, 3s); };
+            ClickAt(s.Centre(0));
+            EXPECT_TRUE(open(1)) << "a click opens the first pop-up";
+            const struct {
+                WORD key;
+                int opens;
+            } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_RIGHT, 1}, {VK_LEFT, 3}};
+            for (const auto& step : steps) {
+                Press(step.key);
+                EXPECT_TRUE(open(step.opens)) << "key " << step.key << " opens " << step.opens;
+            }
+            // Hot tracking: the mouse moving over another entry opens its
+            // pop-up (moves are coalesced: it moves about the entry until then).
+            auto hover = [&](int index, int command) {
+                const POINT centre = s.Centre(index);
+                for (int i = 0; i < 20; ++i) {
+                    MouseTo({centre.x + (i % 2 == 0 ? 1 : -1), centre.y});
+                    if (WaitUntil([&] { return s.Pressed(command); }, 100ms)) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            EXPECT_TRUE(hover(1, 2)) << "the mouse over the second entry";
+            EXPECT_TRUE(hover(0, 1)) << "and over the first";
+            Press(VK_DOWN);
+            Press(VK_RETURN);
+            EXPECT_TRUE(WaitUntil([&] { return !chosen.empty(); }, 3s));
+            done = true;
+        });
+    EXPECT_EQ(chosen, (std::vector<WPARAM>{101}));
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "the focus goes back";
+}
+
+TEST(UipartsMenuWindowInput, AClickOpensAnEntrysPopupAndASecondClickClosesIt) {
+    MenuScene s;
+    std::atomic<bool> done{false};
+    RunWithDriver([&] { PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(8000)); },
+                  [&] {
+                      ClickAt(s.Centre(1));
+                      EXPECT_TRUE(WaitUntil([&] { return s.Pressed(2); }, 3s)) << "open";
+                      WindowQuery popup;
+                      popup.class_name = "#32768";
+                      EXPECT_NE(WaitForWindow(popup, 3s), nullptr);
+                      ClickAt(s.Centre(1));
+                      EXPECT_TRUE(WaitUntil([&] { return !s.Pressed(2) && FindWindowNow(popup) == nullptr; }, 3s))
+                          << "closed";
+                      done = true;
+                  });
+    EXPECT_TRUE(chosen.empty());
+}
+
+}  // namespace
+}  // namespace ks::test
