@@ -214,6 +214,12 @@ void SelectTranslator(HWND page) {
 
 INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case kRefreshPage: {
+            const int selected = SelectedRow(page);
+            FillList(page, selected < 0 ? 0 : selected);
+            ShowEditor(page, SelectedRow(page));
+            return TRUE;
+        }
         case WM_INITDIALOG: {
             SetWindowLongPtrA(page, DWLP_USER, lparam);
             HWND list = GetDlgItem(page, kList);

@@ -175,6 +175,12 @@ std::int32_t ChosenData(HWND page, int combo) {
 
 INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case kRefreshPage: {
+            const int selected = ShownRow() < 0 ? 0 : ShownRow();
+            FillMappings(page, selected);
+            ShowMapping(page, selected);
+            return TRUE;
+        }
         case WM_INITDIALOG: {
             HWND list = GetDlgItem(page, kMappingList);
             SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -242,7 +248,7 @@ void ShowRuntimeValues(HWND page) {
 }
 
 INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM) {
-    if (message == WM_INITDIALOG) {
+    if (message == WM_INITDIALOG || message == kRefreshPage) {
         ShowRuntimeValues(page);
         return TRUE;
     }
