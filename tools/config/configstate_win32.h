@@ -43,6 +43,9 @@ std::vector<HWND> CreateTabPages(HWND tab, const std::vector<PageDescriptor>& pa
 // Shows the selected tab's page, hides the others; the selected index.
 int ShowSelectedPage(HWND tab, const std::vector<HWND>& pages);
 
+// WM_HELP of a page: the pop-up of the control asked about, where it has one.
+void ShowPopup(PopupSet set, const HELPINFO& help);
+
 // A list-view cell's text; a row selected, focused and scrolled into view.
 void SetListCell(HWND list, int row, int column, std::string text);
 void SelectListRow(HWND list, int row);

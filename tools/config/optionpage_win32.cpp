@@ -214,6 +214,9 @@ void SelectTranslator(HWND page) {
 
 INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case WM_HELP:
+            ShowPopup(PageOf(page).popups, *reinterpret_cast<const HELPINFO*>(lparam));
+            return TRUE;
         case kRefreshPage: {
             const int selected = SelectedRow(page);
             FillList(page, selected < 0 ? 0 : selected);
