@@ -210,6 +210,26 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
         ChooseEntry(mappings, 4007, "HHMM");
         SelectListRow(types, RowLabelled(types, "SQL_LONGVARBINARY"));
         TypeInto(mappings, 5000, "");
+        SelectListRow(types, RowLabelled(types, "SQL_BIT"));
+        ChooseEntry(mappings, 4001, "COMP-3");
+        HWND language_tab = GetParent(mappings);
+        HWND runtime = ChooseTab(language_tab, 1);
+        Click(GetDlgItem(runtime, 3004));
+        TypeInto(runtime, 5005, "50");
+        TypeInto(runtime, 5005, "letters");
+        Settle(runtime);
+        EXPECT_EQ(TextOf(GetDlgItem(runtime, 5005)), "50");
+        ChooseTab(language_tab, 0);
+        Command(mappings, 3003);
+        Settle(mappings);
+        EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_BIT"), 1), "COMP-5 (unsigned)");
+        EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_INTEGER"), 1), "COMP-5");
+        EXPECT_TRUE(IsChecked(GetDlgItem(runtime, 3004)));
+        SelectListRow(types, RowLabelled(types, "SQL_INTEGER"));
+        ChooseEntry(mappings, 4001, "DISPLAY SIGN TRAILING");
+        SelectListRow(types, RowLabelled(types, "SQL_TIME"));
+        ChooseEntry(mappings, 4001, "COMP-5");
+        ChooseEntry(mappings, 4007, "HHMM");
         HWND odbc = ChooseTab(tab, 1);
         HWND options = GetDlgItem(odbc, 4002);
         SelectListRow(options, RowLabelled(options, "Lock Timeout"));
@@ -229,6 +249,9 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
     EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_LONGVARBINARY_LENGTH"),
               reg::Value::Dword("SQL_LONGVARBINARY_LENGTH", 1024));
     EXPECT_EQ(store_->Values(reg::Hive::kLocalMachine, settings::kMicroFocusKey).value.size(), 47u);
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "TLM_SIMULATE_INDEXES"), reg::Value::Dword("TLM_SIMULATE_INDEXES", 1));
+    EXPECT_EQ(Stored(settings::kHandlerKey, "TLM_SPLIT_YEAR"), reg::Value::Dword("TLM_SPLIT_YEAR", 50));
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_BIT"), reg::Value::Dword("SQL_BIT", 21));
 
     // The file handler's own reader: the changed values, and its NULL
     // mapping unchanged by the defaults OK wrote.
