@@ -105,6 +105,7 @@ class ConfigWindowTest : public ::testing::Test {
 // against its references.
 void Seen(HWND window, std::string_view name) {
     SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(window);
     ExpectWindowMatches(window, "configtools", name);
 }
@@ -146,6 +147,18 @@ void ChooseEntry(HWND page, int combo, const std::string& text) {
     SendDlgItemMessageA(page, combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+}
+
+// A button pressed as a click does, returning once the page has handled it
+// (for buttons that open no modal loop).
+void Press(HWND page, int id) {
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+// A check box ticked as a click does.
+void Tick(HWND page, int id) {
+    SendDlgItemMessageA(page, id, BM_SETCHECK, BST_CHECKED, 0);
+    Press(page, id);
 }
 
 // Types into an edit field and leaves it.
@@ -214,13 +227,13 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
         ChooseEntry(mappings, 4001, "COMP-3");
         HWND language_tab = GetParent(mappings);
         HWND runtime = ChooseTab(language_tab, 1);
-        Click(GetDlgItem(runtime, 3004));
+        Tick(runtime, 3004);
         TypeInto(runtime, 5005, "50");
         TypeInto(runtime, 5005, "letters");
         Settle(runtime);
         EXPECT_EQ(TextOf(GetDlgItem(runtime, 5005)), "50");
         ChooseTab(language_tab, 0);
-        Command(mappings, 3003);
+        Press(mappings, 3003);
         Settle(mappings);
         EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_BIT"), 1), "COMP-5 (unsigned)");
         EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_INTEGER"), 1), "COMP-5");
@@ -273,18 +286,18 @@ TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
         HWND options = GetDlgItem(odbc, 4002);
         Settle(dialog);
         Seen(dialog, "esqlcfg32-odbc-options");
-        Command(dialog, 3000);
+        Press(dialog, 3000);
         SelectListRow(options, RowLabelled(options, "Driver Completion"));
         ChooseEntry(odbc, 4003, "No Prompt");
         EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "No Prompt");
-        Command(odbc, 3003);
+        Press(odbc, 3003);
         Settle(odbc);
         EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "Complete Required");
         SelectListRow(options, RowLabelled(options, "Query Timeout"));
         TypeInto(odbc, 5001, "33");
         HWND other = ChooseTab(tab, 1);
         Seen(dialog, "esqlcfg32-other-options");
-        Command(dialog, 3000);
+        Press(dialog, 3000);
         ChooseEntry(other, 4003, "Errors only");
         Command(dialog, IDOK);
     });
