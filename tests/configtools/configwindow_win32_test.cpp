@@ -18,6 +18,8 @@
 #include "runtime/esql/process/settings.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/settings/environment.h"
+#include "lib/base/tempfile.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
 #include "tools/config/configwindow.h"
@@ -98,6 +100,16 @@ class ConfigWindowTest : public ::testing::Test {
     HelpCall previous_help_ = nullptr;
 };
 
+// The window as a user sees it while working in it (its caption drawn
+// active, whichever window the test's desktop made active last), checked
+// against its references.
+void Seen(HWND window, std::string_view name) {
+    SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle(window);
+    ExpectWindowMatches(window, "configtools", name);
+}
+
 // The visible page of a tab control's pages (the dialogs it holds).
 HWND VisiblePage(HWND tab) {
     HWND shown = nullptr;
@@ -137,6 +149,18 @@ void ChooseEntry(HWND page, int combo, const std::string& text) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
 }
 
+// A button pressed as a click does, returning once the page has handled it
+// (for buttons that open no modal loop).
+void Press(HWND page, int id) {
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+// A check box ticked as a click does.
+void Tick(HWND page, int id) {
+    SendDlgItemMessageA(page, id, BM_SETCHECK, BST_CHECKED, 0);
+    Press(page, id);
+}
+
 // Types into an edit field and leaves it.
 void TypeInto(HWND page, int edit, const std::string& text) {
     SetWindowTextA(GetDlgItem(page, edit), text.c_str());
@@ -171,13 +195,13 @@ TEST_F(ConfigWindowTest, HandlerPagesAsSeenAndCancelWritesNothing) {
         ASSERT_NE(language, nullptr);
         HWND language_tab = GetDlgItem(VisiblePage(language), 2004);
         Settle(dialog);
-        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-type-mappings");
+        Seen(dialog, "hndlcfg32-type-mappings");
         ChooseTab(language_tab, 1);
-        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-runtime-settings");
+        Seen(dialog, "hndlcfg32-runtime-settings");
         ChooseTab(tab, 1);
-        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-odbc-options");
+        Seen(dialog, "hndlcfg32-odbc-options");
         ChooseTab(tab, 2);
-        ExpectWindowMatches(dialog, "configtools", "hndlcfg32-other-options");
+        Seen(dialog, "hndlcfg32-other-options");
         Command(dialog, IDCANCEL);
     });
     EXPECT_TRUE(reg::ActiveStore()->KeyExists(reg::Hive::kLocalMachine, settings::kHandlerKey).not_found());
@@ -199,6 +223,26 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
         ChooseEntry(mappings, 4007, "HHMM");
         SelectListRow(types, RowLabelled(types, "SQL_LONGVARBINARY"));
         TypeInto(mappings, 5000, "");
+        SelectListRow(types, RowLabelled(types, "SQL_BIT"));
+        ChooseEntry(mappings, 4001, "COMP-3");
+        HWND language_tab = GetParent(mappings);
+        HWND runtime = ChooseTab(language_tab, 1);
+        Tick(runtime, 3004);
+        TypeInto(runtime, 5005, "50");
+        TypeInto(runtime, 5005, "letters");
+        Settle(runtime);
+        EXPECT_EQ(TextOf(GetDlgItem(runtime, 5005)), "50");
+        ChooseTab(language_tab, 0);
+        Press(mappings, 3003);
+        Settle(mappings);
+        EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_BIT"), 1), "COMP-5 (unsigned)");
+        EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_INTEGER"), 1), "COMP-5");
+        EXPECT_TRUE(IsChecked(GetDlgItem(runtime, 3004)));
+        SelectListRow(types, RowLabelled(types, "SQL_INTEGER"));
+        ChooseEntry(mappings, 4001, "DISPLAY SIGN TRAILING");
+        SelectListRow(types, RowLabelled(types, "SQL_TIME"));
+        ChooseEntry(mappings, 4001, "COMP-5");
+        ChooseEntry(mappings, 4007, "HHMM");
         HWND odbc = ChooseTab(tab, 1);
         HWND options = GetDlgItem(odbc, 4002);
         SelectListRow(options, RowLabelled(options, "Lock Timeout"));
@@ -218,6 +262,9 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
     EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_LONGVARBINARY_LENGTH"),
               reg::Value::Dword("SQL_LONGVARBINARY_LENGTH", 1024));
     EXPECT_EQ(store_->Values(reg::Hive::kLocalMachine, settings::kMicroFocusKey).value.size(), 47u);
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "TLM_SIMULATE_INDEXES"), reg::Value::Dword("TLM_SIMULATE_INDEXES", 1));
+    EXPECT_EQ(Stored(settings::kHandlerKey, "TLM_SPLIT_YEAR"), reg::Value::Dword("TLM_SPLIT_YEAR", 50));
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_BIT"), reg::Value::Dword("SQL_BIT", 21));
 
     // The file handler's own reader: the changed values, and its NULL
     // mapping unchanged by the defaults OK wrote.
@@ -238,19 +285,19 @@ TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
         HWND odbc = VisiblePage(tab);
         HWND options = GetDlgItem(odbc, 4002);
         Settle(dialog);
-        ExpectWindowMatches(dialog, "configtools", "esqlcfg32-odbc-options");
-        Command(dialog, 3000);
+        Seen(dialog, "esqlcfg32-odbc-options");
+        Press(dialog, 3000);
         SelectListRow(options, RowLabelled(options, "Driver Completion"));
         ChooseEntry(odbc, 4003, "No Prompt");
         EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "No Prompt");
-        Command(odbc, 3003);
+        Press(odbc, 3003);
         Settle(odbc);
         EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "Complete Required");
         SelectListRow(options, RowLabelled(options, "Query Timeout"));
         TypeInto(odbc, 5001, "33");
         HWND other = ChooseTab(tab, 1);
-        ExpectWindowMatches(dialog, "configtools", "esqlcfg32-other-options");
-        Command(dialog, 3000);
+        Seen(dialog, "esqlcfg32-other-options");
+        Press(dialog, 3000);
         ChooseEntry(other, 4003, "Errors only");
         Command(dialog, IDOK);
     });
@@ -267,6 +314,75 @@ TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
     EXPECT_EQ(read.driver_completion, 3u);
     EXPECT_EQ(read.verbose, 2u);
     EXPECT_EQ(read.cursor_scrollable, 1u);
+}
+
+// The text of the message box `owner` shows, once it shows one; the box is
+// closed with its first button.
+std::string AnswerBox(HWND owner) {
+    HWND box = WaitForWindow(DialogOwnedBy(owner));
+    if (!box) {
+        ADD_FAILURE() << "no message box";
+        return {};
+    }
+    const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+    Command(box, IDOK);
+    WaitUntil([&] { return !IsWindow(box); });
+    return text;
+}
+
+std::vector<std::string> WithoutStamp(std::vector<std::string> lines) {
+    if (lines.size() > 3) {
+        lines.erase(lines.begin() + 3);
+    }
+    return lines;
+}
+
+TEST_F(ConfigWindowTest, ExportAndImportThroughTheirDialogs) {
+    const os::ScopedTempDirectory dir("kscfgwin");
+    const std::string exported = dir.File("carried.ini");
+    const std::string changed = dir.File("changed.ini");
+    ASSERT_TRUE(WriteFileBytes(changed, "[ODBC Options]\nSQL_ATTR_QUERY_TIMEOUT=45\n"
+                                        "[Micro Focus Language Options]\nSQL_CHAR=50\nSQL_BIT=9\n"));
+    std::vector<std::string> said;
+    Run(HandlerConfigurationProgram(), [&](HWND dialog) {
+        Command(dialog, 6010);
+        HWND exporting = WaitForWindow({"#32770", "KESTRUM Tallowmere - Export", dialog});
+        ASSERT_NE(exporting, nullptr);
+        Seen(exporting, "hndlcfg32-export");
+        Command(exporting, IDOK);
+        said.push_back(AnswerBox(exporting));
+        SetText(GetDlgItem(exporting, 5002), exported);
+        Command(exporting, IDOK);
+        said.push_back(AnswerBox(exporting));
+        WaitUntil([&] { return !IsWindow(exporting); });
+
+        Command(dialog, 6011);
+        HWND importing = WaitForWindow({"#32770", "KESTRUM Tallowmere - Import", dialog});
+        ASSERT_NE(importing, nullptr);
+        Seen(importing, "hndlcfg32-import");
+        SetText(GetDlgItem(importing, 5002), dir.File("missing.ini"));
+        Command(importing, IDOK);
+        said.push_back(AnswerBox(importing));
+        EXPECT_TRUE(IsWindow(importing));
+        SetText(GetDlgItem(importing, 5002), changed);
+        Command(importing, IDOK);
+        said.push_back(AnswerBox(importing));
+        WaitUntil([&] { return !IsWindow(importing); });
+        HWND odbc = ChooseTab(GetDlgItem(dialog, 2000), 1);
+        HWND options = GetDlgItem(odbc, 4002);
+        EXPECT_EQ(Cell(options, RowLabelled(options, "Query Timeout"), 1), "45");
+        Command(dialog, IDOK);
+    });
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(said[0], "Please specify a valid file name");
+    EXPECT_EQ(said[1], "The file '" + exported + "' was successfully created");
+    EXPECT_NE(said[2].find("missing.ini"), std::string::npos) << said[2];
+    EXPECT_NE(said[3].find("SQL_CHAR=50"), std::string::npos) << said[3];
+    EXPECT_EQ(WithoutStamp(ReadFileLines(exported)),
+              WithoutStamp(ReadFileLines(std::string(KS_CONFIGTOOLS_GOLDEN) + "/hndlcfg32_all.ini")));
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_BIT"), reg::Value::Dword("SQL_BIT", 9));
+    EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_CHAR"), reg::Value::Dword("SQL_CHAR", 1));
+    EXPECT_EQ(Stored(settings::kHandlerKey, "TLM_EXPORT_FILE"), reg::Value::String("TLM_EXPORT_FILE", exported));
 }
 
 TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {

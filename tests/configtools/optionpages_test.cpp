@@ -126,3 +126,40 @@ TEST(TypeLists, AllowedTypesAndLayoutsPerSqlType) {
 
 }  // namespace
 }  // namespace ks::config
+
+namespace ks::config {
+namespace {
+
+TEST(Popups, TextsPerPageAndControl) {
+    struct Case {
+        PopupSet set;
+        int control;
+        const char* starts;  // null: no pop-up
+    };
+    const Case cases[] = {
+        {PopupSet::kOdbc, 4002, "These are general ODBC options"},
+        {PopupSet::kOdbc, 5003, "This field contains the name of a translation library"},
+        {PopupSet::kOdbc, 5004, nullptr},
+        {PopupSet::kHandlerOther, 4002, "These are general options that control the behaviour of the ODBC file"},
+        {PopupSet::kHandlerOther, 3001, ""},
+        {PopupSet::kHandlerOther, 5004, "This field contains a text string"},
+        {PopupSet::kEsqlOther, 4002, "These are general options that control the behaviour of the ESQL"},
+        {PopupSet::kEsqlOther, 5004, nullptr},
+        {PopupSet::kLanguage, 5005, "These are runtime options"},
+        {PopupSet::kLanguage, 4007, nullptr},
+        {PopupSet::kLanguage, 3003, "This button resets the COBOL types"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string_view> text = PopupText(c.set, c.control);
+        ASSERT_EQ(text.has_value(), c.starts != nullptr) << c.control;
+        if (c.starts) {
+            EXPECT_EQ(text->substr(0, std::string_view(c.starts).size()), c.starts) << c.control;
+            EXPECT_EQ(text->empty(), std::string_view(c.starts).empty()) << c.control;
+        }
+    }
+    EXPECT_EQ(HandlerOptionPages()[1].popups, PopupSet::kHandlerOther);
+    EXPECT_EQ(EsqlOptionPages()[1].popups, PopupSet::kEsqlOther);
+}
+
+}  // namespace
+}  // namespace ks::config

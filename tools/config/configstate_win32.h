@@ -27,6 +27,10 @@ struct ConfigState {
     int help_context = 0;
 };
 
+// The help viewer's call in use.
+HelpCall& CurrentHelp();
+inline constexpr UINT kHelpContext = 15;
+
 // The one open configuration window's state.
 ConfigState& State();
 
@@ -39,9 +43,20 @@ std::vector<HWND> CreateTabPages(HWND tab, const std::vector<PageDescriptor>& pa
 // Shows the selected tab's page, hides the others; the selected index.
 int ShowSelectedPage(HWND tab, const std::vector<HWND>& pages);
 
+// WM_HELP of a page: the pop-up of the control asked about, where it has one.
+void ShowPopup(PopupSet set, const HELPINFO& help);
+
 // A list-view cell's text; a row selected, focused and scrolled into view.
 void SetListCell(HWND list, int row, int column, std::string text);
 void SelectListRow(HWND list, int row);
+
+// Sent to every page after an import: show the table's values again, the
+// selected row kept.
+inline constexpr UINT kRefreshPage = WM_APP + 1;
+
+// The export (true) or import dialog over the program's table, owned by
+// `owner`; true when it ended with its file written or read.
+bool RunTransferDialog(HWND owner, bool exporting);
 
 INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK LanguagePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam);

@@ -14,11 +14,23 @@
 
 namespace ks::config {
 
+// An item of the export and import dialogs: its title and the values that
+// keep whether it is chosen.
+struct TransferItem {
+    int title_id;
+    settings::Item item;
+    std::string_view export_flag;
+    std::string_view import_flag;
+};
+
 struct ConfigProgram {
     std::string_view caption;
     const settings::Program& settings;
     const std::vector<OptionPage>& option_pages;
     bool language_page;  // the "Language Options" page, first
+    std::vector<TransferItem> items;
+    int export_help;
+    int import_help;
 };
 
 const ConfigProgram& HandlerConfigurationProgram();

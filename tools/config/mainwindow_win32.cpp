@@ -16,11 +16,12 @@ namespace {
 constexpr int kMainDialog = 1000;
 constexpr int kMainTab = 2000;
 constexpr int kHelpButton = 3000;
+constexpr int kExportCommand = 6010;
+constexpr int kImportCommand = 6011;
 constexpr char kClassName[] = "KSTLMConfiguration";
 
 constexpr UINT kHelpInitialize = 28;
 constexpr UINT kHelpUninitialize = 29;
-constexpr UINT kHelpContext = 15;
 
 HWND SystemHelp(HWND window, const char* file, UINT command, DWORD_PTR data) {
     static const auto call = [] {
@@ -30,10 +31,14 @@ HWND SystemHelp(HWND window, const char* file, UINT command, DWORD_PTR data) {
     return call ? call(window, file, command, data) : nullptr;
 }
 
+}  // namespace
+
 HelpCall& CurrentHelp() {
     static HelpCall help = SystemHelp;
     return help;
 }
+
+namespace {
 
 std::vector<HWND>& MainPages() {
     static std::vector<HWND> pages;
@@ -92,6 +97,20 @@ INT_PTR CALLBACK MainProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM 
                 case IDCANCEL:
                     DestroyWindow(dialog);
                     return TRUE;
+                case kExportCommand:
+                    RunTransferDialog(dialog, true);
+                    return TRUE;
+                case kImportCommand:
+                    if (RunTransferDialog(dialog, false)) {
+                        EnumChildWindows(
+                            dialog,
+                            [](HWND child, LPARAM) {
+                                SendMessageA(child, kRefreshPage, 0, 0);
+                                return TRUE;
+                            },
+                            0);
+                    }
+                    return TRUE;
                 case kHelpButton:
                     CurrentHelp()(dialog, TLMGENGetHelpFileName(), kHelpContext,
                                   static_cast<DWORD_PTR>(state.help_context));
@@ -135,14 +154,29 @@ HelpCall InstallHelpCall(HelpCall call) {
 }
 
 const ConfigProgram& HandlerConfigurationProgram() {
-    static const ConfigProgram program{"KESTRUM Tallowmere - File Handler Configuration",
-                                       settings::HandlerConfiguration(), HandlerOptionPages(), true};
+    static const ConfigProgram program{
+        "KESTRUM Tallowmere - File Handler Configuration",
+        settings::HandlerConfiguration(),
+        HandlerOptionPages(),
+        true,
+        {{9003, settings::Item::kMicroFocus, "TLM_EXPORT_MF_OPTIONS", "TLM_IMPORT_MF_OPTIONS"},
+         {9001, settings::Item::kOdbc, "TLM_EXPORT_ODBC_OPTIONS", "TLM_IMPORT_ODBC_OPTIONS"},
+         {9002, settings::Item::kOther, "TLM_EXPORT_OTHER_OPTIONS", "TLM_IMPORT_OTHER_OPTIONS"}},
+        14000,
+        14001};
     return program;
 }
 
 const ConfigProgram& EsqlConfigurationProgram() {
-    static const ConfigProgram program{"KESTRUM Tallowmere - Embedded SQL Configuration",
-                                       settings::EsqlConfiguration(), EsqlOptionPages(), false};
+    static const ConfigProgram program{
+        "KESTRUM Tallowmere - Embedded SQL Configuration",
+        settings::EsqlConfiguration(),
+        EsqlOptionPages(),
+        false,
+        {{9001, settings::Item::kOdbc, "TLM_EXPORT_ODBC_OPTIONS", "TLM_IMPORT_ODBC_OPTIONS"},
+         {9002, settings::Item::kOther, "TLM_EXPORT_OTHER_OPTIONS", "TLM_IMPORT_OTHER_OPTIONS"}},
+        15002,
+        15003};
     return program;
 }
 
@@ -165,6 +199,7 @@ int RunConfiguration(const ConfigProgram& program, HINSTANCE resources) {
         MessageBoxA(nullptr, text, ResourceText(9900).c_str(), MB_OK | MB_ICONWARNING);
     } else {
         ShowWindow(dialog, SW_SHOW);
+        SetForegroundWindow(dialog);
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
             if (!IsDialogMessageA(dialog, &message)) {

@@ -214,6 +214,15 @@ void SelectTranslator(HWND page) {
 
 INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case WM_HELP:
+            ShowPopup(PageOf(page).popups, *reinterpret_cast<const HELPINFO*>(lparam));
+            return TRUE;
+        case kRefreshPage: {
+            const int selected = SelectedRow(page);
+            FillList(page, selected < 0 ? 0 : selected);
+            ShowEditor(page, SelectedRow(page));
+            return TRUE;
+        }
         case WM_INITDIALOG: {
             SetWindowLongPtrA(page, DWLP_USER, lparam);
             HWND list = GetDlgItem(page, kList);

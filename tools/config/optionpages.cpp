@@ -93,7 +93,7 @@ std::uint32_t UnsignedNumber(std::string_view text) {
 
 const std::vector<OptionPage>& HandlerOptionPages() {
     static const std::vector<OptionPage> pages = {
-        {"ODBC Options", 12000,
+        {"ODBC Options", 12000, PopupSet::kOdbc,
          Joined(OdbcHead(),
                 {Pick("Cursor Sensitivity", "SQL_ATTR_CURSOR_SENSITIVITY", kSensitivity),
                  Pick("Cursor Type", "SQL_ATTR_CURSOR_TYPE", kCursorType),
@@ -101,7 +101,7 @@ const std::vector<OptionPage>& HandlerOptionPages() {
                  Number("Login Timeout", "SQL_ATTR_LOGIN_TIMEOUT"),
                  Pick("Metadata Id", "SQL_ATTR_METADATA_ID", kYesNo)},
                 OdbcTail())},
-        {"Other Options", 13000,
+        {"Other Options", 13000, PopupSet::kHandlerOther,
          {{"Data Definition Directory", "TLM_DATA_DEFINITIONS", Editor::kText, {}},
           Pick("Temporary Files", "TLM_TEMPORARY_FILES", {{"Memory", 0}, {"Disk", 1}}),
           Pick("Verbose", "TLM_VERBOSE", kVerbose), Pick("Write Error Log", "TLM_WRITE_ERROR_LOG", kNoYes),
@@ -112,7 +112,7 @@ const std::vector<OptionPage>& HandlerOptionPages() {
 
 const std::vector<OptionPage>& EsqlOptionPages() {
     static const std::vector<OptionPage> pages = {
-        {"ODBC Options", 15000,
+        {"ODBC Options", 15000, PopupSet::kOdbc,
          Joined(OdbcHead(),
                 {Pick("Cursor Scrollable", "SQL_ATTR_CURSOR_SCROLLABLE", {{"Non-Scrollable", 0}, {"Scrollable", 1}}),
                  Pick("Cursor Sensitivity", "SQL_ATTR_CURSOR_SENSITIVITY", kSensitivity),
@@ -124,7 +124,7 @@ const std::vector<OptionPage>& EsqlOptionPages() {
                  Pick("ODBC Cursors", "SQL_ATTR_ODBC_CURSORS",
                       {{"Use ODBC if needed", 0}, {"Use always ODBC", 1}, {"Use Driver", 2}})},
                 OdbcTail())},
-        {"Other Options", 15001, {Pick("Verbose", "TLM_VERBOSE", kVerbose)}},
+        {"Other Options", 15001, PopupSet::kEsqlOther, {Pick("Verbose", "TLM_VERBOSE", kVerbose)}},
     };
     return pages;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/config/popups.h"
 #include "tools/settings/settingtable.h"
 
 namespace ks::config {
@@ -29,6 +30,7 @@ struct OptionRow {
 struct OptionPage {
     std::string_view title;
     int help_context;
+    PopupSet popups;
     std::vector<OptionRow> rows;
     std::vector<std::string_view> names() const;
 };

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "generator/library/tlmgen.h"
 #include "tools/config/configstate_win32.h"
 
 namespace ks::config {
@@ -54,6 +55,16 @@ int ShowSelectedPage(HWND tab, const std::vector<HWND>& pages) {
         ShowWindow(pages[at], static_cast<int>(at) == selected ? SW_SHOW : SW_HIDE);
     }
     return selected;
+}
+
+void ShowPopup(PopupSet set, const HELPINFO& help) {
+    if (help.iContextType != HELPINFO_WINDOW) {
+        return;
+    }
+    if (const std::optional<std::string_view> text = PopupText(set, help.iCtrlId)) {
+        const std::string shown(*text);
+        TLMGENHelpToolTipText(static_cast<HWND>(help.hItemHandle), &help.MousePos, shown.c_str());
+    }
 }
 
 void SetListCell(HWND list, int row, int column, std::string text) {

@@ -175,6 +175,15 @@ std::int32_t ChosenData(HWND page, int combo) {
 
 INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case WM_HELP:
+            ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
+            return TRUE;
+        case kRefreshPage: {
+            const int selected = ShownRow() < 0 ? 0 : ShownRow();
+            FillMappings(page, selected);
+            ShowMapping(page, selected);
+            return TRUE;
+        }
         case WM_INITDIALOG: {
             HWND list = GetDlgItem(page, kMappingList);
             SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -241,8 +250,12 @@ void ShowRuntimeValues(HWND page) {
     CheckDlgButton(page, kRedirector, table.Number("TLM_ENABLE_FHREDIR") ? BST_CHECKED : BST_UNCHECKED);
 }
 
-INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM) {
-    if (message == WM_INITDIALOG) {
+INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_HELP) {
+        ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
+        return TRUE;
+    }
+    if (message == WM_INITDIALOG || message == kRefreshPage) {
         ShowRuntimeValues(page);
         return TRUE;
     }
@@ -267,7 +280,11 @@ INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LP
 
 }  // namespace
 
-INT_PTR CALLBACK LanguagePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK LanguagePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_HELP) {
+        ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
+        return TRUE;
+    }
     if (message == WM_INITDIALOG) {
         HWND languages = GetDlgItem(page, kLanguages);
         HWND dialog = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(1300), page, LanguageDialogProcedure, 0);

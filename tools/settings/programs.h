@@ -33,6 +33,11 @@ class ItemSet {
     static constexpr ItemSet All() { return {Item::kMicroFocus, Item::kOdbc, Item::kOther}; }
     constexpr bool Has(Item item) const { return (bits_ & static_cast<unsigned>(item)) != 0; }
     constexpr bool empty() const { return bits_ == 0; }
+    constexpr ItemSet With(Item item) const {
+        ItemSet more = *this;
+        more.bits_ |= static_cast<unsigned>(item);
+        return more;
+    }
 
   private:
     unsigned bits_ = 0;
