@@ -182,6 +182,15 @@ const std::vector<JoinQuery> kQueries{
      "JOIN (#2k# Z FULL OUTER JOIN #0k# X ON Z.C = X.C) ON W.ID = X.ID AND X.ID IS NOT NULL) "
      "LEFT OUTER JOIN #2k# V ON V.D = W.D",
      true},
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM (#0k# W INNER JOIN #1k# Y ON Y.C = W.C) FULL OUTER JOIN "
+     "(#2k# Z INNER JOIN #0k# X ON X.C = Z.C) ON W.ID = X.ID",
+     true},
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM (#0k# W LEFT OUTER JOIN #1k# Y ON Y.C = W.C) RIGHT OUTER "
+     "JOIN (#2k# Z LEFT OUTER JOIN #0k# X ON X.C = Z.C) ON W.D = Z.D",
+     true},
+    {"SELECT W.ID, X.ID, Y.B, Z.D FROM (#0k# W INNER JOIN #1k# Y ON Y.C = W.C) FULL OUTER JOIN "
+     "(#2k# Z FULL OUTER JOIN #0k# X ON X.C = Z.C) ON W.ID = X.ID",
+     true},
 };
 
 void OuterJoinTest::Compare(const std::function<sqlshell::Outcome(const std::string&)>& peer,

@@ -85,17 +85,16 @@ TEST_F(RowFetcher, RightAndFullOuterJoinsInLongerChains) {
         {"SELECT A.ID, B.V FROM (E INNER JOIN A A2 ON A2.ID < E.X) LEFT OUTER JOIN (A FULL OUTER "
          "JOIN B ON A.ID = B.AID) ON E.X = B.V",
          {{"-", "20"}}},
+        {"SELECT A.ID, B.V FROM (E INNER JOIN A A2 ON A2.ID < E.X) FULL OUTER JOIN (A INNER "
+         "JOIN B ON A.ID < B.AID) ON E.X = B.V",
+         {{"1", "20"}}},
+        {"SELECT A.ID, B.V FROM (E INNER JOIN A A2 ON A2.ID < E.X) FULL OUTER JOIN (A INNER "
+         "JOIN B ON A.ID < B.AID) ON E.X = B.V + 1",
+         {{"-", "-"}, {"1", "20"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Rows(c.select), c.rows) << c.select;
     }
-    const char* nested =
-        "SELECT A.ID, B.V FROM (E INNER JOIN A A2 ON A2.ID < E.X) FULL OUTER JOIN (A INNER JOIN "
-        "B ON A.ID < B.AID) ON E.X = B.V";
-    const std::vector<Row> rows = Rows(nested);
-    ASSERT_EQ(rows.size(), 1u) << nested;
-    EXPECT_EQ(rows[0][0], "error:");
-    EXPECT_THAT(rows[0][1], ::testing::StartsWith("42000 ")) << nested;
 }
 
 }  // namespace

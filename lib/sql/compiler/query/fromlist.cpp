@@ -165,8 +165,9 @@ bool ReadsPreservedSide(const DMOUTERJOIN_S* node) {
 // the tables it may name are known. Nullable marks the null-supplying sides;
 // what a node hands down stays nullable further down the chain. A LEFT join
 // with a nested joined table leads the groups of that table (its span), and
-// so does an INNER join with one that holds a RIGHT or FULL join; a span
-// holding a RIGHT or FULL group is read as a unit. A RIGHT or FULL group
+// so do a RIGHT or FULL join and an INNER join with one that holds a RIGHT
+// or FULL join; a RIGHT or FULL leader, and a span holding a RIGHT or FULL
+// group, is read as a unit. A RIGHT or FULL group
 // joins the tables of the chain from `start` (the count of the FROM list
 // where it or the unit began; -1 inside a nested joined table read table by
 // table, where those joins are not read) to its own.
@@ -190,21 +191,22 @@ void OuterJoin(const Compile& c, DMQUERYPLAN_S* plan, const DMOUTERJOIN_S* node,
         TableCorrelation(c, plan, node->table, table_nullable);
     }
     DMJOIN_S* group = AppendGroup(c, plan, node->type, node->on, leader);
-    if (group != nullptr && (node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL)) {
+    const bool two_pass = node->type == DM_JOIN_RIGHT || node->type == DM_JOIN_FULL;
+    if (group != nullptr && two_pass) {
         const int before = ks_lscount(plan->tablelist) - start;
-        group->preserved = start >= 0 && node->nested == 0 ? before : 0;
+        group->preserved = start >= 0 ? before : 0;
         group->unmatched = c.Cell();
     }
-    const bool leads =
-        group != nullptr && node->nested != 0 &&
-        (node->type == DM_JOIN_LEFT || (node->type == DM_JOIN_INNER && HasRightJoin(node->join)));
+    const bool leads = group != nullptr && node->nested != 0 &&
+                       (node->type == DM_JOIN_LEFT || two_pass ||
+                        (node->type == DM_JOIN_INNER && HasRightJoin(node->join)));
     const int next = leads ? ks_lscount(plan->tablelist) : node->nested != 0 ? -1 : start;
     OuterJoin(c, plan, node->join, join_nullable, leads ? group : leader, next);
     if (group != nullptr) {
         group->on = CompileCondition(c, plan, node->on);
         if (leads) {
             group->span = GroupsWithTablesAfter(plan, group);
-            if (SpanHoldsTwoPass(plan, group)) {
+            if (two_pass || SpanHoldsTwoPass(plan, group)) {
                 group->unit = c.Cell();
             }
         }

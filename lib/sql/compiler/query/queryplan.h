@@ -92,8 +92,9 @@ struct DMJOIN_S {
     // the group gives its null row for all of them at once.
     int span;
     DMJOIN_S* leader;  // the group whose span holds this one, or null
-    // A leader whose span holds a RIGHT or FULL group, or an INNER group
-    // joined with a nested joined table that holds one: the data offset of
+    // A leader whose span holds a RIGHT or FULL group, a RIGHT or FULL
+    // group joined with a nested joined table, or an INNER group joined with
+    // a nested joined table that holds a RIGHT or FULL join: the data offset of
     // the cell of the join list its own table and its span are read as, a
     // unit whose complete rows its ON condition tests (-1: read table by
     // table).

@@ -432,15 +432,27 @@ class Fetcher {
     // matches under its ON condition, that side's members given null rows.
     DBCRETURN FetchUnmatched(KSLIST list, DMTABLE_S* node, int index, int orientation) {
         DMBASETABLE_S& own = *node->table.outer.base;
+        DMTABLE_S* unit = UnitOf(node);
         const int side = SideStart(node, index);
         if (orientation == DM_FETCH_FIRST) {
             Set(queue_, unit_, own.positioned, 0);
+            if (unit != nullptr) {
+                Set(queue_, unit_, unit->table.joined.current, 0);
+                ResetPasses(unit->table.joined.tablelist, 1, Count(unit->table.joined.tablelist));
+            }
         }
         for (;;) {
             if (ks::sql::execution::StopRequested(queue_, unit_)) {
                 return Code();
             }
-            const DBCRETURN code = ReadBase(own, node->accesskey, DS_POS_FIRST);
+            // Its own table read whole, or a unit's complete rows.
+            DBCRETURN code;
+            if (unit != nullptr) {
+                FetchJoined(unit);
+                code = Code();
+            } else {
+                code = ReadBase(own, node->accesskey, DS_POS_FIRST);
+            }
             if (code != DBC_SUCCESS && code != DBC_SUCCESS_WITH_INFO) {
                 Set(queue_, unit_, own.positioned, 0);
                 return code;
@@ -570,7 +582,9 @@ class Fetcher {
                 return Code();
             }
         }
-        if (Code() == DBC_NO_DATA && rows == 0 && outer.type != DM_JOIN_INNER) {
+        // A RIGHT unit's own unmatched rows come in its second pass.
+        if (Code() == DBC_NO_DATA && rows == 0 &&
+            (outer.type == DM_JOIN_LEFT || outer.type == DM_JOIN_FULL)) {
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
             SetNullRow(node);
             Set(queue_, unit_, outer.rows, -1);
