@@ -204,14 +204,7 @@ TEST(UipartsSelectDirectory, OkGivesTheChosenOrTypedPathAndCancelLeavesTheBuffer
     Started started;
     Folders folders;
     TestWindow owner("owner", 200, 100);
-    const struct {
-        const char* name;
-        const char* title;
-        const char* caption;
-        std::function<void(HWND)> user;
-        int result;
-        std::string path;
-    } cases[] = {
+    const std::vector<SelectionCase> cases = {
         {"a folder chosen", nullptr, "Directory",
          [&](HWND dialog) {
              HWND view = DialogTree(dialog);
@@ -237,17 +230,7 @@ TEST(UipartsSelectDirectory, OkGivesTheChosenOrTypedPathAndCancelLeavesTheBuffer
          },
          0, std::string(511, '#')},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string caption;
-        const DialogRun run = SelectDirectory(owner.get(), c.title, folders.Root(), [&](HWND dialog) {
-            caption = TextOf(dialog);
-            c.user(dialog);
-        });
-        EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(run.result, c.result);
-        EXPECT_EQ(run.path, c.path);
-    }
+    ExpectSelections(KSC(KSCSelectDirectoryS, 8), owner.get(), folders.Root(), cases, 512);
 }
 
 TEST(UipartsSelectDirectory, APathLongerThanTheBufferIsRefusedNotCut) {
