@@ -17,6 +17,7 @@
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/dragtrack.h"
 #include "lib/gui/files/filebrowser.h"
+#include "lib/gui/window/notification.h"
 #include "tests/support/windows/driver.h"
 #include "tests/uiparts/folders.h"
 #include "tests/uiparts/notifications.h"
@@ -142,6 +143,27 @@ TEST(UipartsFileList, DoubleClicksAndDragsAreToldToTheParent) {
             EXPECT_EQ(GetCapture(), nullptr);
         }
     }
+}
+
+// What a list view answers when a drag asks it: yes for its own kind.
+std::vector<LRESULT> DragAnswers(HWND view) {
+    std::vector<LRESULT> answers;
+    for (const int code : {ks::gui::kDragAsk, ks::gui::kDropAsk, ks::gui::kDragTick}) {
+        for (const std::intptr_t kind : {1, 2}) {
+            answers.push_back(ks::gui::Notify(view, nullptr, code, kind));
+        }
+    }
+    return answers;
+}
+
+TEST(UipartsFileList, ItsListViewTakesDragsOfTheFileListsKindAndTheBrowsersListOnlyTheBrowsers) {
+    Started started;
+    ListFixture f;
+    EXPECT_EQ(DragAnswers(f.view), (std::vector<LRESULT>{0, 1, 0, 1, 0, 0}));
+    NotifiedParent parent;
+    HWND browser = KSC(KSCCreateFileBrowserS, 4)(parent.get());
+    EXPECT_EQ(DragAnswers(ListViewIn(browser)), (std::vector<LRESULT>{1, 0, 1, 0, 0, 0}));
+    DestroyWindow(browser);
 }
 
 TEST(UipartsFileBrowser, KeepsTreeAndListInStepAndReportsTheChosenFile) {
