@@ -267,6 +267,16 @@ TEST(UipartsDragTracking, WindowsUnderTheCursorAreAskedAndTheSourceLearnsTheOutc
         PumpUntil([] { return false; }, 50ms);
         EXPECT_EQ(taker.window.Codes().size(), ticks) << "the timer ends with the drag";
     }
+    // A window that goes during its drag takes the drag with it.
+    HWND going = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    KSCDRAGINFO info{outcome.window.get(), 7, 0, nullptr, nullptr, 5, 10};
+    outcome.window.Clear();
+    ASSERT_EQ(KSC(KSCBeginDragS, 8)(going, &info), 1);
+    DestroyWindow(going);
+    EXPECT_EQ(GetCapture(), nullptr);
+    PumpUntil([] { return false; }, 50ms);
+    EXPECT_TRUE(outcome.window.Codes().empty());
 }
 
 }  // namespace
