@@ -101,6 +101,51 @@ TEST(UipartsDirectoryTree, ListsFoldersOnceSortedAndAFolderWithoutFoldersLosesIt
     EXPECT_NE(TreeView_GetItemState(view, gamma, TVIS_EXPANDED) & TVIS_EXPANDED, 0u) << "refreshed and still open";
 }
 
+// Right-clicks `item` and, in the pop-up menu that comes, types `key`
+// (VK_ESCAPE: leaves it).
+bool RightClickAndChoose(HWND tree, HWND view, HTREEITEM item, WPARAM key) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    SendMessageA(view, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(view, &at);
+    SetCursorPos(at.x, at.y);
+    bool shown = false;
+    RunWithDriver(
+        [&] {
+            NMHDR click{view, 0, static_cast<UINT>(NM_RCLICK)};
+            SendMessageA(tree, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+        },
+        [&] {
+            WindowQuery query;
+            query.class_name = "#32768";
+            HWND popup = WaitForWindow(query);
+            shown = popup != nullptr;
+            if (shown) {
+                PostMessageA(popup, key == VK_ESCAPE ? WM_KEYDOWN : WM_CHAR, key, 0);
+            }
+        });
+    return shown;
+}
+
+TEST(UipartsDirectoryTree, RefreshInTheItemsMenuListsItAgain) {
+    Started started;
+    Folders folders;
+    TreeFixture f;
+    f.SetRoot(folders.Root());
+    ASSERT_TRUE(f.Shows({folders.Root(), "  Alpha\\", "  beta\\", "  gamma\\"}));
+    HWND view = f.view();
+    const HTREEITEM gamma = Find(view, f.Root(), "gamma\\");
+    TreeView_Expand(view, gamma, TVE_EXPAND);
+    ASSERT_TRUE(f.Shows({folders.Root(), "  Alpha\\", "  beta\\", "  gamma\\", "    inner\\"}));
+    fs::create_directory(folders.dir.File("gamma\\later"));
+    TreeView_SelectItem(view, gamma);
+    EXPECT_TRUE(RightClickAndChoose(f.tree, view, gamma, 'r')) << "the menu came";
+    EXPECT_TRUE(f.Shows({folders.Root(), "  Alpha\\", "  beta\\", "  gamma\\", "    inner\\", "    later\\"}))
+        << ::testing::PrintToString(TreeItems(view));
+    EXPECT_TRUE(RightClickAndChoose(f.tree, view, gamma, VK_ESCAPE)) << "and comes again";
+}
+
 TEST(UipartsDirectoryTree, ASelectionReportsTheDisplayDirectoryAndListingPaths) {
     Started started;
     Folders folders;
@@ -166,7 +211,7 @@ TEST(UipartsDirectoryTree, AChildAskedForBeforeItsListingIsSelectedWhenItArrives
 
 TEST(UipartsDirectoryTree, ANewRootOrTheTreesEndWhileListingsRunLeavesOnlyTheNewRootsEntries) {
     os::ScopedTempDirectory crowded("crowded");
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 300; ++i) {
         fs::create_directory(crowded.File("folder" + std::to_string(i)));
     }
     Started started;

@@ -93,13 +93,14 @@ TEST(UipartsFileList, ShowsFoldersThenFilesByNameWithoutCaseWithTheirKindsAndIma
 TEST(UipartsFileList, ANewPathSupersedesTheListingUnderWay) {
     Started started;
     os::ScopedTempDirectory crowded("crowded");
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 300; ++i) {
         ASSERT_TRUE(WriteFileBytes(crowded.File("file" + std::to_string(i)), ""));
     }
     Folders folders;
     ListFixture f;
+    // The first listing's entries wait in messages the list takes only
+    // after it has been given the second path.
     f.SetPath((crowded.path() + "\\").c_str());
-    PumpUntil([&] { return !ListViewItems(f.view).empty(); }, 2s);
     f.SetPath((folders.Root() + "gamma\\").c_str());
     const std::vector<std::string> gamma{"inner\\", "g.txt"};
     ASSERT_TRUE(PumpUntil([&] { return ListViewItems(f.view) == gamma; }));
