@@ -146,6 +146,24 @@ TEST(UipartsFileList, DoubleClicksAndDragsAreToldToTheParent) {
     }
 }
 
+TEST(UipartsFileList, ItsContextMenuSwitchesTheView) {
+    Started started;
+    ListFixture f;
+    bool shown = false;
+    RunWithDriver([&] { SendMessageA(f.list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.view), MAKELPARAM(150, 150)); },
+                  [&] {
+                      WindowQuery query;
+                      query.class_name = "#32768";
+                      HWND popup = WaitForWindow(query);
+                      shown = popup != nullptr;
+                      if (shown) {
+                          PostMessageA(popup, WM_CHAR, 'd', 0);
+                      }
+                  });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetWindowLongA(f.view, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+}
+
 // What a list view answers when a drag asks it: yes for its own kind.
 std::vector<LRESULT> DragAnswers(HWND view) {
     std::vector<LRESULT> answers;
