@@ -196,6 +196,30 @@ TEST(UipartsDirectoryTree, ASelectionReportsTheDisplayDirectoryAndListingPaths) 
     }
 }
 
+TEST(UipartsDirectoryTree, AListingThatFailsShowsItsMessagesAndLeavesTheItemWithoutChildren) {
+    Started started;
+    os::ScopedTempDirectory windir("windir");
+    ASSERT_TRUE(WriteFileBytes(windir.File("kestrum.ini"), "[DOWN]\nConnect='Protocol=TCP;Host=127.0.0.1;Port=1'\n"));
+    os::ScopedEnv profile("KESTRUM_WINDIR", windir.path());
+    TreeFixture f;
+    f.SetRoot("");
+    HWND view = f.view();
+    HTREEITEM connections = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (connections = Find(view, f.Root(), "KESTRUM Connections")) != nullptr; }));
+    TreeView_Expand(view, connections, TVE_EXPAND);
+    HTREEITEM down = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (down = Find(view, connections, "//DOWN/")) != nullptr; }));
+    TreeView_Expand(view, down, TVE_EXPAND);
+    WindowQuery box;
+    box.class_name = "#32770";
+    box.title = "KESTRUM - Message";
+    HWND shown = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (shown = FindWindowNow(box)) != nullptr; })) << "the listing's messages";
+    EXPECT_EQ(TextOf(GetDlgItem(shown, 0xFFFF)).rfind("Error: ", 0), 0u) << TextOf(GetDlgItem(shown, 0xFFFF));
+    PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return FindWindowNow(box) == nullptr && ChildrenFlag(view, down) == 0; }));
+}
+
 TEST(UipartsDirectoryTree, AChildAskedForBeforeItsListingIsSelectedWhenItArrives) {
     Started started;
     Folders folders;
