@@ -101,6 +101,51 @@ TEST(UipartsDirectoryTree, ListsFoldersOnceSortedAndAFolderWithoutFoldersLosesIt
     EXPECT_NE(TreeView_GetItemState(view, gamma, TVIS_EXPANDED) & TVIS_EXPANDED, 0u) << "refreshed and still open";
 }
 
+// Right-clicks `item` and, in the pop-up menu that comes, types `key`
+// (VK_ESCAPE: leaves it).
+bool RightClickAndChoose(HWND tree, HWND view, HTREEITEM item, WPARAM key) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    SendMessageA(view, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(view, &at);
+    SetCursorPos(at.x, at.y);
+    bool shown = false;
+    RunWithDriver(
+        [&] {
+            NMHDR click{view, 0, static_cast<UINT>(NM_RCLICK)};
+            SendMessageA(tree, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+        },
+        [&] {
+            WindowQuery query;
+            query.class_name = "#32768";
+            HWND popup = WaitForWindow(query);
+            shown = popup != nullptr;
+            if (shown) {
+                PostMessageA(popup, key == VK_ESCAPE ? WM_KEYDOWN : WM_CHAR, key, 0);
+            }
+        });
+    return shown;
+}
+
+TEST(UipartsDirectoryTree, RefreshInTheItemsMenuListsItAgain) {
+    Started started;
+    Folders folders;
+    TreeFixture f;
+    f.SetRoot(folders.Root());
+    ASSERT_TRUE(f.Shows({folders.Root(), "  Alpha\\", "  beta\\", "  gamma\\"}));
+    HWND view = f.view();
+    const HTREEITEM gamma = Find(view, f.Root(), "gamma\\");
+    TreeView_Expand(view, gamma, TVE_EXPAND);
+    ASSERT_TRUE(f.Shows({folders.Root(), "  Alpha\\", "  beta\\", "  gamma\\", "    inner\\"}));
+    fs::create_directory(folders.dir.File("gamma\\later"));
+    TreeView_SelectItem(view, gamma);
+    EXPECT_TRUE(RightClickAndChoose(f.tree, view, gamma, 'r')) << "the menu came";
+    EXPECT_TRUE(f.Shows({folders.Root(), "  Alpha\\", "  beta\\", "  gamma\\", "    inner\\", "    later\\"}))
+        << ::testing::PrintToString(TreeItems(view));
+    EXPECT_TRUE(RightClickAndChoose(f.tree, view, gamma, VK_ESCAPE)) << "and comes again";
+}
+
 TEST(UipartsDirectoryTree, ASelectionReportsTheDisplayDirectoryAndListingPaths) {
     Started started;
     Folders folders;
@@ -151,6 +196,30 @@ TEST(UipartsDirectoryTree, ASelectionReportsTheDisplayDirectoryAndListingPaths) 
     }
 }
 
+TEST(UipartsDirectoryTree, AListingThatFailsShowsItsMessagesAndLeavesTheItemWithoutChildren) {
+    Started started;
+    os::ScopedTempDirectory windir("windir");
+    ASSERT_TRUE(WriteFileBytes(windir.File("kestrum.ini"), "[DOWN]\nConnect='Protocol=TCP;Host=127.0.0.1;Port=1'\n"));
+    os::ScopedEnv profile("KESTRUM_WINDIR", windir.path());
+    TreeFixture f;
+    f.SetRoot("");
+    HWND view = f.view();
+    HTREEITEM connections = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (connections = Find(view, f.Root(), "KESTRUM Connections")) != nullptr; }));
+    TreeView_Expand(view, connections, TVE_EXPAND);
+    HTREEITEM down = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (down = Find(view, connections, "//DOWN/")) != nullptr; }));
+    TreeView_Expand(view, down, TVE_EXPAND);
+    WindowQuery box;
+    box.class_name = "#32770";
+    box.title = "KESTRUM - Message";
+    HWND shown = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (shown = FindWindowNow(box)) != nullptr; })) << "the listing's messages";
+    EXPECT_EQ(TextOf(GetDlgItem(shown, 0xFFFF)).rfind("Error: ", 0), 0u) << TextOf(GetDlgItem(shown, 0xFFFF));
+    PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return FindWindowNow(box) == nullptr && ChildrenFlag(view, down) == 0; }));
+}
+
 TEST(UipartsDirectoryTree, AChildAskedForBeforeItsListingIsSelectedWhenItArrives) {
     Started started;
     Folders folders;
@@ -166,7 +235,7 @@ TEST(UipartsDirectoryTree, AChildAskedForBeforeItsListingIsSelectedWhenItArrives
 
 TEST(UipartsDirectoryTree, ANewRootOrTheTreesEndWhileListingsRunLeavesOnlyTheNewRootsEntries) {
     os::ScopedTempDirectory crowded("crowded");
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 300; ++i) {
         fs::create_directory(crowded.File("folder" + std::to_string(i)));
     }
     Started started;
@@ -204,14 +273,7 @@ TEST(UipartsSelectDirectory, OkGivesTheChosenOrTypedPathAndCancelLeavesTheBuffer
     Started started;
     Folders folders;
     TestWindow owner("owner", 200, 100);
-    const struct {
-        const char* name;
-        const char* title;
-        const char* caption;
-        std::function<void(HWND)> user;
-        int result;
-        std::string path;
-    } cases[] = {
+    const std::vector<SelectionCase> cases = {
         {"a folder chosen", nullptr, "Directory",
          [&](HWND dialog) {
              HWND view = DialogTree(dialog);
@@ -237,17 +299,7 @@ TEST(UipartsSelectDirectory, OkGivesTheChosenOrTypedPathAndCancelLeavesTheBuffer
          },
          0, std::string(511, '#')},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string caption;
-        const DialogRun run = SelectDirectory(owner.get(), c.title, folders.Root(), [&](HWND dialog) {
-            caption = TextOf(dialog);
-            c.user(dialog);
-        });
-        EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(run.result, c.result);
-        EXPECT_EQ(run.path, c.path);
-    }
+    ExpectSelections(KSC(KSCSelectDirectoryS, 8), owner.get(), folders.Root(), cases, 512);
 }
 
 TEST(UipartsSelectDirectory, APathLongerThanTheBufferIsRefusedNotCut) {

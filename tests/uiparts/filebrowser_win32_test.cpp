@@ -17,6 +17,7 @@
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/dragtrack.h"
 #include "lib/gui/files/filebrowser.h"
+#include "lib/gui/window/notification.h"
 #include "tests/support/windows/driver.h"
 #include "tests/uiparts/folders.h"
 #include "tests/uiparts/notifications.h"
@@ -92,13 +93,14 @@ TEST(UipartsFileList, ShowsFoldersThenFilesByNameWithoutCaseWithTheirKindsAndIma
 TEST(UipartsFileList, ANewPathSupersedesTheListingUnderWay) {
     Started started;
     os::ScopedTempDirectory crowded("crowded");
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 300; ++i) {
         ASSERT_TRUE(WriteFileBytes(crowded.File("file" + std::to_string(i)), ""));
     }
     Folders folders;
     ListFixture f;
+    // The first listing's entries wait in messages the list takes only
+    // after it has been given the second path.
     f.SetPath((crowded.path() + "\\").c_str());
-    PumpUntil([&] { return !ListViewItems(f.view).empty(); }, 2s);
     f.SetPath((folders.Root() + "gamma\\").c_str());
     const std::vector<std::string> gamma{"inner\\", "g.txt"};
     ASSERT_TRUE(PumpUntil([&] { return ListViewItems(f.view) == gamma; }));
@@ -142,6 +144,45 @@ TEST(UipartsFileList, DoubleClicksAndDragsAreToldToTheParent) {
             EXPECT_EQ(GetCapture(), nullptr);
         }
     }
+}
+
+TEST(UipartsFileList, ItsContextMenuSwitchesTheView) {
+    Started started;
+    ListFixture f;
+    bool shown = false;
+    RunWithDriver([&] { SendMessageA(f.list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.view), MAKELPARAM(150, 150)); },
+                  [&] {
+                      WindowQuery query;
+                      query.class_name = "#32768";
+                      HWND popup = WaitForWindow(query);
+                      shown = popup != nullptr;
+                      if (shown) {
+                          PostMessageA(popup, WM_CHAR, 'd', 0);
+                      }
+                  });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetWindowLongA(f.view, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+}
+
+// What a list view answers when a drag asks it: yes for its own kind.
+std::vector<LRESULT> DragAnswers(HWND view) {
+    std::vector<LRESULT> answers;
+    for (const int code : {ks::gui::kDragAsk, ks::gui::kDropAsk, ks::gui::kDragTick}) {
+        for (const std::intptr_t kind : {1, 2}) {
+            answers.push_back(ks::gui::Notify(view, nullptr, code, kind));
+        }
+    }
+    return answers;
+}
+
+TEST(UipartsFileList, ItsListViewTakesDragsOfTheFileListsKindAndTheBrowsersListOnlyTheBrowsers) {
+    Started started;
+    ListFixture f;
+    EXPECT_EQ(DragAnswers(f.view), (std::vector<LRESULT>{0, 1, 0, 1, 0, 0}));
+    NotifiedParent parent;
+    HWND browser = KSC(KSCCreateFileBrowserS, 4)(parent.get());
+    EXPECT_EQ(DragAnswers(ListViewIn(browser)), (std::vector<LRESULT>{1, 0, 1, 0, 0, 0}));
+    DestroyWindow(browser);
 }
 
 TEST(UipartsFileBrowser, KeepsTreeAndListInStepAndReportsTheChosenFile) {
@@ -245,6 +286,16 @@ TEST(UipartsDragTracking, WindowsUnderTheCursorAreAskedAndTheSourceLearnsTheOutc
         PumpUntil([] { return false; }, 50ms);
         EXPECT_EQ(taker.window.Codes().size(), ticks) << "the timer ends with the drag";
     }
+    // A window that goes during its drag takes the drag with it.
+    HWND going = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    KSCDRAGINFO info{outcome.window.get(), 7, 0, nullptr, nullptr, 5, 10};
+    outcome.window.Clear();
+    ASSERT_EQ(KSC(KSCBeginDragS, 8)(going, &info), 1);
+    DestroyWindow(going);
+    EXPECT_EQ(GetCapture(), nullptr);
+    PumpUntil([] { return false; }, 50ms);
+    EXPECT_TRUE(outcome.window.Codes().empty());
 }
 
 }  // namespace

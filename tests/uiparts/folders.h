@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,6 +91,35 @@ inline DialogRun RunSelectionDialog(int(WINAPI* entry)(HWND, PKSCSELECTDIRECTORY
                   });
     run.path = buffer.data();
     return run;
+}
+
+// One run of a selection dialog: the caption asked for and the one
+// expected, what the user does, and the result and path expected.
+struct SelectionCase {
+    const char* name;
+    const char* title;
+    const char* caption;
+    std::function<void(HWND)> user;
+    int result;
+    std::string path;
+};
+
+inline void ExpectSelections(int(WINAPI* entry)(HWND, PKSCSELECTDIRECTORY), HWND owner, const std::string& initial,
+                             const std::vector<SelectionCase>& cases, int room) {
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string caption;
+        const DialogRun run = RunSelectionDialog(
+            entry, owner, c.title, initial,
+            [&](HWND dialog) {
+                caption = TextOf(dialog);
+                c.user(dialog);
+            },
+            room);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.path, c.path);
+    }
 }
 
 }  // namespace ks::test

@@ -77,10 +77,33 @@ TEST(UipartsResources, TheTextsAndMenusAreTheModulesOwn) {
         }
         DestroyMenu(menu);
     }
-    for (int cursor : {8000, 8001}) {
+    for (int cursor : {8000, 8001, 8002}) {
         EXPECT_NE(LoadCursorA(Toolkit().module(), MAKEINTRESOURCEA(cursor)), nullptr) << cursor;
     }
     EXPECT_NE(LoadImageA(Toolkit().module(), MAKEINTRESOURCEA(2400), IMAGE_BITMAP, 0, 0, 0), nullptr);
+    // The icons of the entry types, small (even) and large (odd), and the
+    // expand and collapse boxes.
+    for (int icon = 2100; icon <= 2115; ++icon) {
+        const int size = icon % 2 == 0 ? 16 : 32;
+        HICON loaded = static_cast<HICON>(
+            LoadImageA(Toolkit().module(), MAKEINTRESOURCEA(icon), IMAGE_ICON, 0, 0, 0));
+        ASSERT_NE(loaded, nullptr) << icon;
+        ICONINFO info{};
+        GetIconInfo(loaded, &info);
+        BITMAP mask{};
+        GetObjectA(info.hbmMask, sizeof mask, &mask);
+        EXPECT_EQ(mask.bmWidth, size) << icon;
+        DeleteObject(info.hbmMask);
+        DeleteObject(info.hbmColor);
+        DestroyIcon(loaded);
+    }
+    for (int icon : {2500, 2501}) {
+        EXPECT_NE(LoadIconA(Toolkit().module(), MAKEINTRESOURCEA(icon)), nullptr) << icon;
+    }
+    for (int dialog : {1000, 1001}) {
+        EXPECT_NE(FindResourceA(Toolkit().module(), MAKEINTRESOURCEA(dialog), MAKEINTRESOURCEA(5)), nullptr)
+            << dialog;  // RT_DIALOG
+    }
 }
 
 struct BoxSeen {

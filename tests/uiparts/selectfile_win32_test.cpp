@@ -45,14 +45,7 @@ TEST(UipartsSelectFile, OkGivesTheChosenOrTypedFileAndCancelLeavesTheBufferAlone
     Started started;
     Folders folders;
     TestWindow owner("owner", 200, 100);
-    const struct {
-        const char* name;
-        const char* title;
-        const char* caption;
-        std::function<void(HWND)> user;
-        int result;
-        std::string path;
-    } cases[] = {
+    const std::vector<SelectionCase> cases = {
         {"double-clicked", nullptr, "Select File",
          [&](HWND dialog) {
              HWND view = FilesOf(dialog);
@@ -75,17 +68,7 @@ TEST(UipartsSelectFile, OkGivesTheChosenOrTypedFileAndCancelLeavesTheBufferAlone
          },
          0, std::string(1023, '#')},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string caption;
-        const DialogRun run = SelectFile(owner.get(), c.title, folders.Root(), [&](HWND dialog) {
-            caption = TextOf(dialog);
-            c.user(dialog);
-        });
-        EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(run.result, c.result);
-        EXPECT_EQ(run.path, c.path);
-    }
+    ExpectSelections(KSC(KSCSelectFileS, 8), owner.get(), folders.Root(), cases, 1024);
 }
 
 TEST(UipartsSelectFile, DirectoryAndNameAreJoinedWithOneSeparator) {

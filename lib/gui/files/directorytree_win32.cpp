@@ -316,39 +316,32 @@ LRESULT CreateTree(HWND tree, const CREATESTRUCTA& create) {
     return 0;
 }
 
-LRESULT CALLBACK TreeProc(HWND tree, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_CREATE) {
-        return CreateTree(tree, *reinterpret_cast<const CREATESTRUCTA*>(l));
-    }
-    TreeRecord* r = RecordIn<TreeRecord>(tree);
-    if (FreeRecordAtEnd<TreeRecord>(tree, message) || r == nullptr) {
-        return DefWindowProcA(tree, message, w, l);
-    }
+LRESULT TreeMessage(HWND tree, TreeRecord& r, UINT message, WPARAM w, LPARAM l) {
     LRESULT result = 0;
-    if (r->view.Handle(tree, message, w, l, result)) {
+    if (r.view.Handle(tree, message, w, l, result)) {
         return result;
     }
     switch (message) {
     case WM_SETFOCUS:
-        SetFocus(r->view.view);
+        SetFocus(r.view.view);
         return 0;
     case kSetRoot:
-        SetRoot(*r, tree, reinterpret_cast<const char*>(l));
+        SetRoot(r, tree, reinterpret_cast<const char*>(l));
         return 1;
     case WM_USER:
     case WM_USER + 1:
-        TakeEntries(tree, *r, w, message == WM_USER + 1);
+        TakeEntries(tree, r, w, message == WM_USER + 1);
         return 0;
     case WM_NOTIFY:
-        return Notified(tree, *r, *reinterpret_cast<const NMHDR*>(l));
+        return Notified(tree, r, *reinterpret_cast<const NMHDR*>(l));
     case WM_COMMAND:
         if (LOWORD(w) == kRefreshCommand && l == 0) {
-            Refresh(*r, Next(r->view.view, nullptr, TVGN_CARET));
+            Refresh(r, Next(r.view.view, nullptr, TVGN_CARET));
             return 0;
         }
         break;
     case WM_DESTROY:
-        r->CancelListings();
+        r.CancelListings();
         break;
     default:
         break;
@@ -359,7 +352,8 @@ LRESULT CALLBACK TreeProc(HWND tree, UINT message, WPARAM w, LPARAM l) {
 }  // namespace
 
 bool InitDirectoryTree(HINSTANCE instance, const char* title) {
-    return tree_module.Init(instance, title, ICC_TREEVIEW_CLASSES, KSC_DIRECTORY_TREE_CLASS, TreeProc);
+    return tree_module.Init(instance, title, ICC_TREEVIEW_CLASSES, KSC_DIRECTORY_TREE_CLASS,
+                            RecordWindowProc<TreeRecord, CreateTree, TreeMessage>);
 }
 
 void TerminateDirectoryTree(HINSTANCE instance) { tree_module.Terminate(instance); }

@@ -66,6 +66,13 @@ LRESULT CALLBACK DragProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             Ask(state->target, info.hwndSource, kDragTick, info);
         }
         break;
+    case WM_NCDESTROY: {
+        // The window goes while the button is still down: the drag ends
+        // with it, without an outcome.
+        std::unique_ptr<DragState> ending(state);
+        EndDrag(window, state);
+        break;
+    }
     case WM_LBUTTONUP: {
         std::unique_ptr<DragState> ending(state);
         if (info.uInterval > 0) {

@@ -86,7 +86,7 @@ LRESULT FromPane(HWND browser, BrowserRecord& r, const Notification& n) {
     return 0;  // the file list never starts a drag of its own here
 }
 
-LRESULT CreateBrowser(HWND browser) {
+LRESULT CreateBrowser(HWND browser, const CREATESTRUCTA&) {
     auto r = std::make_unique<BrowserRecord>();
     HINSTANCE instance = InstanceOfBrowser(browser);
     r->split = CreateSplitWindow(instance, browser, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 3, 50);
@@ -104,29 +104,22 @@ LRESULT CreateBrowser(HWND browser) {
     return 0;
 }
 
-LRESULT CALLBACK BrowserProc(HWND browser, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_CREATE) {
-        return CreateBrowser(browser);
-    }
-    BrowserRecord* r = RecordIn<BrowserRecord>(browser);
-    if (FreeRecordAtEnd<BrowserRecord>(browser, message) || r == nullptr) {
-        return DefWindowProcA(browser, message, w, l);
-    }
+LRESULT BrowserMessage(HWND browser, BrowserRecord& r, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
     case WM_SIZE:
-        MoveWindow(r->split, 0, 0, LOWORD(l), HIWORD(l), TRUE);
+        MoveWindow(r.split, 0, 0, LOWORD(l), HIWORD(l), TRUE);
         return 0;
     case kSetRoot: {
         const char* root = reinterpret_cast<const char*>(l);
-        r->root = root == nullptr ? "" : root;
-        if (r->root.size() > kRootMax) {
-            r->root.clear();  // refused whole rather than cut
+        r.root = root == nullptr ? "" : root;
+        if (r.root.size() > kRootMax) {
+            r.root.clear();  // refused whole rather than cut
             return 0;
         }
-        return SendMessageA(r->tree, kSetRoot, 0, reinterpret_cast<LPARAM>(r->root.c_str()));
+        return SendMessageA(r.tree, kSetRoot, 0, reinterpret_cast<LPARAM>(r.root.c_str()));
     }
     case kToolkitNotify:
-        return FromPane(browser, *r, *NotificationOf(message, l));
+        return FromPane(browser, r, *NotificationOf(message, l));
     default:
         break;
     }
@@ -137,7 +130,8 @@ LRESULT CALLBACK BrowserProc(HWND browser, UINT message, WPARAM w, LPARAM l) {
 
 bool InitFileBrowser(HINSTANCE instance) {
     const ClassSpec specs[] = {
-        {KSC_FILE_BROWSER_CLASS, CS_GLOBALCLASS, BrowserProc, LoadCursor(nullptr, IDC_ARROW),
+        {KSC_FILE_BROWSER_CLASS, CS_GLOBALCLASS, RecordWindowProc<BrowserRecord, CreateBrowser, BrowserMessage>,
+         LoadCursor(nullptr, IDC_ARROW),
          reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
     };
     return browser_classes.Register(instance, specs);

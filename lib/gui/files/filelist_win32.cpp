@@ -164,42 +164,35 @@ LRESULT CreateList(HWND list, const CREATESTRUCTA& create) {
     return 0;
 }
 
-LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_CREATE) {
-        return CreateList(list, *reinterpret_cast<const CREATESTRUCTA*>(l));
-    }
-    ListRecord* r = RecordIn<ListRecord>(list);
-    if (FreeRecordAtEnd<ListRecord>(list, message) || r == nullptr) {
-        return DefWindowProcA(list, message, w, l);
-    }
+LRESULT ListMessage(HWND list, ListRecord& r, UINT message, WPARAM w, LPARAM l) {
     LRESULT result = 0;
-    if (r->view.Handle(list, message, w, l, result)) {
+    if (r.view.Handle(list, message, w, l, result)) {
         return result;
     }
     switch (message) {
     case kGetListView:
-        return reinterpret_cast<LRESULT>(r->view.view);
+        return reinterpret_cast<LRESULT>(r.view.view);
     case WM_USER:
     case WM_USER + 1:
-        TakeEntries(list, *r, w, message == WM_USER + 1);
+        TakeEntries(list, r, w, message == WM_USER + 1);
         return 0;
     case WM_CONTEXTMENU:
-        ListViewContextMenu(r->view.view, r->menu, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+        ListViewContextMenu(r.view.view, r.menu, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
         return 0;
     case WM_NOTIFY: {
         const auto& header = *reinterpret_cast<const NMHDR*>(l);
-        if (header.hwndFrom == r->view.view && header.code == LVN_BEGINDRAG) {
-            BeginFileDrag(list, *r, reinterpret_cast<const NMLISTVIEW&>(header).iItem);
+        if (header.hwndFrom == r.view.view && header.code == LVN_BEGINDRAG) {
+            BeginFileDrag(list, r, reinterpret_cast<const NMLISTVIEW&>(header).iItem);
             return 0;
         }
-        if (header.hwndFrom == r->view.view && header.code == NM_DBLCLK) {
-            Opened(list, *r);
+        if (header.hwndFrom == r.view.view && header.code == NM_DBLCLK) {
+            Opened(list, r);
         }
         break;
     }
     case WM_CLOSE:
     case WM_DESTROY:
-        r->Supersede();
+        r.Supersede();
         break;
     default:
         break;
@@ -210,7 +203,8 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM w, LPARAM l) {
 }  // namespace
 
 bool InitFileList(HINSTANCE instance, const char* title) {
-    return list_module.Init(instance, title, ICC_LISTVIEW_CLASSES, KSC_FILE_LIST_CLASS, ListProc);
+    return list_module.Init(instance, title, ICC_LISTVIEW_CLASSES, KSC_FILE_LIST_CLASS,
+                            RecordWindowProc<ListRecord, CreateList, ListMessage>);
 }
 
 void TerminateFileList(HINSTANCE instance) { list_module.Terminate(instance); }

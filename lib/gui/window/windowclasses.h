@@ -56,4 +56,20 @@ bool FreeRecordAtEnd(HWND window, UINT message) {
     return true;
 }
 
+// The procedure of a window class with a record: `Create` makes the record
+// at WM_CREATE (its answer is WM_CREATE's), `Handle` gets every later
+// message while the record lives; the rest goes to DefWindowProc.
+template <typename Record, LRESULT (*Create)(HWND, const CREATESTRUCTA&),
+          LRESULT (*Handle)(HWND, Record&, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK RecordWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_CREATE) {
+        return Create(window, *reinterpret_cast<const CREATESTRUCTA*>(l));
+    }
+    Record* record = RecordIn<Record>(window);
+    if (FreeRecordAtEnd<Record>(window, message) || record == nullptr) {
+        return DefWindowProcA(window, message, w, l);
+    }
+    return Handle(window, *record, message, w, l);
+}
+
 }  // namespace ks::gui
