@@ -636,8 +636,10 @@ TEST_F(ConvertTest, ValueBuffers) {
         SQLLEN driver;
     };
     const Case cases[] = {
-        {SQL_C_CHAR, SQL_VARCHAR, 30, 10, 61, 31},
-        {SQL_C_CHAR, SQL_VARCHAR, 5, 10, 21, 6},
+        // A text column's characters may take up to four bytes each.
+        {SQL_C_CHAR, SQL_VARCHAR, 30, 10, 121, 121},
+        {SQL_C_CHAR, SQL_VARCHAR, 5, 10, 21, 21},
+        {SQL_C_CHAR, SQL_WCHAR, 6, 6, 25, 25},
         {SQL_C_CHAR, SQL_DECIMAL, 12, 7, 15, 15},
         {SQL_C_CHAR, SQL_LONGVARCHAR, 5000, 100, 2049, 1025},
         {SQL_C_BINARY, SQL_VARBINARY, 20, 8, 20, 20},
