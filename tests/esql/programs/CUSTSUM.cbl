@@ -2,7 +2,8 @@
       * SQL block is the run time's call sequence. It connects through a
       * host variable, inserts customers (a NULL bonus through its
       * indicator), sums their amounts through a cursor, updates nothing,
-      * fetches a value too large for its host variable, and disconnects.
+      * fetches a value too large for its host variable, and disconnects,
+      * leaving its table for the test to check.
       * ESQL_CONNECT names the database, ESQL_TABLE the table and
       * ESQL_DECIMAL the column type of the amounts.
        IDENTIFICATION DIVISION.
@@ -152,16 +153,6 @@
            PERFORM SHOW-CODE
            MOVE WS-SMALL TO WS-SMALL-ED
            DISPLAY "SMALL " WS-SMALL-ED
-      *    EXEC SQL EXECUTE IMMEDIATE 'DROP TABLE ...' END-EXEC
-           PERFORM BEGIN-STMT
-           MOVE SPACES TO WS-SQL
-           MOVE 1 TO WS-PTR
-           STRING "EXECUTE IMMEDIATE 'DROP TABLE " DELIMITED BY SIZE
-                  WS-TABLE DELIMITED BY SPACE
-                  "'" DELIMITED BY SIZE
-                  INTO WS-SQL WITH POINTER WS-PTR
-           PERFORM EXEC-SQL
-           PERFORM SHOW-CODE
       *    EXEC SQL DISCONNECT MAIN END-EXEC
            PERFORM BEGIN-STMT
            MOVE "DISCONNECT MAIN" TO WS-SQL
