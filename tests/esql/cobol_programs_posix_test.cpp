@@ -55,6 +55,11 @@ const TableCheck kTableChecks[] = {
     {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "6172839450617268.90|3\n",
      "sqlite"},
     {"DYNSQL", "SELECT ID, NAME FROM @T@ ORDER BY ID", "1|NAME 1\n2|NAME 2\n3|NAME 3\n"},
+    {"CUSTESQL", "SELECT ID, AMOUNT, NOTE, BONUS, RATE FROM @T@ ORDER BY ID",
+     "1|1234567890123455.78|CUSTOMER 'O\"NEIL'|1|-123.4567\n"
+     "3|1234567890123453.78|CUSTOMER 'O\"NEIL'|3|-370.3701\n"
+     "4|1234567890123452.78|CUSTOMER 'O\"NEIL'|-|-493.8268\n"
+     "5|1234567890123451.78|CUSTOMER 'O\"NEIL'|5|-617.2835\n"},
 };
 
 // A program of programs/ and the database it runs on.
@@ -105,7 +110,9 @@ TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
     std::string output = File(program + ".out");
     // SQLite keeps only fifteen digits of a NUMERIC column.
     std::string decimal = database == "sqlite" ? "VARCHAR(24)" : "DECIMAL(18,2)";
-    const std::string table = ks::test::UniqueName("cobol");
+    // The translated program names its table in its statements; the others
+    // take a name of their own.
+    const std::string table = program == "CUSTESQL" ? program : ks::test::UniqueName("cobol");
     std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" +
                       table + "' ESQL_DECIMAL='" + decimal + "' '" + executable + "' > '" +
                       output + "' 2>&1";
@@ -121,9 +128,7 @@ TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
             EXPECT_EQ(ks::test::PyodbcRows(connection, query, directory), check.rows) << query;
         }
     }
-    if (program != "CUSTESQL") {
-        EXPECT_EQ(ks::test::PyodbcRows(connection, "DROP TABLE " + table, directory), "");
-    }
+    EXPECT_EQ(ks::test::PyodbcRows(connection, "DROP TABLE " + table, directory), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
