@@ -38,7 +38,8 @@ std::string BuiltDirectory() {
 }
 
 // What a program leaves in its table (@T@ in the query): NULLs, amounts
-// of eighteen digits to the cent and their exact sum.
+// of eighteen digits to the cent and their exact sum, the lowest values of
+// the host variables and a text filling its field.
 struct TableCheck {
     const char* program;
     const char* query;
@@ -48,11 +49,12 @@ struct TableCheck {
 
 const TableCheck kTableChecks[] = {
     {"CUSTSUM", "SELECT ID, AMOUNT, NOTE, BONUS FROM @T@ ORDER BY ID",
+     "-2147483648|-9999999999999999.99|ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ|-32768\n"
      "1|1234567890123455.78|CUSTOMER|1\n2|1234567890123454.78|CUSTOMER|-\n"
      "3|1234567890123453.78|CUSTOMER|3\n4|1234567890123452.78|CUSTOMER|-\n"
      "5|1234567890123451.78|CUSTOMER|5\n"},
     // SQLite keeps the amounts as text: its SUM would be a double.
-    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "6172839450617268.90|3\n",
+    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "-3827160549382731.09|4\n",
      "sqlite"},
     {"DYNSQL", "SELECT ID, NAME FROM @T@ ORDER BY ID", "1|NAME 1\n2|NAME 2\n3|NAME 3\n"},
     {"CUSTESQL", "SELECT ID, AMOUNT, NOTE, BONUS, RATE FROM @T@ ORDER BY ID",
