@@ -657,6 +657,19 @@ TEST_F(ConvertTest, ValueBuffers) {
     }
 }
 
+// A fixed-length column of six characters of two and three bytes, padded
+// by the database, fills a field of six bytes; six characters of two
+// bytes do not fit, and are an error rather than a cut.
+TEST_F(ConvertTest, PaddedWideTextFitsItsFieldOrFails) {
+    FHFIELD field = MakeField(1, 6, 0, SQL_C_CHAR, SQL_WCHAR);
+    field.column_size = 6;
+    Record record(6);
+    const std::string kept = "\xC3\x84\xE2\x82\xAC" "x";
+    EXPECT_EQ(ToRecord(field, kept + "   ", record), Hex(kept));
+    EXPECT_EQ(ToRecord(field, "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", record),
+              "22001");
+}
+
 TEST_F(ConvertTest, NumberBuffersHoldEveryValueOfTheField) {
     // SQLite's catalog reports a DECIMAL(9,2) column as VARCHAR of size 2.
     struct Case {
