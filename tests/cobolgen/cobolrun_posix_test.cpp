@@ -351,7 +351,9 @@ TEST_P(CobolRunTest, RecordOfFurtherTypesRoundTrips) {
 
 // The small integers, a long text and bytes at the edges of their fields:
 // the long text fills its whole field, which must reach the table uncut;
-// the bytes are low and high and of either sign bit.
+// the bytes are low and high and of either sign bit, a fixed binary field's
+// last byte a low value that must stay; a national text fills its field
+// with the UTF-8 bytes of characters of two and three bytes.
 constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            PERFORM SET-FILE-NAMES
            PERFORM OPEN-FILES
@@ -366,7 +368,8 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
            MOVE X"00FF7F80" TO VB(1:4)
            MOVE LOW-VALUES TO X
            MOVE X"00112233445566778899AABBCCDDEEFF" TO X(1:16)
-           WRITE QG-SMALL-RECORD
+           MOVE "Ä€x" TO NC
+@FIXED-MOVE@           WRITE QG-SMALL-RECORD
            DISPLAY "WRITE " QG-SMALL-STATUS
            INITIALIZE QG-SMALL-RECORD
            MOVE 1 TO K
@@ -375,6 +378,7 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
                    LV(1:2) LV(1023:2)
            IF VB(1:4) = X"00FF7F80"
               AND X(1:16) = X"00112233445566778899AABBCCDDEEFF"
+              AND NC = "Ä€x"@FIXED-CHECK@
                DISPLAY "BYTES KEPT"
            END-IF
            PERFORM CLOSE-FILES
@@ -384,20 +388,29 @@ constexpr const char* kSmallAndLongProcedure = R"(       MAIN-LINE.
 TEST_P(CobolRunTest, SmallIntegersLongTextAndBytesRoundTrip) {
     const std::string source = GetParam();
     const bool postgresql = source == "postgresql";
+    const bool mariadb = source == "mariadb";
     // PostgreSQL has neither TINYINT nor BIT: SMALLINT stands in; it has a
     // GUID, where the others get a long binary column (SQLite's driver gives
-    // a BLOB no size, which no field can hold).
+    // a BLOB no size, which no field can hold). Only MariaDB has a fixed
+    // binary type, and its national text is a wide one; the others keep
+    // NCHAR as plain text.
     const std::string columns =
-        postgresql           ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL, lv TEXT, vb BYTEA, x UUID"
-        : source == "mariadb" ? "t TINYINT NOT NULL, f BIT(1) NOT NULL, lv TEXT, "
-                                "vb VARBINARY(4), x BLOB"
-                              : "t TINYINT NOT NULL, f BIT NOT NULL, lv TEXT, "
-                                "vb VARBINARY(4), x LONGVARBINARY";
+        postgresql ? "t SMALLINT NOT NULL, f SMALLINT NOT NULL, lv TEXT, vb BYTEA, x UUID"
+        : mariadb  ? "t TINYINT NOT NULL, f BIT(1) NOT NULL, lv TEXT, "
+                     "vb VARBINARY(4), x BLOB, fb BINARY(4) NOT NULL"
+                   : "t TINYINT NOT NULL, f BIT NOT NULL, lv TEXT, "
+                     "vb VARBINARY(4), x LONGVARBINARY";
+    const std::string fixed = "X\"FF7F8000\"";
+    std::string procedure = Replaced(kSmallAndLongProcedure, "@FIXED-MOVE@",
+                                     mariadb ? "           MOVE " + fixed + " TO FB\n" : "");
+    procedure = Replaced(procedure, "@FIXED-CHECK@", mariadb ? " AND FB = " + fixed : "");
     const std::string text = ProgramOfNewTable(
-        "qg_small", "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ")",
-        kSmallAndLongProcedure);
+        "qg_small",
+        "CREATE TABLE qg_small (k INTEGER NOT NULL PRIMARY KEY, " + columns + ", nc NCHAR(6))",
+        procedure);
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find(" LV                       PIC X(1024).\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" NC                       PIC X(6).\n"), std::string::npos) << text;
     EXPECT_EQ(RunWithFileHandler("small", text),
               std::string("OPEN 00\nWRITE 00\nREAD 00 ") +
                   (postgresql ? "-00128 +00001" : "-128 001") + " <xx>\nBYTES KEPT\n")
@@ -405,12 +418,17 @@ TEST_P(CobolRunTest, SmallIntegersLongTextAndBytesRoundTrip) {
     // A long binary column's field of 1024 bytes goes whole, low values and
     // all; the GUID's first three parts are numbers in the machine's order.
     const std::string bytes = "00112233445566778899aabbccddeeff";
-    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, t, f, lv, vb, x FROM qg_small", scratch_.path()),
+    EXPECT_EQ(PyodbcRows(connection_,
+                         std::string("SELECT k, t, f, lv, vb, x, nc") + (mariadb ? ", fb" : "") +
+                             " FROM qg_small",
+                         scratch_.path()),
               std::string("1|-128|") + (postgresql ? "1" : "True") + "|<" +
                   std::string(1022, 'x') + ">|" +
                   (postgresql ? "00ff7f80" + std::string((1024 - 4) * 2, '0') +
-                                    "|33221100-5544-7766-8899-AABBCCDDEEFF\n"
-                              : "00ff7f80|" + bytes + std::string((1024 - 16) * 2, '0') + "\n"));
+                                    "|33221100-5544-7766-8899-AABBCCDDEEFF"
+                              : "00ff7f80|" + bytes + std::string((1024 - 16) * 2, '0')) +
+                  "|\u00c4\u20acx" + (postgresql ? "   " : "") + (mariadb ? "|ff7f8000" : "") +
+                  "\n");
 }
 
 // Binary fields of the codes the handler reads in machine order (11

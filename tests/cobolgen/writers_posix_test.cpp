@@ -52,13 +52,10 @@ TEST_P(WritersTest, FileIoProgramsAndRecordDefinitions) {
     for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
         ExpectGolden(ks::test::ReadFileBytes(scratch_.File(rdf)), Golden(rdf));
     }
-    // The other compilers' variant: its long fixed parts once, on one source.
     settings.TargetCompiler = 0;
     const std::string calling = CallingProgramText(queue_, source_, settings, objects);
     EXPECT_EQ(QueueText(queue_), "");
-    if (std::string(GetParam()) == "postgresql") {
-        ExpectGolden(calling, Golden("program_calls.cbl"));
-    }
+    ExpectGolden(calling, Golden("program_calls.cbl"));
     for (const std::string& text : {micro_focus, calling}) {
         EXPECT_EQ(text.find("se;cret"), std::string::npos);
         EXPECT_EQ(text.find("PWD"), std::string::npos);

@@ -2,7 +2,8 @@
 // EXEC SQL translator from programs/*.sqb, calling the run time's entries
 // with the shipped copybooks, compiled with cobc -std=mf against the
 // built esqlrun32 and run on each database: their output must be exactly
-// the expected file beside them.
+// the expected file beside them, and the table a program leaves must hold
+// exactly its rows, as python3-pyodbc reads them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "lib/base/tempfile.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
+#include "tests/support/pyodbc_rows.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -34,6 +36,33 @@ std::string BuiltDirectory() {
     std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
     return self.substr(0, self.find_last_of('/'));
 }
+
+// What a program leaves in its table (@T@ in the query): NULLs, amounts
+// of eighteen digits to the cent and their exact sum, the lowest values of
+// the host variables and a text filling its field.
+struct TableCheck {
+    const char* program;
+    const char* query;
+    const char* rows;
+    const char* not_on = "";  // a database that cannot give these rows
+};
+
+const TableCheck kTableChecks[] = {
+    {"CUSTSUM", "SELECT ID, AMOUNT, NOTE, BONUS FROM @T@ ORDER BY ID",
+     "-2147483648|-9999999999999999.99|ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ|-32768\n"
+     "1|1234567890123455.78|CUSTOMER|1\n2|1234567890123454.78|CUSTOMER|-\n"
+     "3|1234567890123453.78|CUSTOMER|3\n4|1234567890123452.78|CUSTOMER|-\n"
+     "5|1234567890123451.78|CUSTOMER|5\n"},
+    // SQLite keeps the amounts as text: its SUM would be a double.
+    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "-3827160549382731.09|4\n",
+     "sqlite"},
+    {"DYNSQL", "SELECT ID, NAME FROM @T@ ORDER BY ID", "1|NAME 1\n2|NAME 2\n3|NAME 3\n"},
+    {"CUSTESQL", "SELECT ID, AMOUNT, NOTE, BONUS, RATE FROM @T@ ORDER BY ID",
+     "1|1234567890123455.78|CUSTOMER 'O\"NEIL'|1|-123.4567\n"
+     "3|1234567890123453.78|CUSTOMER 'O\"NEIL'|3|-370.3701\n"
+     "4|1234567890123452.78|CUSTOMER 'O\"NEIL'|-|-493.8268\n"
+     "5|1234567890123451.78|CUSTOMER 'O\"NEIL'|5|-617.2835\n"},
+};
 
 // A program of programs/ and the database it runs on.
 struct ProgramRun {
@@ -83,13 +112,25 @@ TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
     std::string output = File(program + ".out");
     // SQLite keeps only fifteen digits of a NUMERIC column.
     std::string decimal = database == "sqlite" ? "VARCHAR(24)" : "DECIMAL(18,2)";
+    // The translated program names its table in its statements; the others
+    // take a name of their own.
+    const std::string table = program == "CUSTESQL" ? program : ks::test::UniqueName("cobol");
     std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" +
-                      ks::test::UniqueName("cobol") + "' ESQL_DECIMAL='" + decimal + "' '" +
-                      executable + "' > '" + output + "' 2>&1";
+                      table + "' ESQL_DECIMAL='" + decimal + "' '" + executable + "' > '" +
+                      output + "' 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(output);
     EXPECT_EQ(ks::test::ReadFileLines(output),
               ks::test::ReadFileLines(std::string(KS_ESQL_PROGRAMS_DIR) + "/" + program +
                                       ".expected"));
+    const std::string directory = File("");
+    for (const TableCheck& check : kTableChecks) {
+        if (check.program == program && check.not_on != database) {
+            std::string query = check.query;
+            query.replace(query.find("@T@"), 3, table);
+            EXPECT_EQ(ks::test::PyodbcRows(connection, query, directory), check.rows) << query;
+        }
+    }
+    EXPECT_EQ(ks::test::PyodbcRows(connection, "DROP TABLE " + table, directory), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -636,8 +636,10 @@ TEST_F(ConvertTest, ValueBuffers) {
         SQLLEN driver;
     };
     const Case cases[] = {
-        {SQL_C_CHAR, SQL_VARCHAR, 30, 10, 61, 31},
-        {SQL_C_CHAR, SQL_VARCHAR, 5, 10, 21, 6},
+        // A text column's characters may take up to four bytes each.
+        {SQL_C_CHAR, SQL_VARCHAR, 30, 10, 121, 121},
+        {SQL_C_CHAR, SQL_VARCHAR, 5, 10, 21, 21},
+        {SQL_C_CHAR, SQL_WCHAR, 6, 6, 25, 25},
         {SQL_C_CHAR, SQL_DECIMAL, 12, 7, 15, 15},
         {SQL_C_CHAR, SQL_LONGVARCHAR, 5000, 100, 2049, 1025},
         {SQL_C_BINARY, SQL_VARBINARY, 20, 8, 20, 20},
@@ -653,6 +655,19 @@ TEST_F(ConvertTest, ValueBuffers) {
         EXPECT_EQ(slot.buffer.size(), c.size) << c.sql_type;
         EXPECT_EQ(slot.buffer_length, c.driver) << c.sql_type;
     }
+}
+
+// A fixed-length column of six characters of two and three bytes, padded
+// by the database, fills a field of six bytes; six characters of two
+// bytes do not fit, and are an error rather than a cut.
+TEST_F(ConvertTest, PaddedWideTextFitsItsFieldOrFails) {
+    FHFIELD field = MakeField(1, 6, 0, SQL_C_CHAR, SQL_WCHAR);
+    field.column_size = 6;
+    Record record(6);
+    const std::string kept = "\xC3\x84\xE2\x82\xAC" "x";
+    EXPECT_EQ(ToRecord(field, kept + "   ", record), Hex(kept));
+    EXPECT_EQ(ToRecord(field, "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", record),
+              "22001");
 }
 
 TEST_F(ConvertTest, NumberBuffersHoldEveryValueOfTheField) {

@@ -875,6 +875,8 @@ void ReportConversion(DBCHANDLE queue, const ConvertResult& result) {
     DBCRegisterMsgS(queue, SqlState(result.status), 0, DBC_ERROR, what, column.c_str());
 }
 
+constexpr std::int64_t kUtf8MaxBytes = 4;
+
 bool AllocateValueBuffer(const FHFILE& file, const FHFIELD& field, FHVALUE& slot) {
     bool binary = slot.c_type == SQL_C_BINARY;
     if (slot.c_type != SQL_C_CHAR && !binary) {
@@ -887,15 +889,19 @@ bool AllocateValueBuffer(const FHFILE& file, const FHFIELD& field, FHVALUE& slot
     if (!binary) {
         column_size = std::max(column_size, NumberTextLength(field));
     }
+    // A text column's size counts characters: the driver hands over their
+    // UTF-8 bytes, padding and all, so a fixed-length column of characters
+    // of several bytes is longer in bytes than its field; what lies beyond
+    // the field is checked to be blanks when it is copied.
+    const bool text = !binary && !IsDecimalColumn(field);
     std::int64_t n = std::max<std::int64_t>(column_size, field.length);
-    std::int64_t driver = column_size;
+    std::int64_t driver = text ? column_size * kUtf8MaxBytes : column_size;
     if (cap > 0) {
         n = std::min(n, cap);
         driver = std::min(driver, cap);
     }
-    std::int64_t size = binary ? n : IsDecimalColumn(field) ? n + 3 : 2 * n + 1;
-    slot.buffer_length =
-        static_cast<SQLLEN>(binary ? driver : driver + (IsDecimalColumn(field) ? 3 : 1));
+    std::int64_t size = binary ? n : text ? std::max(2 * n, driver) + 1 : n + 3;
+    slot.buffer_length = static_cast<SQLLEN>(binary ? driver : driver + (text ? 1 : 3));
     try {
         slot.buffer.assign(static_cast<size_t>(std::max<std::int64_t>(size, 1)), '\0');
     } catch (const std::bad_alloc&) {

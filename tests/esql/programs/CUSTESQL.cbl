@@ -1,8 +1,8 @@
       * Made from CUSTESQL.sqb by the tests' EXEC SQL translator;
       * change the source, not this file.
       * An embedded-SQL program translated by the tests' translator: it
-      * connects through host variables, makes a temporary customer
-      * table, inserts rows (a NULL bonus through its indicator), reads
+      * connects through host variables, makes a customer table (left
+      * for the test to check), inserts rows (a NULL bonus through its indicator), reads
       * them back through a cursor with an input host variable, summing
       * the amounts exactly, counts the NULLs with SELECT INTO, updates
       * nothing, deletes one row and disconnects. ESQL_CONNECT names the
@@ -66,7 +66,7 @@
            PERFORM SHOW-CODE
            MOVE SPACES TO WS-SQL
            MOVE 1 TO WS-PTR
-           STRING "CREATE TEMPORARY TABLE CUSTESQL (ID INTEGER, "
+           STRING "CREATE TABLE CUSTESQL (ID INTEGER, "
                   DELIMITED BY SIZE
                   "AMOUNT " DELIMITED BY SIZE
                   WS-DECIMAL DELIMITED BY SPACE

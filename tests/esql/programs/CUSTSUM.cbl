@@ -2,7 +2,8 @@
       * SQL block is the run time's call sequence. It connects through a
       * host variable, inserts customers (a NULL bonus through its
       * indicator), sums their amounts through a cursor, updates nothing,
-      * fetches a value too large for its host variable, and disconnects.
+      * fetches a value too large for its host variable, and disconnects,
+      * leaving its table for the test to check.
       * ESQL_CONNECT names the database, ESQL_TABLE the table and
       * ESQL_DECIMAL the column type of the amounts.
        IDENTIFICATION DIVISION.
@@ -29,7 +30,7 @@
        01  WS-AMOUNT-ED        PIC -(16)9.99.
        01  WS-SUM-ED           PIC -(18)9.99.
        01  WS-SMALL-ED         PIC -(3)9.99.
-       01  WS-BONUS-ED         PIC -(4)9.
+       01  WS-BONUS-ED         PIC -(5)9.
        01  WS-I                PIC 9(4) COMP.
        PROCEDURE DIVISION.
        MAIN-PARA.
@@ -71,17 +72,16 @@
                ELSE
                    MOVE 0 TO WS-BONUS-IND
                END-IF
-               PERFORM BEGIN-STMT
-               PERFORM BIND-ROW
-               MOVE SPACES TO WS-SQL
-               MOVE 1 TO WS-PTR
-               STRING "INSERT INTO " DELIMITED BY SIZE
-                      WS-TABLE DELIMITED BY SPACE
-                      " VALUES (?, ?, ?, ?)" DELIMITED BY SIZE
-                      INTO WS-SQL WITH POINTER WS-PTR
-               PERFORM EXEC-SQL
-               PERFORM SHOW-CODE
+               PERFORM INSERT-ROW
            END-PERFORM
+      *    A row at the edges of its host variables: the lowest key,
+      *    amount and bonus, a note filling its field.
+           MOVE -2147483648 TO WS-ID
+           MOVE -9999999999999999.99 TO WS-AMOUNT
+           MOVE ALL "Z" TO WS-NOTE
+           MOVE -32768 TO WS-BONUS
+           MOVE 0 TO WS-BONUS-IND
+           PERFORM INSERT-ROW
       *    EXEC SQL DECLARE C1 CURSOR FOR SELECT ID, AMOUNT, BONUS
       *        FROM ... ORDER BY ID END-EXEC, EXEC SQL OPEN C1 END-EXEC
            PERFORM BEGIN-STMT
@@ -152,16 +152,6 @@
            PERFORM SHOW-CODE
            MOVE WS-SMALL TO WS-SMALL-ED
            DISPLAY "SMALL " WS-SMALL-ED
-      *    EXEC SQL EXECUTE IMMEDIATE 'DROP TABLE ...' END-EXEC
-           PERFORM BEGIN-STMT
-           MOVE SPACES TO WS-SQL
-           MOVE 1 TO WS-PTR
-           STRING "EXECUTE IMMEDIATE 'DROP TABLE " DELIMITED BY SIZE
-                  WS-TABLE DELIMITED BY SPACE
-                  "'" DELIMITED BY SIZE
-                  INTO WS-SQL WITH POINTER WS-PTR
-           PERFORM EXEC-SQL
-           PERFORM SHOW-CODE
       *    EXEC SQL DISCONNECT MAIN END-EXEC
            PERFORM BEGIN-STMT
            MOVE "DISCONNECT MAIN" TO WS-SQL
@@ -169,6 +159,18 @@
            PERFORM SHOW-CODE
            CALL "KSSQLEXITPROC"
            STOP RUN.
+
+       INSERT-ROW.
+           PERFORM BEGIN-STMT
+           PERFORM BIND-ROW
+           MOVE SPACES TO WS-SQL
+           MOVE 1 TO WS-PTR
+           STRING "INSERT INTO " DELIMITED BY SIZE
+                  WS-TABLE DELIMITED BY SPACE
+                  " VALUES (?, ?, ?, ?)" DELIMITED BY SIZE
+                  INTO WS-SQL WITH POINTER WS-PTR
+           PERFORM EXEC-SQL
+           PERFORM SHOW-CODE.
 
        BEGIN-STMT.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK.

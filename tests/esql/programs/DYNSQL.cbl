@@ -3,7 +3,8 @@
       * into its SQLDA, points the entries at its own fields, opens the
       * statement as a cursor and fetches through the SQLDA. It also shows
       * the sizes of the copybooks' areas. ESQL_CONNECT names the
-      * database, ESQL_TABLE the table.
+      * database, ESQL_TABLE the table, which it leaves for the test to
+      * check.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. DYNSQL.
        DATA DIVISION.
@@ -116,14 +117,6 @@
            PERFORM SHOW-CODE
            PERFORM BEGIN-STMT
            MOVE "CLOSE Q1" TO WS-SQL
-           PERFORM EXEC-SQL
-           PERFORM BEGIN-STMT
-           MOVE SPACES TO WS-SQL
-           MOVE 1 TO WS-PTR
-           STRING "EXECUTE IMMEDIATE 'DROP TABLE " DELIMITED BY SIZE
-                  WS-TABLE DELIMITED BY SPACE
-                  "'" DELIMITED BY SIZE
-                  INTO WS-SQL WITH POINTER WS-PTR
            PERFORM EXEC-SQL
            PERFORM BEGIN-STMT
            MOVE "DISCONNECT" TO WS-SQL
