@@ -11,6 +11,7 @@ constexpr int kNameLength = 54;
 constexpr int kKeyId = 60;
 constexpr int kMinLength = 92;
 constexpr int kMaxLength = 96;
+constexpr int kRecordArea = 160;
 constexpr int kNameAddress = 168;
 constexpr int kKeyBlock = 184;
 
