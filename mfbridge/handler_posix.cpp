@@ -4,7 +4,8 @@
 // What GnuCOBOL's handler cannot do is refused with the status 9/100 before
 // it reaches it: relative files (opening one crashes it). A keyed read by a
 // key of several parts, which it would look up by the first part only,
-// reads on through that part's records (splitkeyread.h). The file query,
+// reads on through that part's records, and a start by one reads ahead to
+// the record it positions at (splitkeyread.h). The file query,
 // which it answers "00" without describing anything, is answered from the
 // files themselves.
 //
@@ -52,6 +53,27 @@ void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
     unsigned char opcode[2] = {static_cast<unsigned char>(code >> 8),
                                static_cast<unsigned char>(code & 0xFF)};
     KSFHCALL(opcode, fcd);
+}
+
+constexpr std::uint16_t kStartGreater = 0xFAEA;
+constexpr std::uint16_t kStartGreaterOrEqual = 0xFAEB;
+constexpr std::uint16_t kReadNextNoLock = 0xFA8D;
+
+// Equal, greater and greater-or-equal starts: those that position at or
+// after the key.
+bool IsStartAfter(std::uint16_t code) {
+    return code == kStartEqual || code == kStartGreater || code == kStartGreaterOrEqual;
+}
+
+ks::mfbridge::Relation RelationOf(std::uint16_t start) {
+    return start == kStartEqual     ? ks::mfbridge::Relation::kEqual
+           : start == kStartGreater ? ks::mfbridge::Relation::kGreater
+                                    : ks::mfbridge::Relation::kGreaterOrEqual;
+}
+
+// Reads of the next record, with any locking.
+bool IsReadNext(std::uint16_t code) {
+    return code == 0xFAF5 || code == kReadNextNoLock || code == 0xFAD8 || code == 0xFAD9;
 }
 
 bool IsClose(std::uint16_t code) {
@@ -111,9 +133,17 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     }
     static std::once_flag started;
     std::call_once(started, [] { cob_init(0, nullptr); });
+    if (ks::mfbridge::HeldRead(IsReadNext(code), fcd)) {
+        return;
+    }
     const std::uint16_t next = NextReadOf(code);
-    if (next != 0 && ks::mfbridge::SplitKey(fcd)) {
-        ks::mfbridge::ReadBySplitKey(kGnuCobolStartEqual, next, fcd, CallGnuCobol);
+    if ((next != 0 || IsStartAfter(code)) && ks::mfbridge::SplitKey(fcd)) {
+        if (next != 0) {
+            ks::mfbridge::ReadBySplitKey(kGnuCobolStartEqual, next, fcd, CallGnuCobol);
+        } else {
+            ks::mfbridge::StartBySplitKey(RelationOf(code), kStartGreaterOrEqual, kReadNextNoLock,
+                                          fcd, CallGnuCobol);
+        }
         return;
     }
     // Micro Focus's START EQUAL (0xFAE9) is GnuCOBOL's 0xFAE8: GnuCOBOL

@@ -1,6 +1,9 @@
 #include "mfbridge/splitkeyread.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -72,33 +75,107 @@ void SetStatus(unsigned char* fcd, const char (&status)[3]) {
     fcd[kStatus + 1] = static_cast<unsigned char>(status[1]);
 }
 
-}  // namespace
-
-bool SplitKey(const unsigned char* fcd) {
-    return KeyParts(fcd).size() > 1;
+void NoMemory(unsigned char* fcd) {
+    fcd[kStatus] = '9';
+    fcd[kStatus + 1] = kNoMemory;
 }
 
-void ReadBySplitKey(std::uint16_t start_equal, std::uint16_t read_next, unsigned char* fcd,
-                    HandlerCall call) {
+// The record a start read ahead, by the description of its file.
+std::map<const unsigned char*, std::string>& HeldRecords() {
+    static std::map<const unsigned char*, std::string> held;
+    return held;
+}
+
+bool Stands(Relation relation, const std::string& key, const std::string& wanted) {
+    switch (relation) {
+        case Relation::kEqual:
+            return key == wanted;
+        case Relation::kGreater:
+            return key > wanted;
+        case Relation::kGreaterOrEqual:
+            return key >= wanted;
+    }
+    return false;
+}
+
+// Reads from where `start` positions to the first record whose key's first
+// `length` bytes stand in `relation` to those of the key in the record area,
+// "23" where none does or past `group_only`'s group.
+void ReadTo(Relation relation, std::uint16_t start, std::uint16_t read_next, bool group_only,
+            std::size_t length, unsigned char* fcd, HandlerCall call) {
     const std::vector<KeyPart> parts = KeyParts(fcd);
     const std::vector<KeyPart> first(parts.begin(), parts.begin() + 1);
-    const std::string wanted = KeyOf(fcd, parts);
+    const std::string wanted = KeyOf(fcd, parts).substr(0, length);
     const std::string group = KeyOf(fcd, first);
-    call(start_equal, fcd);
+    call(start, fcd);
     while (fcd[kStatus] == '0') {
         call(read_next, fcd);
         if (fcd[kStatus] != '0') {
             break;
         }
-        if (KeyOf(fcd, first) != group) {
+        const std::string key = KeyOf(fcd, parts).substr(0, length);
+        if ((group_only && KeyOf(fcd, first) != group) ||
+            (relation == Relation::kEqual && key > wanted)) {
             SetStatus(fcd, "23");
-        } else if (KeyOf(fcd, parts) == wanted) {
+        } else if (Stands(relation, key, wanted)) {
             return;
         }
     }
     if (fcd[kStatus] == '1' && fcd[kStatus + 1] == '0') {
         SetStatus(fcd, "23");  // the end of the file: no record has the key
     }
+}
+
+}  // namespace
+
+bool SplitKey(const unsigned char* fcd) noexcept {
+    try {
+        return KeyParts(fcd).size() > 1;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void ReadBySplitKey(std::uint16_t start_equal, std::uint16_t read_next, unsigned char* fcd,
+                    HandlerCall call) noexcept {
+    try {
+        ReadTo(Relation::kEqual, start_equal, read_next, true, std::string::npos, fcd, call);
+    } catch (const std::bad_alloc&) {
+        NoMemory(fcd);
+    }
+}
+
+void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
+                     unsigned char* fcd, HandlerCall call) noexcept {
+    try {
+        const std::uint32_t keylength = BigEndian(fcd + kKeyLength, 2);
+        ReadTo(relation, start_at_group, read_next, false,
+               keylength == 0 ? std::string::npos : keylength, fcd, call);
+        if (fcd[kStatus] == '0') {
+            const std::uint32_t length = std::min(BigEndian(fcd + kCurrentLength, 4),
+                                                  BigEndian(fcd + kMaxLength, 4));
+            HeldRecords()[fcd].assign(reinterpret_cast<const char*>(RecordArea(fcd)), length);
+            SetStatus(fcd, "00");
+        }
+    } catch (const std::bad_alloc&) {
+        NoMemory(fcd);
+    }
+}
+
+bool HeldRead(bool next_read, unsigned char* fcd) noexcept {
+    auto& held = HeldRecords();
+    const auto record = held.find(fcd);
+    if (record == held.end()) {
+        return false;
+    }
+    if (next_read) {
+        unsigned char* area = nullptr;
+        std::memcpy(&area, fcd + kRecordArea, sizeof area);
+        std::memcpy(area, record->second.data(), record->second.size());
+        SetStatus(fcd, "00");
+    }
+    held.erase(record);
+    return next_read;
 }
 
 }  // namespace ks::mfbridge
