@@ -98,15 +98,14 @@ bool Stands(Relation relation, const std::string& key, const std::string& wanted
     return false;
 }
 
-// Reads from where `start` positions to the first record whose key's first
-// `length` bytes stand in `relation` to those of the key in the record area,
-// "23" where none does or past `group_only`'s group.
-void ReadTo(Relation relation, std::uint16_t start, std::uint16_t read_next, bool group_only,
-            std::size_t length, unsigned char* fcd, HandlerCall call) {
+// Reads from where `start` positions (at or before the wanted key: the
+// handler compares at most the key's first part) to the first record whose
+// key's first `length` bytes stand in `relation` to those of the key in the
+// record area; "23" where none does.
+void ReadTo(Relation relation, std::uint16_t start, std::uint16_t read_next, std::size_t length,
+            unsigned char* fcd, HandlerCall call) {
     const std::vector<KeyPart> parts = KeyParts(fcd);
-    const std::vector<KeyPart> first(parts.begin(), parts.begin() + 1);
     const std::string wanted = KeyOf(fcd, parts).substr(0, length);
-    const std::string group = KeyOf(fcd, first);
     call(start, fcd);
     while (fcd[kStatus] == '0') {
         call(read_next, fcd);
@@ -114,8 +113,7 @@ void ReadTo(Relation relation, std::uint16_t start, std::uint16_t read_next, boo
             break;
         }
         const std::string key = KeyOf(fcd, parts).substr(0, length);
-        if ((group_only && KeyOf(fcd, first) != group) ||
-            (relation == Relation::kEqual && key > wanted)) {
+        if (relation == Relation::kEqual && key > wanted) {
             SetStatus(fcd, "23");
         } else if (Stands(relation, key, wanted)) {
             return;
@@ -136,21 +134,12 @@ bool SplitKey(const unsigned char* fcd) noexcept {
     }
 }
 
-void ReadBySplitKey(std::uint16_t start_equal, std::uint16_t read_next, unsigned char* fcd,
-                    HandlerCall call) noexcept {
-    try {
-        ReadTo(Relation::kEqual, start_equal, read_next, true, std::string::npos, fcd, call);
-    } catch (const std::bad_alloc&) {
-        NoMemory(fcd);
-    }
-}
-
 void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
                      unsigned char* fcd, HandlerCall call) noexcept {
     try {
         const std::uint32_t keylength = BigEndian(fcd + kKeyLength, 2);
-        ReadTo(relation, start_at_group, read_next, false,
-               keylength == 0 ? std::string::npos : keylength, fcd, call);
+        ReadTo(relation, start_at_group, read_next, keylength == 0 ? std::string::npos : keylength,
+               fcd, call);
         if (fcd[kStatus] == '0') {
             const std::uint32_t length = std::min(BigEndian(fcd + kCurrentLength, 4),
                                                   BigEndian(fcd + kMaxLength, 4));

@@ -1,7 +1,6 @@
-// Keyed reads and starts by a key of several parts over GnuCOBOL's handler,
-// which finds and positions such a key by its first part only: a keyed read
-// answers "00" with the first record of that part's group, and a start
-// positions at the group's first record, wherever in the group the key lies.
+// Starts by a key of several parts over GnuCOBOL's handler, which positions
+// such a key by its first part only: at the first record of that part's
+// group, wherever in the group the key lies.
 // Nothing here throws: the handler entry calls these (9/105 without memory).
 #pragma once
 
@@ -15,13 +14,6 @@ bool SplitKey(const unsigned char* fcd) noexcept;
 
 // Calls the handler with a two-byte operation code.
 using HandlerCall = void (*)(std::uint16_t code, unsigned char* fcd);
-
-// The record whose whole key of reference equals the key in the record
-// area: an equal start, then `read_next` (the next-record read with the
-// locking the caller asked for) through the records that share the key's
-// first part until one holds every part. Status "23" when none does.
-void ReadBySplitKey(std::uint16_t start_equal, std::uint16_t read_next, unsigned char* fcd,
-                    HandlerCall call) noexcept;
 
 enum class Relation { kEqual, kGreater, kGreaterOrEqual };
 

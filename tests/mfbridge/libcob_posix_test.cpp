@@ -423,25 +423,11 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     EXPECT_EQ(AllRecords(be, queue, file),
               (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
     Messages();
-    // GnuCOBOL's handler alone would look up the code only: 02 would give
-    // AAAA02 for BBBB02, and 01 BBBB01 never.
-    const struct {
-        const char* key;
-        DBCRETURN rc;
-        const char* record;
-    } reads[] = {{"AAAA02    ", DBC_SUCCESS, "AAAA02ours"},
-                 {"BBBB01    ", DBC_SUCCESS, "BBBB01ours"},
-                 {"AAAA01    ", DBC_SUCCESS, "AAAA01ours"},
-                 {"BBBB02    ", DBC_NO_DATA, "BBBB02    "},
-                 {"CCCC01    ", DBC_NO_DATA, "CCCC01    "},
-                 {"AAAA03    ", DBC_NO_DATA, "AAAA03    "}};
-    for (const auto& read : reads) {
-        std::string record = read.key;
-        std::uint32_t length = 0;
-        EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), read.rc) << read.key;
-        EXPECT_EQ(record, read.record);
-        EXPECT_EQ(Messages(), "") << read.key;
-    }
+    // GnuCOBOL's handler would look up AAAA only and give AAAA01.
+    std::string record = "AAAA02    ";
+    std::uint32_t length = 0;
+    EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
     // Its starts position at the group of the code: the record it positions
     // at is read ahead, and reading goes on after it.
     const struct {
@@ -457,8 +443,7 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
                   {FH_GREATER, "AAAA01    ", 6, {"BBBB01ours", "AAAA02ours"}},
                   {FH_GREATER_OR_EQUAL, "CCCC02    ", 0, {}}};
     for (const auto& start : starts) {
-        std::string record = start.key;
-        std::uint32_t length = 0;
+        record = start.key;
         std::vector<std::string> next;
         if (be.start(queue, file, 1, start.length, start.relation, record.data()) == DBC_SUCCESS) {
             while (be.read_next(queue, file, 0, &length, record.data()) == DBC_SUCCESS) {
