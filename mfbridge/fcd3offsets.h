@@ -9,8 +9,11 @@ constexpr int kOrganization = 5;
 constexpr int kRecordingMode = 8;
 constexpr int kNameLength = 54;
 constexpr int kKeyId = 60;
+constexpr int kKeyLength = 66;
+constexpr int kCurrentLength = 88;
 constexpr int kMinLength = 92;
 constexpr int kMaxLength = 96;
+constexpr int kRecordArea = 160;
 constexpr int kNameAddress = 168;
 constexpr int kKeyBlock = 184;
 
@@ -18,5 +21,7 @@ constexpr unsigned char kIndexed = 2;
 constexpr unsigned char kRelative = 3;
 // The second status byte after '9': what the handler does not do.
 constexpr unsigned char kUnsupported = 100;
+// ... and what it had no memory for.
+constexpr unsigned char kNoMemory = 105;
 
 }  // namespace ks::mfbridge::fcd3

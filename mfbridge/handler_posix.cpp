@@ -4,8 +4,11 @@
 // What GnuCOBOL's handler cannot do is refused with the status 9/100 before
 // it reaches it: relative files (opening one crashes it) and keyed reads by
 // a key of several parts (it looks up the first part only and answers "00"
-// with the first record that matches it). The file query, which it answers
-// "00" without describing anything, is answered from the files themselves.
+// with the first record that matches it). A start by such a key, which it
+// positions at the first record of its first part's group, reads ahead to
+// the record it should position at (splitkeyread.h). The file query, which
+// it answers "00" without describing anything, is answered from the files
+// themselves.
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our
@@ -19,6 +22,7 @@
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
+#include "mfbridge/splitkeyread.h"
 #include "mfbridge/writerturns.h"
 
 extern "C" {
@@ -33,23 +37,6 @@ using namespace ks::mfbridge::fcd3;
 // The second status byte after '9' of a record another writer holds.
 constexpr unsigned char kRecordLocked = 68;
 
-// Whether the key of reference has more than one part. The key block: 14
-// bytes, then 16 per key, its first two the big-endian part count.
-bool SplitKey(const unsigned char* fcd) {
-    const unsigned char* block = nullptr;
-    std::memcpy(&block, fcd + kKeyBlock, sizeof block);
-    if (block == nullptr || fcd[kOrganization] != kIndexed) {
-        return false;
-    }
-    const int key = fcd[kKeyId] << 8 | fcd[kKeyId + 1];
-    const int size = block[0] << 8 | block[1];
-    if (14 + 16 * (key + 1) > size || key >= (block[6] << 8 | block[7])) {
-        return false;
-    }
-    const unsigned char* count = block + 14 + 16 * key;
-    return (count[0] << 8 | count[1]) > 1;
-}
-
 bool IsOpen(std::uint16_t code) {
     return (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
 }
@@ -60,6 +47,35 @@ bool IsOpenForWriting(std::uint16_t code) {
 }
 
 constexpr std::uint16_t kStartEqual = 0xFAE9;
+// GnuCOBOL's code for Micro Focus's START EQUAL (see CallHandler).
+constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
+
+void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
+    unsigned char opcode[2] = {static_cast<unsigned char>(code >> 8),
+                               static_cast<unsigned char>(code & 0xFF)};
+    KSFHCALL(opcode, fcd);
+}
+
+constexpr std::uint16_t kStartGreater = 0xFAEA;
+constexpr std::uint16_t kStartGreaterOrEqual = 0xFAEB;
+constexpr std::uint16_t kReadNextNoLock = 0xFA8D;
+
+// Equal, greater and greater-or-equal starts: those that position at or
+// after the key.
+bool IsStartAfter(std::uint16_t code) {
+    return code == kStartEqual || code == kStartGreater || code == kStartGreaterOrEqual;
+}
+
+ks::mfbridge::Relation RelationOf(std::uint16_t start) {
+    return start == kStartEqual     ? ks::mfbridge::Relation::kEqual
+           : start == kStartGreater ? ks::mfbridge::Relation::kGreater
+                                    : ks::mfbridge::Relation::kGreaterOrEqual;
+}
+
+// Reads of the next record, with any locking.
+bool IsReadNext(std::uint16_t code) {
+    return code == 0xFAF5 || code == kReadNextNoLock || code == 0xFAD8 || code == 0xFAD9;
+}
 
 bool IsClose(std::uint16_t code) {
     return code >= 0xFA80 && code <= 0xFA82;
@@ -69,7 +85,8 @@ bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
     const bool keyed_read = code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
     return (locked_read && !ks::mfbridge::HasWriterTurn(fcd)) ||
-           (IsOpen(code) && fcd[kOrganization] == kRelative) || (keyed_read && SplitKey(fcd));
+           (IsOpen(code) && fcd[kOrganization] == kRelative) ||
+           (keyed_read && ks::mfbridge::SplitKey(fcd));
 }
 
 void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
@@ -102,14 +119,18 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     }
     static std::once_flag started;
     std::call_once(started, [] { cob_init(0, nullptr); });
+    if (ks::mfbridge::HeldRead(IsReadNext(code), fcd)) {
+        return;
+    }
+    if (IsStartAfter(code) && ks::mfbridge::SplitKey(fcd)) {
+        ks::mfbridge::StartBySplitKey(RelationOf(code), kStartGreaterOrEqual, kReadNextNoLock, fcd,
+                                      CallGnuCobol);
+        return;
+    }
     // Micro Focus's START EQUAL (0xFAE9) is GnuCOBOL's 0xFAE8: GnuCOBOL
     // takes 0xFAE9 as its equal-to-any start, which answers "00" where no
     // record has the key and leaves the position where it was.
-    unsigned char code_for_gnucobol[2] = {opcode[0], opcode[1]};
-    if (code == kStartEqual) {
-        code_for_gnucobol[1] = 0xE8;
-    }
-    KSFHCALL(code_for_gnucobol, fcd);
+    CallGnuCobol(code == kStartEqual ? kGnuCobolStartEqual : code, fcd);
     if ((writing && fcd[kStatus] != '0') || IsClose(code)) {
         ks::mfbridge::EndWriterTurn(fcd);
     }

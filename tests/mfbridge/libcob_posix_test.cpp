@@ -428,6 +428,31 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     std::uint32_t length = 0;
     EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_ERROR);
     EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
+    // Its starts position at the group of the code: the record it positions
+    // at is read ahead, and reading goes on after it.
+    const struct {
+        int relation;
+        const char* key;
+        std::uint32_t length;
+        std::vector<std::string> next;
+    } starts[] = {{FH_EQUAL, "BBBB01    ", 0, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_EQUAL, "CCCC01    ", 0, {}},
+                  {FH_EQUAL, "ZZZZ02    ", 2, {"AAAA02ours"}},
+                  {FH_GREATER_OR_EQUAL, "AZZZ01    ", 0, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_GREATER, "BBBB01    ", 0, {"AAAA02ours"}},
+                  {FH_GREATER, "AAAA01    ", 6, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_GREATER_OR_EQUAL, "CCCC02    ", 0, {}}};
+    for (const auto& start : starts) {
+        record = start.key;
+        std::vector<std::string> next;
+        if (be.start(queue, file, 1, start.length, start.relation, record.data()) == DBC_SUCCESS) {
+            while (be.read_next(queue, file, 0, &length, record.data()) == DBC_SUCCESS) {
+                next.push_back(record);
+            }
+        }
+        EXPECT_EQ(next, start.next) << start.key << start.relation;
+        EXPECT_EQ(Messages(), "") << start.key;
+    }
     be.close_file(queue, file);
 
 #ifdef KS_SPLITKEY_PROGRAM

@@ -1,0 +1,170 @@
+#include "mfbridge/splitkeyread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "mfbridge/fcd3offsets.h"
+
+namespace ks::mfbridge {
+namespace {
+
+using namespace fcd3;
+
+struct KeyPart {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+std::uint32_t BigEndian(const unsigned char* at, int length) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < length; ++i) {
+        value = value << 8 | at[i];
+    }
+    return value;
+}
+
+// The parts of the key of reference. The key block: 14 bytes, then 16 per
+// key (its part count and where its first part lies, two bytes each), then
+// 10 per part (two flag bytes, the offset and the length, four bytes each).
+std::vector<KeyPart> KeyParts(const unsigned char* fcd) {
+    const unsigned char* block = nullptr;
+    std::memcpy(&block, fcd + kKeyBlock, sizeof block);
+    if (block == nullptr || fcd[kOrganization] != kIndexed) {
+        return {};
+    }
+    const std::uint32_t key = BigEndian(fcd + kKeyId, 2);
+    const std::uint32_t size = BigEndian(block, 2);
+    if (14 + 16 * (key + 1) > size || key >= BigEndian(block + 6, 2)) {
+        return {};
+    }
+    const unsigned char* definition = block + 14 + 16 * key;
+    std::vector<KeyPart> parts;
+    std::uint32_t at = BigEndian(definition + 2, 2);
+    for (std::uint32_t count = BigEndian(definition, 2); count > 0 && at + 10 <= size; --count) {
+        parts.push_back({BigEndian(block + at + 2, 4), BigEndian(block + at + 6, 4)});
+        at += 10;
+    }
+    return parts;
+}
+
+const unsigned char* RecordArea(const unsigned char* fcd) {
+    const unsigned char* record = nullptr;
+    std::memcpy(&record, fcd + kRecordArea, sizeof record);
+    return record;
+}
+
+// The bytes of `parts` in the record area, one after the other.
+std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
+    const unsigned char* record = RecordArea(fcd);
+    const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
+    std::string key;
+    for (const KeyPart& part : parts) {
+        if (part.offset + part.length <= area) {
+            key.append(reinterpret_cast<const char*>(record) + part.offset, part.length);
+        }
+    }
+    return key;
+}
+
+void SetStatus(unsigned char* fcd, const char (&status)[3]) {
+    fcd[kStatus] = static_cast<unsigned char>(status[0]);
+    fcd[kStatus + 1] = static_cast<unsigned char>(status[1]);
+}
+
+void NoMemory(unsigned char* fcd) {
+    fcd[kStatus] = '9';
+    fcd[kStatus + 1] = kNoMemory;
+}
+
+// The record a start read ahead, by the description of its file.
+std::map<const unsigned char*, std::string>& HeldRecords() {
+    static std::map<const unsigned char*, std::string> held;
+    return held;
+}
+
+bool Stands(Relation relation, const std::string& key, const std::string& wanted) {
+    switch (relation) {
+        case Relation::kEqual:
+            return key == wanted;
+        case Relation::kGreater:
+            return key > wanted;
+        case Relation::kGreaterOrEqual:
+            return key >= wanted;
+    }
+    return false;
+}
+
+// Reads from where `start` positions (at or before the wanted key: the
+// handler compares at most the key's first part) to the first record whose
+// key's first `length` bytes stand in `relation` to those of the key in the
+// record area; "23" where none does.
+void ReadTo(Relation relation, std::uint16_t start, std::uint16_t read_next, std::size_t length,
+            unsigned char* fcd, HandlerCall call) {
+    const std::vector<KeyPart> parts = KeyParts(fcd);
+    const std::string wanted = KeyOf(fcd, parts).substr(0, length);
+    call(start, fcd);
+    while (fcd[kStatus] == '0') {
+        call(read_next, fcd);
+        if (fcd[kStatus] != '0') {
+            break;
+        }
+        const std::string key = KeyOf(fcd, parts).substr(0, length);
+        if (relation == Relation::kEqual && key > wanted) {
+            SetStatus(fcd, "23");
+        } else if (Stands(relation, key, wanted)) {
+            return;
+        }
+    }
+    if (fcd[kStatus] == '1' && fcd[kStatus + 1] == '0') {
+        SetStatus(fcd, "23");  // the end of the file: no record has the key
+    }
+}
+
+}  // namespace
+
+bool SplitKey(const unsigned char* fcd) noexcept {
+    try {
+        return KeyParts(fcd).size() > 1;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
+                     unsigned char* fcd, HandlerCall call) noexcept {
+    try {
+        const std::uint32_t keylength = BigEndian(fcd + kKeyLength, 2);
+        ReadTo(relation, start_at_group, read_next, keylength == 0 ? std::string::npos : keylength,
+               fcd, call);
+        if (fcd[kStatus] == '0') {
+            const std::uint32_t length = std::min(BigEndian(fcd + kCurrentLength, 4),
+                                                  BigEndian(fcd + kMaxLength, 4));
+            HeldRecords()[fcd].assign(reinterpret_cast<const char*>(RecordArea(fcd)), length);
+            SetStatus(fcd, "00");
+        }
+    } catch (const std::bad_alloc&) {
+        NoMemory(fcd);
+    }
+}
+
+bool HeldRead(bool next_read, unsigned char* fcd) noexcept {
+    auto& held = HeldRecords();
+    const auto record = held.find(fcd);
+    if (record == held.end()) {
+        return false;
+    }
+    if (next_read) {
+        unsigned char* area = nullptr;
+        std::memcpy(&area, fcd + kRecordArea, sizeof area);
+        std::memcpy(area, record->second.data(), record->second.size());
+        SetStatus(fcd, "00");
+    }
+    held.erase(record);
+    return next_read;
+}
+
+}  // namespace ks::mfbridge
