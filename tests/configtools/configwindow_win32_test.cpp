@@ -42,6 +42,34 @@ HWND RecordHelp(HWND, const char* file, UINT command, DWORD_PTR data) {
     return nullptr;
 }
 
+// The translator chooser's answers, taken in order (none left: Cancel), and
+// the name, library and option each call was offered. A cancelled answer
+// still scribbles its values into the buffers, as nothing promises they stay.
+struct TranslatorChoice {
+    bool chosen;
+    std::string name;
+    std::string path;
+    DWORD option;
+};
+std::vector<TranslatorChoice> g_translator_answers;
+std::vector<TranslatorChoice> g_translator_offered;
+
+BOOL AnswerTranslator(HWND, char* name, WORD name_size, WORD* name_length, char* path, WORD path_size,
+                      WORD* path_length, DWORD* option) {
+    g_translator_offered.push_back({true, name, path, *option});
+    if (g_translator_answers.empty()) {
+        return FALSE;
+    }
+    const TranslatorChoice answer = g_translator_answers.front();
+    g_translator_answers.erase(g_translator_answers.begin());
+    lstrcpynA(name, answer.name.c_str(), name_size);
+    lstrcpynA(path, answer.path.c_str(), path_size);
+    *name_length = static_cast<WORD>(answer.name.size());
+    *path_length = static_cast<WORD>(answer.path.size());
+    *option = answer.option;
+    return answer.chosen ? TRUE : FALSE;
+}
+
 // A registry that reads as an empty one and refuses every change.
 class RefusingStore : public reg::Store {
   public:
@@ -75,9 +103,15 @@ class ConfigWindowTest : public ::testing::Test {
   protected:
     ConfigWindowTest() : store_(std::make_shared<reg::MemoryStore>()), scoped_(store_) {
         previous_help_ = InstallHelpCall(RecordHelp);
+        previous_translator_ = InstallTranslatorCall(AnswerTranslator);
         g_help_asked.clear();
+        g_translator_answers.clear();
+        g_translator_offered.clear();
     }
-    ~ConfigWindowTest() override { InstallHelpCall(previous_help_); }
+    ~ConfigWindowTest() override {
+        InstallHelpCall(previous_help_);
+        InstallTranslatorCall(previous_translator_);
+    }
 
     void Run(const ConfigProgram& program, const std::function<void(HWND)>& drive) {
         RunWithDriver([&] { RunConfiguration(program, GetModuleHandleA(nullptr)); },
@@ -98,6 +132,7 @@ class ConfigWindowTest : public ::testing::Test {
     std::shared_ptr<reg::MemoryStore> store_;
     reg::ScopedStore scoped_;
     HelpCall previous_help_ = nullptr;
+    TranslatorCall previous_translator_ = nullptr;
 };
 
 // The window as a user sees it while working in it (its caption drawn
@@ -383,6 +418,87 @@ TEST_F(ConfigWindowTest, ExportAndImportThroughTheirDialogs) {
     EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_BIT"), reg::Value::Dword("SQL_BIT", 9));
     EXPECT_EQ(Stored(settings::kMicroFocusKey, "SQL_CHAR"), reg::Value::Dword("SQL_CHAR", 1));
     EXPECT_EQ(Stored(settings::kHandlerKey, "TLM_EXPORT_FILE"), reg::Value::String("TLM_EXPORT_FILE", exported));
+}
+
+// Opens the system's file chooser titled `title` with button `button` of
+// `host`, types `file` into its name field and ends it with `answer`.
+void ChooseFile(HWND host, int button, const std::string& title, const std::string& file, int answer) {
+    Command(host, button);
+    HWND chooser = WaitForWindow({"#32770", title});
+    ASSERT_NE(chooser, nullptr) << title;
+    HWND field = GetDlgItem(chooser, 0x47c);  // the name combo box; older choosers have a plain edit
+    SetText(field ? field : GetDlgItem(chooser, 0x480), file);
+    Command(chooser, answer);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); })) << title;
+    Settle(host);
+}
+
+TEST_F(ConfigWindowTest, SelectFileFillsTheFieldAndCancelKeepsIt) {
+    const os::ScopedTempDirectory dir("kscfgfile");
+    const std::string trace = dir.File("chosen.log");
+    const std::string settings_file = dir.File("chosen.ini");
+    ASSERT_TRUE(WriteFileBytes(settings_file, "[ODBC Options]\nSQL_ATTR_QUERY_TIMEOUT=12\n"));
+    Run(EsqlConfigurationProgram(), [&](HWND dialog) {
+        HWND odbc = VisiblePage(GetDlgItem(dialog, 2000));
+        HWND options = GetDlgItem(odbc, 4002);
+        SelectListRow(options, RowLabelled(options, "Trace File"));
+        ASSERT_TRUE(IsWindowVisible(GetDlgItem(odbc, 3001)));
+        ChooseFile(odbc, 3001, "Log File", trace, IDOK);
+        EXPECT_EQ(TextOf(GetDlgItem(odbc, 5002)), trace);
+        EXPECT_EQ(Cell(options, RowLabelled(options, "Trace File"), 1), trace);
+        ChooseFile(odbc, 3001, "Log File", dir.File("other.log"), IDCANCEL);
+        EXPECT_EQ(TextOf(GetDlgItem(odbc, 5002)), trace);
+        EXPECT_EQ(Cell(options, RowLabelled(options, "Trace File"), 1), trace);
+
+        Command(dialog, 6011);
+        HWND importing = WaitForWindow({"#32770", "KESTRUM Tallowmere - Import", dialog});
+        ASSERT_NE(importing, nullptr);
+        ChooseFile(importing, 3001, "Configuration File", settings_file, IDOK);
+        EXPECT_EQ(TextOf(GetDlgItem(importing, 5002)), settings_file);
+        ChooseFile(importing, 3001, "Configuration File", dir.File("other.ini"), IDCANCEL);
+        EXPECT_EQ(TextOf(GetDlgItem(importing, 5002)), settings_file);
+        Command(importing, IDCANCEL);
+        WaitUntil([&] { return !IsWindow(importing); });
+        Command(dialog, IDOK);
+    });
+    EXPECT_EQ(Stored(settings::kEsqlKey, "SQL_ATTR_TRACEFILE"), reg::Value::String("SQL_ATTR_TRACEFILE", trace));
+}
+
+TEST_F(ConfigWindowTest, SelectTranslatorFillsTheRowsCancelKeepsThemNoneClearsThem) {
+    const TranslatorChoice latin{true, "Latin Translator", "C:\\translators\\latin.dll", 7};
+    // Chosen, Cancel, "no translator" (an empty name with a stale library), chosen again.
+    g_translator_answers = {latin, {false, "Junk", "C:\\junk.dll", 9}, {true, "", "C:\\stale.dll", 3}, latin};
+    std::vector<std::vector<std::string>> seen;
+    Run(HandlerConfigurationProgram(), [&](HWND dialog) {
+        HWND odbc = ChooseTab(GetDlgItem(dialog, 2000), 1);
+        HWND options = GetDlgItem(odbc, 4002);
+        SelectListRow(options, RowLabelled(options, "Translate Library"));
+        ASSERT_TRUE(IsWindowVisible(GetDlgItem(odbc, 3002)));
+        for (std::size_t press = 0; press < 4; ++press) {
+            Press(odbc, 3002);
+            Settle(odbc);
+            seen.push_back({TextOf(GetDlgItem(odbc, 5003)), Cell(options, RowLabelled(options, "Translator"), 1),
+                            Cell(options, RowLabelled(options, "Translate Library"), 1),
+                            Cell(options, RowLabelled(options, "Translate Option"), 1)});
+        }
+        Command(dialog, IDOK);
+    });
+    const std::vector<std::string> chosen{latin.path, latin.name, latin.path, "7"};
+    const std::vector<std::string> none{"", "", "", "0"};
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{chosen, chosen, none, chosen}));
+    ASSERT_EQ(g_translator_offered.size(), 4u);
+    EXPECT_EQ(g_translator_offered[0].name, "");
+    for (std::size_t call : {1u, 2u}) {
+        EXPECT_EQ(g_translator_offered[call].name, latin.name) << call;
+        EXPECT_EQ(g_translator_offered[call].path, latin.path) << call;
+        EXPECT_EQ(g_translator_offered[call].option, latin.option) << call;
+    }
+    EXPECT_EQ(g_translator_offered[3].path, "");
+    EXPECT_EQ(Stored(settings::kHandlerKey, "SQL_ATTR_TRANSLATE_LIB"),
+              reg::Value::String("SQL_ATTR_TRANSLATE_LIB", latin.path));
+    EXPECT_EQ(Stored(settings::kHandlerKey, "TLM_TRANSLATOR"), reg::Value::String("TLM_TRANSLATOR", latin.name));
+    EXPECT_EQ(Stored(settings::kHandlerKey, "SQL_ATTR_TRANSLATE_OPTION"),
+              reg::Value::Dword("SQL_ATTR_TRANSLATE_OPTION", 7));
 }
 
 TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {

@@ -45,4 +45,10 @@ int RunConfiguration(const ConfigProgram& program, HINSTANCE resources);
 using HelpCall = HWND (*)(HWND window, const char* file, UINT command, DWORD_PTR data);
 HelpCall InstallHelpCall(HelpCall call);
 
+// The ODBC installer's translator chooser (SQLGetTranslator), replaceable so
+// that tests choose a translator where none is installed.
+using TranslatorCall = BOOL (*)(HWND owner, char* name, WORD name_size, WORD* name_length, char* path,
+                                WORD path_size, WORD* path_length, DWORD* option);
+TranslatorCall InstallTranslatorCall(TranslatorCall call);
+
 }  // namespace ks::config

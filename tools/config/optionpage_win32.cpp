@@ -185,6 +185,16 @@ void SelectLogFile(HWND page) {
     }
 }
 
+BOOL SystemTranslator(HWND owner, char* name, WORD name_size, WORD* name_length, char* path, WORD path_size,
+                      WORD* path_length, DWORD* option) {
+    return SQLGetTranslator(owner, name, name_size, name_length, path, path_size, path_length, option);
+}
+
+TranslatorCall& CurrentTranslator() {
+    static TranslatorCall chooser = SystemTranslator;
+    return chooser;
+}
+
 void SelectTranslator(HWND page) {
     settings::SettingTable& table = *State().table;
     char name[1024] = {};
@@ -194,7 +204,7 @@ void SelectTranslator(HWND page) {
     WORD name_length = 0;
     WORD path_length = 0;
     DWORD option = static_cast<DWORD>(table.Number("SQL_ATTR_TRANSLATE_OPTION"));
-    if (!SQLGetTranslator(page, name, sizeof name, &name_length, path, sizeof path, &path_length, &option)) {
+    if (!CurrentTranslator()(page, name, sizeof name, &name_length, path, sizeof path, &path_length, &option)) {
         return;
     }
     if (name[0] == '\0') {
@@ -211,6 +221,12 @@ void SelectTranslator(HWND page) {
 }
 
 }  // namespace
+
+TranslatorCall InstallTranslatorCall(TranslatorCall call) {
+    TranslatorCall previous = CurrentTranslator();
+    CurrentTranslator() = call ? call : SystemTranslator;
+    return previous;
+}
 
 INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
