@@ -20,9 +20,23 @@ namespace {
 
 constexpr std::string_view kProductKey = "SOFTWARE\\KESTRUM\\Tallowmere";
 
+// Adds why a run gave no exit code of its own to its log, so that a failed
+// case tells a program that did not start or end from one that failed.
+void NoteInLog(const std::string& log, const std::string& reason) {
+    HANDLE file = CreateFileA(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const std::string line = "[test] " + reason + "\n";
+    DWORD written = 0;
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 // Runs `command_line` in `cwd` with its standard output and error in `log`;
 // the exit code, -1 when it could not start or did not end within 30
-// seconds.
+// seconds (the log then says which).
 int RunProgram(std::string command_line, const std::string& cwd, const std::string& log) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE error = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -35,8 +49,10 @@ int RunProgram(std::string command_line, const std::string& cwd, const std::stri
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         cwd.c_str(), &start, &process);
+    const DWORD start_error = GetLastError();
     CloseHandle(error);
     if (!started) {
+        NoteInLog(log, "could not start (error " + std::to_string(start_error) + "): " + command_line);
         return -1;
     }
     DWORD code = static_cast<DWORD>(-1);
@@ -44,6 +60,8 @@ int RunProgram(std::string command_line, const std::string& cwd, const std::stri
         GetExitCodeProcess(process.hProcess, &code);
     } else {
         TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+        NoteInLog(log, "did not end within 30 seconds: " + command_line);
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
