@@ -319,3 +319,10 @@ function(ks_label_threaded_test name)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${filter}")
   endif()
 endfunction()
+
+# A test whose windows are photographed from the screen: such tests take the
+# display in turn, since a window of another test shown meanwhile on the same
+# display would lie over the picture.
+function(ks_photographs_windows test)
+  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK display)
+endfunction()

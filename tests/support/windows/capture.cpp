@@ -63,6 +63,12 @@ Image CaptureOnce(HWND window) {
 }  // namespace
 
 Image CaptureWindow(HWND window) {
+    // Window tests run side by side on one display, so another program's
+    // window may hold the activation: a captioned window is drawn with the
+    // caption of an active window, as its user sees it.
+    if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && GetParent(window) == nullptr) {
+        SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    }
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(window);
     // Drawing may still reach the display after the messages are handled:
