@@ -252,7 +252,9 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
                  });
     // Negative numbers do not sort by their bytes, but a temporary file
     // compares an integer key by its values: there ranges and the ORDER BY
-    // read by the key, elsewhere the whole file.
+    // read by the key as one; a D-ISAM file, whose big-endian bytes sort
+    // the negative values after the others, reads them in two halves, the
+    // negative one first, each ended by the record behind it.
     if (file_type_ == kTempFiles) {
         Check("NEG",
               {
@@ -268,11 +270,11 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
     } else {
         Check("NEG",
               {
-                  {"SELECT V FROM @ WHERE NV > -2", {{"z"}, {"m1"}, {"max"}, {"p3"}}, 6, false},
-                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4",
-                   {{"m5"}, {"m1"}, {"min"}},
-                   6,
-                   false},
+                  {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 5},
+                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 5},
+                  {"SELECT V FROM @ ORDER BY NV",
+                   {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
+                   7},
               });
     }
     Tables("DEC", "DV DECIMAL(5,2), V CHAR(4)", "PRIMARY KEY (DV)",
@@ -361,10 +363,11 @@ TEST_P(KeyPosition, IntegerComponentsAfterARange) {
     const bool by_value = file_type_ == kTempFiles;
     Check("PAIRS",
           {
+              // On D-ISAM the range of the first part is read in two halves,
+              // negative values first.
               {"SELECT V FROM @ WHERE PA >= -1 AND PB = 2",
-               by_value ? std::vector<Row>{{"m2"}, {"a2"}, {"b2"}}
-                        : std::vector<Row>{{"a2"}, {"b2"}, {"m2"}},
-               by_value ? 7u : 9u, by_value},
+               {{"m2"}, {"a2"}, {"b2"}},
+               by_value ? 7u : 10u},
               {"SELECT V FROM @ WHERE PA = 2 AND PB < 2",
                by_value ? std::vector<Row>{{"bmin"}, {"b1"}} : std::vector<Row>{{"b1"}, {"bmin"}},
                4, by_value},
@@ -463,8 +466,10 @@ TEST_P(KeyPosition, SubstringOfKeyBytes) {
 // D-ISAM file: little-endian bytes) is the list of the integers in it, each
 // sought as an equal value, where few enough lie between its bounds: only
 // the records it returns are read. A temporary file orders the integer by
-// value and reads the range as one; a wider or an empty range reads the
-// D-ISAM file in full. Bounds beyond the field's integers are cut to them.
+// value and reads the range as one; on the D-ISAM file a wider or an empty
+// range is read in two halves, its negative values and the others, each
+// ended by the record behind it. Bounds beyond the field's integers are cut
+// to them.
 TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
     Tables("INTS", "ID INTEGER, S SMALLINT, V CHAR(4)", "PRIMARY KEY (ID), DUPLICATE (S)",
            {{"-2", "-32768", "n2"},
@@ -490,10 +495,10 @@ TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
         {"SELECT V FROM @ WHERE ID >= -2 AND ID <= 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 4, 5},
         {"SELECT V FROM @ WHERE 1 > ID AND V <> 'x' AND ID > -3", {{"n2"}, {"n1"}, {"z0"}}, 3, 4},
         {"SELECT V FROM @ WHERE ID > 1 AND ID < 256", {}, 0, 1},
-        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 7, 1},
+        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 2, 1},
         {"SELECT V FROM @ WHERE ID BETWEEN -100000 AND 100000",
          {{"n2"}, {"n1"}, {"z0"}, {"p1"}, {"p2"}, {"p3"}, {"p7"}},
-         7,
+         8,
          7},
     };
     const bool temp = GetParam().type == kTempFiles;

@@ -22,6 +22,7 @@
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
+#include "lib/sql/compiler/parameter.h"
 #include "lib/sql/machine/references.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -127,8 +128,9 @@ class SqlOnTempFiles : public ::testing::Test {
     }
 
     // Every row of the query, or for DELETE, UPDATE and INSERT the rows
-    // touched as {"count"}; the messages of an error after "error:".
-    std::vector<Row> Rows(const std::string& text) {
+    // touched as {"count"}; the messages of an error after "error:". The
+    // dynamic parameters take `parameters` in their order.
+    std::vector<Row> Rows(const std::string& text, std::vector<DBCVALUE> parameters = {}) {
         Compiled compiled(source_, text);
         EXPECT_THAT(compiled.messages(), ::testing::IsEmpty()) << text;
         SQL_ACCESS_PLAN_S* plan = compiled.plan();
@@ -136,6 +138,10 @@ class SqlOnTempFiles : public ::testing::Test {
             return {};
         }
         SQLSTATEMENT_S* statement = compiled.statement();
+        EXPECT_EQ(statement->params, static_cast<int>(parameters.size())) << text;
+        for (int n = 1; n <= statement->params && n <= static_cast<int>(parameters.size()); ++n) {
+            static_cast<SQLPARAM*>(ks_tbget(statement->paramtable, n))->value = &parameters[n - 1];
+        }
         PRUNUNIT unit = DBCCreateRunUnitS(queue_, static_cast<PEXECOBJECT>(statement->hexecobj));
         // What the code of subqueries hands on; no table is listed.
         KSLIST handles = nullptr;

@@ -185,6 +185,12 @@ int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query);
 // text byte for byte under the binary collation; bytes; digits without a
 // sign (unsigned display, packed and big-endian binary numbers).
 bool KeySortsAsValues(const DSCOLUMN_S& column);
+// Whether the column is the first component of the key on its own, a signed
+// big-endian binary integer that the file orders by its bytes: there the
+// values from 0 up come first, in their order, and the negative values after
+// them, in theirs. A range of them is read in two parts split at zero, and
+// the key's order is theirs read negative part first.
+bool KeySortsNegativesLast(const DSTABLE_S& table, const DSKEY_S& key, const DSCOLUMN_S& column);
 
 // ---- expressions ----
 

@@ -254,12 +254,14 @@ int IndexSort(const DMQUERYPLAN_S* plan, const DMQUERY_S* query) {
             continue;
         }
         // Each column sorts by its bytes, or the file compares its component
-        // by value.
+        // by value; the first may sort its negative values last, which are
+        // then read first.
         bool prefix = true;
         for (std::size_t i = 0; i < wanted.size() && prefix; ++i) {
             prefix = keycolumns[i] == wanted[i] &&
                      (KeySortsAsValues(*wanted[i]) ||
-                      DSKeyOrdersColumnByValueS(table->table, key, wanted[i])) &&
+                      DSKeyOrdersColumnByValueS(table->table, key, wanted[i]) ||
+                      (i == 0 && KeySortsNegativesLast(*table->table, *key, *wanted[i]))) &&
                      (i == 0 || wanted[i]->offset == wanted[i - 1]->offset + wanted[i - 1]->length);
         }
         if (prefix) {

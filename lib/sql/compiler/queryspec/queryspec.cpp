@@ -65,6 +65,7 @@ void AccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, KSLIST enclosing,
         if (where != nullptr && table->nullable == 0) {
             planner::GetAccessPredicates(c, plan, table, where, names);
         }
+        planner::SplitRangesAtZero(c, plan, table);
     });
     plan->correlationlist = own;
 }
@@ -281,6 +282,23 @@ DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) 
     return split->whole;
 }
 
+// The key that delivers the ORDER BY (0 for none), where it can: a key that
+// sorts the first ordered column's negative values last is read in two
+// halves of it, negative values first.
+int ReadInKeyOrder(const Compile& c, DMQUERYPLAN_S* plan, int key) {
+    auto* table = FirstOf<DMBASETABLE_S>(plan->tablelist);
+    const auto* sort = FirstOf<DMSORTCOLUMN_S>(plan->order);
+    const RESULTCOLUMN* column = sort != nullptr ? DMQueryColumnAt(plan, sort->icolumn) : nullptr;
+    const DSKEY_S* ordering = table != nullptr && table->table != nullptr
+                                  ? DSKeyAt(table->table, key)
+                                  : nullptr;
+    if (key == 0 || ordering == nullptr || column == nullptr || column->base.column == nullptr ||
+        !KeySortsNegativesLast(*table->table, *ordering, *column->base.column)) {
+        return key;
+    }
+    return planner::SplitOrderAtZero(c, plan, table, column->base.column) ? key : 0;
+}
+
 }  // namespace
 
 DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
@@ -391,6 +409,7 @@ DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_
             bool staged = Plan->all == 0;
             if (Plan->order != nullptr) {
                 Plan->orderkey = IndexSort(Plan, Query);
+                Plan->orderkey = ReadInKeyOrder(c, Plan, Plan->orderkey);
                 staged = staged || Plan->orderkey == 0;
             }
             if (staged) {

@@ -29,6 +29,19 @@ DBCLEN Analysis::ValueBlock(DMEXPRESSION_S* value) const {
     return start;
 }
 
+DMEXPRESSION_S* Analysis::IntegerLiteral(long long v) const {
+    auto* value = c.New<DBCVALUE>();
+    auto* literal = c.New<DMEXPRESSION_S>();
+    if (value == nullptr || literal == nullptr) {
+        return nullptr;
+    }
+    value->type = DBC_VALUE_INTEGER;
+    value->data.i = static_cast<decltype(value->data.i)>(v);
+    literal->type = DM_EXPR_LITERAL;
+    literal->data.value = value;
+    return literal;
+}
+
 DBCLEN Analysis::ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& column,
                                      int relation) const {
     const DBCLEN start = DMPrepareConvertedColumnS(c.queue, c.catalog, c.statement, plan, value,

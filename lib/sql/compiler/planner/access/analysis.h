@@ -105,6 +105,8 @@ struct Analysis {
     // one of them is.
     KSLIST One(std::initializer_list<DMACCESSPREDICATE_S*> predicates) const;
     DBCLEN Stop() const;
+    // A literal integer of the statement's heap, or null.
+    DMEXPRESSION_S* IntegerLiteral(long long v) const;
     // The value followed by Stop; its start.
     DBCLEN ValueBlock(DMEXPRESSION_S* value) const;
     // The value converted to the derived column's type, then as the key's
@@ -153,6 +155,18 @@ struct Analysis {
     DMACCESSPREDICATE_S* Bound(PDSCOLUMN_S column, const DMBETWEEN_S& between, int relation,
                                int sign, const std::vector<DMBASETABLE_S*>& dependencies) const;
 
+    // ---- ranges over a key that sorts negative values last (zerosplit.cpp) ----
+
+    // Each alternative that bounds such a key's column by ranges alone
+    // becomes two, the negative half first, each bounded to its half.
+    void SplitRangesAtZero() const;
+    // The alternative and the bounds of each half of `column` (its negative
+    // values first), appended to `into`.
+    bool AppendHalves(KSLIST alternative, PDSCOLUMN_S column, KSLIST into) const;
+    // column `relation` value, a bound of half `half`, re-checked on the row.
+    DMACCESSPREDICATE_S* HalfBound(PDSCOLUMN_S column, int relation, long long value,
+                                   int half) const;
+
     // Computes a and b into the cells and pushes their comparison (-1, 0,
     // 1); the start of the code.
     DBCLEN GenerateCompare(DMEXPRESSION_S* a, DMEXPRESSION_S* b, DBCLEN cellA, DBCLEN cellB) const;
@@ -166,5 +180,16 @@ struct Analysis {
 // serves the analyses of every table of the plan.
 void GetAccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
                          DMBOOLEXPR_S* condition, ColumnNames& names);
+
+// Once every condition has given the table its search list: ranges over a
+// key that sorts negative values last are read in two halves.
+void SplitRangesAtZero(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table);
+
+// An ORDER BY of `column`, the first component of such a key, read by that
+// key: its search list becomes the two halves of the column, negative
+// values first. False, with the list unchanged, where that cannot give the
+// order: several alternatives, or the column sought by equal values.
+bool SplitOrderAtZero(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
+                      PDSCOLUMN_S column);
 
 }  // namespace ks::sql::planner

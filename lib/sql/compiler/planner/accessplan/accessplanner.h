@@ -45,9 +45,13 @@ std::vector<T*> Elements(KSLIST list) {
 }
 
 // Whether a predicate may position a read of `key` of `table`: its value is
-// known, and a range only where the key sorts as the column's values do.
+// known, and a range only where the key sorts as the column's values do, or
+// its alternative holds one half of a key that sorts negative values last
+// (`halved`).
 bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, const DSTABLE_S* table,
-            const DSKEY_S* key);
+            const DSKEY_S* key, bool halved);
+// Whether the alternative is one half of the column's values.
+bool Halved(KSLIST alternative, const DSCOLUMN_S* column);
 
 // The segments of a key that the usable predicates of one alternative cover.
 struct Coverage {

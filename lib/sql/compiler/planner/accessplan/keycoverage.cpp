@@ -27,16 +27,28 @@ int Rank(const DMACCESSPREDICATE_S* p) {
 
 // A predicate may position a key read when its value is known, and a range
 // only where the key sorts as the column's values do: by its bytes, or by a
-// comparison of the file's own.
+// comparison of the file's own, or, for a key that sorts negative values
+// last, within one half of them (`halved`).
 bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, const DSTABLE_S* table,
-            const DSKEY_S* key) {
+            const DSKEY_S* key, bool halved) {
     if (predicate == nullptr || predicate->column == nullptr ||
         !planning.VerifyAccessDependencies(predicate)) {
         return false;
     }
     const bool range = predicate->relation != DM_REL_EQ;
     return !range || compiler::KeySortsAsValues(*predicate->column) ||
-           DSKeyOrdersColumnByValueS(table, key, predicate->column);
+           DSKeyOrdersColumnByValueS(table, key, predicate->column) ||
+           (halved && compiler::KeySortsNegativesLast(*table, *key, *predicate->column));
+}
+
+bool Halved(KSLIST alternative, const DSCOLUMN_S* column) {
+    bool halved = false;
+    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        halved = halved || (p->half != 0 && p->column != nullptr &&
+                            p->column->offset == column->offset &&
+                            p->column->length == column->length);
+    }
+    return halved;
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.

@@ -48,6 +48,39 @@ bool BetterPlan(const DMKEYPLAN_S* candidate, const DMKEYPLAN_S* best) {
     return candidate->value_percentage > best->value_percentage;
 }
 
+// Whether the table's two alternatives are the halves of the first column
+// of `ikey`, a key that sorts negative values last, the negative one first.
+bool OrderedHalves(const DMBASETABLE_S* table, int ikey) {
+    const DSKEY_S* key = DSKeyAt(table->table, ikey);
+    const DSCOMPONENT* first = key != nullptr ? DSComponentAt(key, 1) : nullptr;
+    const auto alternatives = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist);
+    if (first == nullptr || alternatives.size() != 2) {
+        return false;
+    }
+    auto half = [&](KSLIST alternative) {
+        int found = 0;
+        for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+            if (p->half != 0 && p->column != nullptr && p->column->offset == first->offset &&
+                p->column->length == first->length) {
+                found = p->half;
+            }
+        }
+        return found;
+    };
+    return half(alternatives[0]) == -1 && half(alternatives[1]) == 1;
+}
+
+// The bounds of the half an alternative holds, alone.
+KSLIST HalfBounds(const Planning& planning, KSLIST alternative) {
+    KSLIST bounds = planning.List();
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        if (p->half != 0) {
+            planning.Append(bounds, p);
+        }
+    }
+    return bounds;
+}
+
 }  // namespace
 
 DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* table, int ikey,
@@ -58,7 +91,7 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     }
     std::vector<DMACCESSPREDICATE_S*> usable;
     for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        if (Usable(planning, p, table->table, key)) {
+        if (Usable(planning, p, table->table, key, Halved(alternative, p->column))) {
             usable.push_back(p);
         }
     }
@@ -142,8 +175,10 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
         return {};
     }
     // Rows read by the key that delivers the ORDER BY must come in key
-    // order: one alternative, and no list of values to run through.
-    if (onlykey != 0 && ks_lscount(table->searchlist) > 1) {
+    // order: one alternative, or the two halves of a key that sorts negative
+    // values last, and no list of values to run through.
+    const bool halves = onlykey != 0 && OrderedHalves(table, onlykey);
+    if (onlykey != 0 && ks_lscount(table->searchlist) > 1 && !halves) {
         return {};
     }
     for (KSLIST alternative : Elements<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
@@ -153,6 +188,15 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
                 continue;
             }
             DMKEYPLAN_S* plan = DetermineKeyPlan(planning, table, k, alternative);
+            if (halves && (plan == nullptr || !KeyOrdered(plan))) {
+                // A half is read whole in key order: its bounds alone
+                // position the key, the rest of the alternative filters.
+                plan = DetermineKeyPlan(planning, table, k, HalfBounds(planning, alternative));
+                if (plan != nullptr) {
+                    plan->filterlist = planning.List();
+                    GetFilterPredicates(planning, alternative, plan->filterlist);
+                }
+            }
             if (plan != nullptr && onlykey != 0 && !KeyOrdered(plan)) {
                 plan = nullptr;
             }

@@ -34,6 +34,8 @@ struct DMACCESSPREDICATE_S {
     KSLIST dependencies;     // DMBASETABLE_S* whose current rows the value needs
     DBCLEN current;          // data offset of a cell: the value in use (row fetcher)
     void* value_collection;  // the row fetcher's
+    int half;                // a bound splitting a range of a key that sorts negative
+                             // values last: -1 of the negative half, 1 of the other, else 0
     union {
         DBCLEN code;  // type 1 and 3: the block that pushes the value (or the plan)
         KSLIST list;  // type 2: DBCLEN* code positions, one block per listed value

@@ -43,20 +43,6 @@ bool KeyOrdersBytesOnly(const DSTABLE_S& table, const DSCOLUMN_S& column) {
     return found && !compiler::KeySortsAsValues(column);
 }
 
-// A literal integer of the statement's heap.
-DMEXPRESSION_S* IntegerLiteral(const compiler::Compile& c, long long v) {
-    auto* value = c.New<DBCVALUE>();
-    auto* literal = c.New<DMEXPRESSION_S>();
-    if (value == nullptr || literal == nullptr) {
-        return nullptr;
-    }
-    value->type = DBC_VALUE_INTEGER;
-    value->data.i = static_cast<decltype(value->data.i)>(v);
-    literal->type = DM_EXPR_LITERAL;
-    literal->data.value = value;
-    return literal;
-}
-
 // The bounds known for one column: the least integer the lower bounds
 // leave and the greatest the upper bounds leave.
 struct Bounds {
@@ -120,8 +106,8 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
             continue;
         }
         auto* between = c.New<DMPREDICATE_S>();
-        DMEXPRESSION_S* low = IntegerLiteral(c, b.low);
-        DMEXPRESSION_S* high = IntegerLiteral(c, b.high);
+        DMEXPRESSION_S* low = IntegerLiteral(b.low);
+        DMEXPRESSION_S* high = IntegerLiteral(b.high);
         if (between == nullptr || low == nullptr || high == nullptr) {
             return kUnrestricted;
         }
@@ -157,7 +143,7 @@ int Analysis::IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long l
     p->predicate = Recheck(node);
     p->data.list = c.List();
     for (long long v = first; v <= last; ++v) {
-        DMEXPRESSION_S* literal = IntegerLiteral(c, v);
+        DMEXPRESSION_S* literal = IntegerLiteral(v);
         auto* code = c.New<DBCLEN>();
         if (literal == nullptr || code == nullptr) {
             return kUnrestricted;

@@ -1,0 +1,216 @@
+// Keys over INTEGER and SMALLINT columns, which D-ISAM and Micro Focus files
+// hold as big-endian bytes and order by them: the negative values sort after
+// the others there. Ranges bound by dynamic parameters and the ORDER BY of
+// the key read only the records they return (and the one that ends each
+// half), in the values' order; a temporary file compares the key by value
+// and reads each range as one. Records read are counted by the table layer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/datasrc/recordsread.h"
+#include "tests/datasrc/table_files.h"
+#include "tests/rowfetcher/fetch_fixture.h"
+
+// The libraries of the file kinds are named by the environment that
+// keyposition_test.cpp registers for the whole program.
+namespace ks::test::negativeslast {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAreArray;
+
+// An integer value; one no INTEGER holds as a double.
+DBCVALUE Integer(long long v) {
+    DBCVALUE value{};
+    if (v < INT32_MIN || v > INT32_MAX) {
+        value.type = DBC_VALUE_DOUBLE;
+        value.data.f = static_cast<double>(v);
+    } else {
+        value.type = DBC_VALUE_INTEGER;
+        value.data.i = static_cast<decltype(value.data.i)>(v);
+    }
+    return value;
+}
+
+struct Case {
+    const char* select;
+    std::vector<long long> parameters;
+    std::vector<Row> rows;
+    bool ordered;             // rows in this order, else in any
+    std::uint64_t halves;     // records read on D-ISAM and Micro Focus files
+    std::uint64_t by_value;   // on a temporary file
+};
+
+class NegativesLast : public SqlOnTempFiles, public ::testing::WithParamInterface<FileKind> {
+  protected:
+    void SetUp() override {
+        SqlOnTempFiles::SetUp();
+        file_type_ = GetParam().type;
+        // Out of order in the file, the edges of each type among them.
+        Table("CREATE TABLE WIDE (ID INTEGER, V CHAR(4), PRIMARY KEY (ID))",
+              {{"0", "z"},
+               {"2147483647", "max"},
+               {"-3", "m3"},
+               {"256", "p256"},
+               {"-2147483648", "min"},
+               {"70000", "p7"},
+               {"-1", "m1"},
+               {"2", "p2"},
+               {"-70000", "n7"}});
+        Table("CREATE TABLE NARROW (S SMALLINT, V CHAR(4), PRIMARY KEY (S))",
+              {{"32767", "max"}, {"-1", "m1"}, {"0", "z"}, {"-32768", "min"}, {"1", "p1"}});
+    }
+
+    void Check(const std::string& table, const std::vector<Case>& cases) {
+        const bool temp = GetParam().type == kTempFiles;
+        for (const Case& c : cases) {
+            std::vector<DBCVALUE> parameters;
+            for (long long v : c.parameters) {
+                parameters.push_back(Integer(v));
+            }
+            const std::vector<Row> rows = Rows(c.select, parameters);
+            if (c.ordered) {
+                EXPECT_THAT(rows, ElementsAreArray(c.rows)) << c.select;
+            } else {
+                EXPECT_THAT(rows, UnorderedElementsAreArray(c.rows)) << c.select;
+            }
+            EXPECT_EQ(table_reads_[table], temp ? c.by_value : c.halves) << c.select;
+        }
+    }
+};
+
+TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
+    Check("WIDE",
+          {
+              {"SELECT V FROM WIDE WHERE ID BETWEEN ? AND ?",
+               {-3, 2},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}},
+               false,
+               5,
+               5},
+              // The bounds either way round.
+              {"SELECT V FROM WIDE WHERE ID BETWEEN ? AND ?",
+               {2, -3},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID >= ? AND ID < ?",
+               {0, 70000},
+               {{"z"}, {"p2"}, {"p256"}},
+               false,
+               5,
+               4},
+              {"SELECT V FROM WIDE WHERE ID < ?",
+               {-1},
+               {{"min"}, {"n7"}, {"m3"}},
+               false,
+               5,
+               4},
+              {"SELECT V FROM WIDE WHERE ? < ID", {2147483646}, {{"max"}}, false, 3, 1},
+              // A bound beyond the field's integers.
+              {"SELECT V FROM WIDE WHERE ID BETWEEN ? AND ?",
+               {-3000000000, -69999},
+               {{"min"}, {"n7"}},
+               false,
+               4,
+               3},
+              {"SELECT V FROM WIDE WHERE ID NOT BETWEEN ? AND ?",
+               {-69999, 69999},
+               {{"min"}, {"n7"}, {"p7"}, {"max"}},
+               false,
+               8,
+               5},
+          });
+    Check("NARROW", {
+                        {"SELECT V FROM NARROW WHERE S BETWEEN ? AND ?",
+                         {-32768, 32767},
+                         {{"min"}, {"m1"}, {"z"}, {"p1"}, {"max"}},
+                         false,
+                         6,
+                         5},
+                        {"SELECT V FROM NARROW WHERE S > ? AND S <= ?",
+                         {-32768, 0},
+                         {{"m1"}, {"z"}},
+                         false,
+                         3,
+                         3},
+                    });
+}
+
+TEST_P(NegativesLast, OrderByTheKeyReadsNegativeValuesFirst) {
+    Check("WIDE",
+          {
+              {"SELECT V FROM WIDE ORDER BY ID",
+               {},
+               {{"min"}, {"n7"}, {"m3"}, {"m1"}, {"z"}, {"p2"}, {"p256"}, {"p7"}, {"max"}},
+               true,
+               10,
+               9},
+              {"SELECT V FROM WIDE WHERE ID > ? ORDER BY ID",
+               {-5},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}, {"p256"}, {"p7"}, {"max"}},
+               true,
+               8,
+               7},
+              {"SELECT V FROM WIDE WHERE ID <= ? ORDER BY ID",
+               {256},
+               {{"min"}, {"n7"}, {"m3"}, {"m1"}, {"z"}, {"p2"}, {"p256"}},
+               true,
+               8,
+               8},
+              {"SELECT V FROM WIDE WHERE V <> 'z' AND V <> 'm3' ORDER BY ID",
+               {},
+               {{"min"}, {"n7"}, {"m1"}, {"p2"}, {"p256"}, {"p7"}, {"max"}},
+               true,
+               10,
+               9},
+              // Sought by equal values, the rows are sorted; a temporary
+              // file reads the whole key in its order instead.
+              {"SELECT V FROM WIDE WHERE ID IN (2, -1, 0) ORDER BY ID",
+               {},
+               {{"m1"}, {"z"}, {"p2"}},
+               true,
+               3,
+               9},
+          });
+    Check("NARROW",
+          {
+              {"SELECT V FROM NARROW ORDER BY S",
+               {},
+               {{"min"}, {"m1"}, {"z"}, {"p1"}, {"max"}},
+               true,
+               6,
+               5},
+          });
+}
+
+TEST_P(NegativesLast, DeleteAndUpdateByAParameterRange) {
+    EXPECT_THAT(Rows("UPDATE WIDE SET V = 'u' WHERE ID BETWEEN ? AND ?", {Integer(-3), Integer(0)}),
+                ElementsAreArray({Row{"3"}}));
+    EXPECT_THAT(Rows("DELETE FROM WIDE WHERE ID < ?", {Integer(-1)}),
+                ElementsAreArray({Row{"3"}}));
+    EXPECT_THAT(Rows("SELECT ID, V FROM WIDE ORDER BY ID"),
+                ElementsAreArray({Row{"-1", "u"}, Row{"0", "u"}, Row{"2", "p2"}, Row{"256", "p256"},
+                                  Row{"70000", "p7"}, Row{"2147483647", "max"}}));
+}
+
+std::vector<FileKind> LocalKinds() {
+    std::vector<FileKind> kinds;
+    for (const FileKind& kind : kFileKinds) {
+        if (KindAvailable(kind)) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NegativesLast, ::testing::ValuesIn(LocalKinds()),
+                         [](const auto& info) {
+                             const std::string label = info.param.label;
+                             return label == "D-ISAM" ? std::string("DIsam") : label;
+                         });
+
+}  // namespace
+}  // namespace ks::test::negativeslast
