@@ -2,13 +2,12 @@
 // started once, and every call goes through the COBOL module of fhcall.cbl.
 //
 // What GnuCOBOL's handler cannot do is refused with the status 9/100 before
-// it reaches it: relative files (opening one crashes it) and keyed reads by
-// a key of several parts (it looks up the first part only and answers "00"
-// with the first record that matches it). A start by such a key, which it
-// positions at the first record of its first part's group, reads ahead to
-// the record it should position at (splitkeyread.h). The file query, which
-// it answers "00" without describing anything, is answered from the files
-// themselves.
+// it reaches it: relative files (opening one crashes it). A key of several
+// parts it looks up and positions by its first part only: a keyed read by
+// one reads on through that part's group to the record holding every part,
+// and a start reads ahead to the record it should position at
+// (splitkeyread.h). The file query, which it answers "00" without
+// describing anything, is answered from the files themselves.
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our
@@ -47,6 +46,7 @@ bool IsOpenForWriting(std::uint16_t code) {
 }
 
 constexpr std::uint16_t kStartEqual = 0xFAE9;
+constexpr std::uint16_t kDeleteFile = 0xFAF8;
 // GnuCOBOL's code for Micro Focus's START EQUAL (see CallHandler).
 constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
 
@@ -83,10 +83,25 @@ bool IsClose(std::uint16_t code) {
 
 bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
-    const bool keyed_read = code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
     return (locked_read && !ks::mfbridge::HasWriterTurn(fcd)) ||
-           (IsOpen(code) && fcd[kOrganization] == kRelative) ||
-           (keyed_read && ks::mfbridge::SplitKey(fcd));
+           (IsOpen(code) && fcd[kOrganization] == kRelative);
+}
+
+// The read of the next record with the same locking as keyed read `code`;
+// 0 when `code` is not a keyed read.
+std::uint16_t NextReadOf(std::uint16_t code) {
+    switch (code) {
+        case 0xFAF6:  // read by key
+            return 0xFAF5;
+        case 0xFA8E:  // read by key, no lock
+            return kReadNextNoLock;
+        case 0xFADA:  // read by key with lock
+            return 0xFAD8;
+        case 0xFADB:  // read by key, lock kept
+            return 0xFAD9;
+        default:
+            return 0;
+    }
 }
 
 void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
@@ -122,9 +137,14 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     if (ks::mfbridge::HeldRead(IsReadNext(code), fcd)) {
         return;
     }
-    if (IsStartAfter(code) && ks::mfbridge::SplitKey(fcd)) {
-        ks::mfbridge::StartBySplitKey(RelationOf(code), kStartGreaterOrEqual, kReadNextNoLock, fcd,
-                                      CallGnuCobol);
+    const std::uint16_t next = NextReadOf(code);
+    if ((next != 0 || IsStartAfter(code)) && ks::mfbridge::SplitKey(fcd)) {
+        if (next != 0) {
+            ks::mfbridge::ReadBySplitKey(kStartGreaterOrEqual, next, fcd, CallGnuCobol);
+        } else {
+            ks::mfbridge::StartBySplitKey(RelationOf(code), kStartGreaterOrEqual, kReadNextNoLock,
+                                          fcd, CallGnuCobol);
+        }
         return;
     }
     // Micro Focus's START EQUAL (0xFAE9) is GnuCOBOL's 0xFAE8: GnuCOBOL
@@ -133,6 +153,9 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     CallGnuCobol(code == kStartEqual ? kGnuCobolStartEqual : code, fcd);
     if ((writing && fcd[kStatus] != '0') || IsClose(code)) {
         ks::mfbridge::EndWriterTurn(fcd);
+    }
+    if (code == kDeleteFile && fcd[kStatus] == '0') {
+        ks::mfbridge::RemoveTurnFile(fcd);
     }
 }
 

@@ -134,6 +134,15 @@ bool SplitKey(const unsigned char* fcd) noexcept {
     }
 }
 
+void ReadBySplitKey(std::uint16_t start_at_group, std::uint16_t read_next, unsigned char* fcd,
+                    HandlerCall call) noexcept {
+    try {
+        ReadTo(Relation::kEqual, start_at_group, read_next, std::string::npos, fcd, call);
+    } catch (const std::bad_alloc&) {
+        NoMemory(fcd);
+    }
+}
+
 void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
                      unsigned char* fcd, HandlerCall call) noexcept {
     try {

@@ -1,6 +1,7 @@
-// Starts by a key of several parts over GnuCOBOL's handler, which positions
-// such a key by its first part only: at the first record of that part's
-// group, wherever in the group the key lies.
+// Keyed reads and starts by a key of several parts over GnuCOBOL's handler,
+// which finds and positions such a key by its first part only: a keyed read
+// answers "00" with the first record of that part's group, and a start
+// positions at the group's first record, wherever in the group the key lies.
 // Nothing here throws: the handler entry calls these (9/105 without memory).
 #pragma once
 
@@ -16,6 +17,13 @@ bool SplitKey(const unsigned char* fcd) noexcept;
 using HandlerCall = void (*)(std::uint16_t code, unsigned char* fcd);
 
 enum class Relation { kEqual, kGreater, kGreaterOrEqual };
+
+// A keyed read by the whole key in the record area: a start at the group of
+// its first part, then `read_next` (the read of the next record with the
+// locking the caller asked for) through the group to the record that holds
+// every part, where the file then stands. Status "23" when none does.
+void ReadBySplitKey(std::uint16_t start_at_group, std::uint16_t read_next, unsigned char* fcd,
+                    HandlerCall call) noexcept;
 
 // A start by the key in the record area (its first `keylength` bytes, all
 // of it for 0): a start at the group of its first part, then reads through

@@ -1,6 +1,7 @@
 #include "mfbridge/writerturns.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -68,6 +69,16 @@ void EndWriterTurn(const unsigned char* fcd) noexcept {
     ks::GuardVoidEntry([&] {
         std::lock_guard guard(turns_mutex);
         turns.erase(fcd);
+    });
+}
+
+void RemoveTurnFile(const unsigned char* fcd) noexcept {
+    ks::GuardVoidEntry([&] {
+        const std::string name = FileName(fcd);
+        std::error_code ignored;
+        if (!name.empty()) {
+            std::filesystem::remove(name + ".lock", ignored);
+        }
     });
 }
 

@@ -3,7 +3,8 @@
 // Our opens for output, input-output or extend therefore take turns, through
 // a lock on "<file>.lock" beside the data file, held from the open to the
 // close: another handle, in this process or another, that opens the file for
-// writing meanwhile is answered "record locked" (9/068).
+// writing meanwhile is answered "record locked" (9/068). Deleting the file
+// removes the lock file too.
 #pragma once
 
 namespace ks::mfbridge {
@@ -16,6 +17,8 @@ enum class Turn { kTaken, kBusy, kFailed };
 Turn TakeWriterTurn(const unsigned char* fcd) noexcept;
 // After its close, or an open that failed.
 void EndWriterTurn(const unsigned char* fcd) noexcept;
+// After the file of `fcd` was deleted: its lock file goes with it.
+void RemoveTurnFile(const unsigned char* fcd) noexcept;
 // Whether `fcd` is open for writing with its turn.
 bool HasWriterTurn(const unsigned char* fcd) noexcept;
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,7 +116,10 @@ TEST_F(GnuCobolBridge, IndexedFilesThroughEveryOperation) {
     ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
     EXPECT_EQ(record.substr(13, 5), "THIRD");
     be.close_file(queue, file);
+    // The lock file of the writers' turns goes with the file.
+    EXPECT_TRUE(std::filesystem::exists(name + ".lock"));
     EXPECT_EQ(be.delete_file(queue, name.c_str(), kIndexed), DBC_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(name + ".lock"));
     EXPECT_EQ(be.open_file(queue, name.c_str(), "Mode=Input", kIndexed), nullptr);
     EXPECT_THAT(Messages(), HasSubstr("File does not exist"));
 }
@@ -423,11 +427,31 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     EXPECT_EQ(AllRecords(be, queue, file),
               (std::vector<std::string>{"AAAA01ours", "BBBB01ours", "AAAA02ours"}));
     Messages();
-    // GnuCOBOL's handler would look up AAAA only and give AAAA01.
-    std::string record = "AAAA02    ";
+    // GnuCOBOL's handler alone would look up the code only: 02 would give
+    // AAAA02 for BBBB02, and 01 BBBB01 never.
+    const struct {
+        const char* key;
+        DBCRETURN rc;
+        const char* record;
+    } reads[] = {{"AAAA02    ", DBC_SUCCESS, "AAAA02ours"},
+                 {"BBBB01    ", DBC_SUCCESS, "BBBB01ours"},
+                 {"AAAA01    ", DBC_SUCCESS, "AAAA01ours"},
+                 {"BBBB02    ", DBC_NO_DATA, "BBBB02    "},
+                 {"CCCC01    ", DBC_NO_DATA, "CCCC01    "},
+                 {"AAAA03    ", DBC_NO_DATA, "AAAA03    "}};
+    std::string record;
     std::uint32_t length = 0;
-    EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_ERROR);
-    EXPECT_THAT(Messages(), HasSubstr("File Status: 9/100"));
+    for (const auto& read : reads) {
+        record = read.key;
+        EXPECT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), read.rc) << read.key;
+        EXPECT_EQ(record, read.record);
+        EXPECT_EQ(Messages(), "") << read.key;
+    }
+    // After a keyed read the next record follows the one read.
+    record = "BBBB01    ";
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS);
+    EXPECT_EQ(record, "AAAA02ours");
     // Its starts position at the group of the code: the record it positions
     // at is read ahead, and reading goes on after it.
     const struct {

@@ -29,8 +29,11 @@ constexpr const char* kKeptTables[] = {"SYSSCHEMATA",
                                        "SYSKEYCOLUMNUSAGE"};
 
 // File types whose system tables are opened around each operation instead.
+// Micro Focus files are GnuCOBOL's: a handle of its keeps the pages it read,
+// so one kept open would not see the rows another handle wrote since.
 bool OpensPerOperation(int file_type) {
-    return file_type == 2 || file_type == 3 || file_type == 4 || file_type == 5 || file_type == 8;
+    return file_type == 1 || file_type == 2 || file_type == 3 || file_type == 4 ||
+           file_type == 5 || file_type == 8;
 }
 
 bool Skipped(const CATALOGDATA& catalog, const DSTABLE_S* table) {
