@@ -5,8 +5,8 @@
 // it reaches it: relative files (opening one crashes it). A key of several
 // parts it looks up and positions by its first part only: a keyed read by
 // one reads on through that part's group to the record holding every part,
-// and a start reads ahead to the record it should position at
-// (splitkeyread.h). The file query, which it answers "00" without
+// and a start reads ahead to the record it should position at, a less one
+// through the group to its last record before the key (splitkeyread.h). The file query, which it answers "00" without
 // describing anything, is answered from the files themselves.
 //
 // Its handler takes no record locks. Our opens for writing take turns
@@ -59,6 +59,8 @@ void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
 constexpr std::uint16_t kStartGreater = 0xFAEA;
 constexpr std::uint16_t kStartGreaterOrEqual = 0xFAEB;
 constexpr std::uint16_t kReadNextNoLock = 0xFA8D;
+constexpr std::uint16_t kStartLess = 0xFAFE;
+constexpr std::uint16_t kStartLessOrEqual = 0xFAFF;
 
 // Equal, greater and greater-or-equal starts: those that position at or
 // after the key.
@@ -138,9 +140,15 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
         return;
     }
     const std::uint16_t next = NextReadOf(code);
-    if ((next != 0 || IsStartAfter(code)) && ks::mfbridge::SplitKey(fcd)) {
+    const bool before = code == kStartLess || code == kStartLessOrEqual;
+    if ((next != 0 || before || IsStartAfter(code)) && ks::mfbridge::SplitKey(fcd)) {
         if (next != 0) {
             ks::mfbridge::ReadBySplitKey(kStartGreaterOrEqual, next, fcd, CallGnuCobol);
+        } else if (before) {
+            ks::mfbridge::StartBeforeSplitKey(
+                code == kStartLess ? ks::mfbridge::Relation::kLess
+                                   : ks::mfbridge::Relation::kLessOrEqual,
+                kStartGreaterOrEqual, kReadNextNoLock, kStartLess, fcd, CallGnuCobol);
         } else {
             ks::mfbridge::StartBySplitKey(RelationOf(code), kStartGreaterOrEqual, kReadNextNoLock,
                                           fcd, CallGnuCobol);

@@ -70,6 +70,21 @@ std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
     return key;
 }
 
+// Writes `key`, the bytes of `parts` one after the other, into the record
+// area.
+void PutKey(unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& key) {
+    unsigned char* record = nullptr;
+    std::memcpy(&record, fcd + kRecordArea, sizeof record);
+    const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
+    std::size_t at = 0;
+    for (const KeyPart& part : parts) {
+        if (part.offset + part.length <= area && at + part.length <= key.size()) {
+            std::memcpy(record + part.offset, key.data() + at, part.length);
+        }
+        at += part.length;
+    }
+}
+
 void SetStatus(unsigned char* fcd, const char (&status)[3]) {
     fcd[kStatus] = static_cast<unsigned char>(status[0]);
     fcd[kStatus + 1] = static_cast<unsigned char>(status[1]);
@@ -94,6 +109,10 @@ bool Stands(Relation relation, const std::string& key, const std::string& wanted
             return key > wanted;
         case Relation::kGreaterOrEqual:
             return key >= wanted;
+        case Relation::kLess:
+            return key < wanted;
+        case Relation::kLessOrEqual:
+            return key <= wanted;
     }
     return false;
 }
@@ -155,6 +174,46 @@ void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint1
             HeldRecords()[fcd].assign(reinterpret_cast<const char*>(RecordArea(fcd)), length);
             SetStatus(fcd, "00");
         }
+    } catch (const std::bad_alloc&) {
+        NoMemory(fcd);
+    }
+}
+
+void StartBeforeSplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
+                         std::uint16_t start_before_group, unsigned char* fcd,
+                         HandlerCall call) noexcept {
+    try {
+        const std::vector<KeyPart> parts = KeyParts(fcd);
+        const std::uint32_t keylength = BigEndian(fcd + kKeyLength, 2);
+        const std::size_t length = keylength == 0 ? std::string::npos : keylength;
+        const std::string given = KeyOf(fcd, parts);
+        const std::string wanted = given.substr(0, length);
+        // The last record of the first part's group whose key stands.
+        std::string last;
+        bool found = false;
+        call(start_at_group, fcd);
+        while (fcd[kStatus] == '0') {
+            call(read_next, fcd);
+            const std::string key = KeyOf(fcd, parts);
+            if (fcd[kStatus] != '0' || !Stands(relation, key.substr(0, length), wanted)) {
+                break;
+            }
+            last = key;
+            found = true;
+        }
+        if (found) {
+            // Positioned on it as an equal start on its whole key does.
+            PutKey(fcd, parts, last);
+            const unsigned char saved[2] = {fcd[kKeyLength], fcd[kKeyLength + 1]};
+            fcd[kKeyLength] = fcd[kKeyLength + 1] = 0;
+            StartBySplitKey(Relation::kEqual, start_at_group, read_next, fcd, call);
+            fcd[kKeyLength] = saved[0];
+            fcd[kKeyLength + 1] = saved[1];
+            return;
+        }
+        // None in the group: the handler's start before the group is right.
+        PutKey(fcd, parts, given);
+        call(start_before_group, fcd);
     } catch (const std::bad_alloc&) {
         NoMemory(fcd);
     }

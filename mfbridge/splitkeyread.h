@@ -16,7 +16,7 @@ bool SplitKey(const unsigned char* fcd) noexcept;
 // Calls the handler with a two-byte operation code.
 using HandlerCall = void (*)(std::uint16_t code, unsigned char* fcd);
 
-enum class Relation { kEqual, kGreater, kGreaterOrEqual };
+enum class Relation { kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
 
 // A keyed read by the whole key in the record area: a start at the group of
 // its first part, then `read_next` (the read of the next record with the
@@ -32,6 +32,17 @@ void ReadBySplitKey(std::uint16_t start_at_group, std::uint16_t read_next, unsig
 // file stands past it. Status "23" when no record does.
 void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
                      unsigned char* fcd, HandlerCall call) noexcept;
+
+// A less or less-or-equal start by the key in the record area (its first
+// `keylength` bytes, all of it for 0), which the handler would position
+// before the first part's group: reads through that group for the last
+// record whose key stands in `relation` to it and positions there as an
+// equal start does (held for the next read); where none does,
+// `start_before_group` (the handler's less start) positions before the
+// group. Status "23" when no record stands.
+void StartBeforeSplitKey(Relation relation, std::uint16_t start_at_group, std::uint16_t read_next,
+                         std::uint16_t start_before_group, unsigned char* fcd,
+                         HandlerCall call) noexcept;
 
 // Before any other call on `fcd`: a read of the next record (`next_read`)
 // gets the record a start holds, true then; any other call drops it.

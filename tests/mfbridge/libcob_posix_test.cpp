@@ -452,7 +452,7 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
     EXPECT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS);
     EXPECT_EQ(record, "AAAA02ours");
-    // Its starts position at the group of the code: the record it positions
+    // Its starts position at the group of the code: the record they position
     // at is read ahead, and reading goes on after it.
     const struct {
         int relation;
@@ -465,7 +465,16 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
                   {FH_GREATER_OR_EQUAL, "AZZZ01    ", 0, {"BBBB01ours", "AAAA02ours"}},
                   {FH_GREATER, "BBBB01    ", 0, {"AAAA02ours"}},
                   {FH_GREATER, "AAAA01    ", 6, {"BBBB01ours", "AAAA02ours"}},
-                  {FH_GREATER_OR_EQUAL, "CCCC02    ", 0, {}}};
+                  {FH_GREATER_OR_EQUAL, "CCCC02    ", 0, {}},
+                  // Less starts position at the last record before the key:
+                  // within the code's group, or before it where none is.
+                  {FH_LESS, "AAAA02    ", 0, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_LESS, "CCCC01    ", 0, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_LESS_OR_EQUAL, "AAAA01    ", 0, {"AAAA01ours", "BBBB01ours", "AAAA02ours"}},
+                  {FH_LESS_OR_EQUAL, "BBBB01    ", 0, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_LESS_OR_EQUAL, "ZZZZ01    ", 2, {"BBBB01ours", "AAAA02ours"}},
+                  {FH_LESS, "BBBB02    ", 0, {"AAAA02ours"}},
+                  {FH_LESS, "AAAA01    ", 0, {}}};
     for (const auto& start : starts) {
         record = start.key;
         std::vector<std::string> next;
