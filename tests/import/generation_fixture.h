@@ -8,7 +8,7 @@
 
 #include "generator/library/tlmgen.h"
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 #include "lib/remote/filestream.h"
 #include "tests/import/import_support.h"
 #include "tests/support/scratch_files.h"
@@ -73,7 +73,7 @@ class GenerationTest : public ImportTest {
         ks::test::repostore::Put(record.TABLE_NAME, table);
         std::vector<TLMDB_COLUMN_S> columns;
         EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &record,
-                                     ks::schema::CollectRow<TLMDB_COLUMN_S>, &columns),
+                                     ks::repository::CollectRow<TLMDB_COLUMN_S>, &columns),
                   DBC_SUCCESS);
         std::vector<std::string> names;
         for (const TLMDB_COLUMN_S& column : columns) {

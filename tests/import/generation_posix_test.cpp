@@ -10,7 +10,7 @@
 
 #include "generator/library/tlmgen.h"
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 #include "lib/odbc/dbmskind.h"
 #include "lib/remote/filestream.h"
 #include "runtime/filehandler/tables/recorddef.h"

@@ -9,8 +9,8 @@
 
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/script_text.h"
-#include "generator/schema/defgen/table_fields.h"
-#include "generator/schema/lookup.h"
+#include "generator/schema/defgen/builder/table_fields.h"
+#include "generator/repository/lookup.h"
 #include "lib/base/localdate.h"
 #include "lib/base/oswrap.h"
 #include "lib/base/stream.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kMaxPath = 1024;
 constexpr char kVersion[] = "3.00.0059";
 
-using ks::schema::CollectRow;
+using ks::repository::CollectRow;
 
 // What the run keeps between its phases.
 struct Run {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "generator/repository/access.h"
-#include "generator/schema/defgen/table_fields.h"
+#include "generator/schema/defgen/builder/table_fields.h"
 #include "generator/library/record_text.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"

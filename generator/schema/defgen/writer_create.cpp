@@ -7,7 +7,7 @@
 
 #include "generator/library/workstore.h"
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 #include "generator/schema/defgen/script_text.h"
 #include "generator/library/record_text.h"
 #include "lib/base/entryguard.h"
@@ -19,7 +19,7 @@ namespace ks::defgen {
 
 namespace {
 
-using ks::schema::CollectRow;
+using ks::repository::CollectRow;
 
 constexpr std::size_t kColumnWidth = 40;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 #include "generator/schema/defgen/script_text.h"
-#include "generator/schema/defgen/table_fields.h"
+#include "generator/schema/defgen/builder/table_fields.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
@@ -20,7 +20,7 @@ namespace ks::defgen {
 
 namespace {
 
-using ks::schema::CollectRow;
+using ks::repository::CollectRow;
 
 constexpr std::size_t kKeyWidth = 25;
 // Longest line the record-definition reader takes whole.

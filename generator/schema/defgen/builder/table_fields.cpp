@@ -1,37 +1,30 @@
-#include "generator/schema/defgen/table_fields.h"
+#include "generator/schema/defgen/builder/table_fields.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "generator/repository/access.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 
 namespace ks::defgen {
 
 namespace {
 
-using ks::schema::CollectRow;
+using ks::repository::CollectRow;
 
 using ks::repository::Field;
 using ks::repository::Integer;
 using ks::repository::KeyText;
 using ks::repository::Text;
 
-std::string Trimmed(const char* text) {
-    std::string out(text);
-    while (!out.empty() && out.back() == ' ') {
-        out.pop_back();
-    }
-    return out;
-}
-
 constexpr Field kTableName[] = {KeyText(offsetof(TLMDB_FILE_S, TABLE_NAME), 256)};
-constexpr Field kFileColumns[] = {
-    Text(offsetof(TLMDB_FILE_S, FILE_DESCRIPTOR), 50), Text(offsetof(TLMDB_FILE_S, RECORD), 50),
-    Text(offsetof(TLMDB_FILE_S, SCHEMA_NAME), 256), Text(offsetof(TLMDB_FILE_S, SOURCE_FILE), 1024),
-    Text(offsetof(TLMDB_FILE_S, SCHEMA_USAGE), 100),
-    Text(offsetof(TLMDB_FILE_S, PREFIX_TABLE_NAME), 100)};
+constexpr Field kFileColumns[] = {Text(offsetof(TLMDB_FILE_S, FILE_DESCRIPTOR), 50),
+                                  Text(offsetof(TLMDB_FILE_S, RECORD), 50),
+                                  Text(offsetof(TLMDB_FILE_S, SCHEMA_NAME), 256),
+                                  Text(offsetof(TLMDB_FILE_S, SOURCE_FILE), 1024),
+                                  Text(offsetof(TLMDB_FILE_S, SCHEMA_USAGE), 100),
+                                  Text(offsetof(TLMDB_FILE_S, PREFIX_TABLE_NAME), 100)};
 
 // The file records of the table name; the effective schema is compared
 // here, the same on every database (an empty name may be stored as NULL,
@@ -55,23 +48,20 @@ struct SequenceRow {
     KSCHAR_T RECORD[50];
     std::int32_t SEQUENCE;
 };
-constexpr Field kRecordKey[] = {KeyText(0, 50), KeyText(50, 50)};
 constexpr Field kSequence[] = {Integer(offsetof(SequenceRow, SEQUENCE))};
 
-std::set<std::int32_t> Ungenerated(DBCHANDLE queue, PDBSCONNECTION_S repository,
-                                   const TLMDB_FILE_S& file) {
-    SequenceRow key{};
-    std::memcpy(key.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, sizeof key.FILE_DESCRIPTOR);
-    std::memcpy(key.RECORD, file.RECORD, sizeof key.RECORD);
-    std::vector<SequenceRow> rows;
-    ks::repository::SelectRows(
-        queue, repository,
+}  // namespace
+
+std::set<std::int32_t> UngeneratedSequences(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                                            const TLMDB_FILE_S& file) {
+    const std::vector<SequenceRow> rows = RecordRows<SequenceRow>(
+        queue, repository, file,
         R"(SELECT B."SEQUENCE" FROM "TLM_REDEFINITION_FIELDS" B WHERE B."FILE_DESCRIPTOR" = ? )"
         R"(AND B."RECORD" = ? AND NOT EXISTS (SELECT * FROM "TLM_SELECTED_ALTERNATIVES" C )"
         R"(WHERE C."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND C."RECORD" = B."RECORD" )"
         R"(AND C."REDEFINITION_INDEX" = B."REDEFINITION_INDEX" )"
         R"(AND C."ALTERNATIVE" = B."ALTERNATIVE"))",
-        &key, kRecordKey, kRecordKey, kSequence, sizeof key, CollectRow<SequenceRow>, &rows);
+        kSequence);
     std::set<std::int32_t> sequences;
     for (const SequenceRow& row : rows) {
         sequences.insert(row.SEQUENCE);
@@ -79,7 +69,11 @@ std::set<std::int32_t> Ungenerated(DBCHANDLE queue, PDBSCONNECTION_S repository,
     return sequences;
 }
 
-}  // namespace
+std::string TrimmedText(const char* text) {
+    std::string out(text);
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+}
 
 std::string AttributeText(DBCHANDLE queue, PDBSCONNECTION_S connection, const char* name) {
     KSCHAR_T value[256] = {};
@@ -90,31 +84,36 @@ std::string AttributeText(DBCHANDLE queue, PDBSCONNECTION_S connection, const ch
 }
 
 std::string EffectiveSchemaOf(const TLMDB_FILE_S& file, const std::string& default_schema) {
-    const std::string usage = Trimmed(file.SCHEMA_USAGE);
+    const std::string usage = TrimmedText(file.SCHEMA_USAGE);
     if (usage == "NONE") {
         return {};
     }
     if (usage == "DEFAULT") {
         return default_schema;
     }
-    return Trimmed(file.SCHEMA_NAME);
+    return TrimmedText(file.SCHEMA_NAME);
+}
+
+std::vector<TLMDB_FILE_S> TableFiles(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                                     const std::string& schema, const std::string& table) {
+    const std::string default_schema = AttributeText(queue, repository, "DefaultSchemaName");
+    std::vector<TLMDB_FILE_S> files = FilesNamed(queue, repository, table);
+    std::erase_if(files, [&](const TLMDB_FILE_S& file) {
+        return EffectiveSchemaOf(file, default_schema) != schema;
+    });
+    return files;
 }
 
 TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
                             const std::string& table) {
     TableFields result;
-    const std::string default_schema = AttributeText(queue, repository, "DefaultSchemaName");
-    for (const TLMDB_FILE_S& file : FilesNamed(queue, repository, table)) {
-        if (EffectiveSchemaOf(file, default_schema) != schema) {
-            continue;
-        }
-        TableSource source{file, {}, Ungenerated(queue, repository, file)};
+    for (const TLMDB_FILE_S& file : TableFiles(queue, repository, schema, table)) {
+        TableSource source{file, {}, UngeneratedSequences(queue, repository, file)};
         TLMDBSelectFields(queue, repository, &file, CollectRow<TLMDB_FIELD_S>, &source.fields);
         DBCResetMsgCodeS(queue, DBC_NO_DATA);
-        std::sort(source.fields.begin(), source.fields.end(),
-                  [](const TLMDB_FIELD_S& a, const TLMDB_FIELD_S& b) {
-                      return a.SEQUENCE < b.SEQUENCE;
-                  });
+        std::sort(
+            source.fields.begin(), source.fields.end(),
+            [](const TLMDB_FIELD_S& a, const TLMDB_FIELD_S& b) { return a.SEQUENCE < b.SEQUENCE; });
         result.sources.push_back(std::move(source));
     }
     std::set<std::string> names;

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <cstddef>
+#include <cstring>
+
+#include "generator/repository/access.h"
+#include "generator/repository/lookup.h"
 #include "generator/repository/tlmdb.h"
 
 namespace ks::defgen {
@@ -34,10 +39,40 @@ struct TableFields {
     std::vector<ColumnField> columns;  // by offset, then derivation order
 };
 
+// The file records of the table: those whose effective schema and table
+// names are these, by descriptor, then record.
+std::vector<TLMDB_FILE_S> TableFiles(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                                     const std::string& schema, const std::string& table);
+
+// The rows `sql` gives for one file record, whose descriptor and record are
+// its two markers, laid out as `Row` (which has both, carried into each row).
+template <typename Row>
+std::vector<Row> RecordRows(DBCHANDLE queue, PDBSCONNECTION_S repository, const TLMDB_FILE_S& file,
+                            const char* sql, ks::repository::Fields columns) {
+    constexpr ks::repository::Field kRecordKey[] = {
+        ks::repository::KeyText(offsetof(Row, FILE_DESCRIPTOR), 50),
+        ks::repository::KeyText(offsetof(Row, RECORD), 50)};
+    Row key{};
+    std::memcpy(key.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, sizeof key.FILE_DESCRIPTOR);
+    std::memcpy(key.RECORD, file.RECORD, sizeof key.RECORD);
+    std::vector<Row> rows;
+    ks::repository::SelectRows(queue, repository, sql, &key, kRecordKey, kRecordKey, columns,
+                               sizeof key, ks::repository::CollectRow<Row>, &rows);
+    return rows;
+}
+
+// The sequences of the record's fields that lie in an alternative of a
+// redefinition that is not selected.
+std::set<std::int32_t> UngeneratedSequences(DBCHANDLE queue, PDBSCONNECTION_S repository,
+                                            const TLMDB_FILE_S& file);
+
 // Reads the sources and derives the columns of the table; errors of the
 // repository are in the queue.
 TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
                             const std::string& table);
+
+// The text without its trailing blanks.
+std::string TrimmedText(const char* text);
 
 // The repository attribute, empty when it is missing.
 std::string AttributeText(DBCHANDLE queue, PDBSCONNECTION_S connection, const char* name);

@@ -1,12 +1,12 @@
-// A look-up of the repository that registers the no-data code when it finds
-// nothing, judged on a queue of its own.
+// Look-ups of the repository: one that tells whether it found its record,
+// judged on a queue of its own, and the collection of a select's rows.
 #pragma once
 
 #include <vector>
 
 #include "lib/dbc/msgqueue.h"
 
-namespace ks::schema {
+namespace ks::repository {
 
 // Runs `lookup(queue)` on a queue of its own: whether it found its record.
 // Its messages join `queue`, its no-data code does not.
@@ -31,4 +31,4 @@ int CollectRow(void* row, void* rows) {
     return 1;
 }
 
-}  // namespace ks::schema
+}  // namespace ks::repository
