@@ -127,7 +127,8 @@ TEST_P(BuilderTest, InterfaceAndMappingsAreMadeOnceAndColumnsReplaced) {
 }
 
 // The table is stored under the prefixed name only where the file record
-// asks for it with exactly "YES" and there is a prefix.
+// asks for it with exactly "YES" and there is a prefix; the writers find it
+// there by its selected name.
 TEST_P(BuilderTest, TableNamePrefixWhereTheFileAsksForIt) {
     struct Case {
         const char* prefix_table_name;
@@ -154,6 +155,14 @@ TEST_P(BuilderTest, TableNamePrefixWhereTheFileAsksForIt) {
         const std::string stored = std::string(" WHERE \"TABLE_NAME\" = '") + c.stored + "'";
         EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_TABLES\"" + stored), "1");
         EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\"" + stored), "3");
+        // The writers, given the selected name, write the table as stored.
+        EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"),
+                  std::string("\n\nDROP TABLE \"") + c.stored + "\";\n");
+        EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC")
+                      .find(std::string("CREATE TABLE \"") + c.stored + "\" (\n  \"CUST_ID\""),
+                  std::string::npos);
+        EXPECT_EQ(Written(DefGenWriteRecordDefinition, "CUST_REC"),
+                  ks::test::ReadFileBytes(FixturePath("cust.rdf")));
     }
 }
 

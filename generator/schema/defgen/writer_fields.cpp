@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "generator/schema/defgen/defgen.h"
 #include "generator/repository/lookup.h"
-#include "generator/schema/defgen/script_text.h"
 #include "generator/schema/defgen/builder/table_fields.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/defgen/script_text.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
@@ -61,9 +61,9 @@ std::string FieldLine(DBCHANDLE queue, const TLMDB_FIELD_S& field) {
     if (line.size() < kKeyWidth) {
         line.append(kKeyWidth - line.size(), ' ');
     }
-    line += " = 'Offset=" + std::to_string(field.OFFSET) + ";Length=" +
-            std::to_string(field.SIZE) + ";Type=" + std::to_string(field.NATIVE_TYPE) +
-            ";Scale=" + std::to_string(field.SCALE) + ";Column=" + name + "'";
+    line += " = 'Offset=" + std::to_string(field.OFFSET) + ";Length=" + std::to_string(field.SIZE) +
+            ";Type=" + std::to_string(field.NATIVE_TYPE) + ";Scale=" + std::to_string(field.SCALE) +
+            ";Column=" + name + "'";
     if (line.size() > kMaxLine) {
         Fail(queue, "the line of the column " + name + " is longer than " +
                         std::to_string(kMaxLine) + " characters");
@@ -77,12 +77,16 @@ DBCRETURN WriteFields(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE str
     if (stream == nullptr || table == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    const TLMDB_TABLE_S record = TableRecord(queue, schema, table);
+    const TLMDB_TABLE_S record = TableRecord(queue, repository, schema, table);
     std::vector<TLMDB_COLUMN_S> columns;
     if (TLMDBSelectColumns(queue, repository, &record, CollectRow<TLMDB_COLUMN_S>, &columns) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    if (columns.empty()) {
+        NoColumns(queue, record);
+        return DBCGetMsgCodeS(queue);
+    }
     std::set<std::string> wanted;
     for (const TLMDB_COLUMN_S& column : columns) {
         wanted.insert(column.COLUMN_NAME);
@@ -128,6 +132,8 @@ DBCRETURN DefGenWriteRecordDefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Conn
                                       const KSCHAR_T* TableName) {
     return ks::GuardEntry(
         DBC_ERROR,
-        [&] { return ks::defgen::WriteFields(hMsgQueue, Connection, Stream, SchemaName, TableName); },
+        [&] {
+            return ks::defgen::WriteFields(hMsgQueue, Connection, Stream, SchemaName, TableName);
+        },
         ks::dbc::ReportTo(hMsgQueue));
 }

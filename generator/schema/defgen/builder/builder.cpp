@@ -60,9 +60,8 @@ DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema
     DefGenDeriveIndexes(queue, repository, &file);
     ks::library::PutText(queue, file.SCHEMA_NAME, EffectiveSchema(file, default_schema, selected),
                          "schema name");
-    if (std::string(file.PREFIX_TABLE_NAME) == "YES") {
-        ks::library::PutText(queue, file.TABLE_NAME, prefix + table, "table name");
-    }
+    ks::library::PutText(queue, file.TABLE_NAME, PrefixedTableName(file, prefix, table),
+                         "table name");
     DefGenStoreInterface(queue, repository, &file);
     DefGenStoreInterfaceTableMapping(queue, repository, &file);
     DefGenStoreTable(queue, repository, &file);

@@ -104,6 +104,21 @@ std::vector<TLMDB_FILE_S> TableFiles(DBCHANDLE queue, PDBSCONNECTION_S repositor
     return files;
 }
 
+std::string PrefixedTableName(const TLMDB_FILE_S& file, const std::string& prefix,
+                              const std::string& table) {
+    return std::string(file.PREFIX_TABLE_NAME) == "YES" ? prefix + table : table;
+}
+
+std::string StoredTableName(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
+                            const std::string& table) {
+    const std::vector<TLMDB_FILE_S> files = TableFiles(queue, repository, schema, table);
+    if (files.empty()) {
+        return table;
+    }
+    return PrefixedTableName(files.front(), AttributeText(queue, repository, "TableNamePrefix"),
+                             table);
+}
+
 TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
                             const std::string& table) {
     TableFields result;

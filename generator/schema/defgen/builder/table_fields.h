@@ -71,6 +71,15 @@ std::set<std::int32_t> UngeneratedSequences(DBCHANDLE queue, PDBSCONNECTION_S re
 TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
                             const std::string& table);
 
+// The name a selected table is stored under: after the table-name prefix
+// where its file record asks for it with exactly "YES".
+std::string PrefixedTableName(const TLMDB_FILE_S& file, const std::string& prefix,
+                              const std::string& table);
+// The same for a selected table looked up by its first file record; a
+// table without one (imported from a database) keeps its name.
+std::string StoredTableName(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
+                            const std::string& table);
+
 // The text without its trailing blanks.
 std::string TrimmedText(const char* text);
 
