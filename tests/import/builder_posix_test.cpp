@@ -52,7 +52,7 @@ class BuilderTest : public ks::test::import::GenerationTest {
 };
 
 // A group key field gives the columns inside its bytes in field order (not
-// its FILLER); a column reached twice within one key is listed once; a key
+// its FILLER nor an unnamed item); a column reached twice within one key is listed once; a key
 // field without a column inside contributes nothing and the key's other
 // columns close up; a column may stand in several keys.
 TEST_P(BuilderTest, IndexesFromTheColumnsInsideTheKeyFields) {
@@ -60,14 +60,22 @@ TEST_P(BuilderTest, IndexesFromTheColumnsInsideTheKeyFields) {
     AddKeyField(2, 2, "ST-ROW");
     AddKeyField(3, 2, "ST-SPARE");
     AddKeyField(3, 3, "ST-WAREHOUSE");
+    // A name chosen for a key is kept; an empty one is made the table's own.
+    ASSERT_EQ(Query("UPDATE \"TLM_KEYS\" SET \"INDEX_NAME\" = 'BY_SHELF' "
+                    "WHERE \"SEQUENCE\" = 2"),
+              "");
+    ASSERT_EQ(Query("UPDATE \"TLM_KEYS\" SET \"INDEX_NAME\" = '' WHERE \"SEQUENCE\" = 3"), "");
     Build("STOCK_REC");
     EXPECT_EQ(Query("SELECT \"COLUMN_NAME\", \"SEQUENCE\" FROM \"TLM_COLUMNS\" "
                     "ORDER BY \"SEQUENCE\""),
               "ST_WAREHOUSE|1; ST_ITEM|2; ST_ROW|3; ST_BIN|4; ST_CODE|5; ST_QTY|6");
+    EXPECT_EQ(Query("SELECT \"COLUMN_NAME\", \"GENERATE\" FROM \"TLM_FILE_FIELDS\" "
+                    "WHERE \"FIELD_NAME\" = 'FILLER' ORDER BY \"SEQUENCE\""),
+              "FILLER_1|0; FILLER_2|0; FILLER_3|0");
     EXPECT_EQ(Query("SELECT \"NUMBER\", \"SEQUENCE\", \"COLUMN_NAME\", \"UNIQUE\", "
                     "\"INDEX_NAME\" FROM \"TLM_INDEXES\" ORDER BY \"NUMBER\", \"SEQUENCE\""),
               "1|1|ST_WAREHOUSE|1|STOCK_REC_INDEX_1; 1|2|ST_ITEM|1|STOCK_REC_INDEX_1; "
-              "2|1|ST_ROW|0|STOCK_REC_INDEX_2; 2|2|ST_BIN|0|STOCK_REC_INDEX_2; "
+              "2|1|ST_ROW|0|BY_SHELF; 2|2|ST_BIN|0|BY_SHELF; "
               "3|1|ST_CODE|1|STOCK_REC_INDEX_3; 3|2|ST_WAREHOUSE|1|STOCK_REC_INDEX_3");
 }
 
@@ -134,12 +142,15 @@ TEST_P(BuilderTest, TableNamePrefixWhereTheFileAsksForIt) {
         const char* prefix_table_name;
         const char* prefix;
         const char* stored;
+        const char* quoted;
     };
     const Case cases[] = {
-        {"yes", "T_", "CUST_REC"},
-        {"YES", "T_", "T_CUST_REC"},
-        {"YES", "", "CUST_REC"},
-        {"NO", "T_", "CUST_REC"},
+        {"yes", "T_", "CUST_REC", "\"CUST_REC\""},
+        {"YES", "T_", "T_CUST_REC", "\"T_CUST_REC\""},
+        {"YES", "", "CUST_REC", "\"CUST_REC\""},
+        {"NO", "T_", "CUST_REC", "\"CUST_REC\""},
+        // A prefix is outside input: its quote is doubled in the scripts.
+        {"YES", "T\";", "T\";CUST_REC", "\"T\"\";CUST_REC\""},
     };
     Import(FixturePath("cust.cbl"));
     for (const Case& c : cases) {
@@ -157,9 +168,9 @@ TEST_P(BuilderTest, TableNamePrefixWhereTheFileAsksForIt) {
         EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\"" + stored), "3");
         // The writers, given the selected name, write the table as stored.
         EXPECT_EQ(Written(DefGenWriteDropTable, "CUST_REC"),
-                  std::string("\n\nDROP TABLE \"") + c.stored + "\";\n");
+                  std::string("\n\nDROP TABLE ") + c.quoted + ";\n");
         EXPECT_NE(Written(DefGenWriteCreateTable, "CUST_REC")
-                      .find(std::string("CREATE TABLE \"") + c.stored + "\" (\n  \"CUST_ID\""),
+                      .find(std::string("CREATE TABLE ") + c.quoted + " (\n  \"CUST_ID\""),
                   std::string::npos);
         EXPECT_EQ(Written(DefGenWriteRecordDefinition, "CUST_REC"),
                   ks::test::ReadFileBytes(FixturePath("cust.rdf")));

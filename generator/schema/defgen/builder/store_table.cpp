@@ -9,6 +9,7 @@
 #include "generator/repository/lookup.h"
 #include "generator/schema/defgen/builder/builder.h"
 #include "generator/schema/defgen/builder/steps.h"
+#include "generator/schema/defgen/builder/table_fields.h"
 #include "generator/schema/defgen/builder/worktables.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -96,7 +97,8 @@ void StoreColumns(DBCHANDLE queue, PDBSCONNECTION_S repository, const TLMDB_FILE
 // the import ("INDEX_n") and an empty one are made the table's own, so that
 // the indexes of several tables in one script never clash.
 std::string IndexNameOf(const TLMDB_KEY_S* key, std::int32_t number, const std::string& table) {
-    const std::string chosen = key != nullptr ? key->INDEX_NAME : "";
+    // Where an empty name is kept as a blank, it is empty all the same.
+    const std::string chosen = key != nullptr ? TrimmedText(key->INDEX_NAME) : "";
     const bool is_default =
         chosen.empty() || (chosen.starts_with("INDEX_") && chosen.size() > 6 &&
                            chosen.find_first_not_of("0123456789", 6) == std::string::npos);
