@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "generator/library/tlmgen.h"
-#include "generator/schema/defgen/defgen.h"
 #include "generator/repository/lookup.h"
+#include "generator/schema/defgen/defgen.h"
 #include "lib/remote/filestream.h"
 #include "tests/import/import_support.h"
 #include "tests/support/scratch_files.h"
@@ -38,7 +38,8 @@ class GenerationTest : public ImportTest {
         ImportTest::TearDown();
     }
 
-    // What `writer` writes for the table, read back from its file.
+    // What `writer` writes for the table, read back from its file, with the
+    // line ends of the Windows build's text files as "\n".
     std::string Written(Writer writer, const std::string& table, const std::string& schema = "",
                         DBCRETURN expected = DBC_SUCCESS) {
         const std::string path = scratch_.File(table + ".out");
@@ -47,7 +48,12 @@ class GenerationTest : public ImportTest {
         EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), expected)
             << QueueText(queue_);
         ks_stclose_s(stream);
-        return ks::test::ReadFileBytes(path);
+        std::string text = ks::test::ReadFileBytes(path);
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at)) {
+            text.erase(at, 1);
+        }
+        return text;
     }
 
     // Gives the field of cust.cbl's CUST-REC the column name the editor

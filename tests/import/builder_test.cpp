@@ -212,7 +212,14 @@ TEST_P(BuilderTest, FailedBuildDoesNotSpoilTheNext) {
               ks::test::ReadFileBytes(FixturePath("cust.rdf")));
 }
 
+// Every store natively; under Wine, where each store costs several times
+// as much, SQLite and our own driver.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Stores, BuilderTest, ::testing::Values("sqlite", "kestrum"),
+                         [](const auto& info) { return std::string(info.param); });
+#else
 INSTANTIATE_TEST_SUITE_P(Stores, BuilderTest, ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });
+#endif
 
 }  // namespace
