@@ -17,16 +17,8 @@ namespace {
 using ks::test::import::FixturePath;
 using ks::test::repostore::QueueText;
 
-class BuilderTest : public ks::test::import::GenerationTest {
+class BuilderTest : public ks::test::import::DefaultTargetTest {
   protected:
-    void SetUp() override {
-        GenerationTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
-    }
-
     // Builds the table; its messages, the queue emptied.
     std::string Build(const std::string& table, DBCRETURN expected = DBC_SUCCESS) {
         const DBCRETURN code = DefGenBuildTableDefinition(queue_, repository_, "", table.c_str());

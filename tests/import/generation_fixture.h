@@ -91,6 +91,18 @@ class GenerationTest : public ImportTest {
     PDBSCONNECTION_S work_ = nullptr;
 };
 
+// The same with the built-in type names as the target.
+class DefaultTargetTest : public GenerationTest {
+  protected:
+    void SetUp() override {
+        GenerationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    }
+};
+
 // The CREATE script of a record of every usage, in the type names of the
 // target database, runs there; the catalog's columns are the record's.
 class TargetGenerationTest : public GenerationTest {
