@@ -4,6 +4,7 @@
 // fail half-way without spoiling the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "generator/library/tlmgen.h"
@@ -73,7 +74,8 @@ TEST_P(BuilderTest, IndexesFromTheColumnsInsideTheKeyFields) {
 
 // Of two fields with one column name, here in the records of two file
 // descriptions of one table, only the first becomes a column; the columns
-// are numbered from 1 in the order of their offsets.
+// are numbered from 1 in the order of their offsets, and the
+// record-definition file follows them.
 TEST_P(BuilderTest, FirstFieldOfAColumnNameWins) {
     Import(FixturePath("cust.cbl"));
     Import(FixturePath("stock.cbl"));
@@ -91,6 +93,14 @@ TEST_P(BuilderTest, FirstFieldOfAColumnNameWins) {
     EXPECT_EQ(Query("SELECT \"RECORD\" FROM \"TLM_COLUMN_FIELD_MAPPING\" "
                     "WHERE \"COLUMN_NUMBER\" = 3"),
               "CUST-REC");
+    // The record-definition file places each column where its mapped field
+    // lies, one line per column.
+    const std::string rdf = Written(DefGenWriteRecordDefinition, "STOCK_REC");
+    EXPECT_NE(rdf.find("\nCUST_NAME                 = "
+                       "'Offset=6;Length=30;Type=1;Scale=0;Column=CUST_NAME'\n"),
+              std::string::npos)
+        << rdf;
+    EXPECT_EQ(std::count(rdf.begin(), rdf.end(), '\n'), 6 + 8) << rdf;
 }
 
 // The interface of the file descriptor and its mapping to the table are

@@ -119,32 +119,4 @@ std::string StoredTableName(DBCHANDLE queue, PDBSCONNECTION_S repository, const 
                              table);
 }
 
-TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
-                            const std::string& table) {
-    TableFields result;
-    for (const TLMDB_FILE_S& file : TableFiles(queue, repository, schema, table)) {
-        TableSource source{file, {}, UngeneratedSequences(queue, repository, file)};
-        TLMDBSelectFields(queue, repository, &file, CollectRow<TLMDB_FIELD_S>, &source.fields);
-        DBCResetMsgCodeS(queue, DBC_NO_DATA);
-        std::sort(
-            source.fields.begin(), source.fields.end(),
-            [](const TLMDB_FIELD_S& a, const TLMDB_FIELD_S& b) { return a.SEQUENCE < b.SEQUENCE; });
-        result.sources.push_back(std::move(source));
-    }
-    std::set<std::string> names;
-    for (const TableSource& source : result.sources) {
-        for (const TLMDB_FIELD_S& field : source.fields) {
-            if (field.GENERATE != 0 && !source.ungenerated.contains(field.SEQUENCE) &&
-                names.insert(field.COLUMN_NAME).second) {
-                result.columns.push_back({&source, &field});
-            }
-        }
-    }
-    std::stable_sort(result.columns.begin(), result.columns.end(),
-                     [](const ColumnField& a, const ColumnField& b) {
-                         return a.field->OFFSET < b.field->OFFSET;
-                     });
-    return result;
-}
-
 }  // namespace ks::defgen

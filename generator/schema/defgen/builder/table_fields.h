@@ -1,16 +1,14 @@
-// The fields a selected table is made of: the file records whose effective
-// schema and table names are the table's, and of their generated fields
-// those in no unselected alternative of a redefinition, the first field of
-// each column name winning. Builder and record-definition writer read the
-// same list, so the record-definition file holds exactly the columns.
+// What a selected table is made of in the repository: the file records
+// whose effective schema and table names are the table's, the rows of one
+// record, the fields of a record in unselected alternatives, and the name
+// the table is stored under. The builder and the writers read them alike.
 #pragma once
-
-#include <set>
-#include <string>
-#include <vector>
 
 #include <cstddef>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "generator/repository/access.h"
 #include "generator/repository/lookup.h"
@@ -22,22 +20,6 @@ namespace ks::defgen {
 // `default_schema` for "DEFAULT" (empty when the repository has none, as
 // TLMGENGetEffectiveSchemaName gives it), else the record's, blanks trimmed.
 std::string EffectiveSchemaOf(const TLMDB_FILE_S& file, const std::string& default_schema);
-
-struct TableSource {
-    TLMDB_FILE_S file;
-    std::vector<TLMDB_FIELD_S> fields;   // every field, in sequence order
-    std::set<std::int32_t> ungenerated;  // sequences in unselected alternatives
-};
-
-struct ColumnField {
-    const TableSource* source;
-    const TLMDB_FIELD_S* field;
-};
-
-struct TableFields {
-    std::vector<TableSource> sources;  // by descriptor, then record
-    std::vector<ColumnField> columns;  // by offset, then derivation order
-};
 
 // The file records of the table: those whose effective schema and table
 // names are these, by descriptor, then record.
@@ -65,11 +47,6 @@ std::vector<Row> RecordRows(DBCHANDLE queue, PDBSCONNECTION_S repository, const 
 // redefinition that is not selected.
 std::set<std::int32_t> UngeneratedSequences(DBCHANDLE queue, PDBSCONNECTION_S repository,
                                             const TLMDB_FILE_S& file);
-
-// Reads the sources and derives the columns of the table; errors of the
-// repository are in the queue.
-TableFields ReadTableFields(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& schema,
-                            const std::string& table);
 
 // The name a selected table is stored under: after the table-name prefix
 // where its file record asks for it with exactly "YES".
