@@ -20,6 +20,16 @@ using ks::test::repostore::QueueText;
 using Writer = DBCRETURN (*)(DBCHANDLE, PDBSCONNECTION_S, KSHANDLE, const KSCHAR_T*,
                              const KSCHAR_T*);
 
+// The bytes of a text file the writers wrote, with the line ends of the
+// Windows build's text files as "\n".
+inline std::string TextFileBytes(const std::string& path) {
+    std::string text = ks::test::ReadFileBytes(path);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
 class GenerationTest : public ImportTest {
   public:
   protected:
@@ -38,8 +48,7 @@ class GenerationTest : public ImportTest {
         ImportTest::TearDown();
     }
 
-    // What `writer` writes for the table, read back from its file, with the
-    // line ends of the Windows build's text files as "\n".
+    // What `writer` writes for the table, read back from its file.
     std::string Written(Writer writer, const std::string& table, const std::string& schema = "",
                         DBCRETURN expected = DBC_SUCCESS) {
         const std::string path = scratch_.File(table + ".out");
@@ -48,12 +57,7 @@ class GenerationTest : public ImportTest {
         EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), expected)
             << QueueText(queue_);
         ks_stclose_s(stream);
-        std::string text = ks::test::ReadFileBytes(path);
-        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-             at = text.find("\r\n", at)) {
-            text.erase(at, 1);
-        }
-        return text;
+        return TextFileBytes(path);
     }
 
     // Gives the field of cust.cbl's CUST-REC the column name the editor

@@ -75,7 +75,9 @@ class GenerationRunTest : public ks::test::import::DefaultTargetTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string Out(const std::string& name) const { return ReadFileBytes((out_ / name).string()); }
+    std::string Out(const std::string& name) const {
+        return ks::test::import::TextFileBytes((out_ / name).string());
+    }
 
     fs::path out_ = fs::path(scratch_.path()) / "out";
     std::string messages_;
