@@ -1,5 +1,6 @@
 // What the builder's steps share: the entry form of a step over a file
-// record, and the interface-table mapping of the record's effective names.
+// record, and the interface-table mapping of the record's effective names
+// (which the record-definition writer reads too).
 #pragma once
 
 #include "generator/repository/tlmdb.h"
