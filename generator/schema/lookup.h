@@ -1,34 +1,12 @@
-// A look-up of the repository that registers the no-data code when it finds
-// nothing, judged on a queue of its own.
+// The repository look-ups under the names the schema generator's code has
+// long used; they live in generator/repository/lookup.h.
 #pragma once
 
-#include <vector>
-
-#include "lib/dbc/msgqueue.h"
+#include "generator/repository/lookup.h"
 
 namespace ks::schema {
 
-// Runs `lookup(queue)` on a queue of its own: whether it found its record.
-// Its messages join `queue`, its no-data code does not.
-template <typename Lookup>
-bool Found(DBCHANDLE queue, Lookup&& lookup) {
-    DBCHANDLE own = DBCCreateMsgQueueS(queue);
-    if (own == nullptr) {
-        return false;
-    }
-    const DBCRETURN code = lookup(own);
-    DBCResetMsgCodeS(own, DBC_NO_DATA);
-    DBCMoveMessagesS(queue, own);
-    DBCDestroyMsgQueueS(own);
-    return code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO;
-}
-
-// A row procedure of the repository's selects that keeps every row in the
-// std::vector<Row> it is given.
-template <typename Row>
-int CollectRow(void* row, void* rows) {
-    static_cast<std::vector<Row>*>(rows)->push_back(*static_cast<const Row*>(row));
-    return 1;
-}
+using ks::repository::CollectRow;
+using ks::repository::Found;
 
 }  // namespace ks::schema

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "generator/library/tlmgen.h"
+#include "generator/repository/lookup.h"
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
 #include "lib/remote/filestream.h"
 #include "tests/import/import_support.h"
 #include "tests/support/scratch_files.h"
@@ -19,6 +19,16 @@ using ks::test::repostore::QueueText;
 
 using Writer = DBCRETURN (*)(DBCHANDLE, PDBSCONNECTION_S, KSHANDLE, const KSCHAR_T*,
                              const KSCHAR_T*);
+
+// The bytes of a text file the writers wrote, with the line ends of the
+// Windows build's text files as "\n".
+inline std::string TextFileBytes(const std::string& path) {
+    std::string text = ks::test::ReadFileBytes(path);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
 
 class GenerationTest : public ImportTest {
   public:
@@ -47,7 +57,7 @@ class GenerationTest : public ImportTest {
         EXPECT_EQ(writer(queue_, repository_, stream, schema.c_str(), table.c_str()), expected)
             << QueueText(queue_);
         ks_stclose_s(stream);
-        return ks::test::ReadFileBytes(path);
+        return TextFileBytes(path);
     }
 
     // Gives the field of cust.cbl's CUST-REC the column name the editor
@@ -73,7 +83,7 @@ class GenerationTest : public ImportTest {
         ks::test::repostore::Put(record.TABLE_NAME, table);
         std::vector<TLMDB_COLUMN_S> columns;
         EXPECT_EQ(TLMDBSelectColumns(queue_, repository_, &record,
-                                     ks::schema::CollectRow<TLMDB_COLUMN_S>, &columns),
+                                     ks::repository::CollectRow<TLMDB_COLUMN_S>, &columns),
                   DBC_SUCCESS);
         std::vector<std::string> names;
         for (const TLMDB_COLUMN_S& column : columns) {
@@ -83,6 +93,18 @@ class GenerationTest : public ImportTest {
     }
 
     PDBSCONNECTION_S work_ = nullptr;
+};
+
+// The same with the built-in type names as the target.
+class DefaultTargetTest : public GenerationTest {
+  protected:
+    void SetUp() override {
+        GenerationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
+    }
 };
 
 // The CREATE script of a record of every usage, in the type names of the

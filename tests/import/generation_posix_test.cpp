@@ -10,7 +10,7 @@
 
 #include "generator/library/tlmgen.h"
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 #include "lib/odbc/dbmskind.h"
 #include "lib/remote/filestream.h"
 #include "runtime/filehandler/tables/recorddef.h"
@@ -59,6 +59,8 @@ TEST_P(GenerationTest, BuiltInTypesGiveTheGoldenFiles) {
               ks::test::ReadFileBytes(FixturePath("cust.create.sql")));
 }
 
+using ks::test::import::Writer;
+
 TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) {
     Import(FixturePath("cust.cbl"));
     ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
@@ -69,6 +71,13 @@ TEST_P(GenerationTest, TableWithoutFileDescriptionIsAnErrorAndWritesNothingNew) 
     EXPECT_EQ(DefGenBuildTableDefinition(queue_, repository_, "SALES", "CUST_REC"), DBC_ERROR);
     DBCFreeMsgsS(queue_);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_COLUMNS\""), "0");
+    // Nor do the writers write a table without columns: no CREATE TABLE
+    // that runs nowhere, no record-definition file without fields.
+    for (const Writer writer : {DefGenWriteCreateTable, DefGenWriteRecordDefinition}) {
+        EXPECT_EQ(Written(writer, "NO_SUCH", "", DBC_ERROR), "");
+        EXPECT_NE(QueueText(queue_).find("the table NO_SUCH has no columns in the repository"),
+                  std::string::npos);
+    }
 }
 
 // The schema a table is built and written under follows the file

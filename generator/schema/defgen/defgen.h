@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generator/repository/tlmdb.h"
+#include "generator/schema/defgen/builder/builder.h"
 #include "lib/base/handle.h"
 
 // Connects the work data source and creates its work tables
@@ -15,13 +16,6 @@ DBCRETURN DefGenCloseWorkDataSource(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connec
 // Runs the statement text (statements separated by ";") directly.
 DBCRETURN DefGenExecuteScript(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                               const KSCHAR_T* Script);
-
-// Builds the definition of one selected table from the file descriptions
-// whose effective schema and table names are these: its columns, indexes,
-// interface and column-field mappings in the repository. A table that no
-// file description stands for is an error and changes nothing.
-DBCRETURN DefGenBuildTableDefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
-                                     const KSCHAR_T* SchemaName, const KSCHAR_T* TableName);
 
 // The writers append to an open stream; the schema name may be empty. A
 // name that cannot be written safely is an error and its statement or line

@@ -2,15 +2,15 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "generator/repository/lookup.h"
+#include "generator/schema/defgen/builder/table_fields.h"
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/script_text.h"
-#include "generator/schema/defgen/table_fields.h"
-#include "generator/schema/lookup.h"
 #include "lib/base/localdate.h"
 #include "lib/base/oswrap.h"
 #include "lib/base/stream.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kMaxPath = 1024;
 constexpr char kVersion[] = "3.00.0059";
 
-using ks::schema::CollectRow;
+using ks::repository::CollectRow;
 
 // What the run keeps between its phases.
 struct Run {
@@ -55,8 +55,8 @@ std::string Header() {
     std::snprintf(stamp, sizeof stamp, "%04d/%02u/%02u  %02u:%02u:%02u", now.date.year,
                   unsigned{now.date.month}, unsigned{now.date.day}, unsigned{now.hour},
                   unsigned{now.minute}, unsigned{now.second});
-    return std::string("-- KESTRUM Brackenfold, Version ") + kVersion + "\n-- Generated  " +
-           stamp + "\n\n";
+    return std::string("-- KESTRUM Brackenfold, Version ") + kVersion + "\n-- Generated  " + stamp +
+           "\n\n";
 }
 
 // The path of `name` in the output directory; empty (with the reason in
@@ -73,8 +73,8 @@ std::string OutputPath(Run& run, const std::string& directory, const std::string
     char path[kMaxPath] = {};
     if (DBCJoinPathS(run.queue, directory.c_str(), DBC_NTS, name.c_str(), DBC_NTS, path,
                      kMaxPath) != DBC_SUCCESS) {
-        const std::string reason = "the path of \"" + name + "\" in \"" + directory +
-                                   "\" is too long";
+        const std::string reason =
+            "the path of \"" + name + "\" in \"" + directory + "\" is too long";
         DBCRegisterMsgS(run.queue, "HY000", 0, DBC_ERROR, reason.c_str());
         return {};
     }
@@ -171,8 +171,7 @@ void RecordDefinitionPhase(Run& run, const std::vector<TLMDB_TABLE_S>& tables,
         if (run.Stopped()) {
             break;
         }
-        const std::string path =
-            OutputPath(run, directory, std::string(table.TABLE_NAME) + ".rdf");
+        const std::string path = OutputPath(run, directory, std::string(table.TABLE_NAME) + ".rdf");
         KSHANDLE stream = OpenOutputFile(run, path, false);
         if (stream == nullptr) {
             continue;
@@ -224,8 +223,9 @@ bool IsSafeFileName(std::string_view name) {
             return false;
         }
     }
-    const bool numbered = stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-                          stem[3] >= '0' && stem[3] <= '9';
+    const bool numbered = stem.size() == 4 &&
+                          (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
+                          stem[3] <= '9';
     return !numbered && name.back() != ' ' && name.back() != '.';
 }
 
@@ -266,8 +266,7 @@ GenerationResult GenerateSelectedTables(DBCHANDLE queue, PDBSCONNECTION_S reposi
                     create_prefix);
     }
     if (!run.Stopped()) {
-        ScriptPhase(run, tables, DefGenWriteDropTable, directory, one_drop, drop_name,
-                    drop_prefix);
+        ScriptPhase(run, tables, DefGenWriteDropTable, directory, one_drop, drop_name, drop_prefix);
     }
     if (!run.Stopped()) {
         RecordDefinitionPhase(run, tables, directory);

@@ -62,8 +62,7 @@ bool DefGenStartGeneration(GenerationThread& thread, PDBSCONNECTION_S repository
         thread.worker_ = std::thread([&thread, repository, &sink] {
             GenerationThread::CancellableSink cancellable(sink, thread.cancel_requested_);
             try {
-                thread.result_ =
-                    GenerateSelectedTables(thread.run_queue_, repository, cancellable);
+                thread.result_ = GenerateSelectedTables(thread.run_queue_, repository, cancellable);
             } catch (const std::exception& e) {
                 DBCRegisterMsgS(thread.run_queue_, "HY000", 0, DBC_ERROR, e.what());
                 thread.result_.code = DBC_ERROR;

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <set>
 
-#include "generator/repository/access.h"
-#include "generator/schema/defgen/table_fields.h"
 #include "generator/library/record_text.h"
+#include "generator/repository/access.h"
+#include "generator/schema/defgen/builder/table_fields.h"
 #include "lib/base/stream.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -22,27 +22,48 @@ struct TypeRow {
 // The type tried when the target has none of a type, 0 for none.
 std::int32_t SubstituteOf(std::int32_t type) {
     switch (type) {
-        case -7: return -6;
-        case -6: return 5;
-        case 5: return 4;
-        case 4: return 3;
-        case -5: return 3;
-        case 3: return 2;
-        case 2: return 8;
-        case 6: return 8;
-        case 7: return 8;
-        case 8: return 12;
-        case 1: return 12;
-        case 12: return -1;
-        case -2: return -3;
-        case -3: return -4;
-        case 9: return 91;
-        case 10: return 92;
-        case 91: return 11;
-        case 92: return 11;
-        case 11: return 93;
-        case 93: return 11;
-        default: return 0;
+        case -7:
+            return -6;
+        case -6:
+            return 5;
+        case 5:
+            return 4;
+        case 4:
+            return 3;
+        case -5:
+            return 3;
+        case 3:
+            return 2;
+        case 2:
+            return 8;
+        case 6:
+            return 8;
+        case 7:
+            return 8;
+        case 8:
+            return 12;
+        case 1:
+            return 12;
+        case 12:
+            return -1;
+        case -2:
+            return -3;
+        case -3:
+            return -4;
+        case 9:
+            return 91;
+        case 10:
+            return 92;
+        case 91:
+            return 11;
+        case 92:
+            return 11;
+        case 11:
+            return 93;
+        case 93:
+            return 11;
+        default:
+            return 0;
     }
 }
 
@@ -99,8 +120,7 @@ std::optional<std::string> QuotedName(DBCHANDLE queue, std::string_view quote,
     }
     if (quote.empty()) {
         if (!IsPlainIdentifier(name)) {
-            Refuse(queue, what, name,
-                   "cannot be written for a target without identifier quotes");
+            Refuse(queue, what, name, "cannot be written for a target without identifier quotes");
             return std::nullopt;
         }
         return std::string(name);
@@ -155,11 +175,21 @@ void WriteText(DBCHANDLE queue, KSHANDLE stream, const std::string& text) {
     }
 }
 
-TLMDB_TABLE_S TableRecord(DBCHANDLE queue, const char* schema, const char* table) {
+TLMDB_TABLE_S TableRecord(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                          const char* table) {
     TLMDB_TABLE_S record{};
-    ks::library::PutText(queue, record.SCHEMA_NAME, schema != nullptr ? schema : "", "schema name");
-    ks::library::PutText(queue, record.TABLE_NAME, table, "table name");
+    const std::string schema_name = schema != nullptr ? schema : "";
+    ks::library::PutText(queue, record.SCHEMA_NAME, schema_name, "schema name");
+    ks::library::PutText(queue, record.TABLE_NAME,
+                         StoredTableName(queue, repository, schema_name, table), "table name");
     return record;
+}
+
+void NoColumns(DBCHANDLE queue, const TLMDB_TABLE_S& table) {
+    const std::string schema = table.SCHEMA_NAME;
+    const std::string reason = "the table " + (schema.empty() ? "" : schema + ".") +
+                               table.TABLE_NAME + " has no columns in the repository";
+    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
 }
 
 }  // namespace ks::defgen

@@ -29,7 +29,14 @@ std::string SqlTypeText(DBCHANDLE queue, PDBSCONNECTION_S work, const TLMDB_COLU
 // Puts `text` on the stream; a failed write is an error in the queue.
 void WriteText(DBCHANDLE queue, KSHANDLE stream, const std::string& text);
 
-// The schema and table record of a writer.
-TLMDB_TABLE_S TableRecord(DBCHANDLE queue, const char* schema, const char* table);
+// The schema and table record a writer reads and writes for a selected
+// table: the table's name as the builder stored it.
+TLMDB_TABLE_S TableRecord(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                          const char* table);
+
+// Registers the error of a table without columns in the repository (not
+// built, or no file description stood for it): nothing is written for it,
+// as a CREATE TABLE without columns runs nowhere.
+void NoColumns(DBCHANDLE queue, const TLMDB_TABLE_S& table);
 
 }  // namespace ks::defgen

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "generator/library/workstore.h"
-#include "generator/schema/defgen/defgen.h"
-#include "generator/schema/lookup.h"
-#include "generator/schema/defgen/script_text.h"
 #include "generator/library/record_text.h"
+#include "generator/library/workstore.h"
+#include "generator/repository/lookup.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/defgen/script_text.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
@@ -19,7 +19,7 @@ namespace ks::defgen {
 
 namespace {
 
-using ks::schema::CollectRow;
+using ks::repository::CollectRow;
 
 constexpr std::size_t kColumnWidth = 40;
 
@@ -136,7 +136,7 @@ DBCRETURN WriteCreate(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE str
     if (work.get() == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    const TLMDB_TABLE_S record = TableRecord(queue, schema, table);
+    const TLMDB_TABLE_S record = TableRecord(queue, repository, schema, table);
     std::vector<TLMDB_COLUMN_S> columns;
     std::vector<TLMDB_INDEX_S> indexes;
     if (TLMDBSelectColumns(queue, repository, &record, CollectRow<TLMDB_COLUMN_S>, &columns) < 0 ||
@@ -144,6 +144,10 @@ DBCRETURN WriteCreate(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE str
         return DBCGetMsgCodeS(queue);
     }
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    if (columns.empty()) {
+        NoColumns(queue, record);
+        return DBCGetMsgCodeS(queue);
+    }
     Statement out(queue, QuoteText(queue, work.get()));
     out.Text("\n\nCREATE TABLE ");
     out.QualifiedTable(record.SCHEMA_NAME, record.TABLE_NAME);
@@ -159,12 +163,13 @@ DBCRETURN WriteCreate(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE str
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN WriteDrop(DBCHANDLE queue, KSHANDLE stream, const char* schema, const char* table) {
+DBCRETURN WriteDrop(DBCHANDLE queue, PDBSCONNECTION_S repository, KSHANDLE stream,
+                    const char* schema, const char* table) {
     if (stream == nullptr || table == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
     ks::library::WorkConnection work(queue);
-    const TLMDB_TABLE_S record = TableRecord(queue, schema, table);
+    const TLMDB_TABLE_S record = TableRecord(queue, repository, schema, table);
     Statement out(queue, work.get() != nullptr ? QuoteText(queue, work.get()) : "\"");
     out.Text("\n\nDROP TABLE ");
     out.QualifiedTable(record.SCHEMA_NAME, record.TABLE_NAME);
@@ -183,14 +188,17 @@ DBCRETURN DefGenWriteCreateTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connectio
                                  const KSCHAR_T* SchemaName, const KSCHAR_T* TableName) {
     return ks::GuardEntry(
         DBC_ERROR,
-        [&] { return ks::defgen::WriteCreate(hMsgQueue, Connection, Stream, SchemaName, TableName); },
+        [&] {
+            return ks::defgen::WriteCreate(hMsgQueue, Connection, Stream, SchemaName, TableName);
+        },
         ks::dbc::ReportTo(hMsgQueue));
 }
 
-DBCRETURN DefGenWriteDropTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S, KSHANDLE Stream,
+DBCRETURN DefGenWriteDropTable(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection, KSHANDLE Stream,
                                const KSCHAR_T* SchemaName, const KSCHAR_T* TableName) {
     return ks::GuardEntry(
-        DBC_ERROR, [&] { return ks::defgen::WriteDrop(hMsgQueue, Stream, SchemaName, TableName); },
+        DBC_ERROR,
+        [&] { return ks::defgen::WriteDrop(hMsgQueue, Connection, Stream, SchemaName, TableName); },
         ks::dbc::ReportTo(hMsgQueue));
 }
 
@@ -203,7 +211,7 @@ DBCRETURN DefGenSqlTypeText(DBCHANDLE hMsgQueue, const TLMDB_COLUMN_S* Column, K
             if (work.get() != nullptr && Column != nullptr && Output != nullptr && cOutputMax > 0) {
                 const std::string text = ks::defgen::SqlTypeText(hMsgQueue, work.get(), *Column);
                 ks::library::PutText(hMsgQueue, Output, static_cast<std::size_t>(cOutputMax), text,
-                                    "type text");
+                                     "type text");
                 DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
             }
             return DBCGetMsgCodeS(hMsgQueue);

@@ -12,13 +12,15 @@
 #include "generator/repository/tlmdb.h"
 #include "generator/schema/cobol/cbl_parser.h"
 #include "generator/schema/import/derivation.h"
-#include "generator/schema/lookup.h"
+#include "generator/repository/lookup.h"
 #include "generator/library/record_text.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::schema {
 
 using ks::library::PutText;
+using ks::repository::CollectRow;
+using ks::repository::Found;
 
 // The nodes of one parse in list order, with the data items below each
 // node in list order.

@@ -39,19 +39,18 @@ std::string Masked(std::string text) {
 
 const std::string kHeader = "-- KESTRUM Brackenfold, Version 3.00.0059\n\n\n";
 
-class GenerationRunTest : public GenerationTest {
+class GenerationRunTest : public ks::test::import::DefaultTargetTest {
   protected:
     void SetUp() override {
-        GenerationTest::SetUp();
+        DefaultTargetTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_EQ(TLMGENSetDefaultTarget(queue_), DBC_SUCCESS) << QueueText(queue_);
         fs::create_directories(out_);
         SetAttribute("OutputDirectory", out_.string());
         Import(FixturePath("cust.cbl"));
         SetAttribute("CopybookPaths", FixturePath(""));
-    Import(FixturePath("itemsfd.cbl"));
+        Import(FixturePath("itemsfd.cbl"));
         Select("CUST_REC");
         Select("ITEM_REC");
     }
@@ -76,7 +75,9 @@ class GenerationRunTest : public GenerationTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string Out(const std::string& name) const { return ReadFileBytes((out_ / name).string()); }
+    std::string Out(const std::string& name) const {
+        return ks::test::import::TextFileBytes((out_ / name).string());
+    }
 
     fs::path out_ = fs::path(scratch_.path()) / "out";
     std::string messages_;
@@ -89,11 +90,11 @@ TEST_P(GenerationRunTest, WritesOneCreateAndDropFileAndARecordDefinitionPerTable
     EXPECT_EQ(messages_, "");
     EXPECT_EQ(Files(), Lines({"CUST_REC.rdf", "CreateAll.sql", "DropAll.sql", "ITEM_REC.rdf"}));
     const std::string create = Masked(Out("CreateAll.sql"));
-    EXPECT_EQ(create.substr(0, kHeader.size() + ReadFileBytes(FixturePath("cust.create.sql")).size()),
-              kHeader + ReadFileBytes(FixturePath("cust.create.sql")));
-    EXPECT_EQ(Masked(Out("DropAll.sql")),
-              kHeader + ReadFileBytes(FixturePath("cust.drop.sql")) +
-                  "\n\nDROP TABLE \"ITEM_REC\";\n");
+    EXPECT_EQ(
+        create.substr(0, kHeader.size() + ReadFileBytes(FixturePath("cust.create.sql")).size()),
+        kHeader + ReadFileBytes(FixturePath("cust.create.sql")));
+    EXPECT_EQ(Masked(Out("DropAll.sql")), kHeader + ReadFileBytes(FixturePath("cust.drop.sql")) +
+                                              "\n\nDROP TABLE \"ITEM_REC\";\n");
     EXPECT_EQ(Out("CUST_REC.rdf"), ReadFileBytes(FixturePath("cust.rdf")));
     EXPECT_TRUE(sink.asked().empty());
     EXPECT_EQ(sink.progress().front(), "Creating Table Definition...|CUST_REC");
@@ -123,8 +124,8 @@ TEST_P(GenerationRunTest, OverwriteAnswersDecideFilePerFile) {
         HeadlessSink sink(c.answer);
         EXPECT_EQ(Run(sink).status, c.status) << messages_;
         EXPECT_EQ(sink.asked().size(), c.asked);
-        const bool replaced = c.answer == OverwriteAnswer::kYes ||
-                              c.answer == OverwriteAnswer::kYesToAll;
+        const bool replaced =
+            c.answer == OverwriteAnswer::kYes || c.answer == OverwriteAnswer::kYesToAll;
         EXPECT_EQ(Out("CUST_REC.rdf") == "kept", !replaced);
     }
 }
@@ -209,13 +210,11 @@ TEST(GenerationFileNames, OnlyPlainNamesInTheOutputDirectory) {
         bool safe;
     };
     const Case cases[] = {
-        {"CUST_REC.rdf", true}, {"CreateAll.sql", true}, {"a b.sql", true},
-        {"", false},           {".", false},           {"..", false},
-        {"../x.sql", false},   {"..x", false},         {"a/b.sql", false},
-        {"a\\b.sql", false},   {"C:x.sql", false},     {"CON", false},
-        {"con.sql", false},    {"LPT1.rdf", false},    {"COM9", false},
-        {"COM10.rdf", true},   {"NUL .sql", false},    {"x.sql.", false},
-        {"x\n.sql", false},    {"x*.sql", false},
+        {"CUST_REC.rdf", true}, {"CreateAll.sql", true}, {"a b.sql", true},   {"", false},
+        {".", false},           {"..", false},           {"../x.sql", false}, {"..x", false},
+        {"a/b.sql", false},     {"a\\b.sql", false},     {"C:x.sql", false},  {"CON", false},
+        {"con.sql", false},     {"LPT1.rdf", false},     {"COM9", false},     {"COM10.rdf", true},
+        {"NUL .sql", false},    {"x.sql.", false},       {"x\n.sql", false},  {"x*.sql", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ks::defgen::IsSafeFileName(c.name), c.safe) << c.name;
