@@ -1,0 +1,293 @@
+// quickwiz32's wizard under Wine, walked by a driver thread through every
+// page for each kind of output against a SQLite source: the files written
+// equal the headless writers' expected texts for the same inputs, the
+// refusals show their warnings, the editor receives the file as one
+// argument, and the settings reach the registry without passwords.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/cobol/wizard/program/quickwiz_win32.h"
+#include "generator/cobol/wizard/resource.h"
+#include "generator/cobol/wizard/wizardsettings.h"
+#include "lib/base/registry.h"
+#include "lib/base/registry_memory.h"
+#include "lib/base/tempfile.h"
+#include "tests/cobolgen/golden.h"
+#include "tests/cobolgen/source_fixture.h"
+#include "tests/repostore/driver_registration.h"
+#include "tests/repostore/odbc_session.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/windows/driver.h"
+#include "tests/support/windows/references.h"
+
+namespace ks::quickwiz {
+namespace {
+
+using namespace ks::test;
+
+constexpr int kConnectPage = 0;
+constexpr int kSelectPage = 1;
+constexpr int kTargetPage = 2;
+constexpr int kOutputPage = 3;
+constexpr int kGeneratePage = 4;
+
+// The files as the headless writers give them: the wizard writes text files,
+// whose lines end in CR LF on Windows.
+std::string Unix(std::string text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+            out += text[at];
+        }
+    }
+    return out;
+}
+
+class Walk {
+  public:
+    explicit Walk(HWND sheet) : sheet_(sheet) {}
+
+    HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+    int Index() const {
+        return static_cast<int>(SendMessageA(sheet_, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
+    }
+    // The page at `index` once the sheet shows it.
+    HWND At(int index) {
+        EXPECT_TRUE(WaitUntil([&] { return Index() == index; }, 20s)) << "page " << index << " not reached";
+        HWND page = Page();
+        Settle(page);
+        return page;
+    }
+    void Press(int button) { PostMessageA(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0); }
+    HWND Next(int index) {
+        Press(PSBTN_NEXT);
+        return At(index);
+    }
+    HWND Back(int index) {
+        Press(PSBTN_BACK);
+        return At(index);
+    }
+    void Seen(std::string_view name) {
+        SendMessageA(sheet_, WM_NCACTIVATE, TRUE, 0);
+        RedrawWindow(sheet_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Settle(sheet_);
+        ExpectWindowMatches(sheet_, "quickwiz", name);
+    }
+    // The text of the box the sheet shows, answered with `button`.
+    std::string AnswerBox(int button = IDOK) {
+        HWND box = WaitForWindow({"#32770", "KESTRUM - Larkspan", sheet_}, 20s);
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box";
+            return {};
+        }
+        const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+        Command(box, button);
+        WaitUntil([&] { return !IsWindow(box); });
+        return text;
+    }
+    HWND sheet() const { return sheet_; }
+
+  private:
+    HWND sheet_;
+};
+
+void ChooseCombo(HWND page, int combo, const std::string& text) {
+    ASSERT_TRUE(ChooseComboEntry(page, combo, text)) << text;
+}
+
+// Option `row` of the Target page set through its choice editor.
+void ChooseOption(HWND page, int row, const std::string& choice) {
+    SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), row);
+    ChooseCombo(page, IDC_VALUE_CHOICE, choice);
+}
+
+std::size_t ListCount(HWND page, int list) {
+    return ListViewItems(GetDlgItem(page, list)).size();
+}
+
+// The Generate page's result once the run has ended.
+std::string RunResult(HWND page) {
+    WaitUntil([&] { return !TextOf(GetDlgItem(page, IDC_RESULT)).empty(); }, 60s);
+    return TextOf(GetDlgItem(page, IDC_RESULT));
+}
+
+class WizardWalkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::remove(KS_QUICKWIZ_SOURCE_DB);
+        repostore::OdbcSession session("DSN=qg_source");
+        ASSERT_TRUE(session.connected()) << session.error();
+        for (const std::string& sql : ks::test::cobolgen::FixtureSchema("sqlite")) {
+            ASSERT_TRUE(session.Run(sql).ok()) << sql;
+        }
+        // Paths relative to the test's own directory read the same on every
+        // machine in the window references.
+        GetCurrentDirectoryA(sizeof previous_dir_, previous_dir_);
+        ASSERT_TRUE(SetCurrentDirectoryA(scratch_.path().c_str()));
+        ASSERT_TRUE(CreateDirectoryA(kOutDir, nullptr));
+    }
+    void TearDown() override { SetCurrentDirectoryA(previous_dir_); }
+    static std::string Out(const std::string& name) { return std::string(kOutDir) + "\\" + name; }
+    std::string Stored(const char* name) {
+        reg::ResultOf<reg::Value> read = store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
+        EXPECT_TRUE(read.ok()) << name;
+        if (auto text = read.value.AsString()) {
+            return *text;
+        }
+        return std::to_string(read.value.AsDword().value_or(0xDEAD));
+    }
+
+    std::shared_ptr<reg::MemoryStore> store_ = std::make_shared<reg::MemoryStore>();
+    reg::ScopedStore scoped_{store_};
+    static constexpr const char* kOutDir = "out dir with blanks";
+    os::ScopedTempDirectory scratch_{"quickwiz"};
+    char previous_dir_[MAX_PATH] = {};
+    // Found beside the program that starts it.
+    const std::string probe_ = KS_EDITOR_PROBE;
+};
+
+void WalkConnect(Walk& walk, const std::string& connection) {
+    HWND page = walk.At(kConnectPage);
+    SetText(GetDlgItem(page, IDC_CONNECT_STRING), connection);
+}
+
+TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
+    int exit_code = -1;
+    RunWithDriver(
+        [&] { exit_code = RunQuickWiz(GetModuleHandleA(nullptr)); },
+        [&] {
+            HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
+            ASSERT_NE(sheet, nullptr);
+            Walk walk(sheet);
+            // Connect: a source that does not exist keeps the page.
+            WalkConnect(walk, "DSN=qg_nowhere");
+            walk.Seen("connect");
+            walk.Press(PSBTN_NEXT);
+            EXPECT_NE(walk.AnswerBox().find("Error: "), std::string::npos);
+            EXPECT_EQ(walk.Index(), kConnectPage);
+            WalkConnect(walk, "DSN=qg_source;UID=kestrum;PWD={se;cret};Password=x");
+
+            // Select: nothing chosen is refused; the filter narrows the offer.
+            HWND page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 3; }, 20s))
+                << ListCount(page, IDC_AVAILABLE);
+            walk.Seen("select");
+            walk.Press(PSBTN_NEXT);
+            EXPECT_EQ(walk.AnswerBox(), "Please select one or more database objects to proceed.");
+            EXPECT_EQ(walk.Index(), kSelectPage);
+            Command(page, IDC_FILTER);
+            HWND filter = WaitForWindow({"#32770", "KESTRUM Larkspan - Filter"});
+            ASSERT_NE(filter, nullptr);
+            SetText(GetDlgItem(filter, IDC_FILTER_OBJECT), "qg%");
+            SetText(GetDlgItem(filter, IDC_FILTER_TYPE), "TABLE");
+            ExpectWindowMatches(filter, "quickwiz", "filter");
+            Command(filter, IDOK);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }));
+            SelectListViewRow(GetDlgItem(page, IDC_AVAILABLE), 1);
+            Command(page, IDC_MOVE_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_SELECTED)), std::vector<std::string>{"<none>"});
+            Command(page, IDC_MOVE_ALL_LEFT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 0; }));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
+            EXPECT_EQ(ListCount(page, IDC_AVAILABLE), 0u);
+            walk.Seen("select-chosen");
+
+            // Target, kind 1: the Micro Focus variant without driver comments,
+            // the probe as the editor.
+            page = walk.Next(kTargetPage);
+            ChooseOption(page, 0, "Micro Focus COBOL");
+            ChooseOption(page, 4, "No");
+            SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 5);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), probe_);
+            walk.Seen("target-file-io");
+
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("program.cbl"));
+            walk.Seen("output-file-io");
+            page = walk.Next(kGeneratePage);
+            EXPECT_EQ(RunResult(page), "successfully finished");
+            walk.Seen("generate");
+            Command(page, IDC_VIEW);
+            EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(Out("program.cbl") + ".args").empty(); }, 20s));
+
+            // Kind 3, run twice: the second time the overwrite question, No
+            // keeping the page and the file.
+            walk.Back(kOutputPage);
+            page = walk.Back(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            for (int row : {0, 1, 2, 3, 7}) {
+                ChooseOption(page, row, "Yes");
+            }
+            walk.Seen("target-script");
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("script.sql"));
+            walk.Seen("output-script");
+            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+            page = walk.Back(kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            EXPECT_EQ(walk.AnswerBox(IDNO), "The file '" + Out("script.sql") + "' already exists.\n\nOverwrite?");
+            EXPECT_EQ(walk.Index(), kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            walk.AnswerBox(IDYES);
+            EXPECT_EQ(RunResult(walk.At(kGeneratePage)), "successfully finished");
+
+            // Kind 2 from the other data source name.
+            for (int index : {kOutputPage, kTargetPage, kSelectPage, kConnectPage}) {
+                walk.Back(index);
+            }
+            WalkConnect(walk, "DSN=qg's source;PWD=secret");
+            page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }, 20s));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
+            page = walk.Next(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "COBOL using Embedded SQL Statements");
+            ChooseOption(page, 1, "Yes");
+            walk.Seen("target-embedded-sql");
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("esql.cbl"));
+            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+            walk.Press(PSBTN_FINISH);
+            WaitUntil([&] { return !IsWindow(sheet); }, 20s);
+        },
+        120s);
+    EXPECT_EQ(exit_code, 0);
+
+    using ks::test::cobolgen::ExpectGolden;
+    ExpectGolden(Unix(ReadFileBytes(Out("program.cbl"))), "sqlite/program_mf.cbl");
+    for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
+        ExpectGolden(Unix(ReadFileBytes(Out(rdf))), std::string("sqlite/") + rdf);
+    }
+    ExpectGolden(Unix(ReadFileBytes(Out("script.sql"))), "sqlite/script.sql");
+    ExpectGolden(Unix(ReadFileBytes(Out("esql.cbl"))), "sqlite/program_esql.cbl");
+    // The editor got the file, blanks in its path and all, as one argument.
+    EXPECT_EQ(ReadFileBytes(Out("program.cbl") + ".args"), Out("program.cbl") + "\n");
+
+    const auto values = store_->Values(reg::Hive::kCurrentUser, kSettingsKey);
+    ASSERT_TRUE(values.ok());
+    EXPECT_EQ(values.value.size(), 26u);
+    EXPECT_EQ(Stored("ConnectString"), "DSN=qg's source");
+    EXPECT_EQ(Stored("CobolEditor"), probe_);
+    EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), Out("program.cbl"));
+    EXPECT_EQ(Stored("CobolEsqlOutputFileName"), Out("esql.cbl"));
+    EXPECT_EQ(Stored("SqlOutputFileName"), Out("script.sql"));
+    EXPECT_EQ(Stored("ObjectNameFilter"), "qg%");
+    EXPECT_EQ(Stored("ObjectTypeFilter"), "TABLE");
+    EXPECT_EQ(Stored("TargetCompiler"), "1");
+    EXPECT_EQ(Stored("IncludeDriverInfo"), "0");
+    EXPECT_EQ(Stored("IncludeSqlStatements"), "1");
+    EXPECT_EQ(Stored("PrefixIndexNames"), "1");
+    EXPECT_EQ(Stored("SqlEditor"), "Notepad.exe");
+}
+
+}  // namespace
+}  // namespace ks::quickwiz
