@@ -75,6 +75,84 @@ TEST_P(WizardRunTest, ScriptToTheBuiltInTypes) {
     ExpectGolden(Run(OutputKind::kSqlScript, settings_, "script.sql"), Golden("script.sql"));
 }
 
+// Steps told by the writers, and a stop after a number of them.
+class RecordedSteps final : public cobolgen::RunSteps {
+  public:
+    explicit RecordedSteps(int stop_after = -1) : stop_after_(stop_after) {}
+    void Begin(const cobolgen::ObjectRow& object, bool show) override {
+        shown += show ? object.object_name + " " : "(" + object.object_name + ") ";
+    }
+    std::string shown;
+    int ended = 0;
+
+  protected:
+    bool Advance() override { return ++ended != stop_after_; }
+
+  private:
+    int stop_after_;
+};
+
+// Each object advances the progress by the steps the Generate page reserves
+// for it (the other-compiler variant by three of its eight).
+TEST_P(WizardRunTest, EachKindTakesItsStepsPerObject) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    settings_.CobolFunctionsOuputFileName = scratch_.File("program.cbl");
+    struct Case {
+        OutputKind kind;
+        std::uint32_t compiler, statements, declare, create, index;
+        int steps;
+        std::string shown;
+    };
+    const std::string mf = "qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders "
+                           "(qg_cust) (qg_orders) (qg_cust) (qg_orders) (qg_cust) (qg_orders) "
+                           "qg_cust qg_orders ";
+    for (const Case& c : {Case{OutputKind::kFileIo, 1, 0, 0, 0, 0, 8, mf},
+                          Case{OutputKind::kFileIo, 0, 0, 0, 0, 0, 3, ""},
+                          Case{OutputKind::kEmbeddedSql, 1, 0, 0, 0, 0, 2, ""},
+                          Case{OutputKind::kEmbeddedSql, 1, 1, 0, 0, 0, 3, ""},
+                          Case{OutputKind::kSqlScript, 0, 0, 1, 0, 1, 2,
+                               "qg_cust qg_cust qg_orders qg_orders "},
+                          Case{OutputKind::kSqlScript, 0, 0, 1, 1, 1, 3, ""}}) {
+        WizardSettings settings = settings_;
+        settings.TargetCompiler = c.compiler;
+        settings.IncludeSqlStatements = c.statements;
+        settings.GenerateDeclare = c.declare;
+        settings.GenerateCreate = c.create;
+        settings.GenerateCreateIndex = c.index;
+        RecordedSteps steps;
+        GeneratedText(queue_, source_, nullptr, c.kind, settings, objects, &steps);
+        EXPECT_EQ(QueueText(queue_), "");
+        const int reserved = StepsPerObject(c.kind, settings);
+        EXPECT_EQ(steps.ended, c.steps * 2) << static_cast<int>(c.kind) << " " << c.compiler;
+        EXPECT_EQ(reserved, c.kind == OutputKind::kFileIo ? 8 : c.steps);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(steps.shown, c.shown);
+        }
+    }
+}
+
+// A run stopped after a step keeps what was written up to there and writes
+// nothing more: no later object, no record-definition file.
+TEST_P(WizardRunTest, StoppedRunKeepsWhatWasWritten) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    settings_.TargetCompiler = 1;
+    settings_.CobolFunctionsOuputFileName = scratch_.File("stopped.cbl");
+    RecordedSteps steps(1);
+    const std::string text =
+        GeneratedText(queue_, source_, nullptr, OutputKind::kFileIo, settings_, objects, &steps);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_TRUE(steps.stopped());
+    EXPECT_EQ(steps.ended, 1);
+    const std::string whole = ks::test::ReadFileBytes(
+        ks::test::cobolgen::GoldenPath(Golden("program_mf.cbl")));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(whole.compare(0, text.size(), text), 0) << text;
+    EXPECT_NE(text.find("SELECT QG-CUST"), std::string::npos);
+    EXPECT_EQ(text.find("QG-ORDERS"), std::string::npos);
+    EXPECT_TRUE(ks::test::ReadFileBytes(scratch_.File("QG-CUST.rdf")).empty());
+}
+
 TEST(OutputFileOf, UnwritableFileAnswersTheReason) {
     OutputFile output;
     std::string error;

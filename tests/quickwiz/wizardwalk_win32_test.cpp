@@ -218,6 +218,31 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Seen("generate");
             Command(page, IDC_VIEW);
             EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(Out("program.cbl") + ".args").empty(); }, 20s));
+            for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
+                ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out(rdf))), std::string("sqlite/") + rdf);
+            }
+
+            // Finish during a run: a record-definition file that cannot be
+            // written holds the run in its step's message box; Finish then
+            // stops it after that step, before the next object's file.
+            ASSERT_TRUE(DeleteFileA(Out("QG-CUST.rdf").c_str()));
+            ASSERT_TRUE(DeleteFileA(Out("QG-ORDERS.rdf").c_str()));
+            ASSERT_TRUE(CreateDirectoryA(Out("QG-CUST.rdf").c_str(), nullptr));
+            walk.Back(kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            walk.AnswerBox(IDYES);  // overwrite program.cbl
+            page = walk.At(kGeneratePage);
+            HWND box = WaitForWindow({"#32770", "KESTRUM - Larkspan", sheet}, 20s);
+            ASSERT_NE(box, nullptr);
+            EXPECT_NE(TextOf(GetDlgItem(box, 0xFFFF)).find("QG-CUST.rdf"), std::string::npos);
+            NMHDR finish{sheet, 0, static_cast<UINT>(PSN_WIZFINISH)};
+            EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), TRUE);
+            EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), TRUE);  // the wizard stays
+            Command(box, IDOK);
+            EXPECT_EQ(RunResult(page), "cancelled");
+            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 0);
+            EXPECT_EQ(GetFileAttributesA(Out("QG-ORDERS.rdf").c_str()), INVALID_FILE_ATTRIBUTES);
 
             // Kind 3, run twice: the second time the overwrite question, No
             // keeping the page and the file.
@@ -264,9 +289,6 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
 
     using ks::test::cobolgen::ExpectGolden;
     ExpectGolden(Unix(ReadFileBytes(Out("program.cbl"))), "sqlite/program_mf.cbl");
-    for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
-        ExpectGolden(Unix(ReadFileBytes(Out(rdf))), std::string("sqlite/") + rdf);
-    }
     ExpectGolden(Unix(ReadFileBytes(Out("script.sql"))), "sqlite/script.sql");
     ExpectGolden(Unix(ReadFileBytes(Out("esql.cbl"))), "sqlite/program_esql.cbl");
     // The editor got the file, blanks in its path and all, as one argument.

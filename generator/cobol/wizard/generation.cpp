@@ -75,8 +75,10 @@ std::string ObjectLabel(const cobolgen::ObjectRow& object) {
 
 std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S target,
                           OutputKind kind, const WizardSettings& settings,
-                          const std::vector<cobolgen::ObjectRow>& objects) {
-    const cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
+                          const std::vector<cobolgen::ObjectRow>& objects,
+                          cobolgen::RunSteps* steps) {
+    cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
+    run.steps = steps;
     switch (kind) {
     case OutputKind::kFileIo:
         return cobolgen::WriteFileIoProgram(queue, source, run, objects);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
+#include "generator/cobol/runsteps.h"
 #include "generator/cobol/wizard/optiontable.h"
 #include "generator/cobol/worktables/records.h"
 
@@ -48,9 +49,12 @@ std::string ObjectLabel(const cobolgen::ObjectRow& object);
 
 // The text of `kind` for `objects`; the record-definition files of kind 1
 // are written beside the output file. Failures are reported in `queue`.
+// `steps` (may be null) is told of each step and may stop the run: the text
+// then ends after the step in hand.
 std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S target,
                           OutputKind kind, const WizardSettings& settings,
-                          const std::vector<cobolgen::ObjectRow>& objects);
+                          const std::vector<cobolgen::ObjectRow>& objects,
+                          cobolgen::RunSteps* steps = nullptr);
 
 // The output file setting of `kind`.
 const std::string& OutputFileSetting(OutputKind kind, const WizardSettings& settings);

@@ -27,39 +27,57 @@ std::vector<cobolgen::ObjectRow> SelectedObjectsOf(WizardState& state) {
     return objects;
 }
 
-// Steps of one object that the writer of the kind takes: the variant for
-// other compilers writes three of the eight reserved.
-int StepsTaken(const WizardState& state) {
-    if (state.kind == OutputKind::kFileIo &&
-        state.settings.TargetCompiler != static_cast<std::uint32_t>(cobolgen::kMicroFocusCompiler)) {
-        return 3;
+// The run's steps on the page: the object in hand in its label, the
+// progress bar advanced, each step's messages shown and its code added to
+// the run's; the cancel flag stops the run after the step in hand.
+class PageSteps final : public cobolgen::RunSteps {
+  public:
+    PageSteps(HWND page, WizardState& state, DBCHANDLE step_queue)
+        : page_(page), state_(state), step_queue_(step_queue) {}
+
+    void Begin(const cobolgen::ObjectRow& object, bool show) override {
+        if (show) {
+            SetItemText(page_, IDC_CURRENT_OBJECT, ObjectLabel(object));
+        }
     }
-    return StepsPerObject(state.kind, state.settings);
-}
+
+    // The step's messages shown, its code added to the run's.
+    void Report() {
+        DBCRegisterMsgCodeS(state_.queue, DBCGetMsgCodeS(step_queue_));
+        ShowQueue(page_, step_queue_);
+        DBCResetMsgCodeS(step_queue_, DBC_SUCCESS);
+    }
+
+  protected:
+    bool Advance() override {
+        SendDlgItemMessageA(page_, IDC_PROGRESS, PBM_STEPIT, 0, 0);
+        Report();
+        return !state_.cancel.load();
+    }
+
+  private:
+    HWND page_;
+    WizardState& state_;
+    DBCHANDLE step_queue_;
+};
 
 void Generate(HWND page, WizardState& state) {
     WaitCursor wait;
     DBCFreeMsgsS(state.queue);
     DBCResetMsgCodeS(state.queue, DBC_SUCCESS);
     const std::vector<cobolgen::ObjectRow> objects = SelectedObjectsOf(state);
-    const bool cancelled = state.cancel.load();
-    if (!cancelled && !objects.empty()) {
-        DBCHANDLE step = DBCCreateMsgQueueS(nullptr);
-        SetItemText(page, IDC_CURRENT_OBJECT, ObjectLabel(objects.front()));
-        const std::string text =
-            GeneratedText(step, state.source, state.target, state.kind, state.settings, objects);
-        state.output.Write(step, text);
-        SendDlgItemMessageA(page, IDC_PROGRESS, PBM_DELTAPOS,
-                            static_cast<WPARAM>(objects.size() * StepsTaken(state)), 0);
-        DBCRegisterMsgCodeS(state.queue, DBCGetMsgCodeS(step));
-        ShowQueue(page, step);
-        DBCDestroyMsgQueueS(step);
-    }
+    DBCHANDLE step_queue = DBCCreateMsgQueueS(nullptr);
+    PageSteps steps(page, state, step_queue);
+    const std::string text = GeneratedText(step_queue, state.source, state.target, state.kind,
+                                           state.settings, objects, &steps);
+    state.output.Write(step_queue, text);
+    steps.Report();
+    DBCDestroyMsgQueueS(step_queue);
     state.output.Close(state.queue);
     const DBCRETURN code = DBCGetMsgCodeS(state.queue);
     ShowQueue(page, state.queue);
     int result = code < 0 ? IDS_FINISHED_WITH_ERRORS : IDS_FINISHED;
-    if (cancelled) {
+    if (steps.stopped()) {
         SetItemText(page, IDC_CURRENT_OBJECT, "");
         SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, 0, 0);
         result = IDS_CANCELLED;
