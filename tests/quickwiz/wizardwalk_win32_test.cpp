@@ -108,6 +108,18 @@ void ChooseOption(HWND page, int row, const std::string& choice) {
     ChooseCombo(page, IDC_VALUE_CHOICE, choice);
 }
 
+// A double-click on row `row` of a list view, as the mouse sends it.
+void DoubleClickRow(HWND list, int row) {
+    RECT box{};
+    box.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&box));
+    const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
 std::size_t ListCount(HWND page, int list) {
     return ListViewItems(GetDlgItem(page, list)).size();
 }
@@ -172,6 +184,19 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Press(PSBTN_NEXT);
             EXPECT_NE(walk.AnswerBox().find("Error: "), std::string::npos);
             EXPECT_EQ(walk.Index(), kConnectPage);
+            // "Select..." where the driver manager shows no dialog: the page
+            // says so and keeps what it held.
+            Command(walk.Page(), IDC_CONNECT_SELECT);
+            std::string said;
+            while (said.find("unchanged") == std::string::npos) {
+                const std::string box = walk.AnswerBox();
+                if (box.empty()) {
+                    break;
+                }
+                said += box + "\n";
+            }
+            EXPECT_NE(said.find("the connection string is unchanged."), std::string::npos) << said;
+            EXPECT_EQ(TextOf(GetDlgItem(walk.Page(), IDC_CONNECT_STRING)), "DSN=qg_nowhere");
             WalkConnect(walk, "DSN=qg_source;UID=kestrum;PWD={se;cret};Password=x");
 
             // Select: nothing chosen is refused; the filter narrows the offer.
@@ -199,6 +224,12 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             Command(page, IDC_MOVE_ALL_RIGHT);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
             EXPECT_EQ(ListCount(page, IDC_AVAILABLE), 0u);
+            // A double-click moves the item under it back.
+            DoubleClickRow(GetDlgItem(page, IDC_SELECTED), 0);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_AVAILABLE)), std::vector<std::string>{"<none>"});
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
             walk.Seen("select-chosen");
 
             // Target, kind 1: the Micro Focus variant without driver comments,
