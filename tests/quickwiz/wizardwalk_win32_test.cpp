@@ -50,6 +50,15 @@ std::string Unix(std::string text) {
     return out;
 }
 
+// The window as a user sees it while working in it (its caption drawn
+// active), checked against its references.
+void SeenActive(HWND window, std::string_view name) {
+    SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle(window);
+    ExpectWindowMatches(window, "quickwiz", name);
+}
+
 class Walk {
   public:
     explicit Walk(HWND sheet) : sheet_(sheet) {}
@@ -74,25 +83,24 @@ class Walk {
         Press(PSBTN_BACK);
         return At(index);
     }
-    void Seen(std::string_view name) {
-        SendMessageA(sheet_, WM_NCACTIVATE, TRUE, 0);
-        RedrawWindow(sheet_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Settle(sheet_);
-        ExpectWindowMatches(sheet_, "quickwiz", name);
-    }
-    // The text of the box the sheet shows, answered with `button`.
+    void Seen(std::string_view name) { SeenActive(sheet_, name); }
+    // The text of the box the sheet shows, answered with `button`; its
+    // title in `title`: the program's own for its warnings, the toolkit's for
+    // the messages of a queue.
     std::string AnswerBox(int button = IDOK) {
-        HWND box = WaitForWindow({"#32770", "KESTRUM - Larkspan", sheet_}, 20s);
+        HWND box = WaitForWindow(DialogOwnedBy(sheet_), 20s);
         if (box == nullptr) {
             ADD_FAILURE() << "no message box";
             return {};
         }
+        title = TextOf(box);
         const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
         Command(box, button);
         WaitUntil([&] { return !IsWindow(box); });
         return text;
     }
     HWND sheet() const { return sheet_; }
+    std::string title;
 
   private:
     HWND sheet_;
@@ -183,6 +191,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Seen("connect");
             walk.Press(PSBTN_NEXT);
             EXPECT_NE(walk.AnswerBox().find("Error: "), std::string::npos);
+            EXPECT_EQ(walk.title, "KESTRUM - Message");
             EXPECT_EQ(walk.Index(), kConnectPage);
             // "Select..." where the driver manager shows no dialog: the page
             // says so and keeps what it held.
@@ -206,13 +215,14 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Seen("select");
             walk.Press(PSBTN_NEXT);
             EXPECT_EQ(walk.AnswerBox(), "Please select one or more database objects to proceed.");
+            EXPECT_EQ(walk.title, "KESTRUM - Larkspan");
             EXPECT_EQ(walk.Index(), kSelectPage);
             Command(page, IDC_FILTER);
             HWND filter = WaitForWindow({"#32770", "KESTRUM Larkspan - Filter"});
             ASSERT_NE(filter, nullptr);
             SetText(GetDlgItem(filter, IDC_FILTER_OBJECT), "qg%");
             SetText(GetDlgItem(filter, IDC_FILTER_TYPE), "TABLE");
-            ExpectWindowMatches(filter, "quickwiz", "filter");
+            SeenActive(filter, "filter");
             Command(filter, IDOK);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }));
             SelectListViewRow(GetDlgItem(page, IDC_AVAILABLE), 1);
@@ -263,7 +273,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Press(PSBTN_NEXT);
             walk.AnswerBox(IDYES);  // overwrite program.cbl
             page = walk.At(kGeneratePage);
-            HWND box = WaitForWindow({"#32770", "KESTRUM - Larkspan", sheet}, 20s);
+            HWND box = WaitForWindow({"#32770", "KESTRUM - Message", sheet}, 20s);
             ASSERT_NE(box, nullptr);
             EXPECT_NE(TextOf(GetDlgItem(box, 0xFFFF)).find("QG-CUST.rdf"), std::string::npos);
             NMHDR finish{sheet, 0, static_cast<UINT>(PSN_WIZFINISH)};
@@ -291,6 +301,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             page = walk.Back(kOutputPage);
             walk.Press(PSBTN_NEXT);
             EXPECT_EQ(walk.AnswerBox(IDNO), "The file '" + Out("script.sql") + "' already exists.\n\nOverwrite?");
+            EXPECT_EQ(walk.title, "KESTRUM - Larkspan");
             EXPECT_EQ(walk.Index(), kOutputPage);
             walk.Press(PSBTN_NEXT);
             walk.AnswerBox(IDYES);

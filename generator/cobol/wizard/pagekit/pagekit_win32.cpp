@@ -9,7 +9,7 @@
 
 #include "generator/cobol/wizard/resource.h"
 #include "lib/base/entryguard.h"
-#include "lib/gui/window/messagebox.h"
+#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 
 namespace ks::quickwiz {
 
@@ -57,8 +57,7 @@ int Warn(HWND owner, const std::string& text, UINT buttons) {
 }
 
 void ShowQueue(HWND owner, DBCHANDLE queue) {
-    ks::gui::DisplayMsgQueue(owner, queue,
-                             LoadText(GetModuleHandleA(nullptr), IDS_CAPTION).c_str());
+    DisplayQueue(owner, queue);
 }
 
 INT_PTR DispatchPage(HWND page, UINT message, WPARAM w, LPARAM l, const PageHandlers& handlers) {

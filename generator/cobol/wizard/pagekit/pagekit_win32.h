@@ -28,8 +28,8 @@ void SetItemText(HWND dialog, int id, const std::string& text);
 // answers the button pressed.
 int Warn(HWND owner, const std::string& text, UINT buttons = MB_OK);
 
-// Shows the queue's messages, one box each, owned by `owner`; the queue is
-// empty afterwards.
+// Shows the queue's messages through the toolkit, one box each, owned by
+// `owner`; the queue is empty afterwards.
 void ShowQueue(HWND owner, DBCHANDLE queue);
 
 // What a page does with its messages; `init` and `command` may be null.

@@ -4,7 +4,7 @@
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "lib/base/entryguard.h"
-#include "lib/gui/window/placement.h"
+#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 
 namespace ks::quickwiz {
 
@@ -26,7 +26,7 @@ INT_PTR CALLBACK FilterDialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l)
     return GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrA(dialog, DWLP_USER, l);
-            ks::gui::CenterWindow(dialog);
+            CenterOnOwner(dialog);
             auto& state = *reinterpret_cast<WizardState*>(l);
             for (const FilterField& field : kFilterFields) {
                 SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, 255, 0);

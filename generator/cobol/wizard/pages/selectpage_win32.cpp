@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
+#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/base/entryguard.h"
-#include "lib/gui/window/subclass.h"
 
 namespace ks::quickwiz {
 
@@ -129,7 +129,7 @@ void Move(HWND page, WizardState& state, int button) {
 // after the list's own handling of the click.
 LRESULT CALLBACK ObjectListProc(HWND list, UINT message, WPARAM w, LPARAM l) {
     return GuardEntry(LRESULT{0}, [&]() -> LRESULT {
-        const LRESULT result = ks::gui::PrevWindowProc(ObjectListProc, list, message, w, l);
+        const LRESULT result = CallPrevious(ObjectListProc, list, message, w, l);
         if (message == WM_LBUTTONDBLCLK) {
             HWND page = GetParent(list);
             if (WizardState* state = StateOf(page)) {
@@ -146,7 +146,7 @@ void PrepareLists(HWND page, WizardState& state) {
         HWND list = GetDlgItem(page, id);
         PrepareListView(list, state.instance,
                         {{IDS_COLUMN_SCHEMA, 100}, {IDS_COLUMN_OBJECT, 100}, {IDS_COLUMN_TYPE, 100}});
-        ks::gui::SubclassWindow(list, ObjectListProc);
+        SubclassThrough(list, ObjectListProc);
     }
 }
 

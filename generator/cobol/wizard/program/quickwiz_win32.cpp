@@ -8,8 +8,8 @@
 
 #include "generator/cobol/mapping/typedefaults.h"
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
+#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
-#include "generator/cobol/wizard/program/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/base/entryguard.h"
