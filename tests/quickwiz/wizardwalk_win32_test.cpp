@@ -128,6 +128,18 @@ void DoubleClickRow(HWND list, int row) {
     PostMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
+// The value column of option `row` on the Target page.
+std::string OptionValue(HWND page, int row) {
+    char text[512] = {};
+    LVITEMA item{};
+    item.iSubItem = 1;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendDlgItemMessageA(page, IDC_OPTIONS, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 std::size_t ListCount(HWND page, int list) {
     return ListViewItems(GetDlgItem(page, list)).size();
 }
@@ -247,6 +259,12 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             page = walk.Next(kTargetPage);
             ChooseOption(page, 0, "Micro Focus COBOL");
             ChooseOption(page, 4, "No");
+            // The number editor stores what it holds at once, shown in the list.
+            SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 3);
+            SetText(GetDlgItem(page, IDC_VALUE_NUMBER), "4294967295");
+            EXPECT_EQ(OptionValue(page, 3), "4294967295");
+            SetText(GetDlgItem(page, IDC_VALUE_NUMBER), "1024");
+            EXPECT_EQ(OptionValue(page, 3), "1024");
             SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 5);
             SetText(GetDlgItem(page, IDC_FILE_NAME), probe_);
             walk.Seen("target-file-io");
@@ -290,6 +308,10 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Back(kOutputPage);
             page = walk.Back(kTargetPage);
             ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 4);  // the text editor
+            SetText(GetDlgItem(page, IDC_VALUE_TEXT), "SALES");
+            EXPECT_EQ(OptionValue(page, 4), "SALES");
+            SetText(GetDlgItem(page, IDC_VALUE_TEXT), "");
             for (int row : {0, 1, 2, 3, 7}) {
                 ChooseOption(page, row, "Yes");
             }
