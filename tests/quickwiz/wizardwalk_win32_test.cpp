@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
+#include "standins/odbcdm/odbcdm.h"
 
 namespace ks::quickwiz {
 namespace {
@@ -294,6 +296,13 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             HWND box = WaitForWindow({"#32770", "KESTRUM - Message", sheet}, 20s);
             ASSERT_NE(box, nullptr);
             EXPECT_NE(TextOf(GetDlgItem(box, 0xFFFF)).find("QG-CUST.rdf"), std::string::npos);
+            // Neither Cancel nor Back leaves a page whose run still uses the
+            // connections.
+            for (const UINT code : {static_cast<UINT>(PSN_QUERYCANCEL), static_cast<UINT>(PSN_WIZBACK)}) {
+                NMHDR notice{sheet, 0, code};
+                SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+                EXPECT_NE(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0) << code;
+            }
             NMHDR finish{sheet, 0, static_cast<UINT>(PSN_WIZFINISH)};
             EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), TRUE);
             EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), TRUE);  // the wizard stays
@@ -373,6 +382,39 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
     EXPECT_EQ(Stored("IncludeSqlStatements"), "1");
     EXPECT_EQ(Stored("PrefixIndexNames"), "1");
     EXPECT_EQ(Stored("SqlEditor"), "Notepad.exe");
+}
+
+// Without its work data source (our driver cannot be loaded) the wizard
+// does not run: the messages are shown, the exit code says so, and the
+// settings are written all the same.
+TEST_F(WizardWalkTest, WithoutItsWorkDataSourceTheWizardDoesNotRun) {
+    ks::standin::RegisterOdbcDriver("KESTRUM Data Dictionary",
+                                    repostore::ProgramDirectory() + "missing-driver.dll");
+    int exit_code = -1;
+    std::atomic<bool> ended{false};
+    std::vector<std::string> said;
+    RunWithDriver(
+        [&] {
+            exit_code = RunQuickWiz(GetModuleHandleA(nullptr));
+            ended = true;
+        },
+        [&] {
+            const WindowQuery message{"#32770", "KESTRUM - Message"};
+            while (WaitUntil([&] { return ended || FindWindowNow(message) != nullptr; }, 20s) && !ended) {
+                HWND box = FindWindowNow(message);
+                said.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
+                Command(box, IDOK);
+                WaitUntil([&] { return !IsWindow(box); });
+            }
+            EXPECT_EQ(FindWindowNow({"#32770", "KESTRUM - Larkspan"}), nullptr);
+        },
+        30s);
+    ks::standin::RegisterOdbcDriver("KESTRUM Data Dictionary",
+                                    repostore::ProgramDirectory() + KS_DRIVER_LIBRARY);
+    EXPECT_EQ(exit_code, 1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0].rfind("Error: ", 0), 0u) << said[0];
+    EXPECT_EQ(store_->Values(reg::Hive::kCurrentUser, kSettingsKey).value.size(), 26u);
 }
 
 }  // namespace
