@@ -153,6 +153,45 @@ TEST_P(WizardRunTest, StoppedRunKeepsWhatWasWritten) {
     EXPECT_TRUE(ks::test::ReadFileBytes(scratch_.File("QG-CUST.rdf")).empty());
 }
 
+// A long column's field length that no COBOL field can have stops the run
+// with an error naming it, never a field of another length.
+TEST_P(WizardRunTest, LongFieldLengthsAtTheEdges) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    settings_.CobolFunctionsOuputFileName = scratch_.File("edges.cbl");
+    struct Case {
+        std::uint32_t char_length, binary_length;
+        const char* error;  // empty: the run goes through
+    };
+    for (const Case& c :
+         {Case{2147483647u, 1, ""},
+          Case{2147483648u, 1024,
+               "HY000 The LONGVARCHAR field length 2147483648 is not a length a COBOL field can "
+               "have (1 to 2147483647).\n"},
+          Case{1024, 0,
+               "HY000 The LONGVARBINARY field length 0 is not a length a COBOL field can have (1 "
+               "to 2147483647).\n"},
+          Case{4294967295u, 0, "LONGVARCHAR field length 4294967295"}}) {
+        settings_.LongVarCharLength = c.char_length;
+        settings_.LongVarBinaryLength = c.binary_length;
+        for (OutputKind kind : {OutputKind::kFileIo, OutputKind::kEmbeddedSql}) {
+            const std::string text = GeneratedText(queue_, source_, nullptr, kind, settings_, objects);
+            const std::string said = QueueText(queue_);
+            if (std::string(c.error).empty()) {
+                EXPECT_EQ(said, "") << c.char_length;
+                EXPECT_FALSE(text.empty());
+            } else {
+                EXPECT_NE(said.find(c.error), std::string::npos) << said;
+                EXPECT_EQ(text, "");
+            }
+        }
+        // Scripts have no such fields.
+        settings_.GenerateCreate = 1;
+        EXPECT_FALSE(GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, settings_, objects).empty());
+        EXPECT_EQ(QueueText(queue_), "");
+    }
+}
+
 TEST(OutputFileOf, UnwritableFileAnswersTheReason) {
     OutputFile output;
     std::string error;

@@ -1,6 +1,7 @@
 #include "generator/cobol/wizard/generation.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "generator/cobol/esqlprogram.h"
@@ -19,6 +20,25 @@ void ReportFileError(DBCHANDLE queue, const std::string& name, int error) {
         const std::string reason = name + ": " + std::strerror(error);
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
     }
+}
+
+// The lengths of long columns' fields must be lengths a COBOL field can
+// have: from 1 to the largest the writers take. A length that is not is an
+// error naming it, never a field of another length.
+bool LongFieldLengthsFit(DBCHANDLE queue, const WizardSettings& settings) {
+    bool fit = true;
+    for (const auto& [name, length] : {std::pair{"LONGVARCHAR", settings.LongVarCharLength},
+                                       std::pair{"LONGVARBINARY", settings.LongVarBinaryLength}}) {
+        if (length == 0 || length > static_cast<std::uint32_t>(INT32_MAX)) {
+            const std::string reason = std::string("The ") + name + " field length " +
+                                       std::to_string(length) +
+                                       " is not a length a COBOL field can have (1 to " +
+                                       std::to_string(INT32_MAX) + ").";
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+            fit = false;
+        }
+    }
+    return fit;
 }
 
 }  // namespace
@@ -77,6 +97,9 @@ std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTI
                           OutputKind kind, const WizardSettings& settings,
                           const std::vector<cobolgen::ObjectRow>& objects,
                           cobolgen::RunSteps* steps) {
+    if (kind != OutputKind::kSqlScript && !LongFieldLengthsFit(queue, settings)) {
+        return {};
+    }
     cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
     run.steps = steps;
     switch (kind) {
