@@ -89,10 +89,15 @@ void Generate(HWND page, WizardState& state) {
 }
 
 DWORD WINAPI GenerationThread(LPVOID parameter) {
-    GuardVoidEntry([&] {
-        HWND page = static_cast<HWND>(parameter);
-        Generate(page, *StateOf(page));
-    });
+    HWND page = static_cast<HWND>(parameter);
+    WizardState& state = *StateOf(page);
+    GuardVoidEntry([&] { Generate(page, state); });
+    if (state.running) {
+        // The run broke off: the wizard must not stay locked.
+        SetItemText(page, IDC_RESULT, LoadText(state.instance, IDS_FINISHED_WITH_ERRORS));
+        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
+        state.running = false;
+    }
     return 0;
 }
 
