@@ -256,11 +256,24 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
             walk.Seen("select-chosen");
 
-            // Target, kind 1: the Micro Focus variant without driver comments,
-            // the probe as the editor.
+            // Target, kind 1 for no compiler in particular (the compiler's
+            // "<undefined>"), without driver comments: each object takes three
+            // of the eight steps reserved for it.
             page = walk.Next(kTargetPage);
-            ChooseOption(page, 0, "Micro Focus COBOL");
+            EXPECT_EQ(OptionValue(page, 0), "<undefined>");
             ChooseOption(page, 4, "No");
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("calls.cbl"));
+            page = walk.Next(kGeneratePage);
+            EXPECT_EQ(RunResult(page), "successfully finished");
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 6);
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETRANGE, FALSE, 0), 16);
+            ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("calls.cbl"))), "sqlite/program_calls.cbl");
+            walk.Back(kOutputPage);
+            page = walk.Back(kTargetPage);
+
+            // Then the Micro Focus variant, the probe as the editor.
+            ChooseOption(page, 0, "Micro Focus COBOL");
             // The number editor stores what it holds at once, shown in the list.
             SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 3);
             SetText(GetDlgItem(page, IDC_VALUE_NUMBER), "4294967295");
