@@ -397,6 +397,45 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
     EXPECT_EQ(Stored("SqlEditor"), "Notepad.exe");
 }
 
+// Stored settings are read at start: the Connect page shows the stored
+// source, the filters narrow the offer, and a stored target database is
+// connected on leaving the Output page also for a COBOL program, whose page
+// hides it; its failure keeps the page. Its password is not written back.
+TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
+    for (const auto& [name, text] : {std::pair{"ConnectString", "DSN=qg_source"},
+                                     std::pair{"TargetConnectString", "DSN=qg_nowhere;PWD=hidden"},
+                                     std::pair{"ObjectNameFilter", "qg_c%"}}) {
+        ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(name, text)).ok());
+    }
+    int exit_code = -1;
+    RunWithDriver(
+        [&] { exit_code = RunQuickWiz(GetModuleHandleA(nullptr)); },
+        [&] {
+            HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
+            ASSERT_NE(sheet, nullptr);
+            Walk walk(sheet);
+            HWND page = walk.At(kConnectPage);
+            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CONNECT_STRING)), "DSN=qg_source");
+            page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 1; }, 20s));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            walk.Next(kTargetPage);
+            page = walk.Next(kOutputPage);
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_CONNECT_STRING)));
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("hidden.cbl"));
+            walk.Press(PSBTN_NEXT);
+            EXPECT_EQ(walk.AnswerBox().rfind("Error: ", 0), 0u);
+            EXPECT_EQ(walk.Index(), kOutputPage);
+            walk.Press(PSBTN_CANCEL);
+            WaitUntil([&] { return !IsWindow(sheet); }, 20s);
+        },
+        60s);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(Stored("TargetConnectString"), "DSN=qg_nowhere");
+    EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), Out("hidden.cbl"));
+}
+
 // Without its work data source (our driver cannot be loaded) the wizard
 // does not run: the messages are shown, the exit code says so, and the
 // settings are written all the same.
