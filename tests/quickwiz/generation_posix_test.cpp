@@ -34,7 +34,8 @@ class WizardRunTest : public ks::test::cobolgen::SourceTest {
         OutputFile output;
         std::string error;
         EXPECT_TRUE(output.Open(OutputFileSetting(kind, settings), error)) << error;
-        output.Write(queue_, GeneratedText(queue_, source_, nullptr, kind, settings, SelectTables()));
+        output.Write(queue_,
+                     GeneratedText(queue_, source_, nullptr, kind, settings, SelectTables()));
         EXPECT_TRUE(output.Close(queue_));
         EXPECT_EQ(QueueText(queue_), "");
         return ks::test::ReadFileBytes(scratch_.File(file));
@@ -104,16 +105,17 @@ TEST_P(WizardRunTest, EachKindTakesItsStepsPerObject) {
         int steps;
         std::string shown;
     };
-    const std::string mf = "qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders "
-                           "(qg_cust) (qg_orders) (qg_cust) (qg_orders) (qg_cust) (qg_orders) "
-                           "qg_cust qg_orders ";
-    for (const Case& c : {Case{OutputKind::kFileIo, 1, 0, 0, 0, 0, 8, mf},
-                          Case{OutputKind::kFileIo, 0, 0, 0, 0, 0, 3, ""},
-                          Case{OutputKind::kEmbeddedSql, 1, 0, 0, 0, 0, 2, ""},
-                          Case{OutputKind::kEmbeddedSql, 1, 1, 0, 0, 0, 3, ""},
-                          Case{OutputKind::kSqlScript, 0, 0, 1, 0, 1, 2,
-                               "qg_cust qg_cust qg_orders qg_orders "},
-                          Case{OutputKind::kSqlScript, 0, 0, 1, 1, 1, 3, ""}}) {
+    const std::string mf =
+        "qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders "
+        "(qg_cust) (qg_orders) (qg_cust) (qg_orders) (qg_cust) (qg_orders) "
+        "qg_cust qg_orders ";
+    for (const Case& c :
+         {Case{OutputKind::kFileIo, 1, 0, 0, 0, 0, 8, mf},
+          Case{OutputKind::kFileIo, 0, 0, 0, 0, 0, 3, ""},
+          Case{OutputKind::kEmbeddedSql, 1, 0, 0, 0, 0, 2, ""},
+          Case{OutputKind::kEmbeddedSql, 1, 1, 0, 0, 0, 3, ""},
+          Case{OutputKind::kSqlScript, 0, 0, 1, 0, 1, 2, "qg_cust qg_cust qg_orders qg_orders "},
+          Case{OutputKind::kSqlScript, 0, 0, 1, 1, 1, 3, ""}}) {
         WizardSettings settings = settings_;
         settings.TargetCompiler = c.compiler;
         settings.IncludeSqlStatements = c.statements;
@@ -144,8 +146,8 @@ TEST_P(WizardRunTest, StoppedRunKeepsWhatWasWritten) {
     EXPECT_EQ(QueueText(queue_), "");
     EXPECT_TRUE(steps.stopped());
     EXPECT_EQ(steps.ended, 1);
-    const std::string whole = ks::test::ReadFileBytes(
-        ks::test::cobolgen::GoldenPath(Golden("program_mf.cbl")));
+    const std::string whole =
+        ks::test::ReadFileBytes(ks::test::cobolgen::GoldenPath(Golden("program_mf.cbl")));
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(whole.compare(0, text.size(), text), 0) << text;
     EXPECT_NE(text.find("SELECT QG-CUST"), std::string::npos);
@@ -175,7 +177,8 @@ TEST_P(WizardRunTest, LongFieldLengthsAtTheEdges) {
         settings_.LongVarCharLength = c.char_length;
         settings_.LongVarBinaryLength = c.binary_length;
         for (OutputKind kind : {OutputKind::kFileIo, OutputKind::kEmbeddedSql}) {
-            const std::string text = GeneratedText(queue_, source_, nullptr, kind, settings_, objects);
+            const std::string text =
+                GeneratedText(queue_, source_, nullptr, kind, settings_, objects);
             const std::string said = QueueText(queue_);
             if (std::string(c.error).empty()) {
                 EXPECT_EQ(said, "") << c.char_length;
@@ -187,7 +190,9 @@ TEST_P(WizardRunTest, LongFieldLengthsAtTheEdges) {
         }
         // Scripts have no such fields.
         settings_.GenerateCreate = 1;
-        EXPECT_FALSE(GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, settings_, objects).empty());
+        EXPECT_FALSE(
+            GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, settings_, objects)
+                .empty());
         EXPECT_EQ(QueueText(queue_), "");
     }
 }

@@ -25,9 +25,10 @@ std::vector<int> Labels(OutputKind kind) {
 }
 
 TEST(OptionTable, EachKindListsItsOptionsInOrder) {
-    EXPECT_EQ(Labels(OutputKind::kFileIo),
-              (std::vector<int>{IDS_OPT_TARGET_COMPILER, IDS_OPT_KEY_SEQUENCE, IDS_OPT_LONGVARBINARY,
-                                IDS_OPT_LONGVARCHAR, IDS_OPT_DRIVER_INFO, IDS_OPT_COBOL_EDITOR}));
+    EXPECT_EQ(
+        Labels(OutputKind::kFileIo),
+        (std::vector<int>{IDS_OPT_TARGET_COMPILER, IDS_OPT_KEY_SEQUENCE, IDS_OPT_LONGVARBINARY,
+                          IDS_OPT_LONGVARCHAR, IDS_OPT_DRIVER_INFO, IDS_OPT_COBOL_EDITOR}));
     EXPECT_EQ(Labels(OutputKind::kEmbeddedSql),
               (std::vector<int>{IDS_OPT_TARGET_COMPILER, IDS_OPT_SQL_STATEMENTS,
                                 IDS_OPT_SCHEMA_NAME_GENERATE, IDS_OPT_LONGVARBINARY,
@@ -44,7 +45,8 @@ TEST(OptionTable, ValueTextsOfEveryKindOfValue) {
     // The default compiler 0 matches no choice.
     EXPECT_EQ(ValueText(file_io[0], settings, NumberText), "#" + std::to_string(IDS_UNDEFINED));
     settings.TargetCompiler = 1;
-    EXPECT_EQ(ValueText(file_io[0], settings, NumberText), "#" + std::to_string(IDS_MICRO_FOCUS_COBOL));
+    EXPECT_EQ(ValueText(file_io[0], settings, NumberText),
+              "#" + std::to_string(IDS_MICRO_FOCUS_COBOL));
     EXPECT_EQ(ValueText(file_io[1], settings, NumberText), "#" + std::to_string(IDS_AS_DEFINED));
     settings.LongVarBinaryLength = 4294967295u;
     EXPECT_EQ(ValueText(file_io[2], settings, NumberText), "4294967295");
@@ -103,7 +105,8 @@ TEST(Generation, ObjectLabels) {
 }
 
 TEST(Generation, EditorCommandLineQuotesTheFileAsOneArgument) {
-    EXPECT_EQ(EditorCommandLine("Notepad.exe", "C:\\my files\\p.cbl"), "Notepad.exe \"C:\\my files\\p.cbl\"");
+    EXPECT_EQ(EditorCommandLine("Notepad.exe", "C:\\my files\\p.cbl"),
+              "Notepad.exe \"C:\\my files\\p.cbl\"");
     const std::string editor(981, 'e');
     EXPECT_EQ(EditorCommandLine(editor, std::string(16, 'f')).size(), 1000u);
     EXPECT_EQ(EditorCommandLine(editor, std::string(17, 'f')), "");  // never cut

@@ -20,7 +20,8 @@ class WizardSettingsTest : public ::testing::Test {
         ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey, value).ok());
     }
     reg::Value Stored(const char* name) {
-        reg::ResultOf<reg::Value> read = store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
+        reg::ResultOf<reg::Value> read =
+            store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
         EXPECT_TRUE(read.ok()) << name;
         return read.value;
     }
@@ -93,10 +94,10 @@ TEST_F(WizardSettingsTest, EveryRowRoundTripsAtTheEdgesOfItsType) {
 }
 
 TEST_F(WizardSettingsTest, ValuesOfAnotherTypeOrEmptyKeepTheDefault) {
-    Put(reg::Value::String("IncludeDriverInfo", "0"));    // a number stored as text
-    Put(reg::Value::Dword("CobolEditor", 5));             // a text stored as a number
-    Put(reg::Value::String("SqlEditor", ""));             // empty
-    Put(reg::Value::Binary("LongVarCharLength", {}));     // no data
+    Put(reg::Value::String("IncludeDriverInfo", "0"));  // a number stored as text
+    Put(reg::Value::Dword("CobolEditor", 5));           // a text stored as a number
+    Put(reg::Value::String("SqlEditor", ""));           // empty
+    Put(reg::Value::Binary("LongVarCharLength", {}));   // no data
     Put(reg::Value::String("SchemaName", "SALES", reg::kRegExpandSz));
     Put(reg::Value::Dword("GenerateCreate", 1));
     Put(reg::Value::String("CatalogFilter", "main"));
@@ -119,7 +120,8 @@ TEST_F(WizardSettingsTest, TooLongTextKeepsTheDefaultAndIsNamed) {
     WizardSettings settings;
     const std::vector<std::string> refused = ReadWizardSettings(settings);
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0], "The setting SqlOutputFileName is longer than 499 characters and was not taken.");
+    EXPECT_EQ(refused[0],
+              "The setting SqlOutputFileName is longer than 499 characters and was not taken.");
     EXPECT_EQ(settings.SqlOutputFileName, "");
     EXPECT_EQ(settings.ObjectNameFilter, std::string(255, 'o'));
 }

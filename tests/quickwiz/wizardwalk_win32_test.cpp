@@ -10,6 +10,8 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
 #include "lib/base/tempfile.h"
+#include "standins/odbcdm/odbcdm.h"
 #include "tests/cobolgen/golden.h"
 #include "tests/cobolgen/source_fixture.h"
 #include "tests/repostore/driver_registration.h"
@@ -27,7 +30,6 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
-#include "standins/odbcdm/odbcdm.h"
 
 namespace ks::quickwiz {
 namespace {
@@ -56,7 +58,8 @@ std::string Unix(std::string text) {
 // active), checked against its references.
 void SeenActive(HWND window, std::string_view name) {
     SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(window);
     ExpectWindowMatches(window, "quickwiz", name);
 }
@@ -65,18 +68,24 @@ class Walk {
   public:
     explicit Walk(HWND sheet) : sheet_(sheet) {}
 
-    HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+    HWND Page() const {
+        return reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
+    }
     int Index() const {
-        return static_cast<int>(SendMessageA(sheet_, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
+        return static_cast<int>(
+            SendMessageA(sheet_, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
     }
     // The page at `index` once the sheet shows it.
     HWND At(int index) {
-        EXPECT_TRUE(WaitUntil([&] { return Index() == index; }, 20s)) << "page " << index << " not reached";
+        EXPECT_TRUE(WaitUntil([&] { return Index() == index; }, 20s))
+            << "page " << index << " not reached";
         HWND page = Page();
         Settle(page);
         return page;
     }
-    void Press(int button) { PostMessageA(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0); }
+    void Press(int button) {
+        PostMessageA(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+    }
     HWND Next(int index) {
         Press(PSBTN_NEXT);
         return At(index);
@@ -168,9 +177,25 @@ class WizardWalkTest : public ::testing::Test {
         ASSERT_TRUE(CreateDirectoryA(kOutDir, nullptr));
     }
     void TearDown() override { SetCurrentDirectoryA(previous_dir_); }
+    // The program run while `drive` walks its wizard, which it leaves; the
+    // program's exit code.
+    int RunWizard(const std::function<void(Walk&)>& drive, std::chrono::milliseconds bound) {
+        int exit_code = -1;
+        RunWithDriver([&] { exit_code = RunQuickWiz(GetModuleHandleA(nullptr)); },
+                      [&] {
+                          HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
+                          ASSERT_NE(sheet, nullptr);
+                          Walk walk(sheet);
+                          drive(walk);
+                          EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 20s));
+                      },
+                      bound);
+        return exit_code;
+    }
     static std::string Out(const std::string& name) { return std::string(kOutDir) + "\\" + name; }
     std::string Stored(const char* name) {
-        reg::ResultOf<reg::Value> read = store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
+        reg::ResultOf<reg::Value> read =
+            store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
         EXPECT_TRUE(read.ok()) << name;
         if (auto text = read.value.AsString()) {
             return *text;
@@ -193,13 +218,9 @@ void WalkConnect(Walk& walk, const std::string& connection) {
 }
 
 TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
-    int exit_code = -1;
-    RunWithDriver(
-        [&] { exit_code = RunQuickWiz(GetModuleHandleA(nullptr)); },
-        [&] {
-            HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
-            ASSERT_NE(sheet, nullptr);
-            Walk walk(sheet);
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            HWND sheet = walk.sheet();
             // Connect: a source that does not exist keeps the page.
             WalkConnect(walk, "DSN=qg_nowhere");
             walk.Seen("connect");
@@ -242,7 +263,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             SelectListViewRow(GetDlgItem(page, IDC_AVAILABLE), 1);
             Command(page, IDC_MOVE_RIGHT);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
-            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_SELECTED)), std::vector<std::string>{"<none>"});
+            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_SELECTED)),
+                      std::vector<std::string>{"<none>"});
             Command(page, IDC_MOVE_ALL_LEFT);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 0; }));
             Command(page, IDC_MOVE_ALL_RIGHT);
@@ -251,7 +273,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             // A double-click moves the item under it back.
             DoubleClickRow(GetDlgItem(page, IDC_SELECTED), 0);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
-            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_AVAILABLE)), std::vector<std::string>{"<none>"});
+            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_AVAILABLE)),
+                      std::vector<std::string>{"<none>"});
             Command(page, IDC_MOVE_ALL_RIGHT);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
             walk.Seen("select-chosen");
@@ -268,7 +291,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             EXPECT_EQ(RunResult(page), "successfully finished");
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 6);
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETRANGE, FALSE, 0), 16);
-            ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("calls.cbl"))), "sqlite/program_calls.cbl");
+            ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("calls.cbl"))),
+                                             "sqlite/program_calls.cbl");
             walk.Back(kOutputPage);
             page = walk.Back(kTargetPage);
 
@@ -291,9 +315,11 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             EXPECT_EQ(RunResult(page), "successfully finished");
             walk.Seen("generate");
             Command(page, IDC_VIEW);
-            EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(Out("program.cbl") + ".args").empty(); }, 20s));
+            EXPECT_TRUE(WaitUntil(
+                [&] { return !ReadFileBytes(Out("program.cbl") + ".args").empty(); }, 20s));
             for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
-                ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out(rdf))), std::string("sqlite/") + rdf);
+                ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out(rdf))),
+                                                 std::string("sqlite/") + rdf);
             }
 
             // Finish during a run: a record-definition file that cannot be
@@ -311,7 +337,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             EXPECT_NE(TextOf(GetDlgItem(box, 0xFFFF)).find("QG-CUST.rdf"), std::string::npos);
             // Neither Cancel nor Back leaves a page whose run still uses the
             // connections.
-            for (const UINT code : {static_cast<UINT>(PSN_QUERYCANCEL), static_cast<UINT>(PSN_WIZBACK)}) {
+            for (const UINT code :
+                 {static_cast<UINT>(PSN_QUERYCANCEL), static_cast<UINT>(PSN_WIZBACK)}) {
                 NMHDR notice{sheet, 0, code};
                 SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
                 EXPECT_NE(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0) << code;
@@ -344,7 +371,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
             page = walk.Back(kOutputPage);
             walk.Press(PSBTN_NEXT);
-            EXPECT_EQ(walk.AnswerBox(IDNO), "The file '" + Out("script.sql") + "' already exists.\n\nOverwrite?");
+            EXPECT_EQ(walk.AnswerBox(IDNO),
+                      "The file '" + Out("script.sql") + "' already exists.\n\nOverwrite?");
             EXPECT_EQ(walk.title, "KESTRUM - Larkspan");
             EXPECT_EQ(walk.Index(), kOutputPage);
             walk.Press(PSBTN_NEXT);
@@ -368,7 +396,6 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             SetText(GetDlgItem(page, IDC_FILE_NAME), Out("esql.cbl"));
             EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
             walk.Press(PSBTN_FINISH);
-            WaitUntil([&] { return !IsWindow(sheet); }, 20s);
         },
         120s);
     EXPECT_EQ(exit_code, 0);
@@ -405,15 +432,12 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
     for (const auto& [name, text] : {std::pair{"ConnectString", "DSN=qg_source"},
                                      std::pair{"TargetConnectString", "DSN=qg_nowhere;PWD=hidden"},
                                      std::pair{"ObjectNameFilter", "qg_c%"}}) {
-        ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(name, text)).ok());
+        ASSERT_TRUE(
+            store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(name, text))
+                .ok());
     }
-    int exit_code = -1;
-    RunWithDriver(
-        [&] { exit_code = RunQuickWiz(GetModuleHandleA(nullptr)); },
-        [&] {
-            HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
-            ASSERT_NE(sheet, nullptr);
-            Walk walk(sheet);
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
             HWND page = walk.At(kConnectPage);
             EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CONNECT_STRING)), "DSN=qg_source");
             page = walk.Next(kSelectPage);
@@ -428,7 +452,6 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
             EXPECT_EQ(walk.AnswerBox().rfind("Error: ", 0), 0u);
             EXPECT_EQ(walk.Index(), kOutputPage);
             walk.Press(PSBTN_CANCEL);
-            WaitUntil([&] { return !IsWindow(sheet); }, 20s);
         },
         60s);
     EXPECT_EQ(exit_code, 0);
@@ -452,7 +475,8 @@ TEST_F(WizardWalkTest, WithoutItsWorkDataSourceTheWizardDoesNotRun) {
         },
         [&] {
             const WindowQuery message{"#32770", "KESTRUM - Message"};
-            while (WaitUntil([&] { return ended || FindWindowNow(message) != nullptr; }, 20s) && !ended) {
+            while (WaitUntil([&] { return ended || FindWindowNow(message) != nullptr; }, 20s) &&
+                   !ended) {
                 HWND box = FindWindowNow(message);
                 said.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
                 Command(box, IDOK);

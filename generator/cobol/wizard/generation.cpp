@@ -30,10 +30,9 @@ bool LongFieldLengthsFit(DBCHANDLE queue, const WizardSettings& settings) {
     for (const auto& [name, length] : {std::pair{"LONGVARCHAR", settings.LongVarCharLength},
                                        std::pair{"LONGVARBINARY", settings.LongVarBinaryLength}}) {
         if (length == 0 || length > static_cast<std::uint32_t>(INT32_MAX)) {
-            const std::string reason = std::string("The ") + name + " field length " +
-                                       std::to_string(length) +
-                                       " is not a length a COBOL field can have (1 to " +
-                                       std::to_string(INT32_MAX) + ").";
+            const std::string reason =
+                std::string("The ") + name + " field length " + std::to_string(length) +
+                " is not a length a COBOL field can have (1 to " + std::to_string(INT32_MAX) + ").";
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
             fit = false;
         }
@@ -77,13 +76,13 @@ bool OutputFile::Close(DBCHANDLE queue) {
 
 int StepsPerObject(OutputKind kind, const WizardSettings& settings) {
     switch (kind) {
-    case OutputKind::kFileIo:
-        return 8;
-    case OutputKind::kEmbeddedSql:
-        return settings.IncludeSqlStatements != 0 ? 3 : 2;
-    case OutputKind::kSqlScript:
-        return (settings.GenerateDeclare != 0) + (settings.GenerateCreate != 0) +
-               (settings.GenerateCreateIndex != 0);
+        case OutputKind::kFileIo:
+            return 8;
+        case OutputKind::kEmbeddedSql:
+            return settings.IncludeSqlStatements != 0 ? 3 : 2;
+        case OutputKind::kSqlScript:
+            return (settings.GenerateDeclare != 0) + (settings.GenerateCreate != 0) +
+                   (settings.GenerateCreateIndex != 0);
     }
     return 0;
 }
@@ -103,26 +102,26 @@ std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTI
     cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
     run.steps = steps;
     switch (kind) {
-    case OutputKind::kFileIo:
-        return cobolgen::WriteFileIoProgram(queue, source, run, objects);
-    case OutputKind::kEmbeddedSql:
-        return cobolgen::EsqlProgramText(queue, source, run, cobolgen::TargetQuote(queue, target),
-                                         objects);
-    case OutputKind::kSqlScript:
-        return cobolgen::SqlScriptText(queue, source, run, cobolgen::TargetQuote(queue, target),
-                                       objects);
+        case OutputKind::kFileIo:
+            return cobolgen::WriteFileIoProgram(queue, source, run, objects);
+        case OutputKind::kEmbeddedSql:
+            return cobolgen::EsqlProgramText(queue, source, run,
+                                             cobolgen::TargetQuote(queue, target), objects);
+        case OutputKind::kSqlScript:
+            return cobolgen::SqlScriptText(queue, source, run, cobolgen::TargetQuote(queue, target),
+                                           objects);
     }
     return {};
 }
 
 const std::string& OutputFileSetting(OutputKind kind, const WizardSettings& settings) {
     switch (kind) {
-    case OutputKind::kEmbeddedSql:
-        return settings.CobolEsqlOutputFileName;
-    case OutputKind::kSqlScript:
-        return settings.SqlOutputFileName;
-    case OutputKind::kFileIo:
-        break;
+        case OutputKind::kEmbeddedSql:
+            return settings.CobolEsqlOutputFileName;
+        case OutputKind::kSqlScript:
+            return settings.SqlOutputFileName;
+        case OutputKind::kFileIo:
+            break;
     }
     return settings.CobolFunctionsOuputFileName;
 }

@@ -70,30 +70,30 @@ const std::array<OptionRow, 9> kScriptOptions = {{
 
 std::span<const OptionRow> OptionsOf(OutputKind kind) {
     switch (kind) {
-    case OutputKind::kFileIo:
-        return kFileIoOptions;
-    case OutputKind::kEmbeddedSql:
-        return kEmbeddedSqlOptions;
-    case OutputKind::kSqlScript:
-        return kScriptOptions;
+        case OutputKind::kFileIo:
+            return kFileIoOptions;
+        case OutputKind::kEmbeddedSql:
+            return kEmbeddedSqlOptions;
+        case OutputKind::kSqlScript:
+            return kScriptOptions;
     }
     return {};
 }
 
 std::string ValueText(const OptionRow& option, const WizardSettings& settings, StringOf text_of) {
     switch (option.kind) {
-    case ValueKind::kChoice:
-        for (const Choice& choice : option.choices) {
-            if (choice.value == settings.*option.number) {
-                return text_of(choice.label);
+        case ValueKind::kChoice:
+            for (const Choice& choice : option.choices) {
+                if (choice.value == settings.*option.number) {
+                    return text_of(choice.label);
+                }
             }
-        }
-        return text_of(IDS_UNDEFINED);
-    case ValueKind::kNumber:
-        return std::to_string(settings.*option.number);
-    case ValueKind::kFileName:
-    case ValueKind::kText:
-        return settings.*option.text;
+            return text_of(IDS_UNDEFINED);
+        case ValueKind::kNumber:
+            return std::to_string(settings.*option.number);
+        case ValueKind::kFileName:
+        case ValueKind::kText:
+            return settings.*option.text;
     }
     return {};
 }

@@ -18,12 +18,12 @@ enum class OutputKind : int { kFileIo = 1, kEmbeddedSql = 2, kSqlScript = 3 };
 enum class ValueKind : int { kChoice = 1, kNumber = 2, kFileName = 3, kText = 4 };
 
 struct Choice {
-    int label;             // string number
+    int label;  // string number
     std::uint32_t value;
 };
 
 struct OptionRow {
-    int label;             // string number
+    int label;  // string number
     ValueKind kind;
     std::uint32_t WizardSettings::*number;  // choices and numbers
     std::string WizardSettings::*text;      // file names and texts

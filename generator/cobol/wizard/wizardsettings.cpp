@@ -74,8 +74,7 @@ std::vector<std::string> ReadWizardSettings(WizardSettings& settings) {
             }
             if (text->size() >= row.size) {
                 refused.push_back("The setting " + std::string(row.name) + " is longer than " +
-                                  std::to_string(row.size - 1) +
-                                  " characters and was not taken.");
+                                  std::to_string(row.size - 1) + " characters and was not taken.");
                 continue;
             }
             settings.*row.text = *text;
@@ -94,10 +93,10 @@ void WriteWizardSettings(const WizardSettings& settings) {
     for (const SettingRow& row : kRows) {
         if (row.text != nullptr) {
             const std::string& text = settings.*row.text;
-            store->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
-                            reg::Value::String(row.name, IsConnectString(row)
-                                                             ? cobolgen::WithoutPassword(text)
-                                                             : text));
+            store->SetValue(
+                reg::Hive::kCurrentUser, kSettingsKey,
+                reg::Value::String(row.name,
+                                   IsConnectString(row) ? cobolgen::WithoutPassword(text) : text));
         } else {
             store->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
                             reg::Value::Dword(row.name, settings.*row.number));

@@ -63,20 +63,19 @@ bool ChooseDataSource(HWND page, DBCHANDLE queue, std::string& setting) {
     }
     SQLCHAR out[kConnectStringMax] = {};
     SQLSMALLINT length = 0;
-    const SQLRETURN rc = SQLDriverConnect(connection.dbc(), page, nullptr, 0, out, kConnectStringMax,
-                                          &length, SQL_DRIVER_COMPLETE);
+    const SQLRETURN rc = SQLDriverConnect(connection.dbc(), page, nullptr, 0, out,
+                                          kConnectStringMax, &length, SQL_DRIVER_COMPLETE);
     if (rc == SQL_NO_DATA) {
         return Refuse(queue, "01000", DBC_SUCCESS_WITH_INFO,
                       "No data source was chosen; the connection string is unchanged.");
     }
     if (!SQL_SUCCEEDED(rc)) {
-        ks::odbc::ForEachDiagnostic(SQL_HANDLE_DBC, connection.dbc(), 512,
-                                    [&](const ks::odbc::Diagnostic& diagnostic) {
-                                        DBCRegisterMsgS(queue, diagnostic.state.c_str(),
-                                                        diagnostic.native, DBC_ERROR,
-                                                        diagnostic.text.c_str());
-                                        return true;
-                                    });
+        ks::odbc::ForEachDiagnostic(
+            SQL_HANDLE_DBC, connection.dbc(), 512, [&](const ks::odbc::Diagnostic& diagnostic) {
+                DBCRegisterMsgS(queue, diagnostic.state.c_str(), diagnostic.native, DBC_ERROR,
+                                diagnostic.text.c_str());
+                return true;
+            });
         return Refuse(queue, "HY000", DBC_ERROR,
                       "The data source could not be chosen; the connection string is unchanged.");
     }

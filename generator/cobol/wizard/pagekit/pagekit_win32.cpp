@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "lib/base/entryguard.h"
-#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 
 namespace ks::quickwiz {
 
@@ -39,7 +39,8 @@ std::string LoadFilter(HINSTANCE instance, int number) {
 std::string ItemText(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

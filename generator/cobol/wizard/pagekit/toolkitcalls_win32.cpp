@@ -7,8 +7,8 @@ int WINAPI ImportedInitControls() __asm__("_KSCInitControlsS@0");
 void WINAPI ImportedDisplayMsgQueue(HWND owner, DBCHANDLE queue) __asm__("_KSCDisplayMsgQueueS@8");
 void WINAPI ImportedCenterWindow(HWND window) __asm__("_KSCCenterWindowS@4");
 void WINAPI ImportedSubclassWindow(HWND window, WNDPROC proc) __asm__("_KSCSubclassWindowS@8");
-LRESULT WINAPI ImportedPrevWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM w, LPARAM l)
-    __asm__("_KSCPrevWindowProcS@20");
+LRESULT WINAPI ImportedPrevWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM w,
+                                      LPARAM l) __asm__("_KSCPrevWindowProcS@20");
 }
 
 namespace ks::quickwiz {

@@ -40,14 +40,14 @@ INT_PTR LeaveConnect(HWND page, WizardState& state) {
 
 INT_PTR ConnectNotice(HWND page, WizardState& state, const NMHDR& notice) {
     switch (notice.code) {
-    case PSN_SETACTIVE:
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_NEXT);
-        SetItemText(page, IDC_CONNECT_STRING, state.settings.ConnectString);
-        return Answer(page, 0);
-    case PSN_WIZNEXT:
-        return LeaveConnect(page, state);
-    default:
-        return FALSE;
+        case PSN_SETACTIVE:
+            PropSheet_SetWizButtons(GetParent(page), PSWIZB_NEXT);
+            SetItemText(page, IDC_CONNECT_STRING, state.settings.ConnectString);
+            return Answer(page, 0);
+        case PSN_WIZNEXT:
+            return LeaveConnect(page, state);
+        default:
+            return FALSE;
     }
 }
 

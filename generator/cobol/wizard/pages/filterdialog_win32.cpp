@@ -1,10 +1,10 @@
 // The filter dialog of the Select page: object name, catalog, schema and
 // object type of the objects offered.
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
+#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "lib/base/entryguard.h"
-#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 
 namespace ks::quickwiz {
 
@@ -39,17 +39,17 @@ INT_PTR CALLBACK FilterDialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l)
         }
         auto* state = reinterpret_cast<WizardState*>(GetWindowLongPtrA(dialog, DWLP_USER));
         switch (LOWORD(w)) {
-        case IDOK:
-            for (const FilterField& field : kFilterFields) {
-                state->settings.*field.setting = ItemText(dialog, field.id);
-            }
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        default:
-            return FALSE;  // Help has no action
+            case IDOK:
+                for (const FilterField& field : kFilterFields) {
+                    state->settings.*field.setting = ItemText(dialog, field.id);
+                }
+                EndDialog(dialog, 1);
+                return TRUE;
+            case IDCANCEL:
+                EndDialog(dialog, 0);
+                return TRUE;
+            default:
+                return FALSE;  // Help has no action
         }
     });
 }

@@ -138,8 +138,8 @@ void StartEditor(HWND page, const WizardState& state) {
     GetStartupInfoA(&startup);
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
-                        &started)) {
+                        CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &started)) {
         Warn(page, "The editor could not be started: " + line);
         return;
     }
@@ -149,22 +149,22 @@ void StartEditor(HWND page, const WizardState& state) {
 
 INT_PTR GenerateNotice(HWND page, WizardState& state, const NMHDR& notice) {
     switch (notice.code) {
-    case PSN_SETACTIVE:
-        StartRun(page, state);
-        return Answer(page, 0);
-    case PSN_WIZFINISH:
-        if (state.running) {
-            state.cancel = true;
-            return Answer(page, TRUE);
-        }
-        return Answer(page, 0);
-    case PSN_WIZBACK:
-        return Answer(page, state.running ? -1 : 0);
-    case PSN_QUERYCANCEL:
-        // The clean-up must not start while the run still uses the connections.
-        return Answer(page, state.running ? TRUE : FALSE);
-    default:
-        return FALSE;
+        case PSN_SETACTIVE:
+            StartRun(page, state);
+            return Answer(page, 0);
+        case PSN_WIZFINISH:
+            if (state.running) {
+                state.cancel = true;
+                return Answer(page, TRUE);
+            }
+            return Answer(page, 0);
+        case PSN_WIZBACK:
+            return Answer(page, state.running ? -1 : 0);
+        case PSN_QUERYCANCEL:
+            // The clean-up must not start while the run still uses the connections.
+            return Answer(page, state.running ? TRUE : FALSE);
+        default:
+            return FALSE;
     }
 }
 

@@ -31,7 +31,8 @@ void ShowOutput(HWND page, WizardState& state) {
 void ChooseOutputFile(HWND page, WizardState& state) {
     const bool script = state.kind == OutputKind::kSqlScript;
     std::string path = ItemText(page, IDC_FILE_NAME);
-    if (ChooseFile(page, LoadText(state.instance, script ? IDS_SQL_OUTPUT_TITLE : IDS_COBOL_OUTPUT_TITLE),
+    if (ChooseFile(page,
+                   LoadText(state.instance, script ? IDS_SQL_OUTPUT_TITLE : IDS_COBOL_OUTPUT_TITLE),
                    LoadFilter(state.instance, script ? IDS_SQL_FILTER : IDS_COBOL_FILTER),
                    OFN_HIDEREADONLY | OFN_NOTESTFILECREATE, kFileNameMax, path)) {
         SetItemText(page, IDC_FILE_NAME, path);
@@ -93,13 +94,13 @@ INT_PTR LeaveOutput(HWND page, WizardState& state) {
 
 INT_PTR OutputNotice(HWND page, WizardState& state, const NMHDR& notice) {
     switch (notice.code) {
-    case PSN_SETACTIVE:
-        ShowOutput(page, state);
-        return Answer(page, 0);
-    case PSN_WIZNEXT:
-        return LeaveOutput(page, state);
-    default:
-        return FALSE;
+        case PSN_SETACTIVE:
+            ShowOutput(page, state);
+            return Answer(page, 0);
+        case PSN_WIZNEXT:
+            return LeaveOutput(page, state);
+        default:
+            return FALSE;
     }
 }
 

@@ -30,7 +30,8 @@ std::string SubItemText(HWND list, int item, int column) {
     request.iSubItem = column;
     request.pszText = text;
     request.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(&request));
     return text;
 }
 
@@ -98,29 +99,32 @@ void LoadAvailable(WizardState& state) {
 void Move(HWND page, WizardState& state, int button) {
     WaitCursor wait;
     switch (button) {
-    case IDC_MOVE_RIGHT:
-        for (ObjectRow row : SelectedRows(GetDlgItem(page, IDC_AVAILABLE))) {
-            if (cobolgen::ReadAvailableObject(state.queue, state.work, row) == DBC_SUCCESS) {
+        case IDC_MOVE_RIGHT:
+            for (ObjectRow row : SelectedRows(GetDlgItem(page, IDC_AVAILABLE))) {
+                if (cobolgen::ReadAvailableObject(state.queue, state.work, row) == DBC_SUCCESS) {
+                    cobolgen::InsertSelectedObject(state.queue, state.work, row);
+                }
+            }
+            break;
+        case IDC_MOVE_ALL_RIGHT:
+            cobolgen::ClearWorkTable(state.queue, state.work,
+                                     cobolgen::WorkTable::kSelectedObjects);
+            for (const ObjectRow& row :
+                 Collect(state.queue, state.work, cobolgen::ListAvailableObjects)) {
                 cobolgen::InsertSelectedObject(state.queue, state.work, row);
             }
-        }
-        break;
-    case IDC_MOVE_ALL_RIGHT:
-        cobolgen::ClearWorkTable(state.queue, state.work, cobolgen::WorkTable::kSelectedObjects);
-        for (const ObjectRow& row : Collect(state.queue, state.work, cobolgen::ListAvailableObjects)) {
-            cobolgen::InsertSelectedObject(state.queue, state.work, row);
-        }
-        break;
-    case IDC_MOVE_LEFT:
-        for (const ObjectRow& row : SelectedRows(GetDlgItem(page, IDC_SELECTED))) {
-            cobolgen::DeleteSelectedObject(state.queue, state.work, row);
-        }
-        break;
-    case IDC_MOVE_ALL_LEFT:
-        cobolgen::ClearWorkTable(state.queue, state.work, cobolgen::WorkTable::kSelectedObjects);
-        break;
-    default:
-        return;
+            break;
+        case IDC_MOVE_LEFT:
+            for (const ObjectRow& row : SelectedRows(GetDlgItem(page, IDC_SELECTED))) {
+                cobolgen::DeleteSelectedObject(state.queue, state.work, row);
+            }
+            break;
+        case IDC_MOVE_ALL_LEFT:
+            cobolgen::ClearWorkTable(state.queue, state.work,
+                                     cobolgen::WorkTable::kSelectedObjects);
+            break;
+        default:
+            return;
     }
     Refresh(page, state);
 }
@@ -144,30 +148,31 @@ LRESULT CALLBACK ObjectListProc(HWND list, UINT message, WPARAM w, LPARAM l) {
 void PrepareLists(HWND page, WizardState& state) {
     for (int id : {IDC_AVAILABLE, IDC_SELECTED}) {
         HWND list = GetDlgItem(page, id);
-        PrepareListView(list, state.instance,
-                        {{IDS_COLUMN_SCHEMA, 100}, {IDS_COLUMN_OBJECT, 100}, {IDS_COLUMN_TYPE, 100}});
+        PrepareListView(
+            list, state.instance,
+            {{IDS_COLUMN_SCHEMA, 100}, {IDS_COLUMN_OBJECT, 100}, {IDS_COLUMN_TYPE, 100}});
         SubclassThrough(list, ObjectListProc);
     }
 }
 
 INT_PTR SelectNotice(HWND page, WizardState& state, const NMHDR& notice) {
     switch (notice.code) {
-    case PSN_SETACTIVE: {
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
-        WaitCursor wait;
-        LoadAvailable(state);
-        Refresh(page, state);
-        return Answer(page, 0);
-    }
-    case PSN_WIZNEXT:
-        if (cobolgen::CountSelectedObjects(state.queue, state.work) <= 0) {
-            ShowQueue(page, state.queue);
-            Warn(page, LoadText(state.instance, IDS_SELECT_SOME));
-            return Answer(page, -1);
+        case PSN_SETACTIVE: {
+            PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
+            WaitCursor wait;
+            LoadAvailable(state);
+            Refresh(page, state);
+            return Answer(page, 0);
         }
-        return Answer(page, 0);
-    default:
-        return FALSE;
+        case PSN_WIZNEXT:
+            if (cobolgen::CountSelectedObjects(state.queue, state.work) <= 0) {
+                ShowQueue(page, state.queue);
+                Warn(page, LoadText(state.instance, IDS_SELECT_SOME));
+                return Answer(page, -1);
+            }
+            return Answer(page, 0);
+        default:
+            return FALSE;
     }
 }
 

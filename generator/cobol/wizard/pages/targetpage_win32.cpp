@@ -42,36 +42,37 @@ void ShowEditor(HWND page, const WizardState& state) {
     }
     SetItemText(page, IDC_VALUE_LABEL, TextOfNumber(option->label) + ":");
     switch (option->kind) {
-    case ValueKind::kChoice: {
-        HWND combo = GetDlgItem(page, IDC_VALUE_CHOICE);
-        SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        for (const Choice& choice : option->choices) {
-            const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0,
-                                            reinterpret_cast<LPARAM>(TextOfNumber(choice.label).c_str()));
-            SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), choice.value);
-            if (choice.value == state.settings.*option->number) {
-                SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        case ValueKind::kChoice: {
+            HWND combo = GetDlgItem(page, IDC_VALUE_CHOICE);
+            SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+            SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            for (const Choice& choice : option->choices) {
+                const LRESULT at =
+                    SendMessageA(combo, CB_ADDSTRING, 0,
+                                 reinterpret_cast<LPARAM>(TextOfNumber(choice.label).c_str()));
+                SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), choice.value);
+                if (choice.value == state.settings.*option->number) {
+                    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+                }
             }
+            ShowWindow(combo, SW_SHOW);
+            break;
         }
-        ShowWindow(combo, SW_SHOW);
-        break;
-    }
-    case ValueKind::kNumber:
-        SetItemText(page, IDC_VALUE_NUMBER, std::to_string(state.settings.*option->number));
-        ShowWindow(GetDlgItem(page, IDC_VALUE_NUMBER), SW_SHOW);
-        break;
-    case ValueKind::kFileName:
-        SendDlgItemMessageA(page, IDC_FILE_NAME, EM_LIMITTEXT, option->size - 1, 0);
-        SetItemText(page, IDC_FILE_NAME, state.settings.*option->text);
-        ShowWindow(GetDlgItem(page, IDC_FILE_NAME), SW_SHOW);
-        ShowWindow(GetDlgItem(page, IDC_FILE_SELECT), SW_SHOW);
-        break;
-    case ValueKind::kText:
-        SendDlgItemMessageA(page, IDC_VALUE_TEXT, EM_LIMITTEXT, option->size - 1, 0);
-        SetItemText(page, IDC_VALUE_TEXT, state.settings.*option->text);
-        ShowWindow(GetDlgItem(page, IDC_VALUE_TEXT), SW_SHOW);
-        break;
+        case ValueKind::kNumber:
+            SetItemText(page, IDC_VALUE_NUMBER, std::to_string(state.settings.*option->number));
+            ShowWindow(GetDlgItem(page, IDC_VALUE_NUMBER), SW_SHOW);
+            break;
+        case ValueKind::kFileName:
+            SendDlgItemMessageA(page, IDC_FILE_NAME, EM_LIMITTEXT, option->size - 1, 0);
+            SetItemText(page, IDC_FILE_NAME, state.settings.*option->text);
+            ShowWindow(GetDlgItem(page, IDC_FILE_NAME), SW_SHOW);
+            ShowWindow(GetDlgItem(page, IDC_FILE_SELECT), SW_SHOW);
+            break;
+        case ValueKind::kText:
+            SendDlgItemMessageA(page, IDC_VALUE_TEXT, EM_LIMITTEXT, option->size - 1, 0);
+            SetItemText(page, IDC_VALUE_TEXT, state.settings.*option->text);
+            ShowWindow(GetDlgItem(page, IDC_VALUE_TEXT), SW_SHOW);
+            break;
     }
 }
 
@@ -79,7 +80,8 @@ void ShowOptions(HWND page, WizardState& state) {
     PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
     HWND kinds = GetDlgItem(page, IDC_KIND);
     const LRESULT chosen = SendMessageA(kinds, CB_GETCURSEL, 0, 0);
-    state.kind = static_cast<OutputKind>(SendMessageA(kinds, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0));
+    state.kind = static_cast<OutputKind>(
+        SendMessageA(kinds, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0));
     HWND list = GetDlgItem(page, IDC_OPTIONS);
     ListView_DeleteAllItems(list);
     int at = 0;
@@ -108,7 +110,8 @@ void TakeValue(HWND page, WizardState& state, int editor) {
         if (at < 0) {
             return;
         }
-        text = std::to_string(SendDlgItemMessageA(page, editor, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+        text = std::to_string(
+            SendDlgItemMessageA(page, editor, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
     }
     if (StoreValue(*option, text, state.settings)) {
         ShowValueText(page, state, static_cast<int>(option - OptionsOf(state.kind).data()));
@@ -122,8 +125,8 @@ void ChooseEditor(HWND page, WizardState& state) {
     }
     std::string path = state.settings.*option->text;
     if (ChooseFile(page, LoadText(state.instance, IDS_FILE_SELECTION),
-                   LoadFilter(state.instance, IDS_EXECUTABLES_FILTER), OFN_HIDEREADONLY, option->size,
-                   path)) {
+                   LoadFilter(state.instance, IDS_EXECUTABLES_FILTER), OFN_HIDEREADONLY,
+                   option->size, path)) {
         SetItemText(page, IDC_FILE_NAME, path);
     }
 }
@@ -132,8 +135,9 @@ void PrepareTarget(HWND page, WizardState& state) {
     HWND kinds = GetDlgItem(page, IDC_KIND);
     int data = 1;
     for (int kind : {IDS_KIND_FILE_IO, IDS_KIND_EMBEDDED_SQL, IDS_KIND_SQL_SCRIPT}) {
-        const LRESULT at = SendMessageA(kinds, CB_ADDSTRING, 0,
-                                        reinterpret_cast<LPARAM>(LoadText(state.instance, kind).c_str()));
+        const LRESULT at =
+            SendMessageA(kinds, CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(LoadText(state.instance, kind).c_str()));
         SendMessageA(kinds, CB_SETITEMDATA, static_cast<WPARAM>(at), data++);
     }
     SendMessageA(kinds, CB_SETCURSEL, 0, 0);
@@ -143,22 +147,23 @@ void PrepareTarget(HWND page, WizardState& state) {
 
 INT_PTR TargetNotice(HWND page, WizardState& state, const NMHDR& notice) {
     if (notice.idFrom == IDC_OPTIONS) {
-        const bool chosen = notice.code == NM_CLICK || notice.code == NM_DBLCLK ||
-                            (notice.code == LVN_ITEMCHANGED &&
-                             (reinterpret_cast<const NMLISTVIEW&>(notice).uNewState & LVIS_SELECTED) != 0);
+        const bool chosen =
+            notice.code == NM_CLICK || notice.code == NM_DBLCLK ||
+            (notice.code == LVN_ITEMCHANGED &&
+             (reinterpret_cast<const NMLISTVIEW&>(notice).uNewState & LVIS_SELECTED) != 0);
         if (chosen) {
             ShowEditor(page, state);
         }
         return FALSE;
     }
     switch (notice.code) {
-    case PSN_SETACTIVE:
-        ShowOptions(page, state);
-        return Answer(page, 0);
-    case PSN_WIZNEXT:
-        return Answer(page, 0);
-    default:
-        return FALSE;
+        case PSN_SETACTIVE:
+            ShowOptions(page, state);
+            return Answer(page, 0);
+        case PSN_WIZNEXT:
+            return Answer(page, 0);
+        default:
+            return FALSE;
     }
 }
 
@@ -167,7 +172,8 @@ INT_PTR TargetCommand(HWND page, WizardState& state, int id, int code) {
         ShowOptions(page, state);
     } else if (id == IDC_VALUE_CHOICE && code == CBN_SELCHANGE) {
         TakeValue(page, state, id);
-    } else if ((id == IDC_VALUE_NUMBER || id == IDC_FILE_NAME || id == IDC_VALUE_TEXT) && code == EN_CHANGE) {
+    } else if ((id == IDC_VALUE_NUMBER || id == IDC_FILE_NAME || id == IDC_VALUE_TEXT) &&
+               code == EN_CHANGE) {
         TakeValue(page, state, id);
     } else if (id == IDC_FILE_SELECT && code == BN_CLICKED) {
         ChooseEditor(page, state);
