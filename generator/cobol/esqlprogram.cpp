@@ -7,6 +7,7 @@
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/programparts.h"
+#include "generator/cobol/runsteps.h"
 #include "generator/cobol/sqlscript.h"
 #include "generator/cobol/uniquekey.h"
 #include "generator/cobol/worktables/catalogreaders.h"
@@ -261,13 +262,20 @@ std::string EsqlProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     out += "       WORKING-STORAGE SECTION.\n";
     out += "       EXEC SQL INCLUDE SQLCA END-EXEC.\n\n";
     PDBSCONNECTION_S work = ConnectWorkDataSource(queue);
-    for (const EsqlObject& entry : entries) {
-        WriteDeclareTable(queue, work, entry, settings, q, out);
+    bool going = true;
+    for (std::size_t i = 0; going && i < entries.size(); ++i) {
+        going = Step(settings, entries[i].object, true,
+                     [&] { WriteDeclareTable(queue, work, entries[i], settings, q, out); });
     }
     CloseWorkConnection(work);
+    if (!going) {
+        return out;
+    }
     out += "       EXEC SQL BEGIN DECLARE SECTION END-EXEC\n";
     for (const EsqlObject& entry : entries) {
-        WriteHostVariables(entry, settings, out);
+        if (!Step(settings, entry.object, true, [&] { WriteHostVariables(entry, settings, out); })) {
+            return out;
+        }
     }
     out += "\n       EXEC SQL END DECLARE SECTION END-EXEC\n\n";
     out += "       PROCEDURE DIVISION.\n";
@@ -283,7 +291,9 @@ std::string EsqlProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     if (settings.IncludeSqlStatements != 0) {
         out += "\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            WriteSections(entries[i], i + 1, out);
+            if (!Step(settings, entries[i].object, true, [&] { WriteSections(entries[i], i + 1, out); })) {
+                return out;
+            }
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
+#include "generator/cobol/runsteps.h"
 
 namespace ks::cobolgen {
 
@@ -58,56 +59,71 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     std::string out = "      $SET CALLFH(SQLRECIO)\n";
     WriteDriverBlock(queue, source, settings, out);
     out += "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n";
-    for (const ObjectRow& object : objects) {
-        WriteFileControl(NamesOf(object), ReadObjectLayout(queue, source, object, settings, true),
-                         out);
+    if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            WriteFileControl(NamesOf(object),
+                             ReadObjectLayout(queue, source, object, settings, true), out);
+        })) {
+        return out;
     }
     out += "       FILE SECTION.\n";
-    for (const ObjectRow& object : objects) {
-        const ObjectNames names = NamesOf(object);
-        out += "       FD " + names.file + ".\n";
-        out += "       01 " + names.record + ".\n";
-        for (const ColumnLayout& column :
-             ReadObjectLayout(queue, source, object, settings, false).columns) {
-            WriteRecordField(column, out);
-        }
-        out += "\n";
+    if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            const ObjectNames names = NamesOf(object);
+            out += "       FD " + names.file + ".\n";
+            out += "       01 " + names.record + ".\n";
+            for (const ColumnLayout& column :
+                 ReadObjectLayout(queue, source, object, settings, false).columns) {
+                WriteRecordField(column, out);
+            }
+            out += "\n";
+        })) {
+        return out;
     }
     out += "       WORKING-STORAGE SECTION.\n";
-    for (const ObjectRow& object : objects) {
-        // Wide enough for the whole file name with its table, record-definition
-        // file and connection: the STRING below never cuts it.
-        const std::size_t width = std::max(
-            kFileNameField, FileSpecification(object, settings.ConnectString, false).size());
-        out += "       01 " + NamesOf(object).file_name + " PIC X(" + std::to_string(width) +
-               ").\n";
+    if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            // Wide enough for the whole file name with its table,
+            // record-definition file and connection: the STRING below never
+            // cuts it.
+            const std::size_t width = std::max(
+                kFileNameField, FileSpecification(object, settings.ConnectString, false).size());
+            out += "       01 " + NamesOf(object).file_name + " PIC X(" + std::to_string(width) +
+                   ").\n";
+        })) {
+        return out;
     }
     out += "\n";
-    for (const ObjectRow& object : objects) {
-        out += "       01 " + NamesOf(object).status + ".\n";
-        out += "         05 BYTE-1 PIC 9.\n";
-        out += "         05 BYTE-2 PIC 99 COMP-X.\n\n";
+    if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            out += "       01 " + NamesOf(object).status + ".\n";
+            out += "         05 BYTE-1 PIC 9.\n";
+            out += "         05 BYTE-2 PIC 99 COMP-X.\n\n";
+        })) {
+        return out;
     }
     out += "       PROCEDURE DIVISION.\n";
     out += "       SET-FILE-NAMES.\n";
-    for (const ObjectRow& object : objects) {
-        out += "           STRING\n";
-        WriteSpecificationLiterals(queue, object,
-                                   FileSpecification(object, settings.ConnectString, false),
-                                   "             ", out);
-        out += "             DELIMITED BY SIZE\n";
-        out += "             INTO " + NamesOf(object).file_name + "\n";
-        out += "           END-STRING\n\n";
+    if (!EachStep(settings, objects, false, [&](const ObjectRow& object) {
+            out += "           STRING\n";
+            WriteSpecificationLiterals(queue, object,
+                                       FileSpecification(object, settings.ConnectString, false),
+                                       "             ", out);
+            out += "             DELIMITED BY SIZE\n";
+            out += "             INTO " + NamesOf(object).file_name + "\n";
+            out += "           END-STRING\n\n";
+        })) {
+        return out;
     }
     out += "           .\n";
     out += "       OPEN-FILES.\n";
-    for (const ObjectRow& object : objects) {
-        out += "           OPEN I-O " + NamesOf(object).file + "\n";
+    if (!EachStep(settings, objects, false, [&](const ObjectRow& object) {
+            out += "           OPEN I-O " + NamesOf(object).file + "\n";
+        })) {
+        return out;
     }
     out += "           .\n";
     out += "       CLOSE-FILES.\n";
-    for (const ObjectRow& object : objects) {
-        out += "           CLOSE " + NamesOf(object).file + "\n";
+    if (!EachStep(settings, objects, false, [&](const ObjectRow& object) {
+            out += "           CLOSE " + NamesOf(object).file + "\n";
+        })) {
+        return out;
     }
     out += "           .\n";
     out += "       FINISH.\n           STOP RUN.\n";
@@ -120,8 +136,9 @@ std::string WriteFileIoProgram(DBCHANDLE queue, PDBSCONNECTION_S source,
     std::string text = settings.TargetCompiler == kMicroFocusCompiler
                            ? MicroFocusProgramText(queue, source, settings, objects)
                            : CallingProgramText(queue, source, settings, objects);
-    for (const ObjectRow& object : objects) {
-        WriteRdfFile(queue, source, object, settings);
+    if (!Stopped(settings)) {
+        EachStep(settings, objects, true,
+                 [&](const ObjectRow& object) { WriteRdfFile(queue, source, object, settings); });
     }
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
+#include "generator/cobol/runsteps.h"
 
 namespace ks::cobolgen {
 
@@ -163,21 +164,25 @@ std::string CallingProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     WriteDriverBlock(queue, source, settings, out);
     out += "       WORKING-STORAGE SECTION.\n";
     out += "       01 KSCOBFH-OPERATION            PIC 9(2).\n";
-    for (const ObjectRow& object : objects) {
-        const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true);
-        WriteHeader(object, layout, settings, out);
-        if (!layout.keys.empty()) {
-            WriteKeys(object, layout, out);
-        }
-        out += "\n";
-        out += "       01 " + TableName(object, "-RECORD") + ".\n";
-        for (const ColumnLayout& column : layout.columns) {
-            WriteRecordField(column, out);
-        }
+    if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true);
+            WriteHeader(object, layout, settings, out);
+            if (!layout.keys.empty()) {
+                WriteKeys(object, layout, out);
+            }
+            out += "\n";
+            out += "       01 " + TableName(object, "-RECORD") + ".\n";
+            for (const ColumnLayout& column : layout.columns) {
+                WriteRecordField(column, out);
+            }
+        })) {
+        return out;
     }
     out += "\n       PROCEDURE DIVISION.\n";
-    for (const ObjectRow& object : objects) {
-        WriteProcedures(queue, object, settings, out);
+    if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            WriteProcedures(queue, object, settings, out);
+        })) {
+        return out;
     }
     out += "           STOP RUN.\n";
     return out;

@@ -7,6 +7,8 @@
 
 namespace ks::cobolgen {
 
+class RunSteps;
+
 inline constexpr std::int32_t kMicroFocusCompiler = 1;
 
 struct GeneratorSettings {
@@ -24,6 +26,9 @@ struct GeneratorSettings {
     std::int32_t GenerateConstraints = 0;
     std::int32_t UseIndexSequence = 0;
     std::int32_t PrefixIndexNames = 0;
+    // Told of each step of the run and able to stop it (runsteps.h); null:
+    // the run goes through unobserved.
+    RunSteps* steps = nullptr;
 };
 
 }  // namespace ks::cobolgen

@@ -1,6 +1,7 @@
 // The statements of an SQL script, per selected table.
 #include "generator/cobol/sqlscript.h"
 
+#include "generator/cobol/runsteps.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
 
@@ -129,17 +130,24 @@ std::string SqlScriptText(DBCHANDLE queue, PDBSCONNECTION_S source,
                           const std::vector<ObjectRow>& objects) {
     std::string out;
     PDBSCONNECTION_S work = ConnectWorkDataSource(queue);
-    for (const ObjectRow& object : objects) {
-        if (settings.GenerateDeclare != 0) {
-            WriteTable(queue, source, work, object, settings, q,
-                       TableHead("DECLARE", " TABLE (", object, settings, q), out);
+    bool going = true;
+    for (std::size_t at = 0; going && at < objects.size(); ++at) {
+        const ObjectRow& object = objects[at];
+        if (going && settings.GenerateDeclare != 0) {
+            going = Step(settings, object, true, [&] {
+                WriteTable(queue, source, work, object, settings, q,
+                           TableHead("DECLARE", " TABLE (", object, settings, q), out);
+            });
         }
-        if (settings.GenerateCreate != 0) {
-            WriteTable(queue, source, work, object, settings, q,
-                       TableHead("CREATE TABLE", " (", object, settings, q), out);
+        if (going && settings.GenerateCreate != 0) {
+            going = Step(settings, object, true, [&] {
+                WriteTable(queue, source, work, object, settings, q,
+                           TableHead("CREATE TABLE", " (", object, settings, q), out);
+            });
         }
-        if (settings.GenerateCreateIndex != 0) {
-            WriteIndexes(queue, source, object, settings, q, out);
+        if (going && settings.GenerateCreateIndex != 0) {
+            going = Step(settings, object, true,
+                         [&] { WriteIndexes(queue, source, object, settings, q, out); });
         }
     }
     CloseWorkConnection(work);

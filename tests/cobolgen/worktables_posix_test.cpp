@@ -95,6 +95,18 @@ TEST_F(WorkTablesTest, SelectionsKeepTheirOrderAndEmptySchemas) {
     EXPECT_EQ(selected, (std::vector<ObjectRow>{{"public", "cust", "VIEW", "db"}}));
     EXPECT_EQ(ClearWorkTable(queue_, work_, WorkTable::kSelectedObjects), DBC_SUCCESS);
     EXPECT_EQ(CountSelectedObjects(queue_, work_), 0);
+
+    // Chosen in any order, after rows were deleted, the selection is listed
+    // by schema, name and type: what is generated never depends on the moves.
+    for (const ObjectRow& row : {objects[0], objects[3], objects[1]}) {
+        EXPECT_EQ(InsertSelectedObject(queue_, work_, row), DBC_SUCCESS) << QueueText(queue_);
+    }
+    selected.clear();
+    ListSelectedObjects(queue_, work_, [&](const ObjectRow& row) {
+        selected.push_back(row);
+        return 1;
+    });
+    EXPECT_EQ(selected, (std::vector<ObjectRow>{objects[1], objects[3], objects[0]}));
     EXPECT_EQ(QueueText(queue_), "");
 }
 

@@ -284,9 +284,13 @@ DBCRETURN InsertAvailableObject(DBCHANDLE queue, PDBSCONNECTION_S work, const Ob
 
 DBCRETURN ListSelectedObjects(DBCHANDLE queue, PDBSCONNECTION_S work,
                               const RowHandler<ObjectRow>& handler) {
+    // By name, as the lists show them: the generated files never depend on
+    // the order in which the user moved the objects.
     return ForEachRow(queue, work,
-                      "SELECT " + std::string(kObjectColumns) + " FROM \"SELECTED_OBJECTS\"", {},
-                      kObjectShape, handler);
+                      "SELECT " + std::string(kObjectColumns) +
+                          " FROM \"SELECTED_OBJECTS\" ORDER BY \"SCHEMA_NAME\", \"OBJECT_NAME\", "
+                          "\"OBJECT_TYPE\"",
+                      {}, kObjectShape, handler);
 }
 
 DBCRETURN ReadSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, ObjectRow& row) {

@@ -44,6 +44,7 @@ DBCRETURN ListAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S work,
 DBCRETURN ReadAvailableObject(DBCHANDLE queue, PDBSCONNECTION_S work, ObjectRow& row);
 DBCRETURN InsertAvailableObject(DBCHANDLE queue, PDBSCONNECTION_S work, const ObjectRow& row);
 
+// The selected objects by schema, name and type.
 DBCRETURN ListSelectedObjects(DBCHANDLE queue, PDBSCONNECTION_S work,
                               const RowHandler<ObjectRow>& handler);
 DBCRETURN ReadSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, ObjectRow& row);

@@ -1,0 +1,146 @@
+#include "generator/cobol/wizard/generation.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "generator/cobol/esqlprogram.h"
+#include "generator/cobol/fileprogram.h"
+#include "generator/cobol/sqlscript.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::quickwiz {
+
+namespace {
+
+constexpr std::size_t kCommandLineMax = 1000;
+
+void ReportFileError(DBCHANDLE queue, const std::string& name, int error) {
+    if (queue != nullptr) {
+        const std::string reason = name + ": " + std::strerror(error);
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+    }
+}
+
+// The lengths of long columns' fields must be lengths a COBOL field can
+// have: from 1 to the largest the writers take. A length that is not is an
+// error naming it, never a field of another length.
+bool LongFieldLengthsFit(DBCHANDLE queue, const WizardSettings& settings) {
+    bool fit = true;
+    for (const auto& [name, length] : {std::pair{"LONGVARCHAR", settings.LongVarCharLength},
+                                       std::pair{"LONGVARBINARY", settings.LongVarBinaryLength}}) {
+        if (length == 0 || length > static_cast<std::uint32_t>(INT32_MAX)) {
+            const std::string reason =
+                std::string("The ") + name + " field length " + std::to_string(length) +
+                " is not a length a COBOL field can have (1 to " + std::to_string(INT32_MAX) + ").";
+            DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+            fit = false;
+        }
+    }
+    return fit;
+}
+
+}  // namespace
+
+bool OutputFile::Open(const std::string& name, std::string& error) {
+    Close();
+    file_ = std::fopen(name.c_str(), "w");
+    if (file_ == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    name_ = name;
+    return true;
+}
+
+DBCRETURN OutputFile::Write(DBCHANDLE queue, const std::string& text) {
+    if (file_ == nullptr) {
+        ReportFileError(queue, name_, EBADF);
+    } else if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+        ReportFileError(queue, name_, errno);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+bool OutputFile::Close(DBCHANDLE queue) {
+    if (file_ == nullptr) {
+        return true;
+    }
+    const bool closed = std::fclose(file_) == 0;
+    if (!closed) {
+        ReportFileError(queue, name_, errno);
+    }
+    file_ = nullptr;
+    return closed;
+}
+
+int StepsPerObject(OutputKind kind, const WizardSettings& settings) {
+    switch (kind) {
+        case OutputKind::kFileIo:
+            return 8;
+        case OutputKind::kEmbeddedSql:
+            return settings.IncludeSqlStatements != 0 ? 3 : 2;
+        case OutputKind::kSqlScript:
+            return (settings.GenerateDeclare != 0) + (settings.GenerateCreate != 0) +
+                   (settings.GenerateCreateIndex != 0);
+    }
+    return 0;
+}
+
+std::string ObjectLabel(const cobolgen::ObjectRow& object) {
+    const std::string name = "\"" + object.object_name + "\"";
+    return object.schema_name.empty() ? name : "\"" + object.schema_name + "\"." + name;
+}
+
+std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S target,
+                          OutputKind kind, const WizardSettings& settings,
+                          const std::vector<cobolgen::ObjectRow>& objects,
+                          cobolgen::RunSteps* steps) {
+    if (kind != OutputKind::kSqlScript && !LongFieldLengthsFit(queue, settings)) {
+        return {};
+    }
+    cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
+    run.steps = steps;
+    switch (kind) {
+        case OutputKind::kFileIo:
+            return cobolgen::WriteFileIoProgram(queue, source, run, objects);
+        case OutputKind::kEmbeddedSql:
+            return cobolgen::EsqlProgramText(queue, source, run,
+                                             cobolgen::TargetQuote(queue, target), objects);
+        case OutputKind::kSqlScript:
+            return cobolgen::SqlScriptText(queue, source, run, cobolgen::TargetQuote(queue, target),
+                                           objects);
+    }
+    return {};
+}
+
+const std::string& OutputFileSetting(OutputKind kind, const WizardSettings& settings) {
+    switch (kind) {
+        case OutputKind::kEmbeddedSql:
+            return settings.CobolEsqlOutputFileName;
+        case OutputKind::kSqlScript:
+            return settings.SqlOutputFileName;
+        case OutputKind::kFileIo:
+            break;
+    }
+    return settings.CobolFunctionsOuputFileName;
+}
+
+std::string& OutputFileSetting(OutputKind kind, WizardSettings& settings) {
+    return const_cast<std::string&>(
+        OutputFileSetting(kind, static_cast<const WizardSettings&>(settings)));
+}
+
+const std::string& EditorSetting(OutputKind kind, const WizardSettings& settings) {
+    return kind == OutputKind::kSqlScript ? settings.SqlEditor : settings.CobolEditor;
+}
+
+std::string EditorCommandLine(const std::string& editor, const std::string& file_name) {
+    std::string line = editor + " \"" + file_name + "\"";
+    if (line.size() > kCommandLineMax || file_name.find('"') != std::string::npos) {
+        return {};
+    }
+    return line;
+}
+
+}  // namespace ks::quickwiz

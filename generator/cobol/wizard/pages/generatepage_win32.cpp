@@ -1,0 +1,187 @@
+// The Generate page: the run on a thread of its own, its progress and
+// result, Finish as its cancel, and "View..." starting the editor on the
+// file written.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "generator/cobol/wizard/pagekit/pagekit_win32.h"
+#include "generator/cobol/wizard/pages/pages_win32.h"
+#include "generator/cobol/wizard/resource.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "lib/base/entryguard.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::quickwiz {
+
+namespace {
+
+std::vector<cobolgen::ObjectRow> SelectedObjectsOf(WizardState& state) {
+    std::vector<cobolgen::ObjectRow> objects;
+    cobolgen::ListSelectedObjects(state.queue, state.work, [&](const cobolgen::ObjectRow& row) {
+        objects.push_back(row);
+        return 1;
+    });
+    return objects;
+}
+
+// The run's steps on the page: the object in hand in its label, the
+// progress bar advanced, each step's messages shown and its code added to
+// the run's; the cancel flag stops the run after the step in hand.
+class PageSteps final : public cobolgen::RunSteps {
+  public:
+    PageSteps(HWND page, WizardState& state, DBCHANDLE step_queue)
+        : page_(page), state_(state), step_queue_(step_queue) {}
+
+    void Begin(const cobolgen::ObjectRow& object, bool show) override {
+        if (show) {
+            SetItemText(page_, IDC_CURRENT_OBJECT, ObjectLabel(object));
+        }
+    }
+
+    // The step's messages shown, its code added to the run's.
+    void Report() {
+        DBCRegisterMsgCodeS(state_.queue, DBCGetMsgCodeS(step_queue_));
+        ShowQueue(page_, step_queue_);
+        DBCResetMsgCodeS(step_queue_, DBC_SUCCESS);
+    }
+
+  protected:
+    bool Advance() override {
+        SendDlgItemMessageA(page_, IDC_PROGRESS, PBM_STEPIT, 0, 0);
+        Report();
+        return !state_.cancel.load();
+    }
+
+  private:
+    HWND page_;
+    WizardState& state_;
+    DBCHANDLE step_queue_;
+};
+
+void Generate(HWND page, WizardState& state) {
+    WaitCursor wait;
+    DBCFreeMsgsS(state.queue);
+    DBCResetMsgCodeS(state.queue, DBC_SUCCESS);
+    const std::vector<cobolgen::ObjectRow> objects = SelectedObjectsOf(state);
+    DBCHANDLE step_queue = DBCCreateMsgQueueS(nullptr);
+    PageSteps steps(page, state, step_queue);
+    const std::string text = GeneratedText(step_queue, state.source, state.target, state.kind,
+                                           state.settings, objects, &steps);
+    state.output.Write(step_queue, text);
+    steps.Report();
+    DBCDestroyMsgQueueS(step_queue);
+    state.output.Close(state.queue);
+    const DBCRETURN code = DBCGetMsgCodeS(state.queue);
+    ShowQueue(page, state.queue);
+    int result = code < 0 ? IDS_FINISHED_WITH_ERRORS : IDS_FINISHED;
+    if (steps.stopped()) {
+        SetItemText(page, IDC_CURRENT_OBJECT, "");
+        SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, 0, 0);
+        result = IDS_CANCELLED;
+    }
+    SetItemText(page, IDC_RESULT, LoadText(state.instance, result));
+    EnableWindow(GetDlgItem(page, IDC_VIEW), TRUE);
+    PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
+    state.running = false;
+}
+
+DWORD WINAPI GenerationThread(LPVOID parameter) {
+    HWND page = static_cast<HWND>(parameter);
+    WizardState& state = *StateOf(page);
+    GuardVoidEntry([&] { Generate(page, state); });
+    if (state.running) {
+        // The run broke off: the wizard must not stay locked.
+        SetItemText(page, IDC_RESULT, LoadText(state.instance, IDS_FINISHED_WITH_ERRORS));
+        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
+        state.running = false;
+    }
+    return 0;
+}
+
+void StartRun(HWND page, WizardState& state) {
+    PropSheet_SetWizButtons(GetParent(page), PSWIZB_DISABLEDFINISH);
+    SetItemText(page, IDC_CURRENT_OBJECT, "");
+    SetItemText(page, IDC_RESULT, "");
+    EnableWindow(GetDlgItem(page, IDC_VIEW), FALSE);
+    const int count = cobolgen::CountSelectedObjects(state.queue, state.work);
+    SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETRANGE32, 0,
+                        static_cast<LPARAM>(count) * StepsPerObject(state.kind, state.settings));
+    SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETSTEP, 1, 0);
+    SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, 0, 0);
+    state.cancel = false;
+    state.running = true;
+    if (state.worker != nullptr) {
+        WaitForSingleObject(state.worker, INFINITE);
+        CloseHandle(state.worker);
+    }
+    // The default stack: the writers and the driver need more than a small one.
+    state.worker = CreateThread(nullptr, 0, GenerationThread, page, 0, nullptr);
+    if (state.worker == nullptr) {
+        state.running = false;
+        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
+    }
+}
+
+void StartEditor(HWND page, const WizardState& state) {
+    const std::string file = OutputFileSetting(state.kind, state.settings);
+    std::string line = EditorCommandLine(EditorSetting(state.kind, state.settings), file);
+    if (line.empty()) {
+        Warn(page, "The editor cannot be started on \"" + file +
+                       "\": its command line would be longer than 1000 characters or the name "
+                       "holds a double quote.");
+        return;
+    }
+    STARTUPINFOA startup{};
+    GetStartupInfoA(&startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE,
+                        CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &started)) {
+        Warn(page, "The editor could not be started: " + line);
+        return;
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
+INT_PTR GenerateNotice(HWND page, WizardState& state, const NMHDR& notice) {
+    switch (notice.code) {
+        case PSN_SETACTIVE:
+            StartRun(page, state);
+            return Answer(page, 0);
+        case PSN_WIZFINISH:
+            if (state.running) {
+                state.cancel = true;
+                return Answer(page, TRUE);
+            }
+            return Answer(page, 0);
+        case PSN_WIZBACK:
+            return Answer(page, state.running ? -1 : 0);
+        case PSN_QUERYCANCEL:
+            // The clean-up must not start while the run still uses the connections.
+            return Answer(page, state.running ? TRUE : FALSE);
+        default:
+            return FALSE;
+    }
+}
+
+INT_PTR GenerateCommand(HWND page, WizardState& state, int id, int code) {
+    if (id != IDC_VIEW || code != BN_CLICKED) {
+        return FALSE;
+    }
+    StartEditor(page, state);
+    return TRUE;
+}
+
+constexpr PageHandlers kGeneratePage = {nullptr, GenerateNotice, GenerateCommand};
+
+}  // namespace
+
+INT_PTR CALLBACK GeneratePageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
+    return DispatchPage(page, message, w, l, kGeneratePage);
+}
+
+}  // namespace ks::quickwiz

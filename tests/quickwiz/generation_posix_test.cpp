@@ -1,0 +1,212 @@
+// The generation run the Generate page starts, without its windows: the
+// wizard's settings of each kind written through the output file equal the
+// expected texts of the headless writers (tests/cobolgen/golden) for the
+// same inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/cobol/wizard/generation.h"
+#include "generator/cobol/worktables/catalogreaders.h"
+#include "generator/cobol/worktables/worktables.h"
+#include "tests/cobolgen/golden.h"
+#include "tests/cobolgen/source_fixture.h"
+
+namespace ks::quickwiz {
+namespace {
+
+using ks::test::cobolgen::ExpectGolden;
+using ks::test::cobolgen::QueueText;
+
+class WizardRunTest : public ks::test::cobolgen::SourceTest {
+  protected:
+    std::vector<cobolgen::ObjectRow> SelectTables() {
+        const std::vector<cobolgen::ObjectRow> objects = AvailableObjects(source_, "qg%", "TABLE");
+        for (const cobolgen::ObjectRow& row : objects) {
+            cobolgen::InsertSelectedObject(queue_, work_, row);
+        }
+        return objects;
+    }
+    // What a run of `kind` writes into `file` of the test's directory.
+    std::string Run(OutputKind kind, WizardSettings& settings, const std::string& file) {
+        OutputFileSetting(kind, settings) = scratch_.File(file);
+        OutputFile output;
+        std::string error;
+        EXPECT_TRUE(output.Open(OutputFileSetting(kind, settings), error)) << error;
+        output.Write(queue_,
+                     GeneratedText(queue_, source_, nullptr, kind, settings, SelectTables()));
+        EXPECT_TRUE(output.Close(queue_));
+        EXPECT_EQ(QueueText(queue_), "");
+        return ks::test::ReadFileBytes(scratch_.File(file));
+    }
+    std::string Golden(const std::string& name) { return std::string(GetParam()) + "/" + name; }
+
+    WizardSettings settings_ = [] {
+        WizardSettings settings;
+        settings.ConnectString = "DSN=qg_source;UID=kestrum;PWD={se;cret};Password=x";
+        settings.IncludeDriverInfo = 0;
+        return settings;
+    }();
+};
+
+TEST_P(WizardRunTest, FileIoProgramAndRecordDefinitions) {
+    settings_.TargetCompiler = 1;
+    ExpectGolden(Run(OutputKind::kFileIo, settings_, "program.cbl"), Golden("program_mf.cbl"));
+    for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
+        ExpectGolden(ks::test::ReadFileBytes(scratch_.File(rdf)), Golden(rdf));
+    }
+}
+
+TEST_P(WizardRunTest, EmbeddedSqlProgram) {
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    settings_.ConnectString = "DSN=qg's source;PWD=secret";
+    settings_.TargetCompiler = 1;
+    settings_.IncludeSqlStatements = 1;
+    ExpectGolden(Run(OutputKind::kEmbeddedSql, settings_, "esql.cbl"), Golden("program_esql.cbl"));
+}
+
+TEST_P(WizardRunTest, ScriptToTheBuiltInTypes) {
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    settings_.GenerateDeclare = 1;
+    settings_.GenerateCreate = 1;
+    settings_.GenerateCreateIndex = 1;
+    settings_.GenerateConstraints = 1;
+    settings_.PrefixIndexNames = 1;
+    ExpectGolden(Run(OutputKind::kSqlScript, settings_, "script.sql"), Golden("script.sql"));
+}
+
+// Steps told by the writers, and a stop after a number of them.
+class RecordedSteps final : public cobolgen::RunSteps {
+  public:
+    explicit RecordedSteps(int stop_after = -1) : stop_after_(stop_after) {}
+    void Begin(const cobolgen::ObjectRow& object, bool show) override {
+        shown += show ? object.object_name + " " : "(" + object.object_name + ") ";
+    }
+    std::string shown;
+    int ended = 0;
+
+  protected:
+    bool Advance() override { return ++ended != stop_after_; }
+
+  private:
+    int stop_after_;
+};
+
+// Each object advances the progress by the steps the Generate page reserves
+// for it (the other-compiler variant by three of its eight).
+TEST_P(WizardRunTest, EachKindTakesItsStepsPerObject) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    settings_.CobolFunctionsOuputFileName = scratch_.File("program.cbl");
+    struct Case {
+        OutputKind kind;
+        std::uint32_t compiler, statements, declare, create, index;
+        int steps;
+        std::string shown;
+    };
+    const std::string mf =
+        "qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders qg_cust qg_orders "
+        "(qg_cust) (qg_orders) (qg_cust) (qg_orders) (qg_cust) (qg_orders) "
+        "qg_cust qg_orders ";
+    for (const Case& c :
+         {Case{OutputKind::kFileIo, 1, 0, 0, 0, 0, 8, mf},
+          Case{OutputKind::kFileIo, 0, 0, 0, 0, 0, 3, ""},
+          Case{OutputKind::kEmbeddedSql, 1, 0, 0, 0, 0, 2, ""},
+          Case{OutputKind::kEmbeddedSql, 1, 1, 0, 0, 0, 3, ""},
+          Case{OutputKind::kSqlScript, 0, 0, 1, 0, 1, 2, "qg_cust qg_cust qg_orders qg_orders "},
+          Case{OutputKind::kSqlScript, 0, 0, 1, 1, 1, 3, ""}}) {
+        WizardSettings settings = settings_;
+        settings.TargetCompiler = c.compiler;
+        settings.IncludeSqlStatements = c.statements;
+        settings.GenerateDeclare = c.declare;
+        settings.GenerateCreate = c.create;
+        settings.GenerateCreateIndex = c.index;
+        RecordedSteps steps;
+        GeneratedText(queue_, source_, nullptr, c.kind, settings, objects, &steps);
+        EXPECT_EQ(QueueText(queue_), "");
+        const int reserved = StepsPerObject(c.kind, settings);
+        EXPECT_EQ(steps.ended, c.steps * 2) << static_cast<int>(c.kind) << " " << c.compiler;
+        EXPECT_EQ(reserved, c.kind == OutputKind::kFileIo ? 8 : c.steps);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(steps.shown, c.shown);
+        }
+    }
+}
+
+// A run stopped after a step keeps what was written up to there and writes
+// nothing more: no later object, no record-definition file.
+TEST_P(WizardRunTest, StoppedRunKeepsWhatWasWritten) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    settings_.TargetCompiler = 1;
+    settings_.CobolFunctionsOuputFileName = scratch_.File("stopped.cbl");
+    RecordedSteps steps(1);
+    const std::string text =
+        GeneratedText(queue_, source_, nullptr, OutputKind::kFileIo, settings_, objects, &steps);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_TRUE(steps.stopped());
+    EXPECT_EQ(steps.ended, 1);
+    const std::string whole =
+        ks::test::ReadFileBytes(ks::test::cobolgen::GoldenPath(Golden("program_mf.cbl")));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(whole.compare(0, text.size(), text), 0) << text;
+    EXPECT_NE(text.find("SELECT QG-CUST"), std::string::npos);
+    EXPECT_EQ(text.find("QG-ORDERS"), std::string::npos);
+    EXPECT_TRUE(ks::test::ReadFileBytes(scratch_.File("QG-CUST.rdf")).empty());
+}
+
+// A long column's field length that no COBOL field can have stops the run
+// with an error naming it, never a field of another length.
+TEST_P(WizardRunTest, LongFieldLengthsAtTheEdges) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    settings_.CobolFunctionsOuputFileName = scratch_.File("edges.cbl");
+    struct Case {
+        std::uint32_t char_length, binary_length;
+        const char* error;  // empty: the run goes through
+    };
+    for (const Case& c :
+         {Case{2147483647u, 1, ""},
+          Case{2147483648u, 1024,
+               "HY000 The LONGVARCHAR field length 2147483648 is not a length a COBOL field can "
+               "have (1 to 2147483647).\n"},
+          Case{1024, 0,
+               "HY000 The LONGVARBINARY field length 0 is not a length a COBOL field can have (1 "
+               "to 2147483647).\n"},
+          Case{4294967295u, 0, "LONGVARCHAR field length 4294967295"}}) {
+        settings_.LongVarCharLength = c.char_length;
+        settings_.LongVarBinaryLength = c.binary_length;
+        for (OutputKind kind : {OutputKind::kFileIo, OutputKind::kEmbeddedSql}) {
+            const std::string text =
+                GeneratedText(queue_, source_, nullptr, kind, settings_, objects);
+            const std::string said = QueueText(queue_);
+            if (std::string(c.error).empty()) {
+                EXPECT_EQ(said, "") << c.char_length;
+                EXPECT_FALSE(text.empty());
+            } else {
+                EXPECT_NE(said.find(c.error), std::string::npos) << said;
+                EXPECT_EQ(text, "");
+            }
+        }
+        // Scripts have no such fields.
+        settings_.GenerateCreate = 1;
+        EXPECT_FALSE(
+            GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, settings_, objects)
+                .empty());
+        EXPECT_EQ(QueueText(queue_), "");
+    }
+}
+
+TEST(OutputFileOf, UnwritableFileAnswersTheReason) {
+    OutputFile output;
+    std::string error;
+    EXPECT_FALSE(output.Open("/nonexistent-directory/p.cbl", error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(output.is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, WizardRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace ks::quickwiz

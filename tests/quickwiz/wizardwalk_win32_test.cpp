@@ -1,0 +1,497 @@
+// quickwiz32's wizard under Wine, walked by a driver thread through every
+// page for each kind of output against a SQLite source: the files written
+// equal the headless writers' expected texts for the same inputs, the
+// refusals show their warnings, the editor receives the file as one
+// argument, and the settings reach the registry without passwords.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/cobol/wizard/program/quickwiz_win32.h"
+#include "generator/cobol/wizard/resource.h"
+#include "generator/cobol/wizard/wizardsettings.h"
+#include "lib/base/registry.h"
+#include "lib/base/registry_memory.h"
+#include "lib/base/tempfile.h"
+#include "standins/odbcdm/odbcdm.h"
+#include "tests/cobolgen/golden.h"
+#include "tests/cobolgen/source_fixture.h"
+#include "tests/repostore/driver_registration.h"
+#include "tests/repostore/odbc_session.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/windows/driver.h"
+#include "tests/support/windows/references.h"
+
+namespace ks::quickwiz {
+namespace {
+
+using namespace ks::test;
+
+constexpr int kConnectPage = 0;
+constexpr int kSelectPage = 1;
+constexpr int kTargetPage = 2;
+constexpr int kOutputPage = 3;
+constexpr int kGeneratePage = 4;
+
+// The files as the headless writers give them: the wizard writes text files,
+// whose lines end in CR LF on Windows.
+std::string Unix(std::string text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+            out += text[at];
+        }
+    }
+    return out;
+}
+
+// The window as a user sees it while working in it (its caption drawn
+// active), checked against its references.
+void SeenActive(HWND window, std::string_view name) {
+    SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle(window);
+    ExpectWindowMatches(window, "quickwiz", name);
+}
+
+class Walk {
+  public:
+    explicit Walk(HWND sheet) : sheet_(sheet) {}
+
+    HWND Page() const {
+        return reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
+    }
+    int Index() const {
+        return static_cast<int>(
+            SendMessageA(sheet_, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
+    }
+    // The page at `index` once the sheet shows it.
+    HWND At(int index) {
+        EXPECT_TRUE(WaitUntil([&] { return Index() == index; }, 20s))
+            << "page " << index << " not reached";
+        HWND page = Page();
+        Settle(page);
+        return page;
+    }
+    void Press(int button) {
+        PostMessageA(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+    }
+    HWND Next(int index) {
+        Press(PSBTN_NEXT);
+        return At(index);
+    }
+    HWND Back(int index) {
+        Press(PSBTN_BACK);
+        return At(index);
+    }
+    void Seen(std::string_view name) { SeenActive(sheet_, name); }
+    // The text of the box the sheet shows, answered with `button`; its
+    // title in `title`: the program's own for its warnings, the toolkit's for
+    // the messages of a queue.
+    std::string AnswerBox(int button = IDOK) {
+        HWND box = WaitForWindow(DialogOwnedBy(sheet_), 20s);
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box";
+            return {};
+        }
+        title = TextOf(box);
+        const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+        Command(box, button);
+        WaitUntil([&] { return !IsWindow(box); });
+        return text;
+    }
+    HWND sheet() const { return sheet_; }
+    std::string title;
+
+  private:
+    HWND sheet_;
+};
+
+void ChooseCombo(HWND page, int combo, const std::string& text) {
+    ASSERT_TRUE(ChooseComboEntry(page, combo, text)) << text;
+}
+
+// Option `row` of the Target page set through its choice editor.
+void ChooseOption(HWND page, int row, const std::string& choice) {
+    SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), row);
+    ChooseCombo(page, IDC_VALUE_CHOICE, choice);
+}
+
+// A double-click on row `row` of a list view, as the mouse sends it.
+void DoubleClickRow(HWND list, int row) {
+    RECT box{};
+    box.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&box));
+    const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+// The value column of option `row` on the Target page.
+std::string OptionValue(HWND page, int row) {
+    char text[512] = {};
+    LVITEMA item{};
+    item.iSubItem = 1;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendDlgItemMessageA(page, IDC_OPTIONS, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+std::size_t ListCount(HWND page, int list) {
+    return ListViewItems(GetDlgItem(page, list)).size();
+}
+
+// The Generate page's result once the run has ended.
+std::string RunResult(HWND page) {
+    WaitUntil([&] { return !TextOf(GetDlgItem(page, IDC_RESULT)).empty(); }, 60s);
+    return TextOf(GetDlgItem(page, IDC_RESULT));
+}
+
+class WizardWalkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::remove(KS_QUICKWIZ_SOURCE_DB);
+        repostore::OdbcSession session("DSN=qg_source");
+        ASSERT_TRUE(session.connected()) << session.error();
+        for (const std::string& sql : ks::test::cobolgen::FixtureSchema("sqlite")) {
+            ASSERT_TRUE(session.Run(sql).ok()) << sql;
+        }
+        // Paths relative to the test's own directory read the same on every
+        // machine in the window references.
+        GetCurrentDirectoryA(sizeof previous_dir_, previous_dir_);
+        ASSERT_TRUE(SetCurrentDirectoryA(scratch_.path().c_str()));
+        ASSERT_TRUE(CreateDirectoryA(kOutDir, nullptr));
+    }
+    void TearDown() override { SetCurrentDirectoryA(previous_dir_); }
+    // The program run while `drive` walks its wizard, which it leaves; the
+    // program's exit code.
+    int RunWizard(const std::function<void(Walk&)>& drive, std::chrono::milliseconds bound) {
+        int exit_code = -1;
+        RunWithDriver([&] { exit_code = RunQuickWiz(GetModuleHandleA(nullptr)); },
+                      [&] {
+                          HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
+                          ASSERT_NE(sheet, nullptr);
+                          Walk walk(sheet);
+                          drive(walk);
+                          EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 20s));
+                      },
+                      bound);
+        return exit_code;
+    }
+    static std::string Out(const std::string& name) { return std::string(kOutDir) + "\\" + name; }
+    std::string Stored(const char* name) {
+        reg::ResultOf<reg::Value> read =
+            store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
+        EXPECT_TRUE(read.ok()) << name;
+        if (auto text = read.value.AsString()) {
+            return *text;
+        }
+        return std::to_string(read.value.AsDword().value_or(0xDEAD));
+    }
+
+    std::shared_ptr<reg::MemoryStore> store_ = std::make_shared<reg::MemoryStore>();
+    reg::ScopedStore scoped_{store_};
+    static constexpr const char* kOutDir = "out dir with blanks";
+    os::ScopedTempDirectory scratch_{"quickwiz"};
+    char previous_dir_[MAX_PATH] = {};
+    // Found beside the program that starts it.
+    const std::string probe_ = KS_EDITOR_PROBE;
+};
+
+void WalkConnect(Walk& walk, const std::string& connection) {
+    HWND page = walk.At(kConnectPage);
+    SetText(GetDlgItem(page, IDC_CONNECT_STRING), connection);
+}
+
+TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            HWND sheet = walk.sheet();
+            // Connect: a source that does not exist keeps the page.
+            WalkConnect(walk, "DSN=qg_nowhere");
+            walk.Seen("connect");
+            walk.Press(PSBTN_NEXT);
+            EXPECT_NE(walk.AnswerBox().find("Error: "), std::string::npos);
+            EXPECT_EQ(walk.title, "KESTRUM - Message");
+            EXPECT_EQ(walk.Index(), kConnectPage);
+            // "Select..." where the driver manager shows no dialog: the page
+            // says so and keeps what it held.
+            Command(walk.Page(), IDC_CONNECT_SELECT);
+            std::string said;
+            while (said.find("unchanged") == std::string::npos) {
+                const std::string box = walk.AnswerBox();
+                if (box.empty()) {
+                    break;
+                }
+                said += box + "\n";
+            }
+            EXPECT_NE(said.find("the connection string is unchanged."), std::string::npos) << said;
+            EXPECT_EQ(TextOf(GetDlgItem(walk.Page(), IDC_CONNECT_STRING)), "DSN=qg_nowhere");
+            WalkConnect(walk, "DSN=qg_source;UID=kestrum;PWD={se;cret};Password=x");
+
+            // Select: nothing chosen is refused; the filter narrows the offer.
+            HWND page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 3; }, 20s))
+                << ListCount(page, IDC_AVAILABLE);
+            walk.Seen("select");
+            walk.Press(PSBTN_NEXT);
+            EXPECT_EQ(walk.AnswerBox(), "Please select one or more database objects to proceed.");
+            EXPECT_EQ(walk.title, "KESTRUM - Larkspan");
+            EXPECT_EQ(walk.Index(), kSelectPage);
+            Command(page, IDC_FILTER);
+            HWND filter = WaitForWindow({"#32770", "KESTRUM Larkspan - Filter"});
+            ASSERT_NE(filter, nullptr);
+            SetText(GetDlgItem(filter, IDC_FILTER_OBJECT), "qg%");
+            SetText(GetDlgItem(filter, IDC_FILTER_TYPE), "TABLE");
+            SeenActive(filter, "filter");
+            Command(filter, IDOK);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }));
+            SelectListViewRow(GetDlgItem(page, IDC_AVAILABLE), 1);
+            Command(page, IDC_MOVE_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_SELECTED)),
+                      std::vector<std::string>{"<none>"});
+            Command(page, IDC_MOVE_ALL_LEFT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 0; }));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
+            EXPECT_EQ(ListCount(page, IDC_AVAILABLE), 0u);
+            // A double-click moves the item under it back.
+            DoubleClickRow(GetDlgItem(page, IDC_SELECTED), 0);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            EXPECT_EQ(ListViewItems(GetDlgItem(page, IDC_AVAILABLE)),
+                      std::vector<std::string>{"<none>"});
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
+            walk.Seen("select-chosen");
+
+            // Target, kind 1 for no compiler in particular (the compiler's
+            // "<undefined>"), without driver comments: each object takes three
+            // of the eight steps reserved for it.
+            page = walk.Next(kTargetPage);
+            EXPECT_EQ(OptionValue(page, 0), "<undefined>");
+            ChooseOption(page, 4, "No");
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("calls.cbl"));
+            page = walk.Next(kGeneratePage);
+            EXPECT_EQ(RunResult(page), "successfully finished");
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 6);
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETRANGE, FALSE, 0), 16);
+            ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("calls.cbl"))),
+                                             "sqlite/program_calls.cbl");
+            walk.Back(kOutputPage);
+            page = walk.Back(kTargetPage);
+
+            // Then the Micro Focus variant, the probe as the editor.
+            ChooseOption(page, 0, "Micro Focus COBOL");
+            // The number editor stores what it holds at once, shown in the list.
+            SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 3);
+            SetText(GetDlgItem(page, IDC_VALUE_NUMBER), "4294967295");
+            EXPECT_EQ(OptionValue(page, 3), "4294967295");
+            SetText(GetDlgItem(page, IDC_VALUE_NUMBER), "1024");
+            EXPECT_EQ(OptionValue(page, 3), "1024");
+            SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 5);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), probe_);
+            walk.Seen("target-file-io");
+
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("program.cbl"));
+            walk.Seen("output-file-io");
+            page = walk.Next(kGeneratePage);
+            EXPECT_EQ(RunResult(page), "successfully finished");
+            walk.Seen("generate");
+            Command(page, IDC_VIEW);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return !ReadFileBytes(Out("program.cbl") + ".args").empty(); }, 20s));
+            for (const char* rdf : {"QG-CUST.rdf", "QG-ORDERS.rdf"}) {
+                ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out(rdf))),
+                                                 std::string("sqlite/") + rdf);
+            }
+
+            // Finish during a run: a record-definition file that cannot be
+            // written holds the run in its step's message box; Finish then
+            // stops it after that step, before the next object's file.
+            ASSERT_TRUE(DeleteFileA(Out("QG-CUST.rdf").c_str()));
+            ASSERT_TRUE(DeleteFileA(Out("QG-ORDERS.rdf").c_str()));
+            ASSERT_TRUE(CreateDirectoryA(Out("QG-CUST.rdf").c_str(), nullptr));
+            walk.Back(kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            walk.AnswerBox(IDYES);  // overwrite program.cbl
+            page = walk.At(kGeneratePage);
+            HWND box = WaitForWindow({"#32770", "KESTRUM - Message", sheet}, 20s);
+            ASSERT_NE(box, nullptr);
+            EXPECT_NE(TextOf(GetDlgItem(box, 0xFFFF)).find("QG-CUST.rdf"), std::string::npos);
+            // Neither Cancel nor Back leaves a page whose run still uses the
+            // connections.
+            for (const UINT code :
+                 {static_cast<UINT>(PSN_QUERYCANCEL), static_cast<UINT>(PSN_WIZBACK)}) {
+                NMHDR notice{sheet, 0, code};
+                SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+                EXPECT_NE(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0) << code;
+            }
+            NMHDR finish{sheet, 0, static_cast<UINT>(PSN_WIZFINISH)};
+            EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), TRUE);
+            EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), TRUE);  // the wizard stays
+            Command(box, IDOK);
+            EXPECT_EQ(RunResult(page), "cancelled");
+            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 0);
+            EXPECT_EQ(GetFileAttributesA(Out("QG-ORDERS.rdf").c_str()), INVALID_FILE_ATTRIBUTES);
+
+            // Kind 3, run twice: the second time the overwrite question, No
+            // keeping the page and the file.
+            walk.Back(kOutputPage);
+            page = walk.Back(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 4);  // the text editor
+            SetText(GetDlgItem(page, IDC_VALUE_TEXT), "SALES");
+            EXPECT_EQ(OptionValue(page, 4), "SALES");
+            SetText(GetDlgItem(page, IDC_VALUE_TEXT), "");
+            for (int row : {0, 1, 2, 3, 7}) {
+                ChooseOption(page, row, "Yes");
+            }
+            walk.Seen("target-script");
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("script.sql"));
+            walk.Seen("output-script");
+            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+            page = walk.Back(kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            EXPECT_EQ(walk.AnswerBox(IDNO),
+                      "The file '" + Out("script.sql") + "' already exists.\n\nOverwrite?");
+            EXPECT_EQ(walk.title, "KESTRUM - Larkspan");
+            EXPECT_EQ(walk.Index(), kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            walk.AnswerBox(IDYES);
+            EXPECT_EQ(RunResult(walk.At(kGeneratePage)), "successfully finished");
+
+            // Kind 2 from the other data source name.
+            for (int index : {kOutputPage, kTargetPage, kSelectPage, kConnectPage}) {
+                walk.Back(index);
+            }
+            WalkConnect(walk, "DSN=qg's source;PWD=secret");
+            page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }, 20s));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
+            page = walk.Next(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "COBOL using Embedded SQL Statements");
+            ChooseOption(page, 1, "Yes");
+            walk.Seen("target-embedded-sql");
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("esql.cbl"));
+            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+            walk.Press(PSBTN_FINISH);
+        },
+        120s);
+    EXPECT_EQ(exit_code, 0);
+
+    using ks::test::cobolgen::ExpectGolden;
+    ExpectGolden(Unix(ReadFileBytes(Out("program.cbl"))), "sqlite/program_mf.cbl");
+    ExpectGolden(Unix(ReadFileBytes(Out("script.sql"))), "sqlite/script.sql");
+    ExpectGolden(Unix(ReadFileBytes(Out("esql.cbl"))), "sqlite/program_esql.cbl");
+    // The editor got the file, blanks in its path and all, as one argument.
+    EXPECT_EQ(ReadFileBytes(Out("program.cbl") + ".args"), Out("program.cbl") + "\n");
+
+    const auto values = store_->Values(reg::Hive::kCurrentUser, kSettingsKey);
+    ASSERT_TRUE(values.ok());
+    EXPECT_EQ(values.value.size(), 26u);
+    EXPECT_EQ(Stored("ConnectString"), "DSN=qg's source");
+    EXPECT_EQ(Stored("CobolEditor"), probe_);
+    EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), Out("program.cbl"));
+    EXPECT_EQ(Stored("CobolEsqlOutputFileName"), Out("esql.cbl"));
+    EXPECT_EQ(Stored("SqlOutputFileName"), Out("script.sql"));
+    EXPECT_EQ(Stored("ObjectNameFilter"), "qg%");
+    EXPECT_EQ(Stored("ObjectTypeFilter"), "TABLE");
+    EXPECT_EQ(Stored("TargetCompiler"), "1");
+    EXPECT_EQ(Stored("IncludeDriverInfo"), "0");
+    EXPECT_EQ(Stored("IncludeSqlStatements"), "1");
+    EXPECT_EQ(Stored("PrefixIndexNames"), "1");
+    EXPECT_EQ(Stored("SqlEditor"), "Notepad.exe");
+}
+
+// Stored settings are read at start: the Connect page shows the stored
+// source, the filters narrow the offer, and a stored target database is
+// connected on leaving the Output page also for a COBOL program, whose page
+// hides it; its failure keeps the page. Its password is not written back.
+TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
+    for (const auto& [name, text] : {std::pair{"ConnectString", "DSN=qg_source"},
+                                     std::pair{"TargetConnectString", "DSN=qg_nowhere;PWD=hidden"},
+                                     std::pair{"ObjectNameFilter", "qg_c%"}}) {
+        ASSERT_TRUE(
+            store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(name, text))
+                .ok());
+    }
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            HWND page = walk.At(kConnectPage);
+            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CONNECT_STRING)), "DSN=qg_source");
+            page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 1; }, 20s));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            walk.Next(kTargetPage);
+            page = walk.Next(kOutputPage);
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_CONNECT_STRING)));
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("hidden.cbl"));
+            walk.Press(PSBTN_NEXT);
+            EXPECT_EQ(walk.AnswerBox().rfind("Error: ", 0), 0u);
+            EXPECT_EQ(walk.Index(), kOutputPage);
+            walk.Press(PSBTN_CANCEL);
+        },
+        60s);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(Stored("TargetConnectString"), "DSN=qg_nowhere");
+    EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), Out("hidden.cbl"));
+}
+
+// Without its work data source (our driver cannot be loaded) the wizard
+// does not run: the messages are shown, the exit code says so, and the
+// settings are written all the same.
+TEST_F(WizardWalkTest, WithoutItsWorkDataSourceTheWizardDoesNotRun) {
+    ks::standin::RegisterOdbcDriver("KESTRUM Data Dictionary",
+                                    repostore::ProgramDirectory() + "missing-driver.dll");
+    int exit_code = -1;
+    std::atomic<bool> ended{false};
+    std::vector<std::string> said;
+    RunWithDriver(
+        [&] {
+            exit_code = RunQuickWiz(GetModuleHandleA(nullptr));
+            ended = true;
+        },
+        [&] {
+            const WindowQuery message{"#32770", "KESTRUM - Message"};
+            while (WaitUntil([&] { return ended || FindWindowNow(message) != nullptr; }, 20s) &&
+                   !ended) {
+                HWND box = FindWindowNow(message);
+                said.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
+                Command(box, IDOK);
+                WaitUntil([&] { return !IsWindow(box); });
+            }
+            EXPECT_EQ(FindWindowNow({"#32770", "KESTRUM - Larkspan"}), nullptr);
+        },
+        30s);
+    ks::standin::RegisterOdbcDriver("KESTRUM Data Dictionary",
+                                    repostore::ProgramDirectory() + KS_DRIVER_LIBRARY);
+    EXPECT_EQ(exit_code, 1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0].rfind("Error: ", 0), 0u) << said[0];
+    EXPECT_EQ(store_->Values(reg::Hive::kCurrentUser, kSettingsKey).value.size(), 26u);
+}
+
+}  // namespace
+}  // namespace ks::quickwiz
