@@ -13,6 +13,14 @@ namespace ks::defwiz {
 
 namespace {
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// `directory` ends with its separator; the names of folders in a listing
+// do too.
 std::int64_t CountBelow(DBCHANDLE queue, const std::string& directory) {
     PBROWSEHANDLE listing = BrowseOpenS(queue, directory.c_str(), DBC_NTS);
     if (listing == nullptr) {
@@ -25,11 +33,12 @@ std::int64_t CountBelow(DBCHANDLE queue, const std::string& directory) {
         if (name == "." || name == "..") {
             continue;
         }
-        const std::string path = (std::filesystem::path(directory) / entry.name).string();
+        const std::string path = directory + entry.name;
         std::error_code ignored;
         if (entry.type == BROWSE_FOLDER) {
             // A link to a directory above would never end.
-            if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored))) {
+            const std::string link = path.substr(0, path.size() - 1);
+            if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, ignored))) {
                 count += CountBelow(queue, path);
             }
         } else if (entry.type == BROWSE_FILE) {
@@ -54,7 +63,7 @@ std::int64_t CountImportFiles(const std::vector<std::string>& paths) {
         if (std::filesystem::is_regular_file(status)) {
             ++count;
         } else if (std::filesystem::is_directory(status)) {
-            count += CountBelow(queue, path);
+            count += CountBelow(queue, path.back() == kSeparator ? path : path + kSeparator);
         }
     }
     DBCDestroyMsgQueueS(queue);

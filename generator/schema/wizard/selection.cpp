@@ -12,13 +12,18 @@ namespace ks::defwiz {
 
 namespace {
 
+// The tables of the file descriptions that no selected table stands for. A
+// schema usage or schema name that is NULL, empty or blank is none, as the
+// editor and the stores may leave it either way.
 constexpr char kAvailable[] =
     R"(SELECT DISTINCT A."SCHEMA_NAME", A."TABLE_NAME", A."SCHEMA_USAGE" FROM "TLM_FILES" A )"
     R"(WHERE NOT EXISTS ( SELECT B."SCHEMA_NAME", B."TABLE_NAME" FROM "TLM_SELECTED_TABLES" B )"
     R"(WHERE ((A."SCHEMA_USAGE" = 'NONE' AND B."SCHEMA_NAME" = ' ') OR )"
     R"((A."SCHEMA_USAGE" = 'DEFAULT' AND B."SCHEMA_NAME" = ?) OR )"
-    R"((A."SCHEMA_USAGE" IS NULL AND A."SCHEMA_NAME" = B."SCHEMA_NAME")) )"
-    R"(AND A."TABLE_NAME" = B."TABLE_NAME" ) ORDER BY A."SCHEMA_NAME", A."TABLE_NAME")";
+    R"(((A."SCHEMA_USAGE" IS NULL OR A."SCHEMA_USAGE" IN ('', ' ')) AND )"
+    R"((A."SCHEMA_NAME" = B."SCHEMA_NAME" OR )"
+    R"(((A."SCHEMA_NAME" IS NULL OR A."SCHEMA_NAME" IN ('', ' ')) AND B."SCHEMA_NAME" = ' '))) )"
+    R"() AND A."TABLE_NAME" = B."TABLE_NAME" ) ORDER BY A."SCHEMA_NAME", A."TABLE_NAME")";
 
 struct AvailableRow {
     KSCHAR_T default_schema[256];
