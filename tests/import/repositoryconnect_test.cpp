@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "generator/library/repositoryconnect.h"
+#include "generator/library/connect/repositoryconnect.h"
 #include "generator/repository/connection_string.h"
 #include "generator/repository/tlmdb.h"
 #include "lib/base/registry_memory.h"
