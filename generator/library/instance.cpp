@@ -1,5 +1,5 @@
 // gencore32's module instance: the one its loader set, else the module
-// that holds its code; and the library's entry, which sets it.
+// that holds its code.
 #include <atomic>
 
 #include "generator/library/help.h"
@@ -31,14 +31,6 @@ TLMGENINSTANCE TLMGENSetInstance(TLMGENINSTANCE Instance) {
 
 TLMGENINSTANCE TLMGENGetInstance() {
     return ks::GuardEntry(TLMGENINSTANCE{}, [] { return ks::library::LibraryInstance(); });
-}
-
-int LibMain(TLMGENINSTANCE Instance, unsigned long Reason, void* /*Reserved*/) {
-    constexpr unsigned long kProcessAttach = 1;
-    if (Reason == kProcessAttach) {
-        TLMGENSetInstance(Instance);
-    }
-    return 1;
 }
 
 }  // extern "C"
