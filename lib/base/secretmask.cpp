@@ -1,6 +1,8 @@
 #include "lib/base/secretmask.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace ks::text {
 
@@ -85,6 +87,36 @@ std::string MaskSecrets(std::string_view text) {
     }
     masked.append(text.substr(pos));
     return masked;
+}
+
+std::string WithoutSecrets(std::string_view text) {
+    std::vector<std::string_view> kept;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t equals = text.find('=', pos);
+        if (equals == std::string_view::npos) {
+            kept.push_back(text.substr(pos));
+            break;
+        }
+        const size_t end = ValueEnd(text, equals);
+        if (!NamesSecret(text, equals)) {
+            kept.push_back(text.substr(pos, std::min(end, text.size()) - pos));
+        }
+        pos = end + 1;
+    }
+    std::string result;
+    for (std::string_view pair : kept) {
+        if (!result.empty()) {
+            result += ';';
+        }
+        // A value that itself holds what looks like a password pair keeps
+        // the pair's place but not its value.
+        result += MaskSecrets(pair);
+    }
+    if (!result.empty() && text.back() == ';') {
+        result += ';';
+    }
+    return result;
 }
 
 }  // namespace ks::text

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "generator/library/repositoryconnect.h"
+#include "generator/library/connect/remembered.h"
+#include "generator/library/connect/repositoryconnect.h"
 #include "generator/repository/connection_string.h"
 #include "generator/repository/tlmdb.h"
 #include "lib/base/registry_memory.h"
@@ -81,6 +82,47 @@ TEST_F(RepositoryConnect, AnUnreachableDatabaseIsRecordedAndReported) {
     EXPECT_EQ(ks::library::ConnectOdbcRepository(queue_, connection), nullptr);
     EXPECT_NE(QueueText(queue_), "");
     EXPECT_EQ(Recorded(database_key_ + "\\ODBC", "ConnectString"), connection);
+}
+
+TEST_F(RepositoryConnect, PasswordsStayInMemoryOnly) {
+    const ks::test::TestDatabase db = ks::test::FindTestDatabase("sqlite");
+    if (db.connection.empty()) {
+        GTEST_SKIP() << db.why;
+    }
+    const std::string bare =
+        db.connection + ";Database=" + ks::test::HostPath(scratch_.File("repository.db"));
+    // The driver takes no password: it ignores both pairs, as the repository
+    // would need them on a server.
+    for (const std::string& completed : {std::string(), bare + ";PWD=typed"}) {
+        PDBSCONNECTION_S repository = ks::library::ConnectOdbcRepository(
+            queue_, bare + ";UID=joe;Password=secret", completed);
+        ASSERT_NE(repository, nullptr) << QueueText(queue_);
+        TLMDBDisconnect(queue_, repository);
+        EXPECT_EQ(Recorded(database_key_ + "\\ODBC", "ConnectString"), bare + ";UID=joe");
+    }
+}
+
+TEST_F(RepositoryConnect, AnEarlierChoiceDoesNotStandInForAnUnreachableOne) {
+    const ks::test::TestDatabase db = ks::test::FindTestDatabase("sqlite");
+    if (db.connection.empty()) {
+        GTEST_SKIP() << db.why;
+    }
+    PDBSCONNECTION_S repository = ks::library::ConnectOdbcRepository(
+        queue_, db.connection + ";Database=" + ks::test::HostPath(scratch_.File("a.db")));
+    ASSERT_NE(repository, nullptr) << QueueText(queue_);
+    TLMDBDisconnect(queue_, repository);
+    EXPECT_EQ(ks::library::ConnectOdbcRepository(queue_, "DRIVER={No Such Driver};KSDBPrompt=No"),
+              nullptr);
+    EXPECT_NE(QueueText(queue_), "");
+}
+
+TEST(RememberedCompletion, TheShownTextStandsForTheWholeStringItCameFrom) {
+    EXPECT_EQ(ks::library::RememberCompletion("DSN=a;UID=u;PWD=p"), "DSN=a;UID=u");
+    EXPECT_EQ(ks::library::RememberedCompletion("DSN=a;UID=u"), "DSN=a;UID=u;PWD=p");
+    EXPECT_EQ(ks::library::RememberedCompletion("DSN=a;UID=v"), std::nullopt);
+    EXPECT_EQ(ks::library::RememberCompletion("DSN=b"), "DSN=b");
+    EXPECT_EQ(ks::library::RememberedCompletion("DSN=a;UID=u"), std::nullopt);
+    EXPECT_EQ(ks::library::RememberedCompletion("DSN=b"), "DSN=b");
 }
 
 }  // namespace
