@@ -1,13 +1,14 @@
-// The Connect page: the generator library's connection page, hosted; Next
-// replaces the repository connection by the one the page makes.
+// The Connect page: the generator library's repository connection page,
+// hosted (every message goes to it); Next replaces the repository
+// connection by the one the page makes.
 // unity: alone
 #include <windows.h>
 
 #include <prsht.h>
 
+#include "generator/library/tlmgen.h"
 #include "generator/schema/wizard/pages/listview_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
-#include "generator/schema/wizard/pages/repositoryconnect_win32.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
 
@@ -18,7 +19,7 @@ namespace {
 LRESULT Next(HWND page) {
     WaitCursor wait;
     DefGenDisconnectRepository(page);
-    State().repository = ConnectRepository(page);
+    State().repository = TLMGENConnect(page);
     return State().repository == nullptr ? -1 : 0;
 }
 
@@ -36,7 +37,7 @@ INT_PTR CALLBACK ConnectPageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
                 return Answer(page, Next(page));
             }
         }
-        return PassToConnectPage(page, message, w, l);
+        return TLMGENConnectDialogProc(page, message, w, l);
     });
 }
 

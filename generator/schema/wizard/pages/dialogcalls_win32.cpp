@@ -1,13 +1,23 @@
 // The editor's and the settings' dialogs as the File Descriptions page
-// calls them.
+// calls them, with the program's state.
 #include "generator/schema/wizard/pages/dialogcalls.h"
+
+#include "generator/schema/settings/settingsdialogs.h"
+#include "generator/schema/wizard/wizardstate.h"
 
 namespace ks::defwiz {
 
 bool EditFileDescriptionOf(HWND, const std::string&, const std::string&) { return false; }
 
-void ShowSettingsDialog(HWND) {}
+void ShowSettingsDialog(HWND owner) {
+    WizardState& state = State();
+    DefGenSettingsDialog(state.instance, owner, static_cast<MSGQUEUE*>(state.queue), state.repository);
+}
 
-bool ConfirmUsePreferences(HWND) { return true; }
+bool ConfirmUsePreferences(HWND owner) {
+    WizardState& state = State();
+    return DefGenUsePreferencesDialog(state.instance, owner, static_cast<MSGQUEUE*>(state.queue),
+                                      state.repository) == 1;
+}
 
 }  // namespace ks::defwiz
