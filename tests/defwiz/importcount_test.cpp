@@ -37,3 +37,19 @@ TEST(ImportCount, ProgressRangeKeepsSixteenBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A missing local directory does not exist, although its listing opens
+// (empty); a file is no directory.
+TEST(ImportCount, DirectoryExistsOnlyForDirectories) {
+    const ks::os::ScopedTempDirectory dir("outputdir");
+    ks::test::WriteFileBytes(dir.File("file.txt"), "x");
+    EXPECT_TRUE(ks::defwiz::DirectoryExists(dir.path()));
+    EXPECT_TRUE(ks::defwiz::DirectoryExists(ks::defwiz::AsListedDirectory(dir.path())));
+    EXPECT_FALSE(ks::defwiz::DirectoryExists(dir.File("missing")));
+    EXPECT_FALSE(ks::defwiz::DirectoryExists(dir.File("file.txt")));
+    EXPECT_FALSE(ks::defwiz::DirectoryExists(""));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/splitpath.h"
 #include "lib/gui/browse/browser.h"
 
 namespace ks::defwiz {
@@ -63,11 +64,37 @@ std::int64_t CountImportFiles(const std::vector<std::string>& paths) {
         if (std::filesystem::is_regular_file(status)) {
             ++count;
         } else if (std::filesystem::is_directory(status)) {
-            count += CountBelow(queue, path.back() == kSeparator ? path : path + kSeparator);
+            count += CountBelow(queue, AsListedDirectory(path));
         }
     }
     DBCDestroyMsgQueueS(queue);
     return count;
+}
+
+std::string AsListedDirectory(std::string directory) {
+    if (directory.empty() || directory.back() != kSeparator) {
+        directory += kSeparator;
+    }
+    return directory;
+}
+
+bool DirectoryExists(const std::string& directory) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(directory, ignored)) {
+        return true;
+    }
+    KSTCHAR_T server[80] = {};
+    DBCSplitPathS(directory.c_str(), static_cast<DBCLEN>(directory.size()), nullptr, 0, server,
+                  sizeof server);
+    if (server[0] == '\0') {
+        return false;
+    }
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    const std::string listed = AsListedDirectory(directory);
+    PBROWSEHANDLE listing = BrowseOpenS(queue, listed.c_str(), DBC_NTS);
+    BrowseCloseS(queue, listing);
+    DBCDestroyMsgQueueS(queue);
+    return listing != nullptr;
 }
 
 std::uint16_t ProgressRange(std::int64_t count) {

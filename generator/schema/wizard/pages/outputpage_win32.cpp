@@ -11,6 +11,7 @@
 #include <string>
 
 #include "generator/library/tlmgen.h"
+#include "generator/schema/wizard/importcount.h"
 #include "generator/schema/wizard/outputsettings.h"
 #include "generator/schema/wizard/pages/listview_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
@@ -21,7 +22,6 @@
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
 #include "lib/dbc/msgqueue.h"
-#include "lib/gui/browse/browser.h"
 
 namespace ks::defwiz {
 
@@ -138,15 +138,8 @@ bool DirectoryUsable(HWND page, const std::string& directory) {
     const char* problem = nullptr;
     if (directory.empty()) {
         problem = "Please specify a path for the output directory.";
-    } else {
-        DBCHANDLE own = DBCCreateMsgQueueS(nullptr);
-        PBROWSEHANDLE listing = BrowseOpenS(own, directory.c_str(), DBC_NTS);
-        if (listing == nullptr) {
-            problem = "The output directory does not exist. Please specify a valid path.";
-        } else {
-            BrowseCloseS(own, listing);
-        }
-        DBCDestroyMsgQueueS(own);
+    } else if (!DirectoryExists(directory)) {
+        problem = "The output directory does not exist. Please specify a valid path.";
     }
     if (problem != nullptr) {
         DBCRegisterMsgS(state.queue, "HY000", 0, DBC_ERROR, problem);
@@ -176,16 +169,24 @@ LRESULT Next(HWND page) {
     return code < 0 ? -1 : 0;
 }
 
+// A click on a radio button of a group: that button alone checked, the
+// naming fields following it.
+void ChooseFileKind(HWND page, int id, int all, int per_table, int name, int prefix) {
+    CheckRadioButton(page, all, per_table, id);
+    EnableNaming(page, all, name, prefix);
+}
+
 void Command(HWND page, int id) {
     switch (id) {
         case DEFGEN_IDC_CREATE_ALL:
         case DEFGEN_IDC_CREATE_PER_TABLE:
-            EnableNaming(page, DEFGEN_IDC_CREATE_ALL, DEFGEN_IDC_CREATE_FILE_NAME,
-                         DEFGEN_IDC_CREATE_PREFIX);
+            ChooseFileKind(page, id, DEFGEN_IDC_CREATE_ALL, DEFGEN_IDC_CREATE_PER_TABLE,
+                           DEFGEN_IDC_CREATE_FILE_NAME, DEFGEN_IDC_CREATE_PREFIX);
             break;
         case DEFGEN_IDC_DROP_ALL:
         case DEFGEN_IDC_DROP_PER_TABLE:
-            EnableNaming(page, DEFGEN_IDC_DROP_ALL, DEFGEN_IDC_DROP_FILE_NAME, DEFGEN_IDC_DROP_PREFIX);
+            ChooseFileKind(page, id, DEFGEN_IDC_DROP_ALL, DEFGEN_IDC_DROP_PER_TABLE,
+                           DEFGEN_IDC_DROP_FILE_NAME, DEFGEN_IDC_DROP_PREFIX);
             break;
         case DEFGEN_IDC_SELECT_DIRECTORY:
             SelectDirectory(page);
