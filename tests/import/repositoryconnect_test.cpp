@@ -60,7 +60,10 @@ TEST_F(RepositoryConnect, PasswordsStayInMemoryOnly) {
     }
     // The driver takes no password: it ignores both pairs, as the repository
     // would need them on a server.
-    for (const std::string& completed : {std::string(), bare + ";PWD=typed"}) {
+    // SQLite's driver completes a string that no longer names it.
+    const std::string nameless =
+        "DSN=;Database=" + ks::test::HostPath(scratch_.File("repository.db")) + ";PWD=";
+    for (const std::string& completed : {std::string(), bare + ";PWD=typed", nameless}) {
         PDBSCONNECTION_S repository = ks::library::ConnectOdbcRepository(
             queue_, bare + ";UID=joe;Password=secret", completed);
         ASSERT_NE(repository, nullptr) << QueueText(queue_);
