@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace ks::text {
 
@@ -90,33 +89,26 @@ std::string MaskSecrets(std::string_view text) {
 }
 
 std::string WithoutSecrets(std::string_view text) {
-    std::vector<std::string_view> kept;
+    std::string result;
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t equals = text.find('=', pos);
-        if (equals == std::string_view::npos) {
-            kept.push_back(text.substr(pos));
-            break;
+        // A pair with its ";", or what follows the last pair.
+        const size_t end = equals == std::string_view::npos
+                               ? text.size()
+                               : std::min(ValueEnd(text, equals) + 1, text.size());
+        if (equals == std::string_view::npos || !NamesSecret(text, equals)) {
+            result += text.substr(pos, end - pos);
         }
-        const size_t end = ValueEnd(text, equals);
-        if (!NamesSecret(text, equals)) {
-            kept.push_back(text.substr(pos, std::min(end, text.size()) - pos));
-        }
-        pos = end + 1;
+        pos = end;
     }
-    std::string result;
-    for (std::string_view pair : kept) {
-        if (!result.empty()) {
-            result += ';';
-        }
-        // A value that itself holds what looks like a password pair keeps
-        // the pair's place but not its value.
-        result += MaskSecrets(pair);
+    // The ";" of a pair left out at the end goes with it.
+    if (!result.empty() && result.back() == ';' && text.back() != ';') {
+        result.pop_back();
     }
-    if (!result.empty() && text.back() == ';') {
-        result += ';';
-    }
-    return result;
+    // A value that itself holds what looks like a password pair keeps the
+    // pair's place but not its value.
+    return MaskSecrets(result);
 }
 
 }  // namespace ks::text

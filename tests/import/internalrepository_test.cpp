@@ -10,44 +10,27 @@
 #include <vector>
 
 #include "generator/library/connect/internalrepository.h"
-#include "generator/repository/connection_string.h"
-#include "generator/repository/tlmdb.h"
-#include "lib/base/registry_memory.h"
-#include "lib/base/tempfile.h"
-#include "tests/repostore/driver_registration.h"
-#include "tests/repostore/odbc_session.h"
-#include "tests/support/queue_records.h"
+#include "tests/import/connect_support.h"
 
 namespace {
 
-using ks::test::repostore::QueueText;
+using ks::test::connect::QueueText;
 
-const std::string kInternalKey = std::string(ks::repository::kDatabaseKey) + "\\Internal";
-
-class InternalRepository : public ::testing::Test {
+class InternalRepository : public ks::test::connect::ConnectTest {
   protected:
-    InternalRepository() {
+    InternalRepository() : ConnectTest("internalrepo") {
         // D-ISAM files: the stand-in library of the tests serves them.
         SetDefault("FileType", "D-ISAM");
     }
-    ~InternalRepository() override {
-        TLMDBSetConnectString(queue_, "", 0);
-        DBCDestroyMsgQueueS(queue_);
-    }
-
     void SetDefault(const std::string& name, const std::string& value) {
-        registry_->SetValue(ks::reg::Hive::kLocalMachine, kInternalKey,
+        registry_->SetValue(ks::reg::Hive::kLocalMachine, internal_key_,
                             ks::reg::Value::String(name, value));
-    }
-    std::string Recorded(const std::string& key, const std::string& name) {
-        const auto read = registry_->QueryValue(ks::reg::Hive::kCurrentUser, key, name);
-        return read.ok() ? read.value.AsString().value_or("(not text)") : "(none)";
     }
     // The five values of the location, "|"-joined.
     std::string RecordedLocation() {
         std::string text;
         for (const char* name : {"Driver", "DBQ", "FileType", "DataFormat", "Layout"}) {
-            text += (text.empty() ? "" : "|") + Recorded(kInternalKey, name);
+            text += (text.empty() ? "" : "|") + Recorded(internal_key_, name);
         }
         return text;
     }
@@ -60,11 +43,6 @@ class InternalRepository : public ::testing::Test {
         }
         return ks::test::repostore::RowsText(session.Run(sql));
     }
-
-    std::shared_ptr<ks::reg::MemoryStore> registry_ = std::make_shared<ks::reg::MemoryStore>();
-    ks::reg::ScopedStore installed_{registry_};
-    ks::os::ScopedTempDirectory scratch_{"internalrepo"};
-    DBCHANDLE queue_ = DBCCreateMsgQueueS(nullptr);
 };
 
 TEST_F(InternalRepository, AFreshDirectoryGetsDictionaryAndTablesThenIsUpdated) {
@@ -72,23 +50,15 @@ TEST_F(InternalRepository, AFreshDirectoryGetsDictionaryAndTablesThenIsUpdated) 
     PDBSCONNECTION_S repository = ks::library::ConnectInternalRepository(queue_, directory);
     ASSERT_NE(repository, nullptr) << QueueText(queue_);
     EXPECT_EQ(QueueText(queue_), "");
-    EXPECT_EQ(Recorded(std::string(ks::repository::kDatabaseKey), "Type"), "Internal");
+    EXPECT_EQ(Recorded(database_key_, "Type"), "Internal");
     EXPECT_EQ(RecordedLocation(), "KESTRUM Data Dictionary|" + directory +
                                       "|D-ISAM|Micro Focus COBOL|Version3");
-    ASSERT_EQ(TLMDBSetAttributeValue(queue_, repository, "Marker", "kept", DBC_NTS), DBC_SUCCESS)
-        << QueueText(queue_);
-    TLMDBDisconnect(queue_, repository);
+    Mark(repository);
     EXPECT_EQ(Rows(directory, "SELECT COUNT(*) FROM TLM_FILES"), "0");
 
     // Again: the dictionary is brought up to date, the tables and their rows
     // stay as they are.
-    repository = ks::library::ConnectInternalRepository(queue_, directory);
-    ASSERT_NE(repository, nullptr) << QueueText(queue_);
-    KSCHAR_T value[256] = {};
-    EXPECT_EQ(TLMDBGetAttributeValue(queue_, repository, "Marker", value, sizeof value), 1)
-        << QueueText(queue_);
-    EXPECT_STREQ(value, "kept");
-    TLMDBDisconnect(queue_, repository);
+    ExpectMarked(ks::library::ConnectInternalRepository(queue_, directory));
 }
 
 TEST_F(InternalRepository, AnEarlierOdbcChoiceOfTheProcessDoesNotStandIn) {
@@ -126,8 +96,8 @@ TEST_F(InternalRepository, UnfitDirectoriesAreRefusedAndNothingRecorded) {
         SCOPED_TRACE(c.directory);
         EXPECT_EQ(ks::library::ConnectInternalRepository(queue_, c.directory), nullptr);
         EXPECT_EQ(QueueText(queue_), c.message);
-        EXPECT_EQ(Recorded(std::string(ks::repository::kDatabaseKey), "Type"), "(none)");
-        EXPECT_EQ(Recorded(kInternalKey, "DBQ"), "(none)");
+        EXPECT_EQ(Recorded(database_key_, "Type"), "(none)");
+        EXPECT_EQ(Recorded(internal_key_, "DBQ"), "(none)");
     }
 }
 
@@ -149,7 +119,7 @@ TEST_F(InternalRepository, MachineDefaultsThatCannotBeUsedTakeTheBuiltInOnes) {
          "KESTRUM Data Dictionary|Micro Focus|{a;b}|Version3"},
     };
     for (const Case& c : cases) {
-        registry_->DeleteKey(ks::reg::Hive::kLocalMachine, kInternalKey);
+        registry_->DeleteKey(ks::reg::Hive::kLocalMachine, internal_key_);
         for (const auto& [name, value] : c.machine) {
             SetDefault(name, value);
         }
@@ -158,7 +128,7 @@ TEST_F(InternalRepository, MachineDefaultsThatCannotBeUsedTakeTheBuiltInOnes) {
                       defaults.layout,
                   c.expected);
     }
-    registry_->SetValue(ks::reg::Hive::kLocalMachine, kInternalKey,
+    registry_->SetValue(ks::reg::Hive::kLocalMachine, internal_key_,
                         ks::reg::Value::Dword("Layout", 4));
     EXPECT_EQ(ks::library::ReadInternalDefaults().layout, "Version3");
 }

@@ -76,8 +76,12 @@ PDBSCONNECTION_S ConnectOdbcRepository(DBCHANDLE queue, std::string_view connect
         return nullptr;
     }
     RecordOdbcChoice(connection);
-    const bool create =
-        ProbeForRepositoryTables(queue, std::string(completed.empty() ? connection : completed));
+    // A completion that no longer names its driver (SQLite's) would not
+    // connect again: the string given stands in for it.
+    const std::string chosen(!completed.empty() && NamesItsDriver(std::string(completed).c_str())
+                                 ? completed
+                                 : connection);
+    const bool create = ProbeForRepositoryTables(queue, chosen);
     return WithRepositoryTables(queue, TLMDBConnect(queue), create);
 }
 

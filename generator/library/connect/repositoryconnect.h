@@ -15,7 +15,8 @@ namespace ks::library {
 // the string given) becomes this process's repository connection string,
 // kept in memory only; a database without TLM_FILES gets the repository
 // tables. `completed`, when not empty, is what the driver manager's dialog
-// completed from `connection`, and is connected in its place. The
+// completed from `connection`, and is connected in its place where it still
+// names its driver or data source. The
 // repository connection, or null with the reasons in the queue (an empty
 // string is refused and nothing recorded).
 PDBSCONNECTION_S ConnectOdbcRepository(DBCHANDLE queue, std::string_view connection,
