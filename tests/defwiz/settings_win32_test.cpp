@@ -112,9 +112,12 @@ std::string Shown(const Pages& pages) {
 class SettingsWindows : public SettingsRepository {
   protected:
     using DialogEntry = int (*)(HINSTANCE, HWND, MSGQUEUE*, PDBSCONNECTION_S);
-    // Runs the dialog of `entry` over a window of its own, with `drive` on
-    // the dialog; what the dialog answered.
-    int RunDialog(DialogEntry entry, const std::function<void(HWND)>& drive) {
+    // Runs the dialog of `entry` over a window of its own, with `opening`
+    // while it opens (before it is shown) and `drive` on the dialog; what the
+    // dialog answered.
+    int RunDialog(
+        DialogEntry entry, const std::function<void(HWND)>& drive,
+        const std::function<void()>& opening = [] {}) {
         TestWindow owner("dialog owner", 700, 560);
         int answer = -1;
         RunWithDriver(
@@ -123,6 +126,7 @@ class SettingsWindows : public SettingsRepository {
                                static_cast<MSGQUEUE*>(queue_), repository_);
             },
             [&] {
+                opening();
                 HWND dialog = WaitForWindow(DialogOwnedBy(owner.get()));
                 ASSERT_NE(dialog, nullptr);
                 EXPECT_EQ(TextOf(dialog), "KESTRUM - Brackenfold");
@@ -132,9 +136,11 @@ class SettingsWindows : public SettingsRepository {
             20s);
         return answer;
     }
-    int RunSettings(const std::function<void(HWND, const Pages&)>& drive) {
-        return RunDialog(DefGenSettingsDialog,
-                         [&](HWND dialog) { drive(dialog, PagesOf(dialog)); });
+    int RunSettings(
+        const std::function<void(HWND, const Pages&)>& drive,
+        const std::function<void()>& opening = [] {}) {
+        return RunDialog(
+            DefGenSettingsDialog, [&](HWND dialog) { drive(dialog, PagesOf(dialog)); }, opening);
     }
     int RunUsePreferences(const std::function<void(HWND, HWND)>& drive) {
         return RunDialog(DefGenUsePreferencesDialog,
@@ -255,6 +261,46 @@ TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
                             "\nSchemaUsage=NONE\nTableNamePrefixUsage=NO\nSourceFormat=FREE\n"
                             "CopybookPaths=/copy books/one\nCopybookExtensions=\n"
                             "8:0 3:3 1:0 2:0 4:0 5:2 6:0 16:0 ");
+}
+
+// The first message of the box `query` finds, which is then cancelled (the
+// rest of its queue with it).
+std::string CancelBox(const WindowQuery& query) {
+    HWND box = WaitForWindow(query);
+    if (box == nullptr) {
+        ADD_FAILURE() << "no message box";
+        return {};
+    }
+    const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+    Command(box, IDCANCEL);
+    WaitUntil([&] { return !IsWindow(box); });
+    return text;
+}
+
+// The column types cannot be read nor stored: each failure is shown, the
+// rows keep the automatic type, and OK stores the other tabs all the same.
+TEST_P(SettingsWindows, ARepositoryErrorIsShownAndTheOtherTabsAreStoredAllTheSame) {
+    Set("SourceFormat", "FIXED 74");
+    session_->Run("DROP TABLE \"TLM_COLUMN_TYPES\"");
+    std::string reading, saving;
+    std::vector<std::string> types;
+    const int answer = RunSettings(
+        [&](HWND dialog, const Pages& pages) {
+            types = Column(GetDlgItem(pages.mappings, kMappingList), 1);
+            EXPECT_EQ(ComboText(pages.cobol, kSourceFormat), "Fixed 74");
+            ChooseEntry(pages.cobol, kSourceFormat, "Free");
+            Command(dialog, IDOK);
+            saving = CancelBox(DialogOwnedBy(dialog));
+        },
+        // Before the dialog is shown, its box is the only window of its title.
+        [&] {
+            reading = CancelBox({"#32770", "KESTRUM - Brackenfold"});
+        });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(reading.rfind("Error: ", 0), 0u) << reading;
+    EXPECT_EQ(saving.rfind("Error: ", 0), 0u) << saving;
+    EXPECT_EQ(types, std::vector<std::string>(8, "<automatic>"));
+    EXPECT_EQ(Held("SourceFormat"), "FREE");
 }
 
 TEST_P(SettingsWindows, SetDefaultValuesGivesEveryUsageTheAutomaticType) {
