@@ -279,17 +279,7 @@ TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
 
 // The text of the message box `owner` shows, once it shows one; the box is
 // closed with its first button.
-std::string AnswerBox(HWND owner) {
-    HWND box = WaitForWindow(DialogOwnedBy(owner));
-    if (!box) {
-        ADD_FAILURE() << "no message box";
-        return {};
-    }
-    const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
-    Command(box, IDOK);
-    WaitUntil([&] { return !IsWindow(box); });
-    return text;
-}
+std::string AnswerBox(HWND owner) { return AnswerMessageBox(DialogOwnedBy(owner), IDOK); }
 
 std::vector<std::string> WithoutStamp(std::vector<std::string> lines) {
     if (lines.size() > 3) {

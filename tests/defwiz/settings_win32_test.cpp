@@ -263,20 +263,6 @@ TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
                             "8:0 3:3 1:0 2:0 4:0 5:2 6:0 16:0 ");
 }
 
-// The first message of the box `query` finds, which is then cancelled (the
-// rest of its queue with it).
-std::string CancelBox(const WindowQuery& query) {
-    HWND box = WaitForWindow(query);
-    if (box == nullptr) {
-        ADD_FAILURE() << "no message box";
-        return {};
-    }
-    const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
-    Command(box, IDCANCEL);
-    WaitUntil([&] { return !IsWindow(box); });
-    return text;
-}
-
 // The column types cannot be read nor stored: each failure is shown, the
 // rows keep the automatic type, and OK stores the other tabs all the same.
 TEST_P(SettingsWindows, ARepositoryErrorIsShownAndTheOtherTabsAreStoredAllTheSame) {
@@ -290,11 +276,11 @@ TEST_P(SettingsWindows, ARepositoryErrorIsShownAndTheOtherTabsAreStoredAllTheSam
             EXPECT_EQ(ComboText(pages.cobol, kSourceFormat), "Fixed 74");
             ChooseEntry(pages.cobol, kSourceFormat, "Free");
             Command(dialog, IDOK);
-            saving = CancelBox(DialogOwnedBy(dialog));
+            saving = AnswerMessageBox(DialogOwnedBy(dialog), IDCANCEL);
         },
         // Before the dialog is shown, its box is the only window of its title.
         [&] {
-            reading = CancelBox({"#32770", "KESTRUM - Brackenfold"});
+            reading = AnswerMessageBox({"#32770", "KESTRUM - Brackenfold"}, IDCANCEL);
         });
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(reading.rfind("Error: ", 0), 0u) << reading;

@@ -87,4 +87,16 @@ std::string Cell(HWND list, int row, int column) {
     return text;
 }
 
+std::string AnswerMessageBox(const WindowQuery& query, int button) {
+    HWND box = WaitForWindow(query);
+    if (box == nullptr) {
+        ADD_FAILURE() << "no message box";
+        return {};
+    }
+    const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+    Command(box, button);
+    WaitUntil([&] { return !IsWindow(box); });
+    return text;
+}
+
 }  // namespace ks::test

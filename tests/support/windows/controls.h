@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/windows/driver.h"
+
 namespace ks::test {
 
 // The window with its caption drawn active (whichever window the test's
@@ -33,5 +35,9 @@ void Press(HWND page, int id);
 void Tick(HWND page, int id);
 // Types into an edit field and leaves it.
 void TypeInto(HWND page, int edit, const std::string& text);
+
+// The text of the message box `query` finds, once it shows; the box is then
+// closed with `button` (IDCANCEL drops the rest of the queue it shows).
+std::string AnswerMessageBox(const WindowQuery& query, int button);
 
 }  // namespace ks::test
