@@ -195,6 +195,14 @@ TEST_P(SettingsWindows, AnEmptyRepositoryShowsTheDefaultsAndCancelStoresNothing)
               "schema '' prefix '' suffixes '' <none> No\n"
               "Fixed 80 '' ''\n");
     EXPECT_EQ(Stored(), kNothingStored);
+    // Opened again, it shows what is stored, not what was cancelled.
+    std::string again;
+    EXPECT_EQ(RunSettings([&](HWND dialog, const Pages& pages) {
+                  again = Shown(pages);
+                  Command(dialog, IDCANCEL);
+              }),
+              0);
+    EXPECT_EQ(again, shown);
 }
 
 TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
