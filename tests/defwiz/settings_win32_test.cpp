@@ -1,7 +1,7 @@
 // The Settings and Use-Preferences dialogs under Wine, driven from a second
-// thread on a SQLite repository: the values shown for an empty repository
-// and for stored ones, every field changed and stored on OK, Cancel storing
-// nothing, "Set Default Values", and each tab and dialog as seen.
+// thread on a SQLite repository and our own driver's internal one: the values shown for an empty
+// repository and for stored ones, every field changed and stored on OK, Cancel storing nothing,
+// "Set Default Values", and each tab and dialog as seen.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -360,7 +360,7 @@ TEST_P(SettingsWindows, UsePreferencesShowStoredFlagsAndCancelStoresNothing) {
     EXPECT_EQ(Held("UseGenerate"), "(absent)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SettingsWindows, ::testing::Values("sqlite"),
+INSTANTIATE_TEST_SUITE_P(Stores, SettingsWindows, ::testing::Values("sqlite", "kestrum"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
