@@ -1,7 +1,8 @@
 // The Settings and Use-Preferences dialogs under Wine, driven from a second
-// thread on a SQLite repository and our own driver's internal one: the values shown for an empty
-// repository and for stored ones, every field changed and stored on OK, Cancel storing nothing,
-// "Set Default Values", and each tab and dialog as seen.
+// thread on a SQLite repository and our own driver's internal one: the
+// values shown for an empty repository and for stored ones, every field
+// changed and stored on OK, Cancel storing nothing, "Set Default Values",
+// a repository error shown, and each tab and dialog as seen.
 #include <windows.h>
 
 #include <commctrl.h>
