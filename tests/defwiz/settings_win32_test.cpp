@@ -361,6 +361,21 @@ TEST_P(SettingsWindows, UsePreferencesShowStoredFlagsAndCancelStoresNothing) {
     EXPECT_EQ(Held("UseGenerate"), "(absent)");
 }
 
+// A caller without a queue: the dialog reports through one of its own.
+TEST_P(SettingsWindows, WithoutAQueueTheDialogStillStores) {
+    const int answer = RunDialog(
+        [](HINSTANCE instance, HWND owner, MSGQUEUE*, PDBSCONNECTION_S repository) {
+            return DefGenUsePreferencesDialog(instance, owner, nullptr, repository);
+        },
+        [&](HWND dialog) {
+            ClickListRow(GetDlgItem(dialog, kPreferenceList), 1);
+            Command(dialog, IDOK);
+        });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Held("UseColumnName"), "NO");
+    EXPECT_EQ(Held("UseTableName"), "YES");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsWindows, ::testing::Values("sqlite", "kestrum"),
                          [](const auto& info) { return std::string(info.param); });
 
