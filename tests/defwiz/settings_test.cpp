@@ -11,45 +11,14 @@
 #include "generator/schema/settings/values/sqlsettings.h"
 #include "generator/schema/settings/values/typemappings.h"
 #include "generator/schema/settings/values/usepreferences.h"
-#include "tests/repostore/repository_fixture.h"
+#include "tests/defwiz/settings_fixture.h"
 
 namespace ks::schema::settings {
 namespace {
 
 using ks::test::repostore::QueueText;
 
-constexpr std::array<std::int32_t, 8> kUsages = {8, 3, 1, 2, 4, 5, 6, 16};
-
-class SettingsValues : public ks::test::repostore::RepositoryTest {
-  protected:
-    void SetUp() override {
-        RepositoryTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        ASSERT_EQ(TLMDBCreateCatalog(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
-    }
-    void Set(const std::string& name, const std::string& value) {
-        ASSERT_EQ(TLMDBSetAttributeValue(queue_, repository_, name.c_str(), value.c_str(), DBC_NTS),
-                  DBC_SUCCESS)
-            << QueueText(queue_);
-    }
-    // The attribute's value, or "(absent)".
-    std::string Held(const std::string& name) {
-        char value[300] = {};
-        const auto present =
-            TLMDBGetAttributeValue(queue_, repository_, name.c_str(), value, sizeof value);
-        DBCFreeMsgsS(queue_);
-        return present == 1 ? value : "(absent)";
-    }
-    std::array<TypeMapping, kUsages.size()> Mappings(std::int32_t sql_type) {
-        std::array<TypeMapping, kUsages.size()> mappings{};
-        for (std::size_t i = 0; i < kUsages.size(); ++i) {
-            mappings[i] = {kUsages[i], sql_type};
-        }
-        return mappings;
-    }
-};
+using SettingsValues = SettingsRepository;
 
 TEST_P(SettingsValues, AnEmptyRepositoryGivesTheDefaults) {
     const SqlSettings sql = LoadSqlSettings(queue_, repository_);

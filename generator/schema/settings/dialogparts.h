@@ -10,6 +10,7 @@
 
 #include "generator/repository/tlmdb.h"
 #include "lib/base/entryguard.h"
+#include "lib/dbc/ownqueue.h"
 
 namespace ks::schema::settings {
 
@@ -118,12 +119,15 @@ int RunModalDialog(HINSTANCE instance, const char* name, HWND owner, DLGPROC pro
                    DWORD controls);
 
 // A dialog entry: runs `name` over `owner` with a State made on the
-// context of the arguments, its first member; 1 on OK, else 0.
+// context of the arguments, its first member; 1 on OK, else 0. Without a
+// queue the dialog reports through one of its own.
 template <typename State, const ModalSteps<State>& kSteps>
 int RunSettingsDialog(HINSTANCE instance, HWND owner, DBCHANDLE queue, PDBSCONNECTION_S repository,
                       const char* name, DWORD controls) {
     return ks::GuardEntry(0, [&] {
-        const SettingsContext context{instance, queue, repository};
+        ks::dbc::OwnQueue own;  // for a caller without a queue
+        const SettingsContext context{instance, queue != nullptr ? queue : DBCHANDLE{own},
+                                      repository};
         State state{&context};
         return RunModalDialog(instance, name, owner, ModalDialogProc<State, kSteps>, &state,
                               controls);
