@@ -1,0 +1,58 @@
+// What the editor's pages and dialogs share (Windows): texts from the
+// program's resources, list-view rows and columns, the state a page is
+// given, and the message boxes of a queue.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <span>
+#include <string>
+
+#include "lib/dbc/types.h"
+
+namespace ks::editor {
+
+std::string LoadText(HINSTANCE instance, UINT id);
+
+void AddColumn(HWND list, int column, const std::string& text, int width,
+               int format = LVCFMT_LEFT);
+// Appends a row and gives its position; `image` -1 for none.
+int AppendRow(HWND list, const std::string& text, LPARAM param, int image = -1);
+void SetCell(HWND list, int row, int column, const std::string& text);
+LPARAM RowParam(HWND list, int row);
+// The selected row, -1 for none.
+int SelectedRow(HWND list);
+// Whether `message` is a click of `button` or a double click in the list
+// `list`: both ask for the same.
+bool AsksFor(UINT message, WPARAM wparam, LPARAM lparam, int button, int list);
+// Whether a list-view change notification tells of a toggled check box.
+bool CheckToggled(const NMLISTVIEW& change);
+
+// The queue's messages in boxes on the desktop under the program's title;
+// the queue is empty afterwards.
+void ShowQueue(HINSTANCE instance, DBCHANDLE queue);
+
+// A page of a property sheet over `state`, which its dialog procedure gets
+// back with StateOf.
+PROPSHEETPAGEA Page(HINSTANCE instance, const char* dialog, DLGPROC procedure, void* state);
+// Runs a modal property sheet of `pages` under the program's title, owned
+// by this thread's active window; with or without an Apply button.
+void RunPropertySheet(HINSTANCE instance, std::span<PROPSHEETPAGEA> pages, bool apply_button);
+// Keeps the state of a page (from its WM_INITDIALOG's PROPSHEETPAGE) or of
+// a dialog (from DialogBoxParam) with the window, and gives it back.
+template <typename State>
+State* KeepState(HWND window, LPARAM lparam, bool page) {
+    const LPARAM value = page ? reinterpret_cast<const PROPSHEETPAGEA*>(lparam)->lParam : lparam;
+    SetWindowLongPtrA(window, DWLP_USER, value);
+    return reinterpret_cast<State*>(value);
+}
+template <typename State>
+State* StateOf(HWND window) {
+    return reinterpret_cast<State*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+// Answers a property-sheet notification with `result`.
+INT_PTR Answer(HWND page, LONG_PTR result);
+
+}  // namespace ks::editor

@@ -1,0 +1,54 @@
+// The state of the editor's property sheet, shared by its four pages
+// (Windows), and the pages' dialog procedures.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "generator/repository/tlmdb.h"
+#include "generator/schema/editor/edits/changetables.h"
+
+namespace ks::editor {
+
+struct SheetState {
+    HINSTANCE instance = nullptr;
+    PDBSCONNECTION_S repository = nullptr;
+    DBCHANDLE queue = nullptr;
+    ChangeTables* changes = nullptr;
+    // The file record as the user edits it, and as it was read.
+    TLMDB_FILE_S file{};
+    TLMDB_FILE_S as_read{};
+    // The rows of the Fields and Keys pages; a row's item data is its
+    // position here, so that sequences and types keep their full width.
+    std::vector<TLMDB_FIELD_S> fields;
+    std::vector<TLMDB_KEY_S> keys;
+    HIMAGELIST redefinition_icons = nullptr;
+    HIMAGELIST key_icons = nullptr;
+    // Set while a page fills its controls: their notifications are no edits.
+    bool filling = false;
+    // Set when the sheet is closed with OK.
+    bool ok = false;
+};
+
+INT_PTR CALLBACK FilePageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK FieldsPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK RedefinitionsPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK KeysPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+
+// What every page does with the sheet's notifications: OK sets `ok`.
+// True when `message` was one of them.
+bool SheetNotification(HWND page, SheetState& state, LPARAM lparam);
+
+// A page's dialog procedure: WM_INITDIALOG keeps the state and runs `fill`
+// with the controls' notifications ignored; every later message goes to
+// `handle`, and a notification it leaves (false) to SheetNotification.
+using PageFill = void (*)(HWND page, SheetState& state);
+using PageHandler = bool (*)(HWND page, SheetState& state, UINT message, WPARAM wparam,
+                             LPARAM lparam);
+INT_PTR RunPage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, PageFill fill,
+                PageHandler handle);
+
+}  // namespace ks::editor
