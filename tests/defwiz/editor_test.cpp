@@ -311,6 +311,52 @@ TEST_P(EditorData, AlternativesCheckedBecomeSelectionsAndPreferences) {
     EXPECT_EQ(QueueText(queue_), "");
 }
 
+// A record of 32801 fields: sequences 1 to 32800 and 65537, whose low 16
+// bits are those of field 1.
+class WideRecord : public ks::test::import::ImportTest {};
+
+TEST_P(WideRecord, AFieldBeyondSixteenBitsIsEditedAndNoOther) {
+    TLMDB_FILE_S file{};
+    Put(file.FILE_DESCRIPTOR, "WIDE");
+    Put(file.RECORD, "WIDE-REC");
+    Put(file.TABLE_NAME, "WIDE_REC");
+    ASSERT_EQ(TLMDBInsertFile(queue_, repository_, &file), DBC_SUCCESS) << QueueText(queue_);
+    const std::string columns =
+        "INSERT INTO \"TLM_FILE_FIELDS\" (\"FILE_DESCRIPTOR\", \"RECORD\", \"SEQUENCE\", "
+        "\"FIELD_NAME\", \"COLUMN_NAME\", \"GROUP\", \"NATIVE_TYPE\", \"OFFSET\", \"SIZE\", "
+        "\"PRECISION\", \"SCALE\", \"SQL_TYPE\", \"GENERATE\") ";
+    ASSERT_EQ(Query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                    "32800) " +
+                    columns + "SELECT 'WIDE', 'WIDE-REC', i, 'F-' || i, 'F_' || i, 0, 1, i - 1, 1, "
+                              "1, 0, 1, 1 FROM n"),
+              "");
+    ASSERT_EQ(Query(columns + "VALUES ('WIDE', 'WIDE-REC', 65537, 'F-65537', 'F_65537', 0, 1, "
+                              "32800, 1, 1, 0, 1, 1)"),
+              "");
+    // The rows as the Fields page holds them.
+    std::vector<TLMDB_FIELD_S> rows;
+    TLMDBSelectFields(queue_, repository_, &file, ks::schema::CollectRow<TLMDB_FIELD_S>, &rows);
+    ASSERT_EQ(rows.size(), 32801u) << QueueText(queue_);
+    TLMDB_FIELD_S last = rows.back();
+    ASSERT_EQ(last.SEQUENCE, 65537);
+    Put(last.COLUMN_NAME, "WIDE_LAST");
+    last.SQL_TYPE = 12;
+    last.GENERATE = 0;
+    ks::editor::ChangeTables changes(queue_);
+    ASSERT_TRUE(ks::editor::RecordFieldEdit(queue_, repository_, changes, last))
+        << QueueText(queue_);
+    EXPECT_EQ(ks::editor::ApplyEdits(queue_, repository_, changes, file, file), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT \"SEQUENCE\", \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
+                    "\"TLM_FILE_FIELDS\" WHERE \"COLUMN_NAME\" <> 'F_' || \"SEQUENCE\" OR "
+                    "\"SQL_TYPE\" <> 1 OR \"GENERATE\" <> 1"),
+              "65537|WIDE_LAST|12|0");
+    EXPECT_EQ(QueueText(queue_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, WideRecord, ::testing::Values("sqlite"),
+                         [](const auto& info) { return std::string(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(Stores, EditorData, ::testing::Values("sqlite", "kestrum"),
                          [](const auto& info) { return std::string(info.param); });
 
