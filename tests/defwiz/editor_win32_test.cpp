@@ -1,13 +1,15 @@
 // The file-description editor's sheets under Wine, driven as a user would
 // from a second thread, on a repository the import filled: the edits of
-// every page applied by OK and none by Cancel, and each page and dialog
-// against its reviewed picture.
+// every page applied by OK and none by Cancel (but their preferences), and
+// each page and dialog against its reviewed picture.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "generator/schema/editor/editfiledescription.h"
 #include "generator/schema/editor/editorresource.h"
@@ -18,10 +20,74 @@
 namespace {
 
 using namespace ks::test;
-using ks::test::repostore::Put;
 using ks::test::repostore::QueueText;
 
 constexpr char kTitle[] = "KESTRUM - Brackenfold";
+constexpr char kArea[] = "defwiz/editor";
+
+// The top-level dialog of this process titled `title` other than `other`.
+HWND SheetOtherThan(HWND other) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        HWND candidate = nullptr;
+        while ((candidate = FindWindowExA(nullptr, candidate, "#32770", kTitle)) != nullptr) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(candidate, &process);
+            if (candidate != other && process == GetCurrentProcessId() &&
+                IsWindowVisible(candidate)) {
+                found = candidate;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// The page `index` once the sheet shows it, known by its control `id`.
+HWND ShowPage(HWND sheet, int index, int id) {
+    PostMessageA(sheet, PSM_SETCURSEL, index, 0);
+    HWND page = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        return page != nullptr && GetDlgItem(page, id) != nullptr && IsWindowVisible(page);
+    })) << "page " << index;
+    Settle(sheet);
+    return page;
+}
+
+int RowOf(HWND list, const std::string& text) {
+    const std::vector<std::string> rows = ListViewItems(list);
+    const auto at = std::find(rows.begin(), rows.end(), text);
+    return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+}
+
+void SelectRow(HWND list, int row) {
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// Chooses `text` in a drop-down list as a user does: the selection, then
+// the notification its dialog gets.
+void Choose(HWND dialog, int id, const std::string& text) {
+    HWND combo = GetDlgItem(dialog, id);
+    const std::vector<std::string> items = ComboItems(combo);
+    const auto at = std::find(items.begin(), items.end(), text);
+    ASSERT_NE(at, items.end()) << text;
+    PostMessageA(combo, CB_SETCURSEL, at - items.begin(), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// Runs the modal dialog titled `title` that `open` brings up: `fill`
+// acts on it, then OK or Cancel ends it.
+void InDialog(const char* title, const std::function<void()>& open,
+              const std::function<void(HWND)>& fill, int end) {
+    open();
+    HWND dialog = WaitForWindow({"#32770", title});
+    ASSERT_NE(dialog, nullptr) << title;
+    fill(dialog);
+    Command(dialog, end);
+    WaitUntil([&] { return !IsWindow(dialog); });
+}
 
 class EditorWindows : public ks::test::import::ImportTest {
   protected:
@@ -32,28 +98,158 @@ class EditorWindows : public ks::test::import::ImportTest {
         }
         Import(ks::test::import::FixturePath("orders.cbl"));
         ASSERT_EQ(QueueText(queue_), "");
+        // The pictures of this area go to window-shots\defwiz.
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        CreateDirectoryA((std::string(temp) + "window-shots").c_str(), nullptr);
+        CreateDirectoryA((std::string(temp) + "window-shots\\defwiz").c_str(), nullptr);
     }
 
     int Edit() {
         return EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
                                    "ORDER-REC");
     }
+
+    // On the open sheet: the table renamed under the default schema, AMOUNT
+    // renamed and typed NUMERIC, the first QTY left out, the second key's
+    // index named; each page and dialog photographed when `photograph`.
+    void EditEveryPage(HWND sheet, bool photograph) {
+        HWND page = ShowPage(sheet, 0, DEFGEN_EDITOR_IDC_TABLE_NAME);
+        if (photograph) {
+            ExpectWindowMatches(sheet, kArea, "file-page");
+        }
+        SetText(GetDlgItem(page, DEFGEN_EDITOR_IDC_TABLE_NAME), "ORDERS_EDITED");
+        Choose(page, DEFGEN_EDITOR_IDC_SCHEMA, "<default>");
+        Settle(page);
+
+        page = ShowPage(sheet, 1, DEFGEN_EDITOR_IDC_FIELD_LIST);
+        if (photograph) {
+            ExpectWindowMatches(sheet, kArea, "fields-page");
+        }
+        HWND fields = GetDlgItem(page, DEFGEN_EDITOR_IDC_FIELD_LIST);
+        SelectRow(fields, RowOf(fields, "AMOUNT"));
+        InDialog(
+            "Field Properties", [&] { Command(page, DEFGEN_EDITOR_IDC_PROPERTIES); },
+            [&](HWND dialog) {
+                EXPECT_EQ(TextOf(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_COBOL_USAGE)),
+                          "9(7)V9(2) DISPLAY TRAILING");
+                if (photograph) {
+                    ExpectWindowMatches(dialog, kArea, "field-dialog");
+                }
+                SetText(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME), "ORDER_TOTAL");
+                Choose(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE, "NUMERIC");
+                Settle(dialog);
+            },
+            IDOK);
+        ListView_SetCheckState(fields, RowOf(fields, "QTY"), FALSE);
+        Settle(page);
+
+        page = ShowPage(sheet, 3, DEFGEN_EDITOR_IDC_KEY_LIST);
+        if (photograph) {
+            ExpectWindowMatches(sheet, kArea, "keys-page");
+        }
+        HWND keys = GetDlgItem(page, DEFGEN_EDITOR_IDC_KEY_LIST);
+        SelectRow(keys, 1);
+        InDialog(
+            "Key Properties", [&] { Command(page, DEFGEN_EDITOR_IDC_PROPERTIES); },
+            [&](HWND dialog) {
+                if (photograph) {
+                    ExpectWindowMatches(dialog, kArea, "key-dialog");
+                }
+                SetText(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME), "BY_CUSTOMER");
+            },
+            IDOK);
+        Settle(page);
+    }
+
+    // On the Redefinitions page: PAY-CARD checked in the alternatives sheet
+    // and applied there.
+    void ChooseAlternative(HWND sheet, bool photograph) {
+        HWND page = ShowPage(sheet, 2, DEFGEN_EDITOR_IDC_REDEFINITION_LIST);
+        if (photograph) {
+            ExpectWindowMatches(sheet, kArea, "redefinitions-page");
+        }
+        SelectRow(GetDlgItem(page, DEFGEN_EDITOR_IDC_REDEFINITION_LIST), 0);
+        Command(page, DEFGEN_EDITOR_IDC_MODIFY);
+        HWND alternatives = SheetOtherThan(sheet);
+        ASSERT_NE(alternatives, nullptr);
+        HWND alternatives_page =
+            reinterpret_cast<HWND>(SendMessageA(alternatives, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND list = GetDlgItem(alternatives_page, DEFGEN_EDITOR_IDC_ALTERNATIVE_LIST);
+        EXPECT_EQ(ListViewItems(list), (std::vector<std::string>{"PAY-DATA", "PAY-CARD"}));
+        if (photograph) {
+            ExpectWindowMatches(alternatives, kArea, "alternatives-sheet");
+        }
+        ListView_SetCheckState(list, 1, TRUE);
+        Settle(alternatives_page);
+        Command(alternatives, IDOK);
+        WaitUntil([&] { return !IsWindow(alternatives); });
+    }
+
+    std::string Fields() {
+        return Query("SELECT \"FIELD_NAME\", \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
+                     "\"TLM_FILE_FIELDS\" WHERE \"FIELD_NAME\" IN ('AMOUNT', 'QTY', 'ORD-ID') "
+                     "ORDER BY \"SEQUENCE\"");
+    }
+    std::string Keys() {
+        return Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEYS\" ORDER BY 1");
+    }
+    std::string File() {
+        return Query("SELECT \"TABLE_NAME\", \"SCHEMA_USAGE\" FROM \"TLM_FILES\"");
+    }
+    std::string Alternatives() {
+        return Query("SELECT \"ALTERNATIVE\" FROM \"TLM_SELECTED_ALTERNATIVES\" ORDER BY 1");
+    }
+    std::string Preferences() {
+        return Query("SELECT \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
+                     "\"TLM_FIELD_PREFERENCES\" WHERE \"FIELD_NAME\" = 'AMOUNT'") +
+               " / " +
+               Query("SELECT \"INDEX_NAME\" FROM \"TLM_KEY_PREFERENCES\" WHERE \"SEQUENCE\" = 2");
+    }
 };
 
-TEST_P(EditorWindows, CancelAppliesNothing) {
-    const std::string before = Query("SELECT * FROM \"TLM_FILES\"");
+TEST_P(EditorWindows, OkAppliesTheEditsOfEveryPage) {
     TestWindow owner("editor owner", 600, 450);
     int result = -1;
     RunWithDriver([&] { result = Edit(); },
                   [&] {
                       HWND sheet = WaitForWindow({"#32770", kTitle});
                       ASSERT_NE(sheet, nullptr);
+                      EditEveryPage(sheet, true);
+                      ChooseAlternative(sheet, true);
+                      Command(sheet, IDOK);
+                      WaitUntil([&] { return !IsWindow(sheet); });
+                  },
+                  30s);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Fields(), "ORD-ID|ORD_ID|4|1; QTY|QTY_1|5|0; QTY|QTY_2|5|1; AMOUNT|ORDER_TOTAL|2|1");
+    EXPECT_EQ(Keys(), "1|INDEX_1; 2|BY_CUSTOMER");
+    EXPECT_EQ(File(), "ORDERS_EDITED|DEFAULT");
+    EXPECT_EQ(Alternatives(), "1; 2");
+    EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / BY_CUSTOMER");
+    EXPECT_EQ(QueueText(queue_), "");
+}
+
+TEST_P(EditorWindows, CancelAppliesNothingButThePreferences) {
+    const std::string fields = Fields();
+    const std::string keys = Keys();
+    const std::string file = File();
+    TestWindow owner("editor owner", 600, 450);
+    int result = -1;
+    RunWithDriver([&] { result = Edit(); },
+                  [&] {
+                      HWND sheet = WaitForWindow({"#32770", kTitle});
+                      ASSERT_NE(sheet, nullptr);
+                      EditEveryPage(sheet, false);
                       Command(sheet, IDCANCEL);
                       WaitUntil([&] { return !IsWindow(sheet); });
                   },
-                  20s);
+                  30s);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Query("SELECT * FROM \"TLM_FILES\""), before);
+    EXPECT_EQ(Fields(), fields);
+    EXPECT_EQ(Keys(), keys);
+    EXPECT_EQ(File(), file);
+    EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / BY_CUSTOMER");
 }
 
 TEST(EditorEntry, AnEmptyFileDescriptorShowsNothing) {
