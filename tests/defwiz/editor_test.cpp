@@ -18,7 +18,7 @@
 #include "generator/schema/editor/edits/recordedits.h"
 #include "generator/schema/editor/edits/sqltypechoices.h"
 #include "generator/schema/lookup.h"
-#include "tests/import/import_support.h"
+#include "tests/defwiz/editor_fixture.h"
 
 namespace {
 
@@ -138,22 +138,8 @@ TEST(SqlTypeChoices, DatesAndTimesOnlyWhereTheFieldCanHoldThem) {
     EXPECT_EQ(DateTypesOf(OfferedNames(23, 91)), V{"DATE"});
 }
 
-// A repository the import filled from a source with two keys and a
-// redefinition; the file record ORDER-FILE/ORDER-REC.
-class EditorData : public ks::test::import::ImportTest {
+class EditorData : public ks::test::defwiz::ImportedOrders {
   protected:
-    void SetUp() override {
-        ImportTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        Import(ks::test::import::FixturePath("orders.cbl"));
-        ASSERT_EQ(QueueText(queue_), "");
-        Put(file_.FILE_DESCRIPTOR, "ORDER-FILE");
-        Put(file_.RECORD, "ORDER-REC");
-        ASSERT_EQ(TLMDBSelectFile(queue_, repository_, &file_), DBC_SUCCESS) << QueueText(queue_);
-    }
-
     std::vector<TLMDB_FIELD_S> FieldRows() {
         std::vector<TLMDB_FIELD_S> rows;
         TLMDBSelectFields(queue_, repository_, &file_, ks::schema::CollectRow<TLMDB_FIELD_S>, &rows);
@@ -211,8 +197,6 @@ class EditorData : public ks::test::import::ImportTest {
             << QueueText(queue_);
         ASSERT_EQ(QueueText(queue_), "");
     }
-
-    TLMDB_FILE_S file_{};
 };
 
 TEST_P(EditorData, EditsAreRecordedOncePerSequence) {

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "generator/schema/editor/editfiledescription.h"
 #include "generator/schema/editor/editorresource.h"
-#include "tests/import/import_support.h"
+#include "tests/defwiz/editor_fixture.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
 
@@ -89,15 +90,10 @@ void InDialog(const char* title, const std::function<void()>& open,
     WaitUntil([&] { return !IsWindow(dialog); });
 }
 
-class EditorWindows : public ks::test::import::ImportTest {
+class EditorWindows : public ks::test::defwiz::ImportedOrders {
   protected:
     void SetUp() override {
-        ImportTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        Import(ks::test::import::FixturePath("orders.cbl"));
-        ASSERT_EQ(QueueText(queue_), "");
+        ImportedOrders::SetUp();
         // The pictures of this area go to window-shots\defwiz.
         char temp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, temp);
@@ -105,9 +101,25 @@ class EditorWindows : public ks::test::import::ImportTest {
         CreateDirectoryA((std::string(temp) + "window-shots\\defwiz").c_str(), nullptr);
     }
 
-    int Edit() {
-        return EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
-                                   "ORDER-REC");
+    // Opens the editor, lets `walk` act on its sheet, and ends the sheet
+    // with OK or Cancel (`end`): what the editor answers.
+    int Edit(const std::function<void(HWND)>& walk, int end) {
+        TestWindow owner("editor owner", 600, 450);
+        int result = -1;
+        RunWithDriver(
+            [&] {
+                result = EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
+                                             "ORDER-REC");
+            },
+            [&] {
+                HWND sheet = WaitForWindow({"#32770", kTitle});
+                ASSERT_NE(sheet, nullptr);
+                walk(sheet);
+                Command(sheet, end);
+                WaitUntil([&] { return !IsWindow(sheet); });
+            },
+            30s);
+        return result;
     }
 
     // On the open sheet: the table renamed under the default schema, AMOUNT
@@ -209,19 +221,13 @@ class EditorWindows : public ks::test::import::ImportTest {
 };
 
 TEST_P(EditorWindows, OkAppliesTheEditsOfEveryPage) {
-    TestWindow owner("editor owner", 600, 450);
-    int result = -1;
-    RunWithDriver([&] { result = Edit(); },
-                  [&] {
-                      HWND sheet = WaitForWindow({"#32770", kTitle});
-                      ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(Edit(
+                  [&](HWND sheet) {
                       EditEveryPage(sheet, true);
                       ChooseAlternative(sheet, true);
-                      Command(sheet, IDOK);
-                      WaitUntil([&] { return !IsWindow(sheet); });
                   },
-                  30s);
-    EXPECT_EQ(result, 1);
+                  IDOK),
+              1);
     EXPECT_EQ(Fields(), "ORD-ID|ORD_ID|4|1; QTY|QTY_1|5|0; QTY|QTY_2|5|1; AMOUNT|ORDER_TOTAL|2|1");
     EXPECT_EQ(Keys(), "1|INDEX_1; 2|BY_CUSTOMER");
     EXPECT_EQ(File(), "ORDERS_EDITED|DEFAULT");
@@ -234,18 +240,7 @@ TEST_P(EditorWindows, CancelAppliesNothingButThePreferences) {
     const std::string fields = Fields();
     const std::string keys = Keys();
     const std::string file = File();
-    TestWindow owner("editor owner", 600, 450);
-    int result = -1;
-    RunWithDriver([&] { result = Edit(); },
-                  [&] {
-                      HWND sheet = WaitForWindow({"#32770", kTitle});
-                      ASSERT_NE(sheet, nullptr);
-                      EditEveryPage(sheet, false);
-                      Command(sheet, IDCANCEL);
-                      WaitUntil([&] { return !IsWindow(sheet); });
-                  },
-                  30s);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Edit([&](HWND sheet) { EditEveryPage(sheet, false); }, IDCANCEL), 0);
     EXPECT_EQ(Fields(), fields);
     EXPECT_EQ(Keys(), keys);
     EXPECT_EQ(File(), file);

@@ -73,21 +73,12 @@ INT_PTR Notification(HWND page, AlternativesState& state, LPARAM lparam) {
     return FALSE;
 }
 
-INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            AlternativesState* state = KeepState<AlternativesState>(page, lparam, true);
-            state->filling = true;
-            Fill(page, *state);
-            state->filling = false;
-            return TRUE;
-        }
-        AlternativesState* state = StateOf<AlternativesState>(page);
-        if (state == nullptr || state->filling || message != WM_NOTIFY) {
-            return FALSE;
-        }
-        return Notification(page, *state, lparam);
-    });
+INT_PTR Handle(HWND page, AlternativesState& state, UINT message, WPARAM, LPARAM lparam) {
+    return message == WM_NOTIFY ? Notification(page, state, lparam) : FALSE;
+}
+
+INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    return RunPage<AlternativesState>(page, message, wparam, lparam, Fill, Handle);
 }
 
 int Edit(HINSTANCE instance, PDBSCONNECTION_S repository, const char* file_descriptor,

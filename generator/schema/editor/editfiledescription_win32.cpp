@@ -84,27 +84,6 @@ int Edit(HINSTANCE instance, PDBSCONNECTION_S repository, const char* file_descr
 
 }  // namespace sheet
 
-INT_PTR RunPage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, PageFill fill,
-                PageHandler handle) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            SheetState* state = KeepState<SheetState>(page, lparam, true);
-            state->filling = true;
-            fill(page, *state);
-            state->filling = false;
-            return TRUE;
-        }
-        SheetState* state = StateOf<SheetState>(page);
-        if (state == nullptr || state->filling) {
-            return FALSE;
-        }
-        if (handle(page, *state, message, wparam, lparam)) {
-            return TRUE;
-        }
-        return message == WM_NOTIFY && SheetNotification(page, *state, lparam);
-    });
-}
-
 bool SheetNotification(HWND page, SheetState& state, LPARAM lparam) {
     if (reinterpret_cast<const NMHDR*>(lparam)->code != PSN_APPLY) {
         return false;

@@ -12,7 +12,6 @@
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
 #include "generator/schema/lookup.h"
-#include "lib/base/entryguard.h"
 
 namespace ks::editor {
 
@@ -66,44 +65,35 @@ void Record(SheetState& state, const TLMDB_FIELD_S& field) {
     ShowQueue(state.instance, state.queue);
 }
 
+void ShowField(HWND dialog, const FieldEdit& edit) {
+    const TLMDB_FIELD_S& field = edit.field;
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_FIELD_NAME, field.FIELD_NAME);
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_FIELD_INDEX,
+                    field.INDEX != 0 ? std::to_string(field.INDEX).c_str() : "");
+    SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, EM_LIMITTEXT,
+                        sizeof field.COLUMN_NAME - 2, 0);
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, field.COLUMN_NAME);
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COBOL_USAGE, edit.usage.c_str());
+    HWND types = GetDlgItem(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE);
+    for (std::size_t at = 0; at < edit.choices.size(); ++at) {
+        SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(edit.choices[at].name));
+        if (edit.choices[at].type == field.SQL_TYPE) {
+            SendMessageA(types, CB_SETCURSEL, at, 0);
+        }
+    }
+}
+
+void TakeField(HWND dialog, FieldEdit& edit) {
+    GetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, edit.field.COLUMN_NAME,
+                    sizeof edit.field.COLUMN_NAME);
+    const LRESULT chosen = SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE, CB_GETCURSEL, 0, 0);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < edit.choices.size()) {
+        edit.field.SQL_TYPE = edit.choices[static_cast<std::size_t>(chosen)].type;
+    }
+}
+
 INT_PTR CALLBACK FieldDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            const FieldEdit* edit = KeepState<FieldEdit>(dialog, lparam, false);
-            const TLMDB_FIELD_S& field = edit->field;
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_FIELD_NAME, field.FIELD_NAME);
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_FIELD_INDEX,
-                            field.INDEX != 0 ? std::to_string(field.INDEX).c_str() : "");
-            SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, EM_LIMITTEXT,
-                                sizeof field.COLUMN_NAME - 2, 0);
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, field.COLUMN_NAME);
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COBOL_USAGE, edit->usage.c_str());
-            HWND types = GetDlgItem(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE);
-            for (std::size_t at = 0; at < edit->choices.size(); ++at) {
-                SendMessageA(types, CB_ADDSTRING, 0,
-                             reinterpret_cast<LPARAM>(edit->choices[at].name));
-                if (edit->choices[at].type == field.SQL_TYPE) {
-                    SendMessageA(types, CB_SETCURSEL, at, 0);
-                }
-            }
-            return TRUE;
-        }
-        if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
-            if (LOWORD(wparam) == IDOK) {
-                FieldEdit* edit = StateOf<FieldEdit>(dialog);
-                GetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, edit->field.COLUMN_NAME,
-                                sizeof edit->field.COLUMN_NAME);
-                const LRESULT chosen =
-                    SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE, CB_GETCURSEL, 0, 0);
-                if (chosen >= 0 && static_cast<std::size_t>(chosen) < edit->choices.size()) {
-                    edit->field.SQL_TYPE = edit->choices[static_cast<std::size_t>(chosen)].type;
-                }
-            }
-            EndDialog(dialog, LOWORD(wparam));
-            return TRUE;
-        }
-        return FALSE;
-    });
+    return RunEditDialog<FieldEdit>(dialog, message, wparam, lparam, ShowField, TakeField);
 }
 
 void Properties(HWND page, SheetState& state) {
@@ -132,10 +122,9 @@ void Toggled(HWND list, SheetState& state, int row) {
 }
 
 bool Handle(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (AsksFor(message, wparam, lparam, DEFGEN_EDITOR_IDC_PROPERTIES,
-                DEFGEN_EDITOR_IDC_FIELD_LIST)) {
-        Properties(page, state);
-        return message == WM_COMMAND;
+    if (OnRequest<DEFGEN_EDITOR_IDC_PROPERTIES, DEFGEN_EDITOR_IDC_FIELD_LIST, Properties>(
+            page, state, message, wparam, lparam)) {
+        return true;
     }
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
     if (message == WM_NOTIFY && change->hdr.idFrom == DEFGEN_EDITOR_IDC_FIELD_LIST &&
@@ -148,7 +137,8 @@ bool Handle(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM lp
 }  // namespace fields_page
 
 INT_PTR CALLBACK FieldsPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    return RunPage(page, message, wparam, lparam, fields_page::Fill, fields_page::Handle);
+    return RunPage<SheetState>(page, message, wparam, lparam, fields_page::Fill,
+                               HandleSheetPage<fields_page::Handle>);
 }
 
 }  // namespace ks::editor

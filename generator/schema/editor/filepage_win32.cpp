@@ -6,7 +6,6 @@
 #include "generator/schema/editor/editorresource.h"
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
-#include "lib/base/entryguard.h"
 
 namespace ks::editor {
 
@@ -107,7 +106,8 @@ bool Handle(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM) {
 }  // namespace file_page
 
 INT_PTR CALLBACK FilePageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    return RunPage(page, message, wparam, lparam, file_page::Fill, file_page::Handle);
+    return RunPage<SheetState>(page, message, wparam, lparam, file_page::Fill,
+                               HandleSheetPage<file_page::Handle>);
 }
 
 }  // namespace ks::editor

@@ -8,7 +8,6 @@
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
 #include "generator/schema/lookup.h"
-#include "lib/base/entryguard.h"
 
 namespace ks::editor {
 
@@ -51,29 +50,21 @@ void Fill(HWND page, SheetState& state) {
     ShowQueue(state.instance, state.queue);
 }
 
+void ShowKey(HWND dialog, const KeyEdit& edit) {
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NAME, edit.shown_name.c_str());
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NUMBER, std::to_string(edit.key.SEQUENCE).c_str());
+    SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, EM_LIMITTEXT,
+                        sizeof edit.key.INDEX_NAME - 2, 0);
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, edit.key.INDEX_NAME);
+}
+
+void TakeKey(HWND dialog, KeyEdit& edit) {
+    GetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, edit.key.INDEX_NAME,
+                    sizeof edit.key.INDEX_NAME);
+}
+
 INT_PTR CALLBACK KeyDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            const KeyEdit* edit = KeepState<KeyEdit>(dialog, lparam, false);
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NAME, edit->shown_name.c_str());
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NUMBER,
-                            std::to_string(edit->key.SEQUENCE).c_str());
-            SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, EM_LIMITTEXT,
-                                sizeof edit->key.INDEX_NAME - 2, 0);
-            SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, edit->key.INDEX_NAME);
-            return TRUE;
-        }
-        if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
-            if (LOWORD(wparam) == IDOK) {
-                KeyEdit* edit = StateOf<KeyEdit>(dialog);
-                GetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, edit->key.INDEX_NAME,
-                                sizeof edit->key.INDEX_NAME);
-            }
-            EndDialog(dialog, LOWORD(wparam));
-            return TRUE;
-        }
-        return FALSE;
-    });
+    return RunEditDialog<KeyEdit>(dialog, message, wparam, lparam, ShowKey, TakeKey);
 }
 
 void Properties(HWND page, SheetState& state) {
@@ -94,18 +85,14 @@ void Properties(HWND page, SheetState& state) {
     ShowQueue(state.instance, state.queue);
 }
 
-bool Handle(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (!AsksFor(message, wparam, lparam, DEFGEN_EDITOR_IDC_PROPERTIES, DEFGEN_EDITOR_IDC_KEY_LIST)) {
-        return false;
-    }
-    Properties(page, state);
-    return message == WM_COMMAND;
-}
-
 }  // namespace keys_page
 
 INT_PTR CALLBACK KeysPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    return RunPage(page, message, wparam, lparam, keys_page::Fill, keys_page::Handle);
+    using keys_page::Properties;
+    return RunPage<SheetState>(
+        page, message, wparam, lparam, keys_page::Fill,
+        HandleSheetPage<OnRequest<DEFGEN_EDITOR_IDC_PROPERTIES, DEFGEN_EDITOR_IDC_KEY_LIST,
+                                  Properties>>);
 }
 
 }  // namespace ks::editor

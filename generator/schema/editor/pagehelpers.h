@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "lib/base/entryguard.h"
 #include "lib/dbc/types.h"
 
 namespace ks::editor {
@@ -54,5 +55,49 @@ State* StateOf(HWND window) {
 }
 // Answers a property-sheet notification with `result`.
 INT_PTR Answer(HWND page, LONG_PTR result);
+
+// A page's dialog procedure over its state (which has a `filling` flag):
+// WM_INITDIALOG keeps the state and runs `fill` with the controls'
+// notifications ignored; every later message goes to `handle`, whose
+// answer the procedure gives.
+template <typename State>
+INT_PTR RunPage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, void (*fill)(HWND, State&),
+                INT_PTR (*handle)(HWND, State&, UINT, WPARAM, LPARAM)) {
+    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            State* state = KeepState<State>(page, lparam, true);
+            state->filling = true;
+            fill(page, *state);
+            state->filling = false;
+            return TRUE;
+        }
+        State* state = StateOf<State>(page);
+        if (state == nullptr || state->filling) {
+            return FALSE;
+        }
+        return handle(page, *state, message, wparam, lparam);
+    });
+}
+
+// A modal dialog's procedure over what it edits: WM_INITDIALOG keeps it and
+// runs `show`; OK runs `take` and ends the dialog, Cancel only ends it.
+template <typename Edit>
+INT_PTR RunEditDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam,
+                      void (*show)(HWND, const Edit&), void (*take)(HWND, Edit&)) {
+    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            show(dialog, *KeepState<Edit>(dialog, lparam, false));
+            return TRUE;
+        }
+        if (message != WM_COMMAND || (LOWORD(wparam) != IDOK && LOWORD(wparam) != IDCANCEL)) {
+            return FALSE;
+        }
+        if (LOWORD(wparam) == IDOK) {
+            take(dialog, *StateOf<Edit>(dialog));
+        }
+        EndDialog(dialog, LOWORD(wparam));
+        return TRUE;
+    });
+}
 
 }  // namespace ks::editor

@@ -21,7 +21,7 @@ void Fill(HWND page, SheetState& state) {
     ShowQueue(state.instance, state.queue);
 }
 
-void Modify(HWND page, const SheetState& state) {
+void Modify(HWND page, SheetState& state) {
     HWND list = GetDlgItem(page, DEFGEN_EDITOR_IDC_REDEFINITION_LIST);
     const int row = SelectedRow(list);
     if (row >= 0) {
@@ -30,18 +30,14 @@ void Modify(HWND page, const SheetState& state) {
     }
 }
 
-bool Handle(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (!AsksFor(message, wparam, lparam, DEFGEN_EDITOR_IDC_MODIFY, DEFGEN_EDITOR_IDC_REDEFINITION_LIST)) {
-        return false;
-    }
-    Modify(page, state);
-    return message == WM_COMMAND;
-}
-
 }  // namespace redefinitions_page
 
 INT_PTR CALLBACK RedefinitionsPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    return RunPage(page, message, wparam, lparam, redefinitions_page::Fill, redefinitions_page::Handle);
+    using redefinitions_page::Modify;
+    return RunPage<SheetState>(
+        page, message, wparam, lparam, redefinitions_page::Fill,
+        HandleSheetPage<OnRequest<DEFGEN_EDITOR_IDC_MODIFY, DEFGEN_EDITOR_IDC_REDEFINITION_LIST,
+                                  Modify>>);
 }
 
 }  // namespace ks::editor

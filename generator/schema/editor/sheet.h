@@ -10,6 +10,7 @@
 
 #include "generator/repository/tlmdb.h"
 #include "generator/schema/editor/edits/changetables.h"
+#include "generator/schema/editor/pagehelpers.h"
 
 namespace ks::editor {
 
@@ -42,13 +43,25 @@ INT_PTR CALLBACK KeysPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lpa
 // True when `message` was one of them.
 bool SheetNotification(HWND page, SheetState& state, LPARAM lparam);
 
-// A page's dialog procedure: WM_INITDIALOG keeps the state and runs `fill`
-// with the controls' notifications ignored; every later message goes to
-// `handle`, and a notification it leaves (false) to SheetNotification.
-using PageFill = void (*)(HWND page, SheetState& state);
-using PageHandler = bool (*)(HWND page, SheetState& state, UINT message, WPARAM wparam,
-                             LPARAM lparam);
-INT_PTR RunPage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, PageFill fill,
-                PageHandler handle);
+// A sheet page's handler: `Handle` first, then the sheet's notifications.
+template <bool (*Handle)(HWND, SheetState&, UINT, WPARAM, LPARAM)>
+INT_PTR HandleSheetPage(HWND page, SheetState& state, UINT message, WPARAM wparam,
+                        LPARAM lparam) {
+    if (Handle(page, state, message, wparam, lparam)) {
+        return TRUE;
+    }
+    return message == WM_NOTIFY && SheetNotification(page, state, lparam);
+}
+
+// A handler that runs `Act` when the page's `Button` is clicked or its list
+// `List` double-clicked.
+template <int Button, int List, void (*Act)(HWND, SheetState&)>
+bool OnRequest(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!AsksFor(message, wparam, lparam, Button, List)) {
+        return false;
+    }
+    Act(page, state);
+    return message == WM_COMMAND;
+}
 
 }  // namespace ks::editor

@@ -41,15 +41,17 @@ constexpr r::Field kNumberOnly[] = {kNumber};
 constexpr r::Field kNameOnly[] = {kName};
 constexpr r::Field kNameAndQualifier[] = {kName, kQualifier};
 
+// The field of a redefinition's row (A) in TLM_FILE_FIELDS (B).
+#define KS_FIELD_OF_ROW                                                                      \
+    R"(A."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND A."RECORD" = B."RECORD" AND )" \
+    R"(A."SEQUENCE" = B."SEQUENCE")"
+
 constexpr char kRedefinitions[] =
     R"(SELECT B."FIELD_NAME", A."REDEFINITION_INDEX" FROM "TLM_REDEFINITIONS" A, )"
-    R"("TLM_FILE_FIELDS" B WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND )"
-    R"(A."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND A."RECORD" = B."RECORD" AND )"
-    R"(A."SEQUENCE" = B."SEQUENCE")";
+    R"("TLM_FILE_FIELDS" B WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND )" KS_FIELD_OF_ROW;
 constexpr char kAlternatives[] =
     R"(SELECT B."FIELD_NAME", A."ALTERNATIVE" FROM "TLM_REDEFINITION_FIELDS" A, )"
-    R"("TLM_FILE_FIELDS" B WHERE A."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND )"
-    R"(A."RECORD" = B."RECORD" AND A."SEQUENCE" = B."SEQUENCE" AND A."FILE_DESCRIPTOR" = ? )"
+    R"("TLM_FILE_FIELDS" B WHERE )" KS_FIELD_OF_ROW R"( AND A."FILE_DESCRIPTOR" = ? )"
     R"(AND A."RECORD" = ? AND A."REDEFINITION_INDEX" = ? ORDER BY A."SEQUENCE")";
 constexpr char kSelected[] =
     R"(SELECT "ALTERNATIVE" FROM "TLM_SELECTED_ALTERNATIVES" WHERE "FILE_DESCRIPTOR" = ? )"
@@ -57,14 +59,14 @@ constexpr char kSelected[] =
 constexpr char kRedefinedName[] =
     R"(SELECT B."FIELD_NAME" FROM "TLM_REDEFINITIONS" A, "TLM_FILE_FIELDS" B )"
     R"(WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND A."REDEFINITION_INDEX" = ? AND )"
-    R"(A."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND A."RECORD" = B."RECORD" AND )"
-    R"(A."SEQUENCE" = B."SEQUENCE")";
+    KS_FIELD_OF_ROW;
 constexpr char kFirstField[] =
     R"(SELECT B."FIELD_NAME", B."QUALIFIER" FROM "TLM_REDEFINITION_FIELDS" A, )"
     R"("TLM_FILE_FIELDS" B WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND )"
-    R"(A."REDEFINITION_INDEX" = ? AND A."ALTERNATIVE" = ? AND )"
-    R"(A."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND A."RECORD" = B."RECORD" AND )"
-    R"(A."SEQUENCE" = B."SEQUENCE" ORDER BY A."SEQUENCE")";
+    R"(A."REDEFINITION_INDEX" = ? AND A."ALTERNATIVE" = ? AND )" KS_FIELD_OF_ROW
+    R"( ORDER BY A."SEQUENCE")";
+
+#undef KS_FIELD_OF_ROW
 
 Probe ProbeOf(const TLMDB_FILE_S& file, std::int32_t redefinition_index) {
     Probe probe{};
