@@ -265,6 +265,33 @@ TEST_P(EditorData, ARenameOntoAHeldTableChangesNoNameAnywhere) {
     EXPECT_EQ(FieldText("AMOUNT"), "ORDER_TOTAL|2|0");
 }
 
+TEST_P(EditorData, TheDefaultSchemaRenamesTheTableUnderTheRepositorysDefault) {
+    SetAttribute("DefaultSchemaName", "SHOP");
+    TLMDB_TABLE_S table{};
+    Put(table.TABLE_NAME, file_.TABLE_NAME);
+    ASSERT_EQ(TLMDBInsertTable(queue_, repository_, &table), DBC_SUCCESS) << QueueText(queue_);
+    ks::editor::ChangeTables changes(queue_);
+    TLMDB_FILE_S edited = file_;
+    Put(edited.SCHEMA_USAGE, "DEFAULT");
+    EXPECT_EQ(ks::editor::ApplyEdits(queue_, repository_, changes, file_, edited), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT \"SCHEMA_NAME\", \"TABLE_NAME\" FROM \"TLM_TABLES\""),
+              "SHOP|" + std::string(file_.TABLE_NAME));
+    EXPECT_EQ(Query("SELECT \"SCHEMA_USAGE\" FROM \"TLM_FILES\""), "DEFAULT");
+}
+
+TEST_P(EditorData, EditsOfFieldsAndKeysThatAreGoneAreSkipped) {
+    ks::editor::ChangeTables changes(queue_);
+    RecordEdits(changes);
+    ASSERT_EQ(TLMDBDeleteFields(queue_, repository_, file_.FILE_DESCRIPTOR), DBC_SUCCESS);
+    ASSERT_EQ(TLMDBDeleteKeys(queue_, repository_, file_.FILE_DESCRIPTOR), DBC_SUCCESS);
+    EXPECT_EQ(ks::editor::ApplyEdits(queue_, repository_, changes, file_, file_), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_FILE_FIELDS\""), "0");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_KEYS\""), "0");
+    EXPECT_EQ(QueueText(queue_), "");
+}
+
 TEST_P(EditorData, AlternativesCheckedBecomeSelectionsAndPreferences) {
     const auto redefinitions = ks::editor::RedefinitionRows(queue_, repository_, file_);
     ASSERT_EQ(redefinitions.size(), 1u) << QueueText(queue_);

@@ -132,6 +132,7 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
         }
         SetText(GetDlgItem(page, DEFGEN_EDITOR_IDC_TABLE_NAME), "ORDERS_EDITED");
         Choose(page, DEFGEN_EDITOR_IDC_SCHEMA, "<default>");
+        Click(GetDlgItem(page, DEFGEN_EDITOR_IDC_PREFIX_TABLE_NAME));
         Settle(page);
 
         page = ShowPage(sheet, 1, DEFGEN_EDITOR_IDC_FIELD_LIST);
@@ -145,6 +146,10 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
             [&](HWND dialog) {
                 EXPECT_EQ(TextOf(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_COBOL_USAGE)),
                           "9(7)V9(2) DISPLAY TRAILING");
+                // A number in the record takes no date or time.
+                const auto types = ComboItems(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE));
+                EXPECT_EQ(std::count(types.begin(), types.end(), "DATE"), 0);
+                EXPECT_EQ(std::count(types.begin(), types.end(), "NUMERIC"), 1);
                 if (photograph) {
                     ExpectWindowMatches(dialog, kArea, "field-dialog");
                 }
@@ -207,7 +212,8 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
         return Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEYS\" ORDER BY 1");
     }
     std::string File() {
-        return Query("SELECT \"TABLE_NAME\", \"SCHEMA_USAGE\" FROM \"TLM_FILES\"");
+        return Query("SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
+                     "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
     }
     std::string Alternatives() {
         return Query("SELECT \"ALTERNATIVE\" FROM \"TLM_SELECTED_ALTERNATIVES\" ORDER BY 1");
@@ -230,7 +236,7 @@ TEST_P(EditorWindows, OkAppliesTheEditsOfEveryPage) {
               1);
     EXPECT_EQ(Fields(), "ORD-ID|ORD_ID|4|1; QTY|QTY_1|5|0; QTY|QTY_2|5|1; AMOUNT|ORDER_TOTAL|2|1");
     EXPECT_EQ(Keys(), "1|INDEX_1; 2|BY_CUSTOMER");
-    EXPECT_EQ(File(), "ORDERS_EDITED|DEFAULT");
+    EXPECT_EQ(File(), "|ORDERS_EDITED|DEFAULT|YES");
     EXPECT_EQ(Alternatives(), "1; 2");
     EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / BY_CUSTOMER");
     EXPECT_EQ(QueueText(queue_), "");
@@ -245,6 +251,26 @@ TEST_P(EditorWindows, CancelAppliesNothingButThePreferences) {
     EXPECT_EQ(Keys(), keys);
     EXPECT_EQ(File(), file);
     EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / BY_CUSTOMER");
+}
+
+TEST_P(EditorWindows, ATypedSchemaNameBecomesTheTablesSchema) {
+    EXPECT_EQ(Edit(
+                  [&](HWND sheet) {
+                      HWND page = ShowPage(sheet, 0, DEFGEN_EDITOR_IDC_SCHEMA);
+                      HWND schema = GetDlgItem(page, DEFGEN_EDITOR_IDC_SCHEMA);
+                      // Typed over the whole text of the combo box's edit field,
+                      // as keys give it.
+                      HWND edit = GetWindow(schema, GW_CHILD);
+                      SendMessageA(edit, EM_SETSEL, 0, -1);
+                      for (const char c : std::string("SALES")) {
+                          PostMessageA(edit, WM_CHAR, c, 1);
+                      }
+                      const std::vector<std::string> typed{"<none>", "<default>", "SALES"};
+                      EXPECT_TRUE(WaitUntil([&] { return ComboItems(schema) == typed; }));
+                  },
+                  IDOK),
+              1);
+    EXPECT_EQ(File(), "SALES|ORDER_REC||NO");
 }
 
 TEST(EditorEntry, AnEmptyFileDescriptorShowsNothing) {
