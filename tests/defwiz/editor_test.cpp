@@ -216,6 +216,24 @@ TEST_P(EditorData, EditsAreRecordedOncePerSequence) {
     EXPECT_EQ(QueueText(queue_), "");
 }
 
+TEST_P(EditorData, NamesOfTheLongestLengthArriveWhole) {
+    const std::string column(254, 'C');
+    const std::string index(254, 'I');
+    ks::editor::ChangeTables changes(queue_);
+    TLMDB_FIELD_S amount = FieldNamed("AMOUNT");
+    Put(amount.COLUMN_NAME, column);
+    ASSERT_TRUE(ks::editor::RecordFieldEdit(queue_, repository_, changes, amount))
+        << QueueText(queue_);
+    TLMDB_KEY_S key = KeyNumber(1);
+    Put(key.INDEX_NAME, index);
+    ASSERT_TRUE(ks::editor::RecordKeyEdit(queue_, repository_, changes, key)) << QueueText(queue_);
+    EXPECT_EQ(ks::editor::ApplyEdits(queue_, repository_, changes, file_, file_), DBC_SUCCESS)
+        << QueueText(queue_);
+    EXPECT_EQ(FieldNamed("AMOUNT").COLUMN_NAME, column);
+    EXPECT_EQ(KeyNumber(1).INDEX_NAME, index);
+    EXPECT_EQ(QueueText(queue_), "");
+}
+
 TEST_P(EditorData, OkAppliesEveryEditAndCancelOnlyKeepsThePreferences) {
     const std::string amount_before = FieldText("AMOUNT");
     const std::string id_before = FieldText("ORD-ID");
