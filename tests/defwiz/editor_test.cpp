@@ -44,25 +44,24 @@ TEST_P(CobolUsage, PictureAndClauseOfTheFieldType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CobolUsage,
-    ::testing::Values(UsageCase{0, 7, 7, 2, "S9(5)V9(2) COMP-3"}, UsageCase{0, 23, 1, 0, "9 DISPLAY"},
-                      UsageCase{0, 23, 3, 1, "9(2)V9 DISPLAY"}, UsageCase{1, 23, 3, 1, "Group"},
-                      UsageCase{0, 1, 8, 0, "X(8)"}, UsageCase{0, 1, 0, 0, "X"},
-                      UsageCase{0, 2, 4, 0, "S9(4) BINARY"}, UsageCase{0, 4, 4, 0, "COMP-0"},
-                      UsageCase{0, 5, 0, 0, "COMP-1"}, UsageCase{0, 6, 0, 0, "COMP-2"},
-                      UsageCase{0, 8, 9, 0, "S9(9) COMP-4"}, UsageCase{0, 9, 18, 0, "S9(18) COMP-5"},
-                      UsageCase{0, 10, 2, 2, "V9(2) COMP-6"},
-                      UsageCase{0, 12, 5, 0, "9(5) DISPLAY TRAILING"},
-                      UsageCase{0, 13, 5, 0, "9(5) DISPLAY LEADING"},
-                      UsageCase{0, 14, 5, 0, "9(5) DISPLAY TRAILING SEPARATE"},
-                      UsageCase{0, 15, 5, 0, "9(5) DISPLAY LEADING SEPARATE"},
-                      UsageCase{0, 16, 3, 0, "S9(3) PACKED_DECIMAL"},
-                      UsageCase{0, 17, 4, 0, "9(4) BINARY"}, UsageCase{0, 19, 3, 1, "9(2)V9 COMP-3"},
-                      UsageCase{0, 20, 4, 0, "9(4) COMP-4"}, UsageCase{0, 21, 4, 0, "9(4) COMP-5"},
-                      UsageCase{0, 24, 3, 0, "9(3) PACKED DECIMAL"},
-                      UsageCase{0, 11, 4, 0, ""}, UsageCase{0, 100, 0, 0, ""},
-                      UsageCase{0, 23, INT_MAX, 0, "9(2147483647) DISPLAY"},
-                      UsageCase{0, 23, 1, INT_MAX, "V9(2147483647) DISPLAY"},
-                      UsageCase{0, 23, INT_MIN, 0, " DISPLAY"}));
+    ::testing::Values(
+        UsageCase{0, 7, 7, 2, "S9(5)V9(2) COMP-3"}, UsageCase{0, 23, 1, 0, "9 DISPLAY"},
+        UsageCase{0, 23, 3, 1, "9(2)V9 DISPLAY"}, UsageCase{1, 23, 3, 1, "Group"},
+        UsageCase{0, 1, 8, 0, "X(8)"}, UsageCase{0, 1, 0, 0, "X"},
+        UsageCase{0, 2, 4, 0, "S9(4) BINARY"}, UsageCase{0, 4, 4, 0, "COMP-0"},
+        UsageCase{0, 5, 0, 0, "COMP-1"}, UsageCase{0, 6, 0, 0, "COMP-2"},
+        UsageCase{0, 8, 9, 0, "S9(9) COMP-4"}, UsageCase{0, 9, 18, 0, "S9(18) COMP-5"},
+        UsageCase{0, 10, 2, 2, "V9(2) COMP-6"}, UsageCase{0, 12, 5, 0, "9(5) DISPLAY TRAILING"},
+        UsageCase{0, 13, 5, 0, "9(5) DISPLAY LEADING"},
+        UsageCase{0, 14, 5, 0, "9(5) DISPLAY TRAILING SEPARATE"},
+        UsageCase{0, 15, 5, 0, "9(5) DISPLAY LEADING SEPARATE"},
+        UsageCase{0, 16, 3, 0, "S9(3) PACKED_DECIMAL"}, UsageCase{0, 17, 4, 0, "9(4) BINARY"},
+        UsageCase{0, 19, 3, 1, "9(2)V9 COMP-3"}, UsageCase{0, 20, 4, 0, "9(4) COMP-4"},
+        UsageCase{0, 21, 4, 0, "9(4) COMP-5"}, UsageCase{0, 24, 3, 0, "9(3) PACKED DECIMAL"},
+        UsageCase{0, 11, 4, 0, ""}, UsageCase{0, 100, 0, 0, ""},
+        UsageCase{0, 23, INT_MAX, 0, "9(2147483647) DISPLAY"},
+        UsageCase{0, 23, 1, INT_MAX, "V9(2147483647) DISPLAY"},
+        UsageCase{0, 23, INT_MIN, 0, " DISPLAY"}));
 
 struct TypeCase {
     std::int32_t type, precision, scale;
@@ -78,20 +77,18 @@ TEST_P(SqlType, NameWithPrecisionAndScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, SqlType,
-    ::testing::Values(TypeCase{1, 8, 0, "CHAR(8)"}, TypeCase{12, 30, 0, "VARCHAR(30)"},
-                      TypeCase{-1, 100, 0, "LONGVARCHAR(100)"}, TypeCase{-8, 2, 0, "WCHAR(2)"},
-                      TypeCase{-9, 2, 0, "WVARCHAR(2)"},
-                      TypeCase{-10, INT_MAX, 0, "WLONGVARCHAR(2147483647)"},
-                      TypeCase{-2, 4, 0, "BINARY(4)"}, TypeCase{-3, 4, 0, "VARBINARY(4)"},
-                      TypeCase{-4, 4, 0, "LONGVARBINARY(4)"}, TypeCase{3, 9, 2, "DECIMAL(9, 2)"},
-                      TypeCase{3, 9, 0, "DECIMAL(9)"}, TypeCase{2, 5, 1, "NUMERIC(5, 1)"},
-                      TypeCase{2, 5, -1, "NUMERIC(5)"}, TypeCase{-6, 3, 0, "TINYINT"},
-                      TypeCase{5, 4, 0, "SMALLINT"}, TypeCase{4, 9, 0, "INTEGER"},
-                      TypeCase{-5, 18, 0, "BIGINT"}, TypeCase{7, 0, 0, "REAL"},
-                      TypeCase{6, 0, 0, "FLOAT"}, TypeCase{8, 0, 0, "DOUBLE"},
-                      TypeCase{91, 0, 0, "DATE"}, TypeCase{92, 0, 0, "TIME"},
-                      TypeCase{93, 0, 0, "TIMESTAMP"}, TypeCase{0, 0, 0, "<unknown>"},
-                      TypeCase{INT_MIN, 0, 0, "<unknown>"}));
+    ::testing::Values(
+        TypeCase{1, 8, 0, "CHAR(8)"}, TypeCase{12, 30, 0, "VARCHAR(30)"},
+        TypeCase{-1, 100, 0, "LONGVARCHAR(100)"}, TypeCase{-8, 2, 0, "WCHAR(2)"},
+        TypeCase{-9, 2, 0, "WVARCHAR(2)"}, TypeCase{-10, INT_MAX, 0, "WLONGVARCHAR(2147483647)"},
+        TypeCase{-2, 4, 0, "BINARY(4)"}, TypeCase{-3, 4, 0, "VARBINARY(4)"},
+        TypeCase{-4, 4, 0, "LONGVARBINARY(4)"}, TypeCase{3, 9, 2, "DECIMAL(9, 2)"},
+        TypeCase{3, 9, 0, "DECIMAL(9)"}, TypeCase{2, 5, 1, "NUMERIC(5, 1)"},
+        TypeCase{2, 5, -1, "NUMERIC(5)"}, TypeCase{-6, 3, 0, "TINYINT"},
+        TypeCase{5, 4, 0, "SMALLINT"}, TypeCase{4, 9, 0, "INTEGER"}, TypeCase{-5, 18, 0, "BIGINT"},
+        TypeCase{7, 0, 0, "REAL"}, TypeCase{6, 0, 0, "FLOAT"}, TypeCase{8, 0, 0, "DOUBLE"},
+        TypeCase{91, 0, 0, "DATE"}, TypeCase{92, 0, 0, "TIME"}, TypeCase{93, 0, 0, "TIMESTAMP"},
+        TypeCase{0, 0, 0, "<unknown>"}, TypeCase{INT_MIN, 0, 0, "<unknown>"}));
 
 std::vector<std::string> OfferedNames(std::int32_t native_type, std::int32_t sql_type) {
     TLMDB_FIELD_S field{};
@@ -142,7 +139,8 @@ class EditorData : public ks::test::defwiz::ImportedOrders {
   protected:
     std::vector<TLMDB_FIELD_S> FieldRows() {
         std::vector<TLMDB_FIELD_S> rows;
-        TLMDBSelectFields(queue_, repository_, &file_, ks::schema::CollectRow<TLMDB_FIELD_S>, &rows);
+        TLMDBSelectFields(queue_, repository_, &file_, ks::schema::CollectRow<TLMDB_FIELD_S>,
+                          &rows);
         return rows;
     }
     TLMDB_FIELD_S FieldNamed(const std::string& name) {
@@ -155,23 +153,28 @@ class EditorData : public ks::test::defwiz::ImportedOrders {
         return {};
     }
     std::string FieldText(const std::string& name) {
-        return Query("SELECT \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM \"TLM_FILE_FIELDS\" "
-                     "WHERE \"FIELD_NAME\" = '" + name + "'");
+        return Query(
+            "SELECT \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM \"TLM_FILE_FIELDS\" "
+            "WHERE \"FIELD_NAME\" = '" +
+            name + "'");
     }
     // The preferences of AMOUNT and of the second key.
     std::string Preferences() {
-        return Query("SELECT \"FIELD_NAME\", \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
-                     "\"TLM_FIELD_PREFERENCES\" WHERE \"FIELD_NAME\" = 'AMOUNT'") +
+        return Query(
+                   "SELECT \"FIELD_NAME\", \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
+                   "\"TLM_FIELD_PREFERENCES\" WHERE \"FIELD_NAME\" = 'AMOUNT'") +
                " / " +
-               Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEY_PREFERENCES\" WHERE "
-                     "\"SEQUENCE\" = 2");
+               Query(
+                   "SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEY_PREFERENCES\" WHERE "
+                   "\"SEQUENCE\" = 2");
     }
     std::string KeysText() {
         return Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEYS\" ORDER BY \"SEQUENCE\"");
     }
     std::string FileText() {
-        return Query("SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
-                     "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
+        return Query(
+            "SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
+            "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
     }
     TLMDB_KEY_S KeyNumber(std::int32_t number) {
         TLMDB_KEY_S key{};
@@ -327,8 +330,9 @@ TEST_P(EditorData, AlternativesCheckedBecomeSelectionsAndPreferences) {
         << QueueText(queue_);
     EXPECT_EQ(ks::editor::SelectedAlternatives(queue_, repository_, file_, index),
               (std::vector<std::int32_t>{1, 2}));
-    const char* preferences = "SELECT \"REDEFINITION_NAME\", \"ALTERNATIVE_NAME\" FROM "
-                              "\"TLM_REDEFINITION_PREFERENCES\" ORDER BY 2";
+    const char* preferences =
+        "SELECT \"REDEFINITION_NAME\", \"ALTERNATIVE_NAME\" FROM "
+        "\"TLM_REDEFINITION_PREFERENCES\" ORDER BY 2";
     EXPECT_EQ(Query(preferences), "PAY-DATA|PAY-CARD; PAY-DATA|PAY-DATA");
 
     EXPECT_EQ(ks::editor::StoreAlternatives(queue_, repository_, file_, index, {false, true}),
@@ -356,8 +360,9 @@ TEST_P(WideRecord, AFieldBeyondSixteenBitsIsEditedAndNoOther) {
         "\"PRECISION\", \"SCALE\", \"SQL_TYPE\", \"GENERATE\") ";
     ASSERT_EQ(Query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                     "32800) " +
-                    columns + "SELECT 'WIDE', 'WIDE-REC', i, 'F-' || i, 'F_' || i, 0, 1, i - 1, 1, "
-                              "1, 0, 1, 1 FROM n"),
+                    columns +
+                    "SELECT 'WIDE', 'WIDE-REC', i, 'F-' || i, 'F_' || i, 0, 1, i - 1, 1, "
+                    "1, 0, 1, 1 FROM n"),
               "");
     ASSERT_EQ(Query(columns + "VALUES ('WIDE', 'WIDE-REC', 65537, 'F-65537', 'F_65537', 0, 1, "
                               "32800, 1, 1, 0, 1, 1)"),

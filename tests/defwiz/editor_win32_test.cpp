@@ -52,7 +52,8 @@ HWND ShowPage(HWND sheet, int index, int id) {
     EXPECT_TRUE(WaitUntil([&] {
         page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
         return page != nullptr && GetDlgItem(page, id) != nullptr && IsWindowVisible(page);
-    })) << "page " << index;
+    })) << "page "
+        << index;
     Settle(sheet);
     return page;
 }
@@ -75,7 +76,8 @@ void Choose(HWND dialog, int id, const std::string& text) {
     const auto at = std::find(items.begin(), items.end(), text);
     ASSERT_NE(at, items.end()) << text;
     PostMessageA(combo, CB_SETCURSEL, at - items.begin(), 0);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
 }
 
 // Runs the modal dialog titled `title` that `open` brings up: `fill`
@@ -204,23 +206,26 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
     }
 
     std::string Fields() {
-        return Query("SELECT \"FIELD_NAME\", \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
-                     "\"TLM_FILE_FIELDS\" WHERE \"FIELD_NAME\" IN ('AMOUNT', 'QTY', 'ORD-ID') "
-                     "ORDER BY \"SEQUENCE\"");
+        return Query(
+            "SELECT \"FIELD_NAME\", \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
+            "\"TLM_FILE_FIELDS\" WHERE \"FIELD_NAME\" IN ('AMOUNT', 'QTY', 'ORD-ID') "
+            "ORDER BY \"SEQUENCE\"");
     }
     std::string Keys() {
         return Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEYS\" ORDER BY 1");
     }
     std::string File() {
-        return Query("SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
-                     "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
+        return Query(
+            "SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
+            "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
     }
     std::string Alternatives() {
         return Query("SELECT \"ALTERNATIVE\" FROM \"TLM_SELECTED_ALTERNATIVES\" ORDER BY 1");
     }
     std::string Preferences() {
-        return Query("SELECT \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
-                     "\"TLM_FIELD_PREFERENCES\" WHERE \"FIELD_NAME\" = 'AMOUNT'") +
+        return Query(
+                   "SELECT \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
+                   "\"TLM_FIELD_PREFERENCES\" WHERE \"FIELD_NAME\" = 'AMOUNT'") +
                " / " +
                Query("SELECT \"INDEX_NAME\" FROM \"TLM_KEY_PREFERENCES\" WHERE \"SEQUENCE\" = 2");
     }

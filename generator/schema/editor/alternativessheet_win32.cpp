@@ -47,8 +47,7 @@ void Store(HWND page, AlternativesState& state) {
     for (int row = 0; row < rows; ++row) {
         checked.push_back(ListView_GetCheckState(list, row) != 0);
     }
-    StoreAlternatives(state.queue, state.repository, state.file, state.redefinition_index,
-                      checked);
+    StoreAlternatives(state.queue, state.repository, state.file, state.redefinition_index, checked);
     state.changed = false;
     ShowQueue(state.instance, state.queue);
 }
@@ -103,6 +102,6 @@ int EditAlternatives(TLMGENINSTANCE instance, PDBSCONNECTION_S repository,
                      std::int32_t redefinition_index) {
     return ks::GuardEntry(0, [&] {
         return ks::editor::alternatives_sheet::Edit(instance, repository, file_descriptor, record,
-                                redefinition_index);
+                                                    redefinition_index);
     });
 }

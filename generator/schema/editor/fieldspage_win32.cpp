@@ -86,7 +86,8 @@ void ShowField(HWND dialog, const FieldEdit& edit) {
 void TakeField(HWND dialog, FieldEdit& edit) {
     GetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME, edit.field.COLUMN_NAME,
                     sizeof edit.field.COLUMN_NAME);
-    const LRESULT chosen = SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE, CB_GETCURSEL, 0, 0);
+    const LRESULT chosen =
+        SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE, CB_GETCURSEL, 0, 0);
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < edit.choices.size()) {
         edit.field.SQL_TYPE = edit.choices[static_cast<std::size_t>(chosen)].type;
     }

@@ -45,9 +45,9 @@ void Fill(HWND page, SheetState& state) {
     SendDlgItemMessageA(page, DEFGEN_EDITOR_IDC_TABLE_NAME, EM_LIMITTEXT,
                         sizeof state.file.TABLE_NAME - 2, 0);
     SetDlgItemTextA(page, DEFGEN_EDITOR_IDC_TABLE_NAME, state.file.TABLE_NAME);
-    CheckDlgButton(page, DEFGEN_EDITOR_IDC_PREFIX_TABLE_NAME,
-                   std::string(state.file.PREFIX_TABLE_NAME) == "YES" ? BST_CHECKED
-                                                                      : BST_UNCHECKED);
+    CheckDlgButton(
+        page, DEFGEN_EDITOR_IDC_PREFIX_TABLE_NAME,
+        std::string(state.file.PREFIX_TABLE_NAME) == "YES" ? BST_CHECKED : BST_UNCHECKED);
     ShowQueue(state.instance, state.queue);
 }
 
@@ -63,9 +63,9 @@ void SchemaChosen(HWND schema, SheetState& state) {
     } else if (chosen == 1) {
         ks::library::PutText(state.queue, state.file.SCHEMA_USAGE, "DEFAULT", "schema usage");
     } else if (chosen == kTypedSchema) {
-        std::string name(static_cast<std::size_t>(
-                             SendMessageA(schema, CB_GETLBTEXTLEN, kTypedSchema, 0)) + 1,
-                         '\0');
+        std::string name(
+            static_cast<std::size_t>(SendMessageA(schema, CB_GETLBTEXTLEN, kTypedSchema, 0)) + 1,
+            '\0');
         SendMessageA(schema, CB_GETLBTEXT, kTypedSchema, reinterpret_cast<LPARAM>(name.data()));
         name.resize(name.find('\0'));
         SetSchemaName(state, name);
@@ -93,8 +93,8 @@ bool Handle(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM) {
     } else if (id == DEFGEN_EDITOR_IDC_SCHEMA && code == CBN_EDITCHANGE) {
         SchemaTyped(GetDlgItem(page, id), state);
     } else if (id == DEFGEN_EDITOR_IDC_TABLE_NAME && code == EN_CHANGE) {
-        ks::library::PutText(state.queue, state.file.TABLE_NAME,
-                             TextOf(GetDlgItem(page, id)), "table name");
+        ks::library::PutText(state.queue, state.file.TABLE_NAME, TextOf(GetDlgItem(page, id)),
+                             "table name");
     } else if (id == DEFGEN_EDITOR_IDC_PREFIX_TABLE_NAME && code == BN_CLICKED) {
         const bool prefix = IsDlgButtonChecked(page, id) == BST_CHECKED;
         ks::library::PutText(state.queue, state.file.PREFIX_TABLE_NAME, prefix ? "YES" : "NO",

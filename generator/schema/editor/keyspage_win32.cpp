@@ -52,7 +52,8 @@ void Fill(HWND page, SheetState& state) {
 
 void ShowKey(HWND dialog, const KeyEdit& edit) {
     SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NAME, edit.shown_name.c_str());
-    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NUMBER, std::to_string(edit.key.SEQUENCE).c_str());
+    SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_KEY_NUMBER,
+                    std::to_string(edit.key.SEQUENCE).c_str());
     SendDlgItemMessageA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, EM_LIMITTEXT,
                         sizeof edit.key.INDEX_NAME - 2, 0);
     SetDlgItemTextA(dialog, DEFGEN_EDITOR_IDC_INDEX_NAME, edit.key.INDEX_NAME);
@@ -91,8 +92,8 @@ INT_PTR CALLBACK KeysPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lpa
     using keys_page::Properties;
     return RunPage<SheetState>(
         page, message, wparam, lparam, keys_page::Fill,
-        HandleSheetPage<OnRequest<DEFGEN_EDITOR_IDC_PROPERTIES, DEFGEN_EDITOR_IDC_KEY_LIST,
-                                  Properties>>);
+        HandleSheetPage<
+            OnRequest<DEFGEN_EDITOR_IDC_PROPERTIES, DEFGEN_EDITOR_IDC_KEY_LIST, Properties>>);
 }
 
 }  // namespace ks::editor

@@ -17,8 +17,7 @@ namespace ks::editor {
 
 std::string LoadText(HINSTANCE instance, UINT id);
 
-void AddColumn(HWND list, int column, const std::string& text, int width,
-               int format = LVCFMT_LEFT);
+void AddColumn(HWND list, int column, const std::string& text, int width, int format = LVCFMT_LEFT);
 // Appends a row and gives its position; `image` -1 for none.
 int AppendRow(HWND list, const std::string& text, LPARAM param, int image = -1);
 void SetCell(HWND list, int row, int column, const std::string& text);

@@ -33,7 +33,8 @@ int AppendRow(HWND list, const std::string& text, LPARAM param, int image) {
     item.pszText = label.data();
     item.lParam = param;
     item.iImage = image;
-    return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    return static_cast<int>(
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 void SetCell(HWND list, int row, int column, const std::string& text) {

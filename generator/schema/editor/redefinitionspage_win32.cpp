@@ -36,8 +36,8 @@ INT_PTR CALLBACK RedefinitionsPageProc(HWND page, UINT message, WPARAM wparam, L
     using redefinitions_page::Modify;
     return RunPage<SheetState>(
         page, message, wparam, lparam, redefinitions_page::Fill,
-        HandleSheetPage<OnRequest<DEFGEN_EDITOR_IDC_MODIFY, DEFGEN_EDITOR_IDC_REDEFINITION_LIST,
-                                  Modify>>);
+        HandleSheetPage<
+            OnRequest<DEFGEN_EDITOR_IDC_MODIFY, DEFGEN_EDITOR_IDC_REDEFINITION_LIST, Modify>>);
 }
 
 }  // namespace ks::editor

@@ -45,8 +45,7 @@ bool SheetNotification(HWND page, SheetState& state, LPARAM lparam);
 
 // A sheet page's handler: `Handle` first, then the sheet's notifications.
 template <bool (*Handle)(HWND, SheetState&, UINT, WPARAM, LPARAM)>
-INT_PTR HandleSheetPage(HWND page, SheetState& state, UINT message, WPARAM wparam,
-                        LPARAM lparam) {
+INT_PTR HandleSheetPage(HWND page, SheetState& state, UINT message, WPARAM wparam, LPARAM lparam) {
     if (Handle(page, state, message, wparam, lparam)) {
         return TRUE;
     }

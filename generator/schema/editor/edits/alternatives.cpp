@@ -42,7 +42,7 @@ constexpr r::Field kNameOnly[] = {kName};
 constexpr r::Field kNameAndQualifier[] = {kName, kQualifier};
 
 // The field of a redefinition's row (A) in TLM_FILE_FIELDS (B).
-#define KS_FIELD_OF_ROW                                                                      \
+#define KS_FIELD_OF_ROW                                                             \
     R"(A."FILE_DESCRIPTOR" = B."FILE_DESCRIPTOR" AND A."RECORD" = B."RECORD" AND )" \
     R"(A."SEQUENCE" = B."SEQUENCE")"
 
@@ -58,8 +58,7 @@ constexpr char kSelected[] =
     R"(AND "RECORD" = ? AND "REDEFINITION_INDEX" = ?)";
 constexpr char kRedefinedName[] =
     R"(SELECT B."FIELD_NAME" FROM "TLM_REDEFINITIONS" A, "TLM_FILE_FIELDS" B )"
-    R"(WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND A."REDEFINITION_INDEX" = ? AND )"
-    KS_FIELD_OF_ROW;
+    R"(WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND A."REDEFINITION_INDEX" = ? AND )" KS_FIELD_OF_ROW;
 constexpr char kFirstField[] =
     R"(SELECT B."FIELD_NAME", B."QUALIFIER" FROM "TLM_REDEFINITION_FIELDS" A, )"
     R"("TLM_FILE_FIELDS" B WHERE A."FILE_DESCRIPTOR" = ? AND A."RECORD" = ? AND )"
@@ -99,9 +98,9 @@ std::vector<NamedRow> RedefinitionRows(DBCHANDLE queue, PDBSCONNECTION_S reposit
 std::vector<NamedRow> AlternativeRows(DBCHANDLE queue, PDBSCONNECTION_S repository,
                                       const TLMDB_FILE_S& file, std::int32_t redefinition_index) {
     std::vector<NamedRow> rows;
-    for (const Probe& row : Rows(queue, repository, kAlternatives,
-                                 ProbeOf(file, redefinition_index), kRedefinitionKey,
-                                 kNameAndNumber)) {
+    for (const Probe& row :
+         Rows(queue, repository, kAlternatives, ProbeOf(file, redefinition_index), kRedefinitionKey,
+              kNameAndNumber)) {
         if (rows.empty() || rows.back().number != row.NUMBER) {
             rows.push_back({row.FIELD_NAME, row.NUMBER});
         }

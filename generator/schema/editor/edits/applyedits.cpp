@@ -45,9 +45,8 @@ void ApplyFieldEdits(DBCHANDLE queue, PDBSCONNECTION_S repository, const ChangeT
         std::memcpy(field.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, sizeof field.FILE_DESCRIPTOR);
         std::memcpy(field.RECORD, file.RECORD, sizeof field.RECORD);
         field.SEQUENCE = change.SEQUENCE;
-        if (ks::schema::Found(queue, [&](DBCHANDLE own) {
-                return TLMDBSelectField(own, repository, &field);
-            })) {
+        if (ks::schema::Found(
+                queue, [&](DBCHANDLE own) { return TLMDBSelectField(own, repository, &field); })) {
             std::memcpy(field.COLUMN_NAME, change.COLUMN_NAME, sizeof field.COLUMN_NAME);
             field.SQL_TYPE = change.SQL_TYPE;
             field.GENERATE = change.GENERATE;
@@ -62,9 +61,8 @@ void ApplyKeyEdits(DBCHANDLE queue, PDBSCONNECTION_S repository, const ChangeTab
         TLMDB_KEY_S key{};
         std::memcpy(key.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, sizeof key.FILE_DESCRIPTOR);
         key.SEQUENCE = change.SEQUENCE;
-        if (ks::schema::Found(queue, [&](DBCHANDLE own) {
-                return TLMDBSelectKey(own, repository, &key);
-            })) {
+        if (ks::schema::Found(
+                queue, [&](DBCHANDLE own) { return TLMDBSelectKey(own, repository, &key); })) {
             std::memcpy(key.INDEX_NAME, change.INDEX_NAME, sizeof key.INDEX_NAME);
             TLMDBUpdateKey(queue, repository, &key);
         }

@@ -20,10 +20,9 @@ constexpr char kDrop[] = "DROP TABLE CHANGED_FIELDS;DROP TABLE CHANGED_KEYS;";
 
 using F = ChangedField;
 constexpr r::Field kFieldSequence[] = {r::Integer(offsetof(F, SEQUENCE))};
-constexpr r::Field kFieldRow[] = {r::Integer(offsetof(F, SEQUENCE)),
-                                  r::KeyText(offsetof(F, COLUMN_NAME), 256),
-                                  r::Integer(offsetof(F, SQL_TYPE)),
-                                  r::Integer(offsetof(F, GENERATE))};
+constexpr r::Field kFieldRow[] = {
+    r::Integer(offsetof(F, SEQUENCE)), r::KeyText(offsetof(F, COLUMN_NAME), 256),
+    r::Integer(offsetof(F, SQL_TYPE)), r::Integer(offsetof(F, GENERATE))};
 constexpr r::Field kFieldUpdate[] = {
     r::KeyText(offsetof(F, COLUMN_NAME), 256), r::Integer(offsetof(F, SQL_TYPE)),
     r::Integer(offsetof(F, GENERATE)), r::Integer(offsetof(F, SEQUENCE))};
@@ -85,10 +84,10 @@ bool ChangeTables::RecordField(DBCHANDLE queue, const ChangedField& change) {
 }
 
 bool ChangeTables::RecordKey(DBCHANDLE queue, const ChangedKey& change) {
-    return created_ &&
-           Record(queue, work_.get(), change, "SELECT * FROM CHANGED_KEYS WHERE SEQUENCE = ?",
-                  kKeySequence, kKeyRow, "UPDATE CHANGED_KEYS SET INDEX_NAME = ? WHERE SEQUENCE = ?",
-                  kKeyUpdate, "INSERT INTO CHANGED_KEYS VALUES (?, ?)");
+    return created_ && Record(queue, work_.get(), change,
+                              "SELECT * FROM CHANGED_KEYS WHERE SEQUENCE = ?", kKeySequence,
+                              kKeyRow, "UPDATE CHANGED_KEYS SET INDEX_NAME = ? WHERE SEQUENCE = ?",
+                              kKeyUpdate, "INSERT INTO CHANGED_KEYS VALUES (?, ?)");
 }
 
 std::vector<ChangedField> ChangeTables::Fields(DBCHANDLE queue) const {

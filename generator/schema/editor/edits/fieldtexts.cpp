@@ -55,16 +55,16 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {1, "CHAR", TypeName::kLength},         {12, "VARCHAR", TypeName::kLength},
-    {-1, "LONGVARCHAR", TypeName::kLength}, {-8, "WCHAR", TypeName::kLength},
-    {-9, "WVARCHAR", TypeName::kLength},    {-10, "WLONGVARCHAR", TypeName::kLength},
-    {-2, "BINARY", TypeName::kLength},      {-3, "VARBINARY", TypeName::kLength},
+    {1, "CHAR", TypeName::kLength},           {12, "VARCHAR", TypeName::kLength},
+    {-1, "LONGVARCHAR", TypeName::kLength},   {-8, "WCHAR", TypeName::kLength},
+    {-9, "WVARCHAR", TypeName::kLength},      {-10, "WLONGVARCHAR", TypeName::kLength},
+    {-2, "BINARY", TypeName::kLength},        {-3, "VARBINARY", TypeName::kLength},
     {-4, "LONGVARBINARY", TypeName::kLength}, {3, "DECIMAL", TypeName::kDigits},
-    {2, "NUMERIC", TypeName::kDigits},      {-6, "TINYINT", TypeName::kAlone},
-    {5, "SMALLINT", TypeName::kAlone},      {4, "INTEGER", TypeName::kAlone},
-    {-5, "BIGINT", TypeName::kAlone},       {7, "REAL", TypeName::kAlone},
-    {6, "FLOAT", TypeName::kAlone},         {8, "DOUBLE", TypeName::kAlone},
-    {91, "DATE", TypeName::kAlone},         {92, "TIME", TypeName::kAlone},
+    {2, "NUMERIC", TypeName::kDigits},        {-6, "TINYINT", TypeName::kAlone},
+    {5, "SMALLINT", TypeName::kAlone},        {4, "INTEGER", TypeName::kAlone},
+    {-5, "BIGINT", TypeName::kAlone},         {7, "REAL", TypeName::kAlone},
+    {6, "FLOAT", TypeName::kAlone},           {8, "DOUBLE", TypeName::kAlone},
+    {91, "DATE", TypeName::kAlone},           {92, "TIME", TypeName::kAlone},
     {93, "TIMESTAMP", TypeName::kAlone},
 };
 
@@ -77,10 +77,14 @@ std::string CobolUsageText(const TLMDB_FIELD_S& field, std::string_view group_te
     switch (field.NATIVE_TYPE) {
         case 1:
             return field.PRECISION < 1 ? "X" : "X(" + std::to_string(field.PRECISION) + ")";
-        case 4: return "COMP-0";
-        case 5: return "COMP-1";
-        case 6: return "COMP-2";
-        default: break;
+        case 4:
+            return "COMP-0";
+        case 5:
+            return "COMP-1";
+        case 6:
+            return "COMP-2";
+        default:
+            break;
     }
     for (const Usage& usage : kUsages) {
         if (usage.code == field.NATIVE_TYPE) {

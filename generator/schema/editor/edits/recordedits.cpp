@@ -14,9 +14,8 @@ bool RecordFieldEdit(DBCHANDLE queue, PDBSCONNECTION_S repository, ChangeTables&
     std::memcpy(field.FILE_DESCRIPTOR, row.FILE_DESCRIPTOR, sizeof field.FILE_DESCRIPTOR);
     std::memcpy(field.RECORD, row.RECORD, sizeof field.RECORD);
     field.SEQUENCE = row.SEQUENCE;
-    if (!ks::schema::Found(queue, [&](DBCHANDLE own) {
-            return TLMDBSelectField(own, repository, &field);
-        })) {
+    if (!ks::schema::Found(
+            queue, [&](DBCHANDLE own) { return TLMDBSelectField(own, repository, &field); })) {
         return false;
     }
     std::memcpy(field.COLUMN_NAME, row.COLUMN_NAME, sizeof field.COLUMN_NAME);
