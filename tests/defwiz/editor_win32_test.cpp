@@ -155,7 +155,14 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
                 if (photograph) {
                     ExpectWindowMatches(dialog, kArea, "field-dialog");
                 }
+                // A column needs a name: OK waits for one.
+                SetText(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME), "");
+                // Sent, not posted: a refused OK returns at once.
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+                EXPECT_TRUE(IsWindow(dialog));
                 SetText(GetDlgItem(dialog, DEFGEN_EDITOR_IDC_COLUMN_NAME), "ORDER_TOTAL");
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
                 Choose(dialog, DEFGEN_EDITOR_IDC_SQL_TYPE, "NUMERIC");
                 Settle(dialog);
             },

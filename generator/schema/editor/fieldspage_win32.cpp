@@ -94,7 +94,8 @@ void TakeField(HWND dialog, FieldEdit& edit) {
 }
 
 INT_PTR CALLBACK FieldDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    return RunEditDialog<FieldEdit>(dialog, message, wparam, lparam, ShowField, TakeField);
+    return RunEditDialog<FieldEdit, DEFGEN_EDITOR_IDC_COLUMN_NAME>(dialog, message, wparam, lparam,
+                                                                   ShowField, TakeField);
 }
 
 void Properties(HWND page, SheetState& state) {

@@ -78,17 +78,32 @@ INT_PTR RunPage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, void (*fi
     });
 }
 
+// Whether the dialog's field `id` holds text; OK is enabled only then.
+bool RequiredFieldFilled(HWND dialog, int id);
+
 // A modal dialog's procedure over what it edits: WM_INITDIALOG keeps it and
 // runs `show`; OK runs `take` and ends the dialog, Cancel only ends it.
-template <typename Edit>
+// With a `Required` field, OK is refused while that field is empty.
+template <typename Edit, int Required = 0>
 INT_PTR RunEditDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam,
                       void (*show)(HWND, const Edit&), void (*take)(HWND, Edit&)) {
     return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             show(dialog, *KeepState<Edit>(dialog, lparam, false));
+            RequiredFieldFilled(dialog, Required);
             return TRUE;
         }
-        if (message != WM_COMMAND || (LOWORD(wparam) != IDOK && LOWORD(wparam) != IDCANCEL)) {
+        if (message != WM_COMMAND) {
+            return FALSE;
+        }
+        if (LOWORD(wparam) == Required && HIWORD(wparam) == EN_CHANGE) {
+            RequiredFieldFilled(dialog, Required);
+            return TRUE;
+        }
+        if (LOWORD(wparam) == IDOK && !RequiredFieldFilled(dialog, Required)) {
+            return TRUE;
+        }
+        if (LOWORD(wparam) != IDOK && LOWORD(wparam) != IDCANCEL) {
             return FALSE;
         }
         if (LOWORD(wparam) == IDOK) {

@@ -104,6 +104,12 @@ void RunPropertySheet(HINSTANCE instance, std::span<PROPSHEETPAGEA> pages, bool 
     PropertySheetA(&sheet);
 }
 
+bool RequiredFieldFilled(HWND dialog, int id) {
+    const bool filled = id == 0 || GetWindowTextLengthA(GetDlgItem(dialog, id)) > 0;
+    EnableWindow(GetDlgItem(dialog, IDOK), filled ? TRUE : FALSE);
+    return filled;
+}
+
 INT_PTR Answer(HWND page, LONG_PTR result) {
     SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
     return TRUE;
