@@ -229,10 +229,15 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
     std::string Alternatives() {
         return Query("SELECT \"ALTERNATIVE\" FROM \"TLM_SELECTED_ALTERNATIVES\" ORDER BY 1");
     }
+    // The preferences of AMOUNT, of the first QTY and of the second key.
     std::string Preferences() {
         return Query(
                    "SELECT \"COLUMN_NAME\", \"SQL_TYPE\", \"GENERATE\" FROM "
                    "\"TLM_FIELD_PREFERENCES\" WHERE \"FIELD_NAME\" = 'AMOUNT'") +
+               " / " +
+               Query(
+                   "SELECT \"GENERATE\" FROM \"TLM_FIELD_PREFERENCES\" WHERE "
+                   "\"COLUMN_NAME\" = 'QTY_1'") +
                " / " +
                Query("SELECT \"INDEX_NAME\" FROM \"TLM_KEY_PREFERENCES\" WHERE \"SEQUENCE\" = 2");
     }
@@ -250,7 +255,7 @@ TEST_P(EditorWindows, OkAppliesTheEditsOfEveryPage) {
     EXPECT_EQ(Keys(), "1|INDEX_1; 2|BY_CUSTOMER");
     EXPECT_EQ(File(), "|ORDERS_EDITED|DEFAULT|YES");
     EXPECT_EQ(Alternatives(), "1; 2");
-    EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / BY_CUSTOMER");
+    EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / 0 / BY_CUSTOMER");
     EXPECT_EQ(QueueText(queue_), "");
 }
 
@@ -262,7 +267,7 @@ TEST_P(EditorWindows, CancelAppliesNothingButThePreferences) {
     EXPECT_EQ(Fields(), fields);
     EXPECT_EQ(Keys(), keys);
     EXPECT_EQ(File(), file);
-    EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / BY_CUSTOMER");
+    EXPECT_EQ(Preferences(), "ORDER_TOTAL|2|1 / 0 / BY_CUSTOMER");
 }
 
 TEST_P(EditorWindows, ATypedSchemaNameBecomesTheTablesSchema) {
