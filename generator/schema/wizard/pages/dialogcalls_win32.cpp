@@ -2,12 +2,17 @@
 // calls them, with the program's state.
 #include "generator/schema/wizard/pages/dialogcalls.h"
 
+#include "generator/schema/editor/editfiledescription.h"
 #include "generator/schema/settings/settingsdialogs.h"
 #include "generator/schema/wizard/wizardstate.h"
 
 namespace ks::defwiz {
 
-bool EditFileDescriptionOf(HWND, const std::string&, const std::string&) { return false; }
+bool EditFileDescriptionOf(HWND, const std::string& descriptor, const std::string& record) {
+    const WizardState& state = State();
+    return EditFileDescription(state.instance, state.repository, descriptor.c_str(),
+                               record.c_str()) == 1;
+}
 
 void ShowSettingsDialog(HWND owner) {
     WizardState& state = State();
