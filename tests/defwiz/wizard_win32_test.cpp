@@ -104,18 +104,19 @@ class WizardWalk : public ::testing::Test {
     }
     void Press(int button) { PostMessageA(sheet_, PSM_PRESSBUTTON, button, 0); }
 
-    // The text of the message box over the wizard, closed with OK.
-    std::string AnswerBox() {
+    // The text of the message box over the wizard, closed with `button`.
+    std::string AnswerOverBox(int button) {
         HWND box = WaitForWindow(DialogOwnedBy(sheet_));
         if (box == nullptr) {
             ADD_FAILURE() << "no message box";
             return {};
         }
         const std::string text = TextOf(GetDlgItem(box, kMessageText));
-        Command(box, IDOK);
+        Command(box, button);
         WaitUntil([&] { return !IsWindow(box); });
         return text;
     }
+    std::string AnswerBox() { return AnswerOverBox(IDOK); }
     // Confirms the dialog over the wizard that holds control `id`.
     void Confirm(int id, int button) {
         HWND dialog = nullptr;
@@ -157,7 +158,29 @@ class WizardWalk : public ::testing::Test {
         Settle(sheet_);
         EXPECT_EQ(ListViewItems(list), Lines{"CUST-FILE"});
         ExpectWindowMatches(page, "defwiz", "files");
+        LeaveWhileImportRuns(page);
         Press(PSBTN_NEXT);
+    }
+
+    // While an import runs the page stays: Next asks once whether to abort
+    // it (No keeps it running, Yes asks for the abort), and refuses to move
+    // until the import has ended.
+    void LeaveWhileImportRuns(HWND page) {
+        ks::defwiz::WizardState& state = ks::defwiz::State();
+        state.import_running = true;
+        const std::string question =
+            "The import of file definitions is currently running. Do you really want to abort it?";
+        Press(PSBTN_NEXT);
+        EXPECT_EQ(AnswerOverBox(IDNO), question);
+        EXPECT_FALSE(state.import_abort);
+        Press(PSBTN_NEXT);
+        EXPECT_EQ(AnswerOverBox(IDYES), question);
+        EXPECT_TRUE(state.import_abort);
+        Press(PSBTN_BACK);
+        Settle(sheet_);
+        EXPECT_EQ(FindWindowNow(DialogOwnedBy(sheet_)), nullptr) << "asked again";
+        EXPECT_EQ(Page(), page);
+        state.import_running = false;
     }
 
     void SelectTable() {
