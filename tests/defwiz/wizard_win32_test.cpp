@@ -1,6 +1,7 @@
 // defwiz32 as a user runs it under Wine: the program started in this
 // process, its five pages walked by a second thread over an internal
-// repository of D-ISAM files: the repository connected, a directory of
+// repository of D-ISAM files and over one on SQLite: the repository
+// connected, a directory of
 // sources dropped onto the file list and imported, a table moved between
 // the lists, the output settings refused and then taken, three generation
 // runs answering the overwrite questions; the files written equal the
@@ -30,6 +31,7 @@
 #include "lib/base/tempfile.h"
 #include "tests/repostore/driver_registration.h"
 #include "tests/repostore/repository_fixture.h"
+#include "tests/support/databases/test_databases.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
@@ -73,7 +75,7 @@ HDROP DropOf(const std::string& path) {
     return static_cast<HDROP>(memory);
 }
 
-class WizardWalk : public ::testing::Test {
+class WizardWalk : public ::testing::TestWithParam<const char*> {
   protected:
     WizardWalk() {
         // The internal repository on D-ISAM files, served by the stand-in
@@ -85,6 +87,16 @@ class WizardWalk : public ::testing::Test {
         fs::create_directories(out_);
         WriteFileBytes((sources_ / "cust.cbl").string(), Fixture("cust.cbl"));
         WriteFileBytes((sources_ / "more" / "cust.cbl").string(), Fixture("cust.cbl"));
+    }
+
+    void SetUp() override {
+        if (std::string(GetParam()) == "sqlite") {
+            const TestDatabase db = FindTestDatabase("sqlite");
+            if (db.connection.empty()) {
+                GTEST_SKIP() << db.why;
+            }
+            database_ = db.connection + ";Database=" + HostPath(scratch_.File("repository.db"));
+        }
     }
 
     // The page the sheet shows.
@@ -132,19 +144,21 @@ class WizardWalk : public ::testing::Test {
     void Connect() {
         HWND page = WaitForPage(kCatalogType);
         ExpectWindowMatches(page, "defwiz", "connect");
-        // An empty directory is refused on the page.
+        // An empty entry is refused on the page.
+        const bool internal = std::string(GetParam()) == "disam";
         HWND kinds = GetDlgItem(page, kCatalogType);
-        const LRESULT index_files = SendMessageA(kinds, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                 reinterpret_cast<LPARAM>("Index Files"));
-        ASSERT_GE(index_files, 0);
-        PostMessageA(kinds, CB_SETCURSEL, index_files, 0);
+        const char* kind = internal ? "Index Files" : "ODBC Database";
+        const LRESULT chosen = SendMessageA(kinds, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(kind));
+        ASSERT_GE(chosen, 0);
+        PostMessageA(kinds, CB_SETCURSEL, chosen, 0);
         PostMessageA(page, WM_COMMAND, MAKEWPARAM(kCatalogType, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(page, kCatalogType)));
+                     reinterpret_cast<LPARAM>(kinds));
         SetText(GetDlgItem(page, kCatalogText), "");
         Press(PSBTN_NEXT);
         EXPECT_NE(AnswerBox(), "");
         EXPECT_EQ(Page(), page);
-        SetText(GetDlgItem(page, kCatalogText), repository_dir_.path());
+        SetText(GetDlgItem(page, kCatalogText), internal ? repository_dir_.path() : database_);
         Press(PSBTN_NEXT);
     }
 
@@ -306,10 +320,11 @@ class WizardWalk : public ::testing::Test {
     ks::os::ScopedTempDirectory repository_dir_{"defwiz-repository"};
     fs::path sources_ = fs::path(scratch_.path()) / "sources";
     fs::path out_ = fs::path(scratch_.path()) / "out";
+    std::string database_;
     HWND sheet_ = nullptr;
 };
 
-TEST_F(WizardWalk, EveryPageFromConnectToGenerate) {
+TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
     int exit_code = -1;
     RunWithDriver(
         [&] { exit_code = ks::defwiz::DefGenRunProgram(GetModuleHandleA(nullptr)); },
@@ -331,5 +346,8 @@ TEST_F(WizardWalk, EveryPageFromConnectToGenerate) {
         EXPECT_EQ(Stored(name), value) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk, ::testing::Values("disam", "sqlite"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
