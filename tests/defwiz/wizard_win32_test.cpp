@@ -234,7 +234,27 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         Click(GetDlgItem(page, DEFGEN_IDC_CREATE_ALL));
         ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(page, DEFGEN_IDC_CREATE_FILE_NAME)); }));
         SetText(GetDlgItem(page, DEFGEN_IDC_OUTPUT_DIRECTORY), out_.string());
+        TypeTargetThatCannotConnect(page);
         Press(PSBTN_NEXT);
+    }
+
+    // A typed target that does not connect: stored without its password,
+    // its failure shown, the page kept; then the built-in types again.
+    void TypeTargetThatCannotConnect(HWND page) {
+        HWND target = GetDlgItem(page, DEFGEN_IDC_TARGET);
+        SetText(target, "DSN=kestrum-nowhere;UID=me;PWD=secret");
+        Press(PSBTN_NEXT);
+        EXPECT_NE(AnswerBox(), "");
+        while (HWND more = FindWindowNow(DialogOwnedBy(sheet_))) {
+            Command(more, IDCANCEL);
+            WaitUntil([&] { return !IsWindow(more); });
+        }
+        Settle(sheet_);
+        EXPECT_EQ(Page(), page);
+        EXPECT_EQ(Stored("TargetDatabase"), "DSN=kestrum-nowhere;UID=me");
+        PostMessageA(target, CB_SETCURSEL, 0, 0);
+        Settle(sheet_);
+        EXPECT_EQ(TextOf(target), "<unspecified>");
     }
 
     // The status of the run that the Generate page shows once it ended.

@@ -113,17 +113,28 @@ void SelectTarget(HWND page) {
 }
 
 // The target of the combo box set in the work data source and stored.
+std::string ComboItemText(HWND combo, LRESULT item) {
+    std::string text(static_cast<std::size_t>(SendMessageA(combo, CB_GETLBTEXTLEN, item, 0)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageA(combo, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// The target of the combo box set in the work data source and stored: an
+// entry while the box shows its text, else the text typed.
 void SetTarget(HWND page) {
     WizardState& state = State();
     HWND combo = GetDlgItem(page, DEFGEN_IDC_TARGET);
+    const std::string shown = FieldText(page, DEFGEN_IDC_TARGET);
     const LRESULT item = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    std::string connection;
-    if (item == CB_ERR) {
-        connection = FieldText(page, DEFGEN_IDC_TARGET);
-    } else if (SendMessageA(combo, CB_GETITEMDATA, item, 0) != 0) {
-        // The dialog's string while the entry shows it, else the stored one.
-        const std::string shown = FieldText(page, DEFGEN_IDC_TARGET);
-        connection = TargetWithoutPassword(chosen_target) == shown ? chosen_target : shown;
+    std::string connection = shown;
+    if (item != CB_ERR && ComboItemText(combo, item) == shown) {
+        if (SendMessageA(combo, CB_GETITEMDATA, item, 0) == 0) {
+            connection.clear();
+        } else if (TargetWithoutPassword(chosen_target) == shown) {
+            // The driver manager's string, password included, kept in memory.
+            connection = chosen_target;
+        }
     }
     if (connection.empty()) {
         TLMGENSetDefaultTarget(state.queue);
