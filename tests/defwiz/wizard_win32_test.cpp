@@ -45,6 +45,7 @@ using Lines = std::vector<std::string>;
 constexpr int kCatalogType = 1037;
 constexpr int kCatalogText = 1010;
 constexpr int kMessageText = 0xFFFF;
+constexpr int kSheetTabs = 12320;  // the tab control of a property sheet
 
 std::string Fixture(const std::string& name) {
     return ReadFileBytes(std::string(KS_IMPORT_FIXTURES) + "/" + name);
@@ -173,7 +174,55 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         EXPECT_EQ(ListViewItems(list), Lines{"CUST-FILE"});
         ExpectWindowMatches(page, "defwiz", "files");
         LeaveWhileImportRuns(page);
+        OpenAndCancelDialogs(page);
         Press(PSBTN_NEXT);
+    }
+
+    // A visible dialog of this process other than the wizard that holds
+    // control `id`, once there is one.
+    HWND WaitForOtherDialog(int id) {
+        struct Search {
+            HWND sheet;
+            int id;
+            HWND found;
+        } search{sheet_, id, nullptr};
+        WaitUntil([&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(data);
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(window, &process);
+                    if (process == GetCurrentProcessId() && window != s->sheet &&
+                        IsWindowVisible(window) && GetDlgItem(window, s->id) != nullptr) {
+                        s->found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        });
+        return search.found;
+    }
+
+    // "Modify File.." opens the editor on the focused row and "Settings..."
+    // the Settings dialog; cancelled, they change nothing on the page.
+    void OpenAndCancelDialogs(HWND page) {
+        HWND list = GetDlgItem(page, DEFGEN_IDC_FILE_LIST);
+        Command(page, DEFGEN_IDC_MODIFY_FILE);
+        HWND editor = WaitForOtherDialog(kSheetTabs);
+        ASSERT_NE(editor, nullptr) << "no editor";
+        EXPECT_TRUE(ks::defwiz::State().editor_open);
+        PostMessageA(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(editor); }));
+        ASSERT_TRUE(WaitUntil([] { return !ks::defwiz::State().editor_open; }));
+        Command(page, DEFGEN_IDC_SETTINGS);
+        HWND settings = WaitForOtherDialog(DEFGEN_IDC_SETTINGS_TABS);
+        ASSERT_NE(settings, nullptr) << "no settings dialog";
+        Command(settings, IDCANCEL);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+        Settle(sheet_);
+        EXPECT_EQ(ListViewItems(list), Lines{"CUST-FILE"});
     }
 
     // While an import runs the page stays: Next asks once whether to abort
