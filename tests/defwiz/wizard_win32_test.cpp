@@ -33,6 +33,7 @@
 #include "tests/repostore/repository_fixture.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/windows/capture.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
 
@@ -260,6 +261,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         Click(GetDlgItem(page, DEFGEN_IDC_SELECT_ONE));
         ASSERT_TRUE(WaitUntil([&] { return ListViewItems(selected) == Lines{"<none>"}; }));
         ExpectWindowMatches(page, "defwiz", "select");
+        // The whole wizard once, with its header's title, subtitle and
+        // bitmap (its tree holds the paths of the run, so the picture alone).
+        EXPECT_TRUE(MatchesReference(CaptureWindow(sheet_), "defwiz", "wizard-select"));
         Press(PSBTN_NEXT);
     }
 
