@@ -46,7 +46,8 @@ using Lines = std::vector<std::string>;
 constexpr int kCatalogType = 1037;
 constexpr int kCatalogText = 1010;
 constexpr int kMessageText = 0xFFFF;
-constexpr int kSheetTabs = 12320;  // the tab control of a property sheet
+constexpr int kSheetTabs = 12320;    // the tab control of a property sheet
+constexpr int kFileNameBox = 0x47C;  // the file name of the open-file dialog
 
 std::string Fixture(const std::string& name) {
     return ReadFileBytes(std::string(KS_IMPORT_FIXTURES) + "/" + name);
@@ -176,7 +177,40 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         ExpectWindowMatches(page, "defwiz", "files");
         LeaveWhileImportRuns(page);
         OpenAndCancelDialogs(page);
+        AddThenRemoveFile(page);
         Press(PSBTN_NEXT);
+    }
+
+    // "Add File..." imports the file chosen in the open-file dialog, its
+    // row selected; the Delete key removes the selected row from the list
+    // and the repository.
+    void AddThenRemoveFile(HWND page) {
+        std::string other = Fixture("cust.cbl");
+        for (std::size_t at; (at = other.find("CUST-")) != std::string::npos;) {
+            other.replace(at, 5, "MORE-");
+        }
+        const fs::path chosen = scratch_.path() + std::string("\\more.cbl");
+        WriteFileBytes(chosen.string(), other);
+        HWND list = GetDlgItem(page, DEFGEN_IDC_FILE_LIST);
+        Command(page, DEFGEN_IDC_ADD_FILE);
+        HWND open = WaitForOtherDialog(kFileNameBox);
+        ASSERT_NE(open, nullptr) << "no open-file dialog";
+        SetText(GetDlgItem(open, kFileNameBox), chosen.string());
+        Settle(open);
+        Command(open, IDOK);
+        Confirm(DEFGEN_IDC_USE_PREFERENCES, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE", "MORE-FILE"}; }));
+        EXPECT_EQ(SelectedRows(list), std::vector<int>{1});
+        PostKey(list, VK_DELETE);
+        ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE"}; }));
+    }
+
+    static std::vector<int> SelectedRows(HWND list) {
+        std::vector<int> rows;
+        for (int item = -1; (item = ListView_GetNextItem(list, item, LVNI_SELECTED)) >= 0;) {
+            rows.push_back(item);
+        }
+        return rows;
     }
 
     // A visible dialog of this process other than the wizard that holds
