@@ -310,4 +310,39 @@ TEST_F(ConnectPage, ADataSourceDialogThatPicksNothingSaysSoAndKeepsTheEntry) {
     EXPECT_EQ(kept, "DSN=Before");
 }
 
+// The toolkit's directory dialog, as the host program has started the
+// toolkit: the directory chosen is the entry, a cancelled dialog keeps it.
+TEST_F(ConnectPage, TheDirectoryDialogFillsTheEntry) {
+    HMODULE toolkit = LoadLibraryA("uiparts32.dll");
+    ASSERT_NE(toolkit, nullptr);
+    using Start = int (*)();
+    const auto init = reinterpret_cast<Start>(
+        reinterpret_cast<void*>(GetProcAddress(toolkit, "_KSCInitControlsS@0")));
+    const auto end = reinterpret_cast<Start>(
+        reinterpret_cast<void*>(GetProcAddress(toolkit, "_KSCTerminateControlsS@0")));
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(init(), 1);
+    const std::string chosen = scratch_.path();
+    std::vector<std::string> entries;
+    Show([&](HWND page) {
+        for (int answer : {IDOK, IDCANCEL}) {
+            Enter(page, "before");
+            Command(page, kBrowse);
+            HWND dialog = WaitForWindow(DialogOwnedBy(page), 10s);
+            ASSERT_NE(dialog, nullptr);
+            SetText(GetDlgItem(dialog, 4001), chosen);
+            Command(dialog, answer);
+            WaitUntil([&] { return !IsWindow(dialog); });
+            Settle(page);
+            entries.push_back(Entry(page));
+        }
+        Command(page, IDCANCEL);
+        Finish(page);
+    });
+    end();
+    FreeLibrary(toolkit);
+    EXPECT_EQ(entries, (std::vector<std::string>{chosen, "before"}));
+}
+
 }  // namespace
