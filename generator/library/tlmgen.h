@@ -64,8 +64,9 @@ KS_EXPORT DBCRETURN TLMGENSetTypesFromDatabase(DBCHANDLE hMsgQueue, const KSCHAR
 KS_EXPORT TLMGENINSTANCE TLMGENSetInstance(TLMGENINSTANCE Instance);
 KS_EXPORT TLMGENINSTANCE TLMGENGetInstance();
 // The library's entry: at process attach (`Reason` 1) it stores `Instance`
-// with TLMGENSetInstance; always 1.
-KS_EXPORT int LibMain(TLMGENINSTANCE Instance, unsigned long Reason, void* Reserved);
+// (gencore32's module) with TLMGENSetInstance; always 1. Declared as the
+// other libraries' entries are, so that one file may see several.
+KS_EXPORT int LibMain(void* Instance, unsigned long Reason, void* Reserved);
 
 // The repository connection page, whose template the host program holds:
 // combo box 1037 (the kind: "Index Files" or "ODBC Database"), label 1040,
