@@ -1,7 +1,8 @@
 // The exports of gencore32, the generator library: the effective schema
 // name of a table, the table of SQL type names of the target database
 // (`TYPES`) with its identifier quote (`QuoteCharacter`), both in the work
-// data source, and the help file with its pop-ups.
+// data source, the help file with its pop-ups, the table import, the
+// progress window, the repository connection page and the library's entry.
 #pragma once
 
 #include <cstdint>

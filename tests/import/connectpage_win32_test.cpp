@@ -294,6 +294,24 @@ TEST_F(ConnectPage, AnOdbcDataSourceOfOurOwnDriverGetsTheRepositoryTables) {
     EXPECT_EQ(ks::test::repostore::RowsText(session.Run("SELECT COUNT(*) FROM TLM_FILES")), "0");
 }
 
+// The driver manager cannot complete the string: it is still recorded as
+// typed (without its password) and the repository's connect is still
+// tried with it, whose failure the page shows.
+TEST_F(ConnectPage, AStringTheDriverManagerCannotCompleteIsRecordedAndReported) {
+    std::string shown;
+    const PageRun run = Show([&](HWND page) {
+        ChooseKind(page, "ODBC Database");
+        Enter(page, "DRIVER={No Such Driver};UID=joe;PWD=secret");
+        shown = MoveOn(page);
+    });
+    EXPECT_EQ(run.repository, nullptr);
+    EXPECT_EQ(run.refused, 1);
+    EXPECT_NE(shown.find("Error: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
+    EXPECT_EQ(Recorded(database_key_, "Type"), "ODBC");
+    EXPECT_EQ(Recorded(odbc_key_, "ConnectString"), "DRIVER={No Such Driver};UID=joe");
+}
+
 TEST_F(ConnectPage, ADataSourceDialogThatPicksNothingSaysSoAndKeepsTheEntry) {
     std::vector<std::string> boxes;
     std::string kept;
