@@ -1,7 +1,8 @@
 // The exports of gencore32, the generator library: the effective schema
 // name of a table, the table of SQL type names of the target database
 // (`TYPES`) with its identifier quote (`QuoteCharacter`), both in the work
-// data source, and the help file with its pop-ups.
+// data source, the help file with its pop-ups, the table import, the
+// progress window, the repository connection page and the library's entry.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +65,9 @@ KS_EXPORT DBCRETURN TLMGENSetTypesFromDatabase(DBCHANDLE hMsgQueue, const KSCHAR
 KS_EXPORT TLMGENINSTANCE TLMGENSetInstance(TLMGENINSTANCE Instance);
 KS_EXPORT TLMGENINSTANCE TLMGENGetInstance();
 // The library's entry: at process attach (`Reason` 1) it stores `Instance`
-// with TLMGENSetInstance; always 1.
-KS_EXPORT int LibMain(TLMGENINSTANCE Instance, unsigned long Reason, void* Reserved);
+// (gencore32's module) with TLMGENSetInstance; always 1. Declared as the
+// other libraries' entries are, so that one file may see several.
+KS_EXPORT int LibMain(void* Instance, unsigned long Reason, void* Reserved);
 
 // The repository connection page, whose template the host program holds:
 // combo box 1037 (the kind: "Index Files" or "ODBC Database"), label 1040,

@@ -294,6 +294,24 @@ TEST_F(ConnectPage, AnOdbcDataSourceOfOurOwnDriverGetsTheRepositoryTables) {
     EXPECT_EQ(ks::test::repostore::RowsText(session.Run("SELECT COUNT(*) FROM TLM_FILES")), "0");
 }
 
+// The driver manager cannot complete the string: it is still recorded as
+// typed (without its password) and the repository's connect is still
+// tried with it, whose failure the page shows.
+TEST_F(ConnectPage, AStringTheDriverManagerCannotCompleteIsRecordedAndReported) {
+    std::string shown;
+    const PageRun run = Show([&](HWND page) {
+        ChooseKind(page, "ODBC Database");
+        Enter(page, "DRIVER={No Such Driver};UID=joe;PWD=secret");
+        shown = MoveOn(page);
+    });
+    EXPECT_EQ(run.repository, nullptr);
+    EXPECT_EQ(run.refused, 1);
+    EXPECT_NE(shown.find("Error: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
+    EXPECT_EQ(Recorded(database_key_, "Type"), "ODBC");
+    EXPECT_EQ(Recorded(odbc_key_, "ConnectString"), "DRIVER={No Such Driver};UID=joe");
+}
+
 TEST_F(ConnectPage, ADataSourceDialogThatPicksNothingSaysSoAndKeepsTheEntry) {
     std::vector<std::string> boxes;
     std::string kept;
@@ -308,6 +326,41 @@ TEST_F(ConnectPage, ADataSourceDialogThatPicksNothingSaysSoAndKeepsTheEntry) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("the connect string is unchanged"), std::string::npos) << boxes[0];
     EXPECT_EQ(kept, "DSN=Before");
+}
+
+// The toolkit's directory dialog, as the host program has started the
+// toolkit: the directory chosen is the entry, a cancelled dialog keeps it.
+TEST_F(ConnectPage, TheDirectoryDialogFillsTheEntry) {
+    HMODULE toolkit = LoadLibraryA("uiparts32.dll");
+    ASSERT_NE(toolkit, nullptr);
+    using Start = int (*)();
+    const auto init = reinterpret_cast<Start>(
+        reinterpret_cast<void*>(GetProcAddress(toolkit, "_KSCInitControlsS@0")));
+    const auto end = reinterpret_cast<Start>(
+        reinterpret_cast<void*>(GetProcAddress(toolkit, "_KSCTerminateControlsS@0")));
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(init(), 1);
+    const std::string chosen = scratch_.path();
+    std::vector<std::string> entries;
+    Show([&](HWND page) {
+        for (int answer : {IDOK, IDCANCEL}) {
+            Enter(page, "before");
+            Command(page, kBrowse);
+            HWND dialog = WaitForWindow(DialogOwnedBy(page), 10s);
+            ASSERT_NE(dialog, nullptr);
+            SetText(GetDlgItem(dialog, 4001), chosen);
+            Command(dialog, answer);
+            WaitUntil([&] { return !IsWindow(dialog); });
+            Settle(page);
+            entries.push_back(Entry(page));
+        }
+        Command(page, IDCANCEL);
+        Finish(page);
+    });
+    end();
+    FreeLibrary(toolkit);
+    EXPECT_EQ(entries, (std::vector<std::string>{chosen, "before"}));
 }
 
 }  // namespace

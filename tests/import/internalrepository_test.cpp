@@ -53,6 +53,10 @@ TEST_F(InternalRepository, AFreshDirectoryGetsDictionaryAndTablesThenIsUpdated) 
     EXPECT_EQ(Recorded(database_key_, "Type"), "Internal");
     EXPECT_EQ(RecordedLocation(), "KESTRUM Data Dictionary|" + directory +
                                       "|D-ISAM|Micro Focus COBOL|Version3");
+    // Texts stored with their own length, no terminating zero counted.
+    const auto dbq = registry_->QueryValue(ks::reg::Hive::kCurrentUser, internal_key_, "DBQ");
+    EXPECT_EQ(dbq.value.type, ks::reg::kRegSz);
+    EXPECT_EQ(dbq.value.data.size(), directory.size());
     Mark(repository);
     EXPECT_EQ(Rows(directory, "SELECT COUNT(*) FROM TLM_FILES"), "0");
 

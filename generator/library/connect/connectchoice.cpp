@@ -53,10 +53,13 @@ std::string RecordedEntry(RepositoryKind kind) {
     return internal ? text : ks::text::WithoutSecrets(text);
 }
 
+void RecordText(const std::string& key, std::string_view name, std::string_view text) {
+    ks::reg::Value value{std::string(name), ks::reg::kRegSz, {text.begin(), text.end()}};
+    ks::reg::ActiveStore()->SetValue(ks::reg::Hive::kCurrentUser, key, value);
+}
+
 void RecordKind(RepositoryKind kind) {
-    ks::reg::ActiveStore()->SetValue(ks::reg::Hive::kCurrentUser,
-                                     std::string(ks::repository::kDatabaseKey),
-                                     ks::reg::Value::String("Type", KindName(kind)));
+    RecordText(std::string(ks::repository::kDatabaseKey), "Type", KindName(kind));
 }
 
 }  // namespace ks::library

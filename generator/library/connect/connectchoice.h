@@ -28,7 +28,12 @@ std::optional<RepositoryKind> RecordedKind();
 // characters. A connection string is given without its passwords.
 std::string RecordedEntry(RepositoryKind kind);
 
-// Records `kind` as "Type"; a key that cannot be written is passed over.
+// Records `text` as the REG_SZ value `name` of the current user's `key`
+// (created when missing), its length that of the text with no terminating
+// zero counted; a key that cannot be written is passed over.
+void RecordText(const std::string& key, std::string_view name, std::string_view text);
+
+// Records `kind` as "Type".
 void RecordKind(RepositoryKind kind);
 
 }  // namespace ks::library

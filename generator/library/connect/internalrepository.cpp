@@ -88,10 +88,9 @@ void RecordLocation(std::string_view directory, const InternalDefaults& defaults
         {"FileType", defaults.file_type},      {"DataFormat", defaults.data_format},
         {"Layout", defaults.layout},
     };
-    auto store = ks::reg::ActiveStore();
     const std::string key = KindKey(RepositoryKind::kInternal);
     for (const auto& [name, text] : values) {
-        store->SetValue(ks::reg::Hive::kCurrentUser, key, ks::reg::Value::String(name, text));
+        RecordText(key, name, text);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "generator/library/connect/connectchoice.h"
 #include "generator/library/connect/repositorytables.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/registry.h"
 #include "lib/base/secretmask.h"
 #include "lib/comm/connstr.h"
 #include "lib/dbc/msgqueue.h"
@@ -22,9 +21,8 @@ namespace {
 // connection is still tried with the string given.
 void RecordOdbcChoice(std::string_view connection) {
     RecordKind(RepositoryKind::kOdbc);
-    ks::reg::ActiveStore()->SetValue(
-        ks::reg::Hive::kCurrentUser, KindKey(RepositoryKind::kOdbc),
-        ks::reg::Value::String("ConnectString", ks::text::WithoutSecrets(connection)));
+    RecordText(KindKey(RepositoryKind::kOdbc), "ConnectString",
+               ks::text::WithoutSecrets(connection));
 }
 
 bool NamesADriver(std::string_view keyword) {

@@ -3,10 +3,10 @@
 // entries of their own).
 #include "generator/library/tlmgen.h"
 
-extern "C" int LibMain(TLMGENINSTANCE Instance, unsigned long Reason, void* /*Reserved*/) {
+extern "C" int LibMain(void* Instance, unsigned long Reason, void* /*Reserved*/) {
     constexpr unsigned long kProcessAttach = 1;
     if (Reason == kProcessAttach) {
-        TLMGENSetInstance(Instance);
+        TLMGENSetInstance(static_cast<TLMGENINSTANCE>(Instance));
     }
     return 1;
 }
