@@ -272,6 +272,24 @@ TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
                             "8:0 3:3 1:0 2:0 4:0 5:2 6:0 16:0 ");
 }
 
+// OK without a change stores what is shown: an unknown source format as
+// fixed 80 columns, absent usages as "NONE" and "NO", every usage without
+// a row as the automatic type.
+TEST_P(SettingsWindows, OKWithoutAChangeStoresWhatIsShown) {
+    Set("SourceFormat", "free");
+    std::string format;
+    EXPECT_EQ(RunSettings([&](HWND dialog, const Pages& pages) {
+                  format = ComboText(pages.cobol, kSourceFormat);
+                  Command(dialog, IDOK);
+              }),
+              1);
+    EXPECT_EQ(format, "Fixed 80");
+    EXPECT_EQ(Stored(),
+              "DefaultSchemaName=\nTableNamePrefix=\nRemoveNameSuffixes=\nSchemaUsage=NONE\n"
+              "TableNamePrefixUsage=NO\nSourceFormat=FIXED 80\nCopybookPaths=\n"
+              "CopybookExtensions=\n8:0 3:0 1:0 2:0 4:0 5:0 6:0 16:0 ");
+}
+
 // The column types cannot be read nor stored: each failure is shown, the
 // rows keep the automatic type, and OK stores the other tabs all the same.
 TEST_P(SettingsWindows, ARepositoryErrorIsShownAndTheOtherTabsAreStoredAllTheSame) {
