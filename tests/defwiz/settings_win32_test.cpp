@@ -181,7 +181,7 @@ TEST_P(SettingsWindows, AnEmptyRepositoryShowsTheDefaultsAndCancelStoresNothing)
         ExpectSeenWindowMatches(dialog, kArea, "settings-cobol-settings");
         // Changed on every tab, then cancelled.
         ChooseTab(tabs, 0);
-        SelectListRow(GetDlgItem(pages.mappings, kMappingList), 1);
+        SelectListViewRow(GetDlgItem(pages.mappings, kMappingList), 1);
         ChooseEntry(pages.mappings, kMappedType, "NUMERIC");
         SetText(GetDlgItem(pages.sql, kDefaultSchemaName), "SALES");
         ChooseEntry(pages.cobol, kSourceFormat, "Free");
@@ -225,13 +225,13 @@ TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
     const int answer = RunSettings([&](HWND dialog, const Pages& pages) {
         shown = Shown(pages);
         HWND list = GetDlgItem(pages.mappings, kMappingList);
-        SelectListRow(list, 1);
+        SelectListViewRow(list, 1);
         chosen_comp3 = Shown(pages);
         ChooseEntry(pages.mappings, kMappedType, "DECIMAL");
-        SelectListRow(list, 5);
+        SelectListViewRow(list, 5);
         chosen_comp5 = ComboText(pages.mappings, kMappedType);
         ChooseEntry(pages.mappings, kMappedType, "NUMERIC");
-        SelectListRow(list, 0);
+        SelectListViewRow(list, 0);
         ChooseEntry(pages.mappings, kMappedType, "<automatic>");
         ExpectSeenWindowMatches(dialog, kArea, "settings-type-mappings-chosen");
         SetText(GetDlgItem(pages.sql, kDefaultSchemaName), "");
@@ -322,7 +322,7 @@ TEST_P(SettingsWindows, SetDefaultValuesGivesEveryUsageTheAutomaticType) {
     std::string chosen;
     const int answer = RunSettings([&](HWND dialog, const Pages& pages) {
         HWND list = GetDlgItem(pages.mappings, kMappingList);
-        SelectListRow(list, 2);
+        SelectListViewRow(list, 2);
         Press(pages.mappings, kSetDefaultValues);
         after = Column(list, 1);
         chosen = ComboText(pages.mappings, kMappedType);
