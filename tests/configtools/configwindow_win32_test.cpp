@@ -174,17 +174,17 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
         HWND mappings = VisiblePage(GetDlgItem(VisiblePage(VisiblePage(tab)), 2004));
         ASSERT_NE(mappings, nullptr);
         HWND types = GetDlgItem(mappings, 4000);
-        SelectListRow(types, RowLabelled(types, "SQL_INTEGER"));
+        SelectListViewRow(types, RowLabelled(types, "SQL_INTEGER"));
         ChooseEntry(mappings, 4001, "DISPLAY SIGN TRAILING");
         EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_INTEGER"), 1), "DISPLAY SIGN TRAILING");
-        SelectListRow(types, RowLabelled(types, "SQL_TIME"));
+        SelectListViewRow(types, RowLabelled(types, "SQL_TIME"));
         ChooseEntry(mappings, 4001, "COMP-5");
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(mappings, 4007)));
         EXPECT_EQ(ComboItems(GetDlgItem(mappings, 4007)), (std::vector<std::string>{"HHMMSS", "HHMM"}));
         ChooseEntry(mappings, 4007, "HHMM");
-        SelectListRow(types, RowLabelled(types, "SQL_LONGVARBINARY"));
+        SelectListViewRow(types, RowLabelled(types, "SQL_LONGVARBINARY"));
         TypeInto(mappings, 5000, "");
-        SelectListRow(types, RowLabelled(types, "SQL_BIT"));
+        SelectListViewRow(types, RowLabelled(types, "SQL_BIT"));
         ChooseEntry(mappings, 4001, "COMP-3");
         HWND language_tab = GetParent(mappings);
         HWND runtime = ChooseTab(language_tab, 1);
@@ -199,21 +199,21 @@ TEST_F(ConfigWindowTest, ValuesOfEveryPageReachTheRegistryAndTheRunTimes) {
         EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_BIT"), 1), "COMP-5 (unsigned)");
         EXPECT_EQ(Cell(types, RowLabelled(types, "SQL_INTEGER"), 1), "COMP-5");
         EXPECT_TRUE(IsChecked(GetDlgItem(runtime, 3004)));
-        SelectListRow(types, RowLabelled(types, "SQL_INTEGER"));
+        SelectListViewRow(types, RowLabelled(types, "SQL_INTEGER"));
         ChooseEntry(mappings, 4001, "DISPLAY SIGN TRAILING");
-        SelectListRow(types, RowLabelled(types, "SQL_TIME"));
+        SelectListViewRow(types, RowLabelled(types, "SQL_TIME"));
         ChooseEntry(mappings, 4001, "COMP-5");
         ChooseEntry(mappings, 4007, "HHMM");
         HWND odbc = ChooseTab(tab, 1);
         HWND options = GetDlgItem(odbc, 4002);
-        SelectListRow(options, RowLabelled(options, "Lock Timeout"));
+        SelectListViewRow(options, RowLabelled(options, "Lock Timeout"));
         TypeInto(odbc, 5001, "7");
-        SelectListRow(options, RowLabelled(options, "Query Timeout"));
+        SelectListViewRow(options, RowLabelled(options, "Query Timeout"));
         TypeInto(odbc, 5001, "letters");
         EXPECT_EQ(TextOf(GetDlgItem(odbc, 5001)), "0");
         HWND other = ChooseTab(tab, 2);
         HWND other_options = GetDlgItem(other, 4002);
-        SelectListRow(other_options, RowLabelled(other_options, "Data Definition Directory"));
+        SelectListViewRow(other_options, RowLabelled(other_options, "Data Definition Directory"));
         TypeInto(other, 5004, "C:\\cobol\\defs");
         EXPECT_EQ(Cell(other_options, RowLabelled(other_options, "Data Definition Directory"), 1), "C:\\cobol\\defs");
         Command(dialog, IDOK);
@@ -248,13 +248,13 @@ TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
         Settle(dialog);
         Seen(dialog, "esqlcfg32-odbc-options");
         Press(dialog, 3000);
-        SelectListRow(options, RowLabelled(options, "Driver Completion"));
+        SelectListViewRow(options, RowLabelled(options, "Driver Completion"));
         ChooseEntry(odbc, 4003, "No Prompt");
         EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "No Prompt");
         Press(odbc, 3003);
         Settle(odbc);
         EXPECT_EQ(Cell(options, RowLabelled(options, "Driver Completion"), 1), "Complete Required");
-        SelectListRow(options, RowLabelled(options, "Query Timeout"));
+        SelectListViewRow(options, RowLabelled(options, "Query Timeout"));
         TypeInto(odbc, 5001, "33");
         HWND other = ChooseTab(tab, 1);
         Seen(dialog, "esqlcfg32-other-options");
@@ -357,7 +357,7 @@ TEST_F(ConfigWindowTest, SelectFileFillsTheFieldAndCancelKeepsIt) {
     Run(EsqlConfigurationProgram(), [&](HWND dialog) {
         HWND odbc = VisiblePage(GetDlgItem(dialog, 2000));
         HWND options = GetDlgItem(odbc, 4002);
-        SelectListRow(options, RowLabelled(options, "Trace File"));
+        SelectListViewRow(options, RowLabelled(options, "Trace File"));
         ASSERT_TRUE(IsWindowVisible(GetDlgItem(odbc, 3001)));
         ChooseFile(odbc, 3001, "Log File", trace, IDOK);
         EXPECT_EQ(TextOf(GetDlgItem(odbc, 5002)), trace);
@@ -388,7 +388,7 @@ TEST_F(ConfigWindowTest, SelectTranslatorFillsTheRowsCancelKeepsThemNoneClearsTh
     Run(HandlerConfigurationProgram(), [&](HWND dialog) {
         HWND odbc = ChooseTab(GetDlgItem(dialog, 2000), 1);
         HWND options = GetDlgItem(odbc, 4002);
-        SelectListRow(options, RowLabelled(options, "Translate Library"));
+        SelectListViewRow(options, RowLabelled(options, "Translate Library"));
         ASSERT_TRUE(IsWindowVisible(GetDlgItem(odbc, 3002)));
         for (std::size_t press = 0; press < 4; ++press) {
             Press(odbc, 3002);

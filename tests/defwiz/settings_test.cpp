@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "generator/schema/settings/values/cobolsettings.h"
@@ -128,6 +129,8 @@ TEST_P(SettingsValues, TypeMappingsAreStoredPerUsageAndReadBack) {
     mappings[0].sql_type = kDecimalSqlType;  // DISPLAY
     mappings[1].sql_type = kNumericSqlType;  // COMP-3
     mappings[7].sql_type = 12;               // a type no choice names stays as held
+    mappings[5].sql_type = INT32_MAX;        // and so do the integer's edges
+    mappings[6].sql_type = INT32_MIN;
     ASSERT_TRUE(SaveTypeMappings(queue_, repository_, mappings)) << QueueText(queue_);
     auto back = Mappings(-1);
     ASSERT_TRUE(LoadTypeMappings(queue_, repository_, back));

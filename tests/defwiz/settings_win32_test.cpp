@@ -181,7 +181,7 @@ TEST_P(SettingsWindows, AnEmptyRepositoryShowsTheDefaultsAndCancelStoresNothing)
         ExpectSeenWindowMatches(dialog, kArea, "settings-cobol-settings");
         // Changed on every tab, then cancelled.
         ChooseTab(tabs, 0);
-        SelectListRow(GetDlgItem(pages.mappings, kMappingList), 1);
+        SelectListViewRow(GetDlgItem(pages.mappings, kMappingList), 1);
         ChooseEntry(pages.mappings, kMappedType, "NUMERIC");
         SetText(GetDlgItem(pages.sql, kDefaultSchemaName), "SALES");
         ChooseEntry(pages.cobol, kSourceFormat, "Free");
@@ -225,13 +225,13 @@ TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
     const int answer = RunSettings([&](HWND dialog, const Pages& pages) {
         shown = Shown(pages);
         HWND list = GetDlgItem(pages.mappings, kMappingList);
-        SelectListRow(list, 1);
+        SelectListViewRow(list, 1);
         chosen_comp3 = Shown(pages);
         ChooseEntry(pages.mappings, kMappedType, "DECIMAL");
-        SelectListRow(list, 5);
+        SelectListViewRow(list, 5);
         chosen_comp5 = ComboText(pages.mappings, kMappedType);
         ChooseEntry(pages.mappings, kMappedType, "NUMERIC");
-        SelectListRow(list, 0);
+        SelectListViewRow(list, 0);
         ChooseEntry(pages.mappings, kMappedType, "<automatic>");
         ExpectSeenWindowMatches(dialog, kArea, "settings-type-mappings-chosen");
         SetText(GetDlgItem(pages.sql, kDefaultSchemaName), "");
@@ -272,6 +272,24 @@ TEST_P(SettingsWindows, StoredValuesAreShownAndEveryFieldChangedIsStoredOnOK) {
                             "8:0 3:3 1:0 2:0 4:0 5:2 6:0 16:0 ");
 }
 
+// OK without a change stores what is shown: an unknown source format as
+// fixed 80 columns, absent usages as "NONE" and "NO", every usage without
+// a row as the automatic type.
+TEST_P(SettingsWindows, OKWithoutAChangeStoresWhatIsShown) {
+    Set("SourceFormat", "free");
+    std::string format;
+    EXPECT_EQ(RunSettings([&](HWND dialog, const Pages& pages) {
+                  format = ComboText(pages.cobol, kSourceFormat);
+                  Command(dialog, IDOK);
+              }),
+              1);
+    EXPECT_EQ(format, "Fixed 80");
+    EXPECT_EQ(Stored(),
+              "DefaultSchemaName=\nTableNamePrefix=\nRemoveNameSuffixes=\nSchemaUsage=NONE\n"
+              "TableNamePrefixUsage=NO\nSourceFormat=FIXED 80\nCopybookPaths=\n"
+              "CopybookExtensions=\n8:0 3:0 1:0 2:0 4:0 5:0 6:0 16:0 ");
+}
+
 // The column types cannot be read nor stored: each failure is shown, the
 // rows keep the automatic type, and OK stores the other tabs all the same.
 TEST_P(SettingsWindows, ARepositoryErrorIsShownAndTheOtherTabsAreStoredAllTheSame) {
@@ -304,7 +322,7 @@ TEST_P(SettingsWindows, SetDefaultValuesGivesEveryUsageTheAutomaticType) {
     std::string chosen;
     const int answer = RunSettings([&](HWND dialog, const Pages& pages) {
         HWND list = GetDlgItem(pages.mappings, kMappingList);
-        SelectListRow(list, 2);
+        SelectListViewRow(list, 2);
         Press(pages.mappings, kSetDefaultValues);
         after = Column(list, 1);
         chosen = ComboText(pages.mappings, kMappedType);

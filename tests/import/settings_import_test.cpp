@@ -130,6 +130,30 @@ TEST_P(SettingsImportTest, TheTableNameSwitchKeepsTheUsersName) {
     }
 }
 
+// A COMP-0 item is stored as what it is read as: up to five digits a
+// two-byte binary number, beyond that a DISPLAY number with a trailing
+// sign. It takes the mapping of that usage; the COMP-0 row of the type
+// mappings never applies, even when it differs from COMP's.
+TEST_P(SettingsImportTest, ACompZeroItemTakesTheMappingOfItsStoredUsage) {
+    const std::string source = scratch_.File("comp0.cbl");
+    ks::test::WriteFileBytes(source,
+                             "FD COUNTERS.\n"
+                             "01 COUNTER-REC.\n"
+                             "   05 CZ-SMALL PIC S9(5) COMP-0.\n"
+                             "   05 CZ-LARGE PIC S9(6) COMP-0.\n");
+    StoreSettings(settings::SourceFormat::kFree, false, settings::kAutomaticSqlType);
+    const settings::TypeMapping comp0 = {16, settings::kDecimalSqlType};
+    ASSERT_TRUE(settings::SaveTypeMappings(queue_, repository_, {&comp0, 1})) << QueueText(queue_);
+    EXPECT_EQ(Import(source), Lines({"COUNTERS/COUNTER-REC COUNTER"}));
+    EXPECT_EQ(QueueText(queue_), "");
+    // Binary signed (8) by COMP's NUMERIC; DISPLAY trailing (12) by the
+    // automatic INTEGER; neither DECIMAL.
+    EXPECT_EQ(Fields("COUNTERS", "COUNTER-REC"),
+              Lines({"1 COUNTER-REC COUNTER_REC 1 0 '' 0 0 8 1 -3 0",
+                     "2 CZ-SMALL CZ_SMALL 5 0 '' 0 0 2 8 2 1",
+                     "3 CZ-LARGE CZ_LARGE 5 0 '' 0 2 6 12 4 1"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsImportTest, ::testing::Values("sqlite", "kestrum"),
                          [](const auto& info) { return std::string(info.param); });
 

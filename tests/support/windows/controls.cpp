@@ -35,16 +35,8 @@ HWND ChooseTab(HWND tab, int index) {
     return page;
 }
 
-void SelectListRow(HWND list, int row) {
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    Settle(list);
-}
-
 void ClickListRow(HWND list, int row) {
-    SelectListRow(list, row);
+    SelectListViewRow(list, row);
     NMITEMACTIVATE notice{};
     notice.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), static_cast<UINT>(NM_CLICK)};
     notice.iItem = row;
@@ -53,12 +45,7 @@ void ClickListRow(HWND list, int row) {
 }
 
 void ChooseEntry(HWND page, int combo, const std::string& text) {
-    const LRESULT at = SendDlgItemMessageA(page, combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(text.c_str()));
-    ASSERT_GE(at, 0) << text;
-    SendDlgItemMessageA(page, combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+    ASSERT_TRUE(ChooseComboEntry(page, combo, text)) << text;
 }
 
 void Press(HWND page, int id) {

@@ -21,12 +21,11 @@ HWND VisiblePage(HWND tab);
 // Selects tab `index` and sends the notice: the page then shown.
 HWND ChooseTab(HWND tab, int index);
 
-void SelectListRow(HWND list, int row);
-// Selects the row and sends the list's click notice.
+// Selects the row (SelectListViewRow) and sends the list's click notice.
 void ClickListRow(HWND list, int row);
 std::string Cell(HWND list, int row, int column);
 
-// Chooses the combo entry of `text` and sends the notice of the change.
+// ChooseComboEntry, failing the test when the combo has no such entry.
 void ChooseEntry(HWND page, int combo, const std::string& text);
 // A button pressed, returning once the page has handled it (for buttons
 // that open no modal loop).

@@ -240,6 +240,26 @@ void PostKey(HWND window, WPARAM key) {
     PostMessageA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
+void SelectListViewRow(HWND list, int row) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    Settle(list);
+}
+
+bool ChooseComboEntry(HWND dialog, int combo, const std::string& text) {
+    const LRESULT at = SendDlgItemMessageA(dialog, combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+    if (at < 0) {
+        return false;
+    }
+    SendDlgItemMessageA(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, combo)));
+    return true;
+}
+
 void RunWithDriver(const std::function<void()>& under_test, const std::function<void()>& driver,
                    std::chrono::milliseconds bound) {
     std::atomic<bool> done{false};

@@ -68,6 +68,12 @@ void SetText(HWND window, const std::string& text);
 void Click(HWND button);                  // check state of an automatic box, then WM_COMMAND
 void Command(HWND dialog, int id);        // WM_COMMAND from control `id`, as a click sends
 void PostKey(HWND window, WPARAM key);    // WM_KEYDOWN and WM_KEYUP
+// Sent, so that the dialog has handled the change when they return.
+// Selects and focuses row `row` of a list view, as a click does.
+void SelectListViewRow(HWND list, int row);
+// Chooses the entry of `text` in combo box `combo` of `dialog` and sends the
+// notice of the change; false when the combo has no such entry.
+bool ChooseComboEntry(HWND dialog, int combo, const std::string& text);
 
 // Runs `under_test` on this thread while `driver` runs on a second one. When
 // the driver ends while the code under test still waits in a loop of its
