@@ -290,6 +290,29 @@ TEST_P(EditorWindows, ATypedSchemaNameBecomesTheTablesSchema) {
     EXPECT_EQ(File(), "SALES|ORDER_REC||NO");
 }
 
+TEST_P(EditorWindows, ARecordTheRepositoryLacksIsToldAndNoSheetShown) {
+    TestWindow owner("editor owner", 600, 450);
+    int result = -1;
+    std::string told;
+    RunWithDriver(
+        [&] {
+            result = EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
+                                         "NO-SUCH-REC");
+        },
+        [&] {
+            HWND box = WaitForWindow({"#32770", kTitle});
+            ASSERT_NE(box, nullptr);
+            told = TextOf(GetDlgItem(box, 0xFFFF));
+            EXPECT_EQ(SendMessageA(box, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
+            Command(box, IDOK);
+            WaitUntil([&] { return !IsWindow(box); });
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(told.find("no record NO-SUCH-REC of the file description ORDER-FILE"),
+              std::string::npos)
+        << told;
+}
+
 TEST(EditorEntry, AnEmptyFileDescriptorShowsNothing) {
     EXPECT_EQ(EditFileDescription(GetModuleHandleA(nullptr), nullptr, "", "ORDER-REC"), 0);
     EXPECT_EQ(FindWindowNow({"#32770", kTitle}), nullptr);
