@@ -103,15 +103,16 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
         CreateDirectoryA((std::string(temp) + "window-shots\\defwiz").c_str(), nullptr);
     }
 
-    // Opens the editor, lets `walk` act on its sheet, and ends the sheet
-    // with OK or Cancel (`end`): what the editor answers.
-    int Edit(const std::function<void(HWND)>& walk, int end) {
+    // Opens the editor on `record`, lets `walk` act on the window it shows
+    // (its sheet, or the box that tells why there is none), and ends that
+    // window with OK or Cancel (`end`): what the editor answers.
+    int Edit(const std::function<void(HWND)>& walk, int end, const char* record = "ORDER-REC") {
         TestWindow owner("editor owner", 600, 450);
         int result = -1;
         RunWithDriver(
             [&] {
                 result = EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
-                                             "ORDER-REC");
+                                             record);
             },
             [&] {
                 HWND sheet = WaitForWindow({"#32770", kTitle});
@@ -291,23 +292,14 @@ TEST_P(EditorWindows, ATypedSchemaNameBecomesTheTablesSchema) {
 }
 
 TEST_P(EditorWindows, ARecordTheRepositoryLacksIsToldAndNoSheetShown) {
-    TestWindow owner("editor owner", 600, 450);
-    int result = -1;
     std::string told;
-    RunWithDriver(
-        [&] {
-            result = EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
-                                         "NO-SUCH-REC");
-        },
-        [&] {
-            HWND box = WaitForWindow({"#32770", kTitle});
-            ASSERT_NE(box, nullptr);
-            told = TextOf(GetDlgItem(box, 0xFFFF));
-            EXPECT_EQ(SendMessageA(box, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
-            Command(box, IDOK);
-            WaitUntil([&] { return !IsWindow(box); });
-        });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Edit(
+                  [&](HWND box) {
+                      told = TextOf(GetDlgItem(box, 0xFFFF));
+                      EXPECT_EQ(SendMessageA(box, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
+                  },
+                  IDOK, "NO-SUCH-REC"),
+              0);
     EXPECT_NE(told.find("no record NO-SUCH-REC of the file description ORDER-FILE"),
               std::string::npos)
         << told;
