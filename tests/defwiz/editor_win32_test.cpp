@@ -55,6 +55,7 @@ HWND ShowPage(HWND sheet, int index, int id) {
     })) << "page "
         << index;
     Settle(sheet);
+    Settle(page);
     return page;
 }
 
@@ -222,10 +223,13 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
     std::string Keys() {
         return Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEYS\" ORDER BY 1");
     }
+    // The record as the repository gives it back (an empty text is NULL in
+    // some stores).
     std::string File() {
-        return Query(
-            "SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
-            "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
+        TLMDB_FILE_S file = file_;
+        EXPECT_EQ(TLMDBSelectFile(queue_, repository_, &file), DBC_SUCCESS);
+        return std::string(file.SCHEMA_NAME) + "|" + file.TABLE_NAME + "|" + file.SCHEMA_USAGE +
+               "|" + file.PREFIX_TABLE_NAME;
     }
     std::string Alternatives() {
         return Query("SELECT \"ALTERNATIVE\" FROM \"TLM_SELECTED_ALTERNATIVES\" ORDER BY 1");
@@ -310,7 +314,7 @@ TEST(EditorEntry, AnEmptyFileDescriptorShowsNothing) {
     EXPECT_EQ(FindWindowNow({"#32770", kTitle}), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, EditorWindows, ::testing::Values("sqlite"),
+INSTANTIATE_TEST_SUITE_P(Stores, EditorWindows, ::testing::Values("sqlite", "kestrum"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
