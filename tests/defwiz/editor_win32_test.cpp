@@ -55,6 +55,7 @@ HWND ShowPage(HWND sheet, int index, int id) {
     })) << "page "
         << index;
     Settle(sheet);
+    Settle(page);
     return page;
 }
 
@@ -103,15 +104,16 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
         CreateDirectoryA((std::string(temp) + "window-shots\\defwiz").c_str(), nullptr);
     }
 
-    // Opens the editor, lets `walk` act on its sheet, and ends the sheet
-    // with OK or Cancel (`end`): what the editor answers.
-    int Edit(const std::function<void(HWND)>& walk, int end) {
+    // Opens the editor on `record`, lets `walk` act on the window it shows
+    // (its sheet, or the box that tells why there is none), and ends that
+    // window with OK or Cancel (`end`): what the editor answers.
+    int Edit(const std::function<void(HWND)>& walk, int end, const char* record = "ORDER-REC") {
         TestWindow owner("editor owner", 600, 450);
         int result = -1;
         RunWithDriver(
             [&] {
                 result = EditFileDescription(GetModuleHandleA(nullptr), repository_, "ORDER-FILE",
-                                             "ORDER-REC");
+                                             record);
             },
             [&] {
                 HWND sheet = WaitForWindow({"#32770", kTitle});
@@ -221,10 +223,13 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
     std::string Keys() {
         return Query("SELECT \"SEQUENCE\", \"INDEX_NAME\" FROM \"TLM_KEYS\" ORDER BY 1");
     }
+    // The record as the repository gives it back (an empty text is NULL in
+    // some stores).
     std::string File() {
-        return Query(
-            "SELECT \"SCHEMA_NAME\", \"TABLE_NAME\", \"SCHEMA_USAGE\", "
-            "\"PREFIX_TABLE_NAME\" FROM \"TLM_FILES\"");
+        TLMDB_FILE_S file = file_;
+        EXPECT_EQ(TLMDBSelectFile(queue_, repository_, &file), DBC_SUCCESS);
+        return std::string(file.SCHEMA_NAME) + "|" + file.TABLE_NAME + "|" + file.SCHEMA_USAGE +
+               "|" + file.PREFIX_TABLE_NAME;
     }
     std::string Alternatives() {
         return Query("SELECT \"ALTERNATIVE\" FROM \"TLM_SELECTED_ALTERNATIVES\" ORDER BY 1");
@@ -290,12 +295,26 @@ TEST_P(EditorWindows, ATypedSchemaNameBecomesTheTablesSchema) {
     EXPECT_EQ(File(), "SALES|ORDER_REC||NO");
 }
 
+TEST_P(EditorWindows, ARecordTheRepositoryLacksIsToldAndNoSheetShown) {
+    std::string told;
+    EXPECT_EQ(Edit(
+                  [&](HWND box) {
+                      told = TextOf(GetDlgItem(box, 0xFFFF));
+                      EXPECT_EQ(SendMessageA(box, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
+                  },
+                  IDOK, "NO-SUCH-REC"),
+              0);
+    EXPECT_NE(told.find("no record NO-SUCH-REC of the file description ORDER-FILE"),
+              std::string::npos)
+        << told;
+}
+
 TEST(EditorEntry, AnEmptyFileDescriptorShowsNothing) {
     EXPECT_EQ(EditFileDescription(GetModuleHandleA(nullptr), nullptr, "", "ORDER-REC"), 0);
     EXPECT_EQ(FindWindowNow({"#32770", kTitle}), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, EditorWindows, ::testing::Values("sqlite"),
+INSTANTIATE_TEST_SUITE_P(Stores, EditorWindows, ::testing::Values("sqlite", "kestrum"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

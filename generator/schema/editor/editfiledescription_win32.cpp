@@ -3,13 +3,16 @@
 #include "generator/schema/editor/editfiledescription.h"
 
 #include <array>
+#include <string>
 
 #include "generator/library/record_text.h"
 #include "generator/schema/editor/editorresource.h"
 #include "generator/schema/editor/edits/applyedits.h"
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
+#include "generator/schema/lookup.h"
 #include "lib/base/entryguard.h"
+#include "lib/dbc/msgqueue.h"
 #include "lib/dbc/ownqueue.h"
 
 namespace ks::editor {
@@ -42,6 +45,22 @@ class IconList {
     HIMAGELIST list_;
 };
 
+// Reads the record the sheet edits; one the repository does not hold is
+// an error, and no sheet is shown for it.
+bool ReadFileRecord(SheetState& state) {
+    if (!ks::schema::Found(state.queue, [&](DBCHANDLE own) {
+            return TLMDBSelectFile(own, state.repository, &state.file);
+        })) {
+        const std::string reason = std::string("The repository holds no record ") +
+                                   state.file.RECORD + " of the file description " +
+                                   state.file.FILE_DESCRIPTOR;
+        DBCRegisterMsgS(state.queue, "HY000", 0, DBC_ERROR, reason.c_str());
+        return false;
+    }
+    state.as_read = state.file;
+    return true;
+}
+
 void RunSheet(SheetState& state) {
     std::array<PROPSHEETPAGEA, 4> pages = {
         Page(state.instance, "DEFGEN_DLG_FILE", FilePageProc, &state),
@@ -68,6 +87,10 @@ int Edit(HINSTANCE instance, PDBSCONNECTION_S repository, const char* file_descr
     const IconList key_icons(instance, "DEFGEN_ICON_KEY");
     state.redefinition_icons = redefinition_icons.get();
     state.key_icons = key_icons.get();
+    if (!ReadFileRecord(state)) {
+        ShowQueue(instance, queue);
+        return 0;
+    }
     {
         ChangeTables changes(queue);
         if (changes.ok()) {

@@ -21,8 +21,6 @@ std::string TextOf(HWND window) {
 }
 
 void Fill(HWND page, SheetState& state) {
-    TLMDBSelectFile(state.queue, state.repository, &state.file);
-    state.as_read = state.file;
     SetDlgItemTextA(page, DEFGEN_EDITOR_IDC_FILE_DESCRIPTOR, state.file.FILE_DESCRIPTOR);
     SetDlgItemTextA(page, DEFGEN_EDITOR_IDC_RECORD, state.file.RECORD);
     HWND schema = GetDlgItem(page, DEFGEN_EDITOR_IDC_SCHEMA);

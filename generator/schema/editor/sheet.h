@@ -19,7 +19,8 @@ struct SheetState {
     PDBSCONNECTION_S repository = nullptr;
     DBCHANDLE queue = nullptr;
     ChangeTables* changes = nullptr;
-    // The file record as the user edits it, and as it was read.
+    // The file record as the user edits it, and as it was read before the
+    // sheet was shown.
     TLMDB_FILE_S file{};
     TLMDB_FILE_S as_read{};
     // The rows of the Fields and Keys pages; a row's item data is its
