@@ -1,7 +1,8 @@
 // The exports of gencore32, the generator library: the effective schema
 // name of a table, the table of SQL type names of the target database
 // (`TYPES`) with its identifier quote (`QuoteCharacter`), both in the work
-// data source, and the help file with its pop-ups.
+// data source, the help file with its pop-ups, the table import, the
+// progress window, the repository connection page and the library's entry.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@
 using TLMGENWINDOW = HWND;
 using TLMGENINSTANCE = HINSTANCE;
 using TLMGENPOINT = POINT;
+using TLMGENMESSAGE = UINT;
+using TLMGENWPARAM = WPARAM;
+using TLMGENLPARAM = LPARAM;
+using TLMGENDIALOGRESULT = INT_PTR;
 #else
 // Where no windows exist, a window and a module are opaque handles and a
 // screen point two 32-bit coordinates, as on Windows.
@@ -23,6 +28,10 @@ struct TLMGENPOINT {
     std::int32_t x;
     std::int32_t y;
 };
+using TLMGENMESSAGE = std::uint32_t;
+using TLMGENWPARAM = std::uintptr_t;
+using TLMGENLPARAM = std::intptr_t;
+using TLMGENDIALOGRESULT = std::intptr_t;
 #endif
 
 extern "C" {
@@ -55,6 +64,24 @@ KS_EXPORT DBCRETURN TLMGENSetTypesFromDatabase(DBCHANDLE hMsgQueue, const KSCHAR
 // where modules hold no resources).
 KS_EXPORT TLMGENINSTANCE TLMGENSetInstance(TLMGENINSTANCE Instance);
 KS_EXPORT TLMGENINSTANCE TLMGENGetInstance();
+// The library's entry: at process attach (`Reason` 1) it stores `Instance`
+// (gencore32's module) with TLMGENSetInstance; always 1. Declared as the
+// other libraries' entries are, so that one file may see several.
+KS_EXPORT int LibMain(void* Instance, unsigned long Reason, void* Reserved);
+
+// The repository connection page, whose template the host program holds:
+// combo box 1037 (the kind: "Index Files" or "ODBC Database"), label 1040,
+// field 1010 (directory or connection string) and button 1011 (browse).
+// The host's page procedure hands every message to
+// TLMGENConnectDialogProc, which always returns 0 (not handled). When the
+// user moves on, TLMGENConnect validates the entry, records the choice for
+// the current user, creates what the repository lacks and gives the open
+// repository connection (the caller's, closed with TLMDBDisconnect), or
+// null after telling the user why; the host then stays on the page.
+// Without windows the page has nothing to read: 0 and null.
+KS_EXPORT TLMGENDIALOGRESULT TLMGENConnectDialogProc(TLMGENWINDOW Window, TLMGENMESSAGE Message,
+                                                     TLMGENWPARAM wParam, TLMGENLPARAM lParam);
+KS_EXPORT PDBSCONNECTION_S TLMGENConnect(TLMGENWINDOW Window);
 
 // The path of the help file: the machine's documentation directory joined
 // with "dedu32.chm", read once, or the path TLMGENSetHelpFileName gave.

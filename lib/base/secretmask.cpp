@@ -1,5 +1,6 @@
 #include "lib/base/secretmask.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ks::text {
@@ -85,6 +86,29 @@ std::string MaskSecrets(std::string_view text) {
     }
     masked.append(text.substr(pos));
     return masked;
+}
+
+std::string WithoutSecrets(std::string_view text) {
+    std::string result;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t equals = text.find('=', pos);
+        // A pair with its ";", or what follows the last pair.
+        const size_t end = equals == std::string_view::npos
+                               ? text.size()
+                               : std::min(ValueEnd(text, equals) + 1, text.size());
+        if (equals == std::string_view::npos || !NamesSecret(text, equals)) {
+            result += text.substr(pos, end - pos);
+        }
+        pos = end;
+    }
+    // The ";" of a pair left out at the end goes with it.
+    if (!result.empty() && result.back() == ';' && text.back() != ';') {
+        result.pop_back();
+    }
+    // A value that itself holds what looks like a password pair keeps the
+    // pair's place but not its value.
+    return MaskSecrets(result);
 }
 
 }  // namespace ks::text

@@ -1,5 +1,6 @@
-// Masking of secrets in texts that go to a log: attribute and connection
-// strings carry passwords as keyword=value pairs.
+// Masking of secrets in texts that go to a log, and their removal from texts
+// that are stored or shown: attribute and connection strings carry
+// passwords as keyword=value pairs.
 #pragma once
 
 #include <string>
@@ -16,5 +17,10 @@ inline constexpr std::string_view kMaskedSecret = "*****";
 // "PASSWD" or "PASSWORD". The value runs from the "=" to the next ";" that
 // is not inside braces, or to the end of the text.
 std::string MaskSecrets(std::string_view text);
+
+// `text` without its password pairs: each keyword=value pair whose keyword
+// MaskSecrets masks is left out together with the ";" that ends it, so that
+// what remains may be stored or shown.
+std::string WithoutSecrets(std::string_view text);
 
 }  // namespace ks::text

@@ -20,6 +20,7 @@
 #include "runtime/filehandler/settings/environment.h"
 #include "lib/base/tempfile.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/windows/controls.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
 #include "tools/config/configwindow.h"
@@ -135,69 +136,7 @@ class ConfigWindowTest : public ::testing::Test {
     TranslatorCall previous_translator_ = nullptr;
 };
 
-// The window as a user sees it while working in it (its caption drawn
-// active, whichever window the test's desktop made active last), checked
-// against its references.
-void Seen(HWND window, std::string_view name) {
-    SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Settle(window);
-    ExpectWindowMatches(window, "configtools", name);
-}
-
-// The visible page of a tab control's pages (the dialogs it holds).
-HWND VisiblePage(HWND tab) {
-    HWND shown = nullptr;
-    for (HWND child = GetWindow(tab, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsWindowVisible(child) && ClassOf(child) == "#32770") {
-            shown = child;
-        }
-    }
-    return shown;
-}
-
-// Selects tab `index` as a click does: the selection and its notice.
-HWND ChooseTab(HWND tab, int index) {
-    SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    NMHDR notice{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
-    SendMessageA(GetParent(tab), WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
-    HWND page = VisiblePage(tab);
-    Settle(page);
-    return page;
-}
-
-// Chooses the combo entry of `text` and sends the notice of the change.
-void ChooseEntry(HWND page, int combo, const std::string& text) {
-    ASSERT_TRUE(ChooseComboEntry(page, combo, text)) << text;
-}
-
-// A button pressed as a click does, returning once the page has handled it
-// (for buttons that open no modal loop).
-void Press(HWND page, int id) {
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
-
-// A check box ticked as a click does.
-void Tick(HWND page, int id) {
-    SendDlgItemMessageA(page, id, BM_SETCHECK, BST_CHECKED, 0);
-    Press(page, id);
-}
-
-// Types into an edit field and leaves it.
-void TypeInto(HWND page, int edit, const std::string& text) {
-    SetWindowTextA(GetDlgItem(page, edit), text.c_str());
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(edit, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, edit)));
-}
-
-std::string Cell(HWND list, int row, int column) {
-    char text[256] = {};
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
+void Seen(HWND window, std::string_view name) { ExpectSeenWindowMatches(window, "configtools", name); }
 
 int RowLabelled(HWND list, const std::string& label) {
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -340,17 +279,7 @@ TEST_F(ConfigWindowTest, EsqlPagesDefaultsHelpAndTheRunTimesReader) {
 
 // The text of the message box `owner` shows, once it shows one; the box is
 // closed with its first button.
-std::string AnswerBox(HWND owner) {
-    HWND box = WaitForWindow(DialogOwnedBy(owner));
-    if (!box) {
-        ADD_FAILURE() << "no message box";
-        return {};
-    }
-    const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
-    Command(box, IDOK);
-    WaitUntil([&] { return !IsWindow(box); });
-    return text;
-}
+std::string AnswerBox(HWND owner) { return AnswerMessageBox(DialogOwnedBy(owner), IDOK); }
 
 std::vector<std::string> WithoutStamp(std::vector<std::string> lines) {
     if (lines.size() > 3) {

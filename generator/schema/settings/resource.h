@@ -1,0 +1,52 @@
+// Resource numbers of the Settings and Use-Preferences dialogs, shared by
+// their resource script and their code. The dialogs are named resources:
+// DEFGEN_DLG_SETTINGS with its tabs DEFGEN_DLG_TYPE_MAPPINGS,
+// DEFGEN_DLG_SQL_SETTINGS and DEFGEN_DLG_COBOL_SETTINGS, and
+// DEFGEN_DLG_USE_PREFERENCES; the check marks of the latter's list are the
+// bitmap DEFGEN_BITMAP_CHECK_MARK.
+#pragma once
+
+// Controls.
+#define DEFGEN_IDC_DEFAULT_SCHEMA_NAME 1114
+#define DEFGEN_IDC_TABLE_NAME_PREFIX 1115
+#define DEFGEN_IDC_DEFAULT_SCHEMA_USAGE 1120
+#define DEFGEN_IDC_DEFAULT_PREFIX_USAGE 1121
+#define DEFGEN_IDC_COPYBOOK_PATHS 1181
+#define DEFGEN_IDC_COPYBOOK_EXTENSIONS 1182
+#define DEFGEN_IDC_REMOVE_NAME_SUFFIXES 1183
+#define DEFGEN_IDC_SOURCE_FORMAT 1184
+#define DEFGEN_IDC_SETTINGS_TABS 1188
+#define DEFGEN_IDC_TYPE_MAPPINGS 1192
+#define DEFGEN_IDC_SET_DEFAULT_VALUES 1193
+#define DEFGEN_IDC_MAPPED_USAGE 1194
+#define DEFGEN_IDC_MAPPED_SQL_TYPE 1195
+#define DEFGEN_IDC_USE_PREFERENCES 1211
+
+// Strings of these dialogs alone (settings.rc).
+#define DEFGEN_IDS_FIXED_80 1185
+#define DEFGEN_IDS_FIXED_74 1186
+#define DEFGEN_IDS_FREE 1187
+#define DEFGEN_IDS_TYPE_MAPPINGS 1189
+#define DEFGEN_IDS_SQL_SETTINGS 1190
+#define DEFGEN_IDS_COBOL_SETTINGS 1191
+#define DEFGEN_IDS_COBOL_USAGE 1196
+#define DEFGEN_IDS_DISPLAY 1200
+#define DEFGEN_IDS_COMP_0 1201
+#define DEFGEN_IDS_COMP_1 1202
+#define DEFGEN_IDS_COMP_2 1203
+#define DEFGEN_IDS_COMP_3 1204
+#define DEFGEN_IDS_COMP_4 1205
+#define DEFGEN_IDS_COMP_5 1206
+#define DEFGEN_IDS_COMP_6 1207
+#define DEFGEN_IDS_AUTOMATIC 1210
+#define DEFGEN_IDS_GENERATE_FLAG 1212
+
+// Strings the wizard's pages show as well (sharedstrings.rc, for programs
+// that do not hold the wizard's own string table).
+#define DEFGEN_IDS_TABLE_NAME 1110
+#define DEFGEN_IDS_DEFAULT_SCHEMA 1113
+#define DEFGEN_IDS_NO_SCHEMA 1122
+#define DEFGEN_IDS_YES 1123
+#define DEFGEN_IDS_NO 1124
+#define DEFGEN_IDS_COLUMN_NAME 1152
+#define DEFGEN_IDS_SQL_TYPE 1154

@@ -1,0 +1,9 @@
+// defwiz32: the COBOL-to-SQL generator's wizard. No command-line options.
+#include <windows.h>
+
+#include "generator/schema/wizard/wizard.h"
+#include "lib/base/entryguard.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    return ks::GuardEntry(1, [&] { return ks::defwiz::DefGenRunProgram(instance); });
+}

@@ -1,0 +1,52 @@
+// defwiz32's start and stop order.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "generator/repository/tlmdb.h"
+#include "generator/schema/defgen/defgen.h"
+#include "generator/schema/wizard/toolkitcalls_win32.h"
+#include "generator/schema/wizard/wizard.h"
+#include "generator/schema/wizard/wizardstate.h"
+#include "lib/dbc/msgqueue.h"
+
+namespace ks::defwiz {
+
+void ShowQueue(HWND owner) { KSCDisplayMsgQueueS(owner, State().queue); }
+
+void DefGenDisconnectRepository(HWND owner) {
+    WizardState& state = State();
+    if (state.repository != nullptr) {
+        TLMDBDisconnect(state.queue, state.repository);
+        state.repository = nullptr;
+    }
+    ShowQueue(owner);
+}
+
+int DefGenRunProgram(HINSTANCE instance) {
+    WizardState& state = State();
+    state.instance = instance;
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+    KSCInitControlsS();
+    state.file_icon = LoadIconA(instance, "DEFGEN_ICON_FILE_DESCRIPTION");
+
+    state.queue = DBCCreateMsgQueueS(nullptr);
+    if (state.queue == nullptr) {
+        return 1;
+    }
+    state.work = DefGenOpenWorkDataSource(state.queue);
+    const bool started = state.work != nullptr;
+    if (started) {
+        DefGenRunWizard();
+        DefGenDisconnectRepository(GetDesktopWindow());
+        DefGenCloseWorkDataSource(state.queue, state.work);
+        state.work = nullptr;
+    }
+    ShowQueue(GetDesktopWindow());
+    DBCDestroyMsgQueueS(state.queue);
+    state.queue = nullptr;
+    return started ? 0 : 1;
+}
+
+}  // namespace ks::defwiz
