@@ -3,16 +3,18 @@
 // window-free connects are ConnectInternalRepository and
 // ConnectOdbcRepository).
 #include "generator/library/tlmgen.h"
+#include "lib/base/entryguard.h"
 
 extern "C" {
 
 TLMGENDIALOGRESULT TLMGENConnectDialogProc(TLMGENWINDOW /*Window*/, TLMGENMESSAGE /*Message*/,
                                            TLMGENWPARAM /*wParam*/, TLMGENLPARAM /*lParam*/) {
-    return 0;
+    return ks::GuardEntry(TLMGENDIALOGRESULT{0}, [] { return TLMGENDIALOGRESULT{0}; });
 }
 
 PDBSCONNECTION_S TLMGENConnect(TLMGENWINDOW /*Window*/) {
-    return nullptr;
+    return ks::GuardEntry(static_cast<PDBSCONNECTION_S>(nullptr),
+                          [] { return static_cast<PDBSCONNECTION_S>(nullptr); });
 }
 
 }  // extern "C"

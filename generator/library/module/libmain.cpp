@@ -2,11 +2,14 @@
 // shared library holds it (programs that link the library's objects have
 // entries of their own).
 #include "generator/library/tlmgen.h"
+#include "lib/base/entryguard.h"
 
 extern "C" int LibMain(void* Instance, unsigned long Reason, void* /*Reserved*/) {
-    constexpr unsigned long kProcessAttach = 1;
-    if (Reason == kProcessAttach) {
-        TLMGENSetInstance(static_cast<TLMGENINSTANCE>(Instance));
-    }
-    return 1;
+    return ks::GuardEntry(0, [&] {
+        constexpr unsigned long kProcessAttach = 1;
+        if (Reason == kProcessAttach) {
+            TLMGENSetInstance(static_cast<TLMGENINSTANCE>(Instance));
+        }
+        return 1;
+    });
 }
