@@ -69,13 +69,18 @@ std::vector<std::string> EngineLoad(const Sizes& sizes) {
     }
     region += " END";
     const std::string customers = std::to_string(sizes.customers);
+    // n * factor mod m with n reduced first, so the product stays within an
+    // INTEGER at a million rows (the engine refuses an overflow)
+    auto spread = [&](const std::string& factor, const std::string& m) {
+        return "MOD(MOD(" + n + ", " + m + ") * " + factor + ", " + m + ")";
+    };
     load.push_back("INSERT INTO CUSTOMER SELECT " + n + ", " + region +
                    ", {fn CONCAT('customer ', {fn CONVERT(" + n +
                    ", SQL_VARCHAR)})} FROM SEED a, SEED b WHERE a.SK < " +
                    std::to_string(sizes.customers / kSeedRows));
-    load.push_back("INSERT INTO ORDERS SELECT " + n + ", MOD(" + n + " * 7919, " + customers +
-                   ") + 1, SUBSTRING('ABCDE', MOD(" + n + ", 5) + 1, 1), MOD(" + n +
-                   " * 7907, 100000) / 100.0, b.SD, {fn CONCAT('order ', {fn CONVERT(" + n +
+    load.push_back("INSERT INTO ORDERS SELECT " + n + ", " + spread("7919", customers) +
+                   " + 1, SUBSTRING('ABCDE', MOD(" + n + ", 5) + 1, 1), " +
+                   spread("7907", "100000") + " / 100.0, b.SD, {fn CONCAT('order ', {fn CONVERT(" + n +
                    ", SQL_VARCHAR)})} FROM SEED a, SEED b WHERE a.SK < " +
                    std::to_string(sizes.orders / kSeedRows));
     load.push_back(

@@ -6,6 +6,7 @@ namespace ks::mfbridge::fcd3 {
 
 constexpr int kStatus = 0;
 constexpr int kOrganization = 5;
+constexpr int kAccessMode = 6;
 constexpr int kRecordingMode = 8;
 constexpr int kNameLength = 54;
 constexpr int kKeyId = 60;
@@ -16,6 +17,9 @@ constexpr int kMaxLength = 96;
 constexpr int kRecordArea = 160;
 constexpr int kNameAddress = 168;
 constexpr int kKeyBlock = 184;
+
+// The access mode's top bit: the caller keeps a file status of its own.
+constexpr unsigned char kUserStatus = 0x80;
 
 constexpr unsigned char kIndexed = 2;
 constexpr unsigned char kRelative = 3;

@@ -50,10 +50,16 @@ constexpr std::uint16_t kDeleteFile = 0xFAF8;
 // GnuCOBOL's code for Micro Focus's START EQUAL (see CallHandler).
 constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
 
+// GnuCOBOL takes the access mode only by its exact value: with the user
+// status bit set it leaves the file without one, and then refuses a write
+// after an open for extend (48). It sees the mode without that bit.
 void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
     unsigned char opcode[2] = {static_cast<unsigned char>(code >> 8),
                                static_cast<unsigned char>(code & 0xFF)};
+    const unsigned char user_status = fcd[kAccessMode] & kUserStatus;
+    fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
     KSFHCALL(opcode, fcd);
+    fcd[kAccessMode] |= user_status;
 }
 
 constexpr std::uint16_t kStartGreater = 0xFAEA;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/base/environment.h"
@@ -149,8 +150,8 @@ struct SequentialCase {
 
 TEST_F(GnuCobolBridge, SequentialAndLineSequentialFiles) {
     const SequentialCase cases[] = {
-        {"Organization=Sequential;MaxRecLen=5", "aaaaabbbbbccccc"},
-        {"Organization=LineSequential;MaxRecLen=5", "aaaaa\nbbbbb\nccccc\n"},
+        {"Organization=Sequential;MaxRecLen=5", "aaaaabbbbbcccccddddd"},
+        {"Organization=LineSequential;MaxRecLen=5", "aaaaa\nbbbbb\nccccc\nddddd\n"},
     };
     for (const SequentialCase& c : cases) {
         const std::string name = dir.File("seq.txt");
@@ -160,10 +161,17 @@ TEST_F(GnuCobolBridge, SequentialAndLineSequentialFiles) {
             ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
         }
         be.close_file(queue, file);
-        file = be.open_file(queue, name.c_str(), "Mode=Extend", c.attributes);
-        ASSERT_NE(file, nullptr) << Messages();
-        ASSERT_EQ(Write(file, "ccccc"), DBC_SUCCESS);
-        be.close_file(queue, file);
+        // Extended by default access and by sequential access, which the
+        // row layer asks for (the access mode then carries the user status
+        // bit).
+        const std::pair<const char*, const char*> extends[] = {
+            {"Mode=Extend", "ccccc"}, {"Mode=Extend;Access=Sequential", "ddddd"}};
+        for (const auto& [mode, record] : extends) {
+            file = be.open_file(queue, name.c_str(), mode, c.attributes);
+            ASSERT_NE(file, nullptr) << mode << Messages();
+            ASSERT_EQ(Write(file, record), DBC_SUCCESS) << mode << Messages();
+            be.close_file(queue, file);
+        }
         EXPECT_EQ(ks::test::ReadFileBytes(name), c.expected_bytes) << c.attributes;
 
         file = be.open_file(queue, name.c_str(), "Mode=Input", c.attributes);
@@ -175,7 +183,7 @@ TEST_F(GnuCobolBridge, SequentialAndLineSequentialFiles) {
         ASSERT_EQ(be.read_first(queue, file, 0, 0, &length, record), DBC_SUCCESS) << Messages();
         EXPECT_STREQ(record, "aaaaa");
         be.close_file(queue, file);
-        EXPECT_EQ(be.get_record_count(queue, name.c_str(), c.attributes), 3);
+        EXPECT_EQ(be.get_record_count(queue, name.c_str(), c.attributes), 4);
         EXPECT_EQ(be.delete_file(queue, name.c_str(), c.attributes), DBC_SUCCESS);
     }
 }
