@@ -1,4 +1,6 @@
-// TLMDBConnect, TLMDBDisconnect and TLMDBSetConnectString.
+// TLMDBConnect, TLMDBDisconnect and TLMDBSetConnectString. Each runs on a
+// queue of its own and is judged by its own result: an error the caller's
+// queue already holds neither fails the call nor hides its messages.
 #include <cstring>
 
 #include "generator/repository/connection_string.h"
@@ -6,6 +8,7 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/ownqueue.h"
 #include "lib/odbc/dbmskind.h"
 
 namespace ks::repository {
@@ -50,7 +53,13 @@ extern "C" {
 
 PDBSCONNECTION_S TLMDBConnect(DBCHANDLE hMsgQueue) {
     return ks::GuardEntry(
-        static_cast<PDBSCONNECTION_S>(nullptr), [&] { return ks::repository::Connect(hMsgQueue); },
+        static_cast<PDBSCONNECTION_S>(nullptr),
+        [&] {
+            ks::dbc::OwnQueue own;
+            PDBSCONNECTION_S connection = ks::repository::Connect(own);
+            ks::dbc::PassMessagesOn(hMsgQueue, own);
+            return connection;
+        },
         ks::dbc::ReportTo(hMsgQueue));
 }
 
@@ -58,8 +67,9 @@ DBCRETURN TLMDBDisconnect(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection) {
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            return Connection == nullptr ? DBCGetMsgCodeS(hMsgQueue)
-                                         : DBSDisconnectS(hMsgQueue, Connection);
+            ks::dbc::OwnQueue own;
+            DBSDisconnectS(own, Connection);
+            return ks::dbc::PassMessagesOn(hMsgQueue, own);
         },
         ks::dbc::ReportTo(hMsgQueue));
 }
@@ -77,8 +87,9 @@ DBCRETURN TLMDBSetConnectString(DBCHANDLE hMsgQueue, const KSCHAR_T* ConnectStri
                                  ConnectString,
                                  static_cast<std::size_t>(cConnectString < 0 ? 0 : cConnectString));
             }
-            ks::repository::SetOverride(hMsgQueue, text);
-            return DBCGetMsgCodeS(hMsgQueue);
+            ks::dbc::OwnQueue own;
+            ks::repository::SetOverride(own, text);
+            return ks::dbc::PassMessagesOn(hMsgQueue, own);
         },
         ks::dbc::ReportTo(hMsgQueue));
 }

@@ -18,16 +18,24 @@ class OwnQueue {
     DBCHANDLE queue_;
 };
 
+// Moves the messages and the result code of a step's own queue to the
+// caller's queue. Gives the step's own result, whatever the caller's queue
+// held before.
+inline DBCRETURN PassMessagesOn(DBCHANDLE caller, DBCHANDLE own) {
+    const DBCRETURN code = DBCGetMsgCodeS(own);
+    DBCMoveMessagesS(caller, own);
+    if (code != DBC_SUCCESS) {
+        DBCRegisterMsgCodeS(caller, code);
+    }
+    return code;
+}
+
 // Ends a request's own queue: its messages and result code go to the
 // caller's queue, the queue is destroyed and set to null. Gives the caller's
 // result.
 inline DBCRETURN HandOverQueue(DBCHANDLE caller, DBCHANDLE& queue) {
     if (queue != nullptr) {
-        const DBCRETURN code = DBCGetMsgCodeS(queue);
-        DBCMoveMessagesS(caller, queue);
-        if (code != DBC_SUCCESS) {
-            DBCRegisterMsgCodeS(caller, code);
-        }
+        PassMessagesOn(caller, queue);
         DBCDestroyMsgQueueS(queue);
         queue = nullptr;
     }

@@ -130,6 +130,53 @@ TEST_P(GenerationRunTest, OverwriteAnswersDecideFilePerFile) {
     }
 }
 
+// With the table-name prefix in force for CUST_REC's file, its files carry
+// the name the table is generated under, per table as in one file; a
+// prefix that would lead out of the directory writes nothing there.
+TEST_P(GenerationRunTest, PrefixedTablesNameTheirFiles) {
+    ASSERT_EQ(Query("UPDATE \"TLM_FILES\" SET \"PREFIX_TABLE_NAME\" = 'YES' "
+                    "WHERE \"TABLE_NAME\" = 'CUST_REC'"),
+              "");
+    SetAttribute("CreateFile", "TABLE");
+    SetAttribute("DropFile", "TABLE");
+    SetAttribute("CreateFileNamePrefix", "Create");
+    SetAttribute("DropFileNamePrefix", "Drop");
+    SetAttribute("TableNamePrefix", "T_");
+    HeadlessSink sink(OverwriteAnswer::kNo);
+    ASSERT_EQ(Run(sink).status, "Successfully finished") << messages_;
+    EXPECT_EQ(Files(), Lines({"CreateITEM_REC.sql", "CreateT_CUST_REC.sql", "DropITEM_REC.sql",
+                              "DropT_CUST_REC.sql", "ITEM_REC.rdf", "T_CUST_REC.rdf"}));
+    EXPECT_EQ(Masked(Out("DropT_CUST_REC.sql")), kHeader + "\n\nDROP TABLE \"T_CUST_REC\";\n");
+    EXPECT_EQ(Masked(Out("DropITEM_REC.sql")), kHeader + "\n\nDROP TABLE \"ITEM_REC\";\n");
+    std::string create = ReadFileBytes(FixturePath("cust.create.sql"));
+    // The table's and its indexes' names, all prefixed.
+    for (std::size_t at = create.find("\"CUST_REC"); at != std::string::npos;
+         at = create.find("\"CUST_REC", at + 3)) {
+        create.insert(at + 1, "T_");
+    }
+    EXPECT_EQ(Masked(Out("CreateT_CUST_REC.sql")), kHeader + create);
+    EXPECT_EQ(Out("T_CUST_REC.rdf"), ReadFileBytes(FixturePath("cust.rdf")));
+
+    // One CREATE file: the per-table DROP and record-definition files still
+    // carry the generated name.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    SetAttribute("CreateFile", "ONE");
+    ASSERT_EQ(Run(sink).status, "Successfully finished") << messages_;
+    EXPECT_EQ(Files(), Lines({"CreateAll.sql", "DropITEM_REC.sql", "DropT_CUST_REC.sql",
+                              "ITEM_REC.rdf", "T_CUST_REC.rdf"}));
+
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    SetAttribute("TableNamePrefix", "../");
+    SetAttribute("CreateFile", "TABLE");
+    EXPECT_EQ(Run(sink).status, "Finished with errors");
+    EXPECT_NE(messages_.find("\"Create../CUST_REC.sql\" is not written"), std::string::npos)
+        << messages_;
+    EXPECT_FALSE(fs::exists(out_.parent_path() / "CUST_REC.sql"));
+    EXPECT_EQ(Files(), Lines());
+}
+
 TEST_P(GenerationRunTest, NamesThatWouldLeaveTheDirectoryAreRefused) {
     SetAttribute("CreateFileName", "../escape.sql");
     HeadlessSink sink(OverwriteAnswer::kNo);

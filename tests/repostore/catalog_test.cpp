@@ -39,6 +39,19 @@ const char* const kEmptyCatalog =
     "TLM_REDEFINITION_FIELDS=0 TLM_SELECTED_ALTERNATIVES=0 TLM_KEYS=0 TLM_KEY_FIELDS=0 "
     "TLM_COLUMNS=0 TLM_INDEXES=0 TLM_COLUMN_TYPES=0";
 
+// A connection made while the caller's queue holds an earlier error is
+// whole: on MariaDB too its statements take double-quoted names.
+TEST_P(CatalogTest, ConnectionMadeAfterAnEarlierErrorMakesTheCatalog) {
+    DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "an error of the caller's");
+    PDBSCONNECTION_S second = TLMDBConnect(queue_);
+    ASSERT_NE(second, nullptr) << QueueText(queue_);
+    const std::string messages = QueueText(queue_);
+    EXPECT_EQ(messages.find('\n'), messages.size() - 1) << messages;
+    EXPECT_EQ(TLMDBCreateCatalog(queue_, second), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(Counts(), kEmptyCatalog);
+    EXPECT_EQ(TLMDBDisconnect(queue_, second), DBC_SUCCESS) << QueueText(queue_);
+}
+
 TEST_P(CatalogTest, CreatesWhatIsMissingLeavesWhatExistsAndDrops) {
     ASSERT_EQ(Counts(), "");
     // An error the caller's queue already holds neither hides the tables

@@ -173,4 +173,33 @@ TEST_F(ConnectTest, AnOdbcRepositoryFromTheRegistry) {
     EXPECT_EQ(TLMDBDisconnect(queue_, repository), DBC_SUCCESS) << QueueText(queue_);
 }
 
+// An error the caller's queue already holds fails none of the calls: each
+// is judged by its own result, and its own messages follow the earlier one.
+TEST_F(ConnectTest, AnEarlierErrorInTheQueueFailsNoCall) {
+    ks::os::ScopedTempDirectory scratch("repostore");
+    Set("", "Type", "ODBC");
+    const std::string connection = ks::test::FindTestDatabase("sqlite").connection +
+                                   ";SyncPragma=OFF;Database=" +
+                                   ks::test::HostPath(scratch.File("r.db"));
+    DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "an earlier failure");
+    EXPECT_EQ(TLMDBSetConnectString(queue_, connection.c_str(), DBC_NTS), DBC_SUCCESS);
+    PDBSCONNECTION_S repository = TLMDBConnect(queue_);
+    ASSERT_NE(repository, nullptr) << QueueText(queue_);
+    EXPECT_EQ(TLMDBDisconnect(queue_, repository), DBC_SUCCESS);
+    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_ERROR);
+    const std::string earlier = QueueText(queue_);
+    EXPECT_NE(earlier.find("an earlier failure"), std::string::npos) << earlier;
+    EXPECT_EQ(earlier.find('\n'), earlier.size() - 1) << earlier;
+
+    // A failure of its own comes after the earlier one.
+    DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "an earlier failure");
+    EXPECT_EQ(TLMDBSetConnectString(queue_, "DRIVER={No Such Driver};KSDBPrompt=No", DBC_NTS),
+              DBC_SUCCESS);
+    EXPECT_EQ(TLMDBConnect(queue_), nullptr);
+    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_ERROR);
+    const std::string messages = QueueText(queue_);
+    EXPECT_EQ(messages.substr(0, earlier.size()), earlier);
+    EXPECT_GT(messages.size(), earlier.size()) << messages;
+}
+
 }  // namespace

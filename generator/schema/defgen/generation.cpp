@@ -127,11 +127,17 @@ void Close(Run& run, KSHANDLE& stream) {
     stream = nullptr;
 }
 
+// The first part of a table's file names: the name the table is generated
+// under, after the table-name prefix where its file record asks for it.
+std::string GeneratedName(Run& run, const TLMDB_TABLE_S& table) {
+    return StoredTableName(run.queue, run.repository, table.SCHEMA_NAME, table.TABLE_NAME);
+}
+
 using Writer = DBCRETURN (*)(DBCHANDLE, PDBSCONNECTION_S, KSHANDLE, const KSCHAR_T*,
                              const KSCHAR_T*);
 
 // One script phase: one file for every table, or one per table named by
-// the prefix. A file the user keeps skips only its table.
+// the file-name prefix and the table's generated name. A file the user keeps skips only its table.
 void ScriptPhase(Run& run, const std::vector<TLMDB_TABLE_S>& tables, Writer writer,
                  const std::string& directory, bool one_file, const std::string& file_name,
                  const std::string& prefix) {
@@ -149,7 +155,7 @@ void ScriptPhase(Run& run, const std::vector<TLMDB_TABLE_S>& tables, Writer writ
             break;
         }
         if (!one_file) {
-            path = OutputPath(run, directory, prefix + table.TABLE_NAME + ".sql");
+            path = OutputPath(run, directory, prefix + GeneratedName(run, table) + ".sql");
             stream = OpenOutputFile(run, path, true);
             if (stream == nullptr) {
                 continue;
@@ -171,7 +177,7 @@ void RecordDefinitionPhase(Run& run, const std::vector<TLMDB_TABLE_S>& tables,
         if (run.Stopped()) {
             break;
         }
-        const std::string path = OutputPath(run, directory, std::string(table.TABLE_NAME) + ".rdf");
+        const std::string path = OutputPath(run, directory, GeneratedName(run, table) + ".rdf");
         KSHANDLE stream = OpenOutputFile(run, path, false);
         if (stream == nullptr) {
             continue;
