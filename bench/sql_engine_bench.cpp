@@ -138,6 +138,54 @@ double Slope(const std::map<long, Figure>& by_size, long from, long to) {
            std::log(static_cast<double>(to) / static_cast<double>(from));
 }
 
+double Ratio(const std::map<long, Figure>& ours, const std::map<long, Figure>& peer, long size) {
+    const auto a = ours.find(size);
+    const auto b = peer.find(size);
+    if (a == ours.end() || b == peer.end() || a->second.seconds <= 0 ||
+        b->second.seconds <= 0) {
+        return NAN;
+    }
+    return a->second.seconds / b->second.seconds;
+}
+
+// Every query once more: per pair of sides its ratio at each size, then the
+// log-log growth slope of both sides' times between neighbouring sizes (nan
+// where a side did not run at a size).
+void PrintSummary(Figures& figures, const std::vector<std::string>& order,
+                  const std::vector<long>& sizes, bool mf) {
+    std::vector<std::pair<const char*, const char*>> pairs{{"temp", "SQLite memory"}};
+    if (mf) {
+        pairs.emplace_back("mf", "SQLite file");
+    }
+    for (const auto& [ours, peer] : pairs) {
+        std::printf("\n%s against %s: ratio per size", ours, peer);
+        if (sizes.size() > 1) {
+            std::printf("; growth slope (ours, peer)");
+        }
+        std::printf("\n%-5s", "query");
+        for (long size : sizes) {
+            std::printf(" %9ld", size);
+        }
+        for (std::size_t i = 1; i < sizes.size(); ++i) {
+            std::printf(" | %ld-%ld", sizes[i - 1], sizes[i]);
+        }
+        std::printf("\n");
+        for (const std::string& id : order) {
+            const auto& a = figures["engine " + std::string(ours)][id];
+            const auto& b = figures[peer][id];
+            std::printf("%-5s", id.c_str());
+            for (long size : sizes) {
+                std::printf(" %8.2fx", Ratio(a, b, size));
+            }
+            for (std::size_t i = 1; i < sizes.size(); ++i) {
+                std::printf(" | %5.2f %5.2f", Slope(a, sizes[i - 1], sizes[i]),
+                            Slope(b, sizes[i - 1], sizes[i]));
+            }
+            std::printf("\n");
+        }
+    }
+}
+
 bool Load(ks::bench::EngineSide& side, const ks::bench::Sizes& sizes) {
     const auto start = Clock::now();
     long rows = 0;
@@ -269,26 +317,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    if (sizes.size() > 1) {
-        std::printf("\nlog-log growth slope of the time between sizes\n%-5s", "query");
-        const char* sides[] = {"engine temp", "SQLite memory", "engine mf", "SQLite file"};
-        for (std::size_t i = 1; i < sizes.size(); ++i) {
-            std::printf(" | %ld-%ld: temp  memory  mf    file ", sizes[i - 1], sizes[i]);
-        }
-        std::printf("\n");
-        for (const std::string& id : order) {
-            std::printf("%-5s", id.c_str());
-            for (std::size_t i = 1; i < sizes.size(); ++i) {
-                std::printf(" |%*s",
-                            static_cast<int>(std::to_string(sizes[i - 1]).size() +
-                                             std::to_string(sizes[i]).size() - 1),
-                            "");
-                for (const char* side : sides) {
-                    std::printf(" %5.2f", Slope(figures[side][id], sizes[i - 1], sizes[i]));
-                }
-            }
-            std::printf("\n");
-        }
-    }
+    PrintSummary(figures, order, sizes, mf);
     return 0;
 }

@@ -75,7 +75,8 @@ void Start(DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
 
 }  // namespace
 
-DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base) {
+DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
+                       bool condition_follows) {
     DBCEXECINTPTR* handle = Cell(queue, unit, base.handle);
     DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
     if (handle == nullptr || handle->p == nullptr || positioned == nullptr) {
@@ -86,6 +87,9 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base) {
     if (positioned->i == 0) {
         Start(base, PlanAfter(base.accesslist, nullptr));
     }
+    // With several plans a record must pass its own plan's filters, or an
+    // earlier plan's test for it would not say whether it came already.
+    const bool filtered_after = condition_follows && ks_lscount(base.accesslist) == 1;
     DBCRETURN code = DBC_NO_DATA;
     while (code == DBC_NO_DATA && base.keyplan != nullptr) {
         DBCResetMsgCodeS(queue, DBC_NO_DATA);
@@ -118,7 +122,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base) {
         }
         // A record: the next call goes on from it.
         scan.SetStarted(true);
-        if (!VerifyFilters(queue, unit, base.keyplan) ||
+        if ((!filtered_after && !VerifyFilters(queue, unit, base.keyplan)) ||
             VerifyDuplicateRows(queue, unit, base, base.keyplan)) {
             if (DBCGetMsgCodeS(queue) < 0) {
                 break;

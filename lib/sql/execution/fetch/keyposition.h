@@ -12,6 +12,10 @@ namespace ks::sql::execution {
 // The next record of `base` through its key plans: 0 a record, 100 none
 // left, 2 still executing, negative an error (all through the queue). A
 // table whose `positioned` cell is 0 starts again with its first plan.
-DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base);
+// `condition_follows`: the caller tests every record with the whole
+// condition the plans come from, so a table read by one plan alone leaves
+// its filters to that test instead of running them twice per record.
+DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
+                       bool condition_follows = false);
 
 }  // namespace ks::sql::execution

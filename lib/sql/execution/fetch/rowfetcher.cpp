@@ -159,7 +159,14 @@ bool HasTwoPass(KSLIST list) {
 
 class Fetcher {
   public:
-    Fetcher(DBCHANDLE queue, PRUNUNIT unit) : queue_(queue), unit_(unit) {}
+    // `root`: the tree DMFetchS tests each row of with `filter`; a lone
+    // base table there is tested with the whole WHERE its key plans come
+    // from, after each record.
+    Fetcher(DBCHANDLE queue, PRUNUNIT unit, DMTABLE_S* root = nullptr, DBCLEN filter = -1)
+        : queue_(queue), unit_(unit),
+          condition_follows_(root != nullptr && root->type == DM_TABLE_BASE && filter >= 0
+                                 ? &root->table.base
+                                 : nullptr) {}
 
     // The joins this fetcher cannot read correctly, refused before a read.
     bool Refuse(const DMTABLE_S* node) {
@@ -229,7 +236,8 @@ class Fetcher {
     // the order of `accesskey`.
     DBCRETURN Read(DMBASETABLE_S& base, int accesskey, int relation) {
         if (Count(base.accesslist) > 0) {
-            return ks::sql::execution::FetchWithKey(queue_, unit_, base);
+            return ks::sql::execution::FetchWithKey(queue_, unit_, base,
+                                                    &base == condition_follows_);
         }
         if (ks::sql::execution::UsesRowIndex(queue_, unit_, base)) {
             return ks::sql::execution::FetchWithRowIndex(queue_, unit_, base);
@@ -682,6 +690,7 @@ class Fetcher {
 
     DBCHANDLE queue_;
     PRUNUNIT unit_;
+    const DMBASETABLE_S* condition_follows_;
 };
 
 }  // namespace
@@ -691,10 +700,9 @@ DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERY
     if (FetchType != DM_FETCH_FIRST && FetchType != DM_FETCH_NEXT) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    Fetcher fetcher(hMsgQueue, RunUnit);
     DMTABLE_S* root = Plan != nullptr ? Plan->table : nullptr;
     if (FetchType == DM_FETCH_FIRST) {
-        if (fetcher.Refuse(root)) {
+        if (Fetcher(hMsgQueue, RunUnit).Refuse(root)) {
             return DBCGetMsgCodeS(hMsgQueue);
         }
         DBCResetMsgCodeS(hMsgQueue, DBC_STILL_EXECUTING);
@@ -702,6 +710,7 @@ DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERY
         return DBCGetMsgCodeS(hMsgQueue);
     }
     const DBCLEN filter = RootFilter(hMsgQueue, RunUnit, Plan, root, FetchType);
+    Fetcher fetcher(hMsgQueue, RunUnit, root, filter);
     DBCRETURN code = fetcher.FetchPositioned(root, FetchType);
     while (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) {
         if (fetcher.Filter(filter)) {
