@@ -1,14 +1,14 @@
-// Keyword environments: a tree over the caller's keyword table, searched
+// Keyword environments: an index over the caller's keyword table, searched
 // without regard to letter case.
-#include <string>
+#include <new>
 
 #include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbctree.h"
 #include "lib/dbc/lexer_keywordlist.h"
 #include "lib/dbc/lexer_scan.h"
 #include "lib/dbc/msgqueue.h"
 
 using ks::dbc::lexer::ENVDATA;
+using ks::dbc::lexer::KeywordIndex;
 using ks::dbc::lexer::PENVDATA;
 
 namespace {
@@ -16,20 +16,14 @@ namespace {
 // Area size of an environment's heap.
 constexpr KSSIZE_T kEnvironmentHeapSize = 1024;
 
-int CompareKeyword(void*, void* pElement, void* pNodeElement) {
-    return ks::dbc::lexer::StrCmpInsensitive(static_cast<const DBCKEYWORD_S*>(pElement)->name,
-                                             static_cast<const DBCKEYWORD_S*>(pNodeElement)->name);
-}
-
-bool InsertKeywords(DBCHANDLE hMsgQueue, KSTREE tree, const DBCKEYWORD_S* keywords) {
-    for (const DBCKEYWORD_S* entry = keywords;
-         entry != nullptr && entry->name != nullptr && entry->name[0] != '\0'; ++entry) {
-        // The tree keeps the caller's entries; it never changes them.
-        if (DBCInsertTreeS(hMsgQueue, tree, const_cast<DBCKEYWORD_S*>(entry)) < 0) {
-            return false;
-        }
+// The index over `keywords`, or null with "HY001" registered.
+const KeywordIndex* NewIndex(DBCHANDLE hMsgQueue, const DBCKEYWORD_S* keywords) {
+    try {
+        return new KeywordIndex(keywords);
+    } catch (const std::bad_alloc&) {
+        DBCRegisterMsgS(hMsgQueue, "HY001", 1, DBC_ERROR, "Memory allocation error");
+        return nullptr;
     }
-    return true;
 }
 
 }  // namespace
@@ -41,21 +35,18 @@ DBCHANDLE DBCScanCreateEnvironmentS(DBCHANDLE hMsgQueue, const DBCKEYWORD_S* Key
         return nullptr;
     }
     auto* env = static_cast<PENVDATA>(DBCAllocS(hMsgQueue, heap, sizeof(ENVDATA)));
-    // A table may name a word twice; the tree then finds its first entry.
-    KSTREE tree = env == nullptr ? nullptr
-                                 : DBCCreateTreeS(hMsgQueue, heap, ks::tree::kAllowDuplicates,
-                                                  nullptr, CompareKeyword);
-    if (tree == nullptr || !InsertKeywords(hMsgQueue, tree, Keywords)) {
+    const KeywordIndex* index = env != nullptr ? NewIndex(hMsgQueue, Keywords) : nullptr;
+    if (index == nullptr) {
         DBCDestroyHeapS(heap);
         return nullptr;
     }
-    *env = ENVDATA{heap, Keywords, tree, Reserved};
+    *env = ENVDATA{heap, Keywords, index, Reserved};
     return env;
 }
 
 DBCRETURN DBCScanFreeEnvironmentS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv) {
     if (auto* env = static_cast<PENVDATA>(hEnv)) {
-        DBCDestroyTreeS(env->keywordtree);
+        delete env->keywordindex;
         DBCDestroyHeapS(env->heap);
     }
     return DBCGetMsgCodeS(hMsgQueue);
@@ -68,18 +59,11 @@ int LookUpKeyword(const SCAN& scan, std::string_view word) {
     if (env == nullptr) {
         return 0;
     }
-    if (env->keywordtree == nullptr) {
+    if (env->keywordindex == nullptr) {
         const DBCKEYWORD_S* entry = FindKeywordInOrder(env->keywords, word);
         return entry != nullptr ? entry->tokentype : 0;
     }
-    if (scan.htree == nullptr) {
-        return 0;
-    }
-    const std::string name(word);
-    DBCKEYWORD_S key{name.c_str(), 0};
-    const auto* entry =
-        static_cast<const DBCKEYWORD_S*>(ks_trsetpos(scan.htree, KS_TR_SEARCH_FIRST, &key));
-    return entry != nullptr ? entry->tokentype : 0;
+    return env->keywordindex->Find(word);
 }
 
 }  // namespace ks::dbc::lexer

@@ -15,7 +15,54 @@ bool IsTableEnd(const DBCKEYWORD_S& entry) {
     return entry.name == nullptr || entry.name[0] == '\0';
 }
 
+// FNV-1a over the folded bytes.
+std::uint32_t FoldedHash(std::string_view word) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : word) {
+        hash = (hash ^ FoldAscii(c)) * 16777619u;
+    }
+    return hash;
+}
+
 }  // namespace
+
+KeywordIndex::KeywordIndex(const DBCKEYWORD_S* keywords) {
+    std::size_t count = 0;
+    for (const DBCKEYWORD_S* entry = keywords; entry != nullptr && !IsTableEnd(*entry); ++entry) {
+        ++count;
+    }
+    std::size_t size = 16;
+    while (size < 2 * count) {
+        size *= 2;
+    }
+    slots_.resize(size);
+    for (const DBCKEYWORD_S* entry = keywords; entry != nullptr && !IsTableEnd(*entry); ++entry) {
+        const std::string_view name(entry->name);
+        std::size_t at = FoldedHash(name) & (size - 1);
+        for (; slots_[at].name != nullptr; at = (at + 1) & (size - 1)) {
+            if (StrCmpInsensitive(slots_[at].name, name) == 0) {
+                break;
+            }
+        }
+        if (slots_[at].name == nullptr) {
+            slots_[at] =
+                Slot{entry->name, static_cast<std::uint32_t>(name.size()), entry->tokentype};
+        }
+    }
+}
+
+int KeywordIndex::Find(std::string_view word) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = FoldedHash(word) & mask; slots_[at].name != nullptr;
+         at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.length == word.size() &&
+            StrCmpInsensitive(std::string_view(slot.name, slot.length), word) == 0) {
+            return slot.tokentype;
+        }
+    }
+    return 0;
+}
 
 int StrCmpInsensitive(std::string_view left, std::string_view right) {
     const size_t common = std::min(left.size(), right.size());

@@ -5,7 +5,6 @@
 #include "lib/base/entryguard.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
-#include "lib/dbc/dbctree.h"
 #include "lib/dbc/lexer_reader.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -48,13 +47,6 @@ DBCHANDLE DBCScanSqlS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, KSHEAP Heap, KSHANDLE
     }
     scan->envdata = static_cast<PENVDATA>(hEnv);
     scan->stream = Stream;
-    if (scan->envdata != nullptr) {
-        scan->htree = DBCOpenTreeS(hMsgQueue, scan->envdata->keywordtree);
-        if (scan->htree == nullptr) {
-            DBCFreeS(scan);
-            return nullptr;
-        }
-    }
     return scan;
 }
 
@@ -88,9 +80,6 @@ DBCHANDLE DBCScanSqlS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCKEYWORD_S* Keyw
 
 DBCRETURN DBCScanCloseS(DBCHANDLE hMsgQueue, DBCHANDLE hScan) {
     if (auto* scan = static_cast<PSCAN>(hScan)) {
-        if (scan->htree != nullptr) {
-            DBCCloseTreeS(scan->htree);
-        }
         if (scan->owns_stream) {
             FreeOwnedSource(scan->stream, scan->owned_text, scan->envdata);
         }

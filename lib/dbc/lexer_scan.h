@@ -3,19 +3,19 @@
 
 #include <string_view>
 
-#include "lib/base/tree.h"
 #include "lib/dbc/lexer.h"
 #include "lib/dbc/lexer_dialect.h"
+#include "lib/dbc/lexer_keywordlist.h"
 
 namespace ks::dbc::lexer {
 
 // A keyword environment. The engine's environments own their heap and look
-// words up in the tree; the embedded-SQL form keeps a record without a tree
-// in the scan's heap and searches the table in order.
+// words up in the index; the embedded-SQL form keeps a record without an
+// index in the scan's heap and searches the table in order.
 struct tagENVDATA {
     KSHEAP heap;                   // own heap (null in the embedded-SQL form)
     const DBCKEYWORD_S* keywords;  // the caller's table, not copied
-    KSTREE keywordtree;            // over the table's entries, by name ignoring case
+    const KeywordIndex* keywordindex;  // over the table's entries (owned), or null
     const KSTCHAR_T* reserved;     // the caller's comma-separated list, not copied
 };
 using ENVDATA = tagENVDATA;
@@ -23,7 +23,6 @@ using PENVDATA = tagENVDATA*;
 
 struct tagSCAN {
     PENVDATA envdata;     // may be null: nothing is a keyword
-    KSHANDLE htree;       // cursor on the keyword tree
     KSHANDLE stream;      // the source text
     DBCLEN position;      // stream position before the current token's separators
     DBCBOOL ftrunc;       // the current token overflowed its buffer

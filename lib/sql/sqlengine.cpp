@@ -12,14 +12,15 @@ bool Given(const KSTCHAR_T* text) {
 
 // The definition from the catalog the statement was prepared on, or from
 // the catalog a qualifier's attribute string names (opened for this load
-// only). Rights are checked when the statement's tables are opened, where
-// the session's user is known.
+// only), shared with the catalog: the compiler copies it before it changes
+// it (lib/sql/compiler/query/tablesource.h). Rights are checked when the
+// statement's tables are opened, where the session's user is known.
 PDSTABLE_S LoadTableDefinition(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* ConnStr,
                                const KSTCHAR_T* Schema, const KSTCHAR_T* Name,
                                KSTCHAR_T* Attributes, DBCLEN cAttributesMax) {
     auto load = [&](DBCHANDLE catalog) {
-        return DSLoadTableDefinitionS(hMsgQueue, catalog, Schema, DBC_NTS, Name, DBC_NTS,
-                                      Attributes, cAttributesMax);
+        return DSShareTableDefinitionS(hMsgQueue, catalog, Schema, DBC_NTS, Name, DBC_NTS,
+                                       Attributes, cAttributesMax);
     };
     if (!Given(ConnStr)) {
         return hCatalog != nullptr ? load(hCatalog) : nullptr;

@@ -39,6 +39,10 @@ void FreeBaseTable(DBCHANDLE queue, SQL_BASE_TABLE_S* table) {
         DSFreeTableS(queue, table->table);
         table->table = nullptr;
     }
+    if (table->origin != nullptr) {
+        DSFreeTableS(queue, table->origin);
+        table->origin = nullptr;
+    }
 }
 
 }  // namespace

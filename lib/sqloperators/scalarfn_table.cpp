@@ -132,6 +132,43 @@ constexpr auto kIndex = [] {
     return index;
 }();
 
+// The first row of each keyword token type (below kKeywordLimit), -1 for
+// none: the parser asks for every name it reads.
+constexpr int kKeywordLimit = 256;
+constexpr auto kByKeyword = [] {
+    std::array<int, kKeywordLimit> index{};
+    index.fill(-1);
+    for (std::size_t i = std::size(kFunctions); i-- > 0;) {
+        const int keyword = kFunctions[i].keyword;
+        if (keyword < 0 || keyword >= kKeywordLimit) {
+            throw "a keyword beyond the index";  // stops the compilation
+        }
+        if (keyword != 0) {
+            index[static_cast<std::size_t>(keyword)] = static_cast<int>(i);
+        }
+    }
+    return index;
+}();
+
+// The rows named by an identifier rather than a keyword.
+constexpr std::size_t kNamedRows = [] {
+    std::size_t count = 0;
+    for (const FunctionDef& def : kFunctions) {
+        count += def.keyword == 0 ? 1 : 0;
+    }
+    return count;
+}();
+constexpr auto kByName = [] {
+    std::array<const FunctionDef*, kNamedRows> rows{};
+    std::size_t next = 0;
+    for (const FunctionDef& def : kFunctions) {
+        if (def.keyword == 0) {
+            rows[next++] = &def;
+        }
+    }
+    return rows;
+}();
+
 }  // namespace
 
 std::span<const FunctionDef> ScalarFunctions() {
@@ -147,10 +184,15 @@ const FunctionDef* FindFunction(int code) {
 }
 
 const FunctionDef* FindFunctionByToken(int keyword, std::string_view identifier) {
-    for (const FunctionDef& def : kFunctions) {
-        if (keyword == DBC_TOKEN_IDENTIFIER ? def.keyword == 0 && def.name == identifier
-                                            : def.keyword != 0 && def.keyword == keyword) {
-            return &def;
+    if (keyword != DBC_TOKEN_IDENTIFIER) {
+        const int row = keyword > 0 && keyword < kKeywordLimit
+                            ? kByKeyword[static_cast<std::size_t>(keyword)]
+                            : -1;
+        return row < 0 ? nullptr : &kFunctions[row];
+    }
+    for (const FunctionDef* def : kByName) {
+        if (def->name == identifier) {
+            return def;
         }
     }
     return nullptr;

@@ -120,6 +120,11 @@ void Parser::ErrorWith(std::string_view text, std::string_view suffix) {
 }
 
 void Parser::ErrorExpected(std::string_view name) {
+    // A trial only fails: no text is made for it.
+    if (trial_depth_ > 0) {
+        trial_failed_ = true;
+        return;
+    }
     Error(std::string(name) + "  expected before  ");
 }
 

@@ -74,6 +74,7 @@ class World {
 
     LocalEngine& engine() { return *engine_; }
     const Kind& kind() const { return kind_; }
+    std::string directory() const { return dir_.path(); }
 
     // A second connection of this process.
     LocalEngine& other() {
@@ -259,6 +260,71 @@ TEST(DefinitionCache, PrivilegesGrantedAndRevokedBetweenStatementsCount) {
         EXPECT_EQ(Show(engine.Run("SELECT * FROM T")), "1");
         world.SetGuestRead(false);
         EXPECT_EQ(Show(engine.Run("SELECT * FROM T")), refused);
+    }
+}
+
+// Statements read the definition the catalog keeps, shared rather than
+// copied; what the compiler changes for one statement (columns nullable on
+// the outer side of a join, columns derived for a SUBSTRING of a key) it
+// changes in a copy of its own, unseen by the next statement.
+TEST(DefinitionCache, StatementsShareTheKeptDefinitionAndChangeOnlyTheirCopies) {
+    const char* const kSetUp =
+        "CREATE TABLE T (KC CHAR(4) NOT NULL, VC VARCHAR(8) NOT NULL, PRIMARY KEY (KC));\n"
+        "INSERT INTO T (KC, VC) VALUES ('ab1', ' ');\n"
+        "INSERT INTO T (KC, VC) VALUES ('cd2', 'x');\n"
+        "CREATE TABLE U (KC CHAR(4));\n"
+        "INSERT INTO U (KC) VALUES ('ab1');\n";
+    const char* const kWhole = "ab1 | ; cd2 | x";
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.word);
+        World world(kind, false);
+        LocalEngine& engine = world.engine();
+        ASSERT_TRUE(engine.ok());
+        RunEach(engine, kSetUp);
+        world.Settle();
+        EXPECT_EQ(Show(engine.Run("SELECT * FROM T")), kWhole);
+        EXPECT_EQ(Show(engine.Run("SELECT * FROM T WHERE SUBSTRING(KC, 1, 2) = 'ab'")), "ab1 | ");
+        const Outcome all = engine.Run("SELECT * FROM T");
+        EXPECT_EQ(Show(all), kWhole);
+        EXPECT_EQ(all.columns, 2) << "a derived column stayed in the kept definition";
+        EXPECT_EQ(Show(engine.Run("SELECT U.KC, T.KC FROM U LEFT OUTER JOIN T ON U.KC = T.KC")),
+                  "ab1 | ab1");
+        EXPECT_EQ(Show(engine.Run("SELECT U.KC, T.VC FROM U INNER JOIN T ON U.KC = T.KC")),
+                  "ab1 | ")
+            << "the outer join's nullable columns stayed in the kept definition";
+        if (!kind.files) {
+            continue;
+        }
+        // Through a catalog handle of its own: loads for reading share one
+        // definition, a load for changing gets a copy.
+        DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+        const std::string attributes =
+            "Qualifier=" + world.directory() + ";FileType=" + kind.name + ";Layout=Version5";
+        DBCHANDLE handle = DSOpenCatalogLocalS(queue, attributes.c_str(), DBC_NTS);
+        ASSERT_NE(handle, nullptr);
+        auto share = [&] {
+            return DSShareTableDefinitionLocalS(queue, handle, "", DBC_NTS, "T", DBC_NTS, nullptr,
+                                                0);
+        };
+        PDSTABLE_S first = share();
+        PDSTABLE_S second = share();
+        PDSTABLE_S own =
+            DSLoadTableDefinitionLocalS(queue, handle, "", DBC_NTS, "T", DBC_NTS, nullptr, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, second);
+        EXPECT_TRUE(DSTableSharedS(first));
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, first);
+        EXPECT_FALSE(DSTableSharedS(own));
+        EXPECT_EQ(own->columns, 2);
+        // The holders outlive the catalog that kept the definition.
+        DSCloseCatalogLocalS(queue, handle);
+        EXPECT_EQ(first->columns, 2);
+        DSFreeTableS(queue, first);
+        EXPECT_EQ(second->columns, 2);
+        DSFreeTableS(queue, second);
+        DSFreeTableS(queue, own);
+        DBCDestroyMsgQueueS(queue);
     }
 }
 

@@ -110,6 +110,39 @@ TEST(KeywordEnvironment, TakesACallersTableWithRepeatedWordsAndKeepsItsFirstEntr
     EXPECT_EQ(Description(lexer.scan(), 303), "");
 }
 
+// A large table: every word found with its own type, in any letter case,
+// and words one letter longer or shorter than a keyword, or never in the
+// table, stay identifiers, however their hashes meet.
+TEST(KeywordEnvironment, FindsEveryWordOfALargeTableAndNoOther) {
+    std::vector<std::string> names;
+    std::vector<DBCKEYWORD_S> table;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back("W" + std::to_string(i * 7));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        table.push_back({names[i].c_str(), 1000 + static_cast<int>(i)});
+    }
+    table.push_back({nullptr, 0});
+    ScopedEnvironment env(table.data());
+    ASSERT_NE(env.get(), nullptr);
+    std::string text;
+    std::vector<Tok> expected;
+    for (std::size_t i = 0; i < names.size(); i += 37) {
+        text += Lower(names[i]) + " " + names[i] + "X " + names[i].substr(0, names[i].size() - 1) +
+                "Y ";
+        expected.push_back({1000 + static_cast<int>(i), names[i]});
+        expected.push_back({DBC_TOKEN_IDENTIFIER, names[i] + "X"});
+        expected.push_back(
+            {DBC_TOKEN_IDENTIFIER, names[i].substr(0, names[i].size() - 1) + "Y"});
+    }
+    text += "W1 W6999";
+    expected.push_back({DBC_TOKEN_IDENTIFIER, "W1"});
+    expected.push_back({DBC_TOKEN_IDENTIFIER, "W6999"});
+    expected.push_back({DBC_TOKEN_END, ""});
+    Lexer lexer(text, env.get());
+    EXPECT_EQ(lexer.All(), expected);
+}
+
 TEST(KeywordEnvironment, AnEmptyTableGivesAnEnvironmentWithoutKeywords) {
     const DBCKEYWORD_S empty[] = {{nullptr, 0}};
     for (const DBCKEYWORD_S* table : {empty, static_cast<const DBCKEYWORD_S*>(nullptr)}) {

@@ -54,6 +54,74 @@ void PutOptions(DBCHANDLE queue, std::string options, KSTCHAR_T* Attributes,
     std::memcpy(Attributes, options.c_str(), options.size() + 1);
 }
 
+// The definition from the catalog's kept ones or read from the system
+// tables; the kept one itself when `share`.
+PDSTABLE_S LoadDefinition(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
+                          DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
+                          KSTCHAR_T* Attributes, DBCLEN cAttributesMax, bool share) {
+    return ks::catalog::Guard(hMsgQueue, [&]() -> PDSTABLE_S {
+        PCATALOGDATA catalog = ks::catalog::CatalogOf(hMsgQueue, hCatalog);
+        if (catalog == nullptr || Table == nullptr) {
+            return nullptr;
+        }
+        const std::string schema = Text(Schema, cSchema);
+        const std::string name = Text(Table, cTable);
+        catalog->definitions.Look(catalog->tablelist);
+        std::string options;
+        if (PDSTABLE_S kept = catalog->definitions.Find(hMsgQueue, schema, name, options, share)) {
+            PutOptions(hMsgQueue, options, Attributes, cAttributesMax);
+            return kept;
+        }
+        PDSTABLE_S table = DSAllocTableS(hMsgQueue);
+        DBCHANDLE queue = table != nullptr ? DBCCreateMsgQueueS(hMsgQueue) : nullptr;
+        if (queue == nullptr) {
+            DSFreeTableS(hMsgQueue, table);
+            return nullptr;
+        }
+        ks::catalog::Definition d{queue, *catalog, table, schema, name};
+        bool found = false;
+        bool ok = ks::catalog::ReadTableDefinitions(d, found, options) && found &&
+                  ks::catalog::ReadColumnDefinitions(d);
+        if (ok) {
+            ks::catalog::AddVirtualColumnDefinitions(d);
+            ok = ks::catalog::ReadIndexDefinitions(d) &&
+                 ks::catalog::ReadTableConstraintDefinitions(d);
+        }
+        if (ok) {
+            KSTCHAR_T keys[4096] = "";
+            DSGetKeyAttributesS(queue, table, keys, sizeof keys);
+            std::string attributes = Text(table->attributes, DBC_NTS);
+            if (*keys != '\0') {
+                attributes += (attributes.empty() ? "" : ";") + std::string(keys);
+            }
+            if (catalog->null_character) {
+                attributes += (attributes.empty() ? "" : ";") + std::string("NullCharacter=") +
+                              *catalog->null_character;
+            }
+            table->attributes = DBCStrAllocS(queue, table->heap, attributes.c_str(), DBC_NTS);
+            ok = DBCGetMsgCodeS(queue) != DBC_ERROR && DBCGetMsgCodeS(queue) != DBC_NO_DATA;
+        }
+        // Only a definition read without a word of warning is kept, so that
+        // one taken from the cache needs none.
+        if (ok && DBCGetMsgCodeS(queue) == DBC_SUCCESS) {
+            catalog->definitions.Keep(queue, schema, name, table, options, share);
+        }
+        if (ok) {
+            PutOptions(queue, options, Attributes, cAttributesMax);
+        }
+        if (!found && DBCGetMsgCodeS(queue) != DBC_ERROR) {
+            DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        }
+        DBCMoveMessagesS(hMsgQueue, queue);
+        DBCDestroyMsgQueueS(queue);
+        if (!ok) {
+            DSFreeTableS(hMsgQueue, table);
+            return nullptr;
+        }
+        return table;
+    });
+}
+
 }  // namespace
 
 DBCRETURN DSCreateTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDSTABLE_S Table,
@@ -99,67 +167,16 @@ PDSTABLE_S DSLoadTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        const KSTCHAR_T* Schema, DBCLEN cSchema,
                                        const KSTCHAR_T* Table, DBCLEN cTable, KSTCHAR_T* Attributes,
                                        DBCLEN cAttributesMax) {
-    return ks::catalog::Guard(hMsgQueue, [&]() -> PDSTABLE_S {
-        PCATALOGDATA catalog = ks::catalog::CatalogOf(hMsgQueue, hCatalog);
-        if (catalog == nullptr || Table == nullptr) {
-            return nullptr;
-        }
-        const std::string schema = Text(Schema, cSchema);
-        const std::string name = Text(Table, cTable);
-        catalog->definitions.Look(catalog->tablelist);
-        std::string options;
-        if (PDSTABLE_S kept = catalog->definitions.Find(hMsgQueue, schema, name, options)) {
-            PutOptions(hMsgQueue, options, Attributes, cAttributesMax);
-            return kept;
-        }
-        PDSTABLE_S table = DSAllocTableS(hMsgQueue);
-        DBCHANDLE queue = table != nullptr ? DBCCreateMsgQueueS(hMsgQueue) : nullptr;
-        if (queue == nullptr) {
-            DSFreeTableS(hMsgQueue, table);
-            return nullptr;
-        }
-        ks::catalog::Definition d{queue, *catalog, table, schema, name};
-        bool found = false;
-        bool ok = ks::catalog::ReadTableDefinitions(d, found, options) && found &&
-                  ks::catalog::ReadColumnDefinitions(d);
-        if (ok) {
-            ks::catalog::AddVirtualColumnDefinitions(d);
-            ok = ks::catalog::ReadIndexDefinitions(d) &&
-                 ks::catalog::ReadTableConstraintDefinitions(d);
-        }
-        if (ok) {
-            KSTCHAR_T keys[4096] = "";
-            DSGetKeyAttributesS(queue, table, keys, sizeof keys);
-            std::string attributes = Text(table->attributes, DBC_NTS);
-            if (*keys != '\0') {
-                attributes += (attributes.empty() ? "" : ";") + std::string(keys);
-            }
-            if (catalog->null_character) {
-                attributes += (attributes.empty() ? "" : ";") + std::string("NullCharacter=") +
-                              *catalog->null_character;
-            }
-            table->attributes = DBCStrAllocS(queue, table->heap, attributes.c_str(), DBC_NTS);
-            ok = DBCGetMsgCodeS(queue) != DBC_ERROR && DBCGetMsgCodeS(queue) != DBC_NO_DATA;
-        }
-        // Only a definition read without a word of warning is kept, so that
-        // one taken from the cache needs none.
-        if (ok && DBCGetMsgCodeS(queue) == DBC_SUCCESS) {
-            catalog->definitions.Keep(queue, schema, name, *table, options);
-        }
-        if (ok) {
-            PutOptions(queue, options, Attributes, cAttributesMax);
-        }
-        if (!found && DBCGetMsgCodeS(queue) != DBC_ERROR) {
-            DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
-        }
-        DBCMoveMessagesS(hMsgQueue, queue);
-        DBCDestroyMsgQueueS(queue);
-        if (!ok) {
-            DSFreeTableS(hMsgQueue, table);
-            return nullptr;
-        }
-        return table;
-    });
+    return LoadDefinition(hMsgQueue, hCatalog, Schema, cSchema, Table, cTable, Attributes,
+                          cAttributesMax, false);
+}
+
+PDSTABLE_S DSShareTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                        const KSTCHAR_T* Schema, DBCLEN cSchema,
+                                        const KSTCHAR_T* Table, DBCLEN cTable,
+                                        KSTCHAR_T* Attributes, DBCLEN cAttributesMax) {
+    return LoadDefinition(hMsgQueue, hCatalog, Schema, cSchema, Table, cTable, Attributes,
+                          cAttributesMax, true);
 }
 
 DBCRETURN DSDropTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,

@@ -65,6 +65,12 @@ PDSTABLE_S DSLoadTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        const KSTCHAR_T* Schema, DBCLEN cSchema,
                                        const KSTCHAR_T* Table, DBCLEN cTable, KSTCHAR_T* Attributes,
                                        DBCLEN cAttributesMax);
+// The same definition for a holder that only reads it: the one the catalog
+// keeps, shared (DSShareTableS), where it keeps one; DSFreeTableS releases it.
+PDSTABLE_S DSShareTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                        const KSTCHAR_T* Schema, DBCLEN cSchema,
+                                        const KSTCHAR_T* Table, DBCLEN cTable,
+                                        KSTCHAR_T* Attributes, DBCLEN cAttributesMax);
 DBCRETURN DSDropTableDefinitionLocalS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                       const KSTCHAR_T* Schema, DBCLEN cSchema,
                                       const KSTCHAR_T* Table, DBCLEN cTable);

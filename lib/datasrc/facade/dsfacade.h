@@ -78,6 +78,11 @@ DBCRETURN DSCreateTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDST
 PDSTABLE_S DSLoadTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
                                   DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
                                   KSTCHAR_T* Attributes, DBCLEN cAttributesMax);
+// The load for a holder that only reads the definition and never changes
+// it: the catalog may hand out the one it keeps, shared (DSTableSharedS).
+PDSTABLE_S DSShareTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
+                                   DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
+                                   KSTCHAR_T* Attributes, DBCLEN cAttributesMax);
 DBCRETURN DSDropTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
                                  DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable);
 

@@ -50,16 +50,20 @@ DBCRETURN DSCreateTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, PDST
         });
 }
 
-PDSTABLE_S DSLoadTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
-                                  DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
-                                  KSTCHAR_T* Attributes, DBCLEN cAttributesMax) {
+namespace {
+
+// A definition over the wire is the caller's own in any case.
+PDSTABLE_S LoadDefinition(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
+                          DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
+                          KSTCHAR_T* Attributes, DBCLEN cAttributesMax, bool share) {
     const DSCATALOGDATA* catalog = ks::datasrc::CatalogOf(hCatalog);
     if (catalog == nullptr) {
         return nullptr;
     }
     if (!ks::datasrc::IsRemote(*catalog)) {
-        return DSLoadTableDefinitionLocalS(hMsgQueue, catalog->hcatalog, Schema, cSchema, Table,
-                                           cTable, Attributes, cAttributesMax);
+        const auto local = share ? DSShareTableDefinitionLocalS : DSLoadTableDefinitionLocalS;
+        return local(hMsgQueue, catalog->hcatalog, Schema, cSchema, Table, cTable, Attributes,
+                     cAttributesMax);
     }
     RemoteRequest request(hMsgQueue, *catalog, DataSourceRequest::kLoadTableDefinition);
     request.String(Schema, cSchema);
@@ -74,6 +78,22 @@ PDSTABLE_S DSLoadTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const
         return nullptr;
     }
     return table;
+}
+
+}  // namespace
+
+PDSTABLE_S DSLoadTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
+                                  DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
+                                  KSTCHAR_T* Attributes, DBCLEN cAttributesMax) {
+    return LoadDefinition(hMsgQueue, hCatalog, Schema, cSchema, Table, cTable, Attributes,
+                          cAttributesMax, false);
+}
+
+PDSTABLE_S DSShareTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
+                                   DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable,
+                                   KSTCHAR_T* Attributes, DBCLEN cAttributesMax) {
+    return LoadDefinition(hMsgQueue, hCatalog, Schema, cSchema, Table, cTable, Attributes,
+                          cAttributesMax, true);
 }
 
 DBCRETURN DSDropTableDefinitionS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,

@@ -3,11 +3,52 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "lib/base/list.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
+#include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace {
+
+KSTCHAR_T* CopyText(DBCHANDLE queue, KSHEAP heap, const KSTCHAR_T* text) {
+    return text == nullptr ? nullptr : DBCStrAllocS(queue, heap, text, DBC_NTS);
+}
+
+// A list of copied names in `heap` for a list of names; null for null.
+KSLIST CopyNames(DBCHANDLE queue, KSHEAP heap, KSLIST names, KSLIST into = nullptr) {
+    if (names == nullptr) {
+        return into;
+    }
+    KSLIST copy = into != nullptr ? into : ks_lscreate(heap);
+    for (void* name = ks_lssetpos(names, KS_LS_FIRST, nullptr); copy != nullptr && name != nullptr;
+         name = ks_lssetpos(names, KS_LS_NEXT, nullptr)) {
+        ks_lsinsert(copy, KS_LS_TAIL, CopyText(queue, heap, static_cast<KSTCHAR_T*>(name)));
+    }
+    return copy;
+}
+
+// Copies every constraint of `from` into a new list of `to`'s heap.
+template <typename Constraint, typename Alloc, typename Fill>
+KSLIST CopyConstraints(DBCHANDLE queue, PDSTABLE_S to, KSLIST from, Alloc alloc, Fill fill) {
+    if (from == nullptr) {
+        return nullptr;
+    }
+    KSLIST list = ks_lscreate(to->heap);
+    for (void* item = ks_lssetpos(from, KS_LS_FIRST, nullptr); list != nullptr && item != nullptr;
+         item = ks_lssetpos(from, KS_LS_NEXT, nullptr)) {
+        const auto& theirs = *static_cast<const Constraint*>(item);
+        Constraint* mine = alloc(queue, to->heap);
+        if (mine == nullptr) {
+            break;
+        }
+        mine->constraint_schema = CopyText(queue, to->heap, theirs.constraint_schema);
+        mine->constraint_name = CopyText(queue, to->heap, theirs.constraint_name);
+        fill(theirs, *mine);
+        ks_lsinsert(list, KS_LS_TAIL, mine);
+    }
+    return list;
+}
 
 template <typename Record>
 Record* AllocZeroed(DBCHANDLE queue, KSHEAP heap) {
@@ -85,4 +126,44 @@ DBCRETURN DSFreeCheckConstraintS(DBCHANDLE hMsgQueue, PDS_CHECK_CONSTRAINT_S Con
         DBCFreeS(Constraint);
     }
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+PDSTABLE_S DSCopyDefinitionS(DBCHANDLE queue, const DSTABLE_S* Table) {
+    if (Table == nullptr) {
+        return nullptr;
+    }
+    const DSTABLE_S& table = *Table;
+    PDSTABLE_S copy = DSCopyTableS(queue, &table);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    KSHEAP heap = copy->heap;
+    copy->unique_constraint_list = CopyConstraints<DS_UNIQUE_CONSTRAINT_S>(
+        queue, copy, table.unique_constraint_list, DSAllocUniqueConstraintS,
+        [&](const DS_UNIQUE_CONSTRAINT_S& theirs, DS_UNIQUE_CONSTRAINT_S& mine) {
+            mine.column_list = CopyNames(queue, heap, theirs.column_list, mine.column_list);
+            mine.primary_key = theirs.primary_key;
+            mine.key = theirs.key;
+        });
+    copy->referential_constraint_list = CopyConstraints<DS_REFERENTIAL_CONSTRAINT_S>(
+        queue, copy, table.referential_constraint_list, DSAllocReferentialConstraintS,
+        [&](const DS_REFERENTIAL_CONSTRAINT_S& theirs, DS_REFERENTIAL_CONSTRAINT_S& mine) {
+            mine.unique_constraint_schema = CopyText(queue, heap, theirs.unique_constraint_schema);
+            mine.unique_constraint_name = CopyText(queue, heap, theirs.unique_constraint_name);
+            mine.match_option = CopyText(queue, heap, theirs.match_option);
+            mine.update_rule = CopyText(queue, heap, theirs.update_rule);
+            mine.delete_rule = CopyText(queue, heap, theirs.delete_rule);
+            mine.referencing_column_list = CopyNames(queue, heap, theirs.referencing_column_list,
+                                                     mine.referencing_column_list);
+        });
+    copy->check_constraint_list = CopyConstraints<DS_CHECK_CONSTRAINT_S>(
+        queue, copy, table.check_constraint_list, DSAllocCheckConstraintS,
+        [&](const DS_CHECK_CONSTRAINT_S& theirs, DS_CHECK_CONSTRAINT_S& mine) {
+            mine.check_clause = CopyText(queue, heap, theirs.check_clause);
+        });
+    if (DBCGetMsgCodeS(queue) == DBC_ERROR) {
+        DSFreeTableS(queue, copy);
+        return nullptr;
+    }
+    return copy;
 }

@@ -5,6 +5,7 @@
 
 #include "lib/base/heap.h"
 #include "lib/base/list.h"
+#include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/types.h"
 
 struct tagDS_UNIQUE_CONSTRAINT_S {
@@ -50,3 +51,7 @@ DBCRETURN DSFreeUniqueConstraintS(DBCHANDLE hMsgQueue, PDS_UNIQUE_CONSTRAINT_S C
 DBCRETURN DSFreeReferentialConstraintS(DBCHANDLE hMsgQueue,
                                        PDS_REFERENTIAL_CONSTRAINT_S Constraint);
 DBCRETURN DSFreeCheckConstraintS(DBCHANDLE hMsgQueue, PDS_CHECK_CONSTRAINT_S Constraint);
+
+// A deep copy of the table with its constraints, in a heap of its own (free
+// with DSFreeTableS); null with the messages.
+PDSTABLE_S DSCopyDefinitionS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table);

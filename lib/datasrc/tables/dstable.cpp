@@ -1,5 +1,6 @@
 #include "lib/datasrc/tables/dstable.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -58,10 +59,21 @@ PDSTABLE_S DSAllocTableS(DBCHANDLE hMsgQueue) {
 }
 
 DBCRETURN DSFreeTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table) {
-    if (Table != nullptr) {
+    if (Table != nullptr && std::atomic_ref<int>(Table->shares).fetch_sub(1) <= 0) {
         DBCDestroyHeapS(Table->heap);
     }
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+PDSTABLE_S DSShareTableS(PDSTABLE_S Table) {
+    if (Table != nullptr) {
+        std::atomic_ref<int>(Table->shares).fetch_add(1);
+    }
+    return Table;
+}
+
+bool DSTableSharedS(const DSTABLE_S* Table) {
+    return Table != nullptr && std::atomic_ref<int>(const_cast<int&>(Table->shares)).load() > 0;
 }
 
 PDSTABLE_S DSCopyTableS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table) {

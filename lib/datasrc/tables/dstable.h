@@ -3,8 +3,9 @@
 // ranges of the record (components) with the columns that cover them.
 //
 // A definition owns a heap; its columns, keys, components and strings live
-// in it and go with DSFreeTableS. Columns are numbered from 1 (`sequence`,
-// always their place in `columntable`); keys and components likewise.
+// in it and go with DSFreeTableS (with the last holder's, when shared).
+// Columns are numbered from 1 (`sequence`, always their place in
+// `columntable`); keys and components likewise.
 #pragma once
 
 #include "lib/base/heap.h"
@@ -70,6 +71,7 @@ struct tagDSTABLE_S {
     KSLIST unique_constraint_list;
     KSLIST referential_constraint_list;
     KSLIST check_constraint_list;
+    int shares;  // holders besides the first (DSShareTableS); no one changes a shared definition
 };
 using DSTABLE_S = tagDSTABLE_S;
 using PDSTABLE_S = tagDSTABLE_S*;
@@ -87,6 +89,12 @@ using PDSFILEINFO_S = tagDSFILEINFO_S*;
 // Tables.
 PDSTABLE_S DSAllocTableS(DBCHANDLE hMsgQueue);
 DBCRETURN DSFreeTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table);
+// Another holder of `Table`, which the holders only read from now on; each
+// releases it with DSFreeTableS, the last one frees it. Gives `Table`.
+PDSTABLE_S DSShareTableS(PDSTABLE_S Table);
+// Whether more than one holds the definition: a holder that would change it
+// changes a copy of its own (DSCopyDefinitionS) instead.
+bool DSTableSharedS(const DSTABLE_S* Table);
 // A deep copy without constraints, or null.
 PDSTABLE_S DSCopyTableS(DBCHANDLE hMsgQueue, const DSTABLE_S* Table);
 // For each name of the null-terminated `ColumnNameArray`, the number of the

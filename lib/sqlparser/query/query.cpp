@@ -72,10 +72,13 @@ DMQUERY_S* Parser::QuerySpecification() {
     return query;
 }
 
-// table-name "." "*" (tried first), else expression [AS] [alias].
+// table-name "." "*" (tried first, where a name and a dot begin the item),
+// else expression [AS] [alias].
 DMSUBLIST_S* Parser::SelectItem() {
     auto* item = New<DMSUBLIST_S>();
-    if (IsCategory(Trial::kTableStar)) {
+    if (IsName() && !trial_failed_ &&
+        tokens_.At(queue_, context_, position_ + 1).type == DBC_TOKEN_PERIOD &&
+        IsCategory(Trial::kTableStar)) {
         item->qualifiedname = TableName();
         Consume(DBC_TOKEN_PERIOD);
         Consume(DBC_TOKEN_ASTERISK);

@@ -9,7 +9,8 @@
 // file's time cannot pass unseen; the files of a temporary catalog live in
 // this process alone, where the count sees every change. A catalog whose
 // files cannot all be seen here (a file server, a name with variables)
-// keeps nothing. Callers get copies of their own.
+// keeps nothing. Callers that only read get the kept definition itself,
+// shared (DSShareTableS); others get copies of their own.
 #pragma once
 
 #include <cstdint>
@@ -25,23 +26,21 @@
 
 namespace ks::catalog {
 
-// A deep copy of `table` with its constraints (free with DSFreeTableS), or
-// null with the messages.
-PDSTABLE_S CopyDefinition(DBCHANDLE queue, const DSTABLE_S& table);
-
 class DefinitionCache {
   public:
     // Looks at the system tables of `tables` before a load; drops every
     // definition kept when one of them changed since the last look.
     void Look(const datasrc::SystemTables& tables);
-    // A copy of the definition kept for `schema` and `name` (as the caller
-    // spelt them) and its table options; null when none is kept.
+    // The definition kept for `schema` and `name` (as the caller spelt
+    // them), shared when `share` (the caller will not change it) and else a
+    // copy, and its table options; null when none is kept. DSFreeTableS
+    // releases either.
     PDSTABLE_S Find(DBCHANDLE queue, std::string_view schema, std::string_view name,
-                    std::string& options) const;
-    // Keeps a copy of `table`, loaded after the last look, when the system
-    // tables had settled then.
-    void Keep(DBCHANDLE queue, std::string_view schema, std::string_view name,
-              const DSTABLE_S& table, const std::string& options);
+                    std::string& options, bool share) const;
+    // Keeps `table`, loaded after the last look, when the system tables had
+    // settled then: shared with its loader when `share`, else a copy.
+    void Keep(DBCHANDLE queue, std::string_view schema, std::string_view name, PDSTABLE_S table,
+              const std::string& options, bool share);
     std::size_t size() const { return kept_.size(); }
 
   private:

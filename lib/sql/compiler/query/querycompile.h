@@ -136,6 +136,10 @@ struct LoadedTable {
 // kept. No table and no message when the table does not exist.
 LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
                                 const char* mode, bool nullable);
+// The definition of `table` for the compiler to change: a copy of its own in
+// place of one shared with the catalog, for the plan and the statement's
+// table alike; null when the copy cannot be made.
+PDSTABLE_S OwnDefinition(const Compile& c, DMBASETABLE_S* table);
 // "No privilege for table  " unless the logged-on user may use the table in
 // `mode`; true when allowed (always, on an unprotected catalog).
 bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode);

@@ -75,6 +75,9 @@ struct SQL_BASE_TABLE_S {
     KSTCHAR_T* access;
     DBCLEN handle;
     void* kept;  // read handle kept open between executions (lib/sql/kepttable.h), or null
+    // The catalog's shared definition `table` was copied from for the
+    // compiler's changes (OwnDefinition), held with the statement; or null.
+    PDSTABLE_S origin;
 };
 
 // Join group types.

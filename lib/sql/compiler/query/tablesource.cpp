@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "lib/datasrc/tables/dsconstraint.h"
 #include "lib/dbc/attr.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/wire/dbcenv.h"
@@ -99,6 +100,14 @@ LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* 
                                        name->name, attributes.data(), kAttributesMax);
     loaded.attributes = attributes.data();
     if (loaded.table != nullptr && nullable) {
+        // The columns read as nullable here only: the catalog's shared
+        // definition stays as it is.
+        if (DSTableSharedS(loaded.table)) {
+            PDSTABLE_S copy = DSCopyDefinitionS(c.queue, loaded.table);
+            DSFreeTableS(c.queue, loaded.table);
+            loaded.table = copy;
+            loaded.refused = copy == nullptr;
+        }
         for (int i = 1; i <= loaded.table->columns; ++i) {
             if (PDSCOLUMN_S column = DSColumnAt(loaded.table, i)) {
                 column->nullable = 1;
@@ -106,6 +115,26 @@ LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* 
         }
     }
     return loaded;
+}
+
+PDSTABLE_S OwnDefinition(const Compile& c, DMBASETABLE_S* table) {
+    if (table == nullptr || !DSTableSharedS(table->table)) {
+        return table != nullptr ? table->table : nullptr;
+    }
+    SQL_BASE_TABLE_S* entry = nullptr;
+    ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* e) {
+        entry = e->handle == table->handle && e->table == table->table ? e : entry;
+    });
+    PDSTABLE_S copy = entry != nullptr ? DSCopyDefinitionS(c.queue, table->table) : nullptr;
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    // Records made so far may point into the shared definition: the
+    // statement holds it until it ends.
+    entry->origin = entry->table;
+    entry->table = copy;
+    table->table = copy;
+    return copy;
 }
 
 void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table) {

@@ -9,10 +9,11 @@
 #include "lib/dbc/types.h"
 
 struct DM_TABLE_SOURCE_S {
-    // A new definition (freed with DSFreeTableS) of `Name` in the catalog
-    // `hCatalog` when `ConnStr` is empty, else in the catalog the attribute
-    // string `ConnStr` describes; its attributes go to `Attributes`. Null,
-    // without a message, when there is no such table.
+    // The definition of `Name` in the catalog `hCatalog` when `ConnStr` is
+    // empty, else in the catalog the attribute string `ConnStr` describes;
+    // its attributes go to `Attributes`. Null, without a message, when there
+    // is no such table. Released with DSFreeTableS; it may be shared with
+    // the catalog (DSTableSharedS), and is then copied before a change.
     PDSTABLE_S(*load_table_definition)
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* ConnStr, const KSTCHAR_T* Schema,
      const KSTCHAR_T* Name, KSTCHAR_T* Attributes, DBCLEN cAttributesMax);

@@ -9,7 +9,10 @@ namespace ks::sql::planner {
 
 PDSCOLUMN_S Analysis::DeriveColumn(const DSCOLUMN_S& column, DBCLEN displacement,
                                    DBCLEN length) const {
-    PDSTABLE_S definition = table->table;
+    PDSTABLE_S definition = compiler::OwnDefinition(c, table);
+    if (definition == nullptr) {
+        return nullptr;
+    }
     PDSCOLUMN_S derived = DSCopyColumnS(c.queue, definition->heap, &column);
     if (derived == nullptr) {
         return nullptr;
