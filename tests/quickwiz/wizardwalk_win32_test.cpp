@@ -28,6 +28,7 @@
 #include "tests/cobolgen/source_fixture.h"
 #include "tests/repostore/driver_registration.h"
 #include "tests/repostore/odbc_session.h"
+#include "tests/repostore/repository_fixture.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
@@ -595,6 +596,52 @@ TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
     EXPECT_EQ(data_of("IncludeDriverInfo"), "0x0");
     // Nothing reached the machine's own key of the current user.
     EXPECT_FALSE(RegQuery(std::string("HKCU\\") + std::string(kSettingsKey), scratch_.path()));
+}
+
+// Our own driver as the source: a data dictionary over D-ISAM files in the
+// test's directory, its two tables made through the driver, walked to a
+// script of kind 3 that declares and creates them with their keys.
+TEST_F(WizardWalkTest, OwnDriverOverDisamFilesAsTheSource) {
+    ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
+                                 reg::Value::String("ObjectNameFilter", "QG%"))
+                    .ok());
+    ASSERT_TRUE(CreateDirectoryA("isam", nullptr));
+    const std::string dictionary = scratch_.path() + "\\isam";
+    ASSERT_EQ(repostore::CreateDisamDictionary(dictionary), "");
+    const std::string source =
+        "DRIVER=KESTRUM Data Dictionary;DBQ=" + dictionary + ";Layout=Version3;FileType=D-ISAM";
+    {
+        repostore::OdbcSession session(source);
+        ASSERT_TRUE(session.connected()) << session.error();
+        for (const char* sql :
+             {"CREATE TABLE QG_PART (PART_NO INTEGER, NAME CHAR(12), PRICE NUMERIC(7,2), "
+              "PRIMARY KEY (PART_NO))",
+              "CREATE TABLE QG_STOCK (PART_NO INTEGER, BIN CHAR(4), QTY SMALLINT, "
+              "PRIMARY KEY (PART_NO, BIN))"}) {
+            ASSERT_TRUE(session.Run(sql).ok()) << sql;
+        }
+    }
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            WalkConnect(walk, source);
+            HWND page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }, 20s))
+                << ListCount(page, IDC_AVAILABLE);
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 0; }));
+            page = walk.Next(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            for (int row : {0, 1, 2, 3, 7}) {
+                ChooseOption(page, row, "Yes");
+            }
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("isam.sql"));
+            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+            walk.Press(PSBTN_FINISH);
+        },
+        60s);
+    EXPECT_EQ(exit_code, 0);
+    ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("isam.sql"))), "isam/script.sql");
 }
 
 }  // namespace
