@@ -220,6 +220,15 @@ void WalkConnect(Walk& walk, const std::string& connection) {
     SetText(GetDlgItem(page, IDC_CONNECT_STRING), connection);
 }
 
+// From the Target page on: the output file `file`, a run that succeeds,
+// and Finish.
+void GenerateAndFinish(Walk& walk, const std::string& file) {
+    HWND page = walk.Next(kOutputPage);
+    SetText(GetDlgItem(page, IDC_FILE_NAME), file);
+    EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+    walk.Press(PSBTN_FINISH);
+}
+
 TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
     const int exit_code = RunWizard(
         [&](Walk& walk) {
@@ -395,10 +404,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             ChooseCombo(page, IDC_KIND, "COBOL using Embedded SQL Statements");
             ChooseOption(page, 1, "Yes");
             walk.Seen("target-embedded-sql");
-            page = walk.Next(kOutputPage);
-            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("esql.cbl"));
-            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
-            walk.Press(PSBTN_FINISH);
+            GenerateAndFinish(walk, Out("esql.cbl"));
         },
         120s);
     EXPECT_EQ(exit_code, 0);
@@ -560,10 +566,7 @@ TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
             page = walk.Next(kTargetPage);
             ChooseOption(page, 4, "No");
-            page = walk.Next(kOutputPage);
-            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("calls.cbl"));
-            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
-            walk.Press(PSBTN_FINISH);
+            GenerateAndFinish(walk, Out("calls.cbl"));
         },
         60s);
     EXPECT_EQ(exit_code, 0);
@@ -634,10 +637,7 @@ TEST_F(WizardWalkTest, OwnDriverOverDisamFilesAsTheSource) {
             for (int row : {0, 1, 2, 3, 7}) {
                 ChooseOption(page, row, "Yes");
             }
-            page = walk.Next(kOutputPage);
-            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("isam.sql"));
-            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
-            walk.Press(PSBTN_FINISH);
+            GenerateAndFinish(walk, Out("isam.sql"));
         },
         60s);
     EXPECT_EQ(exit_code, 0);
