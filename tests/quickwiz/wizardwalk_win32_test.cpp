@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -27,9 +28,11 @@
 #include "tests/cobolgen/source_fixture.h"
 #include "tests/repostore/driver_registration.h"
 #include "tests/repostore/odbc_session.h"
+#include "tests/repostore/repository_fixture.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
+#include "tests/support/windows/reg_query.h"
 
 namespace ks::quickwiz {
 namespace {
@@ -217,6 +220,15 @@ void WalkConnect(Walk& walk, const std::string& connection) {
     SetText(GetDlgItem(page, IDC_CONNECT_STRING), connection);
 }
 
+// From the Target page on: the output file `file`, a run that succeeds,
+// and Finish.
+void GenerateAndFinish(Walk& walk, const std::string& file) {
+    HWND page = walk.Next(kOutputPage);
+    SetText(GetDlgItem(page, IDC_FILE_NAME), file);
+    EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+    walk.Press(PSBTN_FINISH);
+}
+
 TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
     const int exit_code = RunWizard(
         [&](Walk& walk) {
@@ -392,10 +404,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             ChooseCombo(page, IDC_KIND, "COBOL using Embedded SQL Statements");
             ChooseOption(page, 1, "Yes");
             walk.Seen("target-embedded-sql");
-            page = walk.Next(kOutputPage);
-            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("esql.cbl"));
-            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
-            walk.Press(PSBTN_FINISH);
+            GenerateAndFinish(walk, Out("esql.cbl"));
         },
         120s);
     EXPECT_EQ(exit_code, 0);
@@ -491,6 +500,148 @@ TEST_F(WizardWalkTest, WithoutItsWorkDataSourceTheWizardDoesNotRun) {
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said[0].rfind("Error: ", 0), 0u) << said[0];
     EXPECT_EQ(store_->Values(reg::Hive::kCurrentUser, kSettingsKey).value.size(), 26u);
+}
+
+// The current user's registry of this process moved to a key of its own in
+// the real one (the test run's Wine prefix): what the program writes under
+// HKCU lands there, where a second process can read it, and tests running
+// side by side never see each other's settings.
+class PrivateCurrentUser {
+  public:
+    PrivateCurrentUser()
+        : path_("Software\\KestrumTests\\quickwiz-" + std::to_string(GetCurrentProcessId())) {
+        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &root_, nullptr) == ERROR_SUCCESS) {
+            overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, root_) == ERROR_SUCCESS;
+        }
+    }
+    ~PrivateCurrentUser() {
+        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        if (root_ != nullptr) {
+            RegCloseKey(root_);
+        }
+        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+    }
+    PrivateCurrentUser(const PrivateCurrentUser&) = delete;
+    PrivateCurrentUser& operator=(const PrivateCurrentUser&) = delete;
+
+    bool overridden() const { return overridden_; }
+    // `key` of the current user as a second process names it.
+    std::string Shown(std::string_view key) const {
+        return "HKCU\\" + path_ + "\\" + std::string(key);
+    }
+
+  private:
+    std::string path_;
+    HKEY root_ = nullptr;
+    bool overridden_ = false;
+};
+
+class RealRegistryWalkTest : public WizardWalkTest {
+  protected:
+    PrivateCurrentUser user_;
+    reg::ScopedStore system_{reg::MakeSystemStore()};
+};
+
+// The settings in the real registry: read at start (the stored filter
+// narrows the offer), written at exit as "reg query" shows them from a
+// second process, all 26 with their types, and no password among them.
+TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
+    ASSERT_TRUE(user_.overridden());
+    for (const auto& [name, text] :
+         {std::pair{"TargetConnectString", "DSN=qg_source;PWD=hidden;UID=kestrum"},
+          std::pair{"ObjectNameFilter", "qg_c%"}}) {
+        ASSERT_TRUE(reg::ActiveStore()
+                        ->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
+                                   reg::Value::String(name, text))
+                        .ok());
+    }
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            WalkConnect(walk, "DSN=qg_source;PWD={se;cret};Password=x");
+            HWND page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 1; }, 20s));
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+            page = walk.Next(kTargetPage);
+            ChooseOption(page, 4, "No");
+            GenerateAndFinish(walk, Out("calls.cbl"));
+        },
+        60s);
+    EXPECT_EQ(exit_code, 0);
+
+    const auto shown = RegQuery(user_.Shown(kSettingsKey), scratch_.path());
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_EQ(shown->size(), kSettingRows);
+    for (const SettingRow& row : SettingRows()) {
+        const auto value = std::find_if(shown->begin(), shown->end(), [&](const ShownRegValue& v) {
+            return reg::NamesEqual(v.name, row.name);
+        });
+        ASSERT_NE(value, shown->end()) << row.name;
+        EXPECT_EQ(value->type, row.text != nullptr ? "REG_SZ" : "REG_DWORD") << row.name;
+        for (const char* secret : {"PWD", "Password", "se;cret", "hidden"}) {
+            EXPECT_EQ(value->data.find(secret), std::string::npos) << row.name << ": " << value->data;
+        }
+    }
+    auto data_of = [&](std::string_view name) {
+        for (const ShownRegValue& value : *shown) {
+            if (value.name == name) {
+                return value.data;
+            }
+        }
+        return std::string("<missing>");
+    };
+    EXPECT_EQ(data_of("ConnectString"), "DSN=qg_source");
+    EXPECT_EQ(data_of("TargetConnectString"), "DSN=qg_source;UID=kestrum");
+    EXPECT_EQ(data_of("ObjectNameFilter"), "qg_c%");
+    EXPECT_EQ(data_of("CobolFunctionsOuputFileName"), Out("calls.cbl"));
+    EXPECT_EQ(data_of("IncludeDriverInfo"), "0x0");
+    // Nothing reached the machine's own key of the current user.
+    EXPECT_FALSE(RegQuery(std::string("HKCU\\") + std::string(kSettingsKey), scratch_.path()));
+}
+
+// Our own driver as the source: a data dictionary over D-ISAM files in the
+// test's directory, its two tables made through the driver, walked to a
+// script of kind 3 that declares and creates them with their keys.
+TEST_F(WizardWalkTest, OwnDriverOverDisamFilesAsTheSource) {
+    ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
+                                 reg::Value::String("ObjectNameFilter", "QG%"))
+                    .ok());
+    ASSERT_TRUE(CreateDirectoryA("isam", nullptr));
+    const std::string dictionary = scratch_.path() + "\\isam";
+    ASSERT_EQ(repostore::CreateDisamDictionary(dictionary), "");
+    const std::string source =
+        "DRIVER=KESTRUM Data Dictionary;DBQ=" + dictionary + ";Layout=Version3;FileType=D-ISAM";
+    {
+        repostore::OdbcSession session(source);
+        ASSERT_TRUE(session.connected()) << session.error();
+        for (const char* sql :
+             {"CREATE TABLE QG_PART (PART_NO INTEGER, NAME CHAR(12), PRICE NUMERIC(7,2), "
+              "PRIMARY KEY (PART_NO))",
+              "CREATE TABLE QG_STOCK (PART_NO INTEGER, BIN CHAR(4), QTY SMALLINT, "
+              "PRIMARY KEY (PART_NO, BIN))"}) {
+            ASSERT_TRUE(session.Run(sql).ok()) << sql;
+        }
+    }
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            WalkConnect(walk, source);
+            HWND page = walk.Next(kSelectPage);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 2; }, 20s))
+                << ListCount(page, IDC_AVAILABLE);
+            Command(page, IDC_MOVE_ALL_RIGHT);
+            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 0; }));
+            page = walk.Next(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            for (int row : {0, 1, 2, 3, 7}) {
+                ChooseOption(page, row, "Yes");
+            }
+            GenerateAndFinish(walk, Out("isam.sql"));
+        },
+        60s);
+    EXPECT_EQ(exit_code, 0);
+    ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("isam.sql"))), "isam/script.sql");
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "tests/support/windows/reg_query.h"
+
+#include <windows.h>
+
+#include <sstream>
+
+#include "tests/support/scratch_files.h"
+
+namespace ks::test {
+
+std::vector<ShownRegValue> ParseRegQuery(std::string_view output) {
+    std::vector<ShownRegValue> values;
+    std::istringstream lines{std::string(output)};
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // The key's own line starts at the margin; its values are indented.
+        if (line.empty() || line.front() != ' ') {
+            continue;
+        }
+        std::istringstream words(line);
+        ShownRegValue value;
+        if (!(words >> value.name >> value.type) || value.type.rfind("REG_", 0) != 0) {
+            continue;
+        }
+        std::getline(words >> std::ws, value.data);
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
+                                                   const std::string& scratch_dir) {
+    const std::string out = scratch_dir + "\\reg-query.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = file;
+    start.hStdError = file;
+    PROCESS_INFORMATION process{};
+    std::string command = "reg.exe query \"" + key + "\"";
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &start, &process);
+    CloseHandle(file);
+    if (!started) {
+        return std::nullopt;
+    }
+    DWORD code = 1;
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (code != 0) {
+        return std::nullopt;
+    }
+    return ParseRegQuery(ReadFileBytes(out));
+}
+
+}  // namespace ks::test
