@@ -131,8 +131,15 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
     return resolved;
 }
 
-DESCRIPTOR ColumnType(const DSCOLUMN_S* column) {
-    return GetColumnType(column->sqltype, column->precision, column->scale, column->nullable);
+// A column of a table on the null-supplying side of an outer join may be
+// NULL whatever its definition says; its stored values read as declared.
+int NullableIn(const DMBASETABLE_S* table, const DSCOLUMN_S* column) {
+    return table->nullable != 0 ? 1 : column->nullable;
+}
+
+DESCRIPTOR ColumnType(const DMBASETABLE_S* table, const DSCOLUMN_S* column) {
+    return GetColumnType(column->sqltype, column->precision, column->scale,
+                         NullableIn(table, column));
 }
 
 // The description of a plain column: names from the table, type from the
@@ -148,9 +155,9 @@ void DescribeColumn(RESULTCOLUMN* result, const DMBASETABLE_S* table, PDSCOLUMN_
     desc.type.length = column->length;
     desc.type.precision = column->precision;
     desc.type.scale = column->scale;
-    desc.type.nullable = column->nullable;
+    desc.type.nullable = NullableIn(table, column);
     result->base.column = column;
-    result->descriptor = ColumnType(column);
+    result->descriptor = ColumnType(table, column);
     result->valuelength = GetColumnValueLength(&result->descriptor);
 }
 
@@ -189,7 +196,7 @@ DBCLEN ResolveColumnName(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNA
     SQLCOLUMNREF_S* reference = nullptr;
     const DBCLEN code = CreateColumnReference(c, plan, resolved.table, resolved.column, &reference);
     if (descriptor != nullptr) {
-        *descriptor = ColumnType(resolved.column);
+        *descriptor = ColumnType(resolved.table, resolved.column);
     }
     if (column != nullptr) {
         DescribeColumn(column, resolved.table, resolved.column);

@@ -135,7 +135,7 @@ struct LoadedTable {
 // qualifier replaced by its variable, the rights of a protected catalog
 // kept. No table and no message when the table does not exist.
 LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
-                                const char* mode, bool nullable);
+                                const char* mode);
 // The definition of `table` for the compiler to change: a copy of its own in
 // place of one shared with the catalog, for the plan and the statement's
 // table alike; null when the copy cannot be made.

@@ -68,7 +68,7 @@ bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const
 }
 
 LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
-                                const char* mode, bool nullable) {
+                                const char* mode) {
     LoadedTable loaded;
     if (Given(name->catalog)) {
         loaded.connstr = CatalogVariable(c.statement, name->catalog);
@@ -99,21 +99,6 @@ LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* 
         Source().load_table_definition(c.queue, c.catalog, loaded.connstr.c_str(), name->schema,
                                        name->name, attributes.data(), kAttributesMax);
     loaded.attributes = attributes.data();
-    if (loaded.table != nullptr && nullable) {
-        // The columns read as nullable here only: the catalog's shared
-        // definition stays as it is.
-        if (DSTableSharedS(loaded.table)) {
-            PDSTABLE_S copy = DSCopyDefinitionS(c.queue, loaded.table);
-            DSFreeTableS(c.queue, loaded.table);
-            loaded.table = copy;
-            loaded.refused = copy == nullptr;
-        }
-        for (int i = 1; i <= loaded.table->columns; ++i) {
-            if (PDSCOLUMN_S column = DSColumnAt(loaded.table, i)) {
-                column->nullable = 1;
-            }
-        }
-    }
     return loaded;
 }
 
@@ -155,7 +140,7 @@ void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table) {
 
 DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
                                const char* mode) {
-    LoadedTable loaded = LoadTableDefinition(c, name, mode, false);
+    LoadedTable loaded = LoadTableDefinition(c, name, mode);
     if (loaded.table == nullptr) {
         if (!loaded.refused) {
             c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));

@@ -17,7 +17,7 @@ using OwnedTable = std::unique_ptr<DSTABLE_S, FreeTable>;
 // The definition of the table a positioned statement changes; the cursor
 // supplies the row, so the table is not opened again.
 OwnedTable PositionedTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode) {
-    LoadedTable loaded = LoadTableDefinition(c, name, mode, false);
+    LoadedTable loaded = LoadTableDefinition(c, name, mode);
     OwnedTable table(loaded.table);
     if (table == nullptr && !loaded.refused) {
         c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));
