@@ -57,6 +57,13 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
         {"key ranges ANDed", " AND ", key_below, {"20", "210"}, true},
         {"values ANDed", " AND ", any_value, {"40", "820"}, false},
     };
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer every memory access of the planner is checked:
+    // the 20,000-term range chain takes about two minutes there.
+    constexpr std::chrono::seconds kChainBound{600};
+#else
+    constexpr std::chrono::seconds kChainBound{120};
+#endif
     for (const int terms : {4000, 20000}) {
         for (const auto& c : cases) {
             if (terms > 4000 && !c.longest) {
@@ -66,7 +73,7 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
             const std::string query =
                 "SELECT COUNT(*), SUM(ID) FROM CHAIN WHERE " + Chain(terms, c.connective, c.term);
             std::vector<Row> rows;
-            RunBounded([&] { rows = Run(query); }, std::chrono::seconds(120));
+            RunBounded([&] { rows = Run(query); }, kChainBound);
             EXPECT_EQ(rows, Rows({c.answer}));
         }
     }
