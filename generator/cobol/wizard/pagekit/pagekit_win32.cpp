@@ -89,11 +89,11 @@ void PrepareListView(HWND list, HINSTANCE instance, std::initializer_list<Column
     int at = 0;
     for (const ColumnSpec& column : columns) {
         std::string text = LoadText(instance, column.heading);
-        LVCOLUMNA spec{};
-        spec.mask = LVCF_TEXT | LVCF_WIDTH;
-        spec.cx = column.width;
-        spec.pszText = text.data();
-        ListView_InsertColumn(list, at++, &spec);
+        LVCOLUMNA heading{};
+        heading.mask = LVCF_TEXT | LVCF_WIDTH;
+        heading.cx = column.width;
+        heading.pszText = text.data();
+        ListView_InsertColumn(list, at++, &heading);
     }
 }
 
