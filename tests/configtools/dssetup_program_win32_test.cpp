@@ -7,13 +7,13 @@
 
 #include <map>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "lib/base/registry.h"
 #include "lib/base/tempfile.h"
 #include "tests/configtools/setup_cases.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/windows/reg_query.h"
 
 namespace ks::setup {
 namespace {
@@ -68,68 +68,38 @@ int RunProgram(std::string command_line, const std::string& cwd, const std::stri
     return static_cast<int>(code);
 }
 
-// "reg query" of a key: its values, one a line; nothing when the key is
-// missing.
-std::optional<std::string> RegQuery(std::string_view key, const std::string& cwd) {
-    const std::string out = cwd + "\\reg.txt";
-    if (RunProgram("reg.exe query \"HKLM\\" + std::string(key) + "\"", cwd, out) != 0) {
-        return std::nullopt;
-    }
-    return ks::test::ReadFileBytes(out);
-}
-
-// The value a "reg query" line shows: "    NAME    REG_SZ    text" or
-// "    NAME    REG_DWORD    0x2c".
-std::optional<reg::Value> ShownValue(const std::string& output, std::string_view name) {
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        std::istringstream words(line);
-        std::string shown_name;
-        std::string type;
-        if (!(words >> shown_name >> type) || !reg::NamesEqual(shown_name, name)) {
-            continue;
-        }
-        std::string data;
-        std::getline(words >> std::ws, data);
-        if (type == "REG_SZ") {
-            return reg::Value::String(std::string(name), data);
-        }
-        if (type == "REG_DWORD") {
-            return reg::Value::Dword(std::string(name), static_cast<std::uint32_t>(std::stoul(data, nullptr, 16)));
-        }
-    }
-    return std::nullopt;
-}
-
 class SetupProgram : public ::testing::TestWithParam<test::SetupCase> {};
 
 TEST_P(SetupProgram, StepsOfTheStepFileUnderTheSystemRegistry) {
     std::shared_ptr<reg::Store> system = reg::MakeSystemStore();
     system->DeleteKey(reg::Hive::kLocalMachine, kProductKey);
     const os::ScopedTempDirectory scratch("ksreg");
-    std::map<std::string, std::optional<std::string>, std::less<>> shown;  // each key queried once
-    auto query = [&](std::string_view key) -> const std::optional<std::string>& {
+    // Each key queried once.
+    using Values = std::optional<std::vector<ks::test::ShownRegValue>>;
+    std::map<std::string, Values, std::less<>> shown;
+    auto query = [&](std::string_view key) -> const Values& {
         auto found = shown.find(key);
         if (found == shown.end()) {
-            found = shown.emplace(std::string(key), RegQuery(key, scratch.path())).first;
+            const std::string full = "HKLM\\" + std::string(key);
+            found = shown.emplace(std::string(key), ks::test::RegQuery(full, scratch.path())).first;
         }
         return found->second;
     };
     test::SetupWay way;
-    way.run = [&](const std::string& program_directory, const std::string& line, const std::string& cwd) {
+    way.run = [&](const std::string& program_directory, const std::string& line,
+                  const std::string& cwd) {
         const std::string program = program_directory + "DSSETUP.exe";
-        std::filesystem::copy_file(KS_DSSETUP, program, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(KS_DSSETUP, program,
+                                   std::filesystem::copy_options::overwrite_existing);
         const std::string log = program_directory + "stderr.txt";
         test::SetupRunResult result{RunProgram("\"" + program + "\" " + line, cwd, log), {}};
         result.log = ks::test::ReadFileBytes(log);
         return result;
     };
     way.value = [&](std::string_view key, std::string_view name) -> std::optional<reg::Value> {
-        const std::optional<std::string>& values = query(key);
-        return values ? ShownValue(*values, name) : std::nullopt;
+        const auto& values = query(key);
+        const ks::test::ShownRegValue* value = values ? ks::test::FindShown(*values, name) : nullptr;
+        return value != nullptr ? ks::test::AsValue(*value) : std::nullopt;
     };
     way.key_exists = [&](std::string_view key) { return query(key).has_value(); };
     test::CheckSetupCase(GetParam(), way);

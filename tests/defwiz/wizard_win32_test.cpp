@@ -5,7 +5,8 @@
 // sources dropped onto the file list and imported, a table moved between
 // the lists, the output settings refused and then taken, three generation
 // runs answering the overwrite questions; the files written equal the
-// headless run's golden files and the attributes are stored.
+// headless run's golden files, the attributes are stored and "reg query"
+// shows the repository recorded for the current user.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,7 +36,9 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/capture.h"
 #include "tests/support/windows/driver.h"
+#include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
+#include "tests/support/windows/reg_query.h"
 
 namespace {
 
@@ -100,6 +103,29 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
             }
             database_ = db.connection + ";Database=" + HostPath(scratch_.File("repository.db"));
         }
+        ASSERT_TRUE(user_.overridden());
+    }
+
+    // The current user's repository keys as "reg query" shows them after
+    // the walk: the kind chosen and its entry (no password), or an
+    // internal repository's directory with its defaults.
+    void ExpectRecordedRepository() {
+        const std::string database(ks::repository::kDatabaseKey);
+        const bool internal = std::string(GetParam()) == "disam";
+        const std::vector<std::pair<std::string, Lines>> keys = {
+            {database, {internal ? "Type REG_SZ Internal" : "Type REG_SZ ODBC"}},
+            {database + "\\Internal",
+             internal ? Lines{"DBQ REG_SZ " + repository_dir_.path(),
+                              "DataFormat REG_SZ Micro Focus COBOL",
+                              "Driver REG_SZ KESTRUM Data Dictionary", "FileType REG_SZ D-ISAM",
+                              "Layout REG_SZ Version3"}
+                      : Lines{}},
+            {database + "\\ODBC",
+             internal ? Lines{"(no key)"} : Lines{"ConnectString REG_SZ " + database_}},
+        };
+        for (const auto& [key, lines] : keys) {
+            EXPECT_EQ(RegQueryLines(user_.Shown(key), scratch_.path()), lines) << key;
+        }
     }
 
     // The page the sheet shows.
@@ -161,7 +187,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         Press(PSBTN_NEXT);
         EXPECT_NE(AnswerBox(), "");
         EXPECT_EQ(Page(), page);
-        SetText(GetDlgItem(page, kCatalogText), internal ? repository_dir_.path() : database_);
+        // A password typed with the connection string is never recorded.
+        SetText(GetDlgItem(page, kCatalogText),
+                internal ? repository_dir_.path() : database_ + ";PWD=secret");
         Press(PSBTN_NEXT);
     }
 
@@ -421,8 +449,11 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
                              messages;
     }
 
+    // The machine's defaults in memory; the current user's registry the
+    // real one, in a key of the test's own, for "reg query" to read back.
     std::shared_ptr<ks::reg::MemoryStore> registry_ = std::make_shared<ks::reg::MemoryStore>();
-    ks::reg::ScopedStore installed_{registry_};
+    PrivateCurrentUser user_{"defwiz"};
+    ks::reg::ScopedStore installed_{SystemUserStore(registry_)};
     ks::os::ScopedTempDirectory scratch_{"defwiz"};
     ks::os::ScopedTempDirectory repository_dir_{"defwiz-repository"};
     fs::path sources_ = fs::path(scratch_.path()) / "sources";
@@ -452,6 +483,7 @@ TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
     for (const auto& [name, value] : kAttributes) {
         EXPECT_EQ(Stored(name), value) << name;
     }
+    ExpectRecordedRepository();
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk, ::testing::Values("disam", "sqlite"),

@@ -13,7 +13,9 @@
 #include "generator/library/tlmgen.h"
 #include "tests/import/connect_support.h"
 #include "tests/support/windows/driver.h"
+#include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
+#include "tests/support/windows/reg_query.h"
 
 namespace {
 
@@ -361,6 +363,67 @@ TEST_F(ConnectPage, TheDirectoryDialogFillsTheEntry) {
     end();
     FreeLibrary(toolkit);
     EXPECT_EQ(entries, (std::vector<std::string>{chosen, "before"}));
+}
+
+// The page writing the current user's real registry (moved to a key of the
+// test's own), read back by "reg query" in a second process.
+class ConnectPageInRegistry : public ConnectPage {
+  protected:
+    // The current user's `key` as "reg query" shows it.
+    std::vector<std::string> Shown(const std::string& key) {
+        return RegQueryLines(user_.Shown(key), scratch_.path());
+    }
+
+    PrivateCurrentUser user_{"connectpage"};
+    ks::reg::ScopedStore real_{SystemUserStore(registry_)};
+};
+
+// Each kind chosen in turn: "Type" names the last, the key of each kind
+// keeps its entry (a connection string without its password) and an
+// internal repository's defaults.
+TEST_F(ConnectPageInRegistry, EachKindIsRecordedAsASecondProcessSeesIt) {
+    ASSERT_TRUE(user_.overridden());
+    const std::string bare = SqliteConnection("repository.db");
+    if (bare.empty()) {
+        GTEST_SKIP() << "no SQLite driver";
+    }
+    const std::string directory = scratch_.File("isam");
+    ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr));
+    const std::vector<std::string> internal = {
+        "DBQ REG_SZ " + directory,
+        "DataFormat REG_SZ Micro Focus COBOL",
+        "Driver REG_SZ KESTRUM Data Dictionary",
+        "FileType REG_SZ D-ISAM",
+        "Layout REG_SZ Version3",
+    };
+    struct Case {
+        const char* kind;
+        std::string entry;
+        std::vector<std::string> type;
+        std::vector<std::string> internal;
+        std::vector<std::string> odbc;
+    };
+    const std::vector<Case> cases = {
+        {"Index Files", directory, {"Type REG_SZ Internal"}, internal, {"(no key)"}},
+        {"ODBC Database",
+         bare + ";PWD=secret",
+         {"Type REG_SZ ODBC"},
+         internal,
+         {"ConnectString REG_SZ " + bare}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const PageRun run = Show([&](HWND page) {
+            ChooseKind(page, c.kind);
+            Enter(page, c.entry);
+            EXPECT_EQ(MoveOn(page), "");
+        });
+        ASSERT_NE(run.repository, nullptr) << QueueText(queue_);
+        TLMDBDisconnect(queue_, run.repository);
+        EXPECT_EQ(Shown(database_key_), c.type);
+        EXPECT_EQ(Shown(internal_key_), c.internal);
+        EXPECT_EQ(Shown(odbc_key_), c.odbc);
+    }
 }
 
 }  // namespace

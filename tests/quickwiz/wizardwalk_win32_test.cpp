@@ -31,6 +31,7 @@
 #include "tests/repostore/repository_fixture.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
+#include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
 #include "tests/support/windows/reg_query.h"
 
@@ -502,45 +503,9 @@ TEST_F(WizardWalkTest, WithoutItsWorkDataSourceTheWizardDoesNotRun) {
     EXPECT_EQ(store_->Values(reg::Hive::kCurrentUser, kSettingsKey).value.size(), 26u);
 }
 
-// The current user's registry of this process moved to a key of its own in
-// the real one (the test run's Wine prefix): what the program writes under
-// HKCU lands there, where a second process can read it, and tests running
-// side by side never see each other's settings.
-class PrivateCurrentUser {
-  public:
-    PrivateCurrentUser()
-        : path_("Software\\KestrumTests\\quickwiz-" + std::to_string(GetCurrentProcessId())) {
-        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &root_, nullptr) == ERROR_SUCCESS) {
-            overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, root_) == ERROR_SUCCESS;
-        }
-    }
-    ~PrivateCurrentUser() {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        if (root_ != nullptr) {
-            RegCloseKey(root_);
-        }
-        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
-    }
-    PrivateCurrentUser(const PrivateCurrentUser&) = delete;
-    PrivateCurrentUser& operator=(const PrivateCurrentUser&) = delete;
-
-    bool overridden() const { return overridden_; }
-    // `key` of the current user as a second process names it.
-    std::string Shown(std::string_view key) const {
-        return "HKCU\\" + path_ + "\\" + std::string(key);
-    }
-
-  private:
-    std::string path_;
-    HKEY root_ = nullptr;
-    bool overridden_ = false;
-};
-
 class RealRegistryWalkTest : public WizardWalkTest {
   protected:
-    PrivateCurrentUser user_;
+    PrivateCurrentUser user_{"quickwiz"};
     reg::ScopedStore system_{reg::MakeSystemStore()};
 };
 
@@ -585,12 +550,8 @@ TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
         }
     }
     auto data_of = [&](std::string_view name) {
-        for (const ShownRegValue& value : *shown) {
-            if (value.name == name) {
-                return value.data;
-            }
-        }
-        return std::string("<missing>");
+        const ShownRegValue* value = FindShown(*shown, name);
+        return value != nullptr ? value->data : std::string("<missing>");
     };
     EXPECT_EQ(data_of("ConnectString"), "DSN=qg_source");
     EXPECT_EQ(data_of("TargetConnectString"), "DSN=qg_source;UID=kestrum");

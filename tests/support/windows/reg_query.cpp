@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <sstream>
 
 #include "tests/support/scratch_files.h"
@@ -32,11 +37,16 @@ std::vector<ShownRegValue> ParseRegQuery(std::string_view output) {
 
 std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
                                                    const std::string& scratch_dir) {
-    const std::string out = scratch_dir + "\\reg-query.txt";
+    // A file of its own for each query: the console host Wine starts for
+    // reg.exe inherits the handle too and may hold it after reg.exe ended.
+    static std::atomic<unsigned> next{0};
+    const std::string out =
+        scratch_dir + "\\reg-query-" + std::to_string(next.fetch_add(1)) + ".txt";
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot make " << out << ": error " << GetLastError();
         return std::nullopt;
     }
     STARTUPINFOA start{};
@@ -64,6 +74,39 @@ std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
         return std::nullopt;
     }
     return ParseRegQuery(ReadFileBytes(out));
+}
+
+std::vector<std::string> RegQueryLines(const std::string& key, const std::string& scratch_dir) {
+    const auto values = RegQuery(key, scratch_dir);
+    if (!values) {
+        return {"(no key)"};
+    }
+    std::vector<std::string> lines;
+    for (const ShownRegValue& value : *values) {
+        lines.push_back(value.name + " " + value.type + " " + value.data);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+const ShownRegValue* FindShown(const std::vector<ShownRegValue>& values, std::string_view name) {
+    for (const ShownRegValue& value : values) {
+        if (ks::reg::NamesEqual(value.name, name)) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<ks::reg::Value> AsValue(const ShownRegValue& shown) {
+    if (shown.type == "REG_SZ") {
+        return ks::reg::Value::String(shown.name, shown.data);
+    }
+    if (shown.type == "REG_DWORD") {
+        return ks::reg::Value::Dword(shown.name,
+                                     static_cast<std::uint32_t>(std::stoul(shown.data, nullptr, 16)));
+    }
+    return std::nullopt;
 }
 
 }  // namespace ks::test

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/base/registry.h"
+
 namespace ks::test {
 
 // One line "    NAME    REG_SZ    text" of a "reg query" output.
@@ -24,5 +26,16 @@ std::vector<ShownRegValue> ParseRegQuery(std::string_view output);
 // file in `scratch_dir`; nothing when the key is missing or reg.exe failed.
 std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
                                                    const std::string& scratch_dir);
+
+// The values of `key` as RegQuery shows them, one "NAME TYPE data" a line,
+// sorted; the one line "(no key)" when it shows nothing.
+std::vector<std::string> RegQueryLines(const std::string& key, const std::string& scratch_dir);
+
+// The value `name` (any case) of `values`; null when it is not among them.
+const ShownRegValue* FindShown(const std::vector<ShownRegValue>& values, std::string_view name);
+
+// A REG_SZ or REG_DWORD value as the registry keeps it; nothing for other
+// types.
+std::optional<ks::reg::Value> AsValue(const ShownRegValue& shown);
 
 }  // namespace ks::test
