@@ -44,6 +44,7 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
     auto any_value = [](int n) { return "V > " + std::to_string(-n); };
     auto value_from_21 = [](int n) { return "V = " + std::to_string((n + 20) * 10); };
     auto key_below = [](int n) { return "ID < " + std::to_string(n + 20); };
+    auto key_or_400 = [](int n) { return "(ID = " + std::to_string(n) + " OR V = 400)"; };
     const struct {
         const char* name;
         const char* connective;
@@ -56,14 +57,10 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
         {"keys ANDed", " AND ", not_above_1, {"1", "1"}, false},
         {"key ranges ANDed", " AND ", key_below, {"20", "210"}, true},
         {"values ANDed", " AND ", any_value, {"40", "820"}, false},
+        // Only row 40 holds every pair; their alternatives must not multiply.
+        {"key or value pairs ANDed", " AND ", key_or_400, {"1", "40"}, false},
     };
-#if defined(__SANITIZE_THREAD__)
-    // Under ThreadSanitizer every memory access of the planner is checked:
-    // the 20,000-term range chain takes about two minutes there.
-    constexpr std::chrono::seconds kChainBound{600};
-#else
     constexpr std::chrono::seconds kChainBound{120};
-#endif
     for (const int terms : {4000, 20000}) {
         for (const auto& c : cases) {
             if (terms > 4000 && !c.longest) {

@@ -202,29 +202,39 @@ TEST_F(SearchLists, ConvertOfAKeyColumnDerivesItsField) {
     }
 }
 
-// Eight ANDed OR pairs on a key multiply out to 256 alternatives, and the
-// planner gives each its key plan.
-TEST_F(SearchLists, AndedOrPairsMultiplyOutAndArePlanned) {
-    std::string sql = "SELECT * FROM A WHERE ";
-    for (int i = 0; i < 8; ++i) {
-        sql += (i > 0 ? " AND " : "") + std::string("(ID = ") + std::to_string(2 * i) +
-               " OR ID = " + std::to_string(2 * i + 1) + ")";
+// ANDed OR pairs on a key multiply out while that makes at most 16
+// alternatives; the pairs beyond are left to the condition, so that the
+// alternatives do not grow as a power of the pairs. The planner gives each
+// alternative its key plan.
+TEST_F(SearchLists, AndedOrPairsMultiplyOutToABoundAndArePlanned) {
+    const struct {
+        int pairs;
+        int alternatives;
+        int predicates;  // of each alternative
+    } cases[] = {{1, 2, 1}, {2, 4, 2}, {4, 16, 4}, {5, 16, 4}, {8, 16, 4}, {40, 16, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pairs) + " pairs");
+        std::string sql = "SELECT * FROM A WHERE ";
+        for (int i = 0; i < c.pairs; ++i) {
+            sql += (i > 0 ? " AND " : "") + std::string("(ID = ") + std::to_string(2 * i) +
+                   " OR ID = " + std::to_string(2 * i + 1) + ")";
+        }
+        Compiled compiled(source_, sql);
+        ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
+        DMQUERYPLAN_S* query = compiled.query();
+        DMBASETABLE_S* a = Items<DMBASETABLE_S>(query->tablelist).front();
+        ASSERT_EQ(ks_lscount(a->searchlist), c.alternatives);
+        for (auto* alternative : Items<std::remove_pointer_t<KSLIST>>(a->searchlist)) {
+            EXPECT_EQ(ks_lscount(alternative), c.predicates);
+        }
+        DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+        KSHEAP heap = ks_hpcreate(4096);
+        ASSERT_EQ(DMCreateAccessPlanS(queue, heap, query), DBC_SUCCESS);
+        ASSERT_EQ(query->table->type, DM_TABLE_BASE);
+        EXPECT_EQ(ks_lscount(query->table->table.base.accesslist), c.alternatives);
+        ks_hpdestroy(heap);
+        DBCDestroyMsgQueueS(queue);
     }
-    Compiled compiled(source_, sql);
-    ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
-    DMQUERYPLAN_S* query = compiled.query();
-    DMBASETABLE_S* a = Items<DMBASETABLE_S>(query->tablelist).front();
-    ASSERT_EQ(ks_lscount(a->searchlist), 256);
-    for (auto* alternative : Items<std::remove_pointer_t<KSLIST>>(a->searchlist)) {
-        EXPECT_EQ(ks_lscount(alternative), 8);
-    }
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    KSHEAP heap = ks_hpcreate(4096);
-    ASSERT_EQ(DMCreateAccessPlanS(queue, heap, query), DBC_SUCCESS);
-    ASSERT_EQ(query->table->type, DM_TABLE_BASE);
-    EXPECT_EQ(ks_lscount(query->table->table.base.accesslist), 256);
-    ks_hpdestroy(heap);
-    DBCDestroyMsgQueueS(queue);
 }
 
 // A chain of IN subqueries: only the innermost, which holds none, gives a

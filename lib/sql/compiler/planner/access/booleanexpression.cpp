@@ -77,9 +77,13 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
             if (parts.empty()) {
                 return kUnrestricted;
             }
+            // A term whose alternatives would multiply those combined so
+            // far past the bound is left to the condition's test.
             KSLIST result = parts.back();
             for (auto part = parts.rbegin() + 1; part != parts.rend(); ++part) {
-                result = SearchListAnd(c, *part, result);
+                if (!TooManyAlternatives(*part, result)) {
+                    result = SearchListAnd(c, *part, result);
+                }
             }
             *list = result;
             return kSearchList;

@@ -35,7 +35,17 @@ void MoveAlternatives(const Compile& c, KSLIST target, KSLIST source) {
         source, [&](KSLIST alternative) { c.Append(target, alternative); });
 }
 
+bool TooManyAlternatives(KSLIST left, KSLIST right) {
+    constexpr long kMostAlternatives = 16;
+    const long a = ks_lscount(left);
+    const long b = ks_lscount(right);
+    return a > 1 && b > 1 && a * b > kMostAlternatives;
+}
+
 KSLIST SearchListAnd(const Compile& c, KSLIST left, KSLIST right) {
+    if (TooManyAlternatives(left, right)) {
+        return ks_lscount(left) < ks_lscount(right) ? left : right;
+    }
     if (ks_lscount(left) == 0) {
         return right;
     }

@@ -5,8 +5,10 @@
 // from the least integer to -1, then the rest from 0, each a range of the
 // key's bytes in the values' order, so that the key reads only the records
 // of the range, in the values' order, whatever its bounds are when read.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "lib/dbc/dbclist.h"
 #include "lib/sql/compiler/planner/access/analysis.h"
@@ -45,7 +47,8 @@ bool RangesOnly(KSLIST alternative, const DSCOLUMN_S* column) {
     bool other = false;
     compiler::ForEach<DMACCESSPREDICATE_S>(alternative, [&](DMACCESSPREDICATE_S* p) {
         if (OnColumn(p, column)) {
-            const bool range = p->type == DM_PREDICATE_VALUE && IsRange(p->relation) && p->half == 0;
+            const bool range =
+                p->type == DM_PREDICATE_VALUE && IsRange(p->relation) && p->half == 0;
             ranged = ranged || range;
             other = other || !range;
         }
@@ -57,10 +60,17 @@ bool RangesOnly(KSLIST alternative, const DSCOLUMN_S* column) {
 // or null.
 PDSCOLUMN_S SplitColumn(const DSTABLE_S* table, KSLIST alternative) {
     PDSCOLUMN_S found = nullptr;
+    std::vector<const DSCOLUMN_S*> refused;  // looked at once each: a chain may be long
     compiler::ForEach<DMACCESSPREDICATE_S>(alternative, [&](DMACCESSPREDICATE_S* p) {
-        if (found == nullptr && p->type == DM_PREDICATE_VALUE && IsRange(p->relation) &&
-            NegativesLast(table, p->column) && RangesOnly(alternative, p->column)) {
+        if (found != nullptr || p->type != DM_PREDICATE_VALUE || !IsRange(p->relation) ||
+            std::any_of(refused.begin(), refused.end(),
+                        [&](const DSCOLUMN_S* c) { return OnColumn(p, c); })) {
+            return;
+        }
+        if (NegativesLast(table, p->column) && RangesOnly(alternative, p->column)) {
             found = p->column;
+        } else if (p->column != nullptr) {
+            refused.push_back(p->column);
         }
     });
     return found;
@@ -174,9 +184,8 @@ bool SplitOrderAtZero(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* tabl
         return false;
     }
     bool sought = false;
-    compiler::ForEach<DMACCESSPREDICATE_S>(first, [&](DMACCESSPREDICATE_S* p) {
-        sought = sought || OnColumn(p, column);
-    });
+    compiler::ForEach<DMACCESSPREDICATE_S>(
+        first, [&](DMACCESSPREDICATE_S* p) { sought = sought || OnColumn(p, column); });
     if (sought) {
         return false;
     }

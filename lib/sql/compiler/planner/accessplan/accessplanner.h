@@ -50,8 +50,10 @@ std::vector<T*> Elements(KSLIST list) {
 // (`halved`).
 bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, const DSTABLE_S* table,
             const DSKEY_S* key, bool halved);
-// Whether the alternative is one half of the column's values.
-bool Halved(KSLIST alternative, const DSCOLUMN_S* column);
+// The columns whose values an alternative holds one half of, and whether
+// `column` is among them.
+std::vector<const DSCOLUMN_S*> HalvedColumns(KSLIST alternative);
+bool Halved(const std::vector<const DSCOLUMN_S*>& halved, const DSCOLUMN_S* column);
 
 // The segments of a key that the usable predicates of one alternative cover.
 struct Coverage {

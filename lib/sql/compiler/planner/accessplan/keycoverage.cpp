@@ -41,14 +41,20 @@ bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, cons
            (halved && compiler::KeySortsNegativesLast(*table, *key, *predicate->column));
 }
 
-bool Halved(KSLIST alternative, const DSCOLUMN_S* column) {
-    bool halved = false;
+std::vector<const DSCOLUMN_S*> HalvedColumns(KSLIST alternative) {
+    std::vector<const DSCOLUMN_S*> columns;
     for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        halved = halved || (p->half != 0 && p->column != nullptr &&
-                            p->column->offset == column->offset &&
-                            p->column->length == column->length);
+        if (p->half != 0 && p->column != nullptr) {
+            columns.push_back(p->column);
+        }
     }
-    return halved;
+    return columns;
+}
+
+bool Halved(const std::vector<const DSCOLUMN_S*>& halved, const DSCOLUMN_S* column) {
+    return std::any_of(halved.begin(), halved.end(), [&](const DSCOLUMN_S* c) {
+        return c->offset == column->offset && c->length == column->length;
+    });
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.

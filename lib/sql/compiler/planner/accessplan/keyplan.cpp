@@ -89,9 +89,11 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     if (key == nullptr) {
         return nullptr;
     }
+    const std::vector<const DSCOLUMN_S*> halved = HalvedColumns(alternative);
     std::vector<DMACCESSPREDICATE_S*> usable;
     for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        if (Usable(planning, p, table->table, key, Halved(alternative, p->column))) {
+        if (p->column != nullptr &&
+            Usable(planning, p, table->table, key, Halved(halved, p->column))) {
             usable.push_back(p);
         }
     }
