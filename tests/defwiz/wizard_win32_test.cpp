@@ -318,6 +318,13 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
             AnswerBox().find("The output directory does not exist. Please specify a valid path."),
             std::string::npos);
         EXPECT_EQ(Page(), page);
+        // A directory longer than the field takes is refused, not cut.
+        SetText(GetDlgItem(page, DEFGEN_IDC_OUTPUT_DIRECTORY),
+                out_.string() + "\\" + std::string(1100, 'd'));
+        Press(PSBTN_NEXT);
+        EXPECT_NE(AnswerBox().find("The output directory is longer than 1023 characters."),
+                  std::string::npos);
+        EXPECT_EQ(Page(), page);
         // Per table and back: the fields follow the radio buttons.
         Click(GetDlgItem(page, DEFGEN_IDC_CREATE_PER_TABLE));
         ASSERT_TRUE(

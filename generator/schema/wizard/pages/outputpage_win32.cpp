@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "generator/library/tlmgen.h"
 #include "generator/schema/wizard/importcount.h"
@@ -32,10 +33,38 @@ namespace {
 // without the password, this alone in memory.
 std::string chosen_target;
 
+// The longest text a field of the page takes.
+constexpr std::size_t kFieldMax = 1023;
+
 std::string FieldText(HWND page, int id) {
-    std::array<char, 1024> text{};
-    GetDlgItemTextA(page, id, text.data(), static_cast<int>(text.size()));
-    return text.data();
+    HWND field = GetDlgItem(page, id);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(field)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(field, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A field longer than the page takes is refused with its name, never cut
+// (a cut directory or file name would write elsewhere).
+bool FieldsFit(HWND page) {
+    static constexpr std::pair<int, const char*> kFields[] = {
+        {DEFGEN_IDC_TARGET, "target database"},
+        {DEFGEN_IDC_OUTPUT_DIRECTORY, "output directory"},
+        {DEFGEN_IDC_CREATE_FILE_NAME, "create file name"},
+        {DEFGEN_IDC_CREATE_PREFIX, "create file name prefix"},
+        {DEFGEN_IDC_DROP_FILE_NAME, "drop file name"},
+        {DEFGEN_IDC_DROP_PREFIX, "drop file name prefix"},
+    };
+    for (const auto& [id, name] : kFields) {
+        if (FieldText(page, id).size() > kFieldMax) {
+            const std::string problem = std::string("The ") + name + " is longer than " +
+                                        std::to_string(kFieldMax) + " characters.";
+            DBCRegisterMsgS(State().queue, "HY000", 0, DBC_ERROR, problem.c_str());
+            ShowQueue(page);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Checked(HWND page, int id) {
@@ -167,6 +196,9 @@ bool DirectoryUsable(HWND page, const std::string& directory) {
 
 LRESULT Next(HWND page) {
     WizardState& state = State();
+    if (!FieldsFit(page)) {
+        return -1;
+    }
     SetTarget(page);
     OutputSettings s;
     s.directory = FieldText(page, DEFGEN_IDC_OUTPUT_DIRECTORY);
