@@ -59,9 +59,10 @@ std::optional<std::string> ChooseTargetDatabase(DBCHANDLE queue, HWND parent) {
     if (rc < 0) {
         return std::nullopt;
     }
-    if (length > 1024) {
+    // 1024 characters or more did not fit the buffer with its terminator.
+    if (length >= 1024) {
         ks::client::RegisterError(queue, "01004",
-                                  "The completed connection string is longer than 1024 "
+                                  "The completed connection string is longer than 1023 "
                                   "characters; the target stays as it was.");
         SQLDisconnect(dbc.get());
         return std::nullopt;
