@@ -13,6 +13,7 @@
 #include "generator/library/tablewindows.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/ownqueue.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 #include "lib/gui/window/messagebox.h"
 
 namespace ks::library {
@@ -41,22 +42,6 @@ void RegisterControlClasses() {
     InitCommonControlsEx(&classes);
 }
 
-std::string ItemText(HWND list, int item, int column) {
-    std::array<char, 256> text{};
-    ListView_GetItemText(list, item, column, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
-void AddColumn(HWND list, int column, UINT text_id, int width) {
-    std::string text = LoadText(text_id);
-    LVCOLUMNA c{};
-    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    c.pszText = text.data();
-    c.cx = width;
-    c.iSubItem = column;
-    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&c));
-}
-
 // The messages of `queue` in boxes over `dialog`, under its caption.
 void ShowQueue(HWND dialog, DBCHANDLE queue) {
     std::array<char, 256> title{};
@@ -64,41 +49,25 @@ void ShowQueue(HWND dialog, DBCHANDLE queue) {
     ks::gui::DisplayMsgQueue(dialog, queue, title.data());
 }
 
-// One row per table; item data 1 when it has a schema, else 0 (shown as
-// "<none>"). A failing catalog call is shown, not taken for an empty
-// database.
+// One row per table, "<none>" for a table without a schema. A failing
+// catalog call is shown, not taken for an empty database.
 void FillTableList(HWND dialog, const ImportState& state) {
     HWND list = GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-    AddColumn(list, 0, TLMGEN_IDS_SCHEMA_NAME, 100);
-    AddColumn(list, 1, TLMGEN_IDS_TABLE_NAME, 150);
+    ks::gui::InsertListViewColumn(list, 0, LoadText(TLMGEN_IDS_SCHEMA_NAME), 100);
+    ks::gui::InsertListViewColumn(list, 1, LoadText(TLMGEN_IDS_TABLE_NAME), 150);
     const std::string none = LoadText(TLMGEN_IDS_NO_SCHEMA);
     ks::dbc::OwnQueue catalog;
-    int row = 0;
-    for (SourceTable& table : ListSourceTables(catalog, state.source)) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_PARAM;
-        item.iItem = row;
-        item.pszText = table.schema.empty() ? const_cast<char*>(none.c_str()) : table.schema.data();
-        item.lParam = table.schema.empty() ? 0 : 1;
-        const int at = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0,
-                                                     reinterpret_cast<LPARAM>(&item)));
-        ListView_SetItemText(list, at, 1, table.table.data());
-        ++row;
+    for (const SourceTable& table : ListSourceTables(catalog, state.source)) {
+        ks::gui::AppendObjectRow(list, {table.schema, table.table}, none);
     }
     ShowQueue(dialog, catalog);
 }
 
 std::vector<SourceTable> SelectedTables(HWND list) {
     std::vector<SourceTable> chosen;
-    for (int item = ListView_GetNextItem(list, -1, LVNI_SELECTED); item >= 0;
-         item = ListView_GetNextItem(list, item, LVNI_SELECTED)) {
-        LVITEMA data{};
-        data.mask = LVIF_PARAM;
-        data.iItem = item;
-        ListView_GetItem(list, &data);
-        chosen.push_back({data.lParam != 0 ? ItemText(list, item, 0) : std::string(),
-                          ItemText(list, item, 1)});
+    for (const std::vector<std::string>& names : ks::gui::SelectedObjectRows(list, 2)) {
+        chosen.push_back({names[0], names[1]});
     }
     return chosen;
 }
@@ -112,12 +81,21 @@ INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM wparam, LPARAM 
     }
     if (message == WM_COMMAND) {
         switch (LOWORD(wparam)) {
-            case TLMGEN_IDC_YES: EndDialog(dialog, IDYES); return TRUE;
-            case TLMGEN_IDC_YES_TO_ALL: EndDialog(dialog, 30); return TRUE;
-            case TLMGEN_IDC_NO: EndDialog(dialog, IDNO); return TRUE;
+            case TLMGEN_IDC_YES:
+                EndDialog(dialog, IDYES);
+                return TRUE;
+            case TLMGEN_IDC_YES_TO_ALL:
+                EndDialog(dialog, 30);
+                return TRUE;
+            case TLMGEN_IDC_NO:
+                EndDialog(dialog, IDNO);
+                return TRUE;
             case TLMGEN_IDC_CANCEL:
-            case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-            default: break;
+            case IDCANCEL:
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            default:
+                break;
         }
     }
     return FALSE;
@@ -129,20 +107,24 @@ Overwrite AskOverwrite(const std::string& display_name) {
     if (const auto at = format.find("%s"); at != std::string::npos) {
         question = format.substr(0, at) + display_name + format.substr(at + 2);
     }
-    switch (DialogBoxParamA(LibraryInstance(), kOverwriteDialog, GetDesktopWindow(),
-                            OverwriteProc, reinterpret_cast<LPARAM>(question.c_str()))) {
-        case IDNO: return Overwrite::kNo;
-        case IDCANCEL: return Overwrite::kCancel;
-        case 30: return Overwrite::kYesToAll;
-        default: return Overwrite::kYes;
+    switch (DialogBoxParamA(LibraryInstance(), kOverwriteDialog, GetDesktopWindow(), OverwriteProc,
+                            reinterpret_cast<LPARAM>(question.c_str()))) {
+        case IDNO:
+            return Overwrite::kNo;
+        case IDCANCEL:
+            return Overwrite::kCancel;
+        case 30:
+            return Overwrite::kYesToAll;
+        default:
+            return Overwrite::kYes;
     }
 }
 
 void ImportSelected(HWND dialog, ImportState& state) {
     ks::dbc::OwnQueue queue;
-    state.imported |= ImportChosenTables(queue, state.repository, state.source,
-                                         SelectedTables(GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST)),
-                                         AskOverwrite);
+    state.imported |=
+        ImportChosenTables(queue, state.repository, state.source,
+                           SelectedTables(GetDlgItem(dialog, TLMGEN_IDC_TABLE_LIST)), AskOverwrite);
     ShowQueue(dialog, queue);
 }
 
@@ -155,8 +137,8 @@ INT_PTR CALLBACK ImportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
         }
         if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
             if (LOWORD(wparam) == IDOK) {
-                ImportSelected(dialog,
-                               *reinterpret_cast<ImportState*>(GetWindowLongPtrA(dialog, DWLP_USER)));
+                ImportSelected(
+                    dialog, *reinterpret_cast<ImportState*>(GetWindowLongPtrA(dialog, DWLP_USER)));
             }
             EndDialog(dialog, LOWORD(wparam));
             return TRUE;
@@ -165,15 +147,17 @@ INT_PTR CALLBACK ImportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
     });
 }
 
-INT_PTR CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
 
 }  // namespace
 
 int ImportTablesFrom(TLMGENWINDOW owner, PDBSCONNECTION_S repository, const char* connection) {
     ks::dbc::OwnQueue queue;
     char completed[1024] = {};
-    ImportState state{repository, DBSConnectS(queue, "", 0, connection, DBC_NTS, completed,
-                                              sizeof completed)};
+    ImportState state{repository,
+                      DBSConnectS(queue, "", 0, connection, DBC_NTS, completed, sizeof completed)};
     if (state.source == nullptr) {
         return 0;
     }

@@ -73,7 +73,8 @@ const std::string kHeader = "-- KESTRUM Brackenfold, Version 3.00.0059\n\n\n";
 
 // A shell drop of `path` as the file manager hands it over.
 HDROP DropOf(const std::string& path) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
+    HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
     auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
     drop->pFiles = sizeof(DROPFILES);
     std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size());
@@ -138,8 +139,8 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         EXPECT_TRUE(WaitUntil([&] {
             page = Page();
             return page != nullptr && GetDlgItem(page, id) != nullptr;
-        }))
-            << "no page with control " << id;
+        })) << "no page with control "
+            << id;
         Settle(sheet_);
         return page;
     }
@@ -164,8 +165,8 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         ASSERT_TRUE(WaitUntil([&] {
             dialog = FindWindowNow(DialogOwnedBy(sheet_));
             return dialog != nullptr && GetDlgItem(dialog, id) != nullptr;
-        }))
-            << "no dialog with control " << id;
+        })) << "no dialog with control "
+            << id;
         Command(dialog, button);
         WaitUntil([&] { return !IsWindow(dialog); });
     }
@@ -227,7 +228,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         Settle(open);
         Command(open, IDOK);
         Confirm(DEFGEN_IDC_USE_PREFERENCES, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE", "MORE-FILE"}; }));
+        ASSERT_TRUE(WaitUntil([&] {
+            return ListViewItems(list) == Lines{"CUST-FILE", "MORE-FILE"};
+        }));
         EXPECT_EQ(SelectedRows(list), std::vector<int>{1});
         PostKey(list, VK_DELETE);
         ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE"}; }));
@@ -339,15 +342,25 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
                   std::string::npos);
         SetText(GetDlgItem(page, DEFGEN_IDC_OUTPUT_DIRECTORY), (out_ / "missing").string());
         Press(PSBTN_NEXT);
-        EXPECT_NE(AnswerBox().find("The output directory does not exist. Please specify a valid path."),
+        EXPECT_NE(
+            AnswerBox().find("The output directory does not exist. Please specify a valid path."),
+            std::string::npos);
+        EXPECT_EQ(Page(), page);
+        // A directory longer than the field takes is refused, not cut.
+        SetText(GetDlgItem(page, DEFGEN_IDC_OUTPUT_DIRECTORY),
+                out_.string() + "\\" + std::string(1100, 'd'));
+        Press(PSBTN_NEXT);
+        EXPECT_NE(AnswerBox().find("The output directory is longer than 1023 characters."),
                   std::string::npos);
         EXPECT_EQ(Page(), page);
         // Per table and back: the fields follow the radio buttons.
         Click(GetDlgItem(page, DEFGEN_IDC_CREATE_PER_TABLE));
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(page, DEFGEN_IDC_CREATE_PREFIX)); }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return IsWindowEnabled(GetDlgItem(page, DEFGEN_IDC_CREATE_PREFIX)); }));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, DEFGEN_IDC_CREATE_FILE_NAME)));
         Click(GetDlgItem(page, DEFGEN_IDC_CREATE_ALL));
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(page, DEFGEN_IDC_CREATE_FILE_NAME)); }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return IsWindowEnabled(GetDlgItem(page, DEFGEN_IDC_CREATE_FILE_NAME)); }));
         SetText(GetDlgItem(page, DEFGEN_IDC_OUTPUT_DIRECTORY), out_.string());
         TypeTargetThatCannotConnect(page);
         Press(PSBTN_NEXT);
@@ -411,6 +424,15 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         WaitForPage(DEFGEN_IDC_OUTPUT_DIRECTORY);
         Press(PSBTN_NEXT);
         page = WaitForPage(DEFGEN_IDC_GENERATE_PROGRESS);
+        // While the run waits on its question, Finish keeps the wizard.
+        ASSERT_TRUE(WaitUntil([&] {
+            HWND question = FindWindowNow(DialogOwnedBy(sheet_));
+            return question != nullptr &&
+                   GetDlgItem(question, DEFGEN_IDC_OVERWRITE_YES_TO_ALL) != nullptr;
+        }));
+        NMHDR finish{sheet_, 0, static_cast<UINT>(PSN_WIZFINISH)};
+        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish));
+        EXPECT_NE(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0);
         AnswerOverwrite(DEFGEN_IDC_OVERWRITE_CANCEL);
         EXPECT_EQ(RunStatus(page), "Operation cancelled");
         ExpectWindowMatches(page, "defwiz", "generate");
@@ -420,9 +442,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     // Every page in turn; a step that failed ends the walk, so that the next
     // does not wait for a page that never comes.
     void Walk() {
-        for (void (WizardWalk::*step)() : {&WizardWalk::Connect, &WizardWalk::ImportByDrop,
-                                           &WizardWalk::SelectTable, &WizardWalk::ChooseOutput,
-                                           &WizardWalk::Generate}) {
+        for (void (WizardWalk::*step)() :
+             {&WizardWalk::Connect, &WizardWalk::ImportByDrop, &WizardWalk::SelectTable,
+              &WizardWalk::ChooseOutput, &WizardWalk::Generate}) {
             (this->*step)();
             if (HasFailure()) {
                 PostMessageA(sheet_, WM_CLOSE, 0, 0);
@@ -464,21 +486,24 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
 
 TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
     int exit_code = -1;
-    RunWithDriver(
-        [&] { exit_code = ks::defwiz::DefGenRunProgram(GetModuleHandleA(nullptr)); },
-        [&] {
-            sheet_ = WaitForWindow({"#32770", "", nullptr, nullptr, -1, true}, 20s);
-            ASSERT_NE(sheet_, nullptr);
-            Walk();
-            WaitUntil([&] { return !IsWindow(sheet_); });
-        },
-        60s);
+    RunWithDriver([&] { exit_code = ks::defwiz::DefGenRunProgram(GetModuleHandleA(nullptr)); },
+                  [&] {
+                      sheet_ = WaitForWindow({"#32770", "", nullptr, nullptr, -1, true}, 20s);
+                      ASSERT_NE(sheet_, nullptr);
+                      Walk();
+                      WaitUntil([&] { return !IsWindow(sheet_); });
+                  },
+                  60s);
     EXPECT_EQ(exit_code, 0);
     const std::pair<const char*, std::string> kAttributes[] = {
-        {"OutputDirectory", out_.string()},   {"CreateFile", "ALL"},
-        {"CreateFileName", "CreateAll.sql"},  {"CreateFileNamePrefix", "Create"},
-        {"DropFile", "ALL"},                  {"DropFileName", "DropAll.sql"},
-        {"DropFileNamePrefix", "Drop"},       {"TargetDatabase", ""},
+        {"OutputDirectory", out_.string()},
+        {"CreateFile", "ALL"},
+        {"CreateFileName", "CreateAll.sql"},
+        {"CreateFileNamePrefix", "Create"},
+        {"DropFile", "ALL"},
+        {"DropFileName", "DropAll.sql"},
+        {"DropFileNamePrefix", "Drop"},
+        {"TargetDatabase", ""},
     };
     for (const auto& [name, value] : kAttributes) {
         EXPECT_EQ(Stored(name), value) << name;

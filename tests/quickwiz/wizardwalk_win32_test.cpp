@@ -159,10 +159,15 @@ std::size_t ListCount(HWND page, int list) {
     return ListViewItems(GetDlgItem(page, list)).size();
 }
 
-// The Generate page's result once the run has ended.
+// The Generate page's result once the run has ended. A shown result means
+// the run is over: Finish then leaves the wizard instead of cancelling.
 std::string RunResult(HWND page) {
     WaitUntil([&] { return !TextOf(GetDlgItem(page, IDC_RESULT)).empty(); }, 60s);
-    return TextOf(GetDlgItem(page, IDC_RESULT));
+    const std::string result = TextOf(GetDlgItem(page, IDC_RESULT));
+    NMHDR finish{GetParent(page), 0, static_cast<UINT>(PSN_WIZFINISH)};
+    SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish));
+    EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0) << "Finish refused after: " << result;
+    return result;
 }
 
 class WizardWalkTest : public ::testing::Test {
@@ -517,10 +522,10 @@ TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
     for (const auto& [name, text] :
          {std::pair{"TargetConnectString", "DSN=qg_source;PWD=hidden;UID=kestrum"},
           std::pair{"ObjectNameFilter", "qg_c%"}}) {
-        ASSERT_TRUE(reg::ActiveStore()
-                        ->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
-                                   reg::Value::String(name, text))
-                        .ok());
+        ASSERT_TRUE(
+            reg::ActiveStore()
+                ->SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(name, text))
+                .ok());
     }
     const int exit_code = RunWizard(
         [&](Walk& walk) {
@@ -546,7 +551,8 @@ TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
         ASSERT_NE(value, shown->end()) << row.name;
         EXPECT_EQ(value->type, row.text != nullptr ? "REG_SZ" : "REG_DWORD") << row.name;
         for (const char* secret : {"PWD", "Password", "se;cret", "hidden"}) {
-            EXPECT_EQ(value->data.find(secret), std::string::npos) << row.name << ": " << value->data;
+            EXPECT_EQ(value->data.find(secret), std::string::npos)
+                << row.name << ": " << value->data;
         }
     }
     auto data_of = [&](std::string_view name) {
@@ -566,8 +572,9 @@ TEST_F(RealRegistryWalkTest, SettingsReadAndWrittenAsRegQueryShowsThem) {
 // test's directory, its two tables made through the driver, walked to a
 // script of kind 3 that declares and creates them with their keys.
 TEST_F(WizardWalkTest, OwnDriverOverDisamFilesAsTheSource) {
-    ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
-                                 reg::Value::String("ObjectNameFilter", "QG%"))
+    ASSERT_TRUE(store_
+                    ->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
+                               reg::Value::String("ObjectNameFilter", "QG%"))
                     .ok());
     ASSERT_TRUE(CreateDirectoryA("isam", nullptr));
     const std::string dictionary = scratch_.path() + "\\isam";

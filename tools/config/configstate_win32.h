@@ -46,8 +46,7 @@ int ShowSelectedPage(HWND tab, const std::vector<HWND>& pages);
 // WM_HELP of a page: the pop-up of the control asked about, where it has one.
 void ShowPopup(PopupSet set, const HELPINFO& help);
 
-// A list-view cell's text; a row selected, focused and scrolled into view.
-void SetListCell(HWND list, int row, int column, std::string text);
+// A row selected, focused and scrolled into view.
 void SelectListRow(HWND list, int row);
 
 // Sent to every page after an import: show the table's values again, the

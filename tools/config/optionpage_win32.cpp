@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "lib/gui/dialogkit/listviewrows.h"
 #include "tools/config/configstate_win32.h"
 
 namespace ks::config {
@@ -26,20 +27,22 @@ constexpr int kTranslatorLibrary = 5003;
 constexpr int kSelectTranslator = 3002;
 constexpr int kReadOnly = 2003;
 constexpr int kText = 5004;
-constexpr std::array kEditors = {kChoiceLabel, kFieldLabel, kChoices, kNumber, kFile, kSelectFile,
-                                 kTranslatorLibrary, kSelectTranslator, kReadOnly, kText};
+constexpr std::array kEditors = {kChoiceLabel, kFieldLabel, kChoices,           kNumber,
+                                 kFile,        kSelectFile, kTranslatorLibrary, kSelectTranslator,
+                                 kReadOnly,    kText};
 
 const OptionPage& PageOf(HWND page) {
     return *reinterpret_cast<const OptionPage*>(GetWindowLongPtrA(page, DWLP_USER));
 }
 
 int SelectedRow(HWND page) {
-    return static_cast<int>(SendDlgItemMessageA(page, kList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return static_cast<int>(
+        SendDlgItemMessageA(page, kList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void RedrawRow(HWND page, int row) {
     const OptionRow& option = PageOf(page).rows[static_cast<std::size_t>(row)];
-    SetListCell(GetDlgItem(page, kList), row, 1, ValueText(option, *State().table));
+    gui::SetListViewItemText(GetDlgItem(page, kList), row, 1, ValueText(option, *State().table));
 }
 
 void RedrawRowNamed(HWND page, std::string_view name) {
@@ -88,8 +91,10 @@ void ShowEditor(HWND page, int row) {
             SendMessageA(combo, CB_RESETCONTENT, 0, 0);
             for (const Choice& choice : option.choices) {
                 const LRESULT at =
-                    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(choice.text).c_str()));
-                SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(choice.value));
+                    SendMessageA(combo, CB_ADDSTRING, 0,
+                                 reinterpret_cast<LPARAM>(std::string(choice.text).c_str()));
+                SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at),
+                             static_cast<LPARAM>(choice.value));
                 if (choice.value == table.Number(option.name)) {
                     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
                 }
@@ -185,9 +190,10 @@ void SelectLogFile(HWND page) {
     }
 }
 
-BOOL SystemTranslator(HWND owner, char* name, WORD name_size, WORD* name_length, char* path, WORD path_size,
-                      WORD* path_length, DWORD* option) {
-    return SQLGetTranslator(owner, name, name_size, name_length, path, path_size, path_length, option);
+BOOL SystemTranslator(HWND owner, char* name, WORD name_size, WORD* name_length, char* path,
+                      WORD path_size, WORD* path_length, DWORD* option) {
+    return SQLGetTranslator(owner, name, name_size, name_length, path, path_size, path_length,
+                            option);
 }
 
 TranslatorCall& CurrentTranslator() {
@@ -204,7 +210,8 @@ void SelectTranslator(HWND page) {
     WORD name_length = 0;
     WORD path_length = 0;
     DWORD option = static_cast<DWORD>(table.Number("SQL_ATTR_TRANSLATE_OPTION"));
-    if (!CurrentTranslator()(page, name, sizeof name, &name_length, path, sizeof path, &path_length, &option)) {
+    if (!CurrentTranslator()(page, name, sizeof name, &name_length, path, sizeof path, &path_length,
+                             &option)) {
         return;
     }
     if (name[0] == '\0') {
@@ -215,7 +222,8 @@ void SelectTranslator(HWND page) {
     table.SetText("SQL_ATTR_TRANSLATE_LIB", std::string(path).substr(0, settings::kMaxTextLength));
     table.SetNumber("SQL_ATTR_TRANSLATE_OPTION", static_cast<std::int32_t>(option));
     SetDlgItemTextA(page, kTranslatorLibrary, path);
-    for (std::string_view row : {"TLM_TRANSLATOR", "SQL_ATTR_TRANSLATE_LIB", "SQL_ATTR_TRANSLATE_OPTION"}) {
+    for (std::string_view row :
+         {"TLM_TRANSLATOR", "SQL_ATTR_TRANSLATE_LIB", "SQL_ATTR_TRANSLATE_OPTION"}) {
         RedrawRowNamed(page, row);
     }
 }
@@ -242,7 +250,8 @@ INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPA
         case WM_INITDIALOG: {
             SetWindowLongPtrA(page, DWLP_USER, lparam);
             HWND list = GetDlgItem(page, kList);
-            SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+            SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                         LVS_EX_FULLROWSELECT);
             AddListColumn(list, 0, 9204, 130);
             AddListColumn(list, 1, 9205, 150);
             for (int edit : {kNumber, kFile, kTranslatorLibrary, kText}) {
@@ -255,7 +264,8 @@ INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPA
         case WM_NOTIFY: {
             const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
             if (header->idFrom == kList &&
-                (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK || header->code == NM_DBLCLK)) {
+                (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK ||
+                 header->code == NM_DBLCLK)) {
                 ShowEditor(page, SelectedRow(page));
             }
             return FALSE;
@@ -268,8 +278,8 @@ INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPA
                 HWND combo = GetDlgItem(page, kChoices);
                 const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
                 if (row && at >= 0) {
-                    State().table->SetNumber(row->name,
-                                             static_cast<std::int32_t>(SendMessageA(combo, CB_GETITEMDATA, at, 0)));
+                    State().table->SetNumber(row->name, static_cast<std::int32_t>(SendMessageA(
+                                                            combo, CB_GETITEMDATA, at, 0)));
                     RedrawRow(page, SelectedRow(page));
                 }
             } else if ((id == kNumber || id == kFile || id == kTranslatorLibrary || id == kText) &&

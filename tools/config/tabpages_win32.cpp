@@ -21,7 +21,8 @@ void AddListColumn(HWND list, int index, int text_id, int width) {
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = text.data();
     column.cx = width;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&column));
 }
 
 std::vector<HWND> CreateTabPages(HWND tab, const std::vector<PageDescriptor>& pages) {
@@ -39,10 +40,10 @@ std::vector<HWND> CreateTabPages(HWND tab, const std::vector<PageDescriptor>& pa
     SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     std::vector<HWND> windows;
     for (const PageDescriptor& page : pages) {
-        HWND window = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(page.template_id), tab, page.procedure,
-                                         reinterpret_cast<LPARAM>(page.options));
-        SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND window = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(page.template_id), tab,
+                                         page.procedure, reinterpret_cast<LPARAM>(page.options));
+        SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left + 1,
+                     area.bottom - area.top + 1, SWP_NOZORDER | SWP_NOACTIVATE);
         ShowWindow(window, windows.empty() ? SW_SHOW : SW_HIDE);
         windows.push_back(window);
     }
@@ -65,13 +66,6 @@ void ShowPopup(PopupSet set, const HELPINFO& help) {
         const std::string shown(*text);
         TLMGENHelpToolTipText(static_cast<HWND>(help.hItemHandle), &help.MousePos, shown.c_str());
     }
-}
-
-void SetListCell(HWND list, int row, int column, std::string text) {
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = text.data();
-    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 void SelectListRow(HWND list, int row) {

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "lib/gui/dialogkit/listviewrows.h"
 #include "tools/config/configstate_win32.h"
 #include "tools/config/typelists.h"
 #include "tools/settings/typemapping.h"
@@ -55,7 +56,9 @@ INT_PTR CALLBACK LanguageDialogProcedure(HWND dialog, UINT message, WPARAM, LPAR
     return FALSE;
 }
 
-const settings::MappingRow& RowAt(int index) { return settings::MappingRows()[static_cast<std::size_t>(index)]; }
+const settings::MappingRow& RowAt(int index) {
+    return settings::MappingRows()[static_cast<std::size_t>(index)];
+}
 
 // The row whose editors are shown; -1 before the first is.
 int& ShownRow() {
@@ -67,15 +70,17 @@ void RedrawMapping(HWND page, int index) {
     const settings::MappingRow& row = RowAt(index);
     const settings::SettingTable& table = *State().table;
     HWND list = GetDlgItem(page, kMappingList);
-    SetListCell(list, index, 1, std::string(CobolTypeText(table.Number(row.name))));
-    SetListCell(list, index, 2, row.length_name.empty() ? "" : std::to_string(table.Number(row.length_name)));
+    gui::SetListViewItemText(list, index, 1, std::string(CobolTypeText(table.Number(row.name))));
+    gui::SetListViewItemText(
+        list, index, 2,
+        row.length_name.empty() ? "" : std::to_string(table.Number(row.length_name)));
     std::string null_text;
     for (const NullChoice& choice : NullChoices()) {
         if (choice.code == table.Number(row.null_name)) {
             null_text = choice.text;
         }
     }
-    SetListCell(list, index, 3, null_text);
+    gui::SetListViewItemText(list, index, 3, null_text);
 }
 
 void FillMappings(HWND page, int selected) {
@@ -96,7 +101,8 @@ void FillMappings(HWND page, int selected) {
 }
 
 void AddComboEntry(HWND combo, std::string_view text, LPARAM data, bool current) {
-    const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(text).c_str()));
+    const LRESULT at =
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(text).c_str()));
     SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), data);
     if (current) {
         SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
@@ -137,7 +143,8 @@ void ShowMapping(HWND page, int index) {
     HWND types = GetDlgItem(page, kType);
     SendMessageA(types, CB_RESETCONTENT, 0, 0);
     for (const AllowedType& type : AllowedTypesOf(row.sql_type)) {
-        AddComboEntry(types, CobolTypeText(type.code), type.code, type.code == table.Number(row.name));
+        AddComboEntry(types, CobolTypeText(type.code), type.code,
+                      type.code == table.Number(row.name));
     }
     SelectFirstWhenNone(types);
     FillLayouts(page, row);
@@ -149,7 +156,8 @@ void ShowMapping(HWND page, int index) {
     SelectFirstWhenNone(nulls);
     const bool has_length = !row.length_name.empty();
     SetDlgItemTextA(page, kLength,
-                    has_length ? std::to_string(table.Number(row.length_name)).c_str() : ResourceText(9203).c_str());
+                    has_length ? std::to_string(table.Number(row.length_name)).c_str()
+                               : ResourceText(9203).c_str());
     EnableWindow(GetDlgItem(page, kLength), has_length);
 }
 
@@ -170,7 +178,9 @@ void TakeLength(HWND page) {
 
 std::int32_t ChosenData(HWND page, int combo) {
     const LRESULT at = SendDlgItemMessageA(page, combo, CB_GETCURSEL, 0, 0);
-    return at < 0 ? 0 : static_cast<std::int32_t>(SendDlgItemMessageA(page, combo, CB_GETITEMDATA, at, 0));
+    return at < 0
+               ? 0
+               : static_cast<std::int32_t>(SendDlgItemMessageA(page, combo, CB_GETITEMDATA, at, 0));
 }
 
 INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -186,7 +196,8 @@ INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LP
         }
         case WM_INITDIALOG: {
             HWND list = GetDlgItem(page, kMappingList);
-            SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+            SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                         LVS_EX_FULLROWSELECT);
             AddListColumn(list, 0, 9200, 130);
             AddListColumn(list, 1, 9201, 150);
             AddListColumn(list, 2, 9202, 80);
@@ -230,8 +241,8 @@ INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LP
             } else if (id == kDefaults) {
                 const int selected = ShownRow();
                 for (const settings::MappingRow& each : settings::MappingRows()) {
-                    table.Reset(std::vector<std::string_view>{each.name, each.null_name, each.length_name,
-                                                              each.layout_name});
+                    table.Reset(std::vector<std::string_view>{each.name, each.null_name,
+                                                              each.length_name, each.layout_name});
                 }
                 FillMappings(page, selected);
                 ShowMapping(page, selected);
@@ -244,10 +255,13 @@ INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LP
 
 void ShowRuntimeValues(HWND page) {
     const settings::SettingTable& table = *State().table;
-    SetDlgItemTextA(page, kSplitYear,
-                    std::to_string(static_cast<std::uint32_t>(table.Number("TLM_SPLIT_YEAR"))).c_str());
-    CheckDlgButton(page, kSimulateIndexes, table.Number("TLM_SIMULATE_INDEXES") ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, kRedirector, table.Number("TLM_ENABLE_FHREDIR") ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemTextA(
+        page, kSplitYear,
+        std::to_string(static_cast<std::uint32_t>(table.Number("TLM_SPLIT_YEAR"))).c_str());
+    CheckDlgButton(page, kSimulateIndexes,
+                   table.Number("TLM_SIMULATE_INDEXES") ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, kRedirector,
+                   table.Number("TLM_ENABLE_FHREDIR") ? BST_CHECKED : BST_UNCHECKED);
 }
 
 INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -287,14 +301,16 @@ INT_PTR CALLBACK LanguagePageProcedure(HWND page, UINT message, WPARAM wparam, L
     }
     if (message == WM_INITDIALOG) {
         HWND languages = GetDlgItem(page, kLanguages);
-        HWND dialog = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(1300), page, LanguageDialogProcedure, 0);
+        HWND dialog = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(1300), page,
+                                         LanguageDialogProcedure, 0);
         RECT below;
         GetWindowRect(languages, &below);
         MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&below), 2);
         SetWindowPos(dialog, nullptr, 0, below.bottom + 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        const LRESULT at =
-            SendMessageA(languages, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ResourceText(9400).c_str()));
-        SendMessageA(languages, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(dialog));
+        const LRESULT at = SendMessageA(languages, CB_ADDSTRING, 0,
+                                        reinterpret_cast<LPARAM>(ResourceText(9400).c_str()));
+        SendMessageA(languages, CB_SETITEMDATA, static_cast<WPARAM>(at),
+                     reinterpret_cast<LPARAM>(dialog));
         ShowWindow(dialog, SW_SHOW);
         SendMessageA(languages, CB_SETCURSEL, 0, 0);
         return TRUE;

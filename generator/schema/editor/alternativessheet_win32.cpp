@@ -9,6 +9,7 @@
 #include "generator/schema/editor/pagehelpers.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/ownqueue.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::editor {
 
@@ -28,10 +29,11 @@ struct AlternativesState {
 void Fill(HWND page, AlternativesState& state) {
     HWND list = GetDlgItem(page, DEFGEN_EDITOR_IDC_ALTERNATIVE_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    AddColumn(list, 0, LoadText(state.instance, DEFGEN_EDITOR_IDS_ALTERNATIVES), 180);
+    gui::InsertListViewColumn(list, 0, LoadText(state.instance, DEFGEN_EDITOR_IDS_ALTERNATIVES),
+                              180);
     for (const NamedRow& row :
          AlternativeRows(state.queue, state.repository, state.file, state.redefinition_index)) {
-        AppendRow(list, row.name, row.number);
+        gui::AppendListViewRow(list, row.name, row.number);
     }
     for (const std::int32_t alternative : SelectedAlternatives(
              state.queue, state.repository, state.file, state.redefinition_index)) {

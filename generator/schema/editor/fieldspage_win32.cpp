@@ -12,6 +12,7 @@
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
 #include "generator/schema/lookup.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::editor {
 
@@ -40,21 +41,23 @@ void Fill(HWND page, SheetState& state) {
     HWND list = GetDlgItem(page, DEFGEN_EDITOR_IDC_FIELD_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     const HINSTANCE in = state.instance;
-    AddColumn(list, kField, LoadText(in, DEFGEN_EDITOR_IDS_FIELD), 180);
-    AddColumn(list, kIndex, LoadText(in, DEFGEN_EDITOR_IDS_INDEX), 40, LVCFMT_RIGHT);
-    AddColumn(list, kColumnName, LoadText(in, DEFGEN_EDITOR_IDS_COLUMN_NAME), 180);
-    AddColumn(list, kUsage, LoadText(in, DEFGEN_EDITOR_IDS_COBOL_USAGE), 100);
-    AddColumn(list, kSqlType, LoadText(in, DEFGEN_EDITOR_IDS_SQL_TYPE), 150);
+    gui::InsertListViewColumn(list, kField, LoadText(in, DEFGEN_EDITOR_IDS_FIELD), 180);
+    gui::InsertListViewColumn(list, kIndex, LoadText(in, DEFGEN_EDITOR_IDS_INDEX), 40,
+                              LVCFMT_RIGHT);
+    gui::InsertListViewColumn(list, kColumnName, LoadText(in, DEFGEN_EDITOR_IDS_COLUMN_NAME), 180);
+    gui::InsertListViewColumn(list, kUsage, LoadText(in, DEFGEN_EDITOR_IDS_COBOL_USAGE), 100);
+    gui::InsertListViewColumn(list, kSqlType, LoadText(in, DEFGEN_EDITOR_IDS_SQL_TYPE), 150);
     state.fields.clear();
     TLMDBSelectFields(state.queue, state.repository, &state.file,
                       ks::schema::CollectRow<TLMDB_FIELD_S>, &state.fields);
     for (std::size_t at = 0; at < state.fields.size(); ++at) {
         const TLMDB_FIELD_S& field = state.fields[at];
-        const int row = AppendRow(list, field.FIELD_NAME, static_cast<LPARAM>(at));
-        SetCell(list, row, kIndex, field.INDEX > 0 ? std::to_string(field.INDEX) : "");
-        SetCell(list, row, kColumnName, field.COLUMN_NAME);
-        SetCell(list, row, kUsage, UsageText(state, field));
-        SetCell(list, row, kSqlType, TypeText(state, field));
+        const int row = gui::AppendListViewRow(list, field.FIELD_NAME, static_cast<LPARAM>(at));
+        gui::SetListViewItemText(list, row, kIndex,
+                                 field.INDEX > 0 ? std::to_string(field.INDEX) : "");
+        gui::SetListViewItemText(list, row, kColumnName, field.COLUMN_NAME);
+        gui::SetListViewItemText(list, row, kUsage, UsageText(state, field));
+        gui::SetListViewItemText(list, row, kSqlType, TypeText(state, field));
         ListView_SetCheckState(list, row, field.GENERATE != 0);
     }
     ShowQueue(state.instance, state.queue);
@@ -104,7 +107,8 @@ void Properties(HWND page, SheetState& state) {
     if (row < 0) {
         return;
     }
-    TLMDB_FIELD_S& field = state.fields.at(static_cast<std::size_t>(RowParam(list, row)));
+    TLMDB_FIELD_S& field =
+        state.fields.at(static_cast<std::size_t>(gui::ListViewItemParameter(list, row)));
     FieldEdit edit{state.instance, field, UsageText(state, field), SqlTypeChoicesFor(field)};
     if (DialogBoxParamA(state.instance, "DEFGEN_DLG_FIELD", page, FieldDialogProc,
                         reinterpret_cast<LPARAM>(&edit)) != IDOK) {
@@ -112,13 +116,14 @@ void Properties(HWND page, SheetState& state) {
     }
     std::memcpy(field.COLUMN_NAME, edit.field.COLUMN_NAME, sizeof field.COLUMN_NAME);
     field.SQL_TYPE = edit.field.SQL_TYPE;
-    SetCell(list, row, kColumnName, field.COLUMN_NAME);
-    SetCell(list, row, kSqlType, TypeText(state, field));
+    gui::SetListViewItemText(list, row, kColumnName, field.COLUMN_NAME);
+    gui::SetListViewItemText(list, row, kSqlType, TypeText(state, field));
     Record(state, field);
 }
 
 void Toggled(HWND list, SheetState& state, int row) {
-    TLMDB_FIELD_S& field = state.fields.at(static_cast<std::size_t>(RowParam(list, row)));
+    TLMDB_FIELD_S& field =
+        state.fields.at(static_cast<std::size_t>(gui::ListViewItemParameter(list, row)));
     field.GENERATE = ListView_GetCheckState(list, row) ? 1 : 0;
     Record(state, field);
 }

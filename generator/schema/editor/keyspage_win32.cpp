@@ -8,6 +8,7 @@
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
 #include "generator/schema/lookup.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::editor {
 
@@ -31,10 +32,11 @@ void Fill(HWND page, SheetState& state) {
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
     ListView_SetImageList(list, state.key_icons, LVSIL_SMALL);
     const HINSTANCE in = state.instance;
-    AddColumn(list, kKey, LoadText(in, DEFGEN_EDITOR_IDS_KEY), 180);
-    AddColumn(list, kNumber, LoadText(in, DEFGEN_EDITOR_IDS_NUMBER), 60, LVCFMT_RIGHT);
-    AddColumn(list, kUnique, LoadText(in, DEFGEN_EDITOR_IDS_UNIQUE), 60);
-    AddColumn(list, kIndexName, LoadText(in, DEFGEN_EDITOR_IDS_INDEX_NAME), 180);
+    gui::InsertListViewColumn(list, kKey, LoadText(in, DEFGEN_EDITOR_IDS_KEY), 180);
+    gui::InsertListViewColumn(list, kNumber, LoadText(in, DEFGEN_EDITOR_IDS_NUMBER), 60,
+                              LVCFMT_RIGHT);
+    gui::InsertListViewColumn(list, kUnique, LoadText(in, DEFGEN_EDITOR_IDS_UNIQUE), 60);
+    gui::InsertListViewColumn(list, kIndexName, LoadText(in, DEFGEN_EDITOR_IDS_INDEX_NAME), 180);
     state.keys.clear();
     TLMDBSelectKeys(state.queue, state.repository, state.file.FILE_DESCRIPTOR,
                     ks::schema::CollectRow<TLMDB_KEY_S>, &state.keys);
@@ -42,10 +44,11 @@ void Fill(HWND page, SheetState& state) {
     const std::string no = LoadText(in, DEFGEN_EDITOR_IDS_NO);
     for (std::size_t at = 0; at < state.keys.size(); ++at) {
         const TLMDB_KEY_S& key = state.keys[at];
-        const int row = AppendRow(list, ShownName(state, key), static_cast<LPARAM>(at), 0);
-        SetCell(list, row, kNumber, std::to_string(key.SEQUENCE));
-        SetCell(list, row, kUnique, key.UNIQUE != 0 ? yes : no);
-        SetCell(list, row, kIndexName, key.INDEX_NAME);
+        const int row =
+            gui::AppendListViewRow(list, ShownName(state, key), static_cast<LPARAM>(at), 0);
+        gui::SetListViewItemText(list, row, kNumber, std::to_string(key.SEQUENCE));
+        gui::SetListViewItemText(list, row, kUnique, key.UNIQUE != 0 ? yes : no);
+        gui::SetListViewItemText(list, row, kIndexName, key.INDEX_NAME);
     }
     ShowQueue(state.instance, state.queue);
 }
@@ -74,14 +77,15 @@ void Properties(HWND page, SheetState& state) {
     if (row < 0) {
         return;
     }
-    TLMDB_KEY_S& key = state.keys.at(static_cast<std::size_t>(RowParam(list, row)));
+    TLMDB_KEY_S& key =
+        state.keys.at(static_cast<std::size_t>(gui::ListViewItemParameter(list, row)));
     KeyEdit edit{ShownName(state, key), key};
     if (DialogBoxParamA(state.instance, "DEFGEN_DLG_KEY", page, KeyDialogProc,
                         reinterpret_cast<LPARAM>(&edit)) != IDOK) {
         return;
     }
     std::memcpy(key.INDEX_NAME, edit.key.INDEX_NAME, sizeof key.INDEX_NAME);
-    SetCell(list, row, kIndexName, key.INDEX_NAME);
+    gui::SetListViewItemText(list, row, kIndexName, key.INDEX_NAME);
     RecordKeyEdit(state.queue, state.repository, *state.changes, key);
     ShowQueue(state.instance, state.queue);
 }

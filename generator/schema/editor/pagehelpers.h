@@ -1,5 +1,5 @@
 // What the editor's pages and dialogs share (Windows): texts from the
-// program's resources, list-view rows and columns, the state a page is
+// program's resources, the selected list-view row, the state a page is
 // given, and the message boxes of a queue.
 #pragma once
 
@@ -17,11 +17,6 @@ namespace ks::editor {
 
 std::string LoadText(HINSTANCE instance, UINT id);
 
-void AddColumn(HWND list, int column, const std::string& text, int width, int format = LVCFMT_LEFT);
-// Appends a row and gives its position; `image` -1 for none.
-int AppendRow(HWND list, const std::string& text, LPARAM param, int image = -1);
-void SetCell(HWND list, int row, int column, const std::string& text);
-LPARAM RowParam(HWND list, int row);
 // The selected row, -1 for none.
 int SelectedRow(HWND list);
 // Whether `message` is a click of `button` or a double click in the list

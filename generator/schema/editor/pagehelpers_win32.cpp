@@ -14,45 +14,6 @@ std::string LoadText(HINSTANCE instance, UINT id) {
     return text.data();
 }
 
-void AddColumn(HWND list, int column, const std::string& text, int width, int format) {
-    std::string heading = text;
-    LVCOLUMNA c{};
-    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-    c.fmt = format;
-    c.pszText = heading.data();
-    c.cx = width;
-    c.iSubItem = column;
-    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&c));
-}
-
-int AppendRow(HWND list, const std::string& text, LPARAM param, int image) {
-    std::string label = text;
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM | (image >= 0 ? LVIF_IMAGE : 0);
-    item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = label.data();
-    item.lParam = param;
-    item.iImage = image;
-    return static_cast<int>(
-        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-}
-
-void SetCell(HWND list, int row, int column, const std::string& text) {
-    std::string cell = text;
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = cell.data();
-    SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-}
-
-LPARAM RowParam(HWND list, int row) {
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return item.lParam;
-}
-
 int SelectedRow(HWND list) {
     return ListView_GetNextItem(list, -1, LVNI_SELECTED);
 }

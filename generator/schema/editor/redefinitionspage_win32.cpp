@@ -5,6 +5,7 @@
 #include "generator/schema/editor/edits/alternatives.h"
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::editor {
 
@@ -14,9 +15,10 @@ void Fill(HWND page, SheetState& state) {
     HWND list = GetDlgItem(page, DEFGEN_EDITOR_IDC_REDEFINITION_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
     ListView_SetImageList(list, state.redefinition_icons, LVSIL_SMALL);
-    AddColumn(list, 0, LoadText(state.instance, DEFGEN_EDITOR_IDS_REDEFINITIONS), 180);
+    gui::InsertListViewColumn(list, 0, LoadText(state.instance, DEFGEN_EDITOR_IDS_REDEFINITIONS),
+                              180);
     for (const NamedRow& row : RedefinitionRows(state.queue, state.repository, state.file)) {
-        AppendRow(list, row.name, row.number, 0);
+        gui::AppendListViewRow(list, row.name, row.number, 0);
     }
     ShowQueue(state.instance, state.queue);
 }
@@ -26,7 +28,8 @@ void Modify(HWND page, SheetState& state) {
     const int row = SelectedRow(list);
     if (row >= 0) {
         EditAlternatives(state.instance, state.repository, state.file.FILE_DESCRIPTOR,
-                         state.file.RECORD, static_cast<std::int32_t>(RowParam(list, row)));
+                         state.file.RECORD,
+                         static_cast<std::int32_t>(gui::ListViewItemParameter(list, row)));
     }
 }
 

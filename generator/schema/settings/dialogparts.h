@@ -33,10 +33,6 @@ void AddComboEntry(HWND combo, const std::string& text, LPARAM data);
 // The selected entry's item data, or `none` when no entry is selected.
 LPARAM SelectedComboData(HWND combo, LPARAM none);
 
-void AddListColumn(HWND list, int column, const std::string& text, int width);
-// Appends a row with `text` and `data` as its parameter, and `image` of the
-// list's small images unless it is negative.
-void AppendListRow(HWND list, std::string text, LPARAM data, int image = -1);
 // The row of the list's selection, or -1.
 int SelectedRow(HWND list);
 

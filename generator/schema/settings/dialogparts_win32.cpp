@@ -39,27 +39,6 @@ LPARAM SelectedComboData(HWND combo, LPARAM none) {
     return at == CB_ERR ? none : SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
 }
 
-void AddListColumn(HWND list, int column, const std::string& text, int width) {
-    std::string shown = text;
-    LVCOLUMNA c{};
-    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    c.pszText = shown.data();
-    c.cx = width;
-    c.iSubItem = column;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
-                 reinterpret_cast<LPARAM>(&c));
-}
-
-void AppendListRow(HWND list, std::string text, LPARAM data, int image) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM | (image >= 0 ? LVIF_IMAGE : 0);
-    item.iItem = ListView_GetItemCount(list);
-    item.pszText = text.data();
-    item.lParam = data;
-    item.iImage = image;
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
 int SelectedRow(HWND list) {
     return ListView_GetNextItem(list, -1, LVNI_SELECTED);
 }

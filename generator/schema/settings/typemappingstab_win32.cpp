@@ -11,6 +11,7 @@
 #include "generator/schema/settings/tabs.h"
 #include "generator/schema/settings/values/typemappings.h"
 #include "lib/base/entryguard.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::schema::settings {
 
@@ -83,10 +84,11 @@ void ShowTypeMappings(HWND tab, TypeMappingsTab& state) {
     ShowQueue(tab, context.queue);
     HWND list = GetDlgItem(tab, DEFGEN_IDC_TYPE_MAPPINGS);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-    AddListColumn(list, 0, LoadText(context.instance, DEFGEN_IDS_COBOL_USAGE), 180);
-    AddListColumn(list, 1, LoadText(context.instance, DEFGEN_IDS_SQL_TYPE), 100);
+    gui::InsertListViewColumn(list, 0, LoadText(context.instance, DEFGEN_IDS_COBOL_USAGE), 180);
+    gui::InsertListViewColumn(list, 1, LoadText(context.instance, DEFGEN_IDS_SQL_TYPE), 100);
     for (std::size_t i = 0; i < kUsageRows.size(); ++i) {
-        AppendListRow(list, LoadText(context.instance, kUsageRows[i].text), static_cast<LPARAM>(i));
+        gui::AppendListViewRow(list, LoadText(context.instance, kUsageRows[i].text),
+                               static_cast<LPARAM>(i));
         ShowRowType(tab, state, static_cast<int>(i));
     }
     HWND combo = GetDlgItem(tab, DEFGEN_IDC_MAPPED_SQL_TYPE);

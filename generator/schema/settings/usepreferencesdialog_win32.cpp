@@ -8,6 +8,7 @@
 #include "generator/schema/settings/resource.h"
 #include "generator/schema/settings/settingsdialogs.h"
 #include "generator/schema/settings/values/usepreferences.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::schema::settings {
 
@@ -39,10 +40,10 @@ void ShowUsePreferences(HWND dialog, UsePreferencesDialog& state) {
     HIMAGELIST marks = ImageList_LoadImageA(context.instance, "DEFGEN_BITMAP_CHECK_MARK",
                                             kCheckMarkSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
     ListView_SetImageList(list, marks, LVSIL_SMALL);
-    AddListColumn(list, 0, "", 200);
+    gui::InsertListViewColumn(list, 0, "", 200);
     for (std::size_t i = 0; i < kUsePreferenceTexts.size(); ++i) {
-        AppendListRow(list, LoadText(context.instance, kUsePreferenceTexts[i]),
-                      static_cast<LPARAM>(i), state.flags[i] ? 1 : 0);
+        gui::AppendListViewRow(list, LoadText(context.instance, kUsePreferenceTexts[i]),
+                               static_cast<LPARAM>(i), state.flags[i] ? 1 : 0);
     }
     ShowQueue(dialog, context.queue);
 }

@@ -10,6 +10,7 @@
 #include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "lib/base/entryguard.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::quickwiz {
 
@@ -88,12 +89,7 @@ void PrepareListView(HWND list, HINSTANCE instance, std::initializer_list<Column
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
     int at = 0;
     for (const ColumnSpec& column : columns) {
-        std::string text = LoadText(instance, column.heading);
-        LVCOLUMNA heading{};
-        heading.mask = LVCF_TEXT | LVCF_WIDTH;
-        heading.cx = column.width;
-        heading.pszText = text.data();
-        ListView_InsertColumn(list, at++, &heading);
+        gui::InsertListViewColumn(list, at++, LoadText(instance, column.heading), column.width);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "generator/cobol/wizard/pagekit/wizardstate_win32.h"
+#include "lib/gui/dialogkit/waitcursor.h"
 
 namespace ks::quickwiz {
 
@@ -54,17 +55,7 @@ void PrepareListView(HWND list, HINSTANCE instance, std::initializer_list<Column
 // Answers a wizard notification: -1 keeps the page, 0 lets it go.
 INT_PTR Answer(HWND page, LONG_PTR result);
 
-// The wait cursor for the life of the object.
-class WaitCursor {
-  public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    HCURSOR previous_;
-};
+using gui::WaitCursor;
 
 // A file-open dialog on `path` (its text is the start and, when chosen,
 // the answer); false when nothing was chosen.

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <utility>
 #include <vector>
 
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
@@ -61,7 +62,12 @@ class PageSteps final : public cobolgen::RunSteps {
     DBCHANDLE step_queue_;
 };
 
-void Generate(HWND page, WizardState& state) {
+// How a run ended, handed from the worker to the page's thread.
+constexpr UINT kRunEnded = WM_APP + 1;
+
+// Runs the generation; the result's text number and whether it was
+// stopped by Finish.
+std::pair<int, bool> Generate(HWND page, WizardState& state) {
     WaitCursor wait;
     DBCFreeMsgsS(state.queue);
     DBCResetMsgCodeS(state.queue, DBC_SUCCESS);
@@ -76,29 +82,37 @@ void Generate(HWND page, WizardState& state) {
     state.output.Close(state.queue);
     const DBCRETURN code = DBCGetMsgCodeS(state.queue);
     ShowQueue(page, state.queue);
-    int result = code < 0 ? IDS_FINISHED_WITH_ERRORS : IDS_FINISHED;
     if (steps.stopped()) {
+        return {IDS_CANCELLED, true};
+    }
+    return {code < 0 ? IDS_FINISHED_WITH_ERRORS : IDS_FINISHED, false};
+}
+
+// The worker's last act is to post how the run ended: the page's thread
+// shows it, unlocks the wizard and clears the running flag in one message,
+// so a Finish that sees the result always finds the run over.
+DWORD WINAPI GenerationThread(LPVOID parameter) {
+    HWND page = static_cast<HWND>(parameter);
+    WizardState& state = *StateOf(page);
+    // A run that broke off ends with errors: the wizard must not stay locked.
+    std::pair<int, bool> end{IDS_FINISHED_WITH_ERRORS, false};
+    GuardVoidEntry([&] { end = Generate(page, state); });
+    const auto result = static_cast<WPARAM>(end.first);
+    if (!PostMessageA(page, kRunEnded, result, end.second)) {
+        SendMessageA(page, kRunEnded, result, end.second);
+    }
+    return 0;
+}
+
+void EndRun(HWND page, WizardState& state, int result, bool stopped) {
+    if (stopped) {
         SetItemText(page, IDC_CURRENT_OBJECT, "");
         SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, 0, 0);
-        result = IDS_CANCELLED;
     }
     SetItemText(page, IDC_RESULT, LoadText(state.instance, result));
     EnableWindow(GetDlgItem(page, IDC_VIEW), TRUE);
     PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
     state.running = false;
-}
-
-DWORD WINAPI GenerationThread(LPVOID parameter) {
-    HWND page = static_cast<HWND>(parameter);
-    WizardState& state = *StateOf(page);
-    GuardVoidEntry([&] { Generate(page, state); });
-    if (state.running) {
-        // The run broke off: the wizard must not stay locked.
-        SetItemText(page, IDC_RESULT, LoadText(state.instance, IDS_FINISHED_WITH_ERRORS));
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
-        state.running = false;
-    }
-    return 0;
 }
 
 void StartRun(HWND page, WizardState& state) {
@@ -181,6 +195,14 @@ constexpr PageHandlers kGeneratePage = {nullptr, GenerateNotice, GenerateCommand
 }  // namespace
 
 INT_PTR CALLBACK GeneratePageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
+    if (message == kRunEnded) {
+        return GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+            if (WizardState* state = StateOf(page)) {
+                EndRun(page, *state, static_cast<int>(w), l != 0);
+            }
+            return TRUE;
+        });
+    }
     return DispatchPage(page, message, w, l, kGeneratePage);
 }
 

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
@@ -13,6 +15,7 @@
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/base/entryguard.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::quickwiz {
 
@@ -20,53 +23,24 @@ namespace {
 
 using cobolgen::ObjectRow;
 
-// Item data of an object listed without a schema: "<none>" stands in its
-// place and an empty schema goes back to the work tables.
-constexpr LPARAM kNoSchema = 1;
-
-std::string SubItemText(HWND list, int item, int column) {
-    char text[1024] = {};
-    LVITEMA request{};
-    request.iSubItem = column;
-    request.pszText = text;
-    request.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item),
-                 reinterpret_cast<LPARAM>(&request));
-    return text;
-}
-
-// The rows of the list's selected items, as the work tables name them.
+// The rows of the list's selected items, as the work tables name them
+// ("<none>" back to an empty schema).
 std::vector<ObjectRow> SelectedRows(HWND list) {
     std::vector<ObjectRow> rows;
-    for (int item = ListView_GetNextItem(list, -1, LVNI_SELECTED); item >= 0;
-         item = ListView_GetNextItem(list, item, LVNI_SELECTED)) {
-        LVITEMA data{};
-        data.mask = LVIF_PARAM;
-        data.iItem = item;
-        ListView_GetItem(list, &data);
+    for (std::vector<std::string>& names : gui::SelectedObjectRows(list, 3)) {
         ObjectRow row;
-        row.schema_name = data.lParam == kNoSchema ? std::string() : SubItemText(list, item, 0);
-        row.object_name = SubItemText(list, item, 1);
-        row.object_type = SubItemText(list, item, 2);
-        rows.push_back(row);
+        row.schema_name = std::move(names[0]);
+        row.object_name = std::move(names[1]);
+        row.object_type = std::move(names[2]);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
 void FillList(HWND list, const std::vector<ObjectRow>& rows, const std::string& none) {
     ListView_DeleteAllItems(list);
-    int at = 0;
     for (const ObjectRow& row : rows) {
-        const bool no_schema = row.schema_name.empty();
-        std::string schema = no_schema ? none : row.schema_name;
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_PARAM;
-        item.iItem = at++;
-        item.pszText = schema.data();
-        item.lParam = no_schema ? kNoSchema : 0;
-        const int index = static_cast<int>(ListView_InsertItem(list, &item));
-        ListView_SetItemText(list, index, 1, const_cast<char*>(row.object_name.c_str()));
-        ListView_SetItemText(list, index, 2, const_cast<char*>(row.object_type.c_str()));
+        gui::AppendObjectRow(list, {row.schema_name, row.object_name, row.object_type}, none);
     }
 }
 

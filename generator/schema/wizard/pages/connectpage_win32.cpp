@@ -7,7 +7,7 @@
 #include <prsht.h>
 
 #include "generator/library/tlmgen.h"
-#include "generator/schema/wizard/pages/listview_win32.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"

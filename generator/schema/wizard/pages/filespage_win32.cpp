@@ -15,22 +15,25 @@
 #include "generator/library/resource.h"
 #include "generator/library/tlmgen.h"
 #include "generator/schema/import/import.h"
-#include "generator/schema/wizard/pages/dialogcalls.h"
-#include "generator/schema/wizard/pages/filerow_win32.h"
-#include "generator/schema/wizard/pages/importthread_win32.h"
-#include "generator/schema/wizard/pages/listview_win32.h"
+#include "generator/schema/wizard/filelist/filerow_win32.h"
+#include "generator/schema/wizard/filelist/importthread_win32.h"
+#include "generator/schema/wizard/pagekit/dialogcalls.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/toolkitcalls_win32.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::defwiz {
 
 namespace {
 
-HWND FileList(HWND page) { return GetDlgItem(page, DEFGEN_IDC_FILE_LIST); }
+HWND FileList(HWND page) {
+    return GetDlgItem(page, DEFGEN_IDC_FILE_LIST);
+}
 
 int ShowListedRow(void* row, void* user) {
     return DefGenShowFileRow(static_cast<TLMDB_FILE_S*>(row), user);
@@ -102,11 +105,11 @@ void RemoveFiles(HWND page) {
     HWND list = FileList(page);
     {
         WaitCursor wait;
-        const std::vector<int> rows = SelectedRows(list);
+        const std::vector<int> rows = gui::SelectedListViewRows(list);
         for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
             TLMDB_FILE_S file{};
-            lstrcpynA(file.FILE_DESCRIPTOR, ItemText(list, *row, 0).c_str(), 50);
-            lstrcpynA(file.RECORD, ItemText(list, *row, 1).c_str(), 50);
+            lstrcpynA(file.FILE_DESCRIPTOR, gui::ListViewItemText(list, *row, 0).c_str(), 50);
+            lstrcpynA(file.RECORD, gui::ListViewItemText(list, *row, 1).c_str(), 50);
             TLMDBDeleteFile(state.queue, state.repository, &file);
             ListView_DeleteItem(list, *row);
         }
@@ -123,8 +126,8 @@ void ModifyFile(HWND page) {
     }
     state.editor_open = true;
     TLMDB_FILE_S file{};
-    lstrcpynA(file.FILE_DESCRIPTOR, ItemText(list, row, 0).c_str(), 50);
-    lstrcpynA(file.RECORD, ItemText(list, row, 1).c_str(), 50);
+    lstrcpynA(file.FILE_DESCRIPTOR, gui::ListViewItemText(list, row, 0).c_str(), 50);
+    lstrcpynA(file.RECORD, gui::ListViewItemText(list, row, 1).c_str(), 50);
     if (EditFileDescriptionOf(page, file.FILE_DESCRIPTOR, file.RECORD) &&
         TLMDBSelectFile(state.queue, state.repository, &file) == DBC_SUCCESS) {
         SetFileRowColumns(list, row, file);

@@ -7,8 +7,8 @@
 #include <prsht.h>
 
 #include "generator/schema/defgen/generation.h"
-#include "generator/schema/wizard/pages/listview_win32.h"
-#include "generator/schema/wizard/pages/overwritedialog_win32.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
+#include "generator/schema/wizard/pagekit/overwritedialog_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/wizard.h"
@@ -83,10 +83,21 @@ void Finish(HWND page) {
         SetDlgItemTextA(page, DEFGEN_IDC_GENERATE_TABLE, "");
         SendDlgItemMessageA(page, DEFGEN_IDC_GENERATE_PROGRESS, PBM_SETPOS, 0, 0);
     }
-    SetDlgItemTextA(page, DEFGEN_IDC_STATUS, result.status.c_str());
+    // The messages first: a status shown means the wizard may be left.
     ShowQueue(page);
     state.generation_running = false;
     SetWizardButtons(page, PSWIZB_BACK | PSWIZB_FINISH);
+    SetDlgItemTextA(page, DEFGEN_IDC_STATUS, result.status.c_str());
+}
+
+// Waits for the worker's end while answering what it sends to the page
+// (its progress), which a plain wait would never answer.
+void WaitAnswering() {
+    while (run.thread.running()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kRunTimerMs, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 INT_PTR Notify(HWND page, const NMHDR& header) {
@@ -104,6 +115,7 @@ INT_PTR Notify(HWND page, const NMHDR& header) {
             return Answer(page, FALSE);
         case PSN_WIZNEXT:
         case PSN_WIZBACK:
+        case PSN_WIZFINISH:
             return Answer(page, state.generation_running ? -1 : 0);
         default:
             return FALSE;
@@ -126,6 +138,7 @@ INT_PTR CALLBACK GeneratePageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
                 return Notify(page, *reinterpret_cast<const NMHDR*>(l));
             case WM_DESTROY:
                 run.thread.RequestCancel();
+                WaitAnswering();
                 run.thread.Wait(State().queue);
                 return FALSE;
             default:

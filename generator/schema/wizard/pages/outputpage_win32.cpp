@@ -9,13 +9,14 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "generator/library/tlmgen.h"
 #include "generator/schema/wizard/importcount.h"
 #include "generator/schema/wizard/outputsettings.h"
-#include "generator/schema/wizard/pages/listview_win32.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
+#include "generator/schema/wizard/pagekit/targetdialog_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
-#include "generator/schema/wizard/pages/targetdialog_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/selection.h"
 #include "generator/schema/wizard/toolkitcalls_win32.h"
@@ -32,16 +33,47 @@ namespace {
 // without the password, this alone in memory.
 std::string chosen_target;
 
+// The longest text a field of the page takes.
+constexpr std::size_t kFieldMax = 1023;
+
 std::string FieldText(HWND page, int id) {
-    std::array<char, 1024> text{};
-    GetDlgItemTextA(page, id, text.data(), static_cast<int>(text.size()));
-    return text.data();
+    HWND field = GetDlgItem(page, id);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(field)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(field, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+// A field longer than the page takes is refused with its name, never cut
+// (a cut directory or file name would write elsewhere).
+bool FieldsFit(HWND page) {
+    static constexpr std::pair<int, const char*> kFields[] = {
+        {DEFGEN_IDC_TARGET, "target database"},
+        {DEFGEN_IDC_OUTPUT_DIRECTORY, "output directory"},
+        {DEFGEN_IDC_CREATE_FILE_NAME, "create file name"},
+        {DEFGEN_IDC_CREATE_PREFIX, "create file name prefix"},
+        {DEFGEN_IDC_DROP_FILE_NAME, "drop file name"},
+        {DEFGEN_IDC_DROP_PREFIX, "drop file name prefix"},
+    };
+    for (const auto& [id, name] : kFields) {
+        if (FieldText(page, id).size() > kFieldMax) {
+            const std::string problem = std::string("The ") + name + " is longer than " +
+                                        std::to_string(kFieldMax) + " characters.";
+            DBCRegisterMsgS(State().queue, "HY000", 0, DBC_ERROR, problem.c_str());
+            ShowQueue(page);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Checked(HWND page, int id) {
+    return IsDlgButtonChecked(page, id) == BST_CHECKED;
+}
 
 void AddTarget(HWND combo, const std::string& text, LPARAM data) {
-    const LRESULT item = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT item =
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageA(combo, CB_SETITEMDATA, item, data);
 }
 
@@ -57,9 +89,8 @@ void Initialise(HWND page) {
     if (!target.empty()) {
         AddTarget(combo, target, 1);
     }
-    const LRESULT found =
-        SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(target.c_str()));
+    const LRESULT found = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(target.c_str()));
     SendMessageA(combo, CB_SETCURSEL, found == CB_ERR || target.empty() ? 0 : found, 0);
 }
 
@@ -84,13 +115,15 @@ void ShowSettings(HWND page) {
     SetDlgItemTextA(page, DEFGEN_IDC_CREATE_PREFIX, s.create_prefix.c_str());
     SetDlgItemTextA(page, DEFGEN_IDC_DROP_FILE_NAME, s.drop_name.c_str());
     SetDlgItemTextA(page, DEFGEN_IDC_DROP_PREFIX, s.drop_prefix.c_str());
-    EnableNaming(page, DEFGEN_IDC_CREATE_ALL, DEFGEN_IDC_CREATE_FILE_NAME, DEFGEN_IDC_CREATE_PREFIX);
+    EnableNaming(page, DEFGEN_IDC_CREATE_ALL, DEFGEN_IDC_CREATE_FILE_NAME,
+                 DEFGEN_IDC_CREATE_PREFIX);
     EnableNaming(page, DEFGEN_IDC_DROP_ALL, DEFGEN_IDC_DROP_FILE_NAME, DEFGEN_IDC_DROP_PREFIX);
 }
 
 void SelectDirectory(HWND page) {
     std::array<char, 512> path{};
-    KSCSELECTDIRECTORY request{nullptr, nullptr, path.data(), static_cast<std::int32_t>(path.size())};
+    KSCSELECTDIRECTORY request{nullptr, nullptr, path.data(),
+                               static_cast<std::int32_t>(path.size())};
     if (KSCSelectDirectoryS(page, &request) == 1) {
         SetDlgItemTextA(page, DEFGEN_IDC_OUTPUT_DIRECTORY, path.data());
     }
@@ -114,7 +147,8 @@ void SelectTarget(HWND page) {
 
 // The target of the combo box set in the work data source and stored.
 std::string ComboItemText(HWND combo, LRESULT item) {
-    std::string text(static_cast<std::size_t>(SendMessageA(combo, CB_GETLBTEXTLEN, item, 0)) + 1, '\0');
+    std::string text(static_cast<std::size_t>(SendMessageA(combo, CB_GETLBTEXTLEN, item, 0)) + 1,
+                     '\0');
     text.resize(static_cast<std::size_t>(
         SendMessageA(combo, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()))));
     return text;
@@ -162,6 +196,9 @@ bool DirectoryUsable(HWND page, const std::string& directory) {
 
 LRESULT Next(HWND page) {
     WizardState& state = State();
+    if (!FieldsFit(page)) {
+        return -1;
+    }
     SetTarget(page);
     OutputSettings s;
     s.directory = FieldText(page, DEFGEN_IDC_OUTPUT_DIRECTORY);

@@ -8,13 +8,14 @@
 
 #include <vector>
 
-#include "generator/schema/wizard/pages/listview_win32.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
 #include "generator/schema/wizard/pages/pages.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/selection.h"
 #include "generator/schema/wizard/toolkitcalls_win32.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::defwiz {
 
@@ -24,26 +25,26 @@ void ShowTables(HWND list, const std::vector<ListedTable>& tables) {
     ListView_DeleteAllItems(list);
     const std::string none = LoadText(DEFGEN_IDS_NO_SCHEMA);
     for (const ListedTable& table : tables) {
-        const bool schema = HasSchema(table.schema);
-        const int row = AppendRow(list, schema ? table.schema : none, -1, schema ? 1 : 0);
-        SetItemText(list, row, 1, table.table);
+        gui::AppendObjectRow(list, {HasSchema(table.schema) ? table.schema : "", table.table},
+                             none);
     }
 }
 
 void Fill(HWND page) {
     WizardState& state = State();
-    ShowTables(GetDlgItem(page, DEFGEN_IDC_AVAILABLE), AvailableTables(state.queue, state.repository));
+    ShowTables(GetDlgItem(page, DEFGEN_IDC_AVAILABLE),
+               AvailableTables(state.queue, state.repository));
     ShowQueue(page);
-    ShowTables(GetDlgItem(page, DEFGEN_IDC_SELECTED), SelectedTables(state.queue, state.repository));
+    ShowTables(GetDlgItem(page, DEFGEN_IDC_SELECTED),
+               SelectedTables(state.queue, state.repository));
     ShowQueue(page);
 }
 
 // The selected rows of a list as tables; "<none>" rows without a schema.
 std::vector<ListedTable> ChosenTables(HWND list) {
     std::vector<ListedTable> tables;
-    for (int row : SelectedRows(list)) {
-        tables.push_back({RowParameter(list, row) != 0 ? ItemText(list, row, 0) : std::string(),
-                          ItemText(list, row, 1)});
+    for (const std::vector<std::string>& names : gui::SelectedObjectRows(list, 2)) {
+        tables.push_back({names[0], names[1]});
     }
     return tables;
 }
@@ -51,27 +52,29 @@ std::vector<ListedTable> ChosenTables(HWND list) {
 void Move(HWND page, int id) {
     WizardState& state = State();
     {
-    WaitCursor wait;
-    switch (id) {
-        case DEFGEN_IDC_SELECT_ONE:
-            for (const ListedTable& table : ChosenTables(GetDlgItem(page, DEFGEN_IDC_AVAILABLE))) {
-                SelectTable(state.queue, state.repository, table);
-            }
-            break;
-        case DEFGEN_IDC_DESELECT_ONE:
-            for (const ListedTable& table : ChosenTables(GetDlgItem(page, DEFGEN_IDC_SELECTED))) {
-                DeselectTable(state.queue, state.repository, table);
-            }
-            break;
-        case DEFGEN_IDC_SELECT_ALL:
-            SelectEveryTable(state.queue, state.repository);
-            break;
-        case DEFGEN_IDC_DESELECT_ALL:
-            TLMDBDeleteSelectedTablesAll(state.queue, state.repository);
-            break;
-        default:
-            return;
-    }
+        WaitCursor wait;
+        switch (id) {
+            case DEFGEN_IDC_SELECT_ONE:
+                for (const ListedTable& table :
+                     ChosenTables(GetDlgItem(page, DEFGEN_IDC_AVAILABLE))) {
+                    SelectTable(state.queue, state.repository, table);
+                }
+                break;
+            case DEFGEN_IDC_DESELECT_ONE:
+                for (const ListedTable& table :
+                     ChosenTables(GetDlgItem(page, DEFGEN_IDC_SELECTED))) {
+                    DeselectTable(state.queue, state.repository, table);
+                }
+                break;
+            case DEFGEN_IDC_SELECT_ALL:
+                SelectEveryTable(state.queue, state.repository);
+                break;
+            case DEFGEN_IDC_DESELECT_ALL:
+                TLMDBDeleteSelectedTablesAll(state.queue, state.repository);
+                break;
+            default:
+                return;
+        }
     }
     ShowQueue(page);
     Fill(page);

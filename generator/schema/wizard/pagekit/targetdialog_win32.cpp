@@ -1,4 +1,4 @@
-#include "generator/schema/wizard/pages/targetdialog_win32.h"
+#include "generator/schema/wizard/pagekit/targetdialog_win32.h"
 
 #include <array>
 
@@ -48,8 +48,8 @@ std::optional<std::string> ChooseTargetDatabase(DBCHANDLE queue, HWND parent) {
     std::array<SQLCHAR, 1025> out{};
     SQLSMALLINT length = 0;
     SQLCHAR empty[] = "";
-    const SQLRETURN rc =
-        SQLDriverConnect(dbc.get(), parent, empty, 0, out.data(), 1024, &length, SQL_DRIVER_COMPLETE);
+    const SQLRETURN rc = SQLDriverConnect(dbc.get(), parent, empty, 0, out.data(), 1024, &length,
+                                          SQL_DRIVER_COMPLETE);
     if (rc == SQL_NO_DATA) {
         ks::client::RegisterError(queue, "HY000",
                                   "No target database was chosen; the target stays as it was.");
@@ -59,9 +59,10 @@ std::optional<std::string> ChooseTargetDatabase(DBCHANDLE queue, HWND parent) {
     if (rc < 0) {
         return std::nullopt;
     }
-    if (length > 1024) {
+    // 1024 characters or more did not fit the buffer with its terminator.
+    if (length >= 1024) {
         ks::client::RegisterError(queue, "01004",
-                                  "The completed connection string is longer than 1024 "
+                                  "The completed connection string is longer than 1023 "
                                   "characters; the target stays as it was.");
         SQLDisconnect(dbc.get());
         return std::nullopt;

@@ -3,8 +3,8 @@
 // its rows shown in the list as they come.
 #pragma once
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace ks::defwiz {
 

@@ -1,8 +1,8 @@
-#include "generator/schema/wizard/pages/overwritedialog_win32.h"
+#include "generator/schema/wizard/pagekit/overwritedialog_win32.h"
 
 #include <cstdio>
 
-#include "generator/schema/wizard/pages/listview_win32.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/wizardstate.h"
 
@@ -18,8 +18,8 @@ INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
             case WM_INITDIALOG: {
                 const auto* path = reinterpret_cast<const std::string*>(l);
                 char text[2048];
-                std::snprintf(text, sizeof text, "The output file\r\r%s\r\ralready exists! Overwrite?",
-                              path->c_str());
+                std::snprintf(text, sizeof text,
+                              "The output file\r\r%s\r\ralready exists! Overwrite?", path->c_str());
                 SetDlgItemTextA(dialog, DEFGEN_IDC_STATUS, text);
                 SendDlgItemMessageA(dialog, DEFGEN_IDC_OVERWRITE_ICON, STM_SETICON,
                                     reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_WARNING)), 0);
@@ -49,9 +49,8 @@ INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
 
 OverwriteAnswer AskOverwrite(HWND owner, const std::string& path) {
     WizardState& state = State();
-    const INT_PTR button =
-        DialogBoxParamA(state.instance, "DEFGEN_DLG_OVERWRITE_OUTPUT", owner, OverwriteProc,
-                        reinterpret_cast<LPARAM>(&path));
+    const INT_PTR button = DialogBoxParamA(state.instance, "DEFGEN_DLG_OVERWRITE_OUTPUT", owner,
+                                           OverwriteProc, reinterpret_cast<LPARAM>(&path));
     switch (button) {
         case DEFGEN_IDC_OVERWRITE_YES:
             return OverwriteAnswer::kYes;

@@ -1,4 +1,4 @@
-#include "generator/schema/wizard/pages/importthread_win32.h"
+#include "generator/schema/wizard/filelist/importthread_win32.h"
 
 #include <commctrl.h>
 
@@ -10,8 +10,8 @@
 #include "generator/library/resource.h"
 #include "generator/library/tlmgen.h"
 #include "generator/schema/import/import.h"
+#include "generator/schema/wizard/filelist/filerow_win32.h"
 #include "generator/schema/wizard/importcount.h"
-#include "generator/schema/wizard/pages/filerow_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
@@ -34,7 +34,9 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
     return paths;
 }
 
-int ShowImportedRow(TLMDB_FILE_S* file, void* user) { return DefGenShowFileRow(file, user); }
+int ShowImportedRow(TLMDB_FILE_S* file, void* user) {
+    return DefGenShowFileRow(file, user);
+}
 
 void Import(HWND list, HDROP drop) {
     WizardState& state = State();

@@ -1,4 +1,4 @@
-#include "generator/schema/wizard/pages/filerow_win32.h"
+#include "generator/schema/wizard/filelist/filerow_win32.h"
 
 #include <commctrl.h>
 
@@ -6,11 +6,12 @@
 #include <string>
 
 #include "generator/library/resource.h"
-#include "generator/schema/wizard/pages/listview_win32.h"
+#include "generator/schema/wizard/pagekit/listview_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::defwiz {
 
@@ -41,10 +42,9 @@ int FindFileRow(HWND list, const char* descriptor, const char* record) {
     LVFINDINFOA find{};
     find.flags = LVFI_STRING;
     find.psz = descriptor;
-    for (int item = -1;
-         (item = static_cast<int>(SendMessageA(list, LVM_FINDITEMA, item,
-                                               reinterpret_cast<LPARAM>(&find)))) >= 0;) {
-        const std::string name = ItemText(list, item, 1);
+    for (int item = -1; (item = static_cast<int>(SendMessageA(
+                             list, LVM_FINDITEMA, item, reinterpret_cast<LPARAM>(&find)))) >= 0;) {
+        const std::string name = gui::ListViewItemText(list, item, 1);
         if (DBCStrCmpS(name.c_str(), DBC_NTS, record, DBC_NTS) == 0) {
             return item;
         }
@@ -58,13 +58,13 @@ void SetFileRowColumns(HWND list, int item, const TLMDB_FILE_S& file) {
     icon.iItem = item;
     icon.iImage = file_image;
     SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&icon));
-    SetItemText(list, item, 1, file.RECORD);
-    SetItemText(list, item, 2, SchemaText(file));
-    SetItemText(list, item, 3, file.TABLE_NAME);
-    SetItemText(list, item, 4, file.SOURCE_FILE);
-    SetItemText(list, item, 5,
-                LoadText(std::strcmp(file.PREFIX_TABLE_NAME, "YES") == 0 ? DEFGEN_IDS_YES
-                                                                          : DEFGEN_IDS_NO));
+    gui::SetListViewItemText(list, item, 1, file.RECORD);
+    gui::SetListViewItemText(list, item, 2, SchemaText(file));
+    gui::SetListViewItemText(list, item, 3, file.TABLE_NAME);
+    gui::SetListViewItemText(list, item, 4, file.SOURCE_FILE);
+    gui::SetListViewItemText(
+        list, item, 5,
+        LoadText(std::strcmp(file.PREFIX_TABLE_NAME, "YES") == 0 ? DEFGEN_IDS_YES : DEFGEN_IDS_NO));
 }
 
 int DefGenShowFileRow(TLMDB_FILE_S* File, void* User) {
@@ -75,7 +75,7 @@ int DefGenShowFileRow(TLMDB_FILE_S* File, void* User) {
     }
     int item = FindFileRow(target->list, File->FILE_DESCRIPTOR, File->RECORD);
     if (item < 0) {
-        item = AppendRow(target->list, File->FILE_DESCRIPTOR, file_image, 0);
+        item = gui::AppendListViewRow(target->list, File->FILE_DESCRIPTOR, 0, file_image);
     }
     SetFileRowColumns(target->list, item, *File);
     SelectOnly(target->list, item);

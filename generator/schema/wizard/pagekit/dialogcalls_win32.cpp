@@ -1,6 +1,6 @@
 // The editor's and the settings' dialogs as the File Descriptions page
 // calls them, with the program's state.
-#include "generator/schema/wizard/pages/dialogcalls.h"
+#include "generator/schema/wizard/pagekit/dialogcalls.h"
 
 #include "generator/schema/editor/editfiledescription.h"
 #include "generator/schema/settings/settingsdialogs.h"
@@ -16,7 +16,8 @@ bool EditFileDescriptionOf(HWND, const std::string& descriptor, const std::strin
 
 void ShowSettingsDialog(HWND owner) {
     WizardState& state = State();
-    DefGenSettingsDialog(state.instance, owner, static_cast<MSGQUEUE*>(state.queue), state.repository);
+    DefGenSettingsDialog(state.instance, owner, static_cast<MSGQUEUE*>(state.queue),
+                         state.repository);
 }
 
 bool ConfirmUsePreferences(HWND owner) {
