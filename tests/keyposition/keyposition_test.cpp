@@ -256,26 +256,24 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
     // the negative values after the others, reads them in two halves, the
     // negative one first, each ended by the record behind it.
     if (file_type_ == kTempFiles) {
-        Check("NEG",
-              {
-                  {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 4},
-                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 4},
-                  {"SELECT V FROM @ WHERE NV BETWEEN -5 AND 0", {{"m5"}, {"m1"}, {"z"}}, 4},
-                  {"SELECT V FROM @ WHERE NV < -2147483647", {{"min"}}, 2},
-                  {"SELECT V FROM @ WHERE NV >= 2147483647", {{"max"}}, 1},
-                  {"SELECT V FROM @ ORDER BY NV",
-                   {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
-                   6},
-              });
+        Check("NEG", {
+                         {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 4},
+                         {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 4},
+                         {"SELECT V FROM @ WHERE NV BETWEEN -5 AND 0", {{"m5"}, {"m1"}, {"z"}}, 4},
+                         {"SELECT V FROM @ WHERE NV < -2147483647", {{"min"}}, 2},
+                         {"SELECT V FROM @ WHERE NV >= 2147483647", {{"max"}}, 1},
+                         {"SELECT V FROM @ ORDER BY NV",
+                          {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
+                          6},
+                     });
     } else {
-        Check("NEG",
-              {
-                  {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 5},
-                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 5},
-                  {"SELECT V FROM @ ORDER BY NV",
-                   {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
-                   7},
-              });
+        Check("NEG", {
+                         {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 5},
+                         {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 5},
+                         {"SELECT V FROM @ ORDER BY NV",
+                          {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
+                          7},
+                     });
     }
     Tables("DEC", "DV DECIMAL(5,2), V CHAR(4)", "PRIMARY KEY (DV)",
            {{"1.25", "p"}, {"-1.25", "m"}, {"0", "z"}, {"999.99", "max"}, {"-999.99", "min"}});
@@ -550,6 +548,45 @@ TEST_P(KeyPosition, OrderByTheKeyWithAWhereClause) {
                      {"SELECT V FROM @ WHERE ID = 7 OR ID = 2 ORDER BY ID", {{"r2"}, {"r7"}}, 9},
                      {"SELECT V FROM @ WHERE ID IN (7, 2) ORDER BY ID", {{"r2"}, {"r7"}}, 9},
                  });
+}
+
+// An ORDER BY of an INTEGER key as CREATE TABLE makes it reads, at every
+// size and with or without a range, the records of the rows fetched and no
+// more: no sort reads the table first. The fetch stops after 101 rows; the
+// rows lie in the file out of key order.
+TEST_P(KeyPosition, OrderByAnIntegerKeyReadsTheRowsFetchedAtEverySize) {
+    constexpr std::size_t kFetched = 101;
+    for (const int n : {1, 2, 100, 5000}) {
+        const std::string name = "ORD" + std::to_string(n);
+        std::vector<Row> scrambled;
+        std::vector<Row> ordered;
+        for (int i = 0; i < n; ++i) {
+            const int id = static_cast<int>((static_cast<std::int64_t>(i) * 7919) % n) + 1;
+            scrambled.push_back({std::to_string(id), "v" + std::to_string(id)});
+            ordered.push_back({"v" + std::to_string(i + 1)});
+        }
+        Table("CREATE TABLE " + name + " (ID INTEGER, V CHAR(8), PRIMARY KEY (ID))", scrambled);
+        const int half = n / 2;
+        // A temporary file compares the key by its values; a D-ISAM file
+        // reads a range in two halves of the key's bytes, the negative one
+        // first, which the record behind it ends.
+        const std::uint64_t halves = file_type_ == kTempFiles ? 0 : 1;
+        struct Sized {
+            std::string select;
+            std::vector<Row> rows;  // in the key's order
+            std::uint64_t extra;    // records read beyond the rows fetched
+        };
+        for (const Sized& c :
+             {Sized{"SELECT V FROM " + name + " ORDER BY ID", ordered, 0},
+              Sized{
+                  "SELECT V FROM " + name + " WHERE ID > " + std::to_string(half) + " ORDER BY ID",
+                  std::vector<Row>(ordered.begin() + half, ordered.end()), halves}}) {
+            const std::size_t fetched = std::min(c.rows.size(), kFetched);
+            EXPECT_THAT(Read(c.select), ElementsAreArray(c.rows.begin(), c.rows.begin() + fetched))
+                << c.select;
+            EXPECT_EQ(reads_, fetched + c.extra) << c.select;
+        }
+    }
 }
 
 TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {
