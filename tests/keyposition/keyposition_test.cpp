@@ -256,24 +256,26 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
     // the negative values after the others, reads them in two halves, the
     // negative one first, each ended by the record behind it.
     if (file_type_ == kTempFiles) {
-        Check("NEG", {
-                         {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 4},
-                         {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 4},
-                         {"SELECT V FROM @ WHERE NV BETWEEN -5 AND 0", {{"m5"}, {"m1"}, {"z"}}, 4},
-                         {"SELECT V FROM @ WHERE NV < -2147483647", {{"min"}}, 2},
-                         {"SELECT V FROM @ WHERE NV >= 2147483647", {{"max"}}, 1},
-                         {"SELECT V FROM @ ORDER BY NV",
-                          {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
-                          6},
-                     });
+        Check("NEG",
+              {
+                  {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 4},
+                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 4},
+                  {"SELECT V FROM @ WHERE NV BETWEEN -5 AND 0", {{"m5"}, {"m1"}, {"z"}}, 4},
+                  {"SELECT V FROM @ WHERE NV < -2147483647", {{"min"}}, 2},
+                  {"SELECT V FROM @ WHERE NV >= 2147483647", {{"max"}}, 1},
+                  {"SELECT V FROM @ ORDER BY NV",
+                   {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
+                   6},
+              });
     } else {
-        Check("NEG", {
-                         {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 5},
-                         {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 5},
-                         {"SELECT V FROM @ ORDER BY NV",
-                          {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
-                          7},
-                     });
+        Check("NEG",
+              {
+                  {"SELECT V FROM @ WHERE NV > -2", {{"m1"}, {"z"}, {"p3"}, {"max"}}, 5},
+                  {"SELECT V FROM @ WHERE NV = -1 OR NV < -4", {{"m1"}, {"min"}, {"m5"}}, 5},
+                  {"SELECT V FROM @ ORDER BY NV",
+                   {{"min"}, {"m5"}, {"m1"}, {"z"}, {"p3"}, {"max"}},
+                   7},
+              });
     }
     Tables("DEC", "DV DECIMAL(5,2), V CHAR(4)", "PRIMARY KEY (DV)",
            {{"1.25", "p"}, {"-1.25", "m"}, {"0", "z"}, {"999.99", "max"}, {"-999.99", "min"}});
