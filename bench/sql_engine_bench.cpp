@@ -7,18 +7,29 @@
 // the runs, rows per second, the ratio to SQLite and, across sizes, the
 // log-log growth slope.
 //
-// Usage: sql_engine_bench [--runs R] [--no-mf] [--only ID,ID...] [--sql TEXT]... [N...]
-//        (default N: 10000 100000; --only 1,4a runs queries 1 and 4a alone; --sql
-//        adds a statement of its own, run as the queries are)
+// Usage: sql_engine_bench [--runs R] [--no-mf] [--cpu] [--keep-memory] [--only ID,ID...]
+//        [--sql TEXT]... [N...] (default N: 10000 100000; --only 1,4a runs queries 1
+//        and 4a alone; --sql adds a statement of its own, run as the queries are;
+//        --cpu times by processor time instead of the wall clock and shows page
+//        faults; --keep-memory keeps freed memory in the process between runs)
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "bench/sql_engine_bench_queries.h"
 #include "bench/sql_engine_bench_sides.h"
@@ -37,11 +48,45 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// With --cpu the queries are timed by the process's processor time, which
+// on a loaded machine leaves out the waits for a core, and the page faults
+// of the engine's runs are shown (the first touch of fresh memory).
+bool cpu_time = false;
+
+// With --keep-memory the C library keeps the memory freed by a run for the
+// next one (nothing given back to the system, no fresh mapping below 32 MiB):
+// both sides then pay the first touch of fresh memory, a page fault per
+// 4 KiB, in the first run alone, as in a process that has run a while.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
+long PageFaults() {
+#if defined(_WIN32)
+    return 0;
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+#endif
+}
+
+double Now() {
+    if (cpu_time) {
+        return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    }
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
 struct Figure {
     double seconds = -1;  // the median; negative when not measured
     long rows = 0;
-    long reads = 0;  // records the engine read, -1 on SQLite
-    long work = 0;   // the query's rows of work at its size
+    long reads = 0;   // records the engine read, -1 on SQLite
+    long faults = 0;  // page faults of the last run
+    long work = 0;    // the query's rows of work at its size
     std::string failure;
 };
 
@@ -78,9 +123,11 @@ Figure Measure(Side& side, const Query& query, int runs) {
         }
         long rows = 0;
         long reads = 0;
-        const auto start = Clock::now();
+        const double start = Now();
+        const long faults = PageFaults();
         const bool ok = RunAll(side, query.timed, rows, reads, figure.failure);
-        times.push_back(Since(start));
+        times.push_back(Now() - start);
+        figure.faults = PageFaults() - faults;
         if (!ok || !RunAll(side, query.cleanup, ignored, ignored, figure.failure)) {
             return figure;
         }
@@ -112,6 +159,9 @@ void PrintPair(const Figure& ours, const Figure& peer, long work) {
         std::printf(" %10s", "-");
     }
     std::printf(" %9ld", ours.reads);
+    if (cpu_time) {
+        std::printf(" %7ld faults (peer %ld)", ours.faults, peer.faults);
+    }
     std::printf("%s", ours.rows != peer.rows ? " ROWS DIFFER" : "");
 }
 
@@ -141,8 +191,7 @@ double Slope(const std::map<long, Figure>& by_size, long from, long to) {
 double Ratio(const std::map<long, Figure>& ours, const std::map<long, Figure>& peer, long size) {
     const auto a = ours.find(size);
     const auto b = peer.find(size);
-    if (a == ours.end() || b == peer.end() || a->second.seconds <= 0 ||
-        b->second.seconds <= 0) {
+    if (a == ours.end() || b == peer.end() || a->second.seconds <= 0 || b->second.seconds <= 0) {
         return NAN;
     }
     return a->second.seconds / b->second.seconds;
@@ -217,6 +266,10 @@ int main(int argc, char** argv) {
             extra.push_back(argv[++i]);
         } else if (arg == "--no-mf") {
             mf = false;
+        } else if (arg == "--cpu") {
+            cpu_time = true;
+        } else if (arg == "--keep-memory") {
+            KeepFreedMemory();
         } else {
             sizes.push_back(ks::bench::SizesOf(std::atol(arg.c_str())).orders);
         }
@@ -249,12 +302,18 @@ int main(int argc, char** argv) {
             }
         }
         ks::bench::SqliteSide memory(":memory:");
-        ks::bench::SqliteSide file(dir.File("bench.db"));
+        std::unique_ptr<ks::bench::SqliteSide> file;
+        if (files != nullptr) {
+            file = std::make_unique<ks::bench::SqliteSide>(dir.File("bench.db"));
+        }
         if (!temp.failure().empty() || !Load(temp, size) ||
             (files != nullptr && !Load(*files, size))) {
             return 1;
         }
-        for (ks::bench::SqliteSide* peer : {&memory, &file}) {
+        for (ks::bench::SqliteSide* peer : {&memory, file.get()}) {
+            if (peer == nullptr) {
+                continue;
+            }
             std::string why;
             const auto start = Clock::now();
             if (!ks::bench::CopyTables(temp, *peer, size, why)) {
@@ -265,7 +324,7 @@ int main(int argc, char** argv) {
         }
         std::vector<Pair> pairs{{&temp, &memory}};
         if (files != nullptr) {
-            pairs.push_back({files.get(), &file});
+            pairs.push_back({files.get(), file.get()});
         }
         std::printf("%-5s %-46s | %-9s %-9s %-7s %-10s %-9s", "query", "", "temp ms", "memory",
                     "ratio", "rows/s", "reads");
@@ -298,7 +357,7 @@ int main(int argc, char** argv) {
                 for (int s = 0; s < 2; ++s) {
                     auto& by_size = figures[sides[s]->name()][query.id];
                     results[s] = OverCap(by_size, size.orders, query.work)
-                                     ? Figure{-1, 0, 0, 0, "over the cap at a smaller N"}
+                                     ? Figure{-1, 0, 0, 0, 0, "over the cap at a smaller N"}
                                      : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
                     results[s].work = query.work;
                     by_size[size.orders] = results[s];

@@ -552,6 +552,45 @@ TEST_P(KeyPosition, OrderByTheKeyWithAWhereClause) {
                  });
 }
 
+// An ORDER BY of an INTEGER key as CREATE TABLE makes it reads, at every
+// size and with or without a range, the records of the rows fetched and no
+// more: no sort reads the table first. The fetch stops after 101 rows; the
+// rows lie in the file out of key order.
+TEST_P(KeyPosition, OrderByAnIntegerKeyReadsTheRowsFetchedAtEverySize) {
+    constexpr std::size_t kFetched = 101;
+    for (const int n : {1, 2, 100, 5000}) {
+        const std::string name = "ORD" + std::to_string(n);
+        std::vector<Row> scrambled;
+        std::vector<Row> ordered;
+        for (int i = 0; i < n; ++i) {
+            const int id = static_cast<int>((static_cast<std::int64_t>(i) * 7919) % n) + 1;
+            scrambled.push_back({std::to_string(id), "v" + std::to_string(id)});
+            ordered.push_back({"v" + std::to_string(i + 1)});
+        }
+        Table("CREATE TABLE " + name + " (ID INTEGER, V CHAR(8), PRIMARY KEY (ID))", scrambled);
+        const int half = n / 2;
+        // A temporary file compares the key by its values; a D-ISAM file
+        // reads a range in two halves of the key's bytes, the negative one
+        // first, which the record behind it ends.
+        const std::uint64_t halves = file_type_ == kTempFiles ? 0 : 1;
+        struct Sized {
+            std::string select;
+            std::vector<Row> rows;  // in the key's order
+            std::uint64_t extra;    // records read beyond the rows fetched
+        };
+        for (const Sized& c :
+             {Sized{"SELECT V FROM " + name + " ORDER BY ID", ordered, 0},
+              Sized{
+                  "SELECT V FROM " + name + " WHERE ID > " + std::to_string(half) + " ORDER BY ID",
+                  std::vector<Row>(ordered.begin() + half, ordered.end()), halves}}) {
+            const std::size_t fetched = std::min(c.rows.size(), kFetched);
+            EXPECT_THAT(Read(c.select), ElementsAreArray(c.rows.begin(), c.rows.begin() + fetched))
+                << c.select;
+            EXPECT_EQ(reads_, fetched + c.extra) << c.select;
+        }
+    }
+}
+
 TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {
     Tables("NUM", "ID INTEGER, V CHAR(4)", "PRIMARY KEY (ID)",
            {{"3", "k3"}, {"1", "k1"}, {"2", "k2"}, {"4", "k4"}, {"5", "k5"}, {"6", "k6"}});

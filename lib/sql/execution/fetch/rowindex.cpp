@@ -3,9 +3,9 @@
 #include "lib/sql/execution/fetch/rowindex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/dbcheap.h"
@@ -23,6 +23,7 @@ struct Entry {
     DBCVALUE value;  // the column's value, its bytes in the heap
     const KSBYTE_T* record;
     DBCLEN length;
+    std::uint32_t order;  // the row's place in the table, which keeps equal values in it
 };
 
 struct Rows {
@@ -58,16 +59,74 @@ bool Comparable(int probe, int stored) {
              stored == DBC_VALUE_TIME));
 }
 
-KSBYTE_T* CopyBytes(DBCHANDLE queue, KSHEAP heap, const void* bytes, DBCLEN length) {
-    auto* copy = static_cast<KSBYTE_T*>(DBCAllocS(queue, heap, std::max<DBCLEN>(length, 1)));
-    if (copy != nullptr && length > 0) {
-        std::memcpy(copy, bytes, static_cast<std::size_t>(length));
-    }
-    return copy;
-}
+// The rows' bytes and their entries, in the run unit's heap: bytes are
+// handed out one after another from blocks of kBlockBytes (no header per
+// row), and the entries grow by doubling, each smaller array given back to
+// the heap, which hands its memory out again for the blocks after it.
+class Store {
+  public:
+    Store(DBCHANDLE queue, KSHEAP heap) : queue_(queue), heap_(heap) {}
 
-// A copy of `value` whose bytes lie in the heap; false when memory is short.
-bool CopyValue(DBCHANDLE queue, KSHEAP heap, const DBCVALUE& value, DBCVALUE& copy) {
+    // A copy of `length` bytes; null when memory is short.
+    KSBYTE_T* Copy(const void* bytes, DBCLEN length) {
+        const auto size = static_cast<std::size_t>(std::max<DBCLEN>(length, 1));
+        if (size > kBlockBytes / 4) {
+            return Place(static_cast<KSBYTE_T*>(DBCAllocS(queue_, heap_, size)), bytes, length);
+        }
+        if (size > left_) {
+            block_ = static_cast<KSBYTE_T*>(DBCAllocS(queue_, heap_, kBlockBytes));
+            left_ = block_ != nullptr ? kBlockBytes : 0;
+            if (block_ == nullptr) {
+                return nullptr;
+            }
+        }
+        KSBYTE_T* copy = block_;
+        block_ += size;
+        left_ -= size;
+        return Place(copy, bytes, length);
+    }
+
+    // Appends `entry`; false when memory is short.
+    bool Add(const Entry& entry) {
+        if (count_ == capacity_) {
+            const std::size_t capacity = std::max<std::size_t>(2 * capacity_, 1024);
+            auto* grown = static_cast<Entry*>(DBCAllocS(queue_, heap_, capacity * sizeof(Entry)));
+            if (grown == nullptr) {
+                return false;
+            }
+            std::copy(entries_, entries_ + count_, grown);
+            DBCFreeS(entries_);
+            entries_ = grown;
+            capacity_ = capacity;
+        }
+        entries_[count_++] = entry;
+        return true;
+    }
+
+    Entry* entries() const { return entries_; }
+    std::size_t count() const { return count_; }
+
+  private:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+    static KSBYTE_T* Place(KSBYTE_T* copy, const void* bytes, DBCLEN length) {
+        if (copy != nullptr && length > 0) {
+            std::memcpy(copy, bytes, static_cast<std::size_t>(length));
+        }
+        return copy;
+    }
+
+    DBCHANDLE queue_;
+    KSHEAP heap_;
+    KSBYTE_T* block_ = nullptr;
+    std::size_t left_ = 0;
+    Entry* entries_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// A copy of `value` whose bytes lie in `store`; false when memory is short.
+bool CopyValue(Store& store, const DBCVALUE& value, DBCVALUE& copy) {
     copy = value;
     copy.buffer = nullptr;
     copy.maxlength = 0;
@@ -75,7 +134,7 @@ bool CopyValue(DBCHANDLE queue, KSHEAP heap, const DBCVALUE& value, DBCVALUE& co
         const DBCLEN length = value.data.string.length == DBC_NTS
                                   ? static_cast<DBCLEN>(std::strlen(value.data.string.data))
                                   : value.data.string.length;
-        auto* bytes = CopyBytes(queue, heap, value.data.string.data, length);
+        auto* bytes = store.Copy(value.data.string.data, length);
         copy.data.string.data = reinterpret_cast<KSCHAR_T*>(bytes);
         copy.data.string.length = length;
         return bytes != nullptr;
@@ -85,7 +144,7 @@ bool CopyValue(DBCHANDLE queue, KSHEAP heap, const DBCVALUE& value, DBCVALUE& co
                                   ? static_cast<DBCLEN>(std::strlen(
                                         reinterpret_cast<const char*>(value.data.binary.data)))
                                   : value.data.binary.length;
-        copy.data.binary.data = CopyBytes(queue, heap, value.data.binary.data, length);
+        copy.data.binary.data = store.Copy(value.data.binary.data, length);
         copy.data.binary.length = length;
         return copy.data.binary.data != nullptr;
     }
@@ -105,7 +164,7 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
                         "Row index of a table not open: ", base.name != nullptr ? base.name : "");
         return false;
     }
-    std::vector<Entry> entries;
+    Store store(queue, heap);
     std::size_t bytes = 0;
     bool usable = true;
     rows.type = DBC_VALUE_NULL;
@@ -118,18 +177,19 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
             length >= 0 && (null || (ks::dbc::IsOrderedType(value->type) &&
                                      (rows.type == DBC_VALUE_NULL || value->type == rows.type)));
         bytes += static_cast<std::size_t>(std::max<DBCLEN>(length, 0)) + sizeof(Entry);
-        usable = usable && bytes <= kMaxIndexBytes;
+        usable = usable && bytes <= kMaxIndexBytes && store.count() < UINT32_MAX;
         if (!usable) {
             break;
         }
         if (value->type != DBC_VALUE_NULL) {
             rows.type = value->type;
         }
-        Entry entry{{}, CopyBytes(queue, heap, record, length), length};
-        if (entry.record == nullptr || !CopyValue(queue, heap, *value, entry.value)) {
+        Entry entry{
+            {}, store.Copy(record, length), length, static_cast<std::uint32_t>(store.count())};
+        if (entry.record == nullptr || !CopyValue(store, *value, entry.value) ||
+            !store.Add(entry)) {
             return false;
         }
-        entries.push_back(entry);
         code = DSFetchS(queue, handle, DS_FETCH_NEXT, 0, 0, 0, nullptr);
     }
     if (code == DBC_NO_DATA || !usable) {
@@ -140,19 +200,18 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
     }
     rows.state = usable ? Rows::kOrdered : Rows::kUnusable;
     if (!usable) {
+        DBCFreeS(store.entries());
         return true;
     }
-    // Equal values keep the order read, as a scan gives them.
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        return DBCCompareS(queue, &a.value, &b.value) < 0;
-    });
-    rows.count = entries.size();
-    rows.entries = static_cast<Entry*>(DBCAllocS(
-        queue, heap, static_cast<KSSIZE_T>(std::max<std::size_t>(rows.count, 1) * sizeof(Entry))));
-    if (rows.entries == nullptr) {
-        return false;
-    }
-    std::copy(entries.begin(), entries.end(), rows.entries);
+    // Sorted where they lie; equal values keep the order read, as a scan
+    // gives them.
+    std::sort(store.entries(), store.entries() + store.count(),
+              [&](const Entry& a, const Entry& b) {
+                  const int order = DBCCompareS(queue, &a.value, &b.value);
+                  return order != 0 ? order < 0 : a.order < b.order;
+              });
+    rows.entries = store.entries();
+    rows.count = store.count();
     return true;
 }
 
