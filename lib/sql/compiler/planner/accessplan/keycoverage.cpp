@@ -41,14 +41,16 @@ bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, cons
            (halved && compiler::KeySortsNegativesLast(*table, *key, *predicate->column));
 }
 
-bool Halved(KSLIST alternative, const DSCOLUMN_S* column) {
-    bool halved = false;
+HalvedColumns::HalvedColumns(KSLIST alternative) {
     for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        halved = halved || (p->half != 0 && p->column != nullptr &&
-                            p->column->offset == column->offset &&
-                            p->column->length == column->length);
+        if (p->half != 0 && p->column != nullptr) {
+            columns_.emplace(p->column->offset, p->column->length);
+        }
     }
-    return halved;
+}
+
+bool HalvedColumns::Holds(const DSCOLUMN_S* column) const {
+    return column != nullptr && columns_.contains({column->offset, column->length});
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.

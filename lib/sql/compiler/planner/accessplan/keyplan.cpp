@@ -90,8 +90,9 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
         return nullptr;
     }
     std::vector<DMACCESSPREDICATE_S*> usable;
+    const HalvedColumns halved(alternative);
     for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        if (Usable(planning, p, table->table, key, Halved(alternative, p->column))) {
+        if (Usable(planning, p, table->table, key, halved.Holds(p->column))) {
             usable.push_back(p);
         }
     }
