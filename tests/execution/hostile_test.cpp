@@ -9,6 +9,7 @@
 
 #include "tests/execution/execution_fixture.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/long_statements.h"
 #include "tests/support/sanitizers.h"
 
 namespace ks::test {
@@ -21,22 +22,6 @@ using ::testing::StartsWith;
 constexpr auto kTimeLimit = std::chrono::seconds(kThreadSanitizer    ? 240
                                                  : kAddressSanitizer ? 120
                                                                      : 30);
-
-std::string Repeated(const std::string& piece, int count, const std::string& separator = "") {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += (i > 0 ? separator : "") + piece;
-    }
-    return text;
-}
-
-std::string Numbers(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += (i > 1 ? "," : "") + std::to_string(i);
-    }
-    return text;
-}
 
 // What a statement must give: its first row's first value and number of
 // rows, or the SQLSTATE of its first error.
