@@ -23,6 +23,10 @@ constexpr auto kTimeLimit = std::chrono::seconds(kThreadSanitizer    ? 240
                                                  : kAddressSanitizer ? 120
                                                                      : 30);
 
+// How many of a thing a huge statement holds: fewer under the sanitizers,
+// still far beyond every limit, so that the program stays within its time.
+constexpr int kHuge = kThreadSanitizer || kAddressSanitizer ? 30000 : 100000;
+
 // What a statement must give: its first row's first value and number of
 // rows, or the SQLSTATE of its first error.
 struct Case {
@@ -73,20 +77,20 @@ TEST_P(Hostile, HugeAndDeepStatementsEndWithRowsOrACleanError) {
           {"INSERT INTO T VALUES (1, 'ab')", "INSERT INTO T VALUES (2, 'cd')"});
     const std::string where = " FROM T WHERE ID = 1";
     const Case cases[] = {
-        {"100,000 result columns", "SELECT " + Repeated("ID", 100000, ",") + where, "", "1"},
-        {"an IN list of 100,000 values", "SELECT ID FROM T WHERE ID IN (" + Numbers(100000) + ")",
-         "", "1", 2},
-        {"100,000 additions", "SELECT " + Repeated("1", 100000, "+") + where, "", "100000"},
-        {"100,000 ANDs", "SELECT ID FROM T WHERE " + Repeated("ID = 2", 100000, " AND "), "", "2"},
-        {"100,000 values for one column", "INSERT INTO T (ID) VALUES (" + Numbers(100000) + ")",
+        {"many result columns", "SELECT " + Repeated("ID", kHuge, ",") + where, "", "1"},
+        {"a long IN list", "SELECT ID FROM T WHERE ID IN (" + Numbers(kHuge) + ")", "", "1", 2},
+        {"many additions", "SELECT " + Repeated("1", kHuge, "+") + where, "",
+         std::to_string(kHuge)},
+        {"many ANDs", "SELECT ID FROM T WHERE " + Repeated("ID = 2", kHuge, " AND "), "", "2"},
+        {"many values for one column", "INSERT INTO T (ID) VALUES (" + Numbers(kHuge) + ")",
          "21S01"},
-        {"100,000 nested parentheses",
-         "SELECT ID FROM T WHERE " + Repeated("(", 100000) + "ID = 1" + Repeated(")", 100000),
+        {"many nested parentheses",
+         "SELECT ID FROM T WHERE " + Repeated("(", kHuge) + "ID = 1" + Repeated(")", kHuge),
          "42000"},
-        {"100,000 nested functions",
-         "SELECT " + Repeated("{fn ABS(", 100000) + "ID" + Repeated(")}", 100000) + where, "42000"},
-        {"100,000 nested signs",
-         "SELECT " + Repeated("-(", 100000) + "ID" + Repeated(")", 100000) + where, "42000"},
+        {"many nested functions",
+         "SELECT " + Repeated("{fn ABS(", kHuge) + "ID" + Repeated(")}", kHuge) + where, "42000"},
+        {"many nested signs",
+         "SELECT " + Repeated("-(", kHuge) + "ID" + Repeated(")", kHuge) + where, "42000"},
         {"20,000 nested CASEs",
          "SELECT " + Repeated("CASE WHEN ID = 1 THEN ", 20000) + "1" +
              Repeated(" ELSE 0 END", 20000) + where,
@@ -97,12 +101,11 @@ TEST_P(Hostile, HugeAndDeepStatementsEndWithRowsOrACleanError) {
          "42000"},
         {"a literal of 10 MB", "SELECT ID FROM T WHERE S = '" + std::string(10000000, 'x') + "'",
          "HY000"},
-        {"a name of 100,000 characters", "SELECT " + std::string(100000, 'N') + " FROM T", "HY000"},
-        {"a delimited name of 100,000 characters",
-         "SELECT \"" + std::string(100000, 'N') + "\" FROM T", "HY000"},
+        {"a long name", "SELECT " + std::string(kHuge, 'N') + " FROM T", "HY000"},
+        {"a long delimited name", "SELECT \"" + std::string(kHuge, 'N') + "\" FROM T", "HY000"},
         {"a LIKE pattern of 50,000 %",
          "SELECT ID FROM T WHERE S LIKE '" + std::string(50000, '%') + "'", "HY000"},
-        {"ORDER BY 100,000 columns", "SELECT ID FROM T ORDER BY " + Repeated("ID", 100000, ","),
+        {"ORDER BY many columns", "SELECT ID FROM T ORDER BY " + Repeated("ID", kHuge, ","),
          "HY000"},
     };
     for (const Case& c : cases) {
