@@ -15,10 +15,13 @@
 #include "lib/base/tempfile.h"
 #include "tests/driver/driver_library.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/long_statements.h"
 #include "tests/support/sanitizers.h"
 
 namespace {
 
+using ks::test::Numbers;
+using ks::test::Repeated;
 using ks::test::driver::DriverEntries;
 
 // Long enough for the slowest case under the slowest sanitizer, far below
@@ -46,23 +49,6 @@ struct Outcome {
     std::string text;
     std::string answer;
 };
-
-std::string Repeated(const std::string& piece, int count, const std::string& separator = "") {
-    std::string text;
-    text.reserve((piece.size() + separator.size()) * static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        text += (i > 0 ? separator : "") + piece;
-    }
-    return text;
-}
-
-std::string Numbers(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += (i > 1 ? "," : "") + std::to_string(i);
-    }
-    return text;
-}
 
 // "HOSTILE H1, HOSTILE H2, ..." of `count` tables.
 std::string Joined(int count) {

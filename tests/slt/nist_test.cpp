@@ -266,6 +266,9 @@ TEST(NistTranslate, WritesStatementsInTheDialect) {
          "D CHAR ( 1 ) , E CHAR ( 5 ) , F INTEGER , G DOUBLE , H REAL , I FLOAT , "
          "J DOUBLE PRECISION , K INTEGER NOT NULL , L CHAR ( 2 ) , M INTEGER , UNIQUE ( A , B ) )",
          "T"},
+        {"CREATE TABLE W (E CHAR(3) REFERENCES SUN.STAFF_P(EMPNUM), P CHAR(3), "
+         "FOREIGN KEY (P) REFERENCES SUN.PROJ_P(PNUM))",
+         NistSql::Action::kRun, "CREATE TABLE W ( E CHAR ( 3 ) , P CHAR ( 3 ) )", "W"},
         {"COMMIT WORK", NistSql::Action::kSkip, "", ""},
         {"ROLLBACK WORK", NistSql::Action::kSkip, "", ""},
         {"GRANT SELECT ON T TO PUBLIC", NistSql::Action::kSkip, "", ""},
@@ -370,6 +373,29 @@ TEST_F(NistSuite, RunsEachBlockOnTheCommittedData) {
     EXPECT_EQ(counts.not_interpreted, 1) << report;
     EXPECT_THAT(report, HasSubstr("m.sql:24: test 0004 check 1: COUNT is 3, not 9"));
     EXPECT_THAT(report, HasSubstr("m.sql:28: not interpreted: GRADE 12 precedes"));
+}
+
+// A schema of a feature beyond the entry level is left out of the entry
+// modules' catalogs, but a module of its own authorization (a data-load
+// module run on its own) runs on it.
+TEST_F(NistSuite, AModuleOfASchemaBeyondTheEntryLevelRunsOnItsOwnSchema) {
+    Write("schema/s9.std", "CREATE SCHEMA AUTHORIZATION SUN\nCREATE TABLE EMP (E INT)\n");
+    const struct {
+        const char* authorization;
+        long passed;
+        long failed;
+    } cases[] = {{"SUN", 2, 0}, {"HU", 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.authorization);
+        std::string report;
+        const SltCounts counts =
+            Run(std::string("-- MODULE M\n-- AUTHORIZATION ") + c.authorization +
+                    "\nINSERT INTO EMP VALUES (1);\n-- PASS:Setup If 1 row is inserted?\n"
+                    "SELECT COUNT(*) FROM EMP;\n-- PASS:Setup If count = 1?\n",
+                report);
+        EXPECT_EQ(counts.passed, c.passed) << report;
+        EXPECT_EQ(counts.failed, c.failed) << report;
+    }
 }
 
 TEST_F(NistSuite, ReportsASchemaThatDoesNotLoad) {

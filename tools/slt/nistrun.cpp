@@ -1,6 +1,7 @@
 // Running the NIST modules in the dialect.
 #include "tools/slt/nistrun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -33,11 +34,11 @@ std::string_view Trim(std::string_view s) {
 struct RunEntry {
     std::string file;
     std::string authorization;
+    bool beyond_entry = false;  // with a remark ("- Integrity Enhancement Feature")
 };
 
 // The RUNSCH or RUNSQL lines of a run list between the NOTE lines reading
-// `from` and `to`; entries with a remark ("- Integrity Enhancement
-// Feature") are left out.
+// `from` and `to`.
 std::vector<RunEntry> RunList(const fs::path& path, std::string_view from, std::string_view to) {
     std::string text;
     std::string error;
@@ -61,10 +62,33 @@ std::vector<RunEntry> RunList(const fs::path& path, std::string_view from, std::
         RunEntry entry;
         std::string remark;
         if (on && words >> command >> entry.file >> entry.authorization &&
-            (command == "RUNSCH" || command == "RUNSQL") && !(words >> remark)) {
+            (command == "RUNSCH" || command == "RUNSQL")) {
+            entry.beyond_entry = static_cast<bool>(words >> remark);
             entries.push_back(entry);
         }
     }
+    return entries;
+}
+
+// The schemas a module of `authorization` may use: those of the entry level,
+// and its own authorization's schema of a feature beyond it (a data-load
+// module of such a schema, run on its own) when it has none at that level.
+std::vector<RunEntry> SchemasFor(const std::vector<RunEntry>& all, std::string_view authorization) {
+    const bool own_at_entry = std::ranges::any_of(all, [&](const RunEntry& e) {
+        return !e.beyond_entry && e.authorization == authorization;
+    });
+    std::vector<RunEntry> schemas;
+    for (const RunEntry& entry : all) {
+        if (!entry.beyond_entry || (!own_at_entry && entry.authorization == authorization)) {
+            schemas.push_back(entry);
+        }
+    }
+    return schemas;
+}
+
+// The data-load modules of the entry level.
+std::vector<RunEntry> EntryLevel(std::vector<RunEntry> entries) {
+    std::erase_if(entries, [](const RunEntry& e) { return e.beyond_entry; });
     return entries;
 }
 
@@ -79,10 +103,11 @@ class NistRun {
 
     SltCounts Run(std::string_view text) {
         const NistFile module = ReadNistFile(text);
-        const std::vector<RunEntry> schemas = RunList(schema_folder_ / "runsch.all", "#1", "#2");
-        const std::vector<RunEntry> loads =
+        const std::vector<RunEntry> schemas =
+            SchemasFor(RunList(schema_folder_ / "runsch.all", "#1", "#2"), module.authorization);
+        const std::vector<RunEntry> loads = EntryLevel(
             RunList(sql_folder_ / "runsql.all", "------------- Dataload Programs  -------------",
-                    "------------- Entry Syntax Flags -------------");
+                    "------------- Entry Syntax Flags -------------"));
         if (schemas.empty()) {
             Fail(0, "no schema run list " + (schema_folder_ / "runsch.all").string());
             return counts_;

@@ -68,6 +68,9 @@ void CreateTableForm(Tokens& t) {
             --i;
         } else if (t[i].Is("REFERENCES")) {
             std::size_t end = i + 2;
+            while (end + 1 < t.size() && t[end].Is(".")) {
+                end += 2;  // a qualified name: SUN.PROJ_P
+            }
             if (end < t.size() && t[end].Is("(")) {
                 end = ClosingParen(t, end) + 1;
             }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "lib/base/heap.h"
@@ -50,10 +52,17 @@ std::vector<T*> Elements(KSLIST list) {
 // (`halved`).
 bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, const DSTABLE_S* table,
             const DSKEY_S* key, bool halved);
-// The columns whose values an alternative holds one half of, and whether
-// `column` is among them.
-std::vector<const DSCOLUMN_S*> HalvedColumns(KSLIST alternative);
-bool Halved(const std::vector<const DSCOLUMN_S*>& halved, const DSCOLUMN_S* column);
+// The columns of which an alternative holds one half of the values, found
+// in one pass so that an alternative of many predicates is not read again
+// for each of them.
+class HalvedColumns {
+  public:
+    explicit HalvedColumns(KSLIST alternative);
+    bool Holds(const DSCOLUMN_S* column) const;
+
+  private:
+    std::set<std::pair<DBCLEN, DBCLEN>> columns_;  // offset and length
+};
 
 // The segments of a key that the usable predicates of one alternative cover.
 struct Coverage {

@@ -41,20 +41,16 @@ bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, cons
            (halved && compiler::KeySortsNegativesLast(*table, *key, *predicate->column));
 }
 
-std::vector<const DSCOLUMN_S*> HalvedColumns(KSLIST alternative) {
-    std::vector<const DSCOLUMN_S*> columns;
+HalvedColumns::HalvedColumns(KSLIST alternative) {
     for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
         if (p->half != 0 && p->column != nullptr) {
-            columns.push_back(p->column);
+            columns_.emplace(p->column->offset, p->column->length);
         }
     }
-    return columns;
 }
 
-bool Halved(const std::vector<const DSCOLUMN_S*>& halved, const DSCOLUMN_S* column) {
-    return std::any_of(halved.begin(), halved.end(), [&](const DSCOLUMN_S* c) {
-        return c->offset == column->offset && c->length == column->length;
-    });
+bool HalvedColumns::Holds(const DSCOLUMN_S* column) const {
+    return column != nullptr && columns_.contains({column->offset, column->length});
 }
 
 // Predicate at `offset` within `length`: =, > or >= first, else any.

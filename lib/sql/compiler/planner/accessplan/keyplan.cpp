@@ -89,11 +89,10 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     if (key == nullptr) {
         return nullptr;
     }
-    const std::vector<const DSCOLUMN_S*> halved = HalvedColumns(alternative);
     std::vector<DMACCESSPREDICATE_S*> usable;
+    const HalvedColumns halved(alternative);
     for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-        if (p->column != nullptr &&
-            Usable(planning, p, table->table, key, Halved(halved, p->column))) {
+        if (Usable(planning, p, table->table, key, halved.Holds(p->column))) {
             usable.push_back(p);
         }
     }
