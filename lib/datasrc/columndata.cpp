@@ -101,40 +101,47 @@ std::vector<ROWSTEP> RowStepsOf(TABLEDATA& t) {
     return steps;
 }
 
+namespace {
+
+// DSGetDataS of the current row's column of `step`, its checks made once: a
+// plain field straight by its reader.
+void ReadStep(DBCHANDLE queue, TABLEDATA& t, const ROWSTEP& step, DBCVALUE* value) {
+    if (step.kind == ROWSTEP::Kind::kRead) {
+        if (!step.read(t.settings, *step.data, value)) {
+            ReportDamagedField(queue, t, *step.data);
+        }
+        if (step.to_date) {
+            GetNativeSubtypeData(queue, t.settings, *step.data, value);
+        }
+        if (step.null_is_zero && value->type == DBC_VALUE_NULL) {
+            SetType(value, DBC_VALUE_INTEGER);
+        }
+    } else if (step.kind == ROWSTEP::Kind::kColumn) {
+        GetColumnValue(queue, t, *step.data, value);
+    } else {
+        DSGetDataS(queue, &t, step.icolumn, value);
+    }
+}
+
+}  // namespace
+
 void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
-    // DSGetDataS for each, its checks made once: the plain fields straight
-    // by their readers.
     bool current = !t.NoCurrentRow();
     if (Rowset != nullptr && current) {
-        const FIELDSETTINGS& settings = t.settings;
         DBCVALUE* value = Rowset;
         for (const ROWSTEP& step : t.rowsteps) {
-            if (step.kind == ROWSTEP::Kind::kRead) {
-                if (!step.read(settings, *step.data, value)) {
-                    ReportDamagedField(hMsgQueue, t, *step.data);
-                }
-                if (step.to_date) {
-                    GetNativeSubtypeData(hMsgQueue, settings, *step.data, value);
-                }
-                if (step.null_is_zero && value->type == DBC_VALUE_NULL) {
-                    SetType(value, DBC_VALUE_INTEGER);
-                }
-            } else if (step.kind == ROWSTEP::Kind::kColumn) {
-                GetColumnValue(hMsgQueue, t, *step.data, value);
-            } else {
-                DSGetDataS(hMsgQueue, &t, step.icolumn, value);
-            }
-            ++value;
+            ReadStep(hMsgQueue, t, step, value++);
         }
     } else if (Rowset != nullptr) {
         for (int i = 1; i <= t.table->columns; ++i) {
             DSGetDataS(hMsgQueue, &t, i, &Rowset[i - 1]);
         }
     }
+    // The columns a query reads, by the same steps.
     for (BINDDATA* bound : t.boundlist) {
-        const COLUMNDATA* data = t.Column(bound->icolumn);
-        if (data != nullptr && current) {
-            GetColumnValue(hMsgQueue, t, *data, &bound->value);
+        const auto index = static_cast<std::size_t>(bound->icolumn - 1);
+        if (current && bound->icolumn >= 1 && index < t.rowsteps.size()) {
+            ReadStep(hMsgQueue, t, t.rowsteps[index], &bound->value);
         } else {
             DSGetDataS(hMsgQueue, &t, bound->icolumn, &bound->value);
         }

@@ -66,6 +66,9 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
 // -1 on error and for a table whose row is more than its record (the
 // system table of indexes).
 DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record);
+// The whole record buffer, as the next insert writes it: its length and its
+// bytes in *Record; -1 on error.
+DBCLEN DSRecordBufferS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record);
 // Makes a record DSCurrentRecordS gave before the current row again, as if
 // it had been fetched; the file is not read.
 DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T* Record,

@@ -313,6 +313,16 @@ DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** 
     return static_cast<DBCLEN>(std::min<std::size_t>(t.record_length, t.record.size()));
 }
 
+DBCLEN DSRecordBufferS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record) {
+    if (hTable == nullptr || Record == nullptr) {
+        InvalidTableHandle(hMsgQueue);
+        return -1;
+    }
+    const TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    *Record = t.record.data();
+    return static_cast<DBCLEN>(t.record.size());
+}
+
 DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T* Record,
                               DBCLEN Length) {
     if (hTable == nullptr) {

@@ -226,6 +226,7 @@ class SqlOnTempFiles : public ::testing::Test {
             return {};
         }
         const int members = plan.querylist != nullptr ? ks_lscount(plan.querylist) : 0;
+        ImageSet seen;
         for (int n = 1; n <= members; ++n) {
             auto* member =
                 static_cast<DMUNIONQUERY_S*>(ks_lssetpos(plan.querylist, KS_LS_NUMBER, &n));
@@ -235,8 +236,8 @@ class SqlOnTempFiles : public ::testing::Test {
             const int all = sql::execution::UnionMemberAll(plan.querylist, n);
             for (DBCRETURN code = DMFetchS(queue_, unit, DM_FETCH_FIRST, member->query); code == 0;
                  code = DMFetchS(queue_, unit, DM_FETCH_NEXT, member->query)) {
-                if (sql::execution::InsertUnionRow(queue_, unit, member->query, plan.query, all) <
-                    0) {
+                if (sql::execution::InsertUnionRow(queue_, unit, member->query, plan.query, all,
+                                                   seen) < 0) {
                     return {};
                 }
             }

@@ -49,13 +49,13 @@ std::vector<DMUNIONQUERY_S*> Members(KSLIST list) {
 }
 
 void InsertMemberRows(DBCHANDLE queue, PRUNUNIT unit, KSLIST handles, DMQUERYPLAN_S* member,
-                      DMQUERYPLAN_S* target, int all) {
+                      DMQUERYPLAN_S* target, int all, ks::ImageSet& seen) {
     if (DMExecuteQueryS(queue, unit, member, handles) < 0) {
         return;
     }
     for (DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, member); Succeeded(code);
          code = Fetch(queue, unit, DM_FETCH_NEXT, member)) {
-        if (InsertUnionRow(queue, unit, member, target, all) < 0) {
+        if (InsertUnionRow(queue, unit, member, target, all, seen) < 0) {
             return;
         }
     }
@@ -98,10 +98,12 @@ SQLRESULT_S* DMExecuteUnionS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit, DMUNI
             }
             const std::vector<DMUNIONQUERY_S*> members = Members(Plan->querylist);
             const int last_distinct = LastDistinctUnionMember(Plan->querylist);
+            ks::ImageSet seen;
             for (std::size_t i = 0; i < members.size(); ++i) {
                 if (members[i] != nullptr) {
                     const int all = static_cast<int>(i) + 1 <= last_distinct ? 0 : 1;
-                    InsertMemberRows(hMsgQueue, unit, handles, members[i]->query, Plan->query, all);
+                    InsertMemberRows(hMsgQueue, unit, handles, members[i]->query, Plan->query, all,
+                                     seen);
                 }
                 if (DBCGetMsgCodeS(hMsgQueue) < 0) {
                     return nullptr;

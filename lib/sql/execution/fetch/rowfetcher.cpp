@@ -224,7 +224,9 @@ class Fetcher {
             return Code();
         }
         const bool positioned = Get(queue_, unit_, base.positioned) != 0;
-        DBCRETURN code = DSSetRowS(queue_, handle, 3, 0);
+        // A start reads from a cleared buffer; the next record replaces it
+        // whole.
+        DBCRETURN code = positioned ? Code() : DSSetRowS(queue_, handle, 3, 0);
         if (code >= 0) {
             code = DSFetchS(queue_, handle, positioned ? DS_FETCH_NEXT : DS_FETCH_POSITION,
                             accesskey, 0, relation, nullptr);

@@ -53,13 +53,14 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
         }
     }
     std::int64_t counted = 0;
+    ImageSet seen;
     while (HasRow(code)) {
         if (counting) {
             ++counted;
         } else {
             const DBCRETURN written =
                 grouped ? SetFunctionGroupBy(queue, unit, source, plan, table, groups)
-                        : DistinctOrderBy(queue, unit, source, plan, table);
+                        : DistinctOrderBy(queue, unit, source, plan, table, &seen);
             if (written < 0) {
                 return written;
             }

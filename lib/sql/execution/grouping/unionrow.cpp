@@ -7,12 +7,12 @@
 namespace ks::sql::execution {
 
 DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
-                         DMQUERYPLAN_S* target, int all) {
+                         DMQUERYPLAN_S* target, int all, ImageSet& seen) {
     const PassTable table = QueryPlanTable(queue, unit, target);
     if (table.handle == nullptr || source == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    return WriteQueryRow(queue, unit, source, target, table, all == 0, target->distinctkey);
+    return WriteQueryRow(queue, unit, source, target, table, all == 0, target->distinctkey, &seen);
 }
 
 int UnionMemberAll(KSLIST querylist, int member) {

@@ -1,6 +1,7 @@
 // Rows of a UNION member written into the union's temporary table.
 #pragma once
 
+#include "lib/base/imageset.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
@@ -8,10 +9,10 @@
 namespace ks::sql::execution {
 
 // Writes the current row of `source` into the temporary table of `target`;
-// with `all` 0 a row equal to one already there is dropped. The queue's
-// code.
+// with `all` 0 a row equal to one already there is dropped. `seen` holds
+// the records the members wrote without ALL so far. The queue's code.
 DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
-                         DMQUERYPLAN_S* target, int all);
+                         DMQUERYPLAN_S* target, int all, ImageSet& seen);
 
 // The `all` to insert the rows of member `member` (from 1) of `querylist`
 // (DMUNIONQUERY_S*) with. UNIONs group from the left, so every member up
