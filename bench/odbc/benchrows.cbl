@@ -28,6 +28,7 @@
        01 WS-DIGITS9 PIC 9(9).
        01 WS-DIGITS7 PIC 9(7).
        01 WS-WHOLE   PIC 9(7).
+       01 WS-CENTS   PIC 99.
        01 WS-STATUS  PIC XX.
        PROCEDURE DIVISION.
            ACCEPT WS-NAME FROM ARGUMENT-VALUE
@@ -42,7 +43,8 @@
                    INTO R-NAME
                COMPUTE WS-WHOLE =
                    FUNCTION MOD(WS-N * 37, 10000000) / 100
-               COMPUTE R-AMOUNT = WS-WHOLE + FUNCTION MOD(WS-N, 100) / 100
+               COMPUTE WS-CENTS = FUNCTION MOD(WS-N, 100)
+               COMPUTE R-AMOUNT = WS-WHOLE + WS-CENTS / 100
                COMPUTE R-QTY = FUNCTION MOD(WS-N, 1000)
                COMPUTE WS-DIGITS7 = FUNCTION MOD(WS-N, 10000000)
                MOVE SPACES TO R-CODE

@@ -1,8 +1,9 @@
 // Four workloads through the ODBC API on two drivers in the same run: a
 // fetch of every row of a 5-column table into bound columns, prepared point
 // lookups by key, prepared inserts with bound parameters and prepared
-// updates by key of the rows inserted (one commit at the end of each). The drivers take turns within each round, the first one
-// alternating, so that a busy moment of a shared machine falls on both.
+// updates by key of the rows inserted (one commit at the end of each). The drivers take turns
+// within each round, the first one alternating, so that a busy moment of a shared machine falls on
+// both.
 //   odbc_bench [options] <our connection string> <peer connection string>
 //     --load           create BENCH and fill it with --rows rows on both, then stop
 //     --rows N         rows of BENCH (default 100000)
@@ -14,6 +15,7 @@
 //                      empty, for a COBOL program to write (bench/odbc/benchrows.cbl)
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,11 +193,11 @@ void Update(const Connection& connection, const std::string& table, long count) 
     update.Prepare("UPDATE " + table + " SET QTY = ? WHERE ID = ?");
     SQLINTEGER qty = 0;
     SQLINTEGER key = 0;
-    update.Check(SQLBindParameter(update.get(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10,
-                                  0, &qty, 0, nullptr),
+    update.Check(SQLBindParameter(update.get(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
+                                  &qty, 0, nullptr),
                  "bind quantity");
-    update.Check(SQLBindParameter(update.get(), 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10,
-                                  0, &key, 0, nullptr),
+    update.Check(SQLBindParameter(update.get(), 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
+                                  &key, 0, nullptr),
                  "bind key");
     std::vector<SQLINTEGER> keys(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -251,6 +253,12 @@ void FetchAll(const Connection& connection, long rows) {
     }
 }
 
+// Amounts compared as numbers: SQLite gives "37" for 37.00.
+bool SameAmount(const char* amount, const char* expected) {
+    return std::llround(std::strtod(amount, nullptr) * 100) ==
+           std::llround(std::strtod(expected, nullptr) * 100);
+}
+
 // Prepared point lookups of keys drawn the same way for both drivers.
 void Lookups(const Connection& connection, long rows, long lookups) {
     Statement lookup(connection);
@@ -268,7 +276,9 @@ void Lookups(const Connection& connection, long rows, long lookups) {
         lookup.Check(SQLExecute(lookup.get()), "lookup");
         lookup.Check(SQLFetch(lookup.get()), "lookup fetch");
         expected.Make(key);
-        if (row.id != key || std::strncmp(row.name, expected.name, sizeof row.name) != 0) {
+        if (row.id != key || std::strncmp(row.name, expected.name, sizeof row.name) != 0 ||
+            !SameAmount(row.amount, expected.amount) || row.qty != expected.qty ||
+            std::strncmp(row.code, expected.code, sizeof row.code) != 0) {
             std::fprintf(stderr, "lookup of %d found %d\n", static_cast<int>(key),
                          static_cast<int>(row.id));
             std::exit(1);

@@ -4,12 +4,15 @@ SQLite's ODBC driver in the same run, the drivers taking turns each round:
 every row of BENCH fetched (pyodbc reads each value with SQLGetData),
 prepared point lookups by key (pyodbc keeps a statement prepared while its
 text stays the same), rows inserted with parameters, committed once, and
-the same rows updated by key with parameters, committed once.
+the same rows updated by key with parameters, committed once; and a LEFT
+OUTER JOIN of 200 rows of BENCH to BENCH on its non-key column QTY (99 of
+them match rows/1000 rows each, the others none).
 
     odbc_bench.py [--rows N] [--lookups N] [--inserts N] [--rounds N]
                   [--ours-clause TEXT] <our connection> <peer connection>
 """
 import argparse
+import decimal
 import random
 import sys
 import time
@@ -29,6 +32,48 @@ def row_of(n):
 def create_table(table, clause):
     return ("CREATE TABLE %s (ID INTEGER NOT NULL, NAME CHAR(30), AMOUNT DECIMAL(9,2),"
             " QTY INTEGER, CODE CHAR(8), PRIMARY KEY (ID)%s)" % (table, clause))
+
+
+def same_row(row, expected):
+    """Texts without trailing blanks, amounts as numbers (SQLite gives
+    "37" for 37.00)."""
+    return (row[0] == expected[0] and row[1].rstrip() == expected[1]
+            and decimal.Decimal(str(row[2])) == decimal.Decimal(expected[2])
+            and row[3] == expected[3] and row[4].rstrip() == expected[4])
+
+
+# The outer rows of the join, and the QTY each looks for: 901-999 match,
+# 1000-1100 do not.
+JOIN_OUTER = 200
+JOIN_TEXT = ("SELECT a.ID, b.ID FROM BENCH a LEFT OUTER JOIN BENCH b ON b.QTY = a.ID + 900"
+             " WHERE a.ID <= %d" % JOIN_OUTER)
+
+
+def join_rows(rows):
+    """The rows the join returns over BENCH of `rows` rows, and how many of
+    them have no match."""
+    count = 0
+    unmatched = 0
+    for outer in range(1, JOIN_OUTER + 1):
+        qty = outer + 900
+        matches = (rows - qty) // 1000 + 1 if qty < 1000 and qty <= rows else 0
+        count += max(matches, 1)
+        unmatched += matches == 0
+    return count, unmatched
+
+
+def left_join(connection, rows):
+    cursor = connection.cursor()
+    cursor.execute(JOIN_TEXT)
+    count = 0
+    unmatched = 0
+    for row in cursor:
+        count += 1
+        unmatched += row[1] is None
+    cursor.close()
+    if (count, unmatched) != join_rows(rows):
+        sys.exit("the join gave %d rows (%d unmatched), not %d (%d)"
+                 % ((count, unmatched) + join_rows(rows)))
 
 
 def fetch_all(connection, rows):
@@ -52,7 +97,7 @@ def lookups(connection, rows, count):
         key = draw.randrange(rows) + 1
         cursor.execute(text, key)
         row = cursor.fetchone()
-        if row is None or row[0] != key or row[1].rstrip() != row_of(key)[1]:
+        if row is None or not same_row(row, row_of(key)):
             sys.exit("lookup of %d found %r" % (key, row))
         cursor.fetchall()
     cursor.close()
@@ -119,7 +164,8 @@ def main():
                    pyodbc.connect(options.peer, autocommit=False)]
     clauses = [options.ours_clause, ""]
     workloads = [("fetch", options.rows), ("lookup", options.lookups),
-                 ("insert", options.inserts), ("update", options.inserts)]
+                 ("insert", options.inserts), ("update", options.inserts),
+                 ("leftjoin", join_rows(options.rows)[0])]
     seconds = {name: ([], []) for name, _ in workloads}
     for round_number in range(options.rounds):
         for turn in range(2):
@@ -136,6 +182,7 @@ def main():
                 timed(lambda: insert(connection, table, options.inserts)))
             seconds["update"][side].append(
                 timed(lambda: update(connection, table, options.inserts)))
+            seconds["leftjoin"][side].append(timed(lambda: left_join(connection, options.rows)))
             connection.cursor().execute("DROP TABLE " + table).close()
             connection.commit()
     print("pyodbc %s: rows %d, lookups %d, inserts %d, %d rounds, drivers alternating"

@@ -184,7 +184,9 @@ TEST_F(ExecuteTest, AFailedPrepareLeavesNoDescriptionBehind) {
     ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT NAME FROM T"), SQL_NTS), SQL_SUCCESS);
     EXPECT_EQ(ExecDirect("SELEC"), SQL_ERROR);
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "37000");
-    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, ks::driver::StatementState::kPrepared) << "the state stays";
+    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state,
+              ks::driver::StatementState::kPrepared)
+        << "the state stays";
     SQLSMALLINT count = -1;
     ASSERT_EQ(SQLNumParams(stmt_, &count), SQL_SUCCESS);
     EXPECT_EQ(count, 0);
@@ -332,6 +334,66 @@ TEST_F(ExecuteTest, UnchangedAttributesAreNotSentAgain) {
     EXPECT_NE(sent[0].find("MaxRows=7"), std::string::npos) << sent[0];
 }
 
+// Each execution of a prepared statement describes its result in the IRD:
+// as before, changed by the data source, or after the application wrote a
+// record of the IRD.
+TEST_F(ExecuteTest, EachExecutionDescribesItsResult) {
+    const fake::Column a{.name = "A", .sqltype = DBC_SQL_INTEGER, .precision = 10};
+    const fake::Column a_label{
+        .name = "A", .sqltype = DBC_SQL_INTEGER, .precision = 10, .label = "L"};
+    const fake::Column b{.name = "B", .sqltype = DBC_SQL_VARCHAR, .length = 5, .precision = 5};
+    const fake::Column b_wider{
+        .name = "B", .sqltype = DBC_SQL_VARCHAR, .length = 9, .precision = 9};
+    struct Case {
+        std::vector<fake::Column> columns;
+        const char* written;  // a name the application writes before it
+        const char* name;
+        SQLSMALLINT type;
+        SQLULEN size;
+    };
+    const std::vector<Case> cases = {
+        {{a}, nullptr, "A", SQL_INTEGER, 10},
+        {{a}, nullptr, "A", SQL_INTEGER, 10},
+        {{a}, "Z", "A", SQL_INTEGER, 10},
+        {{a_label}, nullptr, "L", SQL_INTEGER, 10},
+        {{b}, nullptr, "B", SQL_VARCHAR, 5},
+        {{b_wider}, nullptr, "B", SQL_VARCHAR, 9},
+        {{b_wider, a}, nullptr, "B", SQL_VARCHAR, 9},
+    };
+    fake::PrepareStep step = Step("SELECT A FROM T", {});
+    step.columns = {a};
+    for (const Case& c : cases) {
+        step.executions.push_back({.results = {fake::ResultSet{.columns = c.columns}}});
+    }
+    Start({step});
+    ASSERT_EQ(SQLPrepare(stmt_, Text("SELECT A FROM T"), SQL_NTS), SQL_SUCCESS);
+    SQLHDESC ird = nullptr;
+    ASSERT_EQ(SQLGetStmtAttr(stmt_, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr), SQL_SUCCESS);
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE("execution " + std::to_string(n + 1));
+        if (c.written != nullptr) {
+            ASSERT_EQ(SQLSetDescField(ird, 1, SQL_DESC_NAME, Text(c.written), SQL_NTS),
+                      SQL_SUCCESS);
+        }
+        ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+        SQLSMALLINT count = 0;
+        ASSERT_EQ(SQLNumResultCols(stmt_, &count), SQL_SUCCESS);
+        EXPECT_EQ(count, static_cast<SQLSMALLINT>(c.columns.size()));
+        SQLCHAR name[16] = {};
+        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        ASSERT_EQ(
+            SQLDescribeCol(stmt_, 1, name, sizeof name, &length, &type, &size, &digits, &nullable),
+            SQL_SUCCESS);
+        EXPECT_STREQ(reinterpret_cast<char*>(name), c.name);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(size, c.size);
+        ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    }
+    EXPECT_TRUE(fake_->Finished());
+}
+
 TEST_F(ExecuteTest, ParameterSetsExecuteThatOften) {
     fake::PrepareStep step = Step("UPDATE T SET A = 1", {{}, {}, {}});
     fake::PrepareStep arrays =
@@ -388,7 +450,8 @@ TEST_F(ExecuteTest, ChangedRowsAreMarkedOnTheConnectionAndResultsEnd) {
     EXPECT_EQ(SQLMoreResults(stmt_), SQL_NO_DATA);
     ASSERT_EQ(ExecDirect("DELETE FROM T"), SQL_SUCCESS);
     EXPECT_TRUE(connection->changes_since_transaction_end);
-    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state, ks::driver::StatementState::kExecuted);
+    EXPECT_EQ(static_cast<ks::driver::DRVSTMTDATA*>(stmt_)->state,
+              ks::driver::StatementState::kExecuted);
 }
 
 // A descriptor counts its records in 16 bits: a statement with as many
@@ -402,7 +465,7 @@ TEST_F(ExecuteTest, StatementsAtAndBeyondTheDescriptorCountEndAtOnce) {
         const char* state;  // empty: prepared
     };
     const Case cases[] = {
-        {32767, 0, ""}, {0, 32767, ""},       {32768, 0, "54000"},
+        {32767, 0, ""},      {0, 32767, ""},      {32768, 0, "54000"},
         {0, 32768, "54000"}, {70000, 0, "54000"}, {0, 70000, "54000"},
     };
     std::vector<fake::PrepareStep> steps;
@@ -424,8 +487,7 @@ TEST_F(ExecuteTest, StatementsAtAndBeyondTheDescriptorCountEndAtOnce) {
             EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), c.state);
             const auto records = ks::test::driver::Diagnostics(SQL_HANDLE_STMT, stmt_);
             ASSERT_FALSE(records.empty());
-            EXPECT_NE(records[0].text.find(std::to_string(c.params + c.columns)),
-                      std::string::npos)
+            EXPECT_NE(records[0].text.find(std::to_string(c.params + c.columns)), std::string::npos)
                 << records[0].text;
             // Nothing of it stays to be described or executed.
             ASSERT_EQ(SQLNumParams(stmt_, &params), SQL_SUCCESS);
@@ -446,9 +508,9 @@ TEST_F(ExecuteTest, StatementsAtAndBeyondTheDescriptorCountEndAtOnce) {
             EXPECT_EQ(type, SQL_INTEGER);
         }
         if (c.columns > 0) {
-            EXPECT_EQ(SQLDescribeCol(stmt_, 32767, nullptr, 0, nullptr, &type, nullptr, nullptr,
-                                     nullptr),
-                      SQL_SUCCESS);
+            EXPECT_EQ(
+                SQLDescribeCol(stmt_, 32767, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr),
+                SQL_SUCCESS);
             EXPECT_EQ(type, SQL_INTEGER);
         }
     }
@@ -469,8 +531,7 @@ TEST_F(ExecuteTest, ARowOfTheMostColumnsIsFetchedToItsLastColumn) {
     Start({Step("SELECT WIDE", {{.results = {table}}})});
     std::vector<SQLINTEGER> values(kColumns + 1, 0);
     for (SQLUSMALLINT column : {SQLUSMALLINT{1}, SQLUSMALLINT{32766}, SQLUSMALLINT{32767}}) {
-        ASSERT_EQ(SQLBindCol(stmt_, column, SQL_C_SLONG, &values[column], 0, nullptr),
-                  SQL_SUCCESS);
+        ASSERT_EQ(SQLBindCol(stmt_, column, SQL_C_SLONG, &values[column], 0, nullptr), SQL_SUCCESS);
     }
     ASSERT_EQ(ExecDirect("SELECT WIDE"), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
     ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);

@@ -267,6 +267,7 @@ void SetDescField(DRVDESCDATA& descriptor, SQLSMALLINT number, SQLSMALLINT ident
     if (record == nullptr) {
         return;
     }
+    descriptor.sources.clear();
     switch (identifier) {
         case SQL_DESC_CONCISE_TYPE: {
             auto row = FindCType(Small(value));
@@ -336,6 +337,7 @@ void SetDescRec(DRVDESCDATA& descriptor, SQLSMALLINT number, SQLSMALLINT type, S
     if (record == nullptr) {
         return;
     }
+    descriptor.sources.clear();
     record->type = type;
     if (type == SQL_DATETIME || type == SQL_INTERVAL) {
         record->datetime_interval_code = subtype;

@@ -52,6 +52,7 @@ SQLRETURN FreeExplicitDescriptor(DRVDESCDATA* descriptor) {
 
 void ClearDescriptorRecords(DRVDESCDATA& descriptor) {
     descriptor.records.clear();
+    descriptor.sources.clear();
     descriptor.count = 0;
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "brisant/driver/descriptor/describe.h"
 #include "brisant/driver/descriptor/outstring.h"
@@ -148,14 +150,53 @@ void WriteDescription(const DRVDESCREC& r, SQLSMALLINT* data_type, SQLSMALLINT* 
 // it can count is refused rather than described in part.
 bool CountOf(DBCHANDLE queue, int number, const char* what, SQLSMALLINT& count) {
     if (number > kMostDescribed) {
-        const std::string text = "Too many " + std::string(what) + " in the statement: " +
-                                 std::to_string(number) + " (at most " +
+        const std::string text = "Too many " + std::string(what) +
+                                 " in the statement: " + std::to_string(number) + " (at most " +
                                  std::to_string(kMostDescribed) + ")";
         DBCRegisterMsgS(queue, "54000", 0, DBC_ERROR, text.c_str());
         count = 0;
         return false;
     }
     count = static_cast<SQLSMALLINT>(std::max(number, 0));
+    return true;
+}
+
+std::string_view TextView(const KSTCHAR_T* text) {
+    return text == nullptr ? std::string_view() : std::string_view(text);
+}
+
+ColumnSource SourceOf(const BNCOLUMN_S& description) {
+    return ColumnSource{
+        Text(description.schema),   Text(description.table),  Text(description.name),
+        Text(description.label),    description.type.sqltype, description.type.length,
+        description.type.precision, description.type.scale,   description.type.nullable};
+}
+
+bool IsSource(const ColumnSource& source, const BNCOLUMN_S& description) {
+    const SQL_TYPE_DESC& type = description.type;
+    return source.sql_type == type.sqltype && source.length == type.length &&
+           source.precision == type.precision && source.scale == type.scale &&
+           source.nullable == type.nullable && source.name == TextView(description.name) &&
+           source.label == TextView(description.label) &&
+           source.table == TextView(description.table) &&
+           source.schema == TextView(description.schema);
+}
+
+// Whether the IRD holds the records of exactly these `columns`, described as
+// they are now: filling them again would write the same fields.
+bool DescribedAsBefore(DRVSTMTDATA& statement, int columns) {
+    DBCHANDLE queue = statement.queue.get();
+    const std::vector<ColumnSource>& sources = statement.ird->sources;
+    if (columns != statement.ird->count || sources.size() != static_cast<std::size_t>(columns)) {
+        return false;
+    }
+    for (int column = 1; column <= columns; ++column) {
+        const BNCOLUMN_S* description = BNDescribeColS(queue, statement.client_statement, column);
+        if (description == nullptr ||
+            !IsSource(sources[static_cast<std::size_t>(column - 1)], *description)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -168,9 +209,12 @@ SQLSMALLINT DescribedNumber(int number) {
 DBCRETURN FillRowDescriptor(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
     DRVDESCDATA& ird = *statement.ird;
+    const int columns = BNNumResultColsS(queue, statement.client_statement);
+    if (DescribedAsBefore(statement, columns)) {
+        return DBCGetMsgCodeS(queue);
+    }
     ClearDescriptorRecords(ird);
-    if (!CountOf(queue, BNNumResultColsS(queue, statement.client_statement), "result columns",
-                 ird.count)) {
+    if (!CountOf(queue, columns, "result columns", ird.count)) {
         return DBCGetMsgCodeS(queue);
     }
     // The counters are wider than the count, so that the last record ends
@@ -208,6 +252,10 @@ DBCRETURN FillRowDescriptor(DRVSTMTDATA& statement) {
         r->searchable = SQL_SEARCHABLE;
         r->unnamed = r->name.empty() ? SQL_UNNAMED : SQL_NAMED;
         r->updatable = SQL_ATTR_READWRITE_UNKNOWN;
+        // Only a full run of sources marks the records as filled.
+        if (ird.sources.size() == static_cast<std::size_t>(column - 1)) {
+            ird.sources.push_back(SourceOf(*description));
+        }
     }
     return DBCGetMsgCodeS(queue);
 }

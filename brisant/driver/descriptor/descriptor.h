@@ -54,6 +54,20 @@ struct DRVDESCREC {
     SQLSMALLINT updatable = 0;
 };
 
+// A result column's description as the data-access client gave it, kept
+// beside the IRD record filled from it (absent texts as empty ones).
+struct ColumnSource {
+    std::string schema;
+    std::string table;
+    std::string name;
+    std::string label;
+    int sql_type = 0;
+    SQLLEN length = 0;
+    SQLLEN precision = 0;
+    int scale = 0;
+    int nullable = 0;
+};
+
 struct DRVDESCDATA {
     static constexpr SQLSMALLINT kHandleType = SQL_HANDLE_DESC;
     DRVDESCDATA(DBCHANDLE parent_queue, SQLSMALLINT allocation)
@@ -70,6 +84,9 @@ struct DRVDESCDATA {
     SQLULEN* rows_processed_ptr = nullptr;
     // Records 1.. by number; a null slot comes into being on first access.
     std::vector<std::unique_ptr<DRVDESCREC>> records;
+    // An IRD's: the column descriptions its records were filled from, one
+    // per record; emptied when the records change otherwise.
+    std::vector<ColumnSource> sources;
     DRVDESCREC bookmark;
     std::vector<DRVSTMTDATA*> statements;  // using it as ARD or APD
     DRVCONNDATA* connection = nullptr;     // an explicit descriptor's

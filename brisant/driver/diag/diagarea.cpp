@@ -22,7 +22,11 @@ std::size_t LengthWithoutTrailingBlanks(const std::string& text) {
 }  // namespace
 
 void ClearDiagArea(DRVDIAGDATA& area) {
-    area = DRVDIAGDATA{};
+    area.cursor_row_count = 0;
+    area.dynamic_function.clear();
+    area.dynamic_function_code = 0;
+    area.row_count = 0;
+    area.records.clear();
 }
 
 void FillDiagArea(DBCHANDLE queue, DRVDIAGDATA& area, bool display) {

@@ -35,11 +35,10 @@ inline bool DisplayErrors(const DRVDESCDATA&) {
 class StatementPin {
   public:
     explicit StatementPin(SQLHANDLE handle)
-        : statement_(handle != nullptr && PinHandle(handle, SQL_HANDLE_STMT)
-                         ? static_cast<DRVSTMTDATA*>(handle)
-                         : nullptr) {}
+        : pin_(handle != nullptr ? PinHandle(handle, SQL_HANDLE_STMT) : nullptr),
+          statement_(pin_ != nullptr ? static_cast<DRVSTMTDATA*>(handle) : nullptr) {}
     ~StatementPin() {
-        if (statement_ != nullptr && UnpinHandle(statement_)) {
+        if (pin_ != nullptr && UnpinHandle(pin_)) {
             delete statement_;
         }
     }
@@ -48,6 +47,7 @@ class StatementPin {
     DRVSTMTDATA* get() const { return statement_; }
 
   private:
+    HandleEntry* pin_;
     DRVSTMTDATA* statement_;
 };
 

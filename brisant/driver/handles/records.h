@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "brisant/driver/diag/diagarea.h"
 #include "brisant/driver/fetch/rowcopies.h"
 #include "brisant/driver/handles/ownedqueue.h"
+#include "brisant/driver/statement/attrinputs.h"
 #include "lib/brisant/records.h"
 #include "lib/dbc/value_types.h"
 #include "lib/odbc/odbcapi.h"
@@ -131,12 +133,14 @@ struct DRVSTMTDATA {
 
     DBCHANDLE client_statement = nullptr;  // the data-access client's, once prepared
     // The attribute string `client_statement` last took (at its prepare or
-    // an execution): an execution sends only a changed one.
+    // an execution) and what it was made of: an execution builds it again
+    // only from changed inputs and sends only a changed string.
     std::string client_attributes;
+    std::optional<AttributeInputs> client_attribute_inputs;
     // Held while `client_statement` changes and while SQLCancel from another
     // thread reaches it, so that a cancel never finds it half freed.
     std::mutex client_mutex;
-    std::string cursor_name;               // empty: none
+    std::string cursor_name;  // empty: none
 
     // The execution in progress: the parameter values of the current set
     // (slot n for parameter n), the set being sent, the parameter to

@@ -14,9 +14,13 @@ bool IsLiveHandle(const void* handle, SQLSMALLINT handle_type);
 // A record that calls may wait on (a statement) stays in memory while a call
 // holds a pin on it. Freeing retires the handle: it is no longer found, and
 // the release of the last pin says that the record may now be deleted.
-bool PinHandle(const void* handle, SQLSMALLINT handle_type);
-// True when this was the last pin of a retired handle.
-bool UnpinHandle(const void* handle);
+// Retiring happens under a pin of the freeing call.
+class HandleEntry;
+// The pin taken, or null when `handle` is no live handle of the type.
+HandleEntry* PinHandle(const void* handle, SQLSMALLINT handle_type);
+// True when this was the last pin of a retired handle. Only the last pin
+// of a retired handle takes the registry's lock.
+bool UnpinHandle(HandleEntry* pin);
 void RetireHandle(const void* handle);
 
 // The record behind `handle` when it is a live handle of the record's type.

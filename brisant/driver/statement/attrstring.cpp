@@ -35,49 +35,62 @@ const char* IsolationLevel(SQLUINTEGER isolation) {
 
 }  // namespace
 
-bool BuildStatementAttributes(DRVSTMTDATA& statement, std::string& out) {
-    DBCHANDLE queue = statement.queue.get();
+AttributeInputs StatementAttributeInputs(const DRVSTMTDATA& statement) {
     const DRVCONNDATA& connection = *statement.connection;
     const DRVCONNSETTINGS& settings = connection.settings;
+    AttributeInputs in;
+    in.ignore_crlf = connection.environment->ignore_crlf;
+    in.file_type = settings.file_type;
+    in.y2k_split = settings.y2k_split;
+    in.variables = settings.variables;
+    in.environment = settings.environment;
+    in.compliant_sql = settings.compliant_sql;
+    in.cursor_name = statement.cursor_name;
+    in.isolation = connection.txn_isolation;
+    in.autocommit = connection.autocommit;
+    in.query_timeout = statement.query_timeout;
+    const bool scrollable_type =
+        statement.cursor_type == SQL_CURSOR_DYNAMIC || statement.cursor_type == SQL_CURSOR_STATIC;
+    in.scrollable = scrollable_type && statement.cursor_scrollable == SQL_SCROLLABLE;
+    in.max_rows = statement.catalog_query ? 0 : statement.max_rows;
+    return in;
+}
+
+bool BuildStatementAttributes(DBCHANDLE queue, const AttributeInputs& in, std::string& out) {
     out.clear();
     out.reserve(256);
     bool ok = true;
-    if (connection.environment->ignore_crlf) {
+    if (in.ignore_crlf) {
         ok = Append(queue, out, "IgnoreCRLF", "Yes");
     }
-    ok = ok && Append(queue, out, "FileType",
-                      settings.file_type.empty() ? "Undefined" : settings.file_type);
-    if (ok && !settings.y2k_split.empty()) {
-        ok = Append(queue, out, "Y2KSplit", settings.y2k_split);
+    ok = ok && Append(queue, out, "FileType", in.file_type.empty() ? "Undefined" : in.file_type);
+    if (ok && !in.y2k_split.empty()) {
+        ok = Append(queue, out, "Y2KSplit", in.y2k_split);
     }
-    if (ok && !settings.variables.empty()) {
+    if (ok && !in.variables.empty()) {
         // Always in braces, whatever it holds.
-        ok = ks::attr::BracesPairUp(settings.variables);
+        ok = ks::attr::BracesPairUp(in.variables);
         if (ok) {
-            out += (out.empty() ? "" : ";") + ("Variables={" + settings.variables + "}");
+            out += (out.empty() ? "" : ";") + ("Variables={" + in.variables + "}");
         } else {
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, DBCMSG_INVALID_ARGUMENT_S, "Variables");
         }
     }
-    ok = ok && Append(queue, out, "IsolationLevel", IsolationLevel(connection.txn_isolation));
-    ok = ok && Append(queue, out, "Autocommit",
-                      connection.autocommit == SQL_AUTOCOMMIT_OFF ? "Off" : "On");
-    ok = ok && Append(queue, out, "Timeout",
-                      std::to_string(static_cast<SQLLEN>(statement.query_timeout)));
-    if (ok && !settings.environment.empty()) {
-        ok = Append(queue, out, "Environment", settings.environment);
+    ok = ok && Append(queue, out, "IsolationLevel", IsolationLevel(in.isolation));
+    ok = ok && Append(queue, out, "Autocommit", in.autocommit == SQL_AUTOCOMMIT_OFF ? "Off" : "On");
+    ok = ok && Append(queue, out, "Timeout", std::to_string(static_cast<SQLLEN>(in.query_timeout)));
+    if (ok && !in.environment.empty()) {
+        ok = Append(queue, out, "Environment", in.environment);
     }
-    ok = ok && Append(queue, out, "CursorName", statement.cursor_name);
-    const bool scrollable_type =
-        statement.cursor_type == SQL_CURSOR_DYNAMIC || statement.cursor_type == SQL_CURSOR_STATIC;
-    if (ok && scrollable_type && statement.cursor_scrollable == SQL_SCROLLABLE) {
+    ok = ok && Append(queue, out, "CursorName", in.cursor_name);
+    if (ok && in.scrollable) {
         ok = Append(queue, out, "Scrollable", "Yes");
     }
-    if (ok && !statement.catalog_query && statement.max_rows != 0) {
-        ok = Append(queue, out, "MaxRows", std::to_string(statement.max_rows));
+    if (ok && in.max_rows != 0) {
+        ok = Append(queue, out, "MaxRows", std::to_string(in.max_rows));
     }
-    if (ok && !settings.compliant_sql.empty()) {
-        ok = Append(queue, out, "CompliantSql", settings.compliant_sql);
+    if (ok && !in.compliant_sql.empty()) {
+        ok = Append(queue, out, "CompliantSql", in.compliant_sql);
     }
     if (ok && out.size() > kAttributeCapacity) {
         // Cut, it would lose or change pairs.

@@ -32,6 +32,7 @@ void ReplaceClientStatement(DRVSTMTDATA& statement, DBCHANDLE replacement) {
     }
     statement.client_statement = replacement;
     statement.client_attributes.clear();
+    statement.client_attribute_inputs.reset();
 }
 
 SQLRETURN Cancel(SQLHANDLE handle) {

@@ -2,8 +2,8 @@
 // The SQL text goes to the data-access client as the application gave it;
 // every value the application binds goes as a parameter.
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "brisant/driver/descriptor/describe.h"
 #include "brisant/driver/fetch/fetch.h"
@@ -28,17 +28,19 @@ void FreeClientStatement(DRVSTMTDATA& statement) {
 bool PrepareClientStatement(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     DBCHANDLE queue = statement.queue.get();
     FreeClientStatement(statement);
+    AttributeInputs inputs = StatementAttributeInputs(statement);
     std::string attributes;
-    if (!BuildStatementAttributes(statement, attributes)) {
+    if (!BuildStatementAttributes(queue, inputs, attributes)) {
         return false;
     }
-    ReplaceClientStatement(
-        statement,
-        BNPrepareS(queue, statement.connection->logon, reinterpret_cast<const KSTCHAR_T*>(text),
-                   static_cast<DBCLEN>(length < 0 ? DBC_NTS : length), attributes.c_str(), DBC_NTS));
+    ReplaceClientStatement(statement, BNPrepareS(queue, statement.connection->logon,
+                                                 reinterpret_cast<const KSTCHAR_T*>(text),
+                                                 static_cast<DBCLEN>(length < 0 ? DBC_NTS : length),
+                                                 attributes.c_str(), DBC_NTS));
     const bool prepared = statement.client_statement != nullptr && DBCGetMsgCodeS(queue) >= 0;
     if (prepared) {
         statement.client_attributes = std::move(attributes);
+        statement.client_attribute_inputs = std::move(inputs);
     }
     return prepared;
 }
@@ -108,17 +110,34 @@ void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     }
 }
 
-void Execute(DRVSTMTDATA& statement) {
+namespace {
+
+// Attributes changed since the prepare (or the last execution) take effect;
+// the same ones again would change nothing. False when they cannot be
+// written.
+bool UpdateClientAttributes(DRVSTMTDATA& statement) {
     DBCHANDLE queue = statement.queue.get();
-    std::string attributes;
-    if (!BuildStatementAttributes(statement, attributes)) {
-        return;
+    AttributeInputs inputs = StatementAttributeInputs(statement);
+    if (inputs == statement.client_attribute_inputs) {
+        return true;
     }
-    // Attributes changed since the prepare (or the last execution) take
-    // effect; the same ones again would change nothing.
-    if (attributes != statement.client_attributes &&
+    std::string attributes;
+    if (!BuildStatementAttributes(queue, inputs, attributes)) {
+        return false;
+    }
+    if (attributes == statement.client_attributes ||
         BNSetStatementAttrsS(queue, statement.client_statement, attributes.c_str(), DBC_NTS) >= 0) {
         statement.client_attributes = std::move(attributes);
+        statement.client_attribute_inputs = std::move(inputs);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Execute(DRVSTMTDATA& statement) {
+    if (!UpdateClientAttributes(statement)) {
+        return;
     }
     ResetParameterData(statement);
     statement.catalog_query = false;

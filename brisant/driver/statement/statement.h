@@ -33,10 +33,12 @@ void ReplaceClientStatement(DRVSTMTDATA& statement, DBCHANDLE replacement);
 void DriverCloseStatement(DRVSTMTDATA& statement);
 void DriverResetParams(DRVSTMTDATA& statement);
 
-// The statement's attribute string for the data-access client; false with
-// the reason in the queue when a value cannot be written so that it reads
-// back as one value.
-bool BuildStatementAttributes(DRVSTMTDATA& statement, std::string& out);
+// The settings of the statement and its connection that its attribute
+// string is made of.
+AttributeInputs StatementAttributeInputs(const DRVSTMTDATA& statement);
+// The attribute string for the data-access client; false with the reason in
+// `queue` when a value cannot be written so that it reads back as one value.
+bool BuildStatementAttributes(DBCHANDLE queue, const AttributeInputs& inputs, std::string& out);
 
 void Prepare(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length);
 // SQL_NEED_DATA when a parameter waits for its data (the diagnostics are

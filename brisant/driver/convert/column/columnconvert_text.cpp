@@ -1,6 +1,7 @@
 // Column values as text: SQL_C_CHAR in the system's code page and
 // SQL_C_WCHAR in UTF-16.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,13 +26,40 @@ std::string Printed(const char* format, int digits, double number) {
     return text;
 }
 
+// Below 2^52 a number scaled by a power of ten up to 10^15 is held exactly,
+// and printing it unscaled to its scale gives back exactly its digits.
+constexpr double kExactScaled = 4503599627370496.0;
+constexpr int kExactScale = 15;
+
+// `scaled` × 10^-scale with `scale` digits after the point, as "%.*f" prints
+// it.
+std::string FixedText(std::int64_t scaled, int scale) {
+    const bool negative = scaled < 0;
+    std::string text = std::to_string(negative ? -scaled : scaled);
+    const auto fraction = static_cast<std::size_t>(scale);
+    if (text.size() <= fraction) {
+        text.insert(0, fraction + 1 - text.size(), '0');
+    }
+    if (fraction > 0) {
+        text.insert(text.size() - fraction, 1, '.');
+    }
+    if (negative) {
+        text.insert(0, 1, '-');
+    }
+    return text;
+}
+
 // A double as text: rounded to the column's scale for exact numeric
 // columns, else with 18 significant digits.
 std::string DoubleText(double number, const ColumnShape& column) {
     if ((column.sql_type == SQL_NUMERIC || column.sql_type == SQL_DECIMAL) && column.scale >= 0 &&
         std::isfinite(number)) {
         const double factor = std::pow(10.0, column.scale);
-        const double rounded = std::floor(number * factor + 0.5) / factor;
+        const double scaled = std::floor(number * factor + 0.5);
+        if (column.scale <= kExactScale && std::fabs(scaled) < kExactScaled) {
+            return FixedText(static_cast<std::int64_t>(scaled), column.scale);
+        }
+        const double rounded = scaled / factor;
         if (std::isfinite(rounded)) {
             return Printed("%.*f", column.scale, rounded);
         }
