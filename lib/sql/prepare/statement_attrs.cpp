@@ -103,8 +103,7 @@ std::optional<Effect> ReadPair(const DBCATTR_S& pair) {
     for (const StringKey& entry : kStrings) {
         if (is(entry.key)) {
             return Effect{Effect::Kind::kText, entry.field,
-                          std::string(pair.value, static_cast<std::size_t>(pair.cvalue)), 0,
-                          false};
+                          std::string(pair.value, static_cast<std::size_t>(pair.cvalue)), 0, false};
         }
     }
     if (is("FileType")) {
