@@ -3,6 +3,14 @@
 #include <array>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KS_HEAP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KS_HEAP_SANITIZED 1
+#endif
+#endif
+
 namespace ks::heap {
 namespace {
 
@@ -24,7 +32,7 @@ Pool& ThePool() {
 }  // namespace
 
 bool Poolable(std::size_t usable) noexcept {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(KS_HEAP_SANITIZED)
     // Under the sanitizers every heap is new, so that a use after its
     // destruction stays visible to them.
     (void)usable;
