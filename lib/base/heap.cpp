@@ -6,6 +6,7 @@
 #include "lib/base/heap_areas.h"
 #include "lib/base/heap_block.h"
 #include "lib/base/heap_freeindex.h"
+#include "lib/base/heap_pool.h"
 #include "lib/base/largepages.h"
 
 using ks::heap::FreeIndex;
@@ -126,6 +127,11 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
     if (!RoundUp(Size, usable)) {
         return nullptr;
     }
+    if (ks::heap::Poolable(usable)) {
+        if (tagHEAP* kept = ks::heap::TakePooledHeap(usable)) {
+            return kept;
+        }
+    }
     // No other thread knows the heap before it is returned: nothing to lock.
     AreaLock* mutex = nullptr;
     try {
@@ -147,6 +153,9 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
 int ks_hpdestroy(KSHEAP Heap) {
     if (Heap == nullptr) {
         return 0;
+    }
+    if (ks::heap::Poolable(Heap->size) && ks_hpreset(Heap) != 0 && ks::heap::PoolHeap(Heap)) {
+        return 1;
     }
     AreaLock* mutex = Heap->mutex;
     mutex->lock();

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace ks::os {
@@ -66,28 +67,86 @@ bool Mutex::unlock() noexcept {
     return impl_->valid && pthread_mutex_unlock(&impl_->mutex) == 0;
 }
 
+// A critical section is a word that a free lock takes with one atomic
+// exchange and no call into the C library: 0 free, 1 held, 2 held with
+// threads waiting (they sleep on the word). The owner and its depth make it
+// re-entrant; only the owner reads or writes the depth.
 struct CriticalSection::Impl {
-    pthread_mutex_t mutex;
+    std::atomic<int> state{0};
+    std::atomic<const void*> owner{nullptr};
+    unsigned depth = 0;
 };
 
-CriticalSection::CriticalSection() : impl_(std::make_unique<Impl>()) {
-    InitRecursive(impl_->mutex, false);
+namespace {
+
+// An address that no other living thread shares: its thread pointer, read
+// from a register (a thread_local of a shared library costs a call).
+const void* ThisThread() noexcept {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+    return __builtin_thread_pointer();
+#else
+    return reinterpret_cast<const void*>(pthread_self());
+#endif
 }
 
-CriticalSection::~CriticalSection() {
-    pthread_mutex_destroy(&impl_->mutex);
+// Takes a section that another thread holds (`seen` as found), sleeping
+// while it is held.
+[[gnu::noinline]] void WaitFor(std::atomic<int>& state, int seen) noexcept {
+    if (seen != 2) {
+        seen = state.exchange(2, std::memory_order_acquire);
+    }
+    while (seen != 0) {
+        state.wait(2, std::memory_order_relaxed);
+        seen = state.exchange(2, std::memory_order_acquire);
+    }
 }
+
+}  // namespace
+
+CriticalSection::CriticalSection() : impl_(std::make_unique<Impl>()) {}
+
+CriticalSection::~CriticalSection() = default;
 
 void CriticalSection::lock() noexcept {
-    pthread_mutex_lock(&impl_->mutex);
+    Impl& section = *impl_;
+    const void* self = ThisThread();
+    if (section.owner.load(std::memory_order_relaxed) == self) {
+        ++section.depth;
+        return;
+    }
+    int seen = 0;
+    if (!section.state.compare_exchange_strong(seen, 1, std::memory_order_acquire)) {
+        WaitFor(section.state, seen);
+    }
+    section.owner.store(self, std::memory_order_relaxed);
+    section.depth = 1;
 }
 
 bool CriticalSection::try_lock() noexcept {
-    return pthread_mutex_trylock(&impl_->mutex) == 0;
+    Impl& section = *impl_;
+    const void* self = ThisThread();
+    if (section.owner.load(std::memory_order_relaxed) == self) {
+        ++section.depth;
+        return true;
+    }
+    int seen = 0;
+    if (!section.state.compare_exchange_strong(seen, 1, std::memory_order_acquire)) {
+        return false;
+    }
+    section.owner.store(self, std::memory_order_relaxed);
+    section.depth = 1;
+    return true;
 }
 
 void CriticalSection::unlock() noexcept {
-    pthread_mutex_unlock(&impl_->mutex);
+    Impl& section = *impl_;
+    if (--section.depth > 0) {
+        return;
+    }
+    section.owner.store(nullptr, std::memory_order_relaxed);
+    if (section.state.exchange(0, std::memory_order_release) == 2) {
+        section.state.notify_one();
+    }
 }
 
 }  // namespace ks::os

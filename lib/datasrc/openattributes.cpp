@@ -1,9 +1,7 @@
 // Open and table attribute strings read into settings, kept per string.
 #include "lib/datasrc/openattributes.h"
 
-#include <array>
 #include <cstdlib>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/keptsettings.h"
 #include "lib/dbc/msgqueue.h"
 
 namespace ks::datasrc {
@@ -131,51 +130,15 @@ DSTABLESETTINGS ReadTable(DBCHANDLE queue, const char* text, DBCLEN length) {
     return s;
 }
 
-// The settings of the last few distinct strings of one kind, shared by the
-// threads of the process.
-template <typename Settings>
-class Kept {
-  public:
-    template <typename Read>
-    Settings Of(DBCHANDLE queue, const char* text, DBCLEN length, Read read) {
-        if (text == nullptr) {
-            return {};
-        }
-        const std::string_view key(
-            text, length == DBC_NTS ? std::char_traits<char>::length(text)
-                                    : static_cast<std::size_t>(std::max<DBCLEN>(length, 0)));
-        {
-            std::lock_guard hold(lock_);
-            for (const auto& [string, settings] : entries_) {
-                if (string.has_value() && *string == key) {
-                    return settings;
-                }
-            }
-        }
-        Settings settings = read(queue, key.data(), static_cast<DBCLEN>(key.size()));
-        if (DBCGetMsgCodeS(queue) >= 0) {
-            std::lock_guard hold(lock_);
-            entries_[next_] = {std::string(key), settings};
-            next_ = (next_ + 1) % entries_.size();
-        }
-        return settings;
-    }
-
-  private:
-    std::mutex lock_;
-    std::array<std::pair<std::optional<std::string>, Settings>, 8> entries_{};
-    std::size_t next_ = 0;
-};
-
 }  // namespace
 
 DSOPENSETTINGS OpenSettingsOf(DBCHANDLE queue, const char* text, DBCLEN length) {
-    static auto* kept = new Kept<DSOPENSETTINGS>;
+    static auto* kept = new ks::dbc::KeptSettings<DSOPENSETTINGS>;
     return kept->Of(queue, text, length, ReadOpen);
 }
 
 DSTABLESETTINGS TableSettingsOf(DBCHANDLE queue, const char* text) {
-    static auto* kept = new Kept<DSTABLESETTINGS>;
+    static auto* kept = new ks::dbc::KeptSettings<DSTABLESETTINGS>;
     return kept->Of(queue, text, DBC_NTS, ReadTable);
 }
 

@@ -11,6 +11,7 @@
 
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
+#include "lib/dbc/keptsettings.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/backend.h"
 #include "lib/files/fh_internal.h"
@@ -75,20 +76,45 @@ void Initialize(DBCHANDLE queue) {
     }
 }
 
+namespace {
+
+// "Variables" and "Environment" of a mode string.
+struct NameSettings {
+    std::string variables;
+    std::string environment;
+};
+
+NameSettings ReadNameSettings(DBCHANDLE queue, const KSTCHAR_T* mode, DBCLEN length) {
+    std::array<KSTCHAR_T, kNameBuffer> variables{};
+    std::array<KSTCHAR_T, kEnvironmentBuffer> environment{};
+    DBCGetAttributeValueS(queue, mode, length, "Variables", DBC_NTS, variables.data(),
+                          static_cast<DBCLEN>(variables.size()));
+    DBCGetAttributeValueS(queue, mode, length, "Environment", DBC_NTS, environment.data(),
+                          static_cast<DBCLEN>(environment.size()));
+    return {variables.data(), environment.data()};
+}
+
+// A mode shorter than the smaller buffer has no value to cut, so what is
+// read from it can be kept: the tables of a session open with a few modes.
+NameSettings NameSettingsOf(DBCHANDLE queue, const KSTCHAR_T* mode) {
+    if (mode != nullptr && std::char_traits<char>::length(mode) < kEnvironmentBuffer) {
+        static auto* kept = new ks::dbc::KeptSettings<NameSettings>;
+        return kept->Of(queue, mode, DBC_NTS, ReadNameSettings);
+    }
+    return ReadNameSettings(queue, mode, DBC_NTS);
+}
+
+}  // namespace
+
 std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
                            bool exists) {
     std::array<KSTCHAR_T, kNameBuffer> buffer{};
     if (name != nullptr) {
         DBCStrCpyS(queue, buffer.data(), static_cast<DBCLEN>(buffer.size()), name, DBC_NTS);
     }
-    std::array<KSTCHAR_T, kNameBuffer> variables{};
-    std::array<KSTCHAR_T, kEnvironmentBuffer> environment{};
-    DBCGetAttributeValueS(queue, mode, DBC_NTS, "Variables", DBC_NTS, variables.data(),
-                          static_cast<DBCLEN>(variables.size()));
-    DBCGetAttributeValueS(queue, mode, DBC_NTS, "Environment", DBC_NTS, environment.data(),
-                          static_cast<DBCLEN>(environment.size()));
+    const NameSettings settings = NameSettingsOf(queue, mode);
     DBCLocateFileS(queue, buffer.data(), DBC_NTS, static_cast<DBCLEN>(buffer.size()),
-                   exists ? 1 : 0, variables.data(), environment.data());
+                   exists ? 1 : 0, settings.variables.c_str(), settings.environment.c_str());
     return buffer.data();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,6 +95,38 @@ TEST(OsMutex, ExcludesConcurrentThreads) {
 
 TEST(OsCriticalSection, ExcludesConcurrentThreads) {
     ExpectMutualExclusion<ks::os::CriticalSection>();
+}
+
+// Held twice by its owner, the section stays closed to another thread until
+// the owner's last unlock, and a waiter blocked on it then gets it.
+TEST(OsCriticalSection, StaysHeldUntilItsOwnersLastUnlock) {
+    ks::os::CriticalSection section;
+    section.lock();
+    EXPECT_TRUE(section.try_lock());
+    auto other_gets_it = [&] {
+        bool got = false;
+        std::thread([&] {
+            got = section.try_lock();
+            if (got) {
+                section.unlock();
+            }
+        }).join();
+        return got;
+    };
+    EXPECT_FALSE(other_gets_it());
+    section.unlock();
+    EXPECT_FALSE(other_gets_it());
+    std::atomic<bool> waiter_in{false};
+    std::thread waiter([&] {
+        std::lock_guard hold(section);
+        waiter_in = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(waiter_in.load());
+    section.unlock();
+    waiter.join();
+    EXPECT_TRUE(waiter_in.load());
+    EXPECT_TRUE(other_gets_it());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,33 @@ TEST_F(FileHandlerTest, AFileCreatedUnderAVariableIsFoundByOpenAndDelete) {
     ASSERT_NE(vsam, nullptr);
     EXPECT_EQ(FHCloseFileS(queue_, vsam), DBC_SUCCESS);
     EXPECT_TRUE(Messages().empty());
+}
+
+// Modes met again and again (each table of a session opens with its own)
+// still expand by their own variables, taken in turns, and a mode too long
+// to be kept as well.
+TEST_F(FileHandlerTest, EachModeExpandsByItsOwnVariables) {
+    ks::os::ScopedTempDirectory other;
+    const std::string padding = ";Note={" + std::string(600, 'x') + "}";
+    const std::string modes[] = {
+        "Mode=IO;Variables={DIR=" + dir_.path() + "}",
+        "Mode=IO;Variables={DIR=" + other.path() + "}",
+        "Mode=IO;Variables={DIR=" + other.path() + "}" + padding,
+    };
+    const std::string* dirs[] = {&dir_.path(), &other.path(), &other.path()};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t m = 0; m < std::size(modes); ++m) {
+            SCOPED_TRACE(m);
+            const std::string file = "v" + std::to_string(round) + std::to_string(m) + ".dat";
+            const std::string name = "$DIR/" + file;
+            ASSERT_EQ(FHCreateFileS(queue_, 9, name.c_str(), modes[m].c_str(), ""), DBC_SUCCESS);
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(*dirs[m]) / file));
+            DBCHANDLE vsam = FHOpenFileS(queue_, 9, name.c_str(), modes[m].c_str(), "");
+            ASSERT_NE(vsam, nullptr);
+            EXPECT_EQ(FHCloseFileS(queue_, vsam), DBC_SUCCESS);
+            EXPECT_TRUE(Messages().empty());
+        }
+    }
 }
 
 TEST_F(FileHandlerTest, TheLayerReportsWhatATypeCannotDo) {
@@ -277,10 +306,9 @@ TEST_F(FileHandlerTest, ReadRandomFindsTheRecordWhoseKeyEqualsTheRecordsValue) {
         DBCRETURN code;
         const char* record;  // what the buffer holds afterwards
     };
-    for (const Case& c : {Case{"bbbb....", DBC_SUCCESS, "bbbb2222"},
-                          Case{"cccc....", DBC_SUCCESS, "cccc3333"},
-                          Case{"bbb ....", DBC_NO_DATA, "bbb ...."},
-                          Case{"zzzz....", DBC_NO_DATA, "zzzz...."}}) {
+    for (const Case& c :
+         {Case{"bbbb....", DBC_SUCCESS, "bbbb2222"}, Case{"cccc....", DBC_SUCCESS, "cccc3333"},
+          Case{"bbb ....", DBC_NO_DATA, "bbb ...."}, Case{"zzzz....", DBC_NO_DATA, "zzzz...."}}) {
         SCOPED_TRACE(c.wanted);
         char record[8];
         std::copy_n(c.wanted, 8, record);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "lib/base/heap.h"
 #include "lib/base/heap_check.h"
@@ -109,6 +110,46 @@ TEST(HeapForeign, BlocksOfAResetHeapAreRefused) {
     EXPECT_EQ(ks_hpfree(whole), -1);
     EXPECT_EQ(ks_hpreset(nullptr), 0);
     ks_hpdestroy(heap);
+}
+
+// Heaps destroyed and created again of the same sizes (statements do so
+// all the time): the new ones are empty and whole, and blocks of the
+// destroyed ones are refused by them.
+TEST(HeapForeign, BlocksOfADestroyedHeapAreRefusedByTheHeapsAfterIt) {
+    const std::size_t sizes[] = {1024, 16380, 1024};
+    std::vector<void*> stale;
+    std::vector<KSHEAP> heaps;
+    for (std::size_t size : sizes) {
+        KSHEAP heap = ks_hpcreate(size);
+        ASSERT_NE(heap, nullptr);
+        for (std::size_t request : {40u, 300u, 4096u, 20000u}) {
+            stale.push_back(ks_hpalloc(heap, request));
+            ASSERT_NE(stale.back(), nullptr);
+        }
+        heaps.push_back(heap);
+    }
+    for (KSHEAP heap : heaps) {
+        ASSERT_EQ(ks_hpdestroy(heap), 1);
+    }
+    heaps.clear();
+    for (std::size_t size : sizes) {
+        heaps.push_back(ks_hpcreate(size));
+        ASSERT_NE(heaps.back(), nullptr);
+        EXPECT_EQ(heaps.back()->next, nullptr);
+    }
+    for (void* block : stale) {
+        EXPECT_EQ(ks_hpfree(block), 0);
+    }
+    for (std::size_t h = 0; h < heaps.size(); ++h) {
+        EXPECT_EQ(ks::heap::CheckHeap(heaps[h]), "");
+        void* whole = ks_hpalloc(heaps[h], sizes[h]);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(heaps[h]->next, nullptr) << "the first area holds the whole size";
+        std::memset(whole, 0x5a, sizes[h]);
+        EXPECT_EQ(ks_hpfree(whole), -1);
+        EXPECT_EQ(ks::heap::CheckHeap(heaps[h]), "");
+        EXPECT_EQ(ks_hpdestroy(heaps[h]), 1);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // result-column questions and failure.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "lib/dbc/msgqueue.h"
@@ -71,24 +72,27 @@ TEST(StatementAttributes, UnknownKeysLeaveTheDefaults) {
 }
 
 TEST(StatementAttributes, EveryKey) {
-    Prepared p("SELECT A FROM T",
-               "FileType=C-ISAM;Variables={A=1;B=2};IsolationLevel=ReadCommitted;Timeout=30;"
-               "Autocommit=On;RetryTimeout=5;Environment=Prod;Y2KSplit=50;CursorName=C1;"
-               "Scrollable=Yes;MaxRows= -12abc;CompliantSql=Yes;IgnoreCRLF=No");
-    ASSERT_NE(p.get(), nullptr);
-    const SQLSTATEMENT_S& s = *p.get();
-    EXPECT_EQ(s.filetype, 7);
-    EXPECT_EQ(Text(s.variables), "A=1;B=2");
-    EXPECT_EQ(Text(s.isolation_level), "ReadCommitted");
-    EXPECT_EQ(Text(s.timeout), "30");
-    EXPECT_EQ(Text(s.autocommit), "On");
-    EXPECT_EQ(Text(s.retry_timeout), "5");
-    EXPECT_EQ(Text(s.environment), "Prod");
-    EXPECT_EQ(Text(s.y2ksplit), "50");
-    EXPECT_EQ(Text(s.cursor_name), "C1");
-    EXPECT_EQ(s.scrollable, -1);
-    EXPECT_EQ(s.max_rows, -12);
-    EXPECT_EQ(s.compliant_sql, -1);
+    // The second round reads the string from what the first kept.
+    for (int round = 0; round < 2; ++round) {
+        Prepared p("SELECT A FROM T",
+                   "FileType=C-ISAM;Variables={A=1;B=2};IsolationLevel=ReadCommitted;Timeout=30;"
+                   "Autocommit=On;RetryTimeout=5;Environment=Prod;Y2KSplit=50;CursorName=C1;"
+                   "Scrollable=Yes;MaxRows= -12abc;CompliantSql=Yes;IgnoreCRLF=No");
+        ASSERT_NE(p.get(), nullptr);
+        const SQLSTATEMENT_S& s = *p.get();
+        EXPECT_EQ(s.filetype, 7);
+        EXPECT_EQ(Text(s.variables), "A=1;B=2");
+        EXPECT_EQ(Text(s.isolation_level), "ReadCommitted");
+        EXPECT_EQ(Text(s.timeout), "30");
+        EXPECT_EQ(Text(s.autocommit), "On");
+        EXPECT_EQ(Text(s.retry_timeout), "5");
+        EXPECT_EQ(Text(s.environment), "Prod");
+        EXPECT_EQ(Text(s.y2ksplit), "50");
+        EXPECT_EQ(Text(s.cursor_name), "C1");
+        EXPECT_EQ(s.scrollable, -1);
+        EXPECT_EQ(s.max_rows, -12);
+        EXPECT_EQ(s.compliant_sql, -1);
+    }
 }
 
 struct ValueCase {
@@ -112,20 +116,26 @@ TEST(StatementAttributes, ValuesOfTheFlagsAndNumbers) {
         {"MaxRows=x", 0, 0, 0},
         {"MaxRows=7;MaxRows=8", 0, 0, 8},
     };
-    for (const ValueCase& c : cases) {
-        Prepared p("SELECT A FROM T", c.attributes);
-        ASSERT_NE(p.get(), nullptr) << c.attributes;
-        EXPECT_EQ(p.get()->filetype, c.filetype) << c.attributes;
-        EXPECT_EQ(p.get()->scrollable, c.scrollable) << c.attributes;
-        EXPECT_EQ(p.get()->max_rows, c.max_rows) << c.attributes;
-        EXPECT_THAT(p.messages(), ::testing::IsEmpty()) << c.attributes;
+    // The second round meets every string again, as a session's statements do.
+    for (int round = 0; round < 2; ++round) {
+        for (const ValueCase& c : cases) {
+            Prepared p("SELECT A FROM T", c.attributes);
+            ASSERT_NE(p.get(), nullptr) << c.attributes;
+            EXPECT_EQ(p.get()->filetype, c.filetype) << c.attributes;
+            EXPECT_EQ(p.get()->scrollable, c.scrollable) << c.attributes;
+            EXPECT_EQ(p.get()->max_rows, c.max_rows) << c.attributes;
+            EXPECT_THAT(p.messages(), ::testing::IsEmpty()) << c.attributes;
+        }
     }
 }
 
-TEST(StatementAttributes, LongMaxRowsIsCutWithAWarning) {
-    Prepared p("SELECT A FROM T", "MaxRows=" + std::string(99, '1') + "999");
-    ASSERT_NE(p.get(), nullptr);
-    EXPECT_THAT(p.messages(), ::testing::ElementsAre("01004 Data truncated "));
+TEST(StatementAttributes, LongMaxRowsIsCutWithAWarningEachTime) {
+    for (int round = 0; round < 2; ++round) {
+        Prepared p("SELECT A FROM T", "MaxRows=" + std::string(99, '1') + "999");
+        ASSERT_NE(p.get(), nullptr);
+        EXPECT_EQ(p.get()->max_rows, std::strtol(std::string(99, '1').c_str(), nullptr, 10));
+        EXPECT_THAT(p.messages(), ::testing::ElementsAre("01004 Data truncated ")) << round;
+    }
 }
 
 TEST(StatementAttributes, SetReplacesOnlyTheKeysGiven) {

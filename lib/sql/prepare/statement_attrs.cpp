@@ -2,14 +2,19 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lib/base/entryguard.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/entryreport.h"
+#include "lib/dbc/keptsettings.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/sql/prepare/statement.h"
 
@@ -42,8 +47,7 @@ bool Equal(const KSTCHAR_T* text, DBCLEN length, const char* word) {
 }
 
 void CopyValue(DBCHANDLE queue, SQLSTATEMENT_S& statement, KSTCHAR_T*& field,
-               const DBCATTR_S& pair) {
-    const std::string_view value(pair.value, static_cast<std::size_t>(pair.cvalue));
+               std::string_view value) {
     auto* copy = static_cast<KSTCHAR_T*>(DBCAllocS(queue, statement.heap, value.size() + 1));
     if (copy == nullptr) {
         return;
@@ -54,18 +58,34 @@ void CopyValue(DBCHANDLE queue, SQLSTATEMENT_S& statement, KSTCHAR_T*& field,
     field = copy;
 }
 
-long MaxRows(DBCHANDLE queue, const DBCATTR_S& pair) {
+// One effect of a pair on the statement, as read from the string; the
+// effects of a string are kept and applied in order to each statement that
+// gets the same string.
+struct Effect {
+    enum class Kind { kText, kFileType, kScrollable, kCompliantSql, kMaxRows };
+    Kind kind;
+    KSTCHAR_T* SQLSTATEMENT_S::*field = nullptr;  // kText
+    std::string text;                             // kText
+    long number = 0;                              // every other kind
+    bool truncated = false;                       // kMaxRows: its digits were cut
+};
+
+using Effects = std::shared_ptr<const std::vector<Effect>>;
+
+Effect MaxRows(const DBCATTR_S& pair) {
     std::string digits(pair.value, static_cast<std::size_t>(pair.cvalue));
+    Effect effect{Effect::Kind::kMaxRows, nullptr, {}, 0, false};
     if (digits.size() > kMaxRowsDigits) {
         digits.resize(kMaxRowsDigits);
-        DBCRegisterMsgS(queue, "01004", 0, DBC_SUCCESS_WITH_INFO, "Data truncated ");
+        effect.truncated = true;
     }
-    return std::strtol(digits.c_str(), nullptr, 10);
+    effect.number = std::strtol(digits.c_str(), nullptr, 10);
+    return effect;
 }
 
-void ReadPair(DBCHANDLE queue, SQLSTATEMENT_S& statement, const DBCATTR_S& pair) {
+std::optional<Effect> ReadPair(const DBCATTR_S& pair) {
     auto is = [&](const char* key) { return Equal(pair.keyword, pair.ckeyword, key); };
-    auto yes = [&] { return Equal(pair.value, pair.cvalue, "Yes") ? -1 : 0; };
+    auto yes = [&] { return Equal(pair.value, pair.cvalue, "Yes") ? -1L : 0L; };
     struct StringKey {
         const char* key;
         KSTCHAR_T* SQLSTATEMENT_S::*field;
@@ -82,22 +102,65 @@ void ReadPair(DBCHANDLE queue, SQLSTATEMENT_S& statement, const DBCATTR_S& pair)
     };
     for (const StringKey& entry : kStrings) {
         if (is(entry.key)) {
-            CopyValue(queue, statement, statement.*entry.field, pair);
-            return;
+            return Effect{Effect::Kind::kText, entry.field,
+                          std::string(pair.value, static_cast<std::size_t>(pair.cvalue)), 0, false};
         }
     }
     if (is("FileType")) {
+        std::optional<Effect> effect;
         for (const FileTypeName& entry : kFileTypes) {
             if (Equal(pair.value, pair.cvalue, entry.name)) {
-                statement.filetype = entry.code;
+                effect = Effect{Effect::Kind::kFileType, nullptr, {}, entry.code, false};
             }
         }
-    } else if (is("Scrollable")) {
-        statement.scrollable = yes();
-    } else if (is("CompliantSql")) {
-        statement.compliant_sql = yes();
-    } else if (is("MaxRows")) {
-        statement.max_rows = MaxRows(queue, pair);
+        return effect;
+    }
+    if (is("Scrollable")) {
+        return Effect{Effect::Kind::kScrollable, nullptr, {}, yes(), false};
+    }
+    if (is("CompliantSql")) {
+        return Effect{Effect::Kind::kCompliantSql, nullptr, {}, yes(), false};
+    }
+    if (is("MaxRows")) {
+        return MaxRows(pair);
+    }
+    return std::nullopt;
+}
+
+Effects ReadEffects(DBCHANDLE queue, const KSTCHAR_T* attributes, DBCLEN length) {
+    auto effects = std::make_shared<std::vector<Effect>>();
+    DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, length);
+    while (const DBCATTR_S* pair = DBCNextAttributeS(queue, pairs)) {
+        if (pair->keyword != nullptr && pair->value != nullptr) {
+            if (std::optional<Effect> effect = ReadPair(*pair)) {
+                effects->push_back(std::move(*effect));
+            }
+        }
+    }
+    DBCCloseAttributeStringS(queue, pairs);
+    return effects;
+}
+
+void Apply(DBCHANDLE queue, SQLSTATEMENT_S& statement, const Effect& effect) {
+    switch (effect.kind) {
+        case Effect::Kind::kText:
+            CopyValue(queue, statement, statement.*effect.field, effect.text);
+            break;
+        case Effect::Kind::kFileType:
+            statement.filetype = static_cast<int>(effect.number);
+            break;
+        case Effect::Kind::kScrollable:
+            statement.scrollable = static_cast<int>(effect.number);
+            break;
+        case Effect::Kind::kCompliantSql:
+            statement.compliant_sql = static_cast<int>(effect.number);
+            break;
+        case Effect::Kind::kMaxRows:
+            if (effect.truncated) {
+                DBCRegisterMsgS(queue, "01004", 0, DBC_SUCCESS_WITH_INFO, "Data truncated ");
+            }
+            statement.max_rows = effect.number;
+            break;
     }
 }
 
@@ -111,13 +174,14 @@ DBCRETURN SQLSetStatementAttrsS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement,
             if (Statement == nullptr || Attributes == nullptr) {
                 return DBCGetMsgCodeS(hMsgQueue);
             }
-            DBCHANDLE pairs = DBCOpenAttributeStringS(hMsgQueue, Attributes, cAttributes);
-            while (const DBCATTR_S* pair = DBCNextAttributeS(hMsgQueue, pairs)) {
-                if (pair->keyword != nullptr && pair->value != nullptr) {
-                    ReadPair(hMsgQueue, *Statement, *pair);
+            // Sessions give every statement the same few strings.
+            static auto* kept = new ks::dbc::KeptSettings<Effects>;
+            const Effects effects = kept->Of(hMsgQueue, Attributes, cAttributes, ReadEffects);
+            if (effects != nullptr) {
+                for (const Effect& effect : *effects) {
+                    Apply(hMsgQueue, *Statement, effect);
                 }
             }
-            DBCCloseAttributeStringS(hMsgQueue, pairs);
             return DBCGetMsgCodeS(hMsgQueue);
         },
         ks::dbc::ReportTo(hMsgQueue));
