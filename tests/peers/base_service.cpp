@@ -4,6 +4,8 @@
 // environments, the sections of "environments.ini" in the server's root,
 // and listings of the directories below the root.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,10 +40,31 @@ constexpr char kRefusedCharacter = '*';
 
 std::mutex browse_log_lock;
 std::vector<std::string> browse_log;
+// Sessions that asked for a listing and have not ended yet: the client does
+// not wait for its end to be received, so a reader of the log waits for it.
+int sessions_browsing = 0;
+std::condition_variable browsing_ended;
 
 void LogBrowse(std::string line) {
     std::lock_guard<std::mutex> hold(browse_log_lock);
     browse_log.push_back(std::move(line));
+}
+
+void BeginBrowsing() {
+    std::lock_guard<std::mutex> hold(browse_log_lock);
+    ++sessions_browsing;
+}
+
+// `logged` adds the end ("0") that the client sent to the log.
+void EndBrowsing(bool logged) {
+    {
+        std::lock_guard<std::mutex> hold(browse_log_lock);
+        if (logged) {
+            browse_log.push_back("0");
+        }
+        --sessions_browsing;
+    }
+    browsing_ended.notify_all();
 }
 
 std::string Join(std::string directory, std::string_view file) {
@@ -62,6 +85,12 @@ std::vector<std::string> SplitList(const std::vector<char>& list, DBCLEN length)
 
 class BaseService : public Service {
   public:
+    ~BaseService() override {
+        if (browsed_) {
+            EndBrowsing(false);
+        }
+    }
+
     std::string_view name() const override { return kName; }
 
     bool Serve(Session& session) override {
@@ -71,7 +100,8 @@ class BaseService : public Service {
             switch (code) {
                 case kEnd:
                     if (browsed_) {
-                        LogBrowse("0");
+                        browsed_ = false;
+                        EndBrowsing(true);
                     }
                     return true;
                 case kLocate: {
@@ -86,8 +116,11 @@ class BaseService : public Service {
                 }
                 case kBrowseOpen: {
                     const std::string path = session.ReceiveString();
+                    if (!browsed_) {
+                        browsed_ = true;
+                        BeginBrowsing();
+                    }
                     LogBrowse("2 " + path);
-                    browsed_ = true;
                     BrowseOpen(session, path, reply);
                     break;
                 }
@@ -241,7 +274,8 @@ class BaseService : public Service {
 }  // namespace
 
 std::vector<std::string> TakeBrowseRequests() {
-    std::lock_guard<std::mutex> hold(browse_log_lock);
+    std::unique_lock<std::mutex> hold(browse_log_lock);
+    browsing_ended.wait_for(hold, std::chrono::seconds(10), [] { return sessions_browsing == 0; });
     return std::exchange(browse_log, {});
 }
 

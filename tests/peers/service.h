@@ -27,7 +27,9 @@ class Service {
 // 5 join, 6 remove file name, 7 is absolute, 8 environments, 0 end.
 std::unique_ptr<Service> MakeBaseService();
 // The listing requests (2, 3, 4) and ends (0) the "Base" services of this
-// process received since the last call, each as "code field ...".
+// process received since the last call, each as "code field ..."; waits (up
+// to ten seconds) until every session that listed has ended, since a client
+// does not wait for its end to arrive.
 std::vector<std::string> TakeBrowseRequests();
 // "StdIO": the remote stdio requests on files below the server's root.
 std::unique_ptr<Service> MakeStdIOService();
