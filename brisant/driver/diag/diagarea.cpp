@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "brisant/driver/diag/errorbox.h"
 #include "lib/dbc/dbcstring.h"
@@ -22,11 +24,11 @@ std::size_t LengthWithoutTrailingBlanks(const std::string& text) {
 }  // namespace
 
 void ClearDiagArea(DRVDIAGDATA& area) {
-    area.cursor_row_count = 0;
-    area.dynamic_function.clear();
-    area.dynamic_function_code = 0;
-    area.row_count = 0;
-    area.records.clear();
+    // The records' array keeps its memory for the next call's records.
+    std::vector<DRVDIAGREC> records = std::move(area.records);
+    records.clear();
+    area = DRVDIAGDATA{};
+    area.records = std::move(records);
 }
 
 void FillDiagArea(DBCHANDLE queue, DRVDIAGDATA& area, bool display) {

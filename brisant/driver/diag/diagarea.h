@@ -24,7 +24,6 @@ struct DRVDIAGREC {
     std::string subclass_origin;
 };
 
-// ClearDiagArea resets each field.
 struct DRVDIAGDATA {
     SQLLEN cursor_row_count = 0;
     std::string dynamic_function;
