@@ -186,11 +186,31 @@ TEST_P(GenerationRunTest, NamesThatWouldLeaveTheDirectoryAreRefused) {
     EXPECT_EQ(Files(), Lines());
 }
 
-TEST_P(GenerationRunTest, SelectedTableWithoutFileDescriptionWritesNothing) {
+// A selected table without a file description does not keep the others
+// from being written: the run goes on, names the table and ends with
+// errors. With no sound table selected it writes nothing at all.
+TEST_P(GenerationRunTest, SelectedTableWithoutFileDescriptionIsLeftOutAndNamed) {
     Select("NO_SUCH");
     HeadlessSink sink(OverwriteAnswer::kNo);
     EXPECT_EQ(Run(sink).status, "Finished with errors");
-    EXPECT_NE(messages_.find("NO_SUCH"), std::string::npos) << messages_;
+    EXPECT_NE(messages_.find("no file description stands for the table NO_SUCH: it is left out"),
+              std::string::npos)
+        << messages_;
+    EXPECT_EQ(Files(), Lines({"CUST_REC.rdf", "CreateAll.sql", "DropAll.sql", "ITEM_REC.rdf"}));
+    EXPECT_EQ(Masked(Out("DropAll.sql")), kHeader + ReadFileBytes(FixturePath("cust.drop.sql")) +
+                                              "\n\nDROP TABLE \"ITEM_REC\";\n");
+    EXPECT_EQ(Out("CUST_REC.rdf"), ReadFileBytes(FixturePath("cust.rdf")));
+    EXPECT_EQ(Masked(Out("CreateAll.sql")).find("NO_SUCH"), std::string::npos);
+
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    ASSERT_EQ(TLMDBDeleteSelectedTablesAll(queue_, repository_), DBC_SUCCESS) << QueueText(queue_);
+    Select("NO_SUCH");
+    Select("NOR_THIS");
+    EXPECT_EQ(Run(sink).status, "Finished with errors");
+    EXPECT_NE(messages_.find("the table NO_SUCH: it is left out"), std::string::npos) << messages_;
+    EXPECT_NE(messages_.find("the table NOR_THIS: it is left out"), std::string::npos)
+        << messages_;
     EXPECT_EQ(Files(), Lines());
 }
 

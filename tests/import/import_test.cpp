@@ -104,6 +104,28 @@ TEST_P(SourceImportTest, PreferencesDecideOnlyWhereTheSwitchesSayYes) {
     }
 }
 
+// A source with syntax errors is not imported: every error is named with
+// its file and line, and what an earlier import of the same file
+// description stored stays as it was.
+TEST_P(SourceImportTest, ASourceThatDoesNotParseIsNotImported) {
+    EXPECT_EQ(Import(FixturePath("cust.cbl")), Lines({"CUST-FILE/CUST-REC CUST_REC"}));
+    const Lines fields = Fields("CUST-FILE", "CUST-REC");
+    ASSERT_EQ(fields.size(), 5u);
+
+    EXPECT_EQ(Import(FixturePath("custbroken.cbl"), DBC_ERROR), Lines());
+    const std::string messages = QueueText(queue_);
+    for (const char* expected : {
+             "custbroken.cbl:9: PICTURE 9(6: a parenthesis is not closed",
+             "custbroken.cbl:11: period missing before level number 05",
+             "custbroken.cbl:11: VALUE without a literal",
+             "custbroken.cbl is not imported: ",
+         }) {
+        EXPECT_NE(messages.find(expected), std::string::npos) << expected << "\n" << messages;
+    }
+    EXPECT_EQ(Fields("CUST-FILE", "CUST-REC"), fields);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_FILES\""), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SourceImportTest,
                          ::testing::ValuesIn(ks::test::repostore::kStores),
                          [](const auto& info) { return std::string(info.param); });

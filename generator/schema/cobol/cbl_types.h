@@ -16,4 +16,5 @@ struct CblMessage {
     std::string file;  // source or copybook
     int32_t line = 0;  // counted from 1
     std::string text;
+    bool note = false;  // passed over without losing anything of the source
 };

@@ -169,6 +169,9 @@ void ReadPicture(CBLPARSER* p, EntryClauses& c) {
                    ? std::optional<int64_t>(constant->number)
                    : std::nullopt;
     });
+    if (!c.picture.fault.empty()) {
+        message(p, token(p), "PICTURE " + token(p).text + ": " + c.picture.fault);
+    }
     CblNextParserToken(p);
 }
 
@@ -221,6 +224,8 @@ EntryClauses ReadClauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& en
             passing_over = true;  // LEFT or RIGHT may follow
             CblNextParserToken(p);
         } else {
+            const bool value = t.cls == CBL_KW_VALUE || IsWord(t, "VALUES");
+            const CBLTOKEN clause = t;
             if (IsIgnoredClause(t)) {
                 passing_over = true;
             } else if (!passing_over && !unknown_reported) {
@@ -229,6 +234,9 @@ EntryClauses ReadClauses(CBLPARSER* p, const CBLNODE* parent, const CBLTOKEN& en
                 passing_over = true;
             }
             CblNextParserToken(p);
+            if (value && (TokenClass(p) == CBL_TOKEN_PERIOD || TokenClass(p) == CBL_TOKEN_END)) {
+                message(p, clause, clause.text + " without a literal");
+            }
         }
     }
     if (TokenClass(p) == CBL_TOKEN_PERIOD) {

@@ -12,12 +12,12 @@ constexpr size_t kMaxFileNameInMessage = 300;
 
 }  // namespace
 
-void Diagnostics::report(const std::string& file, int32_t line, std::string text) {
+void Diagnostics::report(const std::string& file, int32_t line, std::string text, bool note) {
     if (messages_.size() >= kMaxKept) {
         ++dropped_;
         return;
     }
-    messages_.push_back(CblMessage{file, line, std::move(text)});
+    messages_.push_back(CblMessage{file, line, std::move(text), note});
     if (queue_ != nullptr) {
         CblMessage shown = messages_.back();
         if (shown.file.size() > kMaxFileNameInMessage) {

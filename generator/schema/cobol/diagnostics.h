@@ -20,7 +20,7 @@ class Diagnostics {
     static constexpr size_t kMaxKept = 500;
 
     void SetQueue(DBCHANDLE queue) { queue_ = queue; }
-    void report(const std::string& file, int32_t line, std::string text);
+    void report(const std::string& file, int32_t line, std::string text, bool note = false);
     // Registers "HY001" in the queue.
     void ReportOutOfMemory();
     const std::vector<CblMessage>& messages() const { return messages_; }

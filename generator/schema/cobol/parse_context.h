@@ -35,6 +35,8 @@ std::string FindCopybook(const CBLPARSER* p, const std::string& name, bool liter
 std::string FileIdentity(const std::string& path);
 
 void message(CBLPARSER* p, const CBLTOKEN& at, std::string text);
+// A message about something passed over that loses nothing of the source.
+void note(CBLPARSER* p, const CBLTOKEN& at, std::string text);
 
 // The value of a token that is an unsigned integer, if it fits 32 bits.
 std::optional<int32_t> IntegerValue(const CBLTOKEN& t);

@@ -97,11 +97,16 @@ PictureInfo AnalysePicture(const std::string& picture, const ConstantLookup& con
         if (c == '(' && previous != 0) {
             const size_t close = picture.find(')', i + 1);
             if (close == std::string::npos) {
+                a.info.fault = "a parenthesis is not closed";
                 a.add(c, 1);
                 break;
             }
             // "(n)" counts n of the preceding symbol in place of one.
-            const int64_t n = RepeatCount(picture.substr(i + 1, close - i - 1), constant);
+            const std::string inner = picture.substr(i + 1, close - i - 1);
+            const int64_t n = RepeatCount(inner, constant);
+            if (n == 0 && a.info.fault.empty()) {
+                a.info.fault = "the repeat count (" + inner + ") is no positive number";
+            }
             if (n == 0) {
                 a.add(previous, -1);
             } else {

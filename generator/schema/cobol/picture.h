@@ -16,6 +16,7 @@ struct PictureInfo {
     int64_t positions = 0;      // character positions; S, V and P take none
     int64_t national = 0;       // positions of N and G, which take two bytes each
     int64_t scale = 0;          // digits after the decimal point; P moves it
+    std::string fault;          // why the character-string is malformed; empty when sound
 };
 
 // The value of a level-78 constant named in "(name)", if it is a number.

@@ -190,7 +190,8 @@ bool OpenCopybook(CBLPARSER* p, const CBLTOKEN& copy, const std::string& name,
                   const std::string& path, const std::vector<ReplacingPhrase>& phrases) {
     const std::string identity = FileIdentity(path);
     if (CopiesItself(p, identity)) {
-        message(p, copy, "copybook " + name + " copies itself; COPY ignored");
+        // Its text is already being read: ignoring the COPY loses nothing.
+        note(p, copy, "copybook " + name + " copies itself; COPY ignored");
         return false;
     }
     if (p->source.copybooks.size() >= kMaxCopybookDepth) {
@@ -412,6 +413,10 @@ std::string FileIdentity(const std::string& path) {
 
 void message(CBLPARSER* p, const CBLTOKEN& at, std::string text) {
     p->diagnostics.report(at.file ? *at.file : std::string(), at.line, std::move(text));
+}
+
+void note(CBLPARSER* p, const CBLTOKEN& at, std::string text) {
+    p->diagnostics.report(at.file ? *at.file : std::string(), at.line, std::move(text), true);
 }
 
 }  // namespace ks::cobol

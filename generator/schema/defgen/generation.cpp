@@ -260,24 +260,43 @@ GenerationResult GenerateSelectedTables(DBCHANDLE queue, PDBSCONNECTION_S reposi
     std::vector<TLMDB_TABLE_S> tables;
     TLMDBSelectSelectedTables(queue, repository, CollectRow<TLMDB_TABLE_S>, &tables);
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    // A selected table that no file description stands for is left out, so
+    // that the others are still written; the run then ends with errors that
+    // name every table left out.
+    std::vector<TLMDB_TABLE_S> built;
+    std::vector<std::string> left_out;
     for (const TLMDB_TABLE_S& table : tables) {
         if (run.Stopped()) {
             break;
         }
         sink.Progress("Creating Table Definition...", table.TABLE_NAME);
+        if (!TableHasFileDescription(queue, repository, table.SCHEMA_NAME, table.TABLE_NAME)) {
+            const std::string schema = table.SCHEMA_NAME;
+            left_out.push_back((schema.empty() ? "" : schema + ".") + table.TABLE_NAME);
+            continue;
+        }
         DefGenBuildTableDefinition(queue, repository, table.SCHEMA_NAME, table.TABLE_NAME);
+        built.push_back(table);
     }
-    if (!run.Stopped()) {
-        ScriptPhase(run, tables, DefGenWriteCreateTable, directory, one_create, create_name,
-                    create_prefix);
-    }
-    if (!run.Stopped()) {
-        ScriptPhase(run, tables, DefGenWriteDropTable, directory, one_drop, drop_name, drop_prefix);
-    }
-    if (!run.Stopped()) {
-        RecordDefinitionPhase(run, tables, directory);
+    if (!built.empty()) {
+        if (!run.Stopped()) {
+            ScriptPhase(run, built, DefGenWriteCreateTable, directory, one_create, create_name,
+                        create_prefix);
+        }
+        if (!run.Stopped()) {
+            ScriptPhase(run, built, DefGenWriteDropTable, directory, one_drop, drop_name,
+                        drop_prefix);
+        }
+        if (!run.Stopped()) {
+            RecordDefinitionPhase(run, built, directory);
+        }
     }
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    for (const std::string& table : left_out) {
+        const std::string reason = "no file description stands for the table " + table +
+                                   ": it is left out of the scripts and record definitions";
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+    }
     run.result.code = DBCGetMsgCodeS(queue);
     run.result.status = StatusOf(run);
     return run.result;

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "generator/schema/cobol/diagnostics.h"
 #include "generator/schema/cobol/source_file.h"
 #include "generator/schema/import/import.h"
 #include "generator/schema/import/import_state.h"
@@ -140,11 +142,28 @@ DBCRETURN ImportOneFile(DBCHANDLE q, PDBSCONNECTION_S repository, const char* pa
     if (!extensions.empty()) {
         CblSetParserOption(parser.get(), CBL_OPTION_COPYBOOK_EXTENSIONS, extensions.c_str());
     }
-    // What the parser passed over (a copybook not found or copying itself)
-    // is told to the caller.
+    // What the parser could not read (a malformed entry, a copybook not
+    // found) is told to the caller with its file and line. Such a source is
+    // not imported: its records would be stored with fields missing or at
+    // the wrong offsets.
     CblSetParserMsgQueue(parser.get(), q);
     CblParse(parser.get());
     CblSetParserMsgQueue(parser.get(), nullptr);
+    std::vector<CblMessage> faults;
+    for (const CblMessage& entry : CblGetParserMessages(parser.get())) {
+        if (!entry.note) {
+            faults.push_back(entry);
+        }
+    }
+    if (!faults.empty()) {
+        std::string reason =
+            std::string(path) + " is not imported: " + ks::cobol::FormatMessage(faults.front());
+        if (faults.size() > 1) {
+            reason += " (and " + std::to_string(faults.size() - 1) + " more)";
+        }
+        DBCRegisterMsgS(q, "HY000", 0, DBC_ERROR, reason.c_str());
+        return DBCGetMsgCodeS(q);
+    }
     const SourceNodes nodes(parser.get());
     ImportDescriptions(q, repository, nodes, path, callback, user);
     ImportKeys(q, repository, nodes);

@@ -74,6 +74,18 @@ DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema
 
 }  // namespace
 
+bool TableHasFileDescription(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                             const char* table) {
+    if (table == nullptr) {
+        return false;
+    }
+    TLMDB_FILE_S file{};
+    ks::library::PutText(queue, file.SCHEMA_NAME, schema != nullptr ? schema : "",
+                         "schema name");
+    ks::library::PutText(queue, file.TABLE_NAME, table, "table name");
+    return FileDescriptionFound(queue, repository, file);
+}
+
 }  // namespace ks::defgen
 
 DBCRETURN DefGenBuildTableDefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,

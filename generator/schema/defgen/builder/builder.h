@@ -19,6 +19,13 @@
 DBCRETURN DefGenBuildTableDefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Connection,
                                      const KSCHAR_T* SchemaName, const KSCHAR_T* TableName);
 
+namespace ks::defgen {
+// Whether a file description stands for the table, asked on a queue of its
+// own: nothing lands in the caller's queue either way.
+bool TableHasFileDescription(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                             const char* table);
+}  // namespace ks::defgen
+
 // The first file record (by file descriptor and record) whose effective
 // schema and table names are the record's SCHEMA_NAME and TABLE_NAME: its
 // descriptor, record, source file, schema usage and table-name prefixing

@@ -98,6 +98,8 @@ void AddFile(HWND page) {
     if (progress != nullptr) {
         DestroyWindow(progress);
     }
+    // A source that could not be read is told at once, not at the next action.
+    ShowQueue(page);
 }
 
 void RemoveFiles(HWND page) {
