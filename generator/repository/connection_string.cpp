@@ -7,6 +7,7 @@
 #include "lib/dbc/attrtoken.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/truncation.h"
+#include "lib/odbc/driverpath.h"
 
 namespace ks::repository {
 
@@ -128,6 +129,9 @@ std::optional<std::string> RepositoryConnectString(DBCHANDLE hMsgQueue, bool& od
         }
         *field = text.text.value_or("");
     }
+    // The catalog's directory as the driver finds it: under Wine a host
+    // driver needs its Unix name.
+    location.dbq = ks::odbc::PathForDriver(location.driver, location.dbq);
     std::optional<std::string> text = InternalConnectString(location);
     if (!text) {
         Refuse(hMsgQueue, "a value holds braces that do not pair up");

@@ -12,6 +12,7 @@
 
 #include "generator/library/tlmgen.h"
 #include "tests/import/connect_support.h"
+#include "tests/support/databases/test_databases.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
@@ -226,6 +227,27 @@ TEST_F(ConnectPage, IndexFilesCreateTheRepositoryOnceAndReachItAgain) {
         EXPECT_EQ(MoveOn(page), "");
     });
     EXPECT_EQ(offered, directory);
+    ExpectMarked(second.repository);
+}
+
+// Under Wine a user's driver manager is Wine's odbc32, which hands the
+// connection to the host's: the repository the page makes in process on
+// D-ISAM files is reached through the Linux build of our driver, which is
+// given the directory by its Unix name.
+TEST_F(ConnectPage, IndexFilesAreReachedThroughTheHostsDriverUnderWine) {
+    const TestDatabase host = FindTestDatabase("hostdictionary");
+    ASSERT_FALSE(host.connection.empty()) << host.why;
+    registry_->SetValue(ks::reg::Hive::kLocalMachine, internal_key_,
+                        ks::reg::Value::String("Driver", "KestrumTest Host Dictionary"));
+    const std::string directory = scratch_.path();
+    const PageRun first = Show([&](HWND page) {
+        Enter(page, directory);
+        EXPECT_EQ(MoveOn(page), "");
+    });
+    ASSERT_NE(first.repository, nullptr) << QueueText(queue_);
+    EXPECT_EQ(Recorded(internal_key_, "DBQ"), directory);
+    Mark(first.repository);
+    const PageRun second = Show([&](HWND page) { EXPECT_EQ(MoveOn(page), ""); });
     ExpectMarked(second.repository);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/repostore/repository_fixture.h"
+#include "tests/support/databases/test_databases.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -17,6 +18,9 @@ using ks::test::repostore::Put;
 using ks::test::repostore::QueueText;
 
 constexpr char kDatabaseKeyPath[] = "SOFTWARE\\KESTRUM\\Tallowmere\\Database";
+// A driver registered with Windows' ODBC under a name of this test's own.
+constexpr char kWindowsDriverPath[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\KestrumTest Windows Dictionary";
+const std::string kWindowsDriverKey = std::string("[HKEY_LOCAL_MACHINE\\") + kWindowsDriverPath;
 
 // Runs "reg.exe" with `arguments` and waits for it: its exit code.
 DWORD RunReg(const std::string& arguments) {
@@ -86,8 +90,10 @@ TEST_F(RegistryTest, RepositoriesOfBothKindsFromImportedValues) {
     ks::test::WriteFileBytes(
         file, "REGEDIT4\r\n\r\n" + key + "]\r\n\"Type\"=\"ODBC\"\r\n\r\n" + key +
                   "\\ODBC]\r\n\"ConnectString\"=" + RegString(connection) + "\r\n\r\n" + key +
-                  "\\Internal]\r\n\"Driver\"=\"KESTRUM Data Dictionary\"\r\n" + "\"DBQ\"=" +
-                  RegString("C:\\REPO;Driver=other") + "\r\n" + "\"FileType\"=\"Micro Focus\"\r\n");
+                  "\\Internal]\r\n\"Driver\"=\"KestrumTest Windows Dictionary\"\r\n" +
+                  "\"DBQ\"=" + RegString("C:\\REPO;Driver=other") + "\r\n" +
+                  "\"FileType\"=\"Micro Focus\"\r\n\r\n" + kWindowsDriverKey +
+                  "]\r\n\"Driver\"=\"isamdrv32.dll\"\r\n");
     ASSERT_EQ(RunReg("import \"" + file + "\""), 0U);
 
     // The ODBC kind: the catalog made and a table written and read.
@@ -112,9 +118,24 @@ TEST_F(RegistryTest, RepositoriesOfBothKindsFromImportedValues) {
     EXPECT_EQ(TLMDBConnect(queue_), nullptr);
     ASSERT_NO_FATAL_FAILURE(SetType("Internal"));
     EXPECT_EQ(Lookup(),
-              "Driver=KESTRUM Data Dictionary;DBQ={C:\\REPO;Driver=other};FileType=Micro Focus;"
-              "DataFormat=;Layout=;Variables={SYSPATH={C:\\REPO;Driver=other}}");
+              "Driver=KestrumTest Windows Dictionary;DBQ={C:\\REPO;Driver=other};"
+              "FileType=Micro Focus;DataFormat=;Layout=;"
+              "Variables={SYSPATH={C:\\REPO;Driver=other}}");
     EXPECT_EQ(QueueText(queue_), "");
+
+    // A driver that Windows' ODBC does not know is the host's under Wine,
+    // reached through Wine's odbc32: it gets the directory's Unix name.
+    const std::string internal = std::string(kDatabaseKeyPath) + "\\Internal";
+    const char host_driver[] = "KestrumTest Host Dictionary";
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, internal.c_str(), "Driver", REG_SZ, host_driver,
+                              sizeof host_driver),
+              ERROR_SUCCESS);
+    const std::string host = ks::test::HostPath("C:\\REPO;Driver=other");
+    ASSERT_EQ(host.front(), '/') << host;
+    EXPECT_EQ(Lookup(), "Driver=KestrumTest Host Dictionary;DBQ={" + host +
+                            "};FileType=Micro Focus;DataFormat=;Layout=;Variables={SYSPATH={" +
+                            host + "}}");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kWindowsDriverPath);
 }
 
 }  // namespace

@@ -11,6 +11,14 @@ set(ks_test_databases_script ${CMAKE_CURRENT_LIST_DIR}/test-databases)
 
 add_test(NAME test_databases_start
          COMMAND ${ks_test_databases_script} start ${KS_TEST_DATABASES_DIR})
+# The Windows programs under Wine also reach the Linux build of our own
+# driver through the host's driver manager, as a user's do.
+if(WIN32)
+  set(KS_HOST_DICTIONARY ${PROJECT_SOURCE_DIR}/build/linux/bin/isamdrv32.so CACHE FILEPATH
+      "The Linux build of the driver, reached from Wine through the host's driver manager")
+  set_property(TEST test_databases_start PROPERTY ENVIRONMENT
+               KS_HOST_DICTIONARY=${KS_HOST_DICTIONARY})
+endif()
 add_test(NAME test_databases_stop
          COMMAND ${ks_test_databases_script} stop ${KS_TEST_DATABASES_DIR})
 set_tests_properties(test_databases_start PROPERTIES FIXTURES_SETUP test_databases TIMEOUT 180)
@@ -26,6 +34,12 @@ function(ks_use_test_databases test)
     KS_TEST_DATABASES=${KS_TEST_DATABASES_DIR}
     ODBCSYSINI=${KS_TEST_DATABASES_DIR}
     ODBCINI=${KS_TEST_DATABASES_DIR}/odbc.ini)
+  # The host driver loads the stand-in D-ISAM library of the Linux build by
+  # its file name; the Windows side keeps loading its own DLL.
+  if(WIN32)
+    get_filename_component(host_bin ${KS_HOST_DICTIONARY} DIRECTORY)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT LD_LIBRARY_PATH=${host_bin})
+  endif()
 endfunction()
 
 # The repository's tables have fixed names (TLM_...), so test programs that
