@@ -90,13 +90,29 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         registry_->SetValue(ks::reg::Hive::kLocalMachine,
                             std::string(ks::repository::kDatabaseKey) + "\\Internal",
                             ks::reg::Value::String("FileType", "D-ISAM"));
+        // "hostdisam": as a user's programs under Wine reach it, through
+        // Wine's odbc32 and the host's driver manager to the Linux build of
+        // our driver.
+        if (Host()) {
+            registry_->SetValue(ks::reg::Hive::kLocalMachine,
+                                std::string(ks::repository::kDatabaseKey) + "\\Internal",
+                                ks::reg::Value::String("Driver", kHostDriver));
+        }
         fs::create_directories(sources_ / "more");
         fs::create_directories(out_);
         WriteFileBytes((sources_ / "cust.cbl").string(), Fixture("cust.cbl"));
         WriteFileBytes((sources_ / "more" / "cust.cbl").string(), Fixture("cust.cbl"));
     }
 
+    static constexpr char kHostDriver[] = "KestrumTest Host Dictionary";
+    static bool Internal() { return std::string(GetParam()) != "sqlite"; }
+    static bool Host() { return std::string(GetParam()) == "hostdisam"; }
+
     void SetUp() override {
+        if (Host()) {
+            const TestDatabase host = FindTestDatabase("hostdictionary");
+            ASSERT_FALSE(host.connection.empty()) << host.why;
+        }
         if (std::string(GetParam()) == "sqlite") {
             const TestDatabase db = FindTestDatabase("sqlite");
             if (db.connection.empty()) {
@@ -112,13 +128,14 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     // internal repository's directory with its defaults.
     void ExpectRecordedRepository() {
         const std::string database(ks::repository::kDatabaseKey);
-        const bool internal = std::string(GetParam()) == "disam";
+        const bool internal = Internal();
+        const std::string driver = Host() ? kHostDriver : "KESTRUM Data Dictionary";
         const std::vector<std::pair<std::string, Lines>> keys = {
             {database, {internal ? "Type REG_SZ Internal" : "Type REG_SZ ODBC"}},
             {database + "\\Internal",
              internal ? Lines{"DBQ REG_SZ " + repository_dir_.path(),
                               "DataFormat REG_SZ Micro Focus COBOL",
-                              "Driver REG_SZ KESTRUM Data Dictionary", "FileType REG_SZ D-ISAM",
+                              "Driver REG_SZ " + driver, "FileType REG_SZ D-ISAM",
                               "Layout REG_SZ Version3"}
                       : Lines{}},
             {database + "\\ODBC",
@@ -175,7 +192,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         HWND page = WaitForPage(kCatalogType);
         ExpectWindowMatches(page, "defwiz", "connect");
         // An empty entry is refused on the page.
-        const bool internal = std::string(GetParam()) == "disam";
+        const bool internal = Internal();
         HWND kinds = GetDlgItem(page, kCatalogType);
         const char* kind = internal ? "Index Files" : "ODBC Database";
         const LRESULT chosen = SendMessageA(kinds, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -511,7 +528,7 @@ TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
     ExpectRecordedRepository();
 }
 
-INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk, ::testing::Values("disam", "sqlite"),
+INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk, ::testing::Values("disam", "hostdisam", "sqlite"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
