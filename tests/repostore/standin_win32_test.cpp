@@ -58,7 +58,7 @@ TEST(StandinDriverManager, SeesWhetherAStringNamesADataSource) {
     for (const auto& c : cases) {
         EXPECT_EQ(ks::standin::NamesDataSource(c.connection), c.names) << c.connection;
     }
-    EXPECT_EQ(ks::standin::AttributeOf("a=1;B = {2;3} ;c=", "b"), "2;3");
+    EXPECT_EQ(ks::standin::AttributeOf("a=1; B ={2;3};c=", "b"), "2;3");
     EXPECT_EQ(ks::standin::AttributeOf("a=1;c=", "C"), "");
     EXPECT_EQ(ks::standin::AttributeOf("a=1", "b"), std::nullopt);
 }
