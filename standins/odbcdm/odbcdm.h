@@ -9,6 +9,7 @@
 // library that serves it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,13 @@ namespace ks::standin {
 // connection. A later call for the same name replaces the file.
 void RegisterOdbcDriver(std::string_view name, std::string file);
 
-// The value of the DRIVER attribute of a connection string, without the
-// braces that may enclose it; empty when the string names no driver.
+// The value of attribute `keyword` (compared without regard to case) of a
+// connection string, without the braces that may enclose it; nullopt when
+// the string has no such attribute.
+std::optional<std::string> AttributeOf(std::string_view connection, std::string_view keyword);
+// The value of the DRIVER attribute; empty when the string names no driver.
 std::string DriverNameOf(std::string_view connection);
+// Whether the string names a data source, a driver or a file data source.
+bool NamesDataSource(std::string_view connection);
 
 }  // namespace ks::standin

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lib/base/entryguard.h"
+#include "standins/odbcdm/odbcdm.h"
 #include "standins/odbcdm/odbcdm_call.h"
 
 namespace {
@@ -146,6 +147,15 @@ SQLRETURN SQL_API SQLDriverConnect(SQLHDBC connection, SQLHWND window, SQLCHAR* 
         const SQLRETURN prepared = PrepareConnection(&own, ks::standin::LibraryFor(string));
         if (prepared != SQL_SUCCESS) {
             return prepared;
+        }
+        // A string that names no data source goes to the host's unixODBC
+        // (through Wine's odbc32), which then asks its own dialog plug-in
+        // and takes the window for a pointer to its own window record: a
+        // Win32 handle makes it read whatever memory lies at that number,
+        // which may leave the call failing with a garbage result or stuck
+        // for ever. The host shows no Win32 dialog anyway: it gets no window.
+        if (!ks::standin::NamesDataSource(string)) {
+            window = nullptr;
         }
         return own.library->entries().SQLDriverConnect(own.inner, window, in, in_length, out,
                                                         out_capacity, out_length, completion);

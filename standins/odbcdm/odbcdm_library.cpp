@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "lib/base/charcase.h"
@@ -106,7 +107,8 @@ void RegisterOdbcDriver(std::string_view name, std::string file) {
     libraries.by_driver[Folded(name)] = Keep(libraries, std::move(file));
 }
 
-std::string DriverNameOf(std::string_view connection) {
+std::optional<std::string> AttributeOf(std::string_view connection, std::string_view keyword) {
+    const std::string wanted = Folded(keyword);
     std::size_t at = 0;
     while (at < connection.size()) {
         const std::size_t equals = connection.find('=', at);
@@ -132,12 +134,21 @@ std::string DriverNameOf(std::string_view connection) {
             end = connection.find(';', end);
             value = Trimmed(connection.substr(equals + 1, end - (equals + 1)));
         }
-        if (Folded(key) == "DRIVER") {
+        if (Folded(key) == wanted) {
             return value;
         }
         at = end == std::string_view::npos ? connection.size() : end + 1;
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string DriverNameOf(std::string_view connection) {
+    return AttributeOf(connection, "DRIVER").value_or("");
+}
+
+bool NamesDataSource(std::string_view connection) {
+    return AttributeOf(connection, "DSN") || AttributeOf(connection, "DRIVER") ||
+           AttributeOf(connection, "FILEDSN");
 }
 
 OdbcLibrary* LibraryFor(std::string_view connection) {

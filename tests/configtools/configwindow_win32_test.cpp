@@ -120,7 +120,7 @@ class ConfigWindowTest : public ::testing::Test {
                           HWND dialog = WaitForWindow({"KSTLMConfiguration", std::string(program.caption)});
                           ASSERT_NE(dialog, nullptr);
                           drive(dialog);
-                          WaitUntil([&] { return !IsWindow(dialog); });
+                          WaitClosed(dialog);
                       },
                       20s);
     }
@@ -305,7 +305,7 @@ TEST_F(ConfigWindowTest, ExportAndImportThroughTheirDialogs) {
         SetText(GetDlgItem(exporting, 5002), exported);
         Command(exporting, IDOK);
         said.push_back(AnswerBox(exporting));
-        WaitUntil([&] { return !IsWindow(exporting); });
+        WaitClosed(exporting);
 
         Command(dialog, 6011);
         HWND importing = WaitForWindow({"#32770", "KESTRUM Tallowmere - Import", dialog});
@@ -318,7 +318,7 @@ TEST_F(ConfigWindowTest, ExportAndImportThroughTheirDialogs) {
         SetText(GetDlgItem(importing, 5002), changed);
         Command(importing, IDOK);
         said.push_back(AnswerBox(importing));
-        WaitUntil([&] { return !IsWindow(importing); });
+        WaitClosed(importing);
         HWND odbc = ChooseTab(GetDlgItem(dialog, 2000), 1);
         HWND options = GetDlgItem(odbc, 4002);
         EXPECT_EQ(Cell(options, RowLabelled(options, "Query Timeout"), 1), "45");
@@ -374,7 +374,7 @@ TEST_F(ConfigWindowTest, SelectFileFillsTheFieldAndCancelKeepsIt) {
         ChooseFile(importing, 3001, "Configuration File", dir.File("other.ini"), IDCANCEL);
         EXPECT_EQ(TextOf(GetDlgItem(importing, 5002)), settings_file);
         Command(importing, IDCANCEL);
-        WaitUntil([&] { return !IsWindow(importing); });
+        WaitClosed(importing);
         Command(dialog, IDOK);
     });
     EXPECT_EQ(Stored(settings::kEsqlKey, "SQL_ATTR_TRACEFILE"), reg::Value::String("SQL_ATTR_TRACEFILE", trace));
@@ -425,7 +425,7 @@ TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(TextOf(box), "KESTRUM Tallowmere");
         Command(box, IDOK);
-        WaitUntil([&] { return !IsWindow(box); });
+        WaitClosed(box);
         EXPECT_TRUE(IsWindow(dialog));
         Command(dialog, IDCANCEL);
     });

@@ -29,7 +29,7 @@ constexpr char kArea[] = "defwiz/editor";
 // The top-level dialog of this process titled `title` other than `other`.
 HWND SheetOtherThan(HWND other) {
     HWND found = nullptr;
-    WaitUntil([&] {
+    const bool shown = WaitUntil([&] {
         HWND candidate = nullptr;
         while ((candidate = FindWindowExA(nullptr, candidate, "#32770", kTitle)) != nullptr) {
             DWORD process = 0;
@@ -42,6 +42,9 @@ HWND SheetOtherThan(HWND other) {
         }
         return false;
     });
+    if (!shown) {
+        ADD_FAILURE() << "no second dialog titled \"" << kTitle << "\"";
+    }
     return found;
 }
 
@@ -90,7 +93,7 @@ void InDialog(const char* title, const std::function<void()>& open,
     ASSERT_NE(dialog, nullptr) << title;
     fill(dialog);
     Command(dialog, end);
-    WaitUntil([&] { return !IsWindow(dialog); });
+    WaitClosed(dialog);
 }
 
 class EditorWindows : public ks::test::defwiz::ImportedOrders {
@@ -120,7 +123,7 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
                 ASSERT_NE(sheet, nullptr);
                 walk(sheet);
                 Command(sheet, end);
-                WaitUntil([&] { return !IsWindow(sheet); });
+                WaitClosed(sheet);
             },
             30s);
         return result;
@@ -211,7 +214,7 @@ class EditorWindows : public ks::test::defwiz::ImportedOrders {
         ListView_SetCheckState(list, 1, TRUE);
         Settle(alternatives_page);
         Command(alternatives, IDOK);
-        WaitUntil([&] { return !IsWindow(alternatives); });
+        WaitClosed(alternatives);
     }
 
     std::string Fields() {

@@ -132,7 +132,7 @@ class SettingsWindows : public SettingsRepository {
                 ASSERT_NE(dialog, nullptr);
                 EXPECT_EQ(TextOf(dialog), "KESTRUM - Brackenfold");
                 drive(dialog);
-                WaitUntil([&] { return !IsWindow(dialog); });
+                WaitClosed(dialog);
             },
             20s);
         return answer;

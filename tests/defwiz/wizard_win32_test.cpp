@@ -172,7 +172,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         }
         const std::string text = TextOf(GetDlgItem(box, kMessageText));
         Command(box, button);
-        WaitUntil([&] { return !IsWindow(box); });
+        WaitClosed(box);
         return text;
     }
     std::string AnswerBox() { return AnswerOverBox(IDOK); }
@@ -185,7 +185,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         })) << "no dialog with control "
             << id;
         Command(dialog, button);
-        WaitUntil([&] { return !IsWindow(dialog); });
+        WaitClosed(dialog);
     }
 
     void Connect() {
@@ -269,7 +269,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
             int id;
             HWND found;
         } search{sheet_, id, nullptr};
-        WaitUntil([&] {
+        const bool shown = WaitUntil([&] {
             EnumWindows(
                 [](HWND window, LPARAM data) -> BOOL {
                     auto* s = reinterpret_cast<Search*>(data);
@@ -285,6 +285,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
                 reinterpret_cast<LPARAM>(&search));
             return search.found != nullptr;
         });
+        if (!shown) {
+            ADD_FAILURE() << "no dialog besides the wizard with control " << id;
+        }
         return search.found;
     }
 
@@ -392,7 +395,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         EXPECT_NE(AnswerBox(), "");
         while (HWND more = FindWindowNow(DialogOwnedBy(sheet_))) {
             Command(more, IDCANCEL);
-            WaitUntil([&] { return !IsWindow(more); });
+            WaitClosed(more);
         }
         Settle(sheet_);
         EXPECT_EQ(Page(), page);
@@ -508,7 +511,7 @@ TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
                       sheet_ = WaitForWindow({"#32770", "", nullptr, nullptr, -1, true}, 20s);
                       ASSERT_NE(sheet_, nullptr);
                       Walk();
-                      WaitUntil([&] { return !IsWindow(sheet_); });
+                      WaitClosed(sheet_);
                   },
                   60s);
     EXPECT_EQ(exit_code, 0);

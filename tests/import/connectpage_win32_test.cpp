@@ -93,7 +93,7 @@ class ConnectPage : public ks::test::connect::ConnectTest {
             }
             texts.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
             Command(box, IDOK);
-            WaitUntil([&] { return !IsWindow(box); });
+            WaitClosed(box);
         }
         return texts;
     }
@@ -117,23 +117,24 @@ class ConnectPage : public ks::test::connect::ConnectTest {
     }
     static void Ok(HWND page) { Command(page, IDOK); }
     static void Finish(HWND page) {
-        WaitUntil([&] { return !IsWindow(page); }, 30s);
+        WaitClosed(page, 30s);
     }
     // OK, expected to close the page: empty when it does, else the text of
     // the box shown in its place (the page is then cancelled).
     static std::string MoveOn(HWND page) {
         Ok(page);
         HWND box = nullptr;
-        WaitUntil([&] {
+        // Neither within the bound: the text returned says so.
+        static_cast<void>(WaitUntil([&] {
             box = FindWindowNow(DialogOwnedBy(page));
             return box != nullptr || !IsWindow(page);
-        }, 30s);
+        }, 30s));
         if (box == nullptr) {
             return IsWindow(page) ? "(neither closed nor a box)" : "";
         }
         const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
         Command(box, IDOK);
-        WaitUntil([&] { return !IsWindow(box); });
+        WaitClosed(box);
         Command(page, IDCANCEL);
         Finish(page);
         return text;
@@ -375,7 +376,7 @@ TEST_F(ConnectPage, TheDirectoryDialogFillsTheEntry) {
             ASSERT_NE(dialog, nullptr);
             SetText(GetDlgItem(dialog, 4001), chosen);
             Command(dialog, answer);
-            WaitUntil([&] { return !IsWindow(dialog); });
+            WaitClosed(dialog);
             Settle(page);
             entries.push_back(Entry(page));
         }

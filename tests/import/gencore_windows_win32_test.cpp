@@ -28,7 +28,7 @@ constexpr char kImportTitle[] = "KESTRUM - Import Tables";
 // `id`: the two dialogs of the import share their caption.
 HWND DialogWithControl(const char* title, int id) {
     HWND found = nullptr;
-    WaitUntil([&] {
+    const bool shown = WaitUntil([&] {
         found = nullptr;
         HWND candidate = nullptr;
         while ((candidate = FindWindowExA(nullptr, candidate, "#32770", title)) != nullptr) {
@@ -42,6 +42,9 @@ HWND DialogWithControl(const char* title, int id) {
         }
         return false;
     });
+    if (!shown) {
+        ADD_FAILURE() << "no dialog titled \"" << title << "\" with control " << id;
+    }
     return found;
 }
 
@@ -101,7 +104,7 @@ TEST_P(GencoreImportWindows, PickedTablesAreImportedAndAHeldOneIsAskedAbout) {
             question = TextOf(GetDlgItem(ask, 1032));
             ExpectWindowMatches(ask, "import", "overwrite-table");
             Command(ask, 1029);  // No
-            WaitUntil([&] { return !IsWindow(dialog); });
+            WaitClosed(dialog);
         },
         20s);
     EXPECT_EQ(imported, 1);
@@ -126,7 +129,7 @@ TEST_P(GencoreImportWindows, CancelImportsNothing) {
             ASSERT_NE(dialog, nullptr);
             SelectRows(GetDlgItem(dialog, 1026), {"SRC_A"});
             Command(dialog, IDCANCEL);
-            WaitUntil([&] { return !IsWindow(dialog); });
+            WaitClosed(dialog);
         },
         20s);
     EXPECT_EQ(imported, 0);

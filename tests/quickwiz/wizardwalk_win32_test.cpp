@@ -111,7 +111,7 @@ class Walk {
         title = TextOf(box);
         const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
         Command(box, button);
-        WaitUntil([&] { return !IsWindow(box); });
+        WaitClosed(box);
         return text;
     }
     HWND sheet() const { return sheet_; }
@@ -162,7 +162,9 @@ std::size_t ListCount(HWND page, int list) {
 // The Generate page's result once the run has ended. A shown result means
 // the run is over: Finish then leaves the wizard instead of cancelling.
 std::string RunResult(HWND page) {
-    WaitUntil([&] { return !TextOf(GetDlgItem(page, IDC_RESULT)).empty(); }, 60s);
+    if (!WaitUntil([&] { return !TextOf(GetDlgItem(page, IDC_RESULT)).empty(); }, 60s)) {
+        ADD_FAILURE() << "no result on the Generate page within 60 s";
+    }
     const std::string result = TextOf(GetDlgItem(page, IDC_RESULT));
     NMHDR finish{GetParent(page), 0, static_cast<UINT>(PSN_WIZFINISH)};
     SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish));
@@ -495,7 +497,7 @@ TEST_F(WizardWalkTest, WithoutItsWorkDataSourceTheWizardDoesNotRun) {
                 HWND box = FindWindowNow(message);
                 said.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
                 Command(box, IDOK);
-                WaitUntil([&] { return !IsWindow(box); });
+                WaitClosed(box);
             }
             EXPECT_EQ(FindWindowNow({"#32770", "KESTRUM - Larkspan"}), nullptr);
         },

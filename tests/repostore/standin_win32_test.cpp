@@ -2,9 +2,13 @@
 // library serves a connection, one environment serving our own driver and
 // the host's at once, its own diagnostics, and SQLGetFunctions answered
 // for a driver that leaves it to the driver manager.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/base/tempfile.h"
 #include "lib/odbc/odbcapi.h"
@@ -35,6 +39,28 @@ TEST(StandinDriverManager, FindsTheDriverOfAConnectionString) {
     for (const auto& c : cases) {
         EXPECT_EQ(ks::standin::DriverNameOf(c.connection), c.driver) << c.connection;
     }
+}
+
+TEST(StandinDriverManager, SeesWhetherAStringNamesADataSource) {
+    const struct {
+        const char* connection;
+        bool names;
+    } cases[] = {
+        {"DSN=Shop", true},
+        {"driver={SQLite3 ODBC Driver};Database=x", true},
+        {"FileDsn=C:\\shop.dsn", true},
+        {"DSN=", true},  // named, if empty: the driver manager looks for it
+        {"UID=joe;PWD=secret", false},
+        {"DBQ={DSN=x;DRIVER=y}", false},
+        {"DSNX=a;XDRIVER=b", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ks::standin::NamesDataSource(c.connection), c.names) << c.connection;
+    }
+    EXPECT_EQ(ks::standin::AttributeOf("a=1; B ={2;3};c=", "b"), "2;3");
+    EXPECT_EQ(ks::standin::AttributeOf("a=1;c=", "C"), "");
+    EXPECT_EQ(ks::standin::AttributeOf("a=1", "b"), std::nullopt);
 }
 
 class StandinConnection : public ::testing::Test {
@@ -126,6 +152,38 @@ TEST_F(StandinConnection, AnswersSqlGetFunctionsFromTheDriversEntries) {
         if (c.function < 100) {
             EXPECT_EQ(old[c.function], c.supported) << c.function;
         }
+    }
+}
+
+// A string that names no data source, completed for a window of this
+// program, reaches the host's driver manager, which finds no default data
+// source: a plain error, whatever the window's handle, and the connection
+// still answers. (Handed the window, unixODBC read memory at the handle's
+// number as its own dialog record, with a result that varied from run to
+// run and could leave the call stuck.)
+TEST_F(StandinConnection, CompletesAStringNamingNoDataSourceWithoutPassingTheWindowOn) {
+    std::vector<HWND> windows;
+    for (int i = 0; i < 8; ++i) {
+        windows.push_back(CreateWindowExA(0, "STATIC", "standin owner", WS_OVERLAPPEDWINDOW, 0, 0,
+                                          200, 100, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                          nullptr));
+        ASSERT_NE(windows.back(), nullptr);
+    }
+    for (HWND window : windows) {
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc), SQL_SUCCESS);
+        connections_.push_back(dbc);
+        SQLCHAR out[256] = {};
+        SQLSMALLINT length = 0;
+        EXPECT_EQ(SQLDriverConnect(dbc, window, ks::odbc::SqlText(""), SQL_NTS, out, sizeof out,
+                                   &length, SQL_DRIVER_COMPLETE),
+                  SQL_ERROR)
+            << window;
+        const std::string states = HandleStates(SQL_HANDLE_DBC, dbc);
+        EXPECT_EQ(states.rfind("IM002 ", 0), 0U) << states;
+    }
+    for (HWND window : windows) {
+        DestroyWindow(window);
     }
 }
 

@@ -126,7 +126,7 @@ std::vector<BoxSeen> ShowQueue(HWND owner, DBCHANDLE queue, std::vector<int> ans
                               ExpectWindowMatches(box, "uiparts", reference);
                           }
                           Click(GetDlgItem(box, answer));
-                          WaitUntil([&] { return !IsWindow(box); });
+                          WaitClosed(box);
                       }
                   });
     return seen;

@@ -72,15 +72,16 @@ Image CaptureWindow(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(window);
     // Drawing may still reach the display after the messages are handled:
-    // the image counts once two captures in a row agree.
+    // the image counts once two captures in a row agree (else the last one
+    // does: an image that still differs fails on its comparison).
     Image last = CaptureOnce(window);
-    WaitUntil([&] {
+    static_cast<void>(WaitUntil([&] {
         Settle(window);
         Image next = CaptureOnce(window);
         const bool same = next.pixels == last.pixels && next.width == last.width;
         last = std::move(next);
         return same;
-    }, 2s);
+    }, 2s));
     return last;
 }
 

@@ -82,7 +82,7 @@ std::string AnswerMessageBox(const WindowQuery& query, int button) {
     }
     const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
     Command(box, button);
-    WaitUntil([&] { return !IsWindow(box); });
+    WaitClosed(box);
     return text;
 }
 

@@ -3,13 +3,77 @@
 #include "tests/support/windows/driver.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace ks::test {
 
 namespace {
+
+// How long a window's thread may take to answer a message sent to it, the
+// code under test to return once its driver has ended and its dialogs are
+// cancelled, and a driver to run.
+constexpr auto kAnswerBound = 60s;
+constexpr auto kReturnBound = 60s;
+constexpr auto kDriverBound = 5min;
+
+// What the test awaits now, for the message of a test that stays stuck.
+std::mutex awaited_mutex;
+std::string awaited = "nothing";
+
+// Names what is awaited for its lifetime.
+class Awaiting {
+public:
+    explicit Awaiting(std::string what) : previous_(Swap(std::move(what))) {}
+    ~Awaiting() { Swap(std::move(previous_)); }
+    Awaiting(const Awaiting&) = delete;
+    Awaiting& operator=(const Awaiting&) = delete;
+
+private:
+    static std::string Swap(std::string what) {
+        std::lock_guard<std::mutex> lock(awaited_mutex);
+        std::swap(awaited, what);
+        return what;
+    }
+    std::string previous_;
+};
+
+// A window by handle, class and title, read without sending it a message
+// (its thread may be the one that is stuck).
+std::string Named(HWND window) {
+    wchar_t wide[128] = {};
+    InternalGetWindowText(window, wide, static_cast<int>(std::size(wide)));
+    char title[256] = {};
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, title, sizeof title, nullptr, nullptr);
+    std::ostringstream out;
+    out << "window " << static_cast<const void*>(window) << " of class \"" << ClassOf(window)
+        << "\" titled \"" << title << "\"";
+    return out.str();
+}
+
+// Ends a test that cannot go on: its code under test or its driver is stuck
+// where no bound of its own reaches.
+[[noreturn]] void EndStuckProgram(const std::string& why) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string now;
+    {
+        std::lock_guard<std::mutex> lock(awaited_mutex);
+        now = awaited;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "\n[  FAILED  ] %s.%s: %s; the test last awaited %s. The program ends here.\n",
+                 test != nullptr ? test->test_suite_name() : "(no test)",
+                 test != nullptr ? test->name() : "", why.c_str(), now.c_str());
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 1);
+    std::abort();
+}
 
 struct Search {
     const WindowQuery* query;
@@ -51,11 +115,11 @@ BOOL CALLBACK Visit(HWND window, LPARAM param) {
 std::vector<std::string> Items(HWND window, UINT count_message, UINT length_message,
                                UINT text_message) {
     std::vector<std::string> items;
-    const LRESULT count = SendMessageA(window, count_message, 0, 0);
+    const LRESULT count = SendAnswered(window, count_message);
     for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = SendMessageA(window, length_message, i, 0);
+        const LRESULT length = SendAnswered(window, length_message, i);
         std::string text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
-        SendMessageA(window, text_message, i, reinterpret_cast<LPARAM>(text.data()));
+        SendAnswered(window, text_message, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
         items.push_back(text);
     }
@@ -70,7 +134,7 @@ void AddTreeItems(HWND tree, HTREEITEM item, int depth, std::vector<std::string>
         data.hItem = item;
         data.pszText = text;
         data.cchTextMax = sizeof text;
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+        SendAnswered(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
         out.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + text);
         AddTreeItems(tree, TreeView_GetChild(tree, item), depth + 1, out);
     }
@@ -131,6 +195,27 @@ HWND FindWindowNow(const WindowQuery& query) {
     return search.found;
 }
 
+std::string Describe(const WindowQuery& q) {
+    std::ostringstream out;
+    out << (q.visible ? "a visible window" : "a window");
+    if (!q.class_name.empty()) {
+        out << " of class \"" << q.class_name << "\"";
+    }
+    if (!q.title.empty()) {
+        out << " titled \"" << q.title << "\"";
+    }
+    if (q.owner != nullptr) {
+        out << " owned by " << Named(q.owner);
+    }
+    if (q.parent != nullptr) {
+        out << " inside " << Named(q.parent);
+    }
+    if (q.id >= 0) {
+        out << " with control id " << q.id;
+    }
+    return out.str();
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!condition()) {
@@ -143,9 +228,23 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound) {
+    const std::string what = Describe(query);
+    Awaiting awaiting(what);
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindWindowNow(query)) != nullptr; }, bound);
+    if (!WaitUntil([&] { return (found = FindWindowNow(query)) != nullptr; }, bound)) {
+        ADD_FAILURE() << "no " << what << " within " << bound.count() << " ms";
+    }
     return found;
+}
+
+bool WaitClosed(HWND window, std::chrono::milliseconds bound) {
+    const std::string what = Named(window);
+    Awaiting awaiting("the end of " + what);
+    if (!WaitUntil([&] { return !IsWindow(window); }, bound)) {
+        ADD_FAILURE() << what << " still there after " << bound.count() << " ms";
+        return false;
+    }
+    return true;
 }
 
 void Settle(HWND window) {
@@ -153,10 +252,28 @@ void Settle(HWND window) {
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 }
 
+LRESULT SendAnswered(HWND window, UINT message, WPARAM w, LPARAM l) {
+    std::ostringstream what;
+    what << "the answer of " << Named(window) << " to message 0x" << std::hex << message;
+    Awaiting awaiting(what.str());
+    DWORD_PTR result = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL,
+                            static_cast<UINT>(std::chrono::milliseconds(kAnswerBound).count()),
+                            &result) == 0) {
+        if (GetLastError() == ERROR_TIMEOUT) {
+            ADD_FAILURE() << "no " << what.str() << " within " << kAnswerBound.count()
+                          << " s: its thread is blocked";
+        }
+        return 0;
+    }
+    return static_cast<LRESULT>(result);
+}
+
 std::string TextOf(HWND window) {
-    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    const LRESULT length = SendAnswered(window, WM_GETTEXTLENGTH);
     std::string text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
-    const LRESULT got = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT got = SendAnswered(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     return text;
 }
@@ -181,7 +298,7 @@ Box BoxInParent(HWND window) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsChecked(HWND button) { return SendAnswered(button, BM_GETCHECK) == BST_CHECKED; }
 
 std::vector<std::string> ListBoxItems(HWND list) {
     return Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
@@ -193,13 +310,13 @@ std::vector<std::string> ComboItems(HWND combo) {
 
 std::vector<std::string> ListViewItems(HWND list) {
     std::vector<std::string> items;
-    const LRESULT count = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    const LRESULT count = SendAnswered(list, LVM_GETITEMCOUNT);
     for (LRESULT i = 0; i < count; ++i) {
         char text[512] = {};
         LVITEMA item{};
         item.pszText = text;
         item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+        SendAnswered(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
         items.emplace_back(text);
     }
     return items;
@@ -213,9 +330,7 @@ std::vector<std::string> TreeItems(HWND tree) {
 
 void SetText(HWND window, const std::string& text) {
     // WM_SETTEXT carries a pointer: sent, it is copied before the call returns.
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
-                        5000, &ignored);
+    SendAnswered(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void Click(HWND button) {
@@ -223,9 +338,9 @@ void Click(HWND button) {
     // plays the mouse through the display and takes seconds.
     const LONG kind = GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK;
     if (kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE) {
-        SendMessageA(button, BM_SETCHECK, IsChecked(button) ? BST_UNCHECKED : BST_CHECKED, 0);
+        SendAnswered(button, BM_SETCHECK, IsChecked(button) ? BST_UNCHECKED : BST_CHECKED);
     } else if (kind == BS_AUTORADIOBUTTON) {
-        SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
+        SendAnswered(button, BM_SETCHECK, BST_CHECKED);
     }
     Command(GetParent(button), GetDlgCtrlID(button));
 }
@@ -244,42 +359,62 @@ void SelectListViewRow(HWND list, int row) {
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    SendAnswered(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     Settle(list);
 }
 
 bool ChooseComboEntry(HWND dialog, int combo, const std::string& text) {
-    const LRESULT at = SendDlgItemMessageA(dialog, combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(text.c_str()));
+    HWND box = GetDlgItem(dialog, combo);
+    const LRESULT at = SendAnswered(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text.c_str()));
     if (at < 0) {
         return false;
     }
-    SendDlgItemMessageA(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, combo)));
+    SendAnswered(box, CB_SETCURSEL, static_cast<WPARAM>(at));
+    SendAnswered(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
     return true;
 }
 
 void RunWithDriver(const std::function<void()>& under_test, const std::function<void()>& driver,
                    std::chrono::milliseconds bound) {
     std::atomic<bool> done{false};
+    std::mutex ending;
+    std::condition_variable ended;
+    bool driver_ended = false;
     const DWORD thread = GetCurrentThreadId();
     std::thread second([&] {
         driver();
+        {
+            std::lock_guard<std::mutex> lock(ending);
+            driver_ended = true;
+        }
+        ended.notify_all();
         // The code under test should end now; if it waits in a loop still,
         // cancel its dialogs until it does.
         const auto deadline = std::chrono::steady_clock::now() + bound;
+        const auto last = deadline + kReturnBound;
         while (!done.load()) {
-            if (std::chrono::steady_clock::now() > deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > last) {
+                EndStuckProgram("the code under test did not return though its dialogs were cancelled");
+            }
+            if (now > deadline) {
                 EnumWindows(CancelDialog, static_cast<LPARAM>(thread));
                 PostThreadMessageA(thread, WM_CANCELMODE, 0, 0);
             }
             std::this_thread::sleep_for(5ms);
         }
     });
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(ending);
+        if (!ended.wait_for(lock, kDriverBound, [&] { return driver_ended; })) {
+            EndStuckProgram("the driver did not end within five minutes");
+        }
+    });
     under_test();
     done.store(true);
     second.join();
+    watch.join();
 }
 
 TestWindow::TestWindow(const char* title, int width, int height, DWORD style)

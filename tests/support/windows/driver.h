@@ -2,6 +2,10 @@
 // thread (its modal loops, message boxes and dialogs), while a driver thread
 // finds its windows by class, title, owner, parent and control id with
 // bounded waits, reads their state and acts on them as a user would.
+// Nothing here waits for ever: a window that does not come or go, or a
+// window's thread that does not answer, fails the test with what was awaited,
+// and a test whose code under test or driver stays stuck past the bounds of
+// RunWithDriver ends its program with that message.
 #pragma once
 
 #include <windows.h>
@@ -33,14 +37,26 @@ WindowQuery DialogOwnedBy(HWND owner);
 // The child of `parent` with control id `id`, hidden or not.
 WindowQuery ControlOf(HWND parent, int id);
 
+// The query as a failure names it.
+std::string Describe(const WindowQuery& query);
+
 HWND FindWindowNow(const WindowQuery& query);
-// The window once it exists, or null when `bound` passes first (the test
-// then fails on its own expectation).
+// The window once it exists, or null when `bound` passes first; the test
+// then fails, naming the window awaited.
 HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound = 5s);
-// True once `condition` holds, false when `bound` passes first.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s);
+// True once `condition` holds, false when `bound` passes first: the caller
+// states the failure (or goes on, when the state may well not come).
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition,
+                             std::chrono::milliseconds bound = 5s);
+// True once `window` is destroyed; else false when `bound` passes first and
+// the test fails, naming the window still there.
+bool WaitClosed(HWND window, std::chrono::milliseconds bound = 20s);
 // Returns once the window's thread has handled every message sent before.
 void Settle(HWND window);
+// Sends `message` to a window of another thread and returns its result; a
+// thread that gives no answer within a minute fails the test, naming the
+// window and the message, and the result is 0.
+LRESULT SendAnswered(HWND window, UINT message, WPARAM w = 0, LPARAM l = 0);
 
 // A window's place as position and size, comparable and printable.
 struct Box {
@@ -79,7 +95,10 @@ bool ChooseComboEntry(HWND dialog, int combo, const std::string& text);
 // the driver ends while the code under test still waits in a loop of its
 // own, every window of this thread's dialogs and boxes is cancelled after
 // `bound`, so that a driver that missed its window fails the test instead of
-// hanging it.
+// hanging it. Code under test that has still not returned a minute later
+// (blocked outside any message loop), or a driver still running after five
+// minutes, ends the program with a failure naming the test and what the
+// driver last awaited: nothing of the test could be trusted after it.
 void RunWithDriver(const std::function<void()>& under_test, const std::function<void()>& driver,
                    std::chrono::milliseconds bound = 8s);
 
