@@ -27,7 +27,9 @@ void SetType(DBCVALUE* value, int type) {
 }
 
 // The column of the current row, or null with `value` set to "no data"
-// (and the invalid handle reported).
+// (and the invalid handle reported). On the null row of an outer join every
+// column is NULL, also one first bound while it stands there (an outer
+// reference of a subquery read for a null-extended row).
 inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
     if (handle == nullptr) {
         SetType(value, DBC_VALUE_NO_DATA);
@@ -37,7 +39,8 @@ inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn,
     TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
     COLUMNDATA* data = t.Column(icolumn);
     if (data == nullptr || t.NoCurrentRow()) {
-        SetType(value, DBC_VALUE_NO_DATA);
+        const bool nulled = data != nullptr && t.nullrow == DBC_BOOL_TRUE;
+        SetType(value, nulled ? DBC_VALUE_NULL : DBC_VALUE_NO_DATA);
         return nullptr;
     }
     return data;

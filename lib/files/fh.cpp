@@ -53,6 +53,22 @@ const BackEnd* ServingBackEnd(DBCHANDLE queue, int type, Entry BackEnd::*entry) 
     return backend;
 }
 
+// Whether `attributes` ask for a relative file ("Organization=Relative").
+bool AsksRelative(DBCHANDLE queue, const KSTCHAR_T* attributes) {
+    if (attributes == nullptr) {
+        return false;
+    }
+    bool relative = false;
+    DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, DBC_NTS);
+    while (PDBCATTR_S pair = pairs != nullptr ? DBCNextAttributeS(queue, pairs) : nullptr) {
+        if (DBCStrCmpS(pair->keyword, pair->ckeyword, "Organization", DBC_NTS) == 0) {
+            relative = DBCStrCmpS(pair->value, pair->cvalue, "Relative", DBC_NTS) == 0;
+        }
+    }
+    DBCCloseAttributeStringS(queue, pairs);
+    return relative;
+}
+
 // Whether the name of an existing file of `type` is checked on expansion.
 // Temporary files never lie on a disk: a check would always fail and leave
 // the name unexpanded, so open and delete would miss the file create made.
@@ -174,9 +190,18 @@ DBCRETURN FHCreateFileS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* FileName
                         const KSTCHAR_T* Mode, const KSTCHAR_T* Attributes) {
     Initialize(hMsgQueue);
     std::string name = ExpandFileName(hMsgQueue, FileName, Mode, false);
-    if (const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::create_file)) {
-        backend->create_file(hMsgQueue, name.c_str(), Attributes);
+    const BackEnd* backend = ServingBackEnd(hMsgQueue, Type, &BackEnd::create_file);
+    if (backend == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
     }
+    // Only a back end with relative keys makes a relative file: any other
+    // would make a file of another organisation that no open then accepts.
+    if (backend->set_relative_key == nullptr && AsksRelative(hMsgQueue, Attributes)) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Error creating file ", name.c_str(),
+                        kNoRelativeFiles);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    backend->create_file(hMsgQueue, name.c_str(), Attributes);
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

@@ -9,6 +9,10 @@ inline constexpr const KSTCHAR_T* kInvalidFileHandle = "Invalid file handle";
 inline constexpr const KSTCHAR_T* kUnsupportedOperation =
     "Unsupported operation for this file type ";
 inline constexpr const KSTCHAR_T* kUnsupportedFileType = "Unsupported file type ";
+// After "Error creating file " and the name, for a relative file of a type
+// that has none.
+inline constexpr const KSTCHAR_T* kNoRelativeFiles =
+    ", Organization=Relative: this file type has no relative files";
 
 // "HY000", native -1, code -1 with the text.
 void RegisterLayerError(DBCHANDLE hMsgQueue, const KSTCHAR_T* text);

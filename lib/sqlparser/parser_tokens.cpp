@@ -13,6 +13,13 @@ namespace {
 constexpr int kTokenTextCapacity = 256;
 const Token kEndToken{DBC_TOKEN_END, 0, 0, ""};
 
+// The grammar has no large-object lengths, so the lexer's multiplier words
+// K, M and G are the regular identifiers they are written as (a correlation
+// name K, a column M).
+int GrammarType(int lexer_type) {
+    return lexer_type == DBC_TOKEN_MULTIPLIER ? DBC_TOKEN_IDENTIFIER : lexer_type;
+}
+
 }  // namespace
 
 const Token& TokenBuffer::At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int index) {
@@ -25,7 +32,7 @@ const Token& TokenBuffer::At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int i
         const std::string_view text(
             token.string,
             static_cast<std::size_t>(std::max(0, std::min(token.cstring, token.cstringmax - 1))));
-        tokens.Append(*arena, {token.type, static_cast<int>(token.pos),
+        tokens.Append(*arena, {GrammarType(token.type), static_cast<int>(token.pos),
                                static_cast<int>(text.size()), arena->Copy(text)});
     }
     return tokens[index];

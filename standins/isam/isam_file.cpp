@@ -452,7 +452,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
     return Deliver(*at, record, mode, result);
 }
 
-int IsamFile::Deliver(const Entry& entry, char* record, int mode, RecordResult& result) {
+int IsamFile::Deliver(Entry entry, char* record, int mode, RecordResult& result) {
     bool auto_lock = (mode_ & kAutoLock) != 0;
     bool lock = (mode_ & kExclusiveLock) == 0 && (auto_lock || (mode & kLockRead) != 0);
     if (auto_lock) {

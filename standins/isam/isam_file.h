@@ -92,7 +92,8 @@ class IsamFile {
     int Remove(std::uint32_t recnum, RecordResult& result);
     int RecordLength(int reclen) const;
     std::optional<std::uint32_t> PrimaryMatch(const char* record) const;
-    int Deliver(const Entry& entry, char* record, int mode, RecordResult& result);
+    // `entry` is a copy: a lock taken may reload the indexes it came from.
+    int Deliver(Entry entry, char* record, int mode, RecordResult& result);
     bool LockedByOther(std::uint32_t recnum);
     bool LockRecord(std::uint32_t recnum);
     void UnlockRecords();

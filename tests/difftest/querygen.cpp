@@ -113,11 +113,20 @@ QueryGenerator::Scope QueryGenerator::NewTables(int count, std::vector<Sql>& fro
         Table table{"", Below(static_cast<int>(Shapes().size()))};
         Sql entry = TableEntry(table);
         tables.push_back(table);
-        if (i == 1 && outer.empty() && Chance(25)) {
-            // The first two as one joined entry.
+        if (i == 1 && outer.empty() && Chance(35)) {
+            // The first two as one joined entry; a LEFT OUTER JOIN's ON
+            // compares the bare columns, its side is nullable after it.
             const Scope pair{tables[0], tables[1]};
-            from.back() = from.back() + " INNER JOIN " + entry + " ON " +
-                          (Chance(70) ? JoinLinks(pair) : Condition(pair, 1, false));
+            const bool left = Chance(45);
+            Sql on = Chance(70) ? JoinLinks(pair) : Condition(pair, 1, false);
+            if (left && Chance(60)) {
+                // A condition of the joined table alone leaves more rows
+                // without a partner.
+                on = on + " AND " + Predicate({tables[1]}, false);
+            }
+            from.back() =
+                from.back() + (left ? " LEFT OUTER JOIN " : " INNER JOIN ") + entry + " ON " + on;
+            tables[1].nullable = left;
             continue;
         }
         from.push_back(entry);
@@ -125,20 +134,42 @@ QueryGenerator::Scope QueryGenerator::NewTables(int count, std::vector<Sql>& fro
     return tables;
 }
 
-QueryGenerator::Expr QueryGenerator::ColumnOf(const Scope& scope, Type type) {
+QueryGenerator::Expr QueryGenerator::ColumnOf(const Scope& scope, Type type, bool bare) {
     std::vector<std::pair<const Table*, const Column*>> found;
     for (const Table& table : scope) {
         for (const Column& column : Shapes()[table.shape].columns) {
-            if (column.type == type) {
+            if (column.type == type && !(bare && table.nullable)) {
                 found.emplace_back(&table, &column);
             }
         }
     }
     if (found.empty()) {
-        return ColumnOf(scope, Type::kInt);
+        return ColumnOf(scope, Type::kInt, bare);
     }
     const auto [table, column] = found[Below(static_cast<int>(found.size()))];
-    return {Both(table->name + "." + column->name), column->type};
+    const Sql name = Both(table->name + "." + column->name);
+    if (!table->nullable) {
+        return {name, column->type};
+    }
+    static const char* const kStandIns[] = {"-7", "2.5", "'Q'"};
+    return {"COALESCE(" + name + ", " + Both(kStandIns[static_cast<int>(column->type)]) + ")",
+            column->type};
+}
+
+Sql QueryGenerator::NullTest(const Scope& scope) {
+    std::vector<std::pair<const Table*, const Column*>> found;
+    for (const Table& table : scope) {
+        for (const Column& column : Shapes()[table.shape].columns) {
+            if (table.nullable) {
+                found.emplace_back(&table, &column);
+            }
+        }
+    }
+    if (found.empty()) {
+        return {};
+    }
+    const auto [table, column] = found[Below(static_cast<int>(found.size()))];
+    return Both(table->name + "." + column->name + (Chance(50) ? " IS NULL" : " IS NOT NULL"));
 }
 
 QueryGenerator::Expr QueryGenerator::Number(const Scope& scope, int depth, bool integer) {
@@ -271,6 +302,11 @@ QueryGenerator::Expr QueryGenerator::Value(const Scope& scope, Type type, int de
 }
 
 Sql QueryGenerator::Predicate(const Scope& scope, bool subqueries) {
+    if (Chance(15)) {
+        if (Sql test = NullTest(scope); !test.empty()) {
+            return test;
+        }
+    }
     const bool text = Chance(30);
     const Type type = text ? Type::kChar : Type::kDec;
     switch (Below(subqueries ? 6 : 5)) {
@@ -339,6 +375,17 @@ Sql QueryGenerator::Subquery(const Scope& outer) {
     Scope inner = NewTables(1, from, outer);
     Scope both = inner;
     both.insert(both.end(), outer.begin(), outer.end());
+    // A condition of the subquery's own; often with a null test of an
+    // outer null-supplying side, which the subquery alone reads.
+    auto where = [&](const Scope& scope) {
+        Sql condition = Condition(scope, 1, false);
+        if (Chance(70)) {
+            if (const Sql test = NullTest(outer); !test.empty()) {
+                condition = "(" + condition + (Chance(60) ? " AND " : " OR ") + test + ")";
+            }
+        }
+        return condition;
+    };
     switch (Below(3)) {
         case 0: {
             const Expr value = ColumnOf(outer, Type::kInt);
@@ -346,7 +393,7 @@ Sql QueryGenerator::Subquery(const Scope& outer) {
             Sql sql = value.sql + (Chance(30) ? " NOT IN (SELECT " : " IN (SELECT ") + column.sql +
                       " FROM " + from[0];
             if (Chance(60)) {
-                sql = sql + " WHERE " + Condition(Chance(50) ? both : inner, 1, false);
+                sql = sql + " WHERE " + where(Chance(50) ? both : inner);
             }
             return sql + ")";
         }
@@ -357,7 +404,7 @@ Sql QueryGenerator::Subquery(const Scope& outer) {
                       from[0] + " WHERE " + mine.sql + " " + kComparisons[Below(6)] + " " +
                       theirs.sql;
             if (Chance(40)) {
-                sql = sql + " AND " + Condition(both, 1, false);
+                sql = sql + " AND " + where(both);
             }
             return sql + ")";
         }
@@ -368,7 +415,7 @@ Sql QueryGenerator::Subquery(const Scope& outer) {
             if (Chance(40)) {
                 function = "COUNT(*) FROM " + from[0];
                 if (Chance(60)) {
-                    function = function + " WHERE " + Condition(both, 1, false);
+                    function = function + " WHERE " + where(both);
                 }
             } else {
                 const Expr column = ColumnOf(inner, Chance(50) ? Type::kInt : Type::kDec);
@@ -392,9 +439,9 @@ Sql QueryGenerator::Condition(const Scope& scope, int depth, bool subqueries) {
            Condition(scope, depth - 1, subqueries) + ")";
 }
 
-Sql QueryGenerator::JoinLinks(const Scope& tables) {
+Sql QueryGenerator::JoinLinks(const Scope& tables, size_t first) {
     std::vector<Sql> links;
-    for (size_t i = 1; i < tables.size(); ++i) {
+    for (size_t i = first; i < tables.size(); ++i) {
         const Scope pair{tables[Below(static_cast<int>(i))], tables[i]};
         // Text links compare CHAR columns of different lengths.
         const bool text = Chance(20);
@@ -412,12 +459,12 @@ QueryGenerator::Expr QueryGenerator::SetFunction(const Scope& scope) {
         case 0:
             return {Both("COUNT(*)"), Type::kInt};
         case 1: {
-            const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)));
+            const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)), true);
             return {"COUNT(DISTINCT " + column.sql + ")", Type::kInt};
         }
         case 2: {
             if (Chance(30)) {
-                const Expr column = ColumnOf(scope, Chance(50) ? Type::kInt : Type::kDec);
+                const Expr column = ColumnOf(scope, Chance(50) ? Type::kInt : Type::kDec, true);
                 return {"SUM(DISTINCT " + column.sql + ")", Type::kDec};
             }
             const Expr value = Number(scope, 1, false);
@@ -427,7 +474,7 @@ QueryGenerator::Expr QueryGenerator::SetFunction(const Scope& scope) {
         case 4: {
             const char* name = Chance(50) ? "MIN(" : "MAX(";
             if (Chance(30)) {
-                const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)));
+                const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)), true);
                 return {name + ("DISTINCT " + column.sql) + ")", column.type};
             }
             const Expr value = Value(scope, static_cast<Type>(Below(3)), 1);
@@ -435,8 +482,9 @@ QueryGenerator::Expr QueryGenerator::SetFunction(const Scope& scope) {
         }
         default: {
             const bool distinct = Chance(30);
-            const Expr value = distinct ? ColumnOf(scope, Chance(50) ? Type::kInt : Type::kDec)
-                                        : Number(scope, 1, false);
+            const Expr value = distinct
+                                   ? ColumnOf(scope, Chance(50) ? Type::kInt : Type::kDec, true)
+                                   : Number(scope, 1, false);
             const std::string quantifier = distinct ? "DISTINCT " : "";
             const std::string inside = quantifier + value.sql.sqlite;
             const std::string engine = "AVG(" + quantifier + value.sql.engine + ")";
@@ -478,14 +526,21 @@ QueryGenerator::Scope QueryGenerator::FromWhere(Select& select, int max_tables,
     const int count = 1 + Below(max_tables);
     const Scope scope = NewTables(count, select.from, {});
     std::vector<Sql> where;
-    if (count > 1 && Chance(85)) {
-        where.push_back(JoinLinks(scope));
+    // A LEFT OUTER JOIN's own link stays in its ON: in WHERE it would drop
+    // the null-extended rows.
+    const size_t first = count > 1 && scope[1].nullable ? 2 : 1;
+    if (static_cast<size_t>(count) > first && Chance(85)) {
+        where.push_back(JoinLinks(scope, first));
     }
     if (Chance(condition_percent)) {
         where.push_back(Condition(scope, 2, true));
     }
-    if (!where.empty()) {
-        select.where = where.size() == 1 ? where[0] : "(" + where[0] + ") AND " + where[1];
+    if (first == 2 && Chance(40)) {
+        // The null-extended rows through a subquery, tested first or last.
+        where.insert(Chance(50) ? where.begin() : where.end(), Subquery(scope));
+    }
+    for (size_t i = 0; i < where.size(); ++i) {
+        select.where = i == 0 ? where[0] : "(" + select.where + ") AND " + where[i];
     }
     return scope;
 }
@@ -507,7 +562,7 @@ Select QueryGenerator::Aggregate(std::vector<Type>& types) {
     if (Chance(60)) {
         std::vector<Expr> groups;
         for (int i = 0, n = 1 + Below(2); i < n; ++i) {
-            const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)));
+            const Expr column = ColumnOf(scope, static_cast<Type>(Below(3)), true);
             groups.push_back(column);
             select.group.push_back(column.sql);
             if (Chance(80)) {

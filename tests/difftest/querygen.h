@@ -13,11 +13,19 @@
 //     LEFT(c, n) is `rtrim(substr(c, 1, n))` (the engine's value of a CHAR
 //     column keeps its blanks; the shell drops trailing ones).
 //
+// LEFT OUTER JOIN joins the first two tables of a FROM list at times; the
+// columns of its null-supplying side are read through COALESCE with a
+// literal (in the join, in WHERE, in subqueries, in the results) or tested
+// with IS [NOT] NULL, so that no NULL meets an operator: the null-extended
+// rows reach conditions and correlated subqueries with the same meaning on
+// both sides.
+//
 // Forms the generator leaves out, and why:
-//   - NULL anywhere (no NULL operand in the dialect; NULL is a value that
-//     sorts lowest and equals NULL: the hand-written engine scripts hold it),
-//     so also outer joins, MIN/MAX/SUM/AVG over empty sets compared with
-//     other values, and scalar subqueries that may be empty;
+//   - NULL as an operand (none in the dialect; NULL is a value that sorts
+//     lowest and equals NULL: the hand-written engine scripts hold it), so
+//     also a null-supplying side's columns bare, in GROUP BY or DISTINCT
+//     set functions, MIN/MAX/SUM/AVG over empty sets compared with other
+//     values, and scalar subqueries that may be empty;
 //   - LCASE and mixed-case text: `=` and ordering follow the locale's
 //     collation, SQLite's the bytes;
 //   - CHAR values in CONCAT, SUBSTRING and the like: the engine keeps a
@@ -31,7 +39,6 @@
 //   - DECIMAL arguments of scalar functions (ABS(d) and the like): the
 //     dialect's functions take integers and doubles only and refuse a
 //     DECIMAL with "Type mismatch in an operation";
-//   - columns named K, M or G: the dialect reads them as size multipliers;
 //   - a statement in parentheses: a statement starts with its verb ("Missing
 //     statement (").
 #pragma once
@@ -95,6 +102,7 @@ class QueryGenerator {
     struct Table {
         std::string name;  // correlation name
         int shape;
+        bool nullable = false;  // the null-supplying side of a LEFT OUTER JOIN
     };
     using Scope = std::vector<Table>;
     struct Expr {
@@ -106,7 +114,12 @@ class QueryGenerator {
     bool Chance(int percent) { return Below(100) < percent; }
     Sql TableEntry(Table& table);
     Scope NewTables(int count, std::vector<Sql>& from, const Scope& outer);
-    Expr ColumnOf(const Scope& scope, Type type);
+    // A column of `type` (else an integer) of the scope; one of a
+    // null-supplying side in COALESCE with a literal, or, with `bare`, only
+    // columns of the other tables.
+    Expr ColumnOf(const Scope& scope, Type type, bool bare = false);
+    // `c IS [NOT] NULL` of a null-supplying side's column; empty without one.
+    Sql NullTest(const Scope& scope);
     Expr Number(const Scope& scope, int depth, bool integer);
     std::string TextLiteral();
     Expr Text(const Scope& scope, int depth);
@@ -114,7 +127,8 @@ class QueryGenerator {
     Sql Condition(const Scope& scope, int depth, bool subqueries);
     Sql Predicate(const Scope& scope, bool subqueries);
     Sql Subquery(const Scope& outer);
-    Sql JoinLinks(const Scope& tables);
+    // Links of every table from `first` on to one before it.
+    Sql JoinLinks(const Scope& tables, size_t first = 1);
     Expr SetFunction(const Scope& scope);
     Sql Having(const Scope& scope, const std::vector<Expr>& groups);
     // The FROM entries of 1 to `max_tables` tables, their join links and, at

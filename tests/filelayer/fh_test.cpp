@@ -136,6 +136,36 @@ TEST_F(FileHandlerTest, TheLayerReportsWhatATypeCannotDo) {
     EXPECT_EQ(Messages(), Texts(3, kInvalidHandle));
 }
 
+// A relative file is made only by a back end with relative keys; any other
+// type refuses it at create and leaves no file behind (the last
+// "Organization" deciding).
+TEST_F(FileHandlerTest, TypesWithoutRelativeKeysRefuseARelativeFile) {
+    const std::string name = dir_.File("r.dat");
+    const std::string refused =
+        "HY000 -1 Error creating file " + name +
+        ", Organization=Relative: this file type has no relative files";
+    for (int type : {9, 11}) {
+        for (const char* attributes :
+             {"Organization=Relative;MaxRecLen=8", "MaxRecLen=8;Organization=Relative",
+              "Organization=Indexed;Organization=Relative;MaxRecLen=8"}) {
+            SCOPED_TRACE(std::to_string(type) + " " + attributes);
+            EXPECT_EQ(FHCreateFileS(queue_, type, name.c_str(), "", attributes), DBC_ERROR);
+            EXPECT_EQ(Messages(), Texts{refused});
+            EXPECT_FALSE(std::filesystem::exists(name));
+            EXPECT_EQ(FHOpenFileS(queue_, type, name.c_str(), "", attributes), nullptr);
+            Messages();
+        }
+    }
+    // Another organisation, or none, is made as before.
+    for (const char* attributes : {"Organization=Sequential;MaxRecLen=8", "MaxRecLen=8",
+                                   "Organization=Relative;Organization=Indexed;MaxRecLen=8"}) {
+        SCOPED_TRACE(attributes);
+        ASSERT_EQ(FHCreateFileS(queue_, 11, name.c_str(), "", attributes), DBC_SUCCESS);
+        EXPECT_EQ(FHDeleteFileS(queue_, 11, name.c_str(), "", ""), DBC_SUCCESS);
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
 TEST_F(FileHandlerTest, BackEndsNotInThisBuildFailWithTheirOwnTexts) {
     const std::string name = dir_.File("x.dat");
     EXPECT_EQ(FHOpenFileS(queue_, 7, name.c_str(), "", ""), nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,71 @@ TEST_F(StandinProcessTest, AWriterKilledMidwayLeavesEveryCompletedRecord) {
         ASSERT_EQ(isam_.isread(fd, record.data(), kEqual), 0) << n;
         ASSERT_EQ(std::string(record.data(), kProcessReclen), expected);
     }
+    isam_.isclose(fd);
+}
+
+// Two processes add to one record of a file of many, each reading it with
+// its lock before the rewrite as the back end does (a locked read is tried
+// again on the current record): the read always finds the record, also
+// when the other process changed the file while the lock was taken, and the
+// record ends with every increment.
+TEST_F(StandinProcessTest, ALockedReadAlwaysFindsTheRecordTheOtherProcessChanged) {
+    constexpr int kRecords = 1000;
+    constexpr int kIncrements = 2000;
+    {
+        int fd = isam_.isopen(name_.data(), kInOut | kManualLock);
+        ASSERT_GE(fd, 0);
+        for (int n = 2; n <= kRecords; ++n) {
+            std::string text = std::to_string(10000 + n).substr(1) + "00000000";
+            std::vector<char> record = Record(text, kProcessReclen);
+            ASSERT_EQ(isam_.iswrite(fd, record.data()), 0) << n;
+        }
+        isam_.isclose(fd);
+    }
+    // The increments one process made, or -1 for a read that found nothing.
+    auto add = [&] {
+        int fd = isam_.isopen(name_.data(), kInOut | kManualLock);
+        if (fd < 0) {
+            return -1;
+        }
+        for (int i = 0; i < kIncrements; ++i) {
+            std::vector<char> record = Record("0002", kProcessReclen);
+            int result = isam_.isstart(fd, &key_, 0, record.data(), kEqual);
+            if (result == 0) {
+                result = isam_.isread(fd, record.data(), kNext | kLockRead);
+                while (result != 0 && *isam_.iserrno == kLocked) {
+                    result = isam_.isread(fd, record.data(), kCurrent | kLockRead);
+                }
+            }
+            if (result != 0 || std::string(record.data(), 4) != "0002") {
+                isam_.isclose(fd);
+                return -1;
+            }
+            const int count = std::stoi(std::string(record.data() + 4, 8)) + 1;
+            const std::string text = "0002" + std::to_string(100000000 + count).substr(1);
+            std::memcpy(record.data(), text.data(), text.size());
+            if (isam_.isrewcurr(fd, record.data()) != 0 || isam_.isrelease(fd) != 0) {
+                isam_.isclose(fd);
+                return -1;
+            }
+        }
+        isam_.isclose(fd);
+        return 0;
+    };
+    pid_t pid = fork();
+    if (pid == 0) {
+        _exit(add() == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(add(), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int fd = isam_.isopen(name_.data(), kInput | kManualLock);
+    ASSERT_GE(fd, 0);
+    std::vector<char> record = Record("0002", kProcessReclen);
+    ASSERT_EQ(isam_.isread(fd, record.data(), kEqual), 0);
+    EXPECT_EQ(std::string(record.data(), 12),
+              "0002" + std::to_string(100000000 + 2 * kIncrements).substr(1));
     isam_.isclose(fd);
 }
 
