@@ -1,6 +1,8 @@
 // Columns declared NOT NULL: a row that would leave one of them NULL is
 // refused with "23000" and the column's name before it is written, never
-// stored with the field's empty value.
+// stored with the field's empty value. A column whose field holds no NULL
+// (declared nullable, or nullable by the catalog's default) stores NULL as
+// its empty value with the warning "01000" naming it, once a statement.
 #pragma once
 
 #include <vector>

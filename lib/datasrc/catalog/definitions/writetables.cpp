@@ -76,6 +76,9 @@ KSBYTE_T GetColumnFlags(const DSCOLUMN_S& column) {
     if (column.nulldefault == 0) {
         flags |= kColumnOwnNullable;
     }
+    if (column.emptyfornull != 0) {
+        flags |= kColumnEmptyForNull;
+    }
     return flags;
 }
 
