@@ -36,8 +36,18 @@ bool DSColumnHoldsNull(const DSCOLUMN_S& Column) {
 }
 
 void DSMarkEmptyForNull(DSCOLUMN_S& Column) {
-    if (Column.nullable != 0 && !DSColumnHoldsNull(Column)) {
+    if (Column.nullable != 0 && Column.offset != DS_RELATIVE_KEY_OFFSET &&
+        !DSColumnHoldsNull(Column)) {
         Column.nullable = 0;
         Column.emptyfornull = 1;
+    }
+}
+
+void DSMarkEmptyForNullColumns(DSTABLE_S& Table) {
+    for (int i = 1; i <= Table.columns; ++i) {
+        PDSCOLUMN_S column = DSColumnAt(&Table, i);
+        if (column != nullptr) {
+            DSMarkEmptyForNull(*column);
+        }
     }
 }

@@ -10,5 +10,14 @@
 bool DSColumnHoldsNull(const DSCOLUMN_S& Column);
 
 // A column declared nullable whose field cannot hold NULL becomes a column
-// without NULLs whose NULL is written as the field's empty value.
+// without NULLs whose NULL is written as the field's empty value (the
+// relative record number, which has no field, stays as it is).
 void DSMarkEmptyForNull(DSCOLUMN_S& Column);
+// The same for every column of a table that CREATE TABLE describes.
+void DSMarkEmptyForNullColumns(DSTABLE_S& Table);
+
+// Whether a field whose content is no value of its format reads as NULL
+// (the column was declared nullable) rather than as 0.
+inline bool DSDamagedReadsAsNull(const DSCOLUMN_S& Column) {
+    return Column.nullable != 0 || Column.emptyfornull != 0;
+}

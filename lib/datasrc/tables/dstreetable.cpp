@@ -7,7 +7,6 @@
 
 #include "lib/base/entryguard.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbclist.h"
@@ -112,7 +111,6 @@ void GetTreeColumns(DBCHANDLE queue, PDSTABLE_S table, const DDCREATETABLETREE_S
         } else {
             column->offset = offset;
             offset += column->length;
-            DSMarkEmptyForNull(*column);
         }
         if (DSGetColumnByNameS(queue, table, def.name, DBC_NTS) != nullptr) {
             Fail(queue, "Column defined more than once ", def.name);

@@ -73,17 +73,30 @@ void WarnEmptyForNull(DBCHANDLE queue, const DSCOLUMN_S& column) {
 }  // namespace
 
 bool PutColumnValue(DBCHANDLE queue, DBCHANDLE table, const DSTABLE_S* definition, int icolumn,
-                    const DBCVALUE& value) {
+                    const DBCVALUE& value, bool omitted) {
     const DSCOLUMN_S* column = definition != nullptr ? DSColumnAt(definition, icolumn) : nullptr;
     if (value.type == DBC_VALUE_NULL && column != nullptr) {
         if (DeclaredNotNull(column)) {
             return RefuseNull(queue, column);
         }
-        if (!RelativeKey(*column) && !DSColumnHoldsNull(*column)) {
+        // A statement that already failed stores nothing to warn of.
+        if (!omitted && !RelativeKey(*column) && !DSColumnHoldsNull(*column) &&
+            DBCGetMsgCodeS(queue) != DBC_ERROR) {
             WarnEmptyForNull(queue, *column);
         }
     }
     return DSPutDataS(queue, table, icolumn, &value, 1) >= 0;
+}
+
+bool TakesEveryNull(DBCHANDLE queue, const DSTABLE_S* definition,
+                    const std::vector<const DMINSERTVALUE_S*>& values, const DBCVALUE* image) {
+    for (std::size_t i = 0; definition != nullptr && i < values.size(); ++i) {
+        const DSCOLUMN_S* column = DSColumnAt(definition, values[i]->icolumn);
+        if (image[i + 1].type == DBC_VALUE_NULL && DeclaredNotNull(column)) {
+            return RefuseNull(queue, column);
+        }
+    }
+    return true;
 }
 
 bool CoversNotNullColumns(DBCHANDLE queue, const DSTABLE_S* definition,

@@ -15,8 +15,16 @@ namespace ks::sql::execution {
 
 // Puts `value` into column `icolumn` of the current record of `table`
 // (described by `definition`); false with the queue's error.
+// `omitted`: an INSERT left the column out, which takes its field's empty
+// value without a warning.
 bool PutColumnValue(DBCHANDLE queue, DBCHANDLE table, const DSTABLE_S* definition, int icolumn,
-                    const DBCVALUE& value);
+                    const DBCVALUE& value, bool omitted = false);
+
+// Whether a row whose `values` have the values `image` (from entry 1)
+// leaves no column declared NOT NULL NULL; else "23000" for the first, before
+// anything is written or warned of.
+bool TakesEveryNull(DBCHANDLE queue, const DSTABLE_S* definition,
+                    const std::vector<const DMINSERTVALUE_S*>& values, const DBCVALUE* image);
 
 // Whether an INSERT of `values` gives every column declared NOT NULL a
 // value; else "23000" for the first it leaves out.

@@ -139,9 +139,7 @@ bool ReadColumnDefinitions(Definition& d) {
         column->subtype = GetSubType(d.catalog.layout, cobol);
         column->emptyfornull = (flags & kColumnEmptyForNull) != 0 ? 1 : 0;
         // Tables described before such columns were told apart.
-        if (column->offset != DS_RELATIVE_KEY_OFFSET) {
-            DSMarkEmptyForNull(*column);
-        }
+        DSMarkEmptyForNull(*column);
         if (DSInsertColumnS(d.queue, d.table, d.table->columns + 1, column) == DBC_ERROR) {
             return false;
         }
