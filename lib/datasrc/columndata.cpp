@@ -8,6 +8,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
+#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/dbc/debuglog.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value.h"
@@ -75,7 +76,7 @@ void GetColumnValue(DBCHANDLE hMsgQueue, TABLEDATA& t, const COLUMNDATA& data, D
         if (!ReadNativeData(hMsgQueue, t.settings, data, data.reader, value)) {
             ReportDamagedField(hMsgQueue, t, data);
         }
-        if (value->type == DBC_VALUE_NULL && column.nullable == 0 && column.subtype == 0 &&
+        if (value->type == DBC_VALUE_NULL && !DSDamagedReadsAsNull(column) && column.subtype == 0 &&
             IsNumericNativeType(column.nativetype)) {
             SetType(value, DBC_VALUE_INTEGER);
         }
@@ -96,7 +97,7 @@ std::vector<ROWSTEP> RowStepsOf(TABLEDATA& t) {
             step.kind = plain ? ROWSTEP::Kind::kRead : ROWSTEP::Kind::kColumn;
             step.read = data->reader.read;
             step.to_date = data->reader.to_date;
-            step.null_is_zero = column.nullable == 0 && column.subtype == 0 &&
+            step.null_is_zero = !DSDamagedReadsAsNull(column) && column.subtype == 0 &&
                                 IsNumericNativeType(column.nativetype);
         }
         steps.push_back(step);

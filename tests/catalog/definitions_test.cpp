@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/datasrc/catalog/rows/catalogdata.h"
+#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/dbc/dbcstring.h"
 #include "tests/catalog/catalog_fixture.h"
 
@@ -118,6 +119,18 @@ TEST_P(Definitions, SurviveTheRoundTripThroughTheSystemTables) {
     char options[200] = "";
     PDSTABLE_S loaded = Load("ORDERS", options, sizeof options);
     ASSERT_NE(loaded, nullptr) << ::testing::PrintToString(Messages(queue));
+    // The numbers declared nullable come back without NULLs: their fields
+    // hold none, and their NULL is stored as the empty value.
+    for (const char* name : {"AMOUNT", "PIECES", "FLAG"}) {
+        const DSCOLUMN_S* column = DSGetColumnByNameS(queue, loaded, name, DBC_NTS);
+        ASSERT_NE(column, nullptr) << name;
+        EXPECT_EQ(column->nullable, 0) << name;
+        EXPECT_EQ(column->emptyfornull, 1) << name;
+    }
+    for (const char* name : {"ORDERNO", "CUSTOMER", "ORDERED", "NOTE"}) {
+        EXPECT_EQ(DSGetColumnByNameS(queue, loaded, name, DBC_NTS)->emptyfornull, 0) << name;
+    }
+    DSMarkEmptyForNullColumns(*orders.get());
     EXPECT_EQ(Shape(loaded), Shape(orders.get()));
     EXPECT_STREQ(options, "ReadOnly=Yes;TableType=Table");
     EXPECT_STREQ(loaded->filename, orders->filename);
@@ -240,6 +253,7 @@ TEST_P(Definitions, AWriteThatFailsHalfWayLeavesNoRows) {
     DBCFreeMsgsS(queue);
     PDSTABLE_S loaded = Load("ORDERS");
     ASSERT_NE(loaded, nullptr);
+    DSMarkEmptyForNullColumns(*first.get());
     EXPECT_EQ(Shape(loaded), Shape(first.get()));
     DSFreeTableS(queue, loaded);
     EXPECT_THAT(Messages(queue), IsEmpty());

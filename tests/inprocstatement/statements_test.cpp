@@ -9,6 +9,7 @@ namespace ks::brisant::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 constexpr const char* kCreate = "CREATE TABLE T (ID CHAR(6), QTY INTEGER, PRIMARY KEY (ID))";
 
@@ -61,17 +62,84 @@ INSTANTIATE_TEST_SUITE_P(FileTypes, RoundTrip,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Waits for a fix below the client: NULL written to an INTEGER column that
-// is described as nullable (left out of the INSERT, or given) reads back as
-// 0 on a temporary file.
-TEST(NullValues, DISABLED_AnOmittedColumnReadsBackAsNull) {
-    EngineCatalog db;
-    ASSERT_NE(db.Open(), nullptr);
-    db.CreateTable(kCreate);
-    db.Do("INSERT INTO T (ID) VALUES ('x')");
-    db.Do("INSERT INTO T VALUES ('y', NULL)");
-    EXPECT_THAT(db.Select("SELECT ID, QTY FROM T ORDER BY ID"), ElementsAre("x|NULL", "y|NULL"));
+// A number has no NULL in its field: a column of one declared nullable is
+// described without NULLs, and takes its field's empty value, 0. Left out
+// of an INSERT it says nothing; an explicit NULL (a literal, a parameter,
+// an UPDATE) is stored as 0 with the warning 01000 naming the column, once
+// a statement. A text left empty stays NULL, and NOT NULL still refuses.
+class NullValues : public ::testing::TestWithParam<FileKind> {
+  protected:
+    void SetUp() override {
+        if (!ks::test::KindAvailable(GetParam())) {
+            GTEST_SKIP() << "no Micro Focus files here";
+        }
+        ASSERT_NE(db.Open(), nullptr);
+        db.CreateTable(
+            "CREATE TABLE T (ID CHAR(6), QTY INTEGER, AMT DECIMAL(9,2), NOTE VARCHAR(10), "
+            "NN SMALLINT NOT NULL, PRIMARY KEY (ID))");
+    }
+    DBCHANDLE queue() const { return db.queue(); }
+    EngineCatalog db{GetParam()};
+};
+
+constexpr const char* kQtyWarning =
+    "01000 NULL stored as the empty value of a column that holds no NULL: QTY";
+constexpr const char* kAmtWarning =
+    "01000 NULL stored as the empty value of a column that holds no NULL: AMT";
+
+DBCVALUE Null() {
+    DBCVALUE v{};
+    v.type = DBC_VALUE_NULL;
+    return v;
 }
+
+TEST_P(NullValues, ANumberWithoutNullsTakesItsEmptyValueAndSaysSo) {
+    db.Run("INSERT INTO T (ID, NN) VALUES ('x', 1)");
+    EXPECT_THAT(Drain(queue()), ElementsAre("code 0"));
+    db.Run("INSERT INTO T VALUES ('y', NULL, NULL, NULL, 2)");
+    EXPECT_THAT(Drain(queue()), UnorderedElementsAre(kQtyWarning, kAmtWarning, "code 1"));
+    std::string z = "z";
+    db.Run("INSERT INTO T VALUES (?, ?, ?, ?, ?)", {Char(z), Null(), Null(), Null(), Integer(3)});
+    EXPECT_THAT(Drain(queue()), UnorderedElementsAre(kQtyWarning, kAmtWarning, "code 1"));
+    db.Run("INSERT INTO T VALUES ('w', NULL, 1, 'n', NULL)");
+    EXPECT_THAT(Drain(queue()),
+                ElementsAre("23000 NULL in a column declared NOT NULL: NN", "code -1"));
+
+    EXPECT_THAT(db.Select("SELECT ID, QTY, AMT, NOTE, NN FROM T ORDER BY ID"),
+                ElementsAre("x|0|0|NULL|1", "y|0|0|NULL|2", "z|0|0|NULL|3"));
+    EXPECT_THAT(db.Select("SELECT ID FROM T WHERE QTY IS NULL OR AMT IS NULL"), ElementsAre());
+    EXPECT_THAT(db.Select("SELECT ID FROM T WHERE NOTE IS NULL ORDER BY ID"),
+                ElementsAre("x", "y", "z"));
+
+    // Three rows take the NULL: one warning.
+    db.Run("UPDATE T SET QTY = NULL, NOTE = NULL WHERE ID >= 'x'");
+    EXPECT_THAT(Drain(queue()), ElementsAre(kQtyWarning, "code 1"));
+    EXPECT_EQ(db.Select("SELECT COUNT(*) FROM T WHERE QTY = 0").front(), "3");
+}
+
+TEST_P(NullValues, TheDescriptionsSayWhichColumnsHoldNull) {
+    Stmt select(queue(), BNPrepareS(queue(), db.location(),
+                                    "SELECT ID, QTY, AMT, NOTE, NN FROM T", DBC_NTS, "", 0));
+    ASSERT_NE(select.get(), nullptr) << ::testing::PrintToString(Drain(queue()));
+    std::vector<int> nullable;
+    for (int i = 1; i <= 5; ++i) {
+        const BNCOLUMN_S* column = BNDescribeColS(queue(), select.get(), i);
+        ASSERT_NE(column, nullptr);
+        nullable.push_back(column->type.nullable);
+    }
+    EXPECT_THAT(nullable, ElementsAre(1, 0, 0, 1, 0));
+
+    Stmt insert(queue(), BNPrepareS(queue(), db.location(), "INSERT INTO T VALUES (?, ?, ?, ?, ?)",
+                                    DBC_NTS, "", 0));
+    ASSERT_NE(insert.get(), nullptr);
+    EXPECT_EQ(BNGetParamS(queue(), insert.get(), 2)->nullable, 0);
+    EXPECT_EQ(BNGetParamS(queue(), insert.get(), 4)->nullable, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileTypes, NullValues,
+                         ::testing::Values(FileKind{"Temp", 11}, FileKind{"DISAM", 8},
+                                           FileKind{"MicroFocus", 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class Statements : public ::testing::TestWithParam<FileKind> {
   protected:

@@ -73,6 +73,31 @@ cursor.execute("INSERT INTO SCRATCH (ID, TEXT) VALUES (?, ?)", 1, value)
 back = cursor.execute("SELECT TEXT FROM SCRATCH WHERE ID = ?", 1).fetchone()[0]
 print("100,000-byte value read back intact:", back == value, len(back))
 
+# NULL in a number: the field has no NULL, so a column declared nullable is
+# described without NULLs and with its empty value as the default, and a
+# NULL given (a literal, a parameter, an UPDATE) is stored as 0 with a
+# warning that names the column; a text left empty stays NULL. The same on
+# a temporary, a D-ISAM and a Micro Focus file.
+for file_type in ("TEMP", "D-ISAM", "MF"):
+    table = "NULLS_" + file_type.replace("-", "")
+    cursor.execute("CREATE TABLE %s (ID INTEGER, QTY INTEGER, AMT DECIMAL(7,2), NOTE VARCHAR(8),"
+                   " PRIMARY KEY (ID), FILENAME '%s.dat', FILETYPE '%s')"
+                   % (table, table.lower(), file_type))
+    show("columns of " + table, [(c.column_name, c.nullable, c.is_nullable, c.column_def)
+                                 for c in cursor.columns(table=table)])
+    cursor.execute("INSERT INTO %s (ID) VALUES (1)" % table)
+    print("left out:", cursor.messages)
+    cursor.execute("INSERT INTO %s VALUES (?, ?, ?, ?)" % table, 2, None, None, None)
+    print("given as NULL:", sorted(cursor.messages))
+    cursor.execute("UPDATE %s SET QTY = NULL, NOTE = NULL WHERE ID >= ?" % table, 1)
+    print("updated to NULL:", cursor.rowcount, cursor.messages)
+    rows = cursor.execute("SELECT ID, QTY, AMT, NOTE FROM %s ORDER BY ID" % table)
+    print("described:", [(d[0], d[6]) for d in rows.description])
+    show("rows of " + table, rows.fetchall())
+    print("QTY IS NULL, NOTE IS NULL:", [
+        cursor.execute("SELECT COUNT(*) FROM %s WHERE %s IS NULL" % (table, column)).fetchone()[0]
+        for column in ("QTY", "NOTE")])
+
 # pyodbc's default connection, autocommit off: the driver says it has no
 # transactions, a change is made when its statement runs and a commit keeps
 # it; a rollback cannot take a change back and says so.

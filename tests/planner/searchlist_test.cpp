@@ -119,8 +119,11 @@ TEST_F(SearchLists, Dumps) {
          "(CODE__4<=)"},
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = {fn CONVERT('AB', SQL_BINARY)}",
          "T", "(CODE__4=)"},
-        // A parameter's type is its value's, unknown when the key is planned.
-        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = ?", "T", "none"},
+        // A parameter is converted as it comes. CODE may be NULL, which no
+        // bytes of the derived column stand for: the relation waits for the
+        // value, none (every row) when it is NULL.
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = ?", "T", "(CODE__4?)"},
+        {"SELECT * FROM T WHERE ? > {fn CONVERT(CODE, SQL_BINARY)}", "T", "(CODE__4?)"},
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = 'AB' OR CODE = 'C'", "T",
          "(CODE__4=) OR (CODE=)"},
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} > 'A' AND V = 3", "T",
@@ -130,9 +133,10 @@ TEST_F(SearchLists, Dumps) {
          "(CODE__4__5=)"},
         {"SELECT * FROM T WHERE {fn CONVERT({fn CONVERT(CODE, SQL_BINARY)}, SQL_VARBINARY)} = 'AB'",
          "T", "(CODE__4__5=)"},
-        // Another table's column may be NULL, which equals a NULL CODE; no
-        // bytes of the derived column stand for it: no key.
-        {"SELECT * FROM A, T WHERE {fn CONVERT(T.CODE, SQL_BINARY)} = A.NAME", "T", "none"},
+        // Another table's column may be NULL, which equals a NULL CODE: the
+        // same. SUBSTRING's bytes give no key then.
+        {"SELECT * FROM A, T WHERE {fn CONVERT(T.CODE, SQL_BINARY)} = A.NAME", "T",
+         "(CODE__4?<-A)"},
         {"SELECT * FROM A, T WHERE SUBSTRING(T.CODE, 1, 2) = A.NAME", "T", "none"},
         {"SELECT * FROM T WHERE SUBSTRING(CODE, 1, 2) IS NULL", "T", "none"},
         {"SELECT * FROM T WHERE CODE IS NULL", "T", "(CODE=)"},
@@ -145,8 +149,16 @@ TEST_F(SearchLists, Dumps) {
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} IS NULL", "T", "none"},
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = {fn CONVERT(CODE, SQL_BINARY)}",
          "T", "none"},
+        // A subquery's value, converted, with the relation waiting for it (an
+        // empty subquery gives NULL); not its rows, nor a subquery that reads
+        // the table itself.
         {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = (SELECT MAX(NAME) FROM A)", "T",
+         "(CODE__4?)"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} IN (SELECT NAME FROM A)", "T",
          "none"},
+        {"SELECT * FROM T WHERE {fn CONVERT(CODE, SQL_BINARY)} = (SELECT NAME FROM A WHERE "
+         "A.NAME = T.W)",
+         "T", "none"},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -173,6 +173,16 @@ std::string ScriptRunner::CheckStatement(const ScriptRecord& record, const Outco
             return "statement touched " + std::to_string(outcome.rowcount) + " rows, expected " +
                    std::to_string(record.expect_count);
         }
+        const bool warned =
+            std::any_of(outcome.messages.begin(), outcome.messages.end(), [&](const Message& m) {
+                return !m.error && m.state == record.error_state &&
+                       m.text.find(record.error_text) != std::string::npos;
+            });
+        if (record.expect_warning && !warned) {
+            return "statement gave no warning " + record.error_state +
+                   (record.error_text.empty() ? "" : " \"" + record.error_text + "\"") + ":" +
+                   MessagesText(outcome);
+        }
         return {};
     }
     if (!outcome.error) {

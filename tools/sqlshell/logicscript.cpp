@@ -200,10 +200,16 @@ class Reader {
                 record.error_text = RestAfter(line, 3);
             }
             record.expect_error = true;
+        } else if (mode == "warning" && words.size() > 2 && IsSqlState(words[2])) {
+            record.error_state = words[2];
+            record.error_text = RestAfter(line, 3);
+            record.expect_warning = true;
         } else if (mode == "count" && words.size() == 3 &&
                    ReadCount(words[2], record.expect_count)) {
         } else {
-            Problem(record.line, "statement takes ok, error [SQLSTATE [text]] or count N");
+            Problem(record.line,
+                    "statement takes ok, error [SQLSTATE [text]], warning SQLSTATE [text] or count "
+                    "N");
             return;
         }
         std::string_view sql;

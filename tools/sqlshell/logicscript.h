@@ -3,6 +3,7 @@
 // values it must give. The reader only reads; the runner runs.
 //
 //   statement ok | statement error [SQLSTATE [text]] | statement count N
+//   statement warning SQLSTATE [text] (succeeds with that warning)
 //   query <types> [nosort|rowsort|valuesort] [label]
 //   <SQL lines> [---- <expected values, one a line, or one row a line>]
 //   hash-threshold N | halt | user NAME (later statements run as NAME)
@@ -33,8 +34,9 @@ struct ScriptRecord {
 
     // statement
     bool expect_error = false;
-    // What the first error message must say: its SQLSTATE (empty: any) and
-    // a part of its text (empty: any).
+    bool expect_warning = false;
+    // What the first error message (or, for a warning, one warning) must
+    // say: its SQLSTATE (empty: any) and a part of its text (empty: any).
     std::string error_state;
     std::string error_text;
     long expect_count = -1;  // "statement count N": the rows touched

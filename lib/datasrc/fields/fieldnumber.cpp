@@ -23,6 +23,7 @@
 #include "lib/cobol/fieldcodec_integer.h"
 #include "lib/cobol/fieldtypes.h"
 #include "lib/datasrc/tables/dscodes.h"
+#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/dbc/convert.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/value_decimal.h"
@@ -618,8 +619,9 @@ bool ReadDisplayNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& c, DBCVALUE
     FieldInteger integer;
     bool negative = false;
     if (!ReadDisplay<kNative>(c, integer, negative)) {
-        // Content that is no number: NULL, or 0 for a column without NULLs.
-        if (c.column->nullable != 0) {
+        // Content that is no number: NULL, or 0 for a column declared without
+        // NULLs.
+        if (DSDamagedReadsAsNull(*c.column)) {
             SetNull(value);
         } else {
             SetLong(value, 0);

@@ -32,6 +32,7 @@ struct tagDSCOLUMN_S {
     KSBYTE_T indexsort;
     KSBYTE_T notranslation;
     KSBYTE_T nulldefault;
+    KSBYTE_T emptyfornull;  // nonzero: declared nullable, NULL is written as the empty value
 };
 using DSCOLUMN_S = tagDSCOLUMN_S;
 using PDSCOLUMN_S = tagDSCOLUMN_S*;

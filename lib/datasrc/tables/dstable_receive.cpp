@@ -209,7 +209,8 @@ class Receiver {
             !item.Number("SubType", column->subtype) ||
             !item.Number<KSBYTE_T>("IndexSort", column->indexsort, 0, kByteMax) ||
             !item.Number<KSBYTE_T>("NoTranslation", column->notranslation, 0, kByteMax) ||
-            !item.Number<KSBYTE_T>("NullDefault", column->nulldefault, 0, kByteMax)) {
+            !item.Number<KSBYTE_T>("NullDefault", column->nulldefault, 0, kByteMax) ||
+            !item.Number<KSBYTE_T>("EmptyForNull", column->emptyfornull, 0, 1)) {
             return Fail("a \"Column\" item with a field that does not fit");
         }
         columns_.emplace(sequence, column);

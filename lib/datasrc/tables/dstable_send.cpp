@@ -86,6 +86,9 @@ void SendColumnData(DBCHANDLE queue, DBCHANDLE connection, DBCHANDLE codes,
     item.Add("IndexSort", column->indexsort);
     item.Add("NoTranslation", column->notranslation);
     item.Add("NullDefault", column->nulldefault);
+    if (column->emptyfornull != 0) {
+        item.Add("EmptyForNull", column->emptyfornull);
+    }
     SendItem(queue, connection, codes, "Column", item);
 }
 

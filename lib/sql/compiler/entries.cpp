@@ -30,7 +30,8 @@ DBCLEN DMPrepareConvertedColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTA
         [&]() -> DBCLEN {
             DESCRIPTOR d;
             DBCLEN start = Expression(hMsgQueue, hCatalog, Statement, Plan, Node, &d);
-            if (!IsCharacterOrBinary(d.type)) {
+            // A dynamic parameter (type 0) is converted as it comes.
+            if (d.type != 0 && !IsCharacterOrBinary(d.type)) {
                 return -1;
             }
             auto* exec = static_cast<PEXECOBJECT>(Statement->hexecobj);

@@ -83,12 +83,23 @@ std::vector<const DMINSERTVALUE_S*> Values(KSLIST list) {
     return values;
 }
 
-// Puts the value of every entry into its column of the current record.
+// Puts the value of every entry into its column of the current record,
+// once every value is known and none is refused.
 bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
                const std::vector<const DMINSERTVALUE_S*>& values) {
-    for (const DMINSERTVALUE_S* entry : values) {
-        const DBCVALUE* value = EvaluateValue(queue, unit, entry->expression);
-        if (value == nullptr || !PutColumnValue(queue, table, definition, entry->icolumn, *value)) {
+    std::vector<DBCVALUE> image(values.size() + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const DBCVALUE* value = EvaluateValue(queue, unit, values[i]->expression);
+        if (value == nullptr) {
+            return false;
+        }
+        image[i + 1] = *value;
+    }
+    if (!TakesEveryNull(queue, definition, values, image.data())) {
+        return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!PutColumnValue(queue, table, definition, values[i]->icolumn, image[i + 1])) {
             return false;
         }
     }
@@ -100,12 +111,14 @@ bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S*
 bool InsertImage(DBCHANDLE queue, DBCHANDLE table, const DMINSERTPLAN_S& plan, EVENTENV* events,
                  const std::vector<const DMINSERTVALUE_S*>& values, const DBCVALUE* image) {
     const DSTABLE_S* definition = plan.basetable->table;
-    if (!CoversNotNullColumns(queue, definition, values)) {
+    if (!CoversNotNullColumns(queue, definition, values) ||
+        !TakesEveryNull(queue, definition, values, image)) {
         return false;
     }
     DSSetRowS(queue, table, 4, 0);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!PutColumnValue(queue, table, definition, values[i]->icolumn, image[i + 1])) {
+        if (!PutColumnValue(queue, table, definition, values[i]->icolumn, image[i + 1],
+                            values[i]->omitted != 0)) {
             return false;
         }
     }
@@ -194,7 +207,8 @@ long UpdateKeyRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, D
             break;
         }
         SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
-        bool put = DBCGetMsgCodeS(queue) >= 0;
+        bool put = DBCGetMsgCodeS(queue) >= 0 &&
+                   TakesEveryNull(queue, definition, values, changes.data());
         for (int i = 0; i < set && put; ++i) {
             put = PutColumnValue(queue, table, definition, values[i]->icolumn, changes[i + 1]);
         }

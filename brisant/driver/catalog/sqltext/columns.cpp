@@ -12,6 +12,18 @@ constexpr std::string_view kDecimalDigits =
     "scale when -5 then scale when -6 then scale when -7 then scale when 10 then scale when 11 "
     "then scale when 92 then scale when 93 then scale else NULL end, sql_smallint)";
 
+// A column declared nullable whose field holds no NULL (flag 4) has the
+// field's empty value as its default: zero bytes for the byte types, else
+// the number 0. Other columns have none.
+constexpr std::string_view kZeroBytes = "concat(concat('X''', repeat('00', \"LENGTH\")), '''')";
+std::string ColumnDefault() {
+    const std::string bytes(kZeroBytes);
+    return "convert( case bit_and(convert(flags, sql_integer), 4) when 0 then NULL else   case "
+           "data_type when -1 then " +
+           bytes + " when -2 then " + bytes + " when -3 then " + bytes + " when -4 then " + bytes +
+           " else '0'   end end, sql_varchar)";
+}
+
 std::string DataTypeColumn(const CatalogContext& context) {
     return "convert(coalesce(" + DataTypeValue(context) + ", 0), sql_smallint)";
 }
@@ -55,7 +67,7 @@ std::string ColumnsText(const CatalogContext& context, Argument catalog, Argumen
                      nullable.code + "  else nullable  end,  0), sql_smallint)",
                  "NULLABLE"},
                 {"convert(remarks, sql_varchar)", "REMARKS"},
-                {"convert(case when 0 = 0 then NULL else '' end, sql_varchar)", "COLUMN_DEF"},
+                {ColumnDefault(), "COLUMN_DEF"},
                 {"convert( coalesce(  case data_type  when 91 then 9  when 9 then 9  when 92 then "
                  "9  "
                  "when 10 then 9  when 93 then 9  when 11 then 9  else data_type  end,  0), "

@@ -31,6 +31,9 @@ constexpr KSBYTE_T kFlagAsciiSign7 = 0x10;
 constexpr KSBYTE_T kFlagSignEbcdic = 0x40;
 
 // Bits of the FLAGS byte of SYSCOLUMNS.
+// Declared nullable, but the field holds no NULL: NULL is written as its
+// empty value (NULLABLE is 0).
+constexpr KSBYTE_T kColumnEmptyForNull = 0x04;
 constexpr KSBYTE_T kColumnIndicator = 0x08;
 constexpr KSBYTE_T kColumnIndexSort = 0x20;
 constexpr KSBYTE_T kColumnOwnNullable = 0x40;

@@ -6,6 +6,7 @@
 #include "lib/datasrc/catalog/rows/sysnames.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dscodes.h"
+#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -136,6 +137,9 @@ bool ReadColumnDefinitions(Definition& d) {
         column->nativetype =
             GetNativeType(column->sqltype, d.catalog.layout, d.catalog.dataformat, cobol, flags);
         column->subtype = GetSubType(d.catalog.layout, cobol);
+        column->emptyfornull = (flags & kColumnEmptyForNull) != 0 ? 1 : 0;
+        // Tables described before such columns were told apart.
+        DSMarkEmptyForNull(*column);
         if (DSInsertColumnS(d.queue, d.table, d.table->columns + 1, column) == DBC_ERROR) {
             return false;
         }

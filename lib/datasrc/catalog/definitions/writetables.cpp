@@ -6,6 +6,7 @@
 #include "lib/datasrc/catalog/rows/sysnames.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dscodes.h"
+#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
@@ -76,6 +77,9 @@ KSBYTE_T GetColumnFlags(const DSCOLUMN_S& column) {
     if (column.nulldefault == 0) {
         flags |= kColumnOwnNullable;
     }
+    if (column.emptyfornull != 0) {
+        flags |= kColumnEmptyForNull;
+    }
     return flags;
 }
 
@@ -123,10 +127,14 @@ void WriteColumnDefinitions(Definition& d) {
         return;
     }
     for (int i = 1; i <= d.table->columns; ++i) {
-        const DSCOLUMN_S* column = DSColumnAt(d.table, i);
-        if (column == nullptr) {
+        if (DSColumnAt(d.table, i) == nullptr) {
             continue;
         }
+        // Stored as it reads back: a nullable field that holds no NULL is
+        // written as a column without NULLs.
+        DSCOLUMN_S stored = *DSColumnAt(d.table, i);
+        DSMarkEmptyForNull(stored);
+        const DSCOLUMN_S* column = &stored;
         rows.ClearRow();
         PutTable(d, rows, c::TABLE_QUALIFIER, c::TABLE_OWNER, c::TABLE_NAME, c::TABLE_SCHEMA,
                  c::TABLE_CATALOG);

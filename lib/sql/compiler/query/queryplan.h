@@ -176,6 +176,7 @@ struct DMQUERYPLAN_S {
 struct DMINSERTVALUE_S {
     int icolumn;        // from 1
     DBCLEN expression;  // code position of the value, -1 when none
+    int omitted;        // 1: an INSERT left the column out (its field's empty value)
 };
 
 struct DMDELETEPLAN_S {

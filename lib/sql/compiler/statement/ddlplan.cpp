@@ -2,6 +2,7 @@
 // names and, for CREATE TABLE, the new table's definition.
 #include "lib/sql/compiler/statement/ddlplan.h"
 
+#include "lib/datasrc/tables/dsnullfield.h"
 #include "lib/datasrc/tables/dstreetable.h"
 #include "lib/sql/compiler/query/querycompile.h"
 
@@ -39,6 +40,7 @@ SQL_ACCESS_PLAN_S* CreateTablePlan(const Compile& c, DDCREATETABLETREE_S* tree) 
     parse.data.createtable = tree;
     create.table = DSGetTableFromParseTreeS(c.queue, c.catalog, c.statement->filetype, 0, &parse);
     if (create.table != nullptr) {
+        DSMarkEmptyForNullColumns(*create.table);
         KeepWithStatement(c, create.table);
     }
     return plan;

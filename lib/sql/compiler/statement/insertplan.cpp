@@ -47,6 +47,7 @@ class InsertValues {
             DMINSERTVALUE_S* value = Value(i);
             if (!given_[i]) {
                 value->expression = SQLGenerateCallExternalS(c_.queue, c_.code(), DMExecuteNullS);
+                value->omitted = 1;
                 SQLGenerateStopS(c_.queue, c_.code());
                 DBCInsertListS(c_.queue, plan_.sequencelist, KS_LS_HEAD, value);
             } else {

@@ -327,6 +327,13 @@ bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p) {
     if (p == nullptr || p->type == DM_PREDICATE_GAP) {
         return true;
     }
+    // A relation computed at run time that restricts nothing holds for
+    // every record, also against a value (NULL) no record compares with:
+    // the condition decides on the rows, which it does not end.
+    const int relation = GetRelation(p);
+    if (relation == DM_REL_GENERIC) {
+        return true;
+    }
     const DBCVALUE* current = CurrentValue(StateOf(queue_, unit_, p, false));
     if (current == nullptr) {
         return EvaluateFilter(queue_, unit_, p->predicate);
@@ -336,7 +343,7 @@ bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p) {
         return false;
     }
     const int c = CompareValues(record, *current);
-    return c != kIncomparable ? Holds(GetRelation(p), c) : GetRelation(p) == kNotEqual;
+    return c != kIncomparable ? Holds(relation, c) : relation == kNotEqual;
 }
 
 }  // namespace ks::sql::execution

@@ -49,6 +49,42 @@ DBCLEN Analysis::ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& colum
     if (start < 0) {
         return -1;
     }
+    KeyValueOfConverted(column, relation);
+    Stop();
+    return start;
+}
+
+void Analysis::ConvertToKeyValue(const Operand& column, int relation) const {
+    const DBCEXECINTPTR type{.i = column.column->sqltype};
+    SQLGeneratePushS(c.queue, c.code(), &type);
+    SQLGeneratePushAddressS(
+        c.queue, c.code(),
+        DBCExecObjectAddDataS(c.queue, c.code(), sizeof(DBCVALUE), alignof(DBCVALUE)));
+    SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteConvertValueS);
+    KeyValueOfConverted(column, relation);
+}
+
+DBCLEN Analysis::RelationUnlessNull(const std::function<void()>& value, int relation) const {
+    const DBCLEN start = DBCExecObjectGetCodeSizeS(c.queue, c.code());
+    value();
+    auto push = [&](int number) {
+        const DBCEXECINTPTR cell{.i = number};
+        SQLGeneratePushS(c.queue, c.code(), &cell);
+    };
+    push(0);
+    SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteNullPredicateS);
+    push(-1);
+    const DBCLEN null = SQLGenerateJumpEqualS(c.queue, c.code(), 0);
+    push(relation);
+    const DBCLEN end = SQLGenerateJumpS(c.queue, c.code(), 0);
+    Target(null);
+    push(DM_REL_GENERIC);
+    Target(end);
+    Stop();
+    return start;
+}
+
+void Analysis::KeyValueOfConverted(const Operand& column, int relation) const {
     const ks::sql::KeyBound bound = relation == DM_REL_EQ ? ks::sql::KeyBound::kEqual
                                     : relation == DM_REL_GT || relation == DM_REL_GE
                                         ? ks::sql::KeyBound::kLower
@@ -61,8 +97,6 @@ DBCLEN Analysis::ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& colum
         c.queue, c.code(),
         DBCExecObjectAddDataS(c.queue, c.code(), sizeof(DBCVALUE), alignof(DBCVALUE)));
     SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteTextKeyValueS);
-    Stop();
-    return start;
 }
 
 DBCLEN Analysis::Recheck(const DMPREDICATE_S* predicate) const {

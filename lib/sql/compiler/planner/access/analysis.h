@@ -7,6 +7,8 @@
 // combine them into a search list (booleanexpression.cpp).
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "lib/sql/compiler/query/querycompile.h"
@@ -113,6 +115,16 @@ struct Analysis {
     // bytes of a text hold it for the relation, followed by Stop; -1 when
     // the value is neither text nor binary.
     DBCLEN ConvertedValueBlock(DMEXPRESSION_S* value, const Operand& column, int relation) const;
+    // After a value on the stack: converted to the derived column's type,
+    // then as the key's bytes of a text hold it for the relation (no Stop).
+    void ConvertToKeyValue(const Operand& column, int relation) const;
+    // After a value of the derived column's type: its key bytes (no Stop).
+    void KeyValueOfConverted(const Operand& column, int relation) const;
+    // A key over a derived column of a field that may be NULL, compared with
+    // a value that may be NULL: no bytes of the field stand for NULL, so the
+    // relation is chosen at run time, none (read every row) when the value
+    // `value` leaves on the stack is NULL. The block's start.
+    DBCLEN RelationUnlessNull(const std::function<void()>& value, int relation) const;
     // A copy of the predicate compiled as a condition, followed by Stop.
     DBCLEN Recheck(const DMPREDICATE_S* predicate) const;
 
@@ -136,8 +148,13 @@ struct Analysis {
     bool SubqueryDependencies(const DMSUBQUERY_S& sq, std::vector<DMBASETABLE_S*>* into) const;
     // The block that leaves the subquery's value or its plan; -1 when the
     // subquery cannot give the key its value.
+    // With `converted` (kScalar only) the value is made the derived column's
+    // key value (ConvertToKeyValue); -1 when it is neither text nor binary.
+    // Without `stop` the block ends with the value on the stack.
     DBCLEN SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
-                         std::vector<DMBASETABLE_S*>* dependencies) const;
+                         std::vector<DMBASETABLE_S*>* dependencies,
+                         const Operand* converted = nullptr, int relation = 0,
+                         bool stop = true) const;
 
     // v BETWEEN column AND b, v BETWEEN b AND column.
     int BoundBetween(const DMPREDICATE_S* node, const Operand& tested, const Operand& column,

@@ -1,4 +1,5 @@
 // column op value and value op column.
+#include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/planner/access/analysis.h"
 
 namespace ks::sql::planner {
@@ -50,13 +51,22 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     } else {
         return kUnrestricted;
     }
-    if (column->nullable_source && value->maybe_null) {
+    // No bytes of a derived column stand for its field's NULL: against a
+    // value that may be NULL the relation waits for the value.
+    const bool generic = column->nullable_source && value->maybe_null;
+    if (generic && column->kind != kDerived) {
         return kUnrestricted;
     }
-    DMACCESSPREDICATE_S* p =
-        AllocAccessPredicate(DM_PREDICATE_VALUE, column->column, relation, value->dependencies);
+    DMACCESSPREDICATE_S* p = AllocAccessPredicate(DM_PREDICATE_VALUE, column->column,
+                                                  generic ? DM_REL_GENERIC : relation,
+                                                  value->dependencies);
     if (p == nullptr) {
         return kUnrestricted;
+    }
+    if (generic) {
+        p->genericrel = RelationUnlessNull(
+            [&] { DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, valuenode); },
+            relation);
     }
     // A derived column takes the value converted to its type, as its text
     // field holds it.

@@ -1,6 +1,7 @@
 // Predicates over a subquery: its value, its rows, or the least or greatest
 // of them as the key's value.
 #include "lib/sql/compiler/codegen/subquery.h"
+#include "lib/sql/compiler/descriptor.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/subquery.h"
 #include "lib/sql/compiler/planner/access/analysis.h"
@@ -72,7 +73,8 @@ bool Analysis::SubqueryDependencies(const DMSUBQUERY_S& sq,
 // of other tables of this one, then at every evaluation. -1 when the
 // subquery cannot give the key its value.
 DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
-                               std::vector<DMBASETABLE_S*>* dependencies) const {
+                               std::vector<DMBASETABLE_S*>* dependencies, const Operand* converted,
+                               int relation, bool stop) const {
     compiler::Context ctx(c.queue, c.catalog, c.statement, plan);
     const OwnCorrelations scope(c, plan);
     const DBCLEN start = ctx.Here();
@@ -81,6 +83,10 @@ DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
     if (use == kScalar) {
         DESCRIPTOR first{};
         compiled = compiler::SubqueryValue(ctx, query, DMExecuteSubQueryValueS, &first, &sq);
+        if (compiled && converted != nullptr) {
+            compiled = compiler::IsCharacterOrBinary(first.type);
+            ConvertToKeyValue(*converted, relation);
+        }
     } else if (use == kRows) {
         compiled = compiler::MaterialisedSubquery(ctx, query, 0, &sq);
         if (compiled) {
@@ -107,7 +113,9 @@ DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
             ctx.PushAddress(slot);
         }
     }
-    ctx.Stop();
+    if (stop) {
+        ctx.Stop();
+    }
     if (!compiled || !SubqueryDependencies(sq, dependencies)) {
         return -1;
     }
@@ -120,23 +128,42 @@ int Analysis::WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* test
     // The key's block and the re-check compile the subquery twice more
     // beside the condition itself: a subquery holding subqueries of its own
     // gives no key, so that nested ones are not compiled (and their tables
-    // opened) a power of three times.
-    if (tested.kind != kColumn || tested.nullable_source || query == nullptr ||
-        HoldsSubquery(query->where) ||
-        HoldsSubquery(query->having)) {
+    // opened) a power of three times. A derived column (CONVERT) takes the
+    // value of a scalar subquery converted; over a field that may be NULL
+    // its relation waits for the value (RelationUnlessNull), a third
+    // compilation.
+    const bool derived = tested.kind == kDerived && use == kScalar;
+    if ((tested.kind != kColumn && !derived) || (tested.nullable_source && !derived) ||
+        query == nullptr || HoldsSubquery(query->where) || HoldsSubquery(query->having)) {
         return kUnrestricted;
     }
     std::vector<DMBASETABLE_S*> dependencies;
-    const DBCLEN data = SubqueryBlock(query, use, &dependencies);
+    const DBCLEN data =
+        SubqueryBlock(query, use, &dependencies, derived ? &tested : nullptr, op);
     if (data < 0) {
         return kUnrestricted;
     }
+    const bool generic = derived && tested.nullable_source;
+    int relation = use == kRows ? DM_REL_EQ : op;
+    DBCLEN genericrel = -1;
+    if (generic) {
+        std::vector<DMBASETABLE_S*> same;
+        bool usable = true;
+        genericrel = RelationUnlessNull(
+            [&] { usable = SubqueryBlock(query, kScalar, &same, nullptr, 0, false) >= 0; },
+            relation);
+        if (!usable) {
+            return kUnrestricted;
+        }
+        relation = DM_REL_GENERIC;
+    }
     DMACCESSPREDICATE_S* p =
         AllocAccessPredicate(use == kRows ? DM_PREDICATE_SUBQUERY : DM_PREDICATE_VALUE,
-                             tested.column, use == kRows ? DM_REL_EQ : op, dependencies);
+                             tested.column, relation, dependencies);
     if (p == nullptr) {
         return kUnrestricted;
     }
+    p->genericrel = genericrel;
     p->predicate = Recheck(node);
     p->data.code = data;
     *list = One({p});
