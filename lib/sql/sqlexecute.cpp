@@ -294,14 +294,14 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
         Discard(unit);
         return nullptr;
     }
-    // CREATE and DROP TABLE work on files a kept write handle may hold.
+    // CREATE and DROP TABLE work on files a kept handle may hold.
     bool definitions = false;
     ForEach(statement->planlist, [&](void* plan) {
         const int type = static_cast<const SQL_ACCESS_PLAN_S*>(plan)->type;
         definitions |= type == SQL_PLAN_CREATE_TABLE || type == SQL_PLAN_DROP_TABLE;
     });
     if (definitions) {
-        ks::sql::EndKeptWrites(queue, nullptr);
+        ks::sql::CloseKeptTables(queue);
     }
     TemporaryFiles(queue, *statement, FHCreateFileS);
     if (DBCGetMsgCodeS(queue) < 0 || ks::sql::OpenTables(queue, *unit) < 0) {
