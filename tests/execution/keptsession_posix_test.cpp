@@ -277,6 +277,31 @@ TEST_P(KeptSession, DefinitionsAndTheSessionsEndCloseTheKeptFiles) {
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A change is in the file when its statement returns, while the caller
+// still holds the execution (an ODBC statement not yet closed): another
+// statement reads it at once.
+TEST_P(KeptSession, AWriteIsReadWhileItsStatementIsStillOpen) {
+    MakeTable("KT");
+    const char* const writes[] = {"UPDATE KT SET NAME = 'u' WHERE ID = 2",
+                                  "INSERT INTO KT VALUES (4, 'd')", "DELETE FROM KT WHERE ID = 1"};
+    const std::vector<Row> after[] = {Rows({{"1", "a"}, {"2", "u"}, {"3", "c"}}),
+                                      Rows({{"1", "a"}, {"2", "u"}, {"3", "c"}, {"4", "d"}}),
+                                      Rows({{"2", "u"}, {"3", "c"}, {"4", "d"}})};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(writes[i]);
+        Settle("KT");
+        EXPECT_EQ(Run("SELECT COUNT(*) FROM KT"), Rows({{i == 2 ? "4" : "3"}}));
+        Prepared write(queue_, handle_, writes[i], "");
+        ASSERT_NE(write.get(), nullptr) << Dump();
+        SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_, session_, write.get());
+        ASSERT_NE(unit, nullptr) << Dump();
+        ASSERT_NE(unit->current_result, nullptr);
+        EXPECT_EQ(unit->current_result->rowcount, 1);
+        EXPECT_EQ(Run("SELECT ID, NAME FROM KT ORDER BY ID"), after[i]);
+        EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS) << Dump();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, KeptSession, ::testing::ValuesIn(kFileKinds),
                          [](const ::testing::TestParamInfo<FileKind>& info) {
                              return std::string(info.param.label == std::string("D-ISAM")
