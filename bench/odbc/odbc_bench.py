@@ -238,6 +238,8 @@ def main():
             seconds["fetch"][side].append(timed(lambda: fetch_all(connection, options.rows)))
             seconds["lookup"][side].append(
                 timed(lambda: lookups(connection, options.rows, options.lookups)))
+            # SQLite's reads hold the file's shared lock until the commit.
+            connection.commit()
             reader = readers[side]
             seconds["direct"][side].append(
                 timed(lambda: direct_lookups(reader, options.rows, options.lookups)))
