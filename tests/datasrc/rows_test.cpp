@@ -229,6 +229,23 @@ TEST_P(Rows, KeyRangesEndWhereTheLeadingBytesChange) {
     EXPECT_EQ(Show(*bound), "NULL");
 }
 
+// A handle passed to another statement drops the columns the last one
+// bound: they are read no more, and a column bound again starts afresh.
+TEST_P(Rows, UnboundColumnsAreReadNoMore) {
+    PDBCVALUE bound = DSBindColumnS(queue, file->handle(), 3);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, nullptr), 0);
+    EXPECT_EQ(Show(*bound), "10");
+    EXPECT_EQ(DSUnbindColumnsS(queue, file->handle()), DBC_SUCCESS);
+    EXPECT_EQ(DSUnbindColumnsS(queue, nullptr), DBC_ERROR);
+    Messages();
+    PDBCVALUE again = DSBindColumnS(queue, file->handle(), 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Show(*again), "10");
+    ASSERT_EQ(Next(), 0);
+    EXPECT_EQ(Show(*again), "20");
+}
+
 TEST_P(Rows, KeyBytesAreTheRecordsBytesInKeyOrder) {
     ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, nullptr), 0);
     unsigned char bytes[8] = {};
@@ -295,9 +312,9 @@ TEST_P(Rows, AKeyChangedUpdateOfARecordInAnotherCodePage) {
         DSPutDataS(queue, file->handle(), 1, &key, 1);
         DSUpdateS(queue, file->handle());
         Messages();
-        EXPECT_EQ(moved_rows(), (new_key == std::string("E002")
-                                     ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
-                                     : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
+        EXPECT_EQ(moved_rows(),
+                  (new_key == std::string("E002") ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
+                                                  : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
         if (::testing::Test::HasFailure()) {
             break;
         }
