@@ -312,9 +312,9 @@ TEST_P(Rows, AKeyChangedUpdateOfARecordInAnotherCodePage) {
         DSPutDataS(queue, file->handle(), 1, &key, 1);
         DSUpdateS(queue, file->handle());
         Messages();
-        EXPECT_EQ(moved_rows(),
-                  (new_key == std::string("E002") ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
-                                                  : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
+        EXPECT_EQ(moved_rows(), (new_key == std::string("E002")
+                                     ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
+                                     : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
         if (::testing::Test::HasFailure()) {
             break;
         }
