@@ -38,32 +38,6 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
         }
         Start("", GetParam());
     }
-    // The files of a table on disk: the file itself, or its data and index
-    // files; none for a file kept in memory.
-    std::vector<fs::path> FilesOf(const std::string& name) {
-        PDSTABLE_S table =
-            DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, name.c_str(), DBC_NTS, nullptr, 0);
-        EXPECT_NE(table, nullptr) << Dump();
-        std::vector<fs::path> files;
-        if (table != nullptr && table->filename != nullptr) {
-            for (const char* suffix : {"", ".dat", ".idx"}) {
-                const fs::path file = std::string(table->filename) + suffix;
-                if (fs::is_regular_file(file)) {
-                    files.push_back(file);
-                }
-            }
-        }
-        DSFreeTableS(queue_, table);
-        return files;
-    }
-    // Dates the files of a table `shift` from now: an hour back makes them
-    // look settled, so that a handle read through may be kept.
-    void Date(const std::string& name, std::chrono::hours shift) {
-        for (const fs::path& file : FilesOf(name)) {
-            fs::last_write_time(file, fs::file_time_type::clock::now() + shift);
-        }
-    }
-    void Settle(const std::string& name) { Date(name, -std::chrono::hours(1)); }
     // Whether the session keeps a handle when the table's file is settled:
     // a file in memory has no handle to keep, and one the file's status
     // does not cover (data and index apart) is opened per statement.
@@ -302,12 +276,7 @@ TEST_P(KeptSession, AWriteIsReadWhileItsStatementIsStillOpen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, KeptSession, ::testing::ValuesIn(kFileKinds),
-                         [](const ::testing::TestParamInfo<FileKind>& info) {
-                             return std::string(info.param.label == std::string("D-ISAM")
-                                                    ? "DIsam"
-                                                    : info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, KeptSession, ::testing::ValuesIn(kFileKinds), KindTestName);
 
 }  // namespace
 }  // namespace ks::test
