@@ -6,7 +6,11 @@ prepared point lookups by key (pyodbc keeps a statement prepared while its
 text stays the same), rows inserted with parameters, committed once, and
 the same rows updated by key with parameters, committed once; and a LEFT
 OUTER JOIN of 200 rows of BENCH to BENCH on its non-key column QTY (99 of
-them match rows/1000 rows each, the others none).
+them match rows/1000 rows each, the others none). Lookups are also made as
+statements of their own (the key in the text, as isql and reports send
+them: "direct"), and both forms again while a second connection inserts a
+row into BENCH every second ("lookup+w", "direct+w"; its rows are deleted
+after), each on a connection with autocommit on.
 
     odbc_bench.py [--rows N] [--lookups N] [--inserts N] [--rounds N]
                   [--ours-clause TEXT] <our connection> <peer connection>
@@ -15,6 +19,7 @@ import argparse
 import decimal
 import random
 import sys
+import threading
 import time
 
 import pyodbc
@@ -103,6 +108,56 @@ def lookups(connection, rows, count):
     cursor.close()
 
 
+def direct_lookups(connection, rows, count):
+    cursor = connection.cursor()
+    draw = random.Random(7)
+    for _ in range(count):
+        key = draw.randrange(rows) + 1
+        cursor.execute("SELECT %s FROM BENCH WHERE ID = %d" % (COLUMNS, key))
+        row = cursor.fetchone()
+        if row is None or not same_row(row, row_of(key)):
+            sys.exit("lookup of %d found %r" % (key, row))
+        cursor.fetchall()
+    cursor.close()
+
+
+class Writer:
+    """A second connection inserting a row into BENCH every second, past
+    its last row, while `work` runs; the rows go again after."""
+
+    def __init__(self, connect, rows):
+        self.connection = pyodbc.connect(connect, autocommit=True)
+        self.rows = rows
+        self.stop = threading.Event()
+        self.written = 0
+        self.failure = None
+
+    def loop(self):
+        text = "INSERT INTO BENCH (%s) VALUES (?, ?, ?, ?, ?)" % COLUMNS
+        cursor = self.connection.cursor()
+        try:
+            while not self.stop.wait(1.0):
+                self.written += 1
+                cursor.execute(text, row_of(self.rows + self.written))
+        except pyodbc.Error as error:
+            self.failure = error
+        cursor.close()
+
+    def during(self, work):
+        thread = threading.Thread(target=self.loop)
+        thread.start()
+        try:
+            return timed(work)
+        finally:
+            self.stop.set()
+            thread.join()
+            self.connection.cursor().execute(
+                "DELETE FROM BENCH WHERE ID > %d" % self.rows).close()
+            self.connection.close()
+            if self.failure is not None:
+                sys.exit("the writer failed: %s" % self.failure)
+
+
 def insert(connection, table, count):
     cursor = connection.cursor()
     text = "INSERT INTO %s (%s) VALUES (?, ?, ?, ?, ?)" % (table, COLUMNS)
@@ -160,10 +215,15 @@ def main():
     parser.add_argument("ours")
     parser.add_argument("peer")
     options = parser.parse_args()
+    connects = [options.ours, options.peer]
     connections = [pyodbc.connect(options.ours, autocommit=False),
                    pyodbc.connect(options.peer, autocommit=False)]
+    readers = [pyodbc.connect(options.ours, autocommit=True),
+               pyodbc.connect(options.peer, autocommit=True)]
     clauses = [options.ours_clause, ""]
     workloads = [("fetch", options.rows), ("lookup", options.lookups),
+                 ("direct", options.lookups), ("lookup+w", options.lookups),
+                 ("direct+w", options.lookups),
                  ("insert", options.inserts), ("update", options.inserts),
                  ("leftjoin", join_rows(options.rows)[0])]
     seconds = {name: ([], []) for name, _ in workloads}
@@ -178,6 +238,15 @@ def main():
             seconds["fetch"][side].append(timed(lambda: fetch_all(connection, options.rows)))
             seconds["lookup"][side].append(
                 timed(lambda: lookups(connection, options.rows, options.lookups)))
+            # SQLite's reads hold the file's shared lock until the commit.
+            connection.commit()
+            reader = readers[side]
+            seconds["direct"][side].append(
+                timed(lambda: direct_lookups(reader, options.rows, options.lookups)))
+            seconds["lookup+w"][side].append(Writer(connects[side], options.rows).during(
+                lambda: lookups(reader, options.rows, options.lookups)))
+            seconds["direct+w"][side].append(Writer(connects[side], options.rows).during(
+                lambda: direct_lookups(reader, options.rows, options.lookups)))
             seconds["insert"][side].append(
                 timed(lambda: insert(connection, table, options.inserts)))
             seconds["update"][side].append(
@@ -189,7 +258,7 @@ def main():
           % (pyodbc.version, options.rows, options.lookups, options.inserts, options.rounds))
     for name, items in workloads:
         report(name, items, seconds[name])
-    for connection in connections:
+    for connection in connections + readers:
         connection.close()
 
 

@@ -236,6 +236,16 @@ PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
     return &slot->value;
 }
 
+DBCRETURN DSUnbindColumnsS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    t.boundlist.clear();
+    t.boundtable.clear();
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
 std::uint32_t DSGetLargeDataLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
     if (hTable == nullptr) {
         InvalidTableHandle(hMsgQueue);

@@ -48,6 +48,8 @@ DBCRETURN DSCloseTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSSetRowS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int Type, KSBYTE_T Byte);
 // A value kept equal to the column of the current row, valid until close.
 PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn);
+// Drops every column bound, before the handle serves another statement.
+DBCRETURN DSUnbindColumnsS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVALUE Value);
 // Encodes `cValues` values into the columns from `iColumn` on.
 DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const DBCVALUE* Value,

@@ -1,11 +1,15 @@
-// Handles kept open between the executions of a statement.
+// Handles kept open between the executions of a statement and between the
+// statements of a session.
 #include "lib/sql/kepttable.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/base/filestamp.h"
@@ -16,11 +20,17 @@
 namespace ks::sql {
 namespace {
 
-// A file changed this recently may change again within the same tick of
-// its modification time, unseen by the comparison: its handle is not kept.
-// The status-change time is compared too: a file replaced under the same
-// name has a new one.
-constexpr std::int64_t kSettledNanoseconds = 2'000'000'000;
+// File times come from a clock that advances by ticks (up to 10 ms), or by
+// whole seconds on some file systems: a status read within the tick of the
+// file's last change could miss a change made later in the same tick. A
+// status is trusted when the file's times lie this far behind the clock
+// read before it.
+constexpr std::int64_t kTickMargin = 50'000'000;
+constexpr std::int64_t kWholeSecondsMargin = 2'000'000'000;
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+// The read handles a session keeps between its statements, at most.
+constexpr std::size_t kSessionHandles = 64;
 
 // Windows refuses to delete an open file: a kept handle would stop DROP
 // TABLE of another statement.
@@ -33,27 +43,62 @@ constexpr bool kKeepsHandles = true;
 constexpr int kMicroFocusFileType = 1;
 constexpr int kTemporaryFileType = 11;
 
+// The status of a table's file read before its handle was opened.
+struct OpenStatus {
+    ks::os::FileStamp status;
+    bool found = false;
+    bool noted = false;    // read, and no handle has been kept or refused since
+    bool crossed = false;  // read twice before a handle was kept: which is whose is unknown
+};
+
 // The handle of a table between two executions, or lent to the execution
 // that runs (`handle` null). A read handle keeps the status its file had
-// when it was last found unchanged; a write handle the session whose
-// transaction it belongs to.
+// before it was opened and the session to which it goes when its statement
+// ends; a write handle the session whose transaction it belongs to.
 struct KeptTable {
     DBCHANDLE handle = nullptr;
     DBCHANDLE lent = nullptr;
     ks::os::FileStamp status;
     std::string attributes;
     const SQL_SESSION_CONTEXT_S* session = nullptr;  // null for a read handle
+    const SQL_SESSION_CONTEXT_S* owner = nullptr;    // of a read handle
+    OpenStatus opening;
+};
+
+// A read handle a session keeps between its statements, with a share of
+// the table definition it was opened on.
+struct IdleHandle {
+    DBCHANDLE handle = nullptr;
+    PDSTABLE_S definition = nullptr;
+    std::string attributes;
+    ks::os::FileStamp status;
 };
 
 // Kept records are changed under this lock: a kept write handle may be
 // closed by an execution of another session's statement.
 std::mutex kept_mutex;
-// The tables whose record holds a write handle.
+// The tables whose record holds a write handle, and those holding a read
+// handle.
 std::vector<SQL_BASE_TABLE_S*> writers;
+std::unordered_set<SQL_BASE_TABLE_S*> readers;
+// The read handles of each session between its statements, oldest first.
+std::unordered_map<const SQL_SESSION_CONTEXT_S*, std::deque<IdleHandle>> sessions;
 
 bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
     return table.table != nullptr && table.table->filename != nullptr &&
            ks::os::StampFile(table.table->filename, *status);
+}
+
+// The file's status, marked trusted when its times lie behind the clock.
+OpenStatus ReadOpenStatus(const SQL_BASE_TABLE_S& table) {
+    OpenStatus open;
+    const std::int64_t before = ks::os::NowNanoseconds();
+    open.found = FileStatus(table, &open.status);
+    const bool whole_seconds = open.status.mtime % kSecond == 0;
+    const std::int64_t margin = whole_seconds ? kWholeSecondsMargin : kTickMargin;
+    open.found &= open.status.mtime < before - margin;
+    open.noted = true;
+    return open;
 }
 
 bool SameFile(const ks::os::FileStamp& one, const ks::os::FileStamp& other) {
@@ -104,8 +149,9 @@ bool KeepsWrites(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table)
     return !shared;
 }
 
-void Unlist(const SQL_BASE_TABLE_S& table) {
+void Unlist(SQL_BASE_TABLE_S& table) {
     writers.erase(std::remove(writers.begin(), writers.end(), &table), writers.end());
+    readers.erase(&table);
 }
 
 // Closes the handle kept in `table`'s record; the record stays for the
@@ -116,6 +162,11 @@ void CloseKeptHandle(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
         DSCloseTableS(queue, kept->handle);
         kept->handle = nullptr;
     }
+}
+
+void CloseIdle(DBCHANDLE queue, IdleHandle& idle) {
+    DSCloseTableS(queue, idle.handle);
+    DSFreeTableS(queue, idle.definition);
 }
 
 // True when `handle` is the one lent from `kept`, which keeps it again; a
@@ -130,30 +181,127 @@ bool TakeBack(KeptTable* kept, DBCHANDLE handle) {
     return true;
 }
 
+// The record of `table`, made when it has none; null without memory.
+KeptTable* RecordOf(SQL_BASE_TABLE_S& table) {
+    if (table.kept == nullptr) {
+        table.kept = new (std::nothrow) KeptTable{};
+    }
+    return static_cast<KeptTable*>(table.kept);
+}
+
+// A handle `session` keeps for the definition of `table` opened with
+// `attributes` on the file as it is now, taken out of the session; those
+// whose file changed are closed. Called under the lock.
+DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
+                   const SQL_BASE_TABLE_S& table, std::string_view attributes,
+                   ks::os::FileStamp& status) {
+    auto found = sessions.find(&session);
+    if (found == sessions.end() || table.table == nullptr) {
+        return nullptr;
+    }
+    std::deque<IdleHandle>& idle = found->second;
+    bool stamped = false;
+    bool present = false;
+    DBCHANDLE taken = nullptr;
+    for (auto at = idle.end(); at != idle.begin() && taken == nullptr;) {
+        --at;
+        if (at->definition != table.table || at->attributes != attributes) {
+            continue;
+        }
+        if (!stamped) {
+            present = FileStatus(table, &status);
+            stamped = true;
+        }
+        if (present && at->status == status) {
+            taken = at->handle;
+            DSFreeTableS(queue, at->definition);
+        } else {
+            CloseIdle(queue, *at);
+        }
+        at = idle.erase(at);
+    }
+    return taken;
+}
+
+// Gives the read handle of `table`'s record to the session that kept it,
+// when that session lives and the definition is the catalog's shared one
+// (which later statements get again). Called under the lock.
+bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
+    auto* kept = static_cast<KeptTable*>(table.kept);
+    if (kept == nullptr || kept->handle == nullptr || kept->session != nullptr ||
+        kept->owner == nullptr || !DSTableSharedS(table.table)) {
+        return false;
+    }
+    auto found = sessions.find(kept->owner);
+    if (found == sessions.end()) {
+        return false;
+    }
+    std::deque<IdleHandle>& idle = found->second;
+    idle.push_back(IdleHandle{kept->handle, DSShareTableS(table.table), std::move(kept->attributes),
+                              kept->status});
+    kept->handle = nullptr;
+    if (idle.size() > kSessionHandles) {
+        CloseIdle(queue, idle.front());
+        idle.pop_front();
+    }
+    return true;
+}
+
 }  // namespace
 
-DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_view attributes) {
+DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
+                        const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
+                        std::string_view attributes) {
+    if (!kKeepsHandles || table.mode == nullptr || Temporary(statement, table)) {
+        return nullptr;
+    }
     std::lock_guard lock(kept_mutex);
     auto* kept = static_cast<KeptTable*>(table.kept);
-    if (kept == nullptr || kept->handle == nullptr) {
-        return nullptr;
-    }
-    // A write handle's file changes under it; it is this session's alone.
-    ks::os::FileStamp now{};
-    const bool unchanged =
-        kept->session != nullptr || (FileStatus(table, &now) && now == kept->status);
-    if (!unchanged || kept->attributes != attributes) {
+    if (kept != nullptr && kept->handle != nullptr) {
+        // A write handle's file changes under it; it is this session's alone.
+        ks::os::FileStamp now{};
+        const bool unchanged =
+            kept->session != nullptr || (FileStatus(table, &now) && now == kept->status);
+        if (unchanged && kept->attributes == attributes) {
+            kept->lent = kept->handle;
+            kept->handle = nullptr;
+            return kept->lent;
+        }
         CloseKeptHandle(queue, table);
+        Unlist(table);
+    }
+    if (!Reads(table) || (kept = RecordOf(table)) == nullptr) {
         return nullptr;
     }
-    kept->lent = kept->handle;
-    kept->handle = nullptr;
-    return kept->lent;
+    if (kept->lent == nullptr) {
+        ks::os::FileStamp status{};
+        if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status)) {
+            DSUnbindColumnsS(queue, idle);
+            kept->lent = idle;
+            kept->status = status;
+            kept->attributes = std::string(attributes);
+            kept->session = nullptr;
+            kept->owner = &session;
+            kept->opening = {};
+            return idle;
+        }
+    }
+    const bool crossed = kept->opening.noted;
+    kept->opening = ReadOpenStatus(table);
+    kept->opening.crossed = crossed;
+    return nullptr;
 }
 
 bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
     std::lock_guard lock(kept_mutex);
-    return TakeBack(static_cast<KeptTable*>(table.kept), handle);
+    auto* kept = static_cast<KeptTable*>(table.kept);
+    if (!TakeBack(kept, handle)) {
+        return false;
+    }
+    if (kept->session == nullptr) {
+        readers.insert(&table);
+    }
+    return true;
 }
 
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
@@ -161,9 +309,12 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
     std::lock_guard lock(kept_mutex);
     auto* kept = static_cast<KeptTable*>(table.kept);
     if (TakeBack(kept, handle)) {
+        if (kept->session == nullptr) {
+            readers.insert(&table);
+        }
         return true;
     }
-    if (kept != nullptr && kept->handle != nullptr) {
+    if (kept != nullptr && (kept->handle != nullptr || kept->lent != nullptr)) {
         return false;
     }
     if (!kKeepsHandles || handle == nullptr || table.mode == nullptr ||
@@ -171,31 +322,45 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
         return false;
     }
     const bool writes = KeepsWrites(statement, table);
-    ks::os::FileStamp status{};
-    const std::int64_t settled = ks::os::NowNanoseconds() - kSettledNanoseconds;
-    if ((!Reads(table) && !writes) || !FileStatus(table, &status) ||
-        (!writes && status.mtime > settled)) {
+    if (!Reads(table) && !writes) {
         return false;
     }
-    if (kept == nullptr) {
-        kept = new (std::nothrow) KeptTable{};
-        if (kept == nullptr) {
+    ks::os::FileStamp status{};
+    if (!FileStatus(table, &status)) {
+        return false;
+    }
+    if (!writes) {
+        // The file must be as it was before the open, and that status
+        // trusted, for the handle to hold what the file holds.
+        const OpenStatus opening = kept != nullptr ? kept->opening : OpenStatus{};
+        if (kept != nullptr) {
+            kept->opening = {};
+        }
+        if (!opening.noted || opening.crossed || !opening.found || opening.status != status) {
             return false;
         }
-        table.kept = kept;
     }
+    if ((kept = RecordOf(table)) == nullptr) {
+        return false;
+    }
+    sessions.try_emplace(&session);
     *kept =
-        KeptTable{handle, nullptr, status, std::string(attributes), writes ? &session : nullptr};
+        KeptTable{handle,   nullptr, status, std::string(attributes), writes ? &session : nullptr,
+                  &session, {}};
     Unlist(table);
     if (writes) {
         writers.push_back(&table);
+    } else {
+        readers.insert(&table);
     }
     return true;
 }
 
 void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
     std::lock_guard lock(kept_mutex);
-    CloseKeptHandle(queue, table);
+    if (!Park(queue, table)) {
+        CloseKeptHandle(queue, table);
+    }
     Unlist(table);
     delete static_cast<KeptTable*>(table.kept);
     table.kept = nullptr;
@@ -226,6 +391,49 @@ void EndKeptWrites(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S* session) {
             CloseKeptHandle(queue, *writer);
         }
     }
+}
+
+void CloseKeptTables(DBCHANDLE queue) {
+    std::lock_guard lock(kept_mutex);
+    for (SQL_BASE_TABLE_S* table : writers) {
+        CloseKeptHandle(queue, *table);
+    }
+    for (SQL_BASE_TABLE_S* table : readers) {
+        CloseKeptHandle(queue, *table);
+    }
+    readers.clear();
+    for (auto& [session, idle] : sessions) {
+        for (IdleHandle& handle : idle) {
+            CloseIdle(queue, handle);
+        }
+        idle.clear();
+    }
+}
+
+void EndKeptSession(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session) {
+    std::lock_guard lock(kept_mutex);
+    for (auto at = readers.begin(); at != readers.end();) {
+        if (static_cast<const KeptTable*>((*at)->kept)->owner == &session) {
+            CloseKeptHandle(queue, **at);
+            at = readers.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    auto found = sessions.find(&session);
+    if (found == sessions.end()) {
+        return;
+    }
+    for (IdleHandle& handle : found->second) {
+        CloseIdle(queue, handle);
+    }
+    sessions.erase(found);
+}
+
+std::size_t KeptSessionHandles(const SQL_SESSION_CONTEXT_S& session) {
+    std::lock_guard lock(kept_mutex);
+    auto found = sessions.find(&session);
+    return found != sessions.end() ? found->second.size() : 0;
 }
 
 }  // namespace ks::sql

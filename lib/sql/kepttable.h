@@ -1,12 +1,21 @@
-// Handles of a statement's tables kept open from one execution to the next.
+// Handles of tables kept open from one execution to the next, and from one
+// statement to the next of a session.
 //
 // Read handles: opening a file through GnuCOBOL's handler costs several
-// file opens and a sync on close, more than the lookup by key a prepared
-// statement makes. A read handle is kept only when its file has not changed
-// for a few seconds; it is taken again only when the file's status (size,
-// modification and status-change times) is the one it had when kept, so
-// that any change since, by this process or another, or a file replaced
-// under the same name, makes the execution open the file anew.
+// file opens and a sync on close, more than the lookup by key a statement
+// makes. A statement keeps the read handles of its tables between its
+// executions; when it ends, they go to its session, where a later statement
+// reading the same table definition with the same open attributes takes
+// them. A handle is taken again only when its file's status (size,
+// modification and status-change times, device and file number) is the one
+// read before the handle was opened, so that any change since, by this
+// process or another, or a file replaced under the same name, makes the
+// execution open the file anew. A change within the clock tick of the
+// modification time a status holds could leave it unchanged: a handle is
+// kept only when its file was last changed a margin before that status was
+// read (two seconds where the file system keeps whole seconds).
+// The session's handles are closed when it ends and by every CREATE or DROP
+// TABLE; a handle whose file changed is closed when next looked for.
 //
 // Write handles of a Micro Focus file written with autocommit off: the
 // handle stays open until the session's transaction ends, so that its
@@ -16,6 +25,7 @@
 // write handles of that file (or of every file).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "lib/dbc/types.h"
@@ -23,9 +33,13 @@
 
 namespace ks::sql {
 
-// The handle kept for `table` when it was opened with `attributes` and its
-// file has not changed since; else null, and a handle kept is closed.
-DBCHANDLE TakeKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table, std::string_view attributes);
+// The handle kept for `table` of `statement`, or one the session keeps for
+// its definition, when it was opened with `attributes` and its file has
+// not changed since; else null (a handle kept is closed), and the file's
+// status is read for the handle the caller opens next.
+DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
+                        const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
+                        std::string_view attributes);
 
 // Takes back `handle` when it is the one TakeKeptTable lent for `table`:
 // true, and it is kept for the next execution as it was.
@@ -33,12 +47,14 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 
 // Keeps `handle`, opened with `attributes`, for the next execution of
 // `statement` in `session`: true when kept, false when the caller is to
-// close it (a temporary table, a file changed in the last seconds, a table
-// written with autocommit on or on a file of another type).
+// close it (a temporary table, a file changed since or shortly before the
+// open, a table written with autocommit on or on a file of another type).
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 
-// Closes the handle kept for `table`, if any.
+// The statement of `table` ends: its kept read handle goes to the session
+// that kept it (which closes its oldest handle past a few dozen); any
+// other handle kept is closed.
 void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table);
 
 // Closes the write handles kept for other tables on the file of `table`,
@@ -48,5 +64,14 @@ void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table);
 // or in every session when it is null. A handle lent to a running
 // execution stays open.
 void EndKeptWrites(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S* session);
+
+// Closes every handle kept, read or write, of every statement and session
+// (before CREATE or DROP TABLE). Handles lent to running executions stay.
+void CloseKeptTables(DBCHANDLE queue);
+// Closes the handles `session` keeps; it ends.
+void EndKeptSession(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session);
+
+// The read handles `session` keeps between its statements.
+std::size_t KeptSessionHandles(const SQL_SESSION_CONTEXT_S& session);
 
 }  // namespace ks::sql

@@ -237,15 +237,51 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
     }
 }
 
+// Keeps the handles KeepHandles keeps and closes the others; the unit's
+// cells hold none of them after.
+void ReleaseTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
+    KeepHandles(queue, unit);
+    if (unit.table_handle_list == nullptr) {
+        return;
+    }
+    std::vector<void*> closed;
+    ForEach(unit.table_handle_list, [&](void* handle) {
+        DSCloseTableS(queue, handle);
+        closed.push_back(handle);
+    });
+    while (ks_lssetpos(unit.table_handle_list, KS_LS_FIRST, nullptr) != nullptr) {
+        ks_lsdelete(unit.table_handle_list);
+    }
+    if (closed.empty() || unit.statement_context == nullptr || unit.hrununit == nullptr) {
+        return;
+    }
+    std::sort(closed.begin(), closed.end(), std::less<void*>());
+    ForEach(unit.statement_context->tablelist, [&](void* element) {
+        auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
+        auto* cell = table != nullptr && table->handle >= 0
+                         ? static_cast<DBCEXECINTPTR*>(
+                               DBCGetDataAddressS(queue, unit.hrununit, table->handle))
+                         : nullptr;
+        if (cell != nullptr &&
+            std::binary_search(closed.begin(), closed.end(), cell->p, std::less<void*>())) {
+            cell->p = nullptr;
+        }
+    });
+}
+
+// Whether every result of the unit is a row count (or there is none): the
+// statement is done with its tables when it returns.
+bool CountsOnly(const SQLEXECUNIT_S& unit) {
+    bool counts = true;
+    ForEach(unit.result_list, [&](void* result) {
+        counts &= static_cast<const SQLRESULT_S*>(result)->type == SQL_RESULT_ROWCOUNT;
+    });
+    return counts;
+}
+
 // Frees the unit; the caller has taken it out of its session.
 void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
-    KeepHandles(queue, *unit);
-    ForEach(unit->table_handle_list, [&](void* handle) { DSCloseTableS(queue, handle); });
-    if (unit->table_handle_list != nullptr) {
-        while (ks_lssetpos(unit->table_handle_list, KS_LS_FIRST, nullptr) != nullptr) {
-            ks_lsdelete(unit->table_handle_list);
-        }
-    }
+    ReleaseTables(queue, *unit);
     ForEach(unit->result_list,
             [&](void* result) { SQLDropResultS(queue, static_cast<SQLRESULT_S*>(result)); });
     if (unit->statement_context != nullptr) {
@@ -294,14 +330,14 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
         Discard(unit);
         return nullptr;
     }
-    // CREATE and DROP TABLE work on files a kept write handle may hold.
+    // CREATE and DROP TABLE work on files a kept handle may hold.
     bool definitions = false;
     ForEach(statement->planlist, [&](void* plan) {
         const int type = static_cast<const SQL_ACCESS_PLAN_S*>(plan)->type;
         definitions |= type == SQL_PLAN_CREATE_TABLE || type == SQL_PLAN_DROP_TABLE;
     });
     if (definitions) {
-        ks::sql::EndKeptWrites(queue, nullptr);
+        ks::sql::CloseKeptTables(queue);
     }
     TemporaryFiles(queue, *statement, FHCreateFileS);
     if (DBCGetMsgCodeS(queue) < 0 || ks::sql::OpenTables(queue, *unit) < 0) {
@@ -318,6 +354,13 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
     });
     unit->current_result =
         static_cast<SQLRESULT_S*>(ks_lssetpos(unit->result_list, KS_LS_FIRST, nullptr));
+    // What an INSERT, UPDATE or DELETE wrote reaches the file when it
+    // returns (its handles close, or stay with the transaction), not when
+    // the caller frees the statement: another connection or program reads
+    // it at once.
+    if (CountsOnly(*unit)) {
+        ReleaseTables(queue, *unit);
+    }
     DBCAppendListS(queue, session->exec_unit_list, unit);
     return unit;
 }

@@ -39,6 +39,7 @@ DBCRETURN SQLEndTransactionS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context
 DBCRETURN SQLFreeSessionContextS(DBCHANDLE hMsgQueue, SQL_SESSION_CONTEXT_S* Context) {
     if (Context != nullptr) {
         ks::sql::EndKeptWrites(hMsgQueue, Context);
+        ks::sql::EndKeptSession(hMsgQueue, *Context);
         DBCDestroyHeapS(Context->heap);
     }
     return DBCGetMsgCodeS(hMsgQueue);

@@ -7,8 +7,8 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/attrtoken.h"
-#include "lib/dbc/truncation.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/truncation.h"
 #include "lib/sql/kepttable.h"
 
 namespace ks::sql {
@@ -147,7 +147,8 @@ void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, SQL_BASE_TABLE_S& table) {
         return;
     }
     EndKeptWritesOn(queue, table);
-    cell->p = TakeKeptTable(queue, table, attributes);
+    cell->p =
+        TakeKeptTable(queue, *unit.session_context, *unit.statement_context, table, attributes);
     if (cell->p == nullptr) {
         cell->p = DSOpenTableS(queue, definition, attributes.c_str(), DBC_NTS);
     }

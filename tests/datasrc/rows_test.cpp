@@ -229,6 +229,23 @@ TEST_P(Rows, KeyRangesEndWhereTheLeadingBytesChange) {
     EXPECT_EQ(Show(*bound), "NULL");
 }
 
+// A handle passed to another statement drops the columns the last one
+// bound: they are read no more, and a column bound again starts afresh.
+TEST_P(Rows, UnboundColumnsAreReadNoMore) {
+    PDBCVALUE bound = DSBindColumnS(queue, file->handle(), 3);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, nullptr), 0);
+    EXPECT_EQ(Show(*bound), "10");
+    EXPECT_EQ(DSUnbindColumnsS(queue, file->handle()), DBC_SUCCESS);
+    EXPECT_EQ(DSUnbindColumnsS(queue, nullptr), DBC_ERROR);
+    Messages();
+    PDBCVALUE again = DSBindColumnS(queue, file->handle(), 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Show(*again), "10");
+    ASSERT_EQ(Next(), 0);
+    EXPECT_EQ(Show(*again), "20");
+}
+
 TEST_P(Rows, KeyBytesAreTheRecordsBytesInKeyOrder) {
     ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 1, 0, 0, nullptr), 0);
     unsigned char bytes[8] = {};

@@ -6,7 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +126,11 @@ class Cursor {
 
 // The engine on a catalog of temporary files; tables of `kind` (temporary
 // files unless a test says otherwise).
+// The name of a test of each kind of file.
+inline std::string KindTestName(const ::testing::TestParamInfo<FileKind>& info) {
+    return info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label;
+}
+
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override { Start(""); }
@@ -212,6 +219,35 @@ class EngineTest : public ::testing::Test {
     }
 
     std::string Dump() { return ::testing::PrintToString(Messages(queue_)); }
+
+    // The files of a table on disk: the file itself, or its data and index
+    // files; none for a file kept in memory.
+    std::vector<std::filesystem::path> FilesOf(const std::string& name) {
+        PDSTABLE_S table =
+            DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, name.c_str(), DBC_NTS, nullptr, 0);
+        EXPECT_NE(table, nullptr) << Dump();
+        std::vector<std::filesystem::path> files;
+        if (table != nullptr && table->filename != nullptr) {
+            for (const char* suffix : {"", ".dat", ".idx"}) {
+                const std::filesystem::path file = std::string(table->filename) + suffix;
+                if (std::filesystem::is_regular_file(file)) {
+                    files.push_back(file);
+                }
+            }
+        }
+        DSFreeTableS(queue_, table);
+        return files;
+    }
+    // Dates the files of a table `shift` from now.
+    void Date(const std::string& name, std::chrono::hours shift) {
+        for (const std::filesystem::path& file : FilesOf(name)) {
+            std::filesystem::last_write_time(file,
+                                             std::filesystem::file_time_type::clock::now() + shift);
+        }
+    }
+    // Makes a table's files look settled (changed an hour ago), so that a
+    // handle read through them may be kept open.
+    void Settle(const std::string& name) { Date(name, -std::chrono::hours(1)); }
 
     // Deletes the data file of a table; its definition stays.
     void DropFile(const char* name) {

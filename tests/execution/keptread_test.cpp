@@ -22,29 +22,6 @@ class KeptRead : public EngineTest, public ::testing::WithParamInterface<FileKin
         }
         Start("", GetParam());
     }
-    // The files of a table on disk: the file itself, or its data and index
-    // files; none for a file kept in memory.
-    std::vector<fs::path> FilesOf(const std::string& name) {
-        PDSTABLE_S table =
-            DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, name.c_str(), DBC_NTS, nullptr, 0);
-        EXPECT_NE(table, nullptr) << Dump();
-        std::vector<fs::path> files;
-        if (table != nullptr && table->filename != nullptr) {
-            for (const char* suffix : {"", ".dat", ".idx"}) {
-                const fs::path file = std::string(table->filename) + suffix;
-                if (fs::is_regular_file(file)) {
-                    files.push_back(file);
-                }
-            }
-        }
-        DSFreeTableS(queue_, table);
-        return files;
-    }
-    void Settle(const std::string& name) {
-        for (const fs::path& file : FilesOf(name)) {
-            fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
-        }
-    }
 };
 
 struct KeptReadCase {
@@ -112,12 +89,7 @@ TEST_P(KeptRead, TheSecondExecutionReadsTheTableAsItIsThen) {
     EXPECT_GT(round, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, KeptRead, ::testing::ValuesIn(kFileKinds),
-                         [](const ::testing::TestParamInfo<FileKind>& info) {
-                             return std::string(info.param.label == std::string("D-ISAM")
-                                                    ? "DIsam"
-                                                    : info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, KeptRead, ::testing::ValuesIn(kFileKinds), KindTestName);
 
 }  // namespace
 }  // namespace ks::test

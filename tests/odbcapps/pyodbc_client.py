@@ -143,3 +143,63 @@ holder.close()
 print("quantity of order 101 now:",
       cursor.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = ?", 101).fetchone()[0])
 sys.stdout.flush()
+
+# Statements sent as text (SQLExecDirect, as isql sends them) share the
+# files their connection keeps open; each reads what the last write left,
+# whoever made it: another process, another connection, the shop's own
+# program writing the files anew. The connection's end closes its files.
+import os
+
+data = "data" if os.path.isdir("data") else os.path.join("..", "data")
+shop = os.path.abspath(os.path.join(data, "..", "shop"))
+
+
+def descriptors():
+    return len(os.listdir("/proc/self/fd"))
+
+
+def settle():
+    """Dates the files an hour back, as files written a while ago are, so
+    that the connection may keep them open."""
+    for name in ("customers.dat", "orders.dat"):
+        stamp = os.stat(os.path.join(data, name)).st_mtime - 3600
+        os.utime(os.path.join(data, name), (stamp, stamp))
+
+
+reader = pyodbc.connect("DSN=Shop", autocommit=True)
+
+
+def quantity():
+    return reader.execute("SELECT QUANTITY FROM ORDERS WHERE ORDER_ID = 101").fetchone()[0]
+
+
+settle()
+print("order 101 read twice:", quantity(), quantity())
+sys.stdout.flush()
+subprocess.run([sys.executable, "-c", OTHER], check=True)
+print("after the other process:", quantity())
+settle()
+quantity()
+cursor.execute("UPDATE ORDERS SET QUANTITY = QUANTITY + 1 WHERE ORDER_ID = 101")
+print("after the other connection:", quantity())
+settle()
+quantity()
+subprocess.run([shop, "WRITE", "customers.dat", "orders.dat"], cwd=data, check=True,
+               stdout=subprocess.DEVNULL)
+print("after the shop's program wrote its files anew:", quantity(),
+      reader.execute("SELECT COUNT(*) FROM ORDERS").fetchone()[0])
+reader.close()
+connection.close()
+
+# The files a connection keeps open (here, where the driver runs in this
+# process) close with it.
+in_process = data == "data"
+before = descriptors()
+probe = pyodbc.connect("DSN=Shop", autocommit=True)
+settle()
+for _ in range(2):
+    probe.execute("SELECT O.ITEM, C.NAME FROM ORDERS O, CUSTOMERS C"
+                  " WHERE O.CUSTOMER_ID = C.CUSTOMER_ID").fetchall()
+print("files kept open while connected:", descriptors() > before or not in_process)
+probe.close()
+print("descriptors left open by the connection:", descriptors() - before)

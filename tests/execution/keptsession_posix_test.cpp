@@ -1,0 +1,282 @@
+// Statements of one session that are not prepared once and reused share
+// the open files of the tables they read: a statement leaves its read
+// handles to the session and the next one reading the same table takes
+// them. Each statement still reads the file as the last write left it,
+// whoever wrote it (another statement, a GnuCOBOL program, another
+// process, a copy put in its place), and CREATE TABLE, DROP TABLE and the
+// session's end close them.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "lib/sql/kepttable.h"
+#include "tests/execution/execution_fixture.h"
+
+namespace ks::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The descriptors this process holds open.
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+class KeptSession : public EngineTest, public ::testing::WithParamInterface<FileKind> {
+  protected:
+    void SetUp() override {
+        if (!KindAvailable(GetParam())) {
+            GTEST_SKIP() << "no " << GetParam().label << " files in this build";
+        }
+        Start("", GetParam());
+    }
+    // Whether the session keeps a handle when the table's file is settled:
+    // a file in memory has no handle to keep, and one the file's status
+    // does not cover (data and index apart) is opened per statement.
+    bool Keeps(const std::string& name) { return FilesOf(name).size() == 1; }
+    std::size_t Kept() { return ks::sql::KeptSessionHandles(*session_); }
+
+    void MakeTable(const std::string& name) {
+        Table(
+            "CREATE TABLE " + name + " (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID))",
+            {"INSERT INTO " + name + " VALUES (1, 'a')", "INSERT INTO " + name + " VALUES (2, 'b')",
+             "INSERT INTO " + name + " VALUES (3, 'c')"});
+    }
+
+    // Writes the record of `id` of the table's file from a GnuCOBOL
+    // program of its own: false when there is no such program here.
+    bool WriteFromCobol(const std::string& name, int id, const std::string& text) {
+#if !defined(KS_COBC) || !defined(KS_KEPTWRITER_SOURCE)
+        (void)name, (void)id, (void)text;
+        return false;
+#else
+        if (program_.empty()) {
+            program_ = dir_.File("keptwriter");
+            const std::string compile = std::string(KS_COBC) + " -x -free -o '" + program_ +
+                                        "' '" KS_KEPTWRITER_SOURCE "' > '" + dir_.File("cobc.out") +
+                                        "' 2>&1";
+            EXPECT_EQ(std::system(compile.c_str()), 0) << ReadFileBytes(dir_.File("cobc.out"));
+        }
+        const std::vector<fs::path> files = FilesOf(name);
+        EXPECT_EQ(files.size(), 1u);
+        const std::string out = dir_.File("run.out");
+        const std::string run = "'" + program_ + "' '" + files.front().string() + "' " +
+                                std::to_string(id) + " " + text + " > '" + out + "' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0) << ReadFileBytes(out);
+        EXPECT_EQ(ReadFileBytes(out), "");
+        return true;
+#endif
+    }
+
+    // Runs `text` in a child process of its own (a copy of this one, with
+    // its own open files): what another program of the system writes.
+    void RunInAnotherProcess(const std::string& text) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool done = Run(text) == Rows({{"1"}});
+            _exit(done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    }
+
+    ks::os::ScopedTempDirectory dir_{"kskept"};
+    std::string program_;
+};
+
+struct ChangeCase {
+    const char* change;
+    const char* query;
+    std::vector<Row> second;
+};
+
+TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
+    const std::vector<Row> all = Rows({{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    const ChangeCase cases[] = {
+        {"nothing", "SELECT ID, NAME FROM KT ORDER BY ID", all},
+        {"insert", "SELECT NAME FROM KT WHERE ID = 4", Rows({{"d"}})},
+        {"update", "SELECT NAME FROM KT WHERE ID = 2", Rows({{"u"}})},
+        {"delete", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"1", "a"}, {"3", "c"}})},
+        {"cobol rewrite", "SELECT NAME FROM KT WHERE ID = 2", Rows({{"cobol"}})},
+        {"cobol write", "SELECT ID, NAME FROM KT WHERE ID >= 3 ORDER BY ID",
+         Rows({{"3", "c"}, {"9", "cobol"}})},
+        {"process update", "SELECT NAME FROM KT WHERE ID = 2", Rows({{"p"}})},
+        {"process insert", "SELECT COUNT(*) FROM KT", Rows({{"4"}})},
+        {"replace", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"7", "x"}})},
+        {"rewrite", "SELECT NAME FROM KT WHERE ID = 7", Rows({{"x"}})},
+    };
+    int round = 0;
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + ": " + c.query);
+        const std::string k = "K" + std::to_string(++round);
+        MakeTable(k);
+        // The file put in its place by "replace" and "rewrite", made first:
+        // a definition made later would be another, which no handle kept
+        // for this one serves.
+        const std::string other = k + "X";
+        Table("CREATE TABLE " + other + " (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID))",
+              {"INSERT INTO " + other + " VALUES (7, 'x')"});
+        const std::string_view change = c.change;
+        const bool on_disk = !FilesOf(k).empty();
+        if (!on_disk && change != "nothing" && change != "insert" && change != "update" &&
+            change != "delete") {
+            continue;  // a file in memory: no other program reaches it
+        }
+        std::string query = c.query;
+        query.replace(query.find("FROM KT") + 5, 2, k);
+        Settle(k);
+        // A statement of its own, then another like it that takes its file.
+        const std::size_t kept = Kept() + (Keeps(k) ? 1 : 0);
+        EXPECT_EQ(Run("SELECT ID, NAME FROM " + k + " ORDER BY ID"), all);
+        EXPECT_EQ(Kept(), kept);
+        EXPECT_EQ(Run("SELECT NAME FROM " + k + " WHERE ID = 1"), Rows({{"a"}}));
+        EXPECT_EQ(Kept(), kept);
+
+        if (change == "insert") {
+            ASSERT_EQ(Run("INSERT INTO " + k + " VALUES (4, 'd')"), Rows({{"1"}}));
+        } else if (change == "update") {
+            ASSERT_EQ(Run("UPDATE " + k + " SET NAME = 'u' WHERE ID = 2"), Rows({{"1"}}));
+        } else if (change == "delete") {
+            ASSERT_EQ(Run("DELETE FROM " + k + " WHERE ID = 2"), Rows({{"1"}}));
+        } else if (change == "cobol rewrite" || change == "cobol write") {
+            // Only GnuCOBOL's own files are a GnuCOBOL program's.
+            if (GetParam().type != 1 ||
+                !WriteFromCobol(k, change == "cobol write" ? 9 : 2, "cobol")) {
+                continue;  // no GnuCOBOL here
+            }
+        } else if (change == "process update") {
+            RunInAnotherProcess("UPDATE " + k + " SET NAME = 'p' WHERE ID = 2");
+        } else if (change == "process insert") {
+            RunInAnotherProcess("INSERT INTO " + k + " VALUES (5, 'p')");
+        } else if (change == "replace" || change == "rewrite") {
+            // Another file's records put in place of this one's: a new
+            // file under its name, or its own file written over.
+            const std::vector<fs::path> from = FilesOf(other);
+            const std::vector<fs::path> to = FilesOf(k);
+            ASSERT_EQ(from.size(), to.size());
+            for (std::size_t i = 0; i < to.size(); ++i) {
+                if (change == "replace") {
+                    fs::remove(to[i]);
+                    fs::copy_file(from[i], to[i]);
+                } else {
+                    std::ofstream(to[i], std::ios::binary | std::ios::trunc)
+                        << ReadFileBytes(from[i].string());
+                }
+            }
+        }
+        EXPECT_EQ(Run(query), c.second);
+        EXPECT_EQ(Run(query), c.second);
+    }
+    EXPECT_GT(round, 0);
+}
+
+// Every statement of a loop after one write finds the write: the write
+// moved the file's times, and a handle opened while they are this recent
+// is not kept.
+TEST_P(KeptSession, AFileChangedJustNowIsOpenedPerStatement) {
+    MakeTable("KT");
+    // Times ahead of the clock stand for a change in the clock's last tick.
+    Date("KT", std::chrono::hours(1));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 3"), Rows({{"c"}}));
+        EXPECT_EQ(Kept(), 0u);
+    }
+    Settle("KT");
+    EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 3"), Rows({{"c"}}));
+    EXPECT_EQ(Kept(), Keeps("KT") ? 1u : 0u);
+}
+
+// A self-join reads through two handles, both kept; a statement reading the
+// table with other attributes opens its own.
+TEST_P(KeptSession, EveryHandleOfAStatementIsKeptAndTakenAgain) {
+    MakeTable("KT");
+    Settle("KT");
+    const std::string join =
+        "SELECT A.NAME, B.NAME FROM KT A, KT B WHERE A.ID = B.ID + 1 ORDER BY A.ID";
+    const std::vector<Row> pairs = Rows({{"b", "a"}, {"c", "b"}});
+    EXPECT_EQ(Run(join), pairs);
+    const std::size_t two = Keeps("KT") ? 2 : 0;
+    EXPECT_EQ(Kept(), two);
+    const int open = OpenDescriptors();
+    EXPECT_EQ(Run(join), pairs);
+    EXPECT_EQ(Kept(), two);
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM KT"), Rows({{"3"}}));
+    EXPECT_EQ(OpenDescriptors(), open);
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM KT", "Timeout=7"), Rows({{"3"}}));
+    EXPECT_EQ(Kept(), Keeps("KT") ? 3u : 0u);
+}
+
+// CREATE TABLE and DROP TABLE close every handle kept, those of prepared
+// statements too; so does the end of the session, leaving no descriptor.
+TEST_P(KeptSession, DefinitionsAndTheSessionsEndCloseTheKeptFiles) {
+    MakeTable("KT");
+    MakeTable("LT");
+    const int before = OpenDescriptors();
+    Settle("KT");
+    Settle("LT");
+    Prepared prepared(queue_, handle_, "SELECT NAME FROM LT WHERE ID = 2", "");
+    ASSERT_NE(prepared.get(), nullptr) << Dump();
+    EXPECT_EQ(Execute(prepared.get()), Rows({{"b"}}));
+    EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 1"), Rows({{"a"}}));
+    const bool keeps = Keeps("KT");
+    EXPECT_EQ(Kept(), keeps ? 1u : 0u);
+    if (keeps) {
+        EXPECT_GT(OpenDescriptors(), before);
+    }
+    EXPECT_EQ(Run("CREATE TABLE MT (ID INTEGER, PRIMARY KEY (ID))", "FileType=Temp"),
+              std::vector<Row>{});
+    EXPECT_EQ(Kept(), 0u);
+    EXPECT_EQ(OpenDescriptors(), before);
+    // The prepared statement opens its file again.
+    EXPECT_EQ(Execute(prepared.get()), Rows({{"b"}}));
+    EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 1"), Rows({{"a"}}));
+    EXPECT_EQ(Run("DROP TABLE MT", "FileType=Temp"), std::vector<Row>{});
+    EXPECT_EQ(Kept(), 0u);
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    EXPECT_EQ(Execute(prepared.get()), Rows({{"b"}}));
+    EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 1"), Rows({{"a"}}));
+    EXPECT_EQ(SQLFreeSessionContextS(queue_, session_), DBC_SUCCESS) << Dump();
+    session_ = nullptr;
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A change is in the file when its statement returns, while the caller
+// still holds the execution (an ODBC statement not yet closed): another
+// statement reads it at once.
+TEST_P(KeptSession, AWriteIsReadWhileItsStatementIsStillOpen) {
+    MakeTable("KT");
+    const char* const writes[] = {"UPDATE KT SET NAME = 'u' WHERE ID = 2",
+                                  "INSERT INTO KT VALUES (4, 'd')", "DELETE FROM KT WHERE ID = 1"};
+    const std::vector<Row> after[] = {Rows({{"1", "a"}, {"2", "u"}, {"3", "c"}}),
+                                      Rows({{"1", "a"}, {"2", "u"}, {"3", "c"}, {"4", "d"}}),
+                                      Rows({{"2", "u"}, {"3", "c"}, {"4", "d"}})};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(writes[i]);
+        Settle("KT");
+        EXPECT_EQ(Run("SELECT COUNT(*) FROM KT"), Rows({{i == 2 ? "4" : "3"}}));
+        Prepared write(queue_, handle_, writes[i], "");
+        ASSERT_NE(write.get(), nullptr) << Dump();
+        SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_, session_, write.get());
+        ASSERT_NE(unit, nullptr) << Dump();
+        ASSERT_NE(unit->current_result, nullptr);
+        EXPECT_EQ(unit->current_result->rowcount, 1);
+        EXPECT_EQ(Run("SELECT ID, NAME FROM KT ORDER BY ID"), after[i]);
+        EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS) << Dump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeptSession, ::testing::ValuesIn(kFileKinds), KindTestName);
+
+}  // namespace
+}  // namespace ks::test
