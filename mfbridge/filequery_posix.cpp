@@ -10,6 +10,7 @@
 #include "mfbridge/filequery.h"
 
 #include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcdname.h"
 
 #include <db.h>
 #include <sys/stat.h>
@@ -47,16 +48,6 @@ Pointer AddressAt(const unsigned char* fcd, int offset) {
     Pointer pointer = nullptr;
     std::memcpy(&pointer, fcd + offset, sizeof pointer);
     return pointer;
-}
-
-std::string FileName(const unsigned char* fcd) {
-    const char* name = AddressAt<const char*>(fcd, kNameAddress);
-    const std::size_t length = fcd[kNameLength] << 8 | fcd[kNameLength + 1];
-    std::string text = name == nullptr ? std::string() : std::string(name, length);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        text = text.substr(1, text.size() - 2);
-    }
-    return text;
 }
 
 bool Exists(const std::string& name) {
@@ -224,7 +215,7 @@ void WriteBlock(unsigned char* block, std::size_t size, const FileFacts& facts) 
 }  // namespace
 
 void QueryIndexedFile(unsigned char* fcd) {
-    const std::string name = FileName(fcd);
+    const std::string name = FcdFileName(fcd);
     if (!Exists(name)) {
         SetStatus(fcd, '3', '5');
         return;

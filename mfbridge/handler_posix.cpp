@@ -7,7 +7,9 @@
 // one reads on through that part's group to the record holding every part,
 // and a start reads ahead to the record it should position at, a less one
 // through the group to its last record before the key (splitkeyread.h). The file query, which it answers "00" without
-// describing anything, is answered from the files themselves.
+// describing anything, is answered from the files themselves. Reads on
+// through a damaged file end with an error instead of going round in a loop
+// (readorder.h).
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our
@@ -15,12 +17,18 @@
 // out, and such reads are passed on. A read with a lock on a file open for
 // input only would keep nobody out, and stays refused.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcdname.h"
 #include "mfbridge/filequery.h"
+#include "mfbridge/keyparts.h"
+#include "mfbridge/readorder.h"
 #include "mfbridge/splitkeyread.h"
 #include "mfbridge/writerturns.h"
 
@@ -46,6 +54,10 @@ bool IsOpenForWriting(std::uint16_t code) {
 }
 
 constexpr std::uint16_t kStartEqual = 0xFAE9;
+constexpr std::uint16_t kOpenOutput = 0xFA01;
+// The second status byte after '9' of a file whose keys its description
+// lacks ("record length or key data inconsistency").
+constexpr unsigned char kKeysLacking = 139;
 constexpr std::uint16_t kDeleteFile = 0xFAF8;
 // GnuCOBOL's code for Micro Focus's START EQUAL (see CallHandler).
 constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
@@ -58,7 +70,9 @@ void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
                                static_cast<unsigned char>(code & 0xFF)};
     const unsigned char user_status = fcd[kAccessMode] & kUserStatus;
     fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
+    ks::mfbridge::BeforeCall(code, fcd);
     KSFHCALL(opcode, fcd);
+    ks::mfbridge::AfterCall(code, fcd);
     fcd[kAccessMode] |= user_status;
 }
 
@@ -117,6 +131,23 @@ void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
+// An open for writing (but for output, which makes the file anew) of an
+// indexed file that keeps more keys than the description gives: GnuCOBOL
+// would keep the indexes it is given and leave the others behind. Its
+// alternate keys lie in "<file>.1", "<file>.2" and so on.
+bool LacksKeys(std::uint16_t code, const unsigned char* fcd) {
+    if (code == kOpenOutput || fcd[kOrganization] != kIndexed) {
+        return false;
+    }
+    const std::uint32_t keys = ks::mfbridge::KeyCount(fcd);
+    if (keys == 0) {
+        return false;
+    }
+    struct stat status {};
+    const std::string beyond = ks::mfbridge::FcdFileName(fcd) + "." + std::to_string(keys);
+    return ::stat(beyond.c_str(), &status) == 0;
+}
+
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
     if (Unsupported(code, fcd)) {
@@ -128,6 +159,10 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
         return;
     }
     const bool writing = IsOpenForWriting(code);
+    if (writing && LacksKeys(code, fcd)) {
+        SetStatus(fcd, '9', kKeysLacking);
+        return;
+    }
     if (writing) {
         switch (ks::mfbridge::TakeWriterTurn(fcd)) {
             case ks::mfbridge::Turn::kBusy:
