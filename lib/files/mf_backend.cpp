@@ -401,7 +401,8 @@ DBCRETURN MFCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     file->view().set_otherflags(ks::mf::kOtherOptional);
     file->view().set_statustype(0x80);
     Call(*file, op::kOpenInputOutput);
-    if (StatusIs(*file, "00")) {
+    // A file with more keys than these is there all the same.
+    if (StatusIs(*file, "00") || IsNine(*file, kKeysLacking)) {
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "File already exists ",
                         file->filename.c_str());
     } else if (!StatusIs(*file, "05")) {
