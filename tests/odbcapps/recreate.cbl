@@ -3,6 +3,7 @@
       *>   recreate 1   writes the file with its record key alone
       *>   recreate 2   makes it anew (OPEN OUTPUT) with an alternate key
       *>                WITH DUPLICATES and a unique one, and writes
+      *>   recreate E   makes it anew with both alternate keys, empty
       *>   recreate R   reads by every key: through the file by each, and
       *>                every record by KEY IS each of its keys
        IDENTIFICATION DIVISION.
@@ -57,6 +58,9 @@
                MOVE 3 TO INV-ID MOVE "ACME" TO INV-CUST
                MOVE "R00003" TO INV-REF MOVE 30 TO INV-AMT
                WRITE INV-REC
+               CLOSE INV
+           WHEN "E"
+               OPEN OUTPUT INV
                CLOSE INV
            WHEN "R"
                PERFORM READ-ALL
