@@ -76,15 +76,20 @@ const unsigned char* RecordArea(const unsigned char* fcd) {
     return record;
 }
 
-std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
+void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key) {
+    key.clear();
     const unsigned char* record = RecordArea(fcd);
     const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
-    std::string key;
     for (const KeyPart& part : parts) {
         if (record != nullptr && part.offset + part.length <= area) {
             key.append(reinterpret_cast<const char*>(record) + part.offset, part.length);
         }
     }
+}
+
+std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
+    std::string key;
+    KeyInto(fcd, parts, key);
     return key;
 }
 

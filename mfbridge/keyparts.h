@@ -33,5 +33,7 @@ const unsigned char* RecordArea(const unsigned char* fcd);
 
 // The bytes of `parts` in the record area, one after the other.
 std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts);
+// The same into `key`, whose room is kept.
+void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key);
 
 }  // namespace ks::mfbridge

@@ -3,6 +3,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/keyparts.h"
@@ -13,12 +14,15 @@ namespace {
 using namespace fcd3;
 
 struct ReadOrder {
-    std::uint32_t key = 0;     // the key of reference
-    bool read = false;         // a record was read in this order
-    std::string last;          // the first part of its key (the B-tree's order)
-    std::string kept;          // the record key of one record of the run
-    std::uint64_t steps = 0;   // reads in the run since `kept` was taken
-    std::uint64_t period = 1;  // reads until it is taken anew
+    bool read = false;          // a record was read in this order
+    std::vector<KeyPart> order;  // the first part of the key of reference
+    std::vector<KeyPart> record_key;
+    std::string last;           // its bytes in the last record (the B-tree's order)
+    std::string kept;           // the record key of one record of the run
+    std::string bytes;          // scratch, kept for its room
+    std::string key;
+    std::uint64_t steps = 0;    // reads in the run since `kept` was taken
+    std::uint64_t period = 1;   // reads until it is taken anew
 };
 
 std::map<const unsigned char*, ReadOrder>& Orders() {
@@ -55,35 +59,36 @@ void SetNine(unsigned char* fcd, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
-// The first part of the key of reference: GnuCOBOL's handler keeps a key of
-// several parts in order by that part.
-std::string OrderBytes(const unsigned char* fcd, std::uint32_t key) {
-    std::vector<KeyPart> parts = KeyParts(fcd, key);
-    parts.resize(parts.empty() ? 0 : 1);
-    return KeyOf(fcd, parts);
-}
-
 // Whether the record just read follows the ones before in `order`.
 bool InOrder(ReadOrder& order, const unsigned char* fcd) {
-    std::string bytes = OrderBytes(fcd, order.key);
-    const std::string record_key = KeyOf(fcd, KeyParts(fcd, 0));
-    if (!order.read || bytes > order.last) {
+    KeyInto(fcd, order.order, order.bytes);
+    KeyInto(fcd, order.record_key, order.key);
+    if (!order.read || order.bytes > order.last) {
         order.read = true;
-        order.last = std::move(bytes);
-        order.kept = record_key;
+        order.last.swap(order.bytes);
+        order.kept.swap(order.key);
         order.steps = 0;
         order.period = 1;
         return true;
     }
-    if (bytes < order.last || record_key == order.kept) {
+    if (order.bytes < order.last || order.key == order.kept) {
         return false;
     }
     if (++order.steps == order.period) {
-        order.kept = record_key;
+        order.kept.swap(order.key);
         order.steps = 0;
         order.period *= 2;
     }
     return true;
+}
+
+// A new order by key `key` (from 0): GnuCOBOL's handler keeps a key of
+// several parts in order by its first part.
+void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
+    order.read = false;
+    order.order = KeyParts(fcd, key);
+    order.order.resize(order.order.empty() ? 0 : 1);
+    order.record_key = KeyParts(fcd, 0);
 }
 
 }  // namespace
@@ -97,11 +102,9 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
         if (IsCloseCode(code) || IsPreviousRead(code)) {
             orders.erase(fcd);
         } else if (IsOpenCode(code)) {
-            orders[fcd] = ReadOrder{};
+            Begin(orders[fcd], fcd, 0);
         } else if (IsStartCode(code) || IsKeyedRead(code)) {
-            ReadOrder order;
-            order.key = BigEndian(fcd + kKeyId, 2);
-            orders[fcd] = std::move(order);
+            Begin(orders[fcd], fcd, BigEndian(fcd + kKeyId, 2));
         }
     } catch (const std::bad_alloc&) {
         // Without memory the order is not held: reads go on unchecked.
