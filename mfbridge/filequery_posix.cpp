@@ -11,6 +11,7 @@
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
+#include "mfbridge/keyparts.h"
 
 #include <db.h>
 #include <sys/stat.h>
@@ -212,7 +213,72 @@ void WriteBlock(unsigned char* block, std::size_t size, const FileFacts& facts) 
     }
 }
 
+// Whether the first entry of the tree of key `key` (0: the record tree)
+// is unlike the key the block gives: its length, its duplicates, or the
+// bytes its record holds where the key lies. An empty tree is alike.
+bool FirstEntryDiffers(DB* primary, DB* tree, const unsigned char* fcd, std::uint32_t key) {
+    const std::vector<KeyPart> parts = KeyParts(fcd, key);
+    if (parts.size() != 1) {
+        return false;  // a key of several parts: its entries are not its bytes
+    }
+    if (key > 0 && Flagged(tree, DB_DUP) != KeyHasDuplicates(fcd, key)) {
+        return true;
+    }
+    DBC* raw = nullptr;
+    if (tree->cursor(tree, nullptr, &raw, 0) != 0) {
+        return false;
+    }
+    Cursor cursor(raw);
+    DBT k{};
+    DBT d{};
+    if (raw->get(raw, &k, &d, DB_FIRST) != 0) {
+        return false;
+    }
+    DBT record = d;
+    if (key > 0) {
+        // An alternate entry's value begins with the record key.
+        const std::vector<KeyPart> record_key = KeyParts(fcd, 0);
+        if (record_key.size() != 1 || d.size < record_key.front().length) {
+            return false;
+        }
+        DBT primary_key{};
+        primary_key.data = d.data;
+        primary_key.size = record_key.front().length;
+        record = DBT{};
+        if (primary->get(primary, nullptr, &primary_key, &record, 0) != 0) {
+            return false;  // damage, which the reads report
+        }
+    }
+    const KeyPart& part = parts.front();
+    return k.size != part.length || part.offset + part.length > record.size ||
+           std::memcmp(static_cast<const unsigned char*>(record.data) + part.offset, k.data,
+                       part.length) != 0;
+}
+
 }  // namespace
+
+bool FileKeysDiffer(const unsigned char* fcd) {
+    const std::string name = FcdFileName(fcd);
+    const std::uint32_t keys = KeyCount(fcd);
+    if (keys == 0 || !Exists(name)) {
+        return false;
+    }
+    if (Exists(name + "." + std::to_string(keys))) {
+        return true;
+    }
+    Db primary = OpenTree(name);
+    if (primary == nullptr) {
+        return false;
+    }
+    for (std::uint32_t key = 0; key < keys; ++key) {
+        Db alternate = key == 0 ? nullptr : OpenTree(name + "." + std::to_string(key));
+        DB* tree = key == 0 ? primary.get() : alternate.get();
+        if (tree != nullptr && FirstEntryDiffers(primary.get(), tree, fcd, key)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void QueryIndexedFile(unsigned char* fcd) {
     const std::string name = FcdFileName(fcd);

@@ -17,17 +17,12 @@
 // out, and such reads are passed on. A read with a lock on a file open for
 // input only would keep nobody out, and stays refused.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <string>
 
 #include "mfbridge/fcd3offsets.h"
-#include "mfbridge/fcdname.h"
 #include "mfbridge/filequery.h"
-#include "mfbridge/keyparts.h"
 #include "mfbridge/readorder.h"
 #include "mfbridge/splitkeyread.h"
 #include "mfbridge/writerturns.h"
@@ -132,20 +127,12 @@ void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
 }
 
 // An open for writing (but for output, which makes the file anew) of an
-// indexed file that keeps more keys than the description gives: GnuCOBOL
-// would keep the indexes it is given and leave the others behind. Its
-// alternate keys lie in "<file>.1", "<file>.2" and so on.
+// indexed file that keeps other keys than the description gives (one more,
+// say, since its program made it anew): GnuCOBOL would keep the indexes it
+// is given and leave the others behind.
 bool LacksKeys(std::uint16_t code, const unsigned char* fcd) {
-    if (code == kOpenOutput || fcd[kOrganization] != kIndexed) {
-        return false;
-    }
-    const std::uint32_t keys = ks::mfbridge::KeyCount(fcd);
-    if (keys == 0) {
-        return false;
-    }
-    struct stat status {};
-    const std::string beyond = ks::mfbridge::FcdFileName(fcd) + "." + std::to_string(keys);
-    return ::stat(beyond.c_str(), &status) == 0;
+    return code != kOpenOutput && fcd[kOrganization] == kIndexed &&
+           ks::mfbridge::FileKeysDiffer(fcd);
 }
 
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {

@@ -2,9 +2,12 @@
 // its file anew (OPEN OUTPUT) may give it an alternate key more than the
 // description knows; a write through the description alone would leave that
 // key's index without the record. GnuCOBOL's handler entry refuses such an
-// open for writing (9/139), and the file's own keys are taken here: those
-// the description names must be the file's first ones, the rest are added.
+// open for writing (9/139), as one whose keys differ from the description's,
+// and the file's own keys are taken here: those the description names must
+// be the file's first ones, the rest are added.
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,11 +72,7 @@ bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file) {
     }
     const std::vector<KeyDefinition> found = QueriedKeys(*queried);
     std::vector<KeyDefinition> keys = ks::mf::ReadKeyBlock(file.keys.data(), file.keys.size());
-    if (found.size() <= keys.size()) {
-        Refuse(hMsgQueue, file, "The file's keys changed while it was opened");
-        return false;
-    }
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+    for (std::size_t k = 0; k < std::min(keys.size(), found.size()); ++k) {
         if (!SameKey(keys[k], found[k])) {
             Refuse(hMsgQueue, file,
                    "The file's keys differ from the table's description: " +
@@ -81,6 +80,14 @@ bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file) {
                        " in the table");
             return false;
         }
+    }
+    if (found.size() <= keys.size()) {
+        Refuse(hMsgQueue, file,
+               found.size() < keys.size()
+                   ? "The file lacks keys the table's description has: " +
+                         KeyText(found.size(), keys[found.size()])
+                   : std::string("The file's keys differ from the table's description"));
+        return false;
     }
     for (std::size_t k = keys.size(); k < found.size(); ++k) {
         if (found[k].components.size() != 1) {

@@ -3,6 +3,8 @@
       *>   recreate 1   writes the file with its record key alone
       *>   recreate 2   makes it anew (OPEN OUTPUT) with an alternate key
       *>                WITH DUPLICATES and a unique one, and writes
+      *>   recreate S   makes it anew with its alternate keys the other
+      *>                way round, both WITH DUPLICATES, and writes
       *>   recreate E   makes it anew with both alternate keys, empty
       *>   recreate R   reads by every key: through the file by each, and
       *>                every record by KEY IS each of its keys
@@ -19,6 +21,11 @@
                ALTERNATE RECORD KEY INV-CUST WITH DUPLICATES
                ALTERNATE RECORD KEY INV-REF
                FILE STATUS FS.
+           SELECT SWAP-INV ASSIGN TO "invoices.dat"
+               ORGANIZATION INDEXED ACCESS DYNAMIC RECORD KEY SW-ID
+               ALTERNATE RECORD KEY SW-REF WITH DUPLICATES
+               ALTERNATE RECORD KEY SW-CUST WITH DUPLICATES
+               FILE STATUS FS.
        DATA DIVISION.
        FILE SECTION.
        FD OLD-INV.
@@ -31,6 +38,12 @@
           05 INV-CUST PIC X(8).
           05 INV-REF  PIC X(6).
           05 INV-AMT  PIC S9(7)V99 COMP-3.
+       FD SWAP-INV.
+       01 SW-REC.
+          05 SW-ID    PIC 9(6).
+          05 SW-CUST  PIC X(8).
+          05 SW-REF   PIC X(6).
+          05 SW-AMT   PIC S9(7)V99 COMP-3.
        WORKING-STORAGE SECTION.
        01 FS     PIC XX.
        01 MODE-W PIC X.
@@ -59,6 +72,12 @@
                MOVE "R00003" TO INV-REF MOVE 30 TO INV-AMT
                WRITE INV-REC
                CLOSE INV
+           WHEN "S"
+               OPEN OUTPUT SWAP-INV
+               MOVE 8 TO SW-ID MOVE "ACME" TO SW-CUST
+               MOVE "R00008" TO SW-REF MOVE 80 TO SW-AMT
+               WRITE SW-REC
+               CLOSE SWAP-INV
            WHEN "E"
                OPEN OUTPUT INV
                CLOSE INV
