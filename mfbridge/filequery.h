@@ -13,11 +13,10 @@ namespace ks::mfbridge {
 void QueryIndexedFile(unsigned char* fcd);
 
 // Whether the indexed file `fcd` names keeps keys other than its key block
-// gives: more alternate key files than the block has alternate keys, or a
-// key whose first entry is not the bytes its record holds where the block
-// says, or whose duplicates differ. A sample of each key (its first entry),
-// not a proof: a file whose keys are all unlike the block's in every entry
-// but the first passes. False for a file that is not there.
+// gives: more alternate key files than the block has alternate keys, or an
+// alternate key whose duplicates differ. What tells only from the records
+// (a key of the same duplicates in another place) is not seen. False for a
+// file that is not there.
 bool FileKeysDiffer(const unsigned char* fcd);
 
 }  // namespace ks::mfbridge

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -213,46 +214,38 @@ void WriteBlock(unsigned char* block, std::size_t size, const FileFacts& facts) 
     }
 }
 
-// Whether the first entry of the tree of key `key` (0: the record tree)
-// is unlike the key the block gives: its length, its duplicates, or the
-// bytes its record holds where the key lies. An empty tree is alike.
-bool FirstEntryDiffers(DB* primary, DB* tree, const unsigned char* fcd, std::uint32_t key) {
-    const std::vector<KeyPart> parts = KeyParts(fcd, key);
-    if (parts.size() != 1) {
-        return false;  // a key of several parts: its entries are not its bytes
-    }
-    if (key > 0 && Flagged(tree, DB_DUP) != KeyHasDuplicates(fcd, key)) {
-        return true;
-    }
-    DBC* raw = nullptr;
-    if (tree->cursor(tree, nullptr, &raw, 0) != 0) {
+// Whether the B-tree file `name` keeps duplicates, from its metadata page
+// alone (a B-tree's magic number, then its flags, in the byte order of the
+// machine that wrote it); false in `known` for a file that is no B-tree.
+bool TreeKeepsDuplicates(const std::string& name, bool& known) {
+    constexpr std::size_t kMagicAt = 12;
+    constexpr std::size_t kFlagsAt = 48;
+    constexpr std::uint32_t kBtreeMagic = 0x053162;
+    constexpr std::uint32_t kDuplicatesFlag = 0x1;
+    known = false;
+    unsigned char head[kFlagsAt + 4];
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
         return false;
     }
-    Cursor cursor(raw);
-    DBT k{};
-    DBT d{};
-    if (raw->get(raw, &k, &d, DB_FIRST) != 0) {
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    if (!read) {
         return false;
     }
-    DBT record = d;
-    if (key > 0) {
-        // An alternate entry's value begins with the record key.
-        const std::vector<KeyPart> record_key = KeyParts(fcd, 0);
-        if (record_key.size() != 1 || d.size < record_key.front().length) {
-            return false;
+    const auto number = [&](std::size_t at, bool swapped) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | head[at + (swapped ? i : 3 - i)];
         }
-        DBT primary_key{};
-        primary_key.data = d.data;
-        primary_key.size = record_key.front().length;
-        record = DBT{};
-        if (primary->get(primary, nullptr, &primary_key, &record, 0) != 0) {
-            return false;  // damage, which the reads report
-        }
+        return value;
+    };
+    const bool swapped = number(kMagicAt, false) != kBtreeMagic;
+    if (number(kMagicAt, swapped) != kBtreeMagic) {
+        return false;
     }
-    const KeyPart& part = parts.front();
-    return k.size != part.length || part.offset + part.length > record.size ||
-           std::memcmp(static_cast<const unsigned char*>(record.data) + part.offset, k.data,
-                       part.length) != 0;
+    known = true;
+    return (number(kFlagsAt, swapped) & kDuplicatesFlag) != 0;
 }
 
 }  // namespace
@@ -266,14 +259,10 @@ bool FileKeysDiffer(const unsigned char* fcd) {
     if (Exists(name + "." + std::to_string(keys))) {
         return true;
     }
-    Db primary = OpenTree(name);
-    if (primary == nullptr) {
-        return false;
-    }
-    for (std::uint32_t key = 0; key < keys; ++key) {
-        Db alternate = key == 0 ? nullptr : OpenTree(name + "." + std::to_string(key));
-        DB* tree = key == 0 ? primary.get() : alternate.get();
-        if (tree != nullptr && FirstEntryDiffers(primary.get(), tree, fcd, key)) {
+    for (std::uint32_t key = 1; key < keys; ++key) {
+        bool known = false;
+        const bool duplicates = TreeKeepsDuplicates(name + "." + std::to_string(key), known);
+        if (known && duplicates != KeyHasDuplicates(fcd, key)) {
             return true;
         }
     }
