@@ -6,10 +6,10 @@
 // parts it looks up and positions by its first part only: a keyed read by
 // one reads on through that part's group to the record holding every part,
 // and a start reads ahead to the record it should position at, a less one
-// through the group to its last record before the key (splitkeyread.h). The file query, which it answers "00" without
-// describing anything, is answered from the files themselves. Reads on
-// through a damaged file end with an error instead of going round in a loop
-// (readorder.h).
+// through the group to its last record before the key (splitkeyread.h).
+// The file query, which it answers "00" without describing anything, is
+// answered from the files themselves. Reads on through a damaged file end
+// with an error instead of going round in a loop (readorder.h).
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our

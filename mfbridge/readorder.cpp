@@ -14,15 +14,15 @@ namespace {
 using namespace fcd3;
 
 struct ReadOrder {
-    bool read = false;          // a record was read in this order
+    bool read = false;           // a record was read in this order
     std::vector<KeyPart> order;  // the first part of the key of reference
     std::vector<KeyPart> record_key;
-    std::string last;           // its bytes in the last record (the B-tree's order)
-    std::string kept;           // the record key of one record of the run
-    std::string bytes;          // scratch, kept for its room
+    std::string last;   // its bytes in the last record (the B-tree's order)
+    std::string kept;   // the record key of one record of the run
+    std::string bytes;  // scratch, kept for its room
     std::string key;
-    std::uint64_t steps = 0;    // reads in the run since `kept` was taken
-    std::uint64_t period = 1;   // reads until it is taken anew
+    std::uint64_t steps = 0;   // reads in the run since `kept` was taken
+    std::uint64_t period = 1;  // reads until it is taken anew
 };
 
 std::map<const unsigned char*, ReadOrder>& Orders() {

@@ -80,8 +80,9 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
         const std::string problem = ks::mf::HandlerProblem();
         status += problem.empty() ? "" : ": " + problem;
     } else if (IsNine(file, ks::mf::kDamagedFile)) {
-        status += text == kReadError ? ": the file is damaged: its index leads back to records read before"
-                                     : ": the file is damaged";
+        status += text == kReadError
+                      ? ": the file is damaged: its index leads back to records read before"
+                      : ": the file is damaged";
     } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
         status += ": the file is damaged: an index entry has no record";
     }

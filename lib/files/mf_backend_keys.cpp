@@ -57,8 +57,7 @@ bool SameKey(const KeyDefinition& described, const KeyDefinition& found) {
 }
 
 void Refuse(DBCHANDLE queue, const MfFile& file, const std::string& why) {
-    DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, why.c_str(), " of file ",
-                    file.filename.c_str());
+    DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, why.c_str(), " of file ", file.filename.c_str());
 }
 
 }  // namespace
@@ -75,9 +74,8 @@ bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file) {
     for (std::size_t k = 0; k < std::min(keys.size(), found.size()); ++k) {
         if (!SameKey(keys[k], found[k])) {
             Refuse(hMsgQueue, file,
-                   "The file's keys differ from the table's description: " +
-                       KeyText(k, found[k]) + " in the file, " + KeyText(k, keys[k]) +
-                       " in the table");
+                   "The file's keys differ from the table's description: " + KeyText(k, found[k]) +
+                       " in the file, " + KeyText(k, keys[k]) + " in the table");
             return false;
         }
     }
@@ -93,7 +91,8 @@ bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file) {
         if (found[k].components.size() != 1) {
             Refuse(hMsgQueue, file,
                    "The file keeps a key the table's description lacks, and its records do not "
-                   "show where it lies: " + KeyText(k, found[k]));
+                   "show where it lies: " +
+                       KeyText(k, found[k]));
             return false;
         }
         keys.push_back(found[k]);

@@ -54,8 +54,9 @@ class KilledWriter : public EngineTest {
             ASSERT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ")"), Rows({{"1"}}));
         }
         kind_ = kMicroFocusFiles;
-        Table("CREATE TABLE ITEMS (ID INTEGER, GRP INTEGER, TXT CHAR(60), PRIMARY KEY (ID), "
-              "DUPLICATE (GRP))");
+        Table(
+            "CREATE TABLE ITEMS (ID INTEGER, GRP INTEGER, TXT CHAR(60), PRIMARY KEY (ID), "
+            "DUPLICATE (GRP))");
         ASSERT_EQ(Run("INSERT INTO ITEMS SELECT A.N * 1000 + B.N * 100 + C.N * 10 + E.N, "
                       "C.N * 10 + E.N, 'x' FROM DIGITS A, DIGITS B, DIGITS C, DIGITS E "
                       "WHERE A.N < 7 OR (A.N = 7 AND B.N < 5)"),
@@ -179,11 +180,10 @@ TEST_F(KilledWriter, ReadsEndAfterAWriterKilledAtAnyMoment) {
         if (writer == 0) {
             close(progress[0]);
             for (int base = first;; base += kRowsPerStatement) {
-                const auto rows =
-                    Run("INSERT INTO ITEMS SELECT " + std::to_string(base) +
-                            " + A.N * 100 + B.N * 10 + C.N, C.N * 10 + B.N, 'y' "
-                            "FROM DIGITS A, DIGITS B, DIGITS C",
-                        std::string("Autocommit=") + moment.autocommit);
+                const auto rows = Run("INSERT INTO ITEMS SELECT " + std::to_string(base) +
+                                          " + A.N * 100 + B.N * 10 + C.N, C.N * 10 + B.N, 'y' "
+                                          "FROM DIGITS A, DIGITS B, DIGITS C",
+                                      std::string("Autocommit=") + moment.autocommit);
                 if (rows != std::vector<Row>{{std::to_string(kRowsPerStatement)}}) {
                     _exit(2);
                 }
