@@ -12,4 +12,11 @@ namespace ks::mfbridge {
 // no indexed file of GnuCOBOL's, 9/105 when the block has no room.
 void QueryIndexedFile(unsigned char* fcd);
 
+// Whether the indexed file `fcd` names keeps keys other than its key block
+// gives: more alternate key files than the block has alternate keys, or an
+// alternate key whose duplicates differ. What tells only from the records
+// (a key of the same duplicates in another place) is not seen. False for a
+// file that is not there.
+bool FileKeysDiffer(const unsigned char* fcd);
+
 }  // namespace ks::mfbridge

@@ -10,12 +10,15 @@
 #include "mfbridge/filequery.h"
 
 #include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcdname.h"
+#include "mfbridge/keyparts.h"
 
 #include <db.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -47,16 +50,6 @@ Pointer AddressAt(const unsigned char* fcd, int offset) {
     Pointer pointer = nullptr;
     std::memcpy(&pointer, fcd + offset, sizeof pointer);
     return pointer;
-}
-
-std::string FileName(const unsigned char* fcd) {
-    const char* name = AddressAt<const char*>(fcd, kNameAddress);
-    const std::size_t length = fcd[kNameLength] << 8 | fcd[kNameLength + 1];
-    std::string text = name == nullptr ? std::string() : std::string(name, length);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        text = text.substr(1, text.size() - 2);
-    }
-    return text;
 }
 
 bool Exists(const std::string& name) {
@@ -221,10 +214,63 @@ void WriteBlock(unsigned char* block, std::size_t size, const FileFacts& facts) 
     }
 }
 
+// Whether the B-tree file `name` keeps duplicates, from its metadata page
+// alone (a B-tree's magic number, then its flags, in the byte order of the
+// machine that wrote it); false in `known` for a file that is no B-tree.
+bool TreeKeepsDuplicates(const std::string& name, bool& known) {
+    constexpr std::size_t kMagicAt = 12;
+    constexpr std::size_t kFlagsAt = 48;
+    constexpr std::uint32_t kBtreeMagic = 0x053162;
+    constexpr std::uint32_t kDuplicatesFlag = 0x1;
+    known = false;
+    unsigned char head[kFlagsAt + 4];
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    if (!read) {
+        return false;
+    }
+    const auto number = [&](std::size_t at, bool swapped) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | head[at + (swapped ? i : 3 - i)];
+        }
+        return value;
+    };
+    const bool swapped = number(kMagicAt, false) != kBtreeMagic;
+    if (number(kMagicAt, swapped) != kBtreeMagic) {
+        return false;
+    }
+    known = true;
+    return (number(kFlagsAt, swapped) & kDuplicatesFlag) != 0;
+}
+
 }  // namespace
 
+bool FileKeysDiffer(const unsigned char* fcd) {
+    const std::string name = FcdFileName(fcd);
+    const std::uint32_t keys = KeyCount(fcd);
+    if (keys == 0 || !Exists(name)) {
+        return false;
+    }
+    if (Exists(name + "." + std::to_string(keys))) {
+        return true;
+    }
+    for (std::uint32_t key = 1; key < keys; ++key) {
+        bool known = false;
+        const bool duplicates = TreeKeepsDuplicates(name + "." + std::to_string(key), known);
+        if (known && duplicates != KeyHasDuplicates(fcd, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void QueryIndexedFile(unsigned char* fcd) {
-    const std::string name = FileName(fcd);
+    const std::string name = FcdFileName(fcd);
     if (!Exists(name)) {
         SetStatus(fcd, '3', '5');
         return;

@@ -6,8 +6,10 @@
 // parts it looks up and positions by its first part only: a keyed read by
 // one reads on through that part's group to the record holding every part,
 // and a start reads ahead to the record it should position at, a less one
-// through the group to its last record before the key (splitkeyread.h). The file query, which it answers "00" without
-// describing anything, is answered from the files themselves.
+// through the group to its last record before the key (splitkeyread.h).
+// The file query, which it answers "00" without describing anything, is
+// answered from the files themselves. Reads on through a damaged file end
+// with an error instead of going round in a loop (readorder.h).
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our
@@ -21,6 +23,7 @@
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
+#include "mfbridge/readorder.h"
 #include "mfbridge/splitkeyread.h"
 #include "mfbridge/writerturns.h"
 
@@ -46,6 +49,10 @@ bool IsOpenForWriting(std::uint16_t code) {
 }
 
 constexpr std::uint16_t kStartEqual = 0xFAE9;
+constexpr std::uint16_t kOpenOutput = 0xFA01;
+// The second status byte after '9' of a file whose keys its description
+// lacks ("record length or key data inconsistency").
+constexpr unsigned char kKeysLacking = 139;
 constexpr std::uint16_t kDeleteFile = 0xFAF8;
 // GnuCOBOL's code for Micro Focus's START EQUAL (see CallHandler).
 constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
@@ -58,7 +65,9 @@ void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
                                static_cast<unsigned char>(code & 0xFF)};
     const unsigned char user_status = fcd[kAccessMode] & kUserStatus;
     fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
+    ks::mfbridge::BeforeCall(code, fcd);
     KSFHCALL(opcode, fcd);
+    ks::mfbridge::AfterCall(code, fcd);
     fcd[kAccessMode] |= user_status;
 }
 
@@ -117,6 +126,15 @@ void SetStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
+// An open for writing (but for output, which makes the file anew) of an
+// indexed file that keeps other keys than the description gives (one more,
+// say, since its program made it anew): GnuCOBOL would keep the indexes it
+// is given and leave the others behind.
+bool LacksKeys(std::uint16_t code, const unsigned char* fcd) {
+    return code != kOpenOutput && fcd[kOrganization] == kIndexed &&
+           ks::mfbridge::FileKeysDiffer(fcd);
+}
+
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
     if (Unsupported(code, fcd)) {
@@ -128,6 +146,10 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
         return;
     }
     const bool writing = IsOpenForWriting(code);
+    if (writing && LacksKeys(code, fcd)) {
+        SetStatus(fcd, '9', kKeysLacking);
+        return;
+    }
     if (writing) {
         switch (ks::mfbridge::TakeWriterTurn(fcd)) {
             case ks::mfbridge::Turn::kBusy:

@@ -8,67 +8,12 @@
 #include <vector>
 
 #include "mfbridge/fcd3offsets.h"
+#include "mfbridge/keyparts.h"
 
 namespace ks::mfbridge {
 namespace {
 
 using namespace fcd3;
-
-struct KeyPart {
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;
-};
-
-std::uint32_t BigEndian(const unsigned char* at, int length) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i) {
-        value = value << 8 | at[i];
-    }
-    return value;
-}
-
-// The parts of the key of reference. The key block: 14 bytes, then 16 per
-// key (its part count and where its first part lies, two bytes each), then
-// 10 per part (two flag bytes, the offset and the length, four bytes each).
-std::vector<KeyPart> KeyParts(const unsigned char* fcd) {
-    const unsigned char* block = nullptr;
-    std::memcpy(&block, fcd + kKeyBlock, sizeof block);
-    if (block == nullptr || fcd[kOrganization] != kIndexed) {
-        return {};
-    }
-    const std::uint32_t key = BigEndian(fcd + kKeyId, 2);
-    const std::uint32_t size = BigEndian(block, 2);
-    if (14 + 16 * (key + 1) > size || key >= BigEndian(block + 6, 2)) {
-        return {};
-    }
-    const unsigned char* definition = block + 14 + 16 * key;
-    std::vector<KeyPart> parts;
-    std::uint32_t at = BigEndian(definition + 2, 2);
-    for (std::uint32_t count = BigEndian(definition, 2); count > 0 && at + 10 <= size; --count) {
-        parts.push_back({BigEndian(block + at + 2, 4), BigEndian(block + at + 6, 4)});
-        at += 10;
-    }
-    return parts;
-}
-
-const unsigned char* RecordArea(const unsigned char* fcd) {
-    const unsigned char* record = nullptr;
-    std::memcpy(&record, fcd + kRecordArea, sizeof record);
-    return record;
-}
-
-// The bytes of `parts` in the record area, one after the other.
-std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
-    const unsigned char* record = RecordArea(fcd);
-    const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
-    std::string key;
-    for (const KeyPart& part : parts) {
-        if (part.offset + part.length <= area) {
-            key.append(reinterpret_cast<const char*>(record) + part.offset, part.length);
-        }
-    }
-    return key;
-}
 
 // Writes `key`, the bytes of `parts` one after the other, into the record
 // area.

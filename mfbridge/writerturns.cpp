@@ -1,6 +1,5 @@
 #include "mfbridge/writerturns.h"
 
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -9,38 +8,22 @@
 #include "lib/base/entryguard.h"
 #include "lib/base/filelock.h"
 #include "lib/base/sleep.h"
+#include "mfbridge/fcdname.h"
 
 namespace ks::mfbridge {
 namespace {
 
-// Offsets in the 64-bit File Control Description.
-constexpr int kNameLengthOffset = 54;
-constexpr int kNameAddressOffset = 168;
 constexpr int kAttempts = 50;
 constexpr unsigned kAttemptPause = 5;  // milliseconds
 
 std::mutex turns_mutex;
 std::map<const unsigned char*, ks::os::FileLock> turns;
 
-// The file's name as the FCD holds it, without the quotes of a name with
-// white space and without trailing blanks.
-std::string FileName(const unsigned char* fcd) {
-    const char* address = nullptr;
-    std::memcpy(&address, fcd + kNameAddressOffset, sizeof address);
-    const std::size_t length = fcd[kNameLengthOffset] << 8 | fcd[kNameLengthOffset + 1];
-    std::string name = address == nullptr ? std::string() : std::string(address, length);
-    name.erase(name.find_last_not_of(' ') + 1);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-        name = name.substr(1, name.size() - 2);
-    }
-    return name;
-}
-
 }  // namespace
 
 Turn TakeWriterTurn(const unsigned char* fcd) noexcept {
     return ks::GuardEntry(Turn::kFailed, [&] {
-        const std::string name = FileName(fcd);
+        const std::string name = FcdFileName(fcd);
         if (name.empty()) {
             return Turn::kFailed;
         }
@@ -74,7 +57,7 @@ void EndWriterTurn(const unsigned char* fcd) noexcept {
 
 void RemoveTurnFile(const unsigned char* fcd) noexcept {
     ks::GuardVoidEntry([&] {
-        const std::string name = FileName(fcd);
+        const std::string name = FcdFileName(fcd);
         std::error_code ignored;
         if (!name.empty()) {
             std::filesystem::remove(name + ".lock", ignored);

@@ -28,6 +28,8 @@ constexpr int kOpenAttempts = 10;
 constexpr KSBYTE_T kLockConflict = 68;
 constexpr KSBYTE_T kBusy = 70;
 constexpr KSBYTE_T kKeysMissing = 43;
+// An open for writing of a file with keys its description lacks.
+constexpr KSBYTE_T kKeysLacking = 139;
 constexpr KSBYTE_T kRecordLockedRead = 20;
 
 constexpr const KSTCHAR_T* kNotOpen = "File is not open.";
@@ -77,6 +79,12 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
     if (IsNine(file, ks::mf::kNoHandler)) {
         const std::string problem = ks::mf::HandlerProblem();
         status += problem.empty() ? "" : ": " + problem;
+    } else if (IsNine(file, ks::mf::kDamagedFile)) {
+        status += text == kReadError
+                      ? ": the file is damaged: its index leads back to records read before"
+                      : ": the file is damaged";
+    } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
+        status += ": the file is damaged: an index entry has no record";
     }
     DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
 }
@@ -299,6 +307,18 @@ void CallWhileBusy(MfFile& file, std::uint16_t code) {
     }
 }
 
+namespace {
+
+// The open of `file`, waiting while another handle holds it for writing as
+// for a locked record; false when it still does.
+bool OpenWaiting(DBCHANDLE queue, MfFile& file) {
+    CallWhileBusy(file, file.opcode);
+    RetryWhileLocked(queue, file, file.opcode);
+    return DBCGetMsgCodeS(queue) != DBC_STILL_EXECUTING && !IsNine(file, kLockConflict);
+}
+
+}  // namespace
+
 DBCRETURN MFInitializeS(DBCHANDLE hMsgQueue) {
     ks_mfinit();
     return DBCGetMsgCodeS(hMsgQueue);
@@ -323,7 +343,13 @@ std::int32_t MFGetRecordCountS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Not enough memory");
         return 0;
     }
-    return ks_mfgetrecords(file->fcd());
+    const std::int32_t count = ks_mfgetrecords(file->fcd());
+    // A count that a damaged file cut short is no count.
+    if (IsNine(*file, ks::mf::kDamagedFile) || IsNine(*file, ks::mf::kEntryWithoutRecord)) {
+        RegisterError(hMsgQueue, kReadError, *file);
+        return 0;
+    }
+    return count;
 }
 
 DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Mode,
@@ -339,10 +365,11 @@ DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTC
     if (Keyed(*file) && file->keys.empty()) {
         file->view().set_status(FileStatus::Nine(kKeysMissing));
     } else {
-        CallWhileBusy(*file, file->opcode);
-        // A file another handle holds for writing waits as a locked record.
-        RetryWhileLocked(hMsgQueue, *file, file->opcode);
-        if (DBCGetMsgCodeS(hMsgQueue) == DBC_STILL_EXECUTING || IsNine(*file, kLockConflict)) {
+        // A file with keys its description lacks opens again with the
+        // file's keys.
+        if (!OpenWaiting(hMsgQueue, *file) ||
+            (IsNine(*file, kKeysLacking) &&
+             (!TakeFileKeys(hMsgQueue, *file) || !OpenWaiting(hMsgQueue, *file)))) {
             return nullptr;
         }
     }
@@ -375,7 +402,8 @@ DBCRETURN MFCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     file->view().set_otherflags(ks::mf::kOtherOptional);
     file->view().set_statustype(0x80);
     Call(*file, op::kOpenInputOutput);
-    if (StatusIs(*file, "00")) {
+    // A file with more keys than these is there all the same.
+    if (StatusIs(*file, "00") || IsNine(*file, kKeysLacking)) {
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "File already exists ",
                         file->filename.c_str());
     } else if (!StatusIs(*file, "05")) {

@@ -10,6 +10,7 @@
 #include "lib/dbc/types.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/fcdpool.h"
+#include "lib/mf/keyblock.h"
 
 namespace ks::files::mf {
 
@@ -74,6 +75,17 @@ void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode);
 // The file query of the back end (mf_backend_info.cpp).
 DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
                          int* cAttributesMax);
+// The file query: a record whose key block the handler filled; null when it
+// did not answer "00" (with a message only where the record could not be
+// made).
+std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
+// The keys a queried file's block holds.
+std::vector<ks::mf::KeyDefinition> QueriedKeys(MfFile& file);
+// After the handler refused to open `file` for writing because the file
+// keeps keys its description lacks: the file's keys, held against the
+// described ones, which they must begin with, go into `file`'s key block.
+// True when the open may be made again; false with a message naming the key.
+bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file);
 // Open and file query: up to ten calls, a second apart while the handler
 // answers 9/070 or 9/105.
 void CallWhileBusy(MfFile& file, std::uint16_t code);

@@ -31,9 +31,7 @@ const char* FormatName(KSBYTE_T format) {
 }
 
 std::string GetKeys(MfFile& file) {
-    // The handler fills at most the buffer; its own length is not trusted
-    // beyond it.
-    const auto keys = ks::mf::ReadKeyBlock(file.view().keydefaddress(), kKeyBuffer);
+    const auto keys = QueriedKeys(file);
     std::string text = "Keys={";
     for (std::size_t k = 0; k < keys.size(); ++k) {
         text += k == 0 ? "{" : ",{";
@@ -68,11 +66,10 @@ std::string GetAttributes(MfFile& file) {
 
 }  // namespace
 
-DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
-                         int* cAttributesMax) {
-    auto file = PrepareFile(hMsgQueue, FileName, Attributes, kKeyBuffer);
+std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName) {
+    auto file = PrepareFile(hMsgQueue, FileName, nullptr, kKeyBuffer);
     if (!file) {
-        return DBCGetMsgCodeS(hMsgQueue);
+        return nullptr;
     }
     // The block's length tells the handler the room it may fill; a pooled
     // block is emptied of what an earlier query wrote into it.
@@ -82,7 +79,24 @@ DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR
     }
     CallWhileBusy(*file, ks::mf::op::kQueryFile);
     if (file->view().status() != ks::mf::FileStatus::Of("00")) {
-        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        return nullptr;
+    }
+    return file;
+}
+
+std::vector<ks::mf::KeyDefinition> QueriedKeys(MfFile& file) {
+    // The handler fills at most the buffer; its own length is not trusted
+    // beyond it.
+    return ks::mf::ReadKeyBlock(file.view().keydefaddress(), kKeyBuffer);
+}
+
+DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
+                         int* cAttributesMax) {
+    auto file = QueryFile(hMsgQueue, FileName);
+    if (!file) {
+        if (DBCGetMsgCodeS(hMsgQueue) >= 0) {
+            DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+        }
         return DBCGetMsgCodeS(hMsgQueue);
     }
     try {

@@ -43,8 +43,11 @@ inline constexpr KSBYTE_T kNoHandler = 13;
 inline constexpr KSBYTE_T kNoConnection = 27;
 inline constexpr KSBYTE_T kUnknownCode = 100;
 inline constexpr KSBYTE_T kNoMemory = 105;
-// A local file that is plainly damaged (cut short), refused at open.
+// A local file that is plainly damaged (cut short), refused at open; or an
+// indexed file whose index leads a read back to records it read before.
 inline constexpr KSBYTE_T kDamagedFile = 41;
+// An indexed file with an index entry whose record is missing.
+inline constexpr KSBYTE_T kEntryWithoutRecord = 71;
 
 // Why no handler entry is bound, for the message of a 9/013: the library
 // that did not load, the system's reason and the setting that names its

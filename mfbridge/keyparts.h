@@ -1,0 +1,39 @@
+// The parts of an indexed file's keys as the File Control Description the
+// handler entry is called with gives them, and a key's bytes in its record
+// area. Big-endian numbers, as the description holds them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ks::mfbridge {
+
+struct KeyPart {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+std::uint32_t BigEndian(const unsigned char* at, int length);
+
+// The number of keys of the key block; 0 for a file that is not indexed.
+std::uint32_t KeyCount(const unsigned char* fcd);
+
+// The parts of key `key` (from 0, the record key); none where the block
+// has no such key.
+std::vector<KeyPart> KeyParts(const unsigned char* fcd, std::uint32_t key);
+
+// The parts of the key of reference (the key number the description holds).
+std::vector<KeyPart> KeyParts(const unsigned char* fcd);
+
+// Whether key `key` allows duplicates.
+bool KeyHasDuplicates(const unsigned char* fcd, std::uint32_t key);
+
+const unsigned char* RecordArea(const unsigned char* fcd);
+
+// The bytes of `parts` in the record area, one after the other.
+std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts);
+// The same into `key`, whose room is kept.
+void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key);
+
+}  // namespace ks::mfbridge

@@ -1,0 +1,134 @@
+#include "mfbridge/readorder.h"
+
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/keyparts.h"
+
+namespace ks::mfbridge {
+namespace {
+
+using namespace fcd3;
+
+struct ReadOrder {
+    bool read = false;           // a record was read in this order
+    std::vector<KeyPart> order;  // the first part of the key of reference
+    std::vector<KeyPart> record_key;
+    std::string last;   // its bytes in the last record (the B-tree's order)
+    std::string kept;   // the record key of one record of the run
+    std::string bytes;  // scratch, kept for its room
+    std::string key;
+    std::uint64_t steps = 0;   // reads in the run since `kept` was taken
+    std::uint64_t period = 1;  // reads until it is taken anew
+};
+
+std::map<const unsigned char*, ReadOrder>& Orders() {
+    static std::map<const unsigned char*, ReadOrder> orders;
+    return orders;
+}
+
+bool IsOpenCode(std::uint16_t code) {
+    return (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
+}
+
+bool IsCloseCode(std::uint16_t code) {
+    return code >= 0xFA80 && code <= 0xFA82;
+}
+
+bool IsStartCode(std::uint16_t code) {
+    return (code >= 0xFAE8 && code <= 0xFAEB) || code == 0xFAFE || code == 0xFAFF;
+}
+
+bool IsKeyedRead(std::uint16_t code) {
+    return code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
+}
+
+bool IsNextRead(std::uint16_t code) {
+    return code == 0xFAF5 || code == 0xFA8D || code == 0xFAD8 || code == 0xFAD9;
+}
+
+bool IsPreviousRead(std::uint16_t code) {
+    return code == 0xFAF9 || code == 0xFA8C || code == 0xFADE || code == 0xFADF;
+}
+
+void SetNine(unsigned char* fcd, unsigned char second) {
+    fcd[kStatus] = '9';
+    fcd[kStatus + 1] = second;
+}
+
+// Whether the record just read follows the ones before in `order`.
+bool InOrder(ReadOrder& order, const unsigned char* fcd) {
+    KeyInto(fcd, order.order, order.bytes);
+    KeyInto(fcd, order.record_key, order.key);
+    if (!order.read || order.bytes > order.last) {
+        order.read = true;
+        order.last.swap(order.bytes);
+        order.kept.swap(order.key);
+        order.steps = 0;
+        order.period = 1;
+        return true;
+    }
+    if (order.bytes < order.last || order.key == order.kept) {
+        return false;
+    }
+    if (++order.steps == order.period) {
+        order.kept.swap(order.key);
+        order.steps = 0;
+        order.period *= 2;
+    }
+    return true;
+}
+
+// A new order by key `key` (from 0): GnuCOBOL's handler keeps a key of
+// several parts in order by its first part.
+void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
+    order.read = false;
+    order.order = KeyParts(fcd, key);
+    order.order.resize(order.order.empty() ? 0 : 1);
+    order.record_key = KeyParts(fcd, 0);
+}
+
+}  // namespace
+
+void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
+    try {
+        if (fcd[kOrganization] != kIndexed) {
+            return;
+        }
+        auto& orders = Orders();
+        if (IsCloseCode(code) || IsPreviousRead(code)) {
+            orders.erase(fcd);
+        } else if (IsOpenCode(code)) {
+            Begin(orders[fcd], fcd, 0);
+        } else if (IsStartCode(code) || IsKeyedRead(code)) {
+            Begin(orders[fcd], fcd, BigEndian(fcd + kKeyId, 2));
+        }
+    } catch (const std::bad_alloc&) {
+        // Without memory the order is not held: reads go on unchecked.
+    }
+}
+
+void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
+    try {
+        if (fcd[kOrganization] != kIndexed || !(IsNextRead(code) || IsKeyedRead(code))) {
+            return;
+        }
+        auto& orders = Orders();
+        const auto order = orders.find(fcd);
+        if (order == orders.end()) {
+            return;
+        }
+        if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && IsNextRead(code)) {
+            SetNine(fcd, kEntryWithoutRecord);
+        } else if (fcd[kStatus] == '0' && !InOrder(order->second, fcd)) {
+            SetNine(fcd, kIndexOutOfOrder);
+        }
+    } catch (const std::bad_alloc&) {
+        // As above.
+    }
+}
+
+}  // namespace ks::mfbridge

@@ -1,0 +1,34 @@
+// Reads of the next record over a damaged indexed file. A writer killed
+// while GnuCOBOL's handler had written only some of the pages it changed can
+// leave a B-tree whose pages lead back to ones read before: reading on then
+// meets the same records again and again, forever. And it can leave an
+// alternate key's entry whose record is missing, which the handler answers
+// with "23", as a key not found, in the middle of a read through the file.
+//
+// A read in key order meets every record once, each key at or after the one
+// before. So a record whose key of reference lies before the last one, or an
+// equal key's run that meets a record of its run a second time (found with
+// constant memory: the record key of one record of the run is kept and
+// replaced at every power of two of reads), ends the read with 9/041 (the
+// index is damaged); a "23" on a read of the next record ends it with 9/071
+// (an index entry without its record). Nothing here throws.
+#pragma once
+
+#include <cstdint>
+
+namespace ks::mfbridge {
+
+// The handler's second status byte after '9' for the two damages.
+inline constexpr unsigned char kIndexOutOfOrder = 41;
+inline constexpr unsigned char kEntryWithoutRecord = 71;
+
+// Before the handler runs `code` on `fcd`: opens, starts and keyed reads
+// begin a new read order by the key of reference; closes and reads of the
+// previous record end it.
+void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept;
+
+// After the handler ran `code`: a record read by key or read next is held
+// against the read order, and a damage found is set as the status.
+void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept;
+
+}  // namespace ks::mfbridge

@@ -1,0 +1,308 @@
+// GnuCOBOL files after a writer was killed, and files damaged as a killed
+// writer can leave them: every read ends, with its rows or with an error
+// naming the file and the damage, and never goes round in a loop. The reads
+// run in a process of their own, bounded by a generous watchdog that fails
+// the test when they do not end.
+#include <db.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <thread>
+
+#include "tests/execution/execution_fixture.h"
+
+namespace ks::test {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+constexpr FileKind kMicroFocusFiles{"MicroFocus", 1};
+constexpr int kRecords = 7500;
+// Far beyond what the reads take on a loaded machine under the sanitizers.
+constexpr auto kWatchdog = std::chrono::minutes(10);
+
+// What one read answered: its row count, or "error:" and its messages.
+struct Answer {
+    std::string text;
+    long rows = -1;
+};
+
+// The reads every file must answer: through it by the record key, by the
+// alternate key, and counted.
+const char* const kReads[] = {
+    "SELECT COUNT(*) FROM ITEMS",
+    "SELECT ID FROM ITEMS ORDER BY ID",
+    "SELECT ID FROM ITEMS WHERE GRP >= 0",
+};
+
+class KilledWriter : public EngineTest {
+  protected:
+    void SetUp() override {
+        if (!KindAvailable(kMicroFocusFiles)) {
+            GTEST_SKIP() << "no Micro Focus files in this build";
+        }
+        Start("", kMicroFocusFiles);
+        kind_ = {"Temp", 11};
+        Table("CREATE TABLE DIGITS (N INTEGER)");
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ")"), Rows({{"1"}}));
+        }
+        kind_ = kMicroFocusFiles;
+        Table(
+            "CREATE TABLE ITEMS (ID INTEGER, GRP INTEGER, TXT CHAR(60), PRIMARY KEY (ID), "
+            "DUPLICATE (GRP))");
+        ASSERT_EQ(Run("INSERT INTO ITEMS SELECT A.N * 1000 + B.N * 100 + C.N * 10 + E.N, "
+                      "C.N * 10 + E.N, 'x' FROM DIGITS A, DIGITS B, DIGITS C, DIGITS E "
+                      "WHERE A.N < 7 OR (A.N = 7 AND B.N < 5)"),
+                  Rows({{std::to_string(kRecords)}}));
+        PDSTABLE_S table =
+            DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, "ITEMS", DBC_NTS, nullptr, 0);
+        ASSERT_NE(table, nullptr) << Dump();
+        file_ = table->filename;
+        DSFreeTableS(queue_, table);
+    }
+
+    // The answers of kReads, read in a child process; a failure when it has
+    // not ended within the watchdog's time.
+    std::vector<Answer> ReadAll() {
+        int channel[2];
+        EXPECT_EQ(pipe(channel), 0);
+        const pid_t reader = fork();
+        if (reader == 0) {
+            close(channel[0]);
+            std::string report;
+            for (const char* read : kReads) {
+                const std::vector<Row> rows = Run(read);
+                if (!rows.empty() && rows.back().front() == "error:") {
+                    std::string text;
+                    for (const std::string& part : rows.back()) {
+                        text += part + " ";
+                    }
+                    report += text + "\n";
+                } else if (std::string(read).find("COUNT") != std::string::npos && !rows.empty()) {
+                    report += "rows " + rows.front().front() + "\n";
+                } else {
+                    report += "rows " + std::to_string(rows.size()) + "\n";
+                }
+            }
+            const ssize_t written = write(channel[1], report.data(), report.size());
+            _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+        }
+        close(channel[1]);
+        std::string report;
+        const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+        bool ended = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{channel[0], POLLIN, 0};
+            if (poll(&wait, 1, 200) > 0) {
+                char buffer[4096];
+                const ssize_t got = read(channel[0], buffer, sizeof buffer);
+                if (got <= 0) {
+                    ended = true;
+                    break;
+                }
+                report.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        close(channel[0]);
+        if (!ended) {
+            kill(reader, SIGKILL);
+            ADD_FAILURE() << "the reads did not end: a loop";
+        }
+        int status = 0;
+        waitpid(reader, &status, 0);
+        std::vector<Answer> answers;
+        std::size_t at = 0;
+        for (std::size_t end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
+            Answer answer{report.substr(at, end - at)};
+            if (answer.text.rfind("rows ", 0) == 0) {
+                answer.rows = std::stol(answer.text.substr(5));
+            }
+            answers.push_back(answer);
+        }
+        EXPECT_EQ(answers.size(), std::size(kReads)) << report;
+        return answers;
+    }
+
+    // Every answer has its rows, all alike and at least `least`, or names
+    // the file and its damage. True when the file read whole.
+    bool Sound(const std::vector<Answer>& answers, long least) {
+        bool whole = true;
+        for (const Answer& answer : answers) {
+            if (answer.rows < 0) {
+                whole = false;
+                EXPECT_THAT(answer.text, AllOf(HasSubstr(file_), HasSubstr("the file is damaged")));
+            }
+        }
+        if (whole && !answers.empty()) {
+            for (const Answer& answer : answers) {
+                EXPECT_EQ(answer.rows, answers.front().rows) << answer.text;
+            }
+            EXPECT_GE(answers.front().rows, least);
+        }
+        return whole;
+    }
+
+    std::string file_;
+};
+
+struct Moment {
+    const char* autocommit;
+    int statements;  // acknowledged by the writer before the kill
+};
+
+constexpr int kRowsPerStatement = 1000;
+
+// A writer of INSERTs of a thousand rows each, killed at several moments
+// while its next statement runs, with autocommit on (each statement closes
+// the file) and off (the transaction keeps it open, its changes partly
+// written out by GnuCOBOL's cache).
+TEST_F(KilledWriter, ReadsEndAfterAWriterKilledAtAnyMoment) {
+    const Moment moments[] = {{"Off", 1}, {"Off", 9}, {"Off", 17}, {"On", 1}, {"On", 5}};
+    int next_id = 100000;
+    int damaged = 0;
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::string("autocommit ") + moment.autocommit + ", killed after " +
+                     std::to_string(moment.statements) + " statements");
+        const auto before = ReadAll();
+        ASSERT_TRUE(Sound(before, kRecords)) << "the file was damaged before the writer ran";
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
+        const int first = next_id;
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(progress[0]);
+            for (int base = first;; base += kRowsPerStatement) {
+                const auto rows = Run("INSERT INTO ITEMS SELECT " + std::to_string(base) +
+                                          " + A.N * 100 + B.N * 10 + C.N, C.N * 10 + B.N, 'y' "
+                                          "FROM DIGITS A, DIGITS B, DIGITS C",
+                                      std::string("Autocommit=") + moment.autocommit);
+                if (rows != std::vector<Row>{{std::to_string(kRowsPerStatement)}}) {
+                    _exit(2);
+                }
+                const char done = 1;
+                if (write(progress[1], &done, 1) != 1) {
+                    _exit(3);
+                }
+            }
+        }
+        close(progress[1]);
+        int acknowledged = 0;
+        char done = 0;
+        while (acknowledged < moment.statements && read(progress[0], &done, 1) == 1) {
+            ++acknowledged;
+        }
+        kill(writer, SIGKILL);
+        close(progress[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
+        ASSERT_EQ(acknowledged, moment.statements);
+        next_id += (moment.statements + 1) * kRowsPerStatement;
+        // With autocommit on, every statement acknowledged was written
+        // whole before the kill.
+        const long least =
+            kRecords +
+            (std::string(moment.autocommit) == "On" ? acknowledged * kRowsPerStatement : 0);
+        if (!Sound(ReadAll(), least)) {
+            ++damaged;
+            // The next writer starts from a file that reads.
+            TearDown();
+            SetUp();
+            next_id = 100000;
+        }
+    }
+    std::cout << "[          ] " << damaged << " of " << std::size(moments)
+              << " kills left a damaged file\n";
+}
+
+// Berkeley DB page header fields (host byte order) of GnuCOBOL's files.
+constexpr std::size_t kPageSizeAt = 20;
+constexpr std::size_t kLastPageAt = 32;
+constexpr std::size_t kPreviousPageAt = 12;
+constexpr std::size_t kNextPageAt = 16;
+constexpr std::size_t kPageTypeAt = 25;
+constexpr unsigned char kLeafPage = 5;
+
+std::uint32_t Word(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// A B-tree whose third leaf page leads back to the second: reading on from
+// there would meet the second and third pages' records again and again.
+void MakeLeavesLoop(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(bytes.size(), 64u);
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    const std::uint32_t last = Word(bytes, kLastPageAt);
+    ASSERT_GE(bytes.size(), std::size_t{page} * (last + 1));
+    std::uint32_t leaf = 0;
+    for (std::uint32_t p = 1; p <= last && leaf == 0; ++p) {
+        const std::size_t at = std::size_t{p} * page;
+        if (static_cast<unsigned char>(bytes[at + kPageTypeAt]) == kLeafPage &&
+            Word(bytes, at + kPreviousPageAt) == 0) {
+            leaf = p;
+        }
+    }
+    ASSERT_NE(leaf, 0u) << "no first leaf page";
+    const std::uint32_t second = Word(bytes, std::size_t{leaf} * page + kNextPageAt);
+    ASSERT_NE(second, 0u);
+    const std::uint32_t third = Word(bytes, std::size_t{second} * page + kNextPageAt);
+    ASSERT_NE(third, 0u) << "fewer than three leaf pages";
+    std::memcpy(bytes.data() + std::size_t{third} * page + kNextPageAt, &second, sizeof second);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Removes the record of key `id` from the file's record tree alone: its
+// alternate key's entry stays without its record.
+void RemoveRecordOnly(const std::string& path, std::int32_t id) {
+    DB* db = nullptr;
+    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, path.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
+    // An INTEGER column of a Micro Focus file: four bytes, most significant
+    // first.
+    unsigned char bytes[4] = {static_cast<unsigned char>(id >> 24),
+                              static_cast<unsigned char>(id >> 16),
+                              static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
+    DBT key{};
+    key.data = bytes;
+    key.size = sizeof bytes;
+    EXPECT_EQ(db->del(db, nullptr, &key, 0), 0);
+    db->close(db, 0);
+}
+
+TEST_F(KilledWriter, AnIndexThatLeadsBackEndsTheReadWithAnError) {
+    MakeLeavesLoop(file_);
+    const auto answers = ReadAll();
+    ASSERT_EQ(answers.size(), std::size(kReads));
+    // Through the file by its record key: the loop is met.
+    EXPECT_THAT(answers[0].text,
+                AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")));
+    EXPECT_THAT(answers[1].text,
+                AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")));
+}
+
+TEST_F(KilledWriter, AnIndexEntryWithoutItsRecordEndsTheReadWithAnError) {
+    RemoveRecordOnly(file_, 4321);
+    const auto answers = ReadAll();
+    ASSERT_EQ(answers.size(), std::size(kReads));
+    EXPECT_EQ(answers[0].rows, kRecords - 1);
+    EXPECT_EQ(answers[1].rows, kRecords - 1);
+    EXPECT_THAT(answers[2].text,
+                AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
+}
+
+}  // namespace
+}  // namespace ks::test
