@@ -727,6 +727,52 @@ TEST_P(TablesDbTest, AChangeAfterAnotherProgramsCommitIsWrittenAtOnce) {
     EXPECT_EQ(file.fcd.Call(op::kClose), "00");
 }
 
+TEST_P(TablesDbTest, ALockOfAnUnsharedConnectionHoldsItsRecordOnItsOwnConnection) {
+    // Without a shared connection each lock has a connection of its own:
+    // another program's change of the record waits, the program's own
+    // REWRITE of it runs on the lock's connection and does not.
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("SQL_ATTR_AUTOCOMMIT", "SQL_AUTOCOMMIT_OFF");
+    TestFile file(Spec(table, "RDF=cust.rdf;ShareConnection=NO;"), 21, {kPrimeN, kNameDuplicates});
+    file.fcd.raw.lockmode = ks::mf::kLockManual | ks::mf::kLockMultiple;
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    ks::test::OdbcSession writer;
+    ASSERT_TRUE(writer.Connect((sqlite() ? "Timeout=200;" : "") + connection_));
+    if (GetParam() == std::string("mariadb")) {
+        ASSERT_TRUE(writer.Exec("SET sql_mode = 'ANSI_QUOTES'"));
+        ASSERT_TRUE(writer.Exec("SET innodb_lock_wait_timeout = 1"));
+    } else if (!sqlite()) {
+        ASSERT_TRUE(writer.Exec("SET lock_timeout = '200ms'"));
+    }
+    auto change = [&](int n) {
+        return writer.Exec("UPDATE " + Quoted(table) +
+                           " SET \"NAME\" = 'other' WHERE \"N\" = " + std::to_string(n));
+    };
+    for (std::int32_t n : {1, 2}) {
+        std::memcpy(file.fcd.record.data(), &n, sizeof n);
+        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00") << n;
+    }
+    EXPECT_FALSE(change(1));
+    EXPECT_FALSE(change(2));
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    std::memcpy(file.fcd.record.data() + 4, "rewritten ", 10);
+    EXPECT_EQ(file.fcd.Call(op::kRewrite), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + Quoted(table) +
+                         " WHERE \"NAME\" = 'rewritten' AND \"N\" = 1"),
+              1);
+    if (!sqlite()) {
+        // The REWRITE ended the lock of record 1; record 2 stays locked.
+        EXPECT_TRUE(change(1));
+        EXPECT_FALSE(change(2));
+    }
+    EXPECT_EQ(file.fcd.Call(op::kUnlock), "00");
+    EXPECT_TRUE(change(2));
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
 // A field of each usage at the edges of its values, alone beside a key in a
 // column of one type: written, it is read back byte for byte, or the WRITE
 // answers "30", writes nothing and logs why, naming the column and the file.

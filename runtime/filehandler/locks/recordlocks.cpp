@@ -78,7 +78,9 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
     lock->locking = locking;
     // A lock shares the lock connection where the connection is shared;
     // else it has a connection of its own, as the lock test always has.
-    if (locking && file.connection->share != 0) {
+    // SQLite's locks are one, the database's write lock: they share.
+    if (locking &&
+        (file.connection->share != 0 || LockClausesOf(file.dbms_kind).database_write_lock)) {
         lock->hdbc = LockConnection(file);
     } else {
         lock->hdbc = MakeLockConnection(*file.connection);
