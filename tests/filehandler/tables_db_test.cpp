@@ -17,6 +17,7 @@
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/fcd/entry.h"
+#include "runtime/filehandler/fcd/fcdfile.h"
 #include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/tableopen.h"
@@ -770,6 +771,35 @@ TEST_P(TablesDbTest, ALockOfAnUnsharedConnectionHoldsItsRecordOnItsOwnConnection
     }
     EXPECT_EQ(file.fcd.Call(op::kUnlock), "00");
     EXPECT_TRUE(change(2));
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
+TEST_P(TablesDbTest, ALockingReadWhereNoLockIsKnownIsRefusedWithItsReason) {
+    // A DBMS of no known lock clause (taken here for PostgreSQL's, whose
+    // driver turns SQL_CONCUR_LOCK into another concurrency): the locking
+    // READ answers 30 and says why, never 00 without a lock; a READ
+    // without lock goes on.
+    if (GetParam() != std::string("postgresql")) {
+        GTEST_SKIP() << "PostgreSQL's driver only";
+    }
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    file.fcd.raw.lockmode = ks::mf::kLockManual;
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&file.fcd.raw.handle));
+    ASSERT_NE(open, nullptr);
+    open->table->dbms_kind = ks::fh::DbmsKind::kOther;
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    EXPECT_EQ(file.fcd.Call(op::kReadKeyWithLock), "30");
+    std::vector<std::string> log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.starts_with("Record locks are not available on PostgreSQL") &&
+               line.find(table) != std::string::npos;
+    })) << ::testing::PrintToString(log);
+    EXPECT_EQ(file.fcd.Call(op::kReadKeyNoLock), "00");
     EXPECT_EQ(file.fcd.Call(op::kClose), "00");
 }
 
