@@ -17,6 +17,7 @@
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/fcd/entry.h"
+#include "runtime/filehandler/fcd/fcdfile.h"
 #include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/tableopen.h"
@@ -544,9 +545,11 @@ TEST_P(TablesDbTest, SqliteConnectionsKeepALargerPageCache) {
         return pages;
     };
     EXPECT_EQ(cache_size(file->connection->data), -16384);
+    // The connection that writes keeps SQLite's own, so that a program
+    // writing a large file does not grow with it.
     SQLHDBC lock = ks::fh::MakeLockConnection(*file->connection);
     ASSERT_NE(lock, static_cast<SQLHDBC>(SQL_NULL_HDBC));
-    EXPECT_EQ(cache_size(lock), -16384);
+    EXPECT_EQ(cache_size(lock), -2000);
     SQLDisconnect(lock);
     SQLFreeHandle(SQL_HANDLE_DBC, lock);
     FHCloseFileS(queue, file);
@@ -676,29 +679,127 @@ TEST_P(TablesDbTest, AChangeAfterAnotherProgramsCommitIsWrittenAtOnce) {
     ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
     std::int32_t n = 1;
     std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    const std::string other_change =
+        "UPDATE " + Quoted(table) + " SET \"NAME\" = 'other' WHERE \"N\" = 2";
+    // Another program's writes give up after a fifth of a second here.
+    ks::test::OdbcSession writer;
+    ASSERT_TRUE(writer.Connect((sqlite() ? "Timeout=200;" : "") + connection_));
+    if (GetParam() == std::string("mariadb")) {
+        ASSERT_TRUE(writer.Exec("SET sql_mode = 'ANSI_QUOTES'"));
+    }
+    if (sqlite()) {
+        // SQLite has no row locks: a record lock is the database's write
+        // lock, which keeps every other writer off while it lasts...
+        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
+        EXPECT_FALSE(writer.Exec(other_change));
+        std::memcpy(file.fcd.record.data() + 4, "locked    ", 10);
+        EXPECT_EQ(file.fcd.Call(op::kRewrite), "00") << ::testing::PrintToString(Log());
+        EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + Quoted(table) +
+                             " WHERE \"NAME\" = 'locked' AND \"N\" = 1"),
+                  1);
+        // ... and ends with the REWRITE's commit.
+    }
     ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
-    EXPECT_TRUE(Exec("UPDATE " + Quoted(table) + " SET \"NAME\" = 'other' WHERE \"N\" = 2"));
+    if (sqlite()) {
+        ASSERT_EQ(file.fcd.Call(op::kUnlock), "00");
+    }
+    EXPECT_TRUE(writer.Exec(other_change));
+    if (sqlite()) {
+        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
+    }
     std::memcpy(file.fcd.record.data() + 4, "rewritten ", 10);
     EXPECT_EQ(file.fcd.Call(op::kRewrite), "00") << ::testing::PrintToString(Log());
     EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + Quoted(table) +
                          " WHERE \"NAME\" = 'rewritten' AND \"N\" = 1"),
               1);
     if (sqlite()) {
-        // Another program in the middle of a write: the REWRITE waits the
-        // lock time-out (1 s), answers 9/68 and says so in the log.
-        ks::test::OdbcSession writer;
-        ASSERT_TRUE(writer.Connect(connection_));
+        // Another program in the middle of a write: the locking READ waits
+        // the lock time-out (1 s), answers 9/68 and says so in the log.
         ASSERT_TRUE(writer.Exec("BEGIN IMMEDIATE"));
         ASSERT_TRUE(writer.Exec("UPDATE " + Quoted(table) + " SET \"NAME\" = 'w' WHERE \"N\" = 2"));
-        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00");
         size_t logged = Log().size();
-        EXPECT_EQ(file.fcd.Call(op::kRewrite), "9/68");
+        EXPECT_EQ(file.fcd.Call(op::kReadKeyWithLock), "9/68");
         writer.Exec("COMMIT");
         std::vector<std::string> log = Log();
         ASSERT_GT(log.size(), logged);
-        EXPECT_NE(log.back().find("REWRITE answered 9/68"), std::string::npos) << log.back();
+        EXPECT_NE(log.back().find("9/68"), std::string::npos) << log.back();
         EXPECT_NE(log.back().find(table), std::string::npos) << log.back();
     }
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
+TEST_P(TablesDbTest, ALockOfAnUnsharedConnectionHoldsItsRecordOnItsOwnConnection) {
+    // Without a shared connection each lock has a connection of its own:
+    // another program's change of the record waits, the program's own
+    // REWRITE of it runs on the lock's connection and does not.
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("SQL_ATTR_AUTOCOMMIT", "SQL_AUTOCOMMIT_OFF");
+    TestFile file(Spec(table, "RDF=cust.rdf;ShareConnection=NO;"), 21, {kPrimeN, kNameDuplicates});
+    file.fcd.raw.lockmode = ks::mf::kLockManual | ks::mf::kLockMultiple;
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    ks::test::OdbcSession writer;
+    ASSERT_TRUE(writer.Connect((sqlite() ? "Timeout=200;" : "") + connection_));
+    if (GetParam() == std::string("mariadb")) {
+        ASSERT_TRUE(writer.Exec("SET sql_mode = 'ANSI_QUOTES'"));
+        ASSERT_TRUE(writer.Exec("SET innodb_lock_wait_timeout = 1"));
+    } else if (!sqlite()) {
+        ASSERT_TRUE(writer.Exec("SET lock_timeout = '200ms'"));
+    }
+    auto change = [&](int n) {
+        return writer.Exec("UPDATE " + Quoted(table) +
+                           " SET \"NAME\" = 'other' WHERE \"N\" = " + std::to_string(n));
+    };
+    for (std::int32_t n : {1, 2}) {
+        std::memcpy(file.fcd.record.data(), &n, sizeof n);
+        ASSERT_EQ(file.fcd.Call(op::kReadKeyWithLock), "00") << n;
+    }
+    EXPECT_FALSE(change(1));
+    EXPECT_FALSE(change(2));
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    std::memcpy(file.fcd.record.data() + 4, "rewritten ", 10);
+    EXPECT_EQ(file.fcd.Call(op::kRewrite), "00") << ::testing::PrintToString(Log());
+    EXPECT_EQ(db_.Number("SELECT COUNT(*) FROM " + Quoted(table) +
+                         " WHERE \"NAME\" = 'rewritten' AND \"N\" = 1"),
+              1);
+    if (!sqlite()) {
+        // The REWRITE ended the lock of record 1; record 2 stays locked.
+        EXPECT_TRUE(change(1));
+        EXPECT_FALSE(change(2));
+    }
+    EXPECT_EQ(file.fcd.Call(op::kUnlock), "00");
+    EXPECT_TRUE(change(2));
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
+TEST_P(TablesDbTest, ALockingReadWhereNoLockIsKnownIsRefusedWithItsReason) {
+    // A DBMS of no known lock clause (taken here for PostgreSQL's, whose
+    // driver turns SQL_CONCUR_LOCK into another concurrency): the locking
+    // READ answers 30 and says why, never 00 without a lock; a READ
+    // without lock goes on.
+    if (GetParam() != std::string("postgresql")) {
+        GTEST_SKIP() << "PostgreSQL's driver only";
+    }
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    file.fcd.raw.lockmode = ks::mf::kLockManual;
+    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
+    auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&file.fcd.raw.handle));
+    ASSERT_NE(open, nullptr);
+    open->table->dbms_kind = ks::fh::DbmsKind::kOther;
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    EXPECT_EQ(file.fcd.Call(op::kReadKeyWithLock), "30");
+    std::vector<std::string> log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.starts_with("Record locks are not available on PostgreSQL") &&
+               line.find(table) != std::string::npos;
+    })) << ::testing::PrintToString(log);
+    EXPECT_EQ(file.fcd.Call(op::kReadKeyNoLock), "00");
     EXPECT_EQ(file.fcd.Call(op::kClose), "00");
 }
 
@@ -707,9 +808,9 @@ TEST_P(TablesDbTest, AChangeAfterAnotherProgramsCommitIsWrittenAtOnce) {
 // answers "30", writes nothing and logs why, naming the column and the file.
 struct EdgeValue {
     const char* what;
-    const char* column;  // the column's type
-    const char* field;   // the record-definition entry after "Column=V;Offset=4;"
-    const char* hex;     // the field's bytes
+    const char* column;      // the column's type
+    const char* field;       // the record-definition entry after "Column=V;Offset=4;"
+    const char* hex;         // the field's bytes
     const char* refused_on;  // the databases that refuse it: "all", a list, ""
 };
 
@@ -727,15 +828,14 @@ constexpr EdgeValue kEdgeValues[] = {
     {"S9(18) COMP-5 at its bottom", "BIGINT", "Length=8;Type=9", "01009C584C491FF2", ""},
     {"S9(9) COMP-5 at the integer's bottom", "INTEGER", "Length=4;Type=9", "00000080", ""},
     {"S9(4) COMP at its top", "SMALLINT", "Length=2;Type=3", "270F", ""},
-    {"S9(14)V9(4) COMP at its top", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4",
-     "0DE0B6B3A763FFFF", "sqlite"},
+    {"S9(14)V9(4) COMP at its top", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4", "0DE0B6B3A763FFFF",
+     "sqlite"},
     {"S9(14)V9(4) COMP at its smallest step", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4",
      "0000000000000001", ""},
     {"S9(14)V9(4) COMP with 15 digits", "NUMERIC(18,4)", "Length=8;Type=3;Scale=4",
      "00038D7EA4C67FFF", ""},
     {"S9(7)V99 COMP-3 at its bottom", "DECIMAL(9,2)", "Length=5;Type=7;Scale=2", "999999999D", ""},
-    {"S9(17) COMP-3 at its bottom", "DECIMAL(17,0)", "Length=9;Type=7", "99999999999999999D",
-     ""},
+    {"S9(17) COMP-3 at its bottom", "DECIMAL(17,0)", "Length=9;Type=7", "99999999999999999D", ""},
     {"S9(5)V999 with more decimals than its column", "DECIMAL(7,2)", "Length=8;Type=12;Scale=3",
      "3030303031323334", "postgresql mariadb"},
     {"9(3)V99 with decimals in an integer column", "INTEGER", "Length=5;Type=23;Scale=2",
@@ -763,7 +863,8 @@ TEST_P(TablesDbTest, EveryUsageAtItsEdgesComesBackOrIsRefused) {
         auto length = static_cast<std::uint16_t>(4 + value.size());
         Write("edge.rdf", "[File]\nMaxRecLen=" + std::to_string(length) +
                               "\n[Fields]\nID=\"Column=ID;Offset=0;Length=4;Type=9\"\n"
-                              "V=\"Column=V;Offset=4;" + edge.field + "\"\n");
+                              "V=\"Column=V;Offset=4;" +
+                              edge.field + "\"\n");
         TestFile file(Spec(table, "RDF=edge.rdf;"), length, {kPrimeN});
         ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00") << ::testing::PrintToString(Log());
         std::int32_t id = 7;

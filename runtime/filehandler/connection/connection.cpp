@@ -98,6 +98,20 @@ std::string InfoText(SQLHDBC hdbc, SQLUSMALLINT info) {
     return std::string(buffer);
 }
 
+// MySQL's and MariaDB's lower_case_table_names; 0 when it cannot be read.
+long LowerCaseTableNames(SQLHDBC hdbc) {
+    Statement statement(hdbc);
+    if (!statement.ok() ||
+        !SQL_SUCCEEDED(SQLExecDirect(statement.handle(),
+                                     const_cast<SQLCHAR*>(reinterpret_cast<const SQLCHAR*>(
+                                         "SELECT @@lower_case_table_names")),
+                                     SQL_NTS)) ||
+        !statement.Fetch()) {
+        return 0;
+    }
+    return statement.Number(1).value_or(0);
+}
+
 bool ReadTypes(FHCONNECT& connection) {
     Statement statement(connection.data);
     if (!statement.ok() || !SQL_SUCCEEDED(SQLGetTypeInfo(statement.handle(), SQL_ALL_TYPES))) {
@@ -177,12 +191,27 @@ FHCONNECT* Connect(DBCHANDLE queue, FHENV& env, const std::string& connection_st
     connection->attributes = ParseConnectionAttributes(connection_string);
     std::string quote = InfoText(hdbc, SQL_IDENTIFIER_QUOTE_CHAR);
     connection->quote = quote.empty() || quote[0] == ' ' ? '\0' : quote[0];
+    connection->column_folding =
+        FoldingOfIdentifierCase(InfoNumber(hdbc, SQL_IDENTIFIER_CASE).value_or(SQL_IC_SENSITIVE));
+    if (connection->kind == DbmsKind::kSqlite) {
+        // SQLite compares names without regard to case, quoted or not,
+        // whatever its driver reports.
+        connection->column_folding = NameFolding::kAnyCase;
+    }
+    connection->table_folding = connection->column_folding;
     if (connection->kind == DbmsKind::kMySql) {
         // Catalog functions without a catalog search every database of the
         // server: the connection's own is named in each.
         connection->database = InfoText(hdbc, SQL_DATABASE_NAME);
+        // Column names are compared without regard to case; table names as
+        // the server's lower_case_table_names says, quoted or not.
+        connection->column_folding = NameFolding::kAnyCase;
+        connection->table_folding = FoldingOfLowerCaseTableNames(LowerCaseTableNames(hdbc));
     }
     RunSessionStatements(*connection, hdbc);
+    for (std::string_view text : ReadSessionStatements(connection->kind)) {
+        ExecuteSessionStatement(*connection, hdbc, text);
+    }
     env.connections.push_back(connection.get());
     return connection.release();
 }

@@ -16,6 +16,7 @@
 #include "lib/dbc/types.h"
 #include "lib/odbc/dbmskind.h"
 #include "lib/odbc/odbcapi.h"
+#include "runtime/filehandler/connection/namefolding.h"
 #include "runtime/filehandler/connection/readsnapshot.h"
 
 namespace ks::fh {
@@ -50,7 +51,11 @@ struct FHCONNECT {
     // MySQL and MariaDB: the connection's database, the catalog of the
     // tables its files name without one.
     std::string database;
-    char quote = '"';       // NUL: the data source quotes no identifiers
+    char quote = '"';  // NUL: the data source quotes no identifiers
+    // How the catalog keeps the names of tables and of columns written
+    // without quotes.
+    NameFolding table_folding = NameFolding::kExact;
+    NameFolding column_folding = NameFolding::kExact;
     int share = 1;          // 1: serves further tables and one shared lock connection
     ReadSnapshot snapshot;  // of the data connection
 };

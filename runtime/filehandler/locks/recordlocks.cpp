@@ -5,6 +5,7 @@
 
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/locks/locktext.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
@@ -17,25 +18,24 @@ SQLPOINTER Value(SQLULEN value) {
     return reinterpret_cast<SQLPOINTER>(value);
 }
 
-bool HasRowLocks(const FHFILE& file) {
-    return file.dbms_kind == DbmsKind::kPostgreSql || file.dbms_kind == DbmsKind::kMySql;
+// Kinds whose locks are row locks another program's lock test can see.
+// True when the driver takes SQL_CONCUR_LOCK on a statement of `hdbc` as
+// asked (not changed to another concurrency, 01S02).
+bool TakesLockingConcurrency(FHFILE& file, SQLHDBC hdbc) {
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement))) {
+        PassOdbcDiagnostics(*file.env, SQL_HANDLE_DBC, hdbc);
+        return false;
+    }
+    bool taken =
+        SQLSetStmtAttr(statement, SQL_ATTR_CONCURRENCY, Value(SQL_CONCUR_LOCK), 0) == SQL_SUCCESS;
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return taken;
 }
 
-std::string LockText(FHFILE& file, std::span<const FHVALUE> key) {
-    std::string text = "SELECT ";
-    bool first = true;
-    for (size_t i = 0; i < file.fields.size(); ++i) {
-        if (WritesColumn(file, i)) {
-            text += first ? "" : ", ";
-            text += ColumnReference(file, file.fields[i]);
-            first = false;
-        }
-    }
-    text += " FROM " + TableReference(file) + KeyConditions(file, key);
-    if (HasRowLocks(file)) {
-        text += " FOR UPDATE";
-    }
-    return text;
+bool HasRowLocks(const FHFILE& file) {
+    const LockClauses clauses = LockClausesOf(file.dbms_kind);
+    return !clauses.locking_concurrency && !clauses.database_write_lock;
 }
 
 }  // namespace
@@ -53,12 +53,12 @@ SQLHDBC LockConnection(FHFILE& file) {
 
 void SetLockWait(FHFILE& file, SQLHDBC hdbc, long& session_wait, SQLHSTMT statement, bool wait) {
     SQLULEN timeout = wait ? 0 : static_cast<SQLULEN>(file.env->settings.lock_timeout);
-    if (file.dbms_kind == DbmsKind::kMySql) {
+    if (LockWaitOf(file.dbms_kind) != LockWait::kQueryTimeout) {
         // The wait for row locks is the session's; set when it changes.
         if (session_wait != static_cast<long>(timeout)) {
-            std::string text = wait ? "SET innodb_lock_wait_timeout = DEFAULT"
-                                    : "SET innodb_lock_wait_timeout = " + std::to_string(timeout);
-            if (ExecuteSessionStatement(*file.connection, hdbc, text)) {
+            if (ExecuteSessionStatement(
+                    *file.connection, hdbc,
+                    LockWaitStatement(file.dbms_kind, wait, static_cast<long>(timeout)))) {
                 session_wait = static_cast<long>(timeout);
             }
         }
@@ -76,17 +76,38 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
     auto lock = std::make_unique<FHLOCK>();
     lock->file = &file;
     lock->locking = locking;
-    if (locking) {
+    // A lock shares the lock connection where the connection is shared;
+    // else it has a connection of its own, as the lock test always has.
+    // SQLite's locks are one, the database's write lock: they share.
+    if (locking &&
+        (file.connection->share != 0 || LockClausesOf(file.dbms_kind).database_write_lock)) {
         lock->hdbc = LockConnection(file);
     } else {
         lock->hdbc = MakeLockConnection(*file.connection);
         lock->own_connection = true;
-        if (lock->hdbc != SQL_NULL_HDBC) {
+        if (lock->hdbc != SQL_NULL_HDBC && !locking) {
             SQLSetConnectAttr(lock->hdbc, SQL_ATTR_AUTOCOMMIT, Value(SQL_AUTOCOMMIT_ON), 0);
         }
     }
     if (lock->hdbc == SQL_NULL_HDBC) {
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_ENV, file.env->henv);
+        return nullptr;
+    }
+    if (locking && LockClausesOf(file.dbms_kind).locking_concurrency &&
+        !TakesLockingConcurrency(file, lock->hdbc)) {
+        // No lock statement is known here: a lock that would hold nothing
+        // is refused, never reported as taken.
+        WriteLogLine(file.env->settings,
+                     "Record locks are not available on " + file.connection->dbms_name +
+                         ": its driver takes no locking concurrency and no lock statement is "
+                         "known; table ",
+                     file.name.table);
+        SQLHDBC own = lock->own_connection ? lock->hdbc : SQL_NULL_HDBC;
+        lock.reset();
+        if (own != SQL_NULL_HDBC) {
+            SQLDisconnect(own);
+            SQLFreeHandle(SQL_HANDLE_DBC, own);
+        }
         return nullptr;
     }
     return lock.release();
@@ -95,7 +116,7 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
 TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     FHFILE& file = *lock.file;
     if (!lock.locking && !HasRowLocks(file)) {
-        return kResultOk;  // without row locks no other program holds the row
+        return kResultOk;  // without row locks another program's lock shows on writing only
     }
     if (!lock.locking && lock.probe.Free(file, lock.hdbc, lock.statements, record)) {
         return kResultOk;
@@ -104,17 +125,32 @@ TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     if (!RowKeyValues(file, record, key)) {
         return kResultFailed;
     }
-    // The text follows the NULL pattern of this row's key.
-    SQLHSTMT statement = lock.statements.Get(*file.env, lock.hdbc, LockText(file, key));
-    if (statement == SQL_NULL_HSTMT) {
-        return kResultOdbcFailed;
+    long& session_wait = lock.own_connection ? lock.lock_wait : file.cursor->lock_wait;
+    const LockClauses clauses = LockClausesOf(file.dbms_kind);
+    SQLRETURN rc = SQL_SUCCESS;
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (lock.locking && clauses.database_write_lock && !file.row_key.empty()) {
+        statement = lock.statements.Get(*file.env, lock.hdbc, WriteLockText(file, key));
+        if (statement == SQL_NULL_HSTMT) {
+            return kResultOdbcFailed;
+        }
+        BindKeyValues(file, statement, 1, key);
+        SetLockWait(file, lock.hdbc, session_wait, statement, wait);
+        rc = SQLExecute(statement);
     }
-    BindKeyValues(file, statement, 1, key);
-    SetLockWait(file, lock.hdbc, lock.own_connection ? lock.lock_wait : file.cursor->lock_wait,
-                statement, wait);
-    SQLRETURN rc = SQLExecute(statement);
-    if (SQL_SUCCEEDED(rc)) {
-        rc = SQLFetch(statement);
+    // The text follows the NULL pattern of this row's key.
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
+        statement = lock.statements.Get(*file.env, lock.hdbc, LockText(file, key),
+                                        lock.locking && clauses.locking_concurrency);
+        if (statement == SQL_NULL_HSTMT) {
+            return kResultOdbcFailed;
+        }
+        BindKeyValues(file, statement, 1, key);
+        SetLockWait(file, lock.hdbc, session_wait, statement, wait);
+        rc = SQLExecute(statement);
+        if (SQL_SUCCEEDED(rc)) {
+            rc = SQLFetch(statement);
+        }
     }
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         if (IsLockTimeout(file, SQL_HANDLE_STMT, statement)) {
@@ -131,10 +167,10 @@ TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
         return kResultOdbcFailed;
     }
     SQLFreeStmt(statement, SQL_CLOSE);
-    if (file.dbms_kind == DbmsKind::kSqlite) {
-        // SQLite has no row locks: a read transaction left open would only
-        // keep this connection on a snapshot that another program's commit
-        // makes stale, and its next change could then never be written.
+    if (file.dbms_kind == DbmsKind::kSqlite && !(lock.locking && rc != SQL_NO_DATA)) {
+        // A read transaction left open would only keep this connection on
+        // a snapshot that another program's commit makes stale, and its
+        // next change could then never be written.
         SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_COMMIT);
     }
     if (rc == SQL_NO_DATA) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "runtime/filehandler/conversion/convert.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/settings/environment.h"
+#include "runtime/filehandler/settings/typemap.h"
 
 namespace ks::fh {
 
@@ -427,6 +429,45 @@ void ContinuePastPiece(FHCURSOR& cursor, bool forward) {
     }
 }
 
+// A key field of all LOW-VALUES or all HIGH-VALUES that holds no value of
+// its column stands for a bound below (-1) or above (+1) every value, as on
+// an indexed file ordered by the bytes of its keys: a text field, or a
+// number whose bytes do not convert (a binary field's zero or -1 is a value
+// like any other, and a column of bytes keeps them as they are); else 0.
+int KeyBound(const FHFIELD& field, std::span<const KSBYTE_T> record, bool converted) {
+    if (field.c_type == SQL_C_BINARY || (field.type != kAlphanumeric && converted)) {
+        return 0;
+    }
+    std::optional<std::span<const KSBYTE_T>> bytes = FieldValueBytes(field, record);
+    if (!bytes || bytes->empty()) {
+        return 0;
+    }
+    const KSBYTE_T first = bytes->front();
+    if ((first != 0x00 && first != 0xFF) ||
+        !std::all_of(bytes->begin(), bytes->end(), [first](KSBYTE_T b) { return b == first; })) {
+        return 0;
+    }
+    return first == 0x00 ? -1 : 1;
+}
+
+// What a START's relation asks of the key parts before a bound: every row
+// (kRelUnused), no row (kRelEqual, which no row meets against a bound) or a
+// relation on those parts.
+int RelationBeforeBound(int relation, int bound, bool parts_before) {
+    const bool onward = relation == kRelGreater || relation == kRelNotLess;
+    if (relation == kRelEqual) {
+        return kRelEqual;
+    }
+    if (onward) {
+        // Past a low bound lie the rows from its prefix on, past a high one
+        // those after its prefix.
+        return bound < 0 ? (parts_before ? kRelNotLess : kRelUnused)
+                         : (parts_before ? kRelGreater : kRelEqual);
+    }
+    return bound > 0 ? (parts_before ? kRelNotGreater : kRelUnused)
+                     : (parts_before ? kRelLess : kRelEqual);
+}
+
 TableResult ReadFirst(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, KSBYTE_T* record) {
     ResetCursor(file);
     cursor.key = key;
@@ -532,8 +573,12 @@ TableResult ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, 
     ResetCursor(file);
     cursor.key = key;
     for (FHKEYPART& part : cursor.keys[static_cast<size_t>(key - 1)]) {
+        const FHFIELD& field = file.fields[part.field];
         ConvertResult converted =
-            FieldToValue(file, file.fields[part.field], part.value, Record(file, record), false);
+            FieldToValue(file, field, part.value, Record(file, record), false);
+        if (KeyBound(field, Record(file, record), converted.ok()) != 0) {
+            return kResultNoRow;  // no record's key equals a bound
+        }
         if (!converted.ok()) {
             ReportConversion(queue, converted);
             return kResultFailed;
@@ -666,25 +711,41 @@ TableResult StartTable(DBCHANDLE queue, FHFILE& file, int key, int length, int r
         FHKEYPART& part = parts[i];
         const FHFIELD& field = file.fields[part.field];
         sum += field.length;
+        if (length > 0 && length < sum) {
+            for (size_t k = i; k < parts.size(); ++k) {
+                parts[k].relation = kRelUnused;
+            }
+            break;
+        }
         ConvertResult converted =
             FieldToValue(file, field, part.value, Record(file, record), false);
+        bool null = IsNullContent(
+            field, std::span<const KSBYTE_T>(record, file.record_length).subspan(field.offset));
+        if (int bound = null ? 0 : KeyBound(field, Record(file, record), converted.ok())) {
+            // The parts from here on are decided by the bound.
+            for (size_t k = i; k < parts.size(); ++k) {
+                parts[k].relation = kRelUnused;
+            }
+            int before = RelationBeforeBound(relation, bound, i > 0);
+            if (before == kRelEqual) {
+                ResetCursor(file);
+                return kResultNoRow;
+            }
+            if (before != kRelUnused && parts[i - 1].relation != kRelIsNull) {
+                parts[i - 1].relation = before;
+            }
+            break;
+        }
         if (!converted.ok()) {
             ReportConversion(queue, converted);
             return kResultFailed;
         }
-        bool null = IsNullContent(
-            field, std::span<const KSBYTE_T>(record, file.record_length).subspan(field.offset));
         if (null) {
             part.value.indicator = SQL_NULL_DATA;
         }
-        if (length > 0 && length < sum) {
-            part.relation = kRelUnused;
-        } else if ((length > 0 && length == sum) || i + 1 == parts.size()) {
-            part.relation = null ? kRelIsNull : relation;
-        } else {
-            part.relation = null ? kRelIsNull : kRelEqual;
-        }
-        if (length > 0 && length <= sum) {
+        const bool last = (length > 0 && length == sum) || i + 1 == parts.size();
+        part.relation = null ? kRelIsNull : last ? relation : kRelEqual;
+        if (last) {
             for (size_t k = i + 1; k < parts.size(); ++k) {
                 parts[k].relation = kRelUnused;
             }

@@ -122,22 +122,7 @@ bool IsLockTimeout(const FHFILE& file, SQLSMALLINT handle_type, SQLHANDLE handle
     bool timeout = false;
     odbc::ForEachDiagnostic(
         handle_type, handle, kShortDiagnostic, [&](const odbc::Diagnostic& diagnostic) {
-            std::string_view code = diagnostic.state;
-            SQLINTEGER native = diagnostic.native;
-            switch (file.dbms_kind) {
-                case DbmsKind::kMySql:
-                    timeout = native == 1205 || native == 3572;
-                    break;
-                case DbmsKind::kPostgreSql:
-                    timeout = code == "55P03" || code == "57014";
-                    break;
-                case DbmsKind::kSqlite:
-                    timeout = native == 5 || native == 6;  // SQLITE_BUSY, SQLITE_LOCKED
-                    break;
-                default:
-                    break;
-            }
-            timeout = timeout || code.starts_with("HYT");
+            timeout = IsLockTimeoutDiagnostic(file.dbms_kind, diagnostic.state, diagnostic.native);
             return !timeout;
         });
     return timeout;
@@ -154,7 +139,8 @@ StatementStore::~StatementStore() {
     }
 }
 
-SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& text) {
+SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& text,
+                             bool locking_concurrency) {
     if (auto found = statements_.find(text); found != statements_.end()) {
         return Again(found->second);
     }
@@ -162,6 +148,15 @@ SQLHSTMT StatementStore::Get(const FHENV& env, SQLHDBC hdbc, const std::string& 
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement))) {
         PassOdbcDiagnostics(env, SQL_HANDLE_DBC, hdbc);
+        return SQL_NULL_HSTMT;
+    }
+    // A driver that changes the concurrency asked for (01S02) takes no lock.
+    if (locking_concurrency &&
+        SQLSetStmtAttr(statement, SQL_ATTR_CONCURRENCY,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CONCUR_LOCK)),
+                       0) != SQL_SUCCESS) {
+        PassOdbcDiagnostics(env, SQL_HANDLE_STMT, statement);
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
         return SQL_NULL_HSTMT;
     }
     std::string copy = text;

@@ -64,9 +64,12 @@ class StatementStore {
     StatementStore(const StatementStore&) = delete;
     StatementStore& operator=(const StatementStore&) = delete;
 
-    // The statement prepared with `text` on `hdbc`; SQL_NULL_HSTMT on failure
-    // (the diagnostics in the error log).
-    SQLHSTMT Get(const FHENV& env, SQLHDBC hdbc, const std::string& text);
+    // The statement prepared with `text` on `hdbc`, with the concurrency
+    // SQL_CONCUR_LOCK when `locking_concurrency` says so; SQL_NULL_HSTMT on
+    // failure, also when the driver takes no locking concurrency (the
+    // diagnostics in the error log).
+    SQLHSTMT Get(const FHENV& env, SQLHDBC hdbc, const std::string& text,
+                 bool locking_concurrency = false);
     // A statement Get handed out before, closed and its parameters reset
     // for another execution.
     SQLHSTMT Again(SQLHSTMT statement);

@@ -175,16 +175,33 @@ std::string LocateRecordDefinitionFile(std::string_view name, std::string_view d
     return JoinPath(data_definitions, name);
 }
 
-void MergeCatalogColumns(std::vector<FHFIELD>& fields, const std::vector<CatalogColumn>& columns) {
+void MergeCatalogColumns(std::vector<FHFIELD>& fields, const std::vector<CatalogColumn>& columns,
+                         NameFolding folding) {
     size_t next = 0;
     for (const CatalogColumn& column : columns) {
-        auto matches = [&](const FHFIELD& field) {
-            return !field.column.empty() && field.column == column.name;
+        auto find = [&](auto matches) {
+            auto found = std::find_if(fields.begin() + static_cast<std::ptrdiff_t>(next),
+                                      fields.end(), matches);
+            return found != fields.end() ? found
+                                         : std::find_if(fields.begin(), fields.end(), matches);
         };
-        auto found =
-            std::find_if(fields.begin() + static_cast<std::ptrdiff_t>(next), fields.end(), matches);
+        auto found = find([&](const FHFIELD& field) {
+            return !field.column.empty() && field.column == column.name;
+        });
         if (found == fields.end()) {
-            found = std::find_if(fields.begin(), fields.end(), matches);
+            // A column made without quotes: the field takes the name the
+            // catalog keeps, which every statement then quotes (unless the
+            // catalog has a column of exactly the field's name too).
+            found = find([&](const FHFIELD& field) {
+                return !field.column.empty() &&
+                       FoldedNameMatches(folding, field.column, column.name) &&
+                       std::none_of(
+                           columns.begin(), columns.end(),
+                           [&](const CatalogColumn& other) { return other.name == field.column; });
+            });
+            if (found != fields.end()) {
+                found->column = column.name;
+            }
         }
         if (found == fields.end()) {
             continue;

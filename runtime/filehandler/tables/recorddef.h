@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/filehandler/connection/namefolding.h"
 #include "runtime/filehandler/conversion/valueslot.h"
 
 namespace ks::fh {
@@ -95,7 +96,10 @@ FHFIELD CatalogField(const CatalogColumn& column, std::int32_t text_conversion);
 
 // Gives each field the catalog's description of its column: for each column,
 // the first field of that Column name after the previous match, else the first
-// from the start. Columns without field and fields without column stay out.
-void MergeCatalogColumns(std::vector<FHFIELD>& fields, const std::vector<CatalogColumn>& columns);
+// from the start; failing that, the same for a field whose Column is the
+// column's name under `folding` (the field then takes the catalog's name).
+// Columns without field and fields without column stay out.
+void MergeCatalogColumns(std::vector<FHFIELD>& fields, const std::vector<CatalogColumn>& columns,
+                         NameFolding folding = NameFolding::kExact);
 
 }  // namespace ks::fh

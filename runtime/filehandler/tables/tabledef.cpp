@@ -37,11 +37,24 @@ struct CatalogArguments {
 };
 
 // Catalog functions take search patterns: rows are kept only when their
-// names equal the ones asked for ("_" and "%" in a name match more).
+// names equal the ones asked for ("_" and "%" in a name match more), or are
+// those names as the database keeps names written without quotes.
+bool SameTable(const TableName& row, const TableName& name, NameFolding folding) {
+    return FoldedNameMatches(folding, name.table, row.table) &&
+           (name.schema.empty() || FoldedNameMatches(folding, name.schema, row.schema));
+}
+
+// The schema and table of a catalog row (its columns 2 and 3, each read
+// once: a driver gives a column's data once per row).
+TableName RowTable(Statement& statement) {
+    TableName row;
+    row.schema = statement.Text(2).value_or("");
+    row.table = statement.Text(3).value_or("");
+    return row;
+}
+
 bool SameTable(Statement& statement, const TableName& name) {
-    std::string schema = statement.Text(2).value_or("");
-    std::string table = statement.Text(3).value_or("");
-    return table == name.table && (name.schema.empty() || schema == name.schema);
+    return SameTable(RowTable(statement), name, NameFolding::kExact);
 }
 
 bool Failed(FHCONNECT& connection, Statement& statement) {
@@ -53,11 +66,18 @@ bool Failed(FHCONNECT& connection, Statement& statement) {
     return false;
 }
 
-// The TABLE_TYPE of the table; nothing when the catalog has no such table.
-std::optional<std::string> ReadTableType(FHCONNECT& connection, const TableName& name,
-                                         bool& failed) {
+// The table and its TABLE_TYPE as the catalog keeps them.
+struct CatalogTable {
+    TableName name;
+    std::string type;
+};
+
+// The table `given` names among the catalog's tables that match `asked`:
+// one of exactly that name first, else one of the name folded.
+std::optional<CatalogTable> FindTable(FHCONNECT& connection, const TableName& asked,
+                                      const TableName& given, bool& failed) {
     Statement statement(connection.data);
-    CatalogArguments args(connection, name);
+    CatalogArguments args(connection, asked);
     failed =
         !statement.ok() ||
         !SQL_SUCCEEDED(SQLTables(statement.handle(), args.catalog.pointer(), args.catalog.length(),
@@ -66,12 +86,47 @@ std::optional<std::string> ReadTableType(FHCONNECT& connection, const TableName&
     if (failed) {
         return Failed(connection, statement), std::nullopt;
     }
+    std::optional<CatalogTable> folded;
     while (statement.Fetch()) {
-        if (SameTable(statement, name)) {
-            return statement.Text(4).value_or("").substr(0, 79);
+        const TableName row = RowTable(statement);
+        const bool exact = SameTable(row, given, NameFolding::kExact);
+        if (exact || (!folded && SameTable(row, given, connection.table_folding))) {
+            CatalogTable found{given, statement.Text(4).value_or("").substr(0, 79)};
+            found.name.table = row.table;
+            if (!given.schema.empty()) {
+                found.name.schema = row.schema;
+            }
+            if (exact) {
+                return found;
+            }
+            folded = std::move(found);
         }
     }
-    return std::nullopt;
+    return folded;
+}
+
+// The table as the catalog keeps it: the name as written, else (a table
+// made by a script without quotes) the name as the database folds it;
+// nothing when the catalog has no such table.
+std::optional<CatalogTable> ReadTableType(FHCONNECT& connection, const TableName& name,
+                                          bool& failed) {
+    std::optional<CatalogTable> found = FindTable(connection, name, name, failed);
+    std::vector<NameFolding> foldings{connection.table_folding};
+    if (connection.table_folding == NameFolding::kAnyCase) {
+        foldings = {NameFolding::kUpper, NameFolding::kLower};
+    }
+    for (NameFolding folding : foldings) {
+        if (found || failed) {
+            break;
+        }
+        TableName asked = name;
+        asked.schema = FoldName(folding, name.schema);
+        asked.table = FoldName(folding, name.table);
+        if (asked != name) {
+            found = FindTable(connection, asked, name, failed);
+        }
+    }
+    return found;
 }
 
 bool ReadColumns(FHCONNECT& connection, const TableName& name, std::vector<CatalogColumn>& out) {
@@ -159,16 +214,18 @@ std::unique_ptr<FHTABLEDEF> Load(DBCHANDLE queue, FHCONNECT& connection, const T
     definition->name = name;
     definition->record_definitions = rdf_path;
     bool failed = false;
-    auto type = ReadTableType(connection, name, failed);
-    if (!type) {
+    auto table = ReadTableType(connection, name, failed);
+    if (!table) {
         if (failed) {
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The catalog cannot be read");
         }
         return nullptr;
     }
-    definition->table_type = *type;
+    definition->table_type = table->type;
+    definition->catalog_name = table->name;
+    const TableName& found = table->name;
     std::vector<CatalogColumn> columns;
-    if (!ReadColumns(connection, name, columns)) {
+    if (!ReadColumns(connection, found, columns)) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The columns cannot be read");
         return nullptr;
     }
@@ -185,11 +242,11 @@ std::unique_ptr<FHTABLEDEF> Load(DBCHANDLE queue, FHCONNECT& connection, const T
                             "The record-definition file cannot be read: ", rdf_path.c_str());
             return nullptr;
         }
-        MergeCatalogColumns(*fields, columns);
+        MergeCatalogColumns(*fields, columns, connection.column_folding);
         definition->fields = std::move(*fields);
     }
-    if (!ReadPrimaryKey(connection, name, *definition) ||
-        !ReadIndexes(connection, name, *definition)) {
+    if (!ReadPrimaryKey(connection, found, *definition) ||
+        !ReadIndexes(connection, found, *definition)) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "The keys cannot be read");
         return nullptr;
     }
@@ -230,7 +287,9 @@ const FHTABLEDEF* GetTableDefinition(DBCHANDLE queue, FHCONNECT& connection, con
 void ForgetTableDefinitions(const TableName& name) {
     auto& cache = Cache();
     cache.erase(std::remove_if(cache.begin(), cache.end(),
-                               [&](const auto& entry) { return entry->name == name; }),
+                               [&](const auto& entry) {
+                                   return entry->name == name || entry->catalog_name == name;
+                               }),
                 cache.end());
 }
 

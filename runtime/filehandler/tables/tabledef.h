@@ -28,7 +28,8 @@ struct FHKEYCOLUMN {
 
 struct FHTABLEDEF {
     ConnectionAttributes attributes;
-    TableName name;
+    TableName name;                  // as the file specification gives it
+    TableName catalog_name;          // as the catalog keeps it (folded, see namefolding.h)
     std::string record_definitions;  // the located file, empty without one
     std::string table_type;
     std::vector<FHFIELD> fields;

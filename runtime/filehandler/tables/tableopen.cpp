@@ -140,6 +140,11 @@ bool BuildTable(DBCHANDLE queue, FHFILE& table) {
         return false;
     }
     table.table_type = definition->table_type;
+    if (definition->name == table.name) {
+        // Statements name the table as the catalog keeps it (a synonym's
+        // definition carries its base table: the synonym stays).
+        table.name = definition->catalog_name;
+    }
     CopyFields(table, definition->fields);
     if (!NamesCanBeQuoted(queue, table)) {
         return false;

@@ -140,17 +140,25 @@ std::string InsertText(const FHFILE& file, Piece piece) {
     return "INSERT INTO " + TableReference(file) + " (" + columns + ") VALUES (" + markers + ")";
 }
 
+// Where a change runs: the lock connection, or, for the record a lock of
+// its own connection holds, that connection (the change would wait for the
+// lock elsewhere), with the statements and the session's lock wait of it.
 struct Change {
     FHCURSOR* cursor = nullptr;
     SQLHDBC hdbc = SQL_NULL_HDBC;
+    StatementStore* statements = nullptr;
+    long* session_wait = nullptr;
 };
 
-Change Prepare(DBCHANDLE queue, FHFILE& file) {
+Change Prepare(DBCHANDLE queue, FHFILE& file, FHLOCK* lock = nullptr) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return {};
     }
-    return {cursor, LockConnection(file)};
+    if (lock != nullptr && lock->locking && lock->own_connection && lock->holds) {
+        return {cursor, lock->hdbc, &lock->statements, &lock->lock_wait};
+    }
+    return {cursor, LockConnection(file), &cursor->changes, &cursor->lock_wait};
 }
 
 // The value the database generated for the first AutoUnique field, into
@@ -268,9 +276,10 @@ TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
     }
     std::vector<Piece> pieces = Pieces(file);
     FHCURSOR& cursor = *change.cursor;
-    SQLHSTMT statement = cursor.insert != SQL_NULL_HSTMT
-                             ? cursor.changes.Again(cursor.insert)
-                             : cursor.changes.Get(*file.env, change.hdbc, InsertText(file, pieces[0]));
+    SQLHSTMT statement =
+        cursor.insert != SQL_NULL_HSTMT
+            ? cursor.changes.Again(cursor.insert)
+            : cursor.changes.Get(*file.env, change.hdbc, InsertText(file, pieces[0]));
     cursor.insert = statement;
     std::vector<FHVALUE> values;
     if (statement == SQL_NULL_HSTMT || !ConvertColumns(queue, file, record, values)) {
@@ -397,7 +406,7 @@ TableResult GuardedNoRow(DBCHANDLE queue, FHFILE& file, SQLHDBC hdbc, const KSBY
 }  // namespace
 
 TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
-    Change change = Prepare(queue, file);
+    Change change = Prepare(queue, file, lock);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
@@ -438,7 +447,7 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
             result = kResultFailed;
             break;
         }
-        SQLHSTMT statement = change.cursor->changes.Get(
+        SQLHSTMT statement = change.statements->Get(
             *file.env, change.hdbc,
             "UPDATE " + TableReference(file) + set + KeyConditions(file, names, key));
         if (statement == SQL_NULL_HSTMT) {
@@ -446,7 +455,7 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
             break;
         }
         BindKeyValues(file, names, statement, BindColumns(file, statement, values, piece), key);
-        SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
+        SetLockWait(file, change.hdbc, *change.session_wait, statement, wait);
         result = RunChange(file, change.hdbc, statement, false);
         // A guarded UPDATE that would change nothing counts no row either.
         if (result == kResultNoRow && file.dbms_kind == DbmsKind::kMySql &&
@@ -465,7 +474,6 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
             std::copy_n(record + field.offset, field.length, named.data() + field.offset);
         }
     }
-    (void)lock;
     if (result == kResultNoRow && guarding != nullptr && !changed) {
         return GuardedNoRow(queue, file, change.hdbc, record);
     }
@@ -483,7 +491,7 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
 }
 
 TableResult DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
-    Change change = Prepare(queue, file);
+    Change change = Prepare(queue, file, lock);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
@@ -494,13 +502,12 @@ TableResult DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
         return kResultFailed;
     }
     std::string text = "DELETE FROM " + TableReference(file) + KeyConditions(file, names, key);
-    SQLHSTMT statement = change.cursor->changes.Get(*file.env, change.hdbc, text);
+    SQLHSTMT statement = change.statements->Get(*file.env, change.hdbc, text);
     if (statement == SQL_NULL_HSTMT) {
         return kResultFailed;
     }
     BindKeyValues(file, names, statement, 1, key);
-    SetLockWait(file, change.hdbc, change.cursor->lock_wait, statement, wait);
-    (void)lock;
+    SetLockWait(file, change.hdbc, *change.session_wait, statement, wait);
     TableResult result = RunChange(file, change.hdbc, statement);
     if (result == kResultNoRow && guarding != nullptr) {
         return GuardedNoRow(queue, file, change.hdbc, record);
