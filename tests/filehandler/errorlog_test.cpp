@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/base/librarybox.h"
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/messages/resources.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"
+#include "tests/support/library_boxes.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -71,6 +73,8 @@ TEST_F(ErrorLogTest, WritesOnlyWhenSwitchedOnWithAFile) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"First: \"A\"", "Fifth"}));
 }
 
+// TLM_VERBOSE 2 shows each message in a box where a window can be shown;
+// Cancel on the second shows no third, and the log gets all three.
 TEST_F(ErrorLogTest, QueueMessagesGoOneLineEachAndLeaveTheQueue) {
     ks::fh::FHENV env;
     env.settings = Logging();
@@ -79,12 +83,31 @@ TEST_F(ErrorLogTest, QueueMessagesGoOneLineEachAndLeaveTheQueue) {
     ASSERT_NE(queue, nullptr);
     DBCRegisterMsgS(queue, "42S02", 1, DBC_ERROR, "Table missing: ", "T");
     DBCRegisterMsgS(queue, "01004", 2, DBC_SUCCESS_WITH_INFO, "Cut");
-    ks::fh::PassQueueMessages(queue, env);
+    DBCRegisterMsgS(queue, "HY000", 3, DBC_ERROR, "Third");
+    const std::vector<std::string> shown = ks::test::AnsweringLibraryBoxes(
+        "KESTRUM Tallowmere - Error", [&] { ks::fh::PassQueueMessages(queue, env); }, {ks::test::kBoxOk, ks::test::kBoxCancel});
     EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS);
     EXPECT_EQ(DBCQueryMsgS(queue, nullptr, nullptr, nullptr, nullptr, 0, nullptr), DBC_NO_DATA);
     DBCDestroyMsgQueueS(queue);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
-                                                    "[KESTRUM][SQLRECIO]Cut"}));
+                                                    "[KESTRUM][SQLRECIO]Cut", "[KESTRUM][SQLRECIO]Third"}));
+    EXPECT_EQ(shown, ks::os::CanShowWindows() ? std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
+                                                                         "[KESTRUM][SQLRECIO]Cut"}
+                                              : std::vector<std::string>{});
+}
+
+// Without TLM_VERBOSE no box is shown; the log still gets the message.
+TEST_F(ErrorLogTest, NoBoxWithoutVerbose) {
+    ks::fh::FHENV env;
+    env.settings = Logging();
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    ASSERT_NE(queue, nullptr);
+    DBCRegisterMsgS(queue, "42S02", 1, DBC_ERROR, "Quiet");
+    EXPECT_EQ(ks::test::AnsweringLibraryBoxes("KESTRUM Tallowmere - Error",
+                                              [&] { ks::fh::PassQueueMessages(queue, env); }),
+              std::vector<std::string>{});
+    DBCDestroyMsgQueueS(queue);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Quiet"}));
 }
 
 }  // namespace
