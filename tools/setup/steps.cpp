@@ -81,9 +81,9 @@ bool IsPlainFileName(const StepContext& context, std::string_view name) {
 // A file copied over whatever the target holds: the copy is made beside the
 // target under a name of this process and then takes the target's name in
 // one step, so that a second run over an installation replaces its files
-// and a program still running the old file keeps it whole. (A plain copy
-// with overwrite takes any two files for the same one on Windows' C++
-// run time and refuses.)
+// (and, on Linux, a program still running the old file keeps it whole). A
+// plain copy with overwrite takes any two files for the same one on
+// Windows' C++ run time and refuses.
 bool CopyOne(const StepContext& context, const std::string& source, const std::string& target_directory,
              const std::string& target) {
     std::error_code ignored;
