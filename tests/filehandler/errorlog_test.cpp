@@ -91,9 +91,9 @@ TEST_F(ErrorLogTest, QueueMessagesGoOneLineEachAndLeaveTheQueue) {
     DBCDestroyMsgQueueS(queue);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
                                                     "[KESTRUM][SQLRECIO]Cut", "[KESTRUM][SQLRECIO]Third"}));
-    EXPECT_EQ(shown, ks::os::CanShowWindows() ? std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
-                                                                         "[KESTRUM][SQLRECIO]Cut"}
-                                              : std::vector<std::string>{});
+    const std::vector<std::string> boxes_before_cancel{"[KESTRUM][SQLRECIO]Table missing: T",
+                                                       "[KESTRUM][SQLRECIO]Cut"};
+    EXPECT_EQ(shown, ks::os::CanShowWindows() ? boxes_before_cancel : std::vector<std::string>{});
 }
 
 // Without TLM_VERBOSE no box is shown; the log still gets the message.
@@ -103,9 +103,9 @@ TEST_F(ErrorLogTest, NoBoxWithoutVerbose) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     ASSERT_NE(queue, nullptr);
     DBCRegisterMsgS(queue, "42S02", 1, DBC_ERROR, "Quiet");
-    EXPECT_EQ(ks::test::AnsweringLibraryBoxes("KESTRUM Tallowmere - Error",
-                                              [&] { ks::fh::PassQueueMessages(queue, env); }),
-              std::vector<std::string>{});
+    EXPECT_TRUE(ks::test::AnsweringLibraryBoxes("KESTRUM Tallowmere - Error",
+                                                [&] { ks::fh::PassQueueMessages(queue, env); })
+                    .empty());
     DBCDestroyMsgQueueS(queue);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Quiet"}));
 }
