@@ -32,6 +32,17 @@
            PERFORM EXEC-SQL
            CALL "KSSQLEXITPROC".
 
+      * The description of a PIC S9(9) COMP-5 host variable: INTEGER
+      * (4), nine digits, 4 bytes, no scale, format 6 (binary with a
+      * sign, machine order). The caller sets KSSQL-PARAM-NO and then
+      * calls KSSQLBINDPARAMETER with the host variable.
+       DESCRIBE-INTEGER.
+           MOVE 4 TO KSSQL-SQL-TYPE
+           MOVE 9 TO KSSQL-PRECISION
+           MOVE 4 TO KSSQL-LENGTH
+           MOVE 0 TO KSSQL-SCALE
+           MOVE 6 TO KSSQL-FORMAT.
+
        BEGIN-STMT.
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK.
 

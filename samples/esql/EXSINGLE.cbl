@@ -106,11 +106,7 @@
            MOVE 1 TO WS-ID
            PERFORM BEGIN-STMT
            MOVE 1 TO KSSQL-PARAM-NO
-           MOVE 4 TO KSSQL-SQL-TYPE
-           MOVE 9 TO KSSQL-PRECISION
-           MOVE 4 TO KSSQL-LENGTH
-           MOVE 0 TO KSSQL-SCALE
-           MOVE 6 TO KSSQL-FORMAT
+           PERFORM DESCRIBE-INTEGER
            CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK WS-LENGTH
            MOVE 2 TO KSSQL-PARAM-NO
            PERFORM BIND-ID
@@ -182,15 +178,9 @@
              TO WS-SQL
            PERFORM EXEC-SQL.
 
-      * PIC S9(9) COMP-5: INTEGER (4), nine digits, 4 bytes, format 6
-      * (binary with a sign, machine order). KSSQL-PARAM-NO is set by
-      * the caller.
+      * WS-ID, PIC S9(9) COMP-5; KSSQL-PARAM-NO is set by the caller.
        BIND-ID.
-           MOVE 4 TO KSSQL-SQL-TYPE
-           MOVE 9 TO KSSQL-PRECISION
-           MOVE 4 TO KSSQL-LENGTH
-           MOVE 0 TO KSSQL-SCALE
-           MOVE 6 TO KSSQL-FORMAT
+           PERFORM DESCRIBE-INTEGER
            CALL "KSSQLBINDPARAMETER" USING SQLCA KSSQL-BLOCK WS-ID.
 
       * PIC X(20): VARCHAR (12), 20 characters, format 0 (not read for
