@@ -497,7 +497,9 @@ TEST_P(ConfigWindowInput, EnterInAFieldKeepsWhatWasTyped) {
         EXPECT_EQ(FocusOf(dialog), field);
         PressKey(VK_RETURN);
     });
-    EXPECT_EQ(Stored(c.key, c.name), reg::Value::Dword(c.name, c.stored));
+    const std::optional<reg::Value> stored = Stored(c.key, c.name);
+    ASSERT_TRUE(stored) << c.name;
+    EXPECT_EQ(stored->AsDword(), c.stored) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigWindowInput, ::testing::ValuesIn(kEnterCases),
