@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/base/environment.h"
 #include "lib/base/librarybox.h"
 #include "lib/dbc/msgqueue.h"
 #include "runtime/filehandler/messages/resources.h"
@@ -108,6 +109,41 @@ TEST_F(ErrorLogTest, NoBoxWithoutVerbose) {
                     .empty());
     DBCDestroyMsgQueueS(queue);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Quiet"}));
+}
+
+// A database's diagnostics in boxes captioned "ODBC Error", as the log
+// line shows them; Cancel on the first box shows no more of that call.
+TEST_F(ErrorLogTest, OdbcDiagnosticsInTheirBoxes) {
+    // unixODBC keeps the first ODBCSYSINI it reads for the whole process
+    // (see errorlog_posix_test.cpp).
+    if (!ks::os::GetEnv("ODBCSYSINI")) {
+        SetEnv("ODBCSYSINI", File(""));
+        SetEnv("ODBCINI", File("odbc.ini"));
+    }
+    ks::fh::FHENV env;
+    env.settings = Logging();
+    env.settings.verbose = 1;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env.henv)));
+    SQLSetEnvAttr(env.henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env.henv, &dbc)));
+    SQLCHAR dsn[] = "NoSuchSource";
+    ASSERT_FALSE(SQL_SUCCEEDED(SQLConnect(dbc, dsn, SQL_NTS, nullptr, 0, nullptr, 0)));
+    const std::vector<std::string> shown = ks::test::AnsweringLibraryBoxes(
+        "KESTRUM Tallowmere - ODBC Error", [&] { ks::fh::PassOdbcDiagnostics(env, SQL_HANDLE_DBC, dbc); },
+        {ks::test::kBoxCancel});
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env.henv);
+    // "[time] SQLSTATE:\tIM002", then the native error and the text lines.
+    const std::vector<std::string> logged = ReadFileLines(File("error.log"));
+    ASSERT_GE(logged.size(), 3u);
+    EXPECT_NE(logged[0].find("] SQLSTATE:\tIM002"), std::string::npos) << logged[0];
+    if (ks::os::CanShowWindows()) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().rfind("SQLSTATE:\tIM002\nNative:\t\t", 0), 0u) << shown.front();
+    } else {
+        EXPECT_TRUE(shown.empty());
+    }
 }
 
 }  // namespace
