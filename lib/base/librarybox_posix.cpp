@@ -2,8 +2,12 @@
 
 namespace ks::os {
 
-bool CanShowWindows() { return false; }
+bool CanShowWindows() {
+    return false;
+}
 
-BoxAnswer ShowLibraryBox(const LibraryBox&, std::string_view, std::string_view) { return BoxAnswer::kNotShown; }
+BoxAnswer ShowLibraryBox(const LibraryBox&, std::string_view, std::string_view) {
+    return BoxAnswer::kNotShown;
+}
 
 }  // namespace ks::os

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "generator/library/tlmgen.h"
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
-#include "generator/library/tlmgen.h"
+#include "lib/base/tempfile.h"
 #include "runtime/esql/process/settings.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/settings/environment.h"
-#include "lib/base/tempfile.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/controls.h"
 #include "tests/support/windows/driver.h"
@@ -438,7 +438,8 @@ TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {
 HWND FocusOf(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                              : nullptr;
 }
 
 // A value typed with the keyboard into an edit field and confirmed with
@@ -446,9 +447,9 @@ HWND FocusOf(HWND window) {
 // the value is in the registry.
 struct EnterCase {
     const char* what;
-    bool handler;                        // hndlcfg32, else esqlcfg32
-    std::function<HWND(HWND)> page;      // the page of the field, shown
-    const char* row;                     // the list row to select first, or null
+    bool handler;                    // hndlcfg32, else esqlcfg32
+    std::function<HWND(HWND)> page;  // the page of the field, shown
+    const char* row;                 // the list row to select first, or null
     int field;
     const char* typed;
     std::string_view key;
@@ -456,7 +457,9 @@ struct EnterCase {
     std::uint32_t stored;
 };
 
-HWND HandlerOptionsPage(HWND dialog) { return ChooseTab(GetDlgItem(dialog, 2000), 1); }
+HWND HandlerOptionsPage(HWND dialog) {
+    return ChooseTab(GetDlgItem(dialog, 2000), 1);
+}
 HWND HandlerLanguageTab(HWND dialog) {
     return GetDlgItem(VisiblePage(VisiblePage(GetDlgItem(dialog, 2000))), 2004);
 }
@@ -464,15 +467,16 @@ HWND HandlerLanguageTab(HWND dialog) {
 const EnterCase kEnterCases[] = {
     {"lock timeout", true, HandlerOptionsPage, "Lock Timeout", 5001, "7", settings::kHandlerKey,
      "TLM_LOCK_TIMEOUT", 7},
-    {"split year", true, [](HWND dialog) { return ChooseTab(HandlerLanguageTab(dialog), 1); }, nullptr, 5005,
-     "61", settings::kHandlerKey, "TLM_SPLIT_YEAR", 61},
+    {"split year", true, [](HWND dialog) { return ChooseTab(HandlerLanguageTab(dialog), 1); },
+     nullptr, 5005, "61", settings::kHandlerKey, "TLM_SPLIT_YEAR", 61},
     {"long text length", true, [](HWND dialog) { return VisiblePage(HandlerLanguageTab(dialog)); },
      "SQL_LONGVARCHAR", 5000, "4000", settings::kMicroFocusKey, "SQL_LONGVARCHAR_LENGTH", 4000},
-    {"query timeout", false, [](HWND dialog) { return VisiblePage(GetDlgItem(dialog, 2000)); }, "Query Timeout",
-     5001, "33", settings::kEsqlKey, "SQL_ATTR_QUERY_TIMEOUT", 33},
+    {"query timeout", false, [](HWND dialog) { return VisiblePage(GetDlgItem(dialog, 2000)); },
+     "Query Timeout", 5001, "33", settings::kEsqlKey, "SQL_ATTR_QUERY_TIMEOUT", 33},
 };
 
-class ConfigWindowInput : public ConfigWindowTest, public ::testing::WithParamInterface<EnterCase> {};
+class ConfigWindowInput : public ConfigWindowTest,
+                          public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(ConfigWindowInput, EnterInAFieldKeepsWhatWasTyped) {
     const EnterCase& c = GetParam();
@@ -487,7 +491,8 @@ TEST_P(ConfigWindowInput, EnterInAFieldKeepsWhatWasTyped) {
         ASSERT_TRUE(IsWindowEnabled(field));
         Settle(dialog);
         ClickOn(field);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == field; })) << "the field has no focus";
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == field; }))
+            << "the field has no focus";
         PressKey(VK_END);
         for (std::size_t at = TextOf(field).size(); at > 0; --at) {
             PressKey(VK_BACK);

@@ -60,8 +60,7 @@ const TableCheck kTableChecks[] = {
      "3|1234567890123453.78|CUSTOMER|3\n4|1234567890123452.78|CUSTOMER|-\n"
      "5|1234567890123451.78|CUSTOMER|5\n"},
     // SQLite keeps the amounts as text: its SUM would be a double.
-    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "-3827160549382731.09|4\n",
-     "sqlite"},
+    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "-3827160549382731.09|4\n", "sqlite"},
     {"DYNSQL", "SELECT ID, NAME FROM @T@ ORDER BY ID", "1|NAME 1\n2|NAME 2\n3|NAME 3\n"},
     {"CUSTESQL", "SELECT ID, AMOUNT, NOTE, BONUS, RATE FROM @T@ ORDER BY ID",
      "1|1234567890123455.78|CUSTOMER 'O\"NEIL'|1|-123.4567\n"
@@ -78,9 +77,11 @@ const TableCheck kTableChecks[] = {
 };
 
 // The table each example makes.
-const std::map<std::string, std::string, std::less<>> kExampleTables = {
-    {"EXSINGLE", "EX_SINGLE"}, {"EXCURSOR", "EX_CURSOR"}, {"EXPREPCR", "EX_PREPARED"},
-    {"EXDYNSQL", "EX_DYNAMIC"}, {"EXTXN", "EX_TXN"}};
+const std::map<std::string, std::string, std::less<>> kExampleTables = {{"EXSINGLE", "EX_SINGLE"},
+                                                                        {"EXCURSOR", "EX_CURSOR"},
+                                                                        {"EXPREPCR", "EX_PREPARED"},
+                                                                        {"EXDYNSQL", "EX_DYNAMIC"},
+                                                                        {"EXTXN", "EX_TXN"}};
 
 // A program of programs/ or of the examples, the database it runs on, and
 // for a second run of one program, how it differs: "manual" runs with
@@ -109,12 +110,11 @@ class EsqlCobolTest : public ks::test::EsqlTest,
         }
         std::string executable = built.File(name);
         std::string directory = BuiltDirectory();
-        std::string command = "cobc -x -std=mf -fstatic-call -I '" +
-                              std::string(KS_ESQL_COPYBOOKS) + "' -I '" + KS_ESQL_EXAMPLES_DIR +
-                              "' -o '" + executable + "' '" + SourceDirectory(name) + "/" + name +
-                              ".cbl' -L'" + directory +
-                              "' -l:" KS_ESQL_FILE_NAME " -Q -Wl,-rpath,'" + directory +
-                              "' > '" + executable + ".log' 2>&1";
+        std::string command =
+            "cobc -x -std=mf -fstatic-call -I '" + std::string(KS_ESQL_COPYBOOKS) + "' -I '" +
+            KS_ESQL_EXAMPLES_DIR + "' -o '" + executable + "' '" + SourceDirectory(name) + "/" +
+            name + ".cbl' -L'" + directory + "' -l:" KS_ESQL_FILE_NAME " -Q -Wl,-rpath,'" +
+            directory + "' > '" + executable + ".log' 2>&1";
         if (std::system(command.c_str()) != 0) {
             ADD_FAILURE() << ks::test::ReadFileBytes(executable + ".log");
             return {};
@@ -204,7 +204,8 @@ std::vector<ProgramRun> ExampleRuns() {
 INSTANTIATE_TEST_SUITE_P(Examples, EsqlCobolTest, ::testing::ValuesIn(ExampleRuns()),
                          [](const ::testing::TestParamInfo<ProgramRun>& info) {
                              return std::string(info.param.program) + "_" + info.param.database +
-                                    (*info.param.variant ? std::string("_") + info.param.variant : "");
+                                    (*info.param.variant ? std::string("_") + info.param.variant
+                                                         : "");
                          });
 
 }  // namespace

@@ -86,12 +86,14 @@ TEST_F(ErrorLogTest, QueueMessagesGoOneLineEachAndLeaveTheQueue) {
     DBCRegisterMsgS(queue, "01004", 2, DBC_SUCCESS_WITH_INFO, "Cut");
     DBCRegisterMsgS(queue, "HY000", 3, DBC_ERROR, "Third");
     const std::vector<std::string> shown = ks::test::AnsweringLibraryBoxes(
-        "KESTRUM Tallowmere - Error", [&] { ks::fh::PassQueueMessages(queue, env); }, {ks::test::kBoxOk, ks::test::kBoxCancel});
+        "KESTRUM Tallowmere - Error", [&] { ks::fh::PassQueueMessages(queue, env); },
+        {ks::test::kBoxOk, ks::test::kBoxCancel});
     EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_SUCCESS);
     EXPECT_EQ(DBCQueryMsgS(queue, nullptr, nullptr, nullptr, nullptr, 0, nullptr), DBC_NO_DATA);
     DBCDestroyMsgQueueS(queue);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
-                                                    "[KESTRUM][SQLRECIO]Cut", "[KESTRUM][SQLRECIO]Third"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"[KESTRUM][SQLRECIO]Table missing: T",
+                                        "[KESTRUM][SQLRECIO]Cut", "[KESTRUM][SQLRECIO]Third"}));
     const std::vector<std::string> boxes_before_cancel{"[KESTRUM][SQLRECIO]Table missing: T",
                                                        "[KESTRUM][SQLRECIO]Cut"};
     EXPECT_EQ(shown, ks::os::CanShowWindows() ? boxes_before_cancel : std::vector<std::string>{});
@@ -104,9 +106,9 @@ TEST_F(ErrorLogTest, NoBoxWithoutVerbose) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     ASSERT_NE(queue, nullptr);
     DBCRegisterMsgS(queue, "42S02", 1, DBC_ERROR, "Quiet");
-    EXPECT_TRUE(ks::test::AnsweringLibraryBoxes("KESTRUM Tallowmere - Error",
-                                                [&] { ks::fh::PassQueueMessages(queue, env); })
-                    .empty());
+    EXPECT_TRUE(ks::test::AnsweringLibraryBoxes("KESTRUM Tallowmere - Error", [&] {
+                    ks::fh::PassQueueMessages(queue, env);
+                }).empty());
     DBCDestroyMsgQueueS(queue);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"[KESTRUM][SQLRECIO]Quiet"}));
 }
@@ -130,8 +132,8 @@ TEST_F(ErrorLogTest, OdbcDiagnosticsInTheirBoxes) {
     SQLCHAR dsn[] = "NoSuchSource";
     ASSERT_FALSE(SQL_SUCCEEDED(SQLConnect(dbc, dsn, SQL_NTS, nullptr, 0, nullptr, 0)));
     const std::vector<std::string> shown = ks::test::AnsweringLibraryBoxes(
-        "KESTRUM Tallowmere - ODBC Error", [&] { ks::fh::PassOdbcDiagnostics(env, SQL_HANDLE_DBC, dbc); },
-        {ks::test::kBoxCancel});
+        "KESTRUM Tallowmere - ODBC Error",
+        [&] { ks::fh::PassOdbcDiagnostics(env, SQL_HANDLE_DBC, dbc); }, {ks::test::kBoxCancel});
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, env.henv);
     // "[time] SQLSTATE:\tIM002", then the native error and the text lines.

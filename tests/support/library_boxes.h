@@ -18,7 +18,8 @@ namespace ks::test {
 inline constexpr int kBoxOk = 1;
 inline constexpr int kBoxCancel = 2;
 
-inline std::vector<std::string> AnsweringLibraryBoxes(const std::string& caption, const std::function<void()>& call,
+inline std::vector<std::string> AnsweringLibraryBoxes(const std::string& caption,
+                                                      const std::function<void()>& call,
                                                       const std::vector<int>& answers = {}) {
 #ifdef _WIN32
     return RunAnsweringBoxes(call, caption, answers);

@@ -64,7 +64,8 @@ void CommitFocusedField(HWND dialog) {
     HWND focused = GetFocus();
     char class_name[16] = {};
     if (focused == nullptr || !IsChild(dialog, focused) ||
-        GetClassNameA(focused, class_name, sizeof class_name) == 0 || lstrcmpiA(class_name, "Edit") != 0) {
+        GetClassNameA(focused, class_name, sizeof class_name) == 0 ||
+        lstrcmpiA(class_name, "Edit") != 0) {
         return;
     }
     SendMessageA(GetParent(focused), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focused), EN_KILLFOCUS),

@@ -9,8 +9,8 @@
 #include "lib/base/registry.h"
 #include "lib/dbc/profile_file.h"
 #include "tools/settings/programs.h"
-#include "tools/settings/settingskeys.h"
 #include "tools/settings/settingsfile.h"
+#include "tools/settings/settingskeys.h"
 
 namespace ks::setup {
 

@@ -52,8 +52,8 @@ class VerboseBoxes {
         const std::string masked = text::MaskSecrets(text);
         DBCDebugLogS(kVerboseFlag, (caption_ + ": " + masked).c_str());
         if (!cancelled_) {
-            cancelled_ = os::ShowLibraryBox({.owned_by_desktop = true, .with_cancel = true}, caption_, masked) ==
-                         os::BoxAnswer::kCancel;
+            cancelled_ = os::ShowLibraryBox({.owned_by_desktop = true, .with_cancel = true},
+                                            caption_, masked) == os::BoxAnswer::kCancel;
         }
     }
 

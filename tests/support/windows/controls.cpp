@@ -88,7 +88,8 @@ std::string AnswerMessageBox(const WindowQuery& query, int button) {
     return text;
 }
 
-std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_test, const std::string& caption,
+std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_test,
+                                           const std::string& caption,
                                            const std::vector<int>& answers) {
     std::vector<std::string> texts;
     std::atomic<bool> ended{false};
@@ -101,7 +102,8 @@ std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_te
             const WindowQuery query{"#32770", caption};
             for (;;) {
                 HWND box = nullptr;
-                WaitUntil([&] { return ended.load() || (box = FindWindowNow(query)) != nullptr; }, 30s);
+                WaitUntil([&] { return ended.load() || (box = FindWindowNow(query)) != nullptr; },
+                          30s);
                 if (box == nullptr) {
                     return;
                 }

@@ -43,7 +43,8 @@ std::string AnswerMessageBox(const WindowQuery& query, int button);
 // Runs `under_test` while a second thread answers each message box titled
 // `caption` that it shows: with `answers` in order, then with OK. The texts
 // of the boxes in the order they came.
-std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_test, const std::string& caption,
+std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_test,
+                                           const std::string& caption,
                                            const std::vector<int>& answers = {});
 
 }  // namespace ks::test

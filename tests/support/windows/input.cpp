@@ -42,7 +42,9 @@ void TypeKeys(std::string_view text) {
     }
 }
 
-void MouseTo(POINT at) { SendMouse(at, 0); }
+void MouseTo(POINT at) {
+    SendMouse(at, 0);
+}
 
 void ClickAt(POINT at) {
     MouseTo(at);
