@@ -8,20 +8,23 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "generator/library/tlmgen.h"
 #include "lib/base/registry.h"
 #include "lib/base/registry_memory.h"
-#include "generator/library/tlmgen.h"
+#include "lib/base/tempfile.h"
 #include "runtime/esql/process/settings.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/settings/environment.h"
-#include "lib/base/tempfile.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/controls.h"
 #include "tests/support/windows/driver.h"
+#include "tests/support/windows/input.h"
 #include "tests/support/windows/references.h"
 #include "tools/config/configwindow.h"
 #include "tools/settings/programs.h"
@@ -430,6 +433,86 @@ TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {
         Command(dialog, IDCANCEL);
     });
 }
+
+// The control that has the keyboard focus on `window`'s thread.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                              : nullptr;
+}
+
+// A value typed with the keyboard into an edit field and confirmed with
+// Enter while the field still has the focus: the dialog ends as by OK, and
+// the value is in the registry.
+struct EnterCase {
+    const char* what;
+    bool handler;                    // hndlcfg32, else esqlcfg32
+    std::function<HWND(HWND)> page;  // the page of the field, shown
+    const char* row;                 // the list row to select first, or null
+    int field;
+    const char* typed;
+    std::string_view key;
+    const char* name;
+    std::uint32_t stored;
+};
+
+HWND HandlerOptionsPage(HWND dialog) {
+    return ChooseTab(GetDlgItem(dialog, 2000), 1);
+}
+HWND HandlerLanguageTab(HWND dialog) {
+    return GetDlgItem(VisiblePage(VisiblePage(GetDlgItem(dialog, 2000))), 2004);
+}
+
+const EnterCase kEnterCases[] = {
+    {"lock timeout", true, HandlerOptionsPage, "Lock Timeout", 5001, "7", settings::kHandlerKey,
+     "TLM_LOCK_TIMEOUT", 7},
+    {"split year", true, [](HWND dialog) { return ChooseTab(HandlerLanguageTab(dialog), 1); },
+     nullptr, 5005, "61", settings::kHandlerKey, "TLM_SPLIT_YEAR", 61},
+    {"long text length", true, [](HWND dialog) { return VisiblePage(HandlerLanguageTab(dialog)); },
+     "SQL_LONGVARCHAR", 5000, "4000", settings::kMicroFocusKey, "SQL_LONGVARCHAR_LENGTH", 4000},
+    {"query timeout", false, [](HWND dialog) { return VisiblePage(GetDlgItem(dialog, 2000)); },
+     "Query Timeout", 5001, "33", settings::kEsqlKey, "SQL_ATTR_QUERY_TIMEOUT", 33},
+};
+
+class ConfigWindowInput : public ConfigWindowTest,
+                          public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(ConfigWindowInput, EnterInAFieldKeepsWhatWasTyped) {
+    const EnterCase& c = GetParam();
+    Run(c.handler ? HandlerConfigurationProgram() : EsqlConfigurationProgram(), [&](HWND dialog) {
+        HWND page = c.page(dialog);
+        ASSERT_NE(page, nullptr);
+        if (c.row) {
+            HWND list = GetDlgItem(page, c.field == 5000 ? 4000 : 4002);
+            SelectListViewRow(list, RowLabelled(list, c.row));
+        }
+        HWND field = GetDlgItem(page, c.field);
+        ASSERT_TRUE(IsWindowEnabled(field));
+        Settle(dialog);
+        ClickOn(field);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == field; }))
+            << "the field has no focus";
+        PressKey(VK_END);
+        for (std::size_t at = TextOf(field).size(); at > 0; --at) {
+            PressKey(VK_BACK);
+        }
+        TypeKeys(c.typed);
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(field) == c.typed; })) << TextOf(field);
+        EXPECT_EQ(FocusOf(dialog), field);
+        PressKey(VK_RETURN);
+    });
+    const std::optional<reg::Value> stored = Stored(c.key, c.name);
+    ASSERT_TRUE(stored) << c.name;
+    EXPECT_EQ(stored->AsDword(), c.stored) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigWindowInput, ::testing::ValuesIn(kEnterCases),
+                         [](const ::testing::TestParamInfo<EnterCase>& info) {
+                             std::string name = info.param.what;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace ks::config

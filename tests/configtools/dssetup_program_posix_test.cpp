@@ -60,6 +60,9 @@ TEST_P(SetupProgram, StepsOfTheStepFile) {
     way.run = [&](const std::string& program_directory, const std::string& line, const std::string& cwd) {
         const std::string program = program_directory + "DSSETUP";
         std::filesystem::copy_file(KS_DSSETUP, program, std::filesystem::copy_options::overwrite_existing);
+        // The earlier run's setting restored first, so that it cannot undo
+        // this one's.
+        hive.reset();
         hive = std::make_unique<os::ScopedEnv>("KESTRUM_REGISTRY_MACHINE", program_directory + "machine.reg");
         const std::string log = program_directory + "stderr.txt";
         test::SetupRunResult result{RunProgram(program, line, cwd, log), {}};

@@ -89,8 +89,11 @@ TEST_P(SetupProgram, StepsOfTheStepFileUnderTheSystemRegistry) {
     way.run = [&](const std::string& program_directory, const std::string& line,
                   const std::string& cwd) {
         const std::string program = program_directory + "DSSETUP.exe";
-        std::filesystem::copy_file(KS_DSSETUP, program,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // Copied once per case: a second run goes over the first with the
+        // same program (and mingw's copy_file refuses to overwrite a file).
+        if (!std::filesystem::exists(program)) {
+            std::filesystem::copy_file(KS_DSSETUP, program);
+        }
         const std::string log = program_directory + "stderr.txt";
         test::SetupRunResult result{RunProgram("\"" + program + "\" " + line, cwd, log), {}};
         result.log = ks::test::ReadFileBytes(log);

@@ -59,6 +59,9 @@ struct SetupCase {
     std::vector<const char*> files_not_after;
     std::vector<RegistryValue> values;
     std::vector<std::string_view> keys_not_made;
+    // Run a second time over what the first left, its sources changed in
+    // between: the copies then hold the changed sources.
+    bool second_run = false;
 };
 
 inline constexpr const char* kCopyTwo = "[Tallowmere]\nCopyFiles=Two\n[Two]\nFiles=a.txt,b.txt\nSourceDir={T}{S}src\n";
@@ -117,6 +120,12 @@ inline const SetupCase kSetupCases[] = {
      "[Tallowmere]\nConfigData=H\nRegistryEntries=V\n[H]\nFiles=none.ini\nSourceDir={T}{S}src\nKey=FileHandler\n"
      "[V]\nA=1\n",
      {}, 1, {}, {}, {}, {settings::kHandlerKey, kRegistryEntriesKey}},
+    {"second run over the first", "-D who=me",
+     "[Tallowmere]\nCopyFiles=Two\nConfigData=H\nRegistryEntries=V\n[Two]\nFiles=a.txt,b.txt\n"
+     "SourceDir={T}{S}src\nTargetDir={T}{S}out\n[H]\nFiles=h.ini\nSourceDir={T}{S}src\nKey=FileHandler\n"
+     "[V]\nA=%WHO\n",
+     {"src/a.txt", "src/b.txt", "src/h.ini"}, 0, {"out/a.txt", "out/b.txt"}, {"out/h.ini"},
+     {{settings::kHandlerKey, "SQL_ATTR_QUERY_TIMEOUT", nullptr, 25}, {kRegistryEntriesKey, "A", "me", 0}}, {}, true},
     {"registry entries", "-D who=me",
      "[Tallowmere]\nRegistryEntries=Any name\n[Any name]\nA=first\nB=%WHO\n", {}, 0, {}, {},
      {{kRegistryEntriesKey, "A", "first", 0}, {kRegistryEntriesKey, "B", "me", 0}}, {}},
@@ -171,8 +180,30 @@ inline void CheckSetupCase(const SetupCase& c, const SetupWay& way) {
     }
     ASSERT_TRUE(os::SetEnv("KS_SETUP_TEST_SOURCE", FileIn(dir.path(), "src")));
     const std::string line = c.command_line ? fill(c.command_line) : TwentyDefinitions() + " -D X=1";
-    const SetupRunResult result = way.run(FileIn(dir.path(), "bin") + separator, line, FileIn(dir.path(), "cwd"));
+    const auto run = [&] { return way.run(FileIn(dir.path(), "bin") + separator, line, FileIn(dir.path(), "cwd")); };
+    if (c.second_run) {
+        const SetupRunResult first = run();
+        EXPECT_EQ(first.exit_code, c.exit_code) << first.log;
+        for (const char* file : c.files_before) {
+            if (!std::string_view(file).ends_with(".ini")) {
+                ASSERT_TRUE(ks::test::WriteFileBytes(FileIn(dir.path(), file), std::string(file) + " changed"));
+            }
+        }
+    }
+    const SetupRunResult result = run();
     EXPECT_EQ(result.exit_code, c.exit_code) << result.log;
+    if (c.second_run) {
+        for (const char* file : c.files_after) {
+            const std::string name = std::filesystem::path(file).filename().string();
+            EXPECT_EQ(ks::test::ReadFileBytes(FileIn(dir.path(), file)), "src/" + name + " changed") << file;
+        }
+        // Nothing but the copies is left in their directory.
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(FileIn(dir.path(), "out"))) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, c.files_after.size());
+    }
     EXPECT_EQ(result.exit_code == 0, result.log.empty()) << result.log;
     for (const char* file : c.files_after) {
         EXPECT_TRUE(std::filesystem::exists(FileIn(dir.path(), file))) << file << "\n" << result.log;

@@ -1,5 +1,6 @@
 // GnuCOBOL programs (programs/*.cbl), translated by hand or by the tests'
-// EXEC SQL translator from programs/*.sqb, calling the run time's entries
+// EXEC SQL translator from programs/*.sqb, and the worked examples of
+// docs/embedded-sql.md (samples/esql), calling the run time's entries
 // with the shipped copybooks, compiled with cobc -std=mf against the
 // built esqlrun32 and run on each database: their output must be exactly
 // the expected file beside them, and the table a program leaves must hold
@@ -11,8 +12,13 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "lib/base/environment.h"
+#include "lib/base/registry.h"
 #include "lib/base/tempfile.h"
+#include "runtime/esql/process/settings.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
 #include "tests/support/pyodbc_rows.h"
@@ -54,25 +60,46 @@ const TableCheck kTableChecks[] = {
      "3|1234567890123453.78|CUSTOMER|3\n4|1234567890123452.78|CUSTOMER|-\n"
      "5|1234567890123451.78|CUSTOMER|5\n"},
     // SQLite keeps the amounts as text: its SUM would be a double.
-    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "-3827160549382731.09|4\n",
-     "sqlite"},
+    {"CUSTSUM", "SELECT SUM(AMOUNT), COUNT(BONUS) FROM @T@", "-3827160549382731.09|4\n", "sqlite"},
     {"DYNSQL", "SELECT ID, NAME FROM @T@ ORDER BY ID", "1|NAME 1\n2|NAME 2\n3|NAME 3\n"},
     {"CUSTESQL", "SELECT ID, AMOUNT, NOTE, BONUS, RATE FROM @T@ ORDER BY ID",
      "1|1234567890123455.78|CUSTOMER 'O\"NEIL'|1|-123.4567\n"
      "3|1234567890123453.78|CUSTOMER 'O\"NEIL'|3|-370.3701\n"
      "4|1234567890123452.78|CUSTOMER 'O\"NEIL'|-|-493.8268\n"
      "5|1234567890123451.78|CUSTOMER 'O\"NEIL'|5|-617.2835\n"},
+    // The examples name their tables themselves.
+    {"EXSINGLE", "SELECT ID, NAME, AMOUNT FROM EX_SINGLE ORDER BY ID",
+     "1|ADA|1234.50\n2|GRACE|-99.99\n3|-|0.00\n", "sqlite"},
+    {"EXCURSOR", "SELECT ID, NAME, QTY FROM EX_CURSOR ORDER BY ID",
+     "1|ITEM 1|10\n2|ITEM 2|20\n3|ITEM 3|31\n4|ITEM 4|41\n5|ITEM 5|51\n"},
+    {"EXTXN", "SELECT ID FROM EX_TXN ORDER BY ID", "1\n2\n3\n4\n5\n"},
+    {"EXTXN.manual", "SELECT ID FROM EX_TXN ORDER BY ID", "4\n5\n"},
 };
 
-// A program of programs/ and the database it runs on.
+// The table each example makes.
+const std::map<std::string, std::string, std::less<>> kExampleTables = {{"EXSINGLE", "EX_SINGLE"},
+                                                                        {"EXCURSOR", "EX_CURSOR"},
+                                                                        {"EXPREPCR", "EX_PREPARED"},
+                                                                        {"EXDYNSQL", "EX_DYNAMIC"},
+                                                                        {"EXTXN", "EX_TXN"}};
+
+// A program of programs/ or of the examples, the database it runs on, and
+// for a second run of one program, how it differs: "manual" runs with
+// autocommit off (SQL_ATTR_AUTOCOMMIT 0 in the run time's settings) and
+// compares with <program>.manual.expected.
 struct ProgramRun {
     const char* program;
     const char* database;
+    const char* variant = "";
 };
 
 class EsqlCobolTest : public ks::test::EsqlTest,
                       public ::testing::WithParamInterface<ProgramRun> {
   protected:
+    static bool IsExample(std::string_view name) { return kExampleTables.contains(name); }
+    static std::string SourceDirectory(std::string_view name) {
+        return IsExample(name) ? KS_ESQL_EXAMPLES_DIR : KS_ESQL_PROGRAMS_DIR;
+    }
     // Compiles programs/<name>.cbl with the copybooks and links the run
     // time, once per process; the executable, or empty after a failure.
     static std::string Compile(const std::string& name) {
@@ -83,11 +110,11 @@ class EsqlCobolTest : public ks::test::EsqlTest,
         }
         std::string executable = built.File(name);
         std::string directory = BuiltDirectory();
-        std::string command = "cobc -x -std=mf -fstatic-call -I '" +
-                              std::string(KS_ESQL_COPYBOOKS) + "' -o '" + executable + "' '" +
-                              KS_ESQL_PROGRAMS_DIR + "/" + name + ".cbl' -L'" + directory +
-                              "' -l:" KS_ESQL_FILE_NAME " -Q -Wl,-rpath,'" + directory +
-                              "' > '" + executable + ".log' 2>&1";
+        std::string command =
+            "cobc -x -std=mf -fstatic-call -I '" + std::string(KS_ESQL_COPYBOOKS) + "' -I '" +
+            KS_ESQL_EXAMPLES_DIR + "' -o '" + executable + "' '" + SourceDirectory(name) + "/" +
+            name + ".cbl' -L'" + directory + "' -l:" KS_ESQL_FILE_NAME " -Q -Wl,-rpath,'" +
+            directory + "' > '" + executable + ".log' 2>&1";
         if (std::system(command.c_str()) != 0) {
             ADD_FAILURE() << ks::test::ReadFileBytes(executable + ".log");
             return {};
@@ -109,24 +136,42 @@ TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
     }
     std::string executable = Compile(program);
     ASSERT_FALSE(executable.empty());
-    std::string output = File(program + ".out");
+    const std::string variant = GetParam().variant;
+    const std::string run_name = variant.empty() ? program : program + "." + variant;
+    std::string output = File(run_name + ".out");
     // SQLite keeps only fifteen digits of a NUMERIC column.
     std::string decimal = database == "sqlite" ? "VARCHAR(24)" : "DECIMAL(18,2)";
-    // The translated program names its table in its statements; the others
-    // take a name of their own.
-    const std::string table = program == "CUSTESQL" ? program : ks::test::UniqueName("cobol");
+    // The translated program and the examples name their tables in their
+    // statements; the others take a name of their own.
+    const auto example = kExampleTables.find(program);
+    const std::string table = example != kExampleTables.end() ? example->second
+                              : program == "CUSTESQL"         ? program
+                                                              : ks::test::UniqueName("cobol");
+    const std::string directory = File("");
+    if (example != kExampleTables.end()) {
+        ks::test::PyodbcRows(connection, "DROP TABLE " + table, directory);  // an earlier run's
+    }
+    // The run time's settings: a hive of the test's own, empty but for
+    // what the variant sets.
+    const ks::os::ScopedEnv hive("KESTRUM_REGISTRY_MACHINE", File(run_name + ".reg"));
+    if (variant == "manual") {
+        ASSERT_TRUE(ks::reg::MakeSystemStore()
+                        ->SetValue(ks::reg::Hive::kLocalMachine, ks::esql::kEsqlSettingsKey,
+                                   ks::reg::Value::Dword("SQL_ATTR_AUTOCOMMIT", 0))
+                        .ok());
+    }
     std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" +
                       table + "' ESQL_DECIMAL='" + decimal + "' '" + executable + "' > '" +
                       output + "' 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(output);
     EXPECT_EQ(ks::test::ReadFileLines(output),
-              ks::test::ReadFileLines(std::string(KS_ESQL_PROGRAMS_DIR) + "/" + program +
-                                      ".expected"));
-    const std::string directory = File("");
+              ks::test::ReadFileLines(SourceDirectory(program) + "/" + run_name + ".expected"));
     for (const TableCheck& check : kTableChecks) {
-        if (check.program == program && check.not_on != database) {
+        if (check.program == run_name && check.not_on != database) {
             std::string query = check.query;
-            query.replace(query.find("@T@"), 3, table);
+            if (const std::size_t at = query.find("@T@"); at != std::string::npos) {
+                query.replace(at, 3, table);
+            }
             EXPECT_EQ(ks::test::PyodbcRows(connection, query, directory), check.rows) << query;
         }
     }
@@ -143,5 +188,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ProgramRun>& info) {
         return std::string(info.param.program) + "_" + info.param.database;
     });
+
+// The worked examples of docs/embedded-sql.md, on each database.
+std::vector<ProgramRun> ExampleRuns() {
+    std::vector<ProgramRun> runs;
+    for (const char* database : {"sqlite", "postgresql", "mariadb"}) {
+        for (const char* program : {"EXSINGLE", "EXCURSOR", "EXPREPCR", "EXDYNSQL", "EXTXN"}) {
+            runs.push_back({program, database});
+        }
+        runs.push_back({"EXTXN", database, "manual"});
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, EsqlCobolTest, ::testing::ValuesIn(ExampleRuns()),
+                         [](const ::testing::TestParamInfo<ProgramRun>& info) {
+                             return std::string(info.param.program) + "_" + info.param.database +
+                                    (*info.param.variant ? std::string("_") + info.param.variant
+                                                         : "");
+                         });
 
 }  // namespace

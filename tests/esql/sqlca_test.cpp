@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/base/environment.h"
+#include "lib/base/librarybox.h"
 #include "lib/dbc/debuglog.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"
@@ -15,6 +16,7 @@
 #include "runtime/esql/process/report.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
+#include "tests/support/library_boxes.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -187,6 +189,7 @@ TEST_F(EsqlSqlcaTest, HandsOutItsExitProcedure) {
 TEST_F(EsqlSqlcaTest, LogsTheMessagesOfFailedCallsWithoutTheirPasswords) {
     SetSetting("TLM_VERBOSE", 2);
     std::string log;
+    std::vector<std::string> shown;
     EsqlProgram program;
     {
         ks::os::ScopedEnv windir("KESTRUM_WINDIR", File(""));
@@ -195,11 +198,14 @@ TEST_F(EsqlSqlcaTest, LogsTheMessagesOfFailedCallsWithoutTheirPasswords) {
                                              "[Flags]\nESQL=ON\n[Output]\nFile=" + File("esql.log") +
                                                  "\n"));
         DBCDebugLogInitializeS();
-        program.Exec("CONNECT TO 'DSN=NoSuchSource_" + ks::test::UniqueName("x") +
-                     ";UID=u;PWD=TopSecret1' AS C1");
-        EXPECT_EQ(program.code(), -1);
-        program.Exec("CONNECT TO ? AS C1");
-        EXPECT_EQ(program.code(), -1);
+        // Where a window can be shown each message is also shown in a box.
+        shown = ks::test::AnsweringLibraryBoxes("KESTRUM Tallowmere - Error", [&] {
+            program.Exec("CONNECT TO 'DSN=NoSuchSource_" + ks::test::UniqueName("x") +
+                         ";UID=u;PWD=TopSecret1' AS C1");
+            EXPECT_EQ(program.code(), -1);
+            program.Exec("CONNECT TO ? AS C1");
+            EXPECT_EQ(program.code(), -1);
+        });
         log = ks::test::ReadFileBytes(File("esql.log"));
     }
     DBCDebugLogInitializeS();  // the process's own configuration again
@@ -207,6 +213,32 @@ TEST_F(EsqlSqlcaTest, LogsTheMessagesOfFailedCallsWithoutTheirPasswords) {
     EXPECT_NE(log.find("Dynamic parameter missing"), std::string::npos) << log;
     EXPECT_EQ(log.find("TopSecret1"), std::string::npos) << log;
     EXPECT_EQ(program.message().find("TopSecret1"), std::string::npos);
+    if (ks::os::CanShowWindows()) {
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.back(), "[KESTRUM][ESQL Runtime]Dynamic parameter missing") << shown.back();
+        EXPECT_NE(log.find(shown.front()), std::string::npos) << shown.front();
+    } else {
+        EXPECT_TRUE(shown.empty());
+    }
+    for (const std::string& text : shown) {
+        EXPECT_EQ(text.find("TopSecret1"), std::string::npos) << text;
+    }
+}
+
+// TLM_VERBOSE 1 shows every message of the run time's own; 0 none.
+TEST_F(EsqlSqlcaTest, VerboseShowsTheRunTimesOwnMessages) {
+    for (std::uint32_t verbose : {0u, 1u}) {
+        SetSetting("TLM_VERBOSE", verbose);
+        KSSQLEXITPROC();
+        EsqlProgram program;
+        const std::vector<std::string> shown = ks::test::AnsweringLibraryBoxes(
+            "KESTRUM Tallowmere - Error", [&] { program.Exec("CONNECT TO ? AS C1"); });
+        EXPECT_EQ(program.code(), -1) << verbose;
+        EXPECT_EQ(shown.size(), verbose != 0 && ks::os::CanShowWindows() ? 1u : 0u) << verbose;
+        if (!shown.empty()) {
+            EXPECT_EQ(shown.front(), "[KESTRUM][ESQL Runtime]Dynamic parameter missing");
+        }
+    }
 }
 
 TEST_F(EsqlSqlcaTest, TakesItsSettingsFromTheRegistryByType) {

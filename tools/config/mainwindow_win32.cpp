@@ -57,9 +57,25 @@ std::vector<PageDescriptor> MainPageDescriptors(const ConfigProgram& program) {
     return pages;
 }
 
+// A page stores an edit field's text when the field loses the focus; Enter
+// (OK) and the menu leave the focus where it is, so the field that has it
+// is told now, before the table is written or exported.
+void CommitFocusedField(HWND dialog) {
+    HWND focused = GetFocus();
+    char class_name[16] = {};
+    if (focused == nullptr || !IsChild(dialog, focused) ||
+        GetClassNameA(focused, class_name, sizeof class_name) == 0 ||
+        lstrcmpiA(class_name, "Edit") != 0) {
+        return;
+    }
+    SendMessageA(GetParent(focused), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focused), EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(focused));
+}
+
 // OK: the keys written, then the end; a key that cannot be written is
 // reported and the dialog stays, so that nothing is lost unseen.
 void Accept(HWND dialog) {
+    CommitFocusedField(dialog);
     const settings::Outcome written = settings::WriteRegistryKeys(State().program->settings, *State().table);
     if (!written.ok) {
         const std::string text = "The settings could not be saved:\n" + written.message;
@@ -98,6 +114,7 @@ INT_PTR CALLBACK MainProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM 
                     DestroyWindow(dialog);
                     return TRUE;
                 case kExportCommand:
+                    CommitFocusedField(dialog);
                     RunTransferDialog(dialog, true);
                     return TRUE;
                 case kImportCommand:

@@ -5,11 +5,12 @@
 #include <system_error>
 
 #include "lib/base/environment.h"
+#include "lib/base/process.h"
 #include "lib/base/registry.h"
 #include "lib/dbc/profile_file.h"
 #include "tools/settings/programs.h"
-#include "tools/settings/settingskeys.h"
 #include "tools/settings/settingsfile.h"
+#include "tools/settings/settingskeys.h"
 
 namespace ks::setup {
 
@@ -77,13 +78,24 @@ bool IsPlainFileName(const StepContext& context, std::string_view name) {
     return false;
 }
 
+// A file copied over whatever the target holds: the copy is made beside the
+// target under a name of this process and then takes the target's name in
+// one step, so that a second run over an installation replaces its files
+// (and, on Linux, a program still running the old file keeps it whole). A
+// plain copy with overwrite takes any two files for the same one on
+// Windows' C++ run time and refuses.
 bool CopyOne(const StepContext& context, const std::string& source, const std::string& target_directory,
              const std::string& target) {
     std::error_code ignored;
     std::filesystem::create_directories(target_directory, ignored);
+    const std::string fresh = target + ".kssetup" + std::to_string(os::ProcessId());
+    std::filesystem::remove(fresh, ignored);
     std::error_code error;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    if (std::filesystem::copy_file(source, fresh, error)) {
+        std::filesystem::rename(fresh, target, error);
+    }
     if (error) {
+        std::filesystem::remove(fresh, ignored);
         context.log << "DSSETUP: cannot copy '" << source << "' to '" << target << "': " << error.message()
                     << "\n";
         return false;

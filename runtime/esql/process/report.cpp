@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lib/base/librarybox.h"
 #include "lib/base/secretmask.h"
 #include "lib/dbc/debuglog.h"
 #include "lib/dbc/msgqueue.h"
@@ -14,9 +15,14 @@ namespace {
 
 constexpr std::size_t kMessageCapacity = 512;
 constexpr const char* kLogFlag = "ESQL";
+constexpr const char* kBoxCaption = "KESTRUM Tallowmere - Error";
 
-void Show(const std::string& text) {
-    DBCDebugLogS(kLogFlag, text.c_str());
+// One message: to the debug log (after its SQLSTATE, when it has one), and
+// in a task-modal box owned by the active window (where a window can be
+// shown).
+void Show(const std::string& text, const std::string& state = {}) {
+    DBCDebugLogS(kLogFlag, (state.empty() ? text : state + " " + text).c_str());
+    os::ShowLibraryBox({.owned_by_desktop = false, .with_cancel = false}, kBoxCaption, text);
 }
 
 bool ShowsMessages(const EsqlSettings& settings, bool failed) {
@@ -48,7 +54,7 @@ void FillFromOdbc(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& setting
     if (ShowsMessages(settings, rc < 0)) {
         odbc::ForEachDiagnostic(handle_type, handle, kMessageCapacity,
                                 [](const odbc::Diagnostic& record) {
-                                    Show(record.state + " " + record.text);
+                                    Show(text::MaskSecrets(record.text), record.state);
                                     return true;
                                 });
     }

@@ -1,7 +1,8 @@
 // Filling the SQLCA from the diagnostics of an ODBC handle or from the run
-// time's own messages. With "TLM_VERBOSE" set the messages also go to the
-// debug log (flag "ESQL"); the library shows no message box. Passwords of
-// connection strings are masked wherever a text is shown.
+// time's own messages. With "TLM_VERBOSE" set the messages are also shown,
+// one message box each (where a window can be shown, lib/base/librarybox.h),
+// and go to the debug log (flag "ESQL"). Passwords of connection strings are
+// masked wherever a text is shown.
 #pragma once
 
 #include "lib/odbc/odbcapi.h"

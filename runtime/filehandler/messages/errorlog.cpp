@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "lib/base/librarybox.h"
 #include "lib/base/printformat.h"
 #include "lib/base/secretmask.h"
 #include "lib/dbc/debuglog.h"
@@ -35,14 +36,32 @@ std::string LocalTime() {
     return {text, length};
 }
 
-// What a message box would show, for the debug log.
-void ShowVerbose(const FHSETTINGS& settings, int caption, std::string_view text) {
-    if (settings.verbose == 0) {
-        return;
+// The message boxes of one call: with TLM_VERBOSE set each message is shown
+// in a box (where a window can be shown) and written to the debug log with
+// its caption; Cancel shows no further box during the call, the debug log
+// still gets every message.
+class VerboseBoxes {
+  public:
+    VerboseBoxes(const FHSETTINGS& settings, int caption)
+        : on_(settings.verbose != 0), caption_(on_ ? ResourceString(caption) : std::string()) {}
+
+    void Show(std::string_view text) {
+        if (!on_) {
+            return;
+        }
+        const std::string masked = text::MaskSecrets(text);
+        DBCDebugLogS(kVerboseFlag, (caption_ + ": " + masked).c_str());
+        if (!cancelled_) {
+            cancelled_ = os::ShowLibraryBox({.owned_by_desktop = true, .with_cancel = true},
+                                            caption_, masked) == os::BoxAnswer::kCancel;
+        }
     }
-    std::string line = ResourceString(caption) + ": " + std::string(text);
-    DBCDebugLogS(kVerboseFlag, line.c_str());
-}
+
+  private:
+    bool on_;
+    bool cancelled_ = false;
+    std::string caption_;
+};
 
 std::string Format(const char* format, ...) {
     char out[kDiagnosticCapacity];
@@ -86,12 +105,13 @@ std::string FormatDiagnostic(std::string_view state, long native, std::string_vi
 }
 
 void PassOdbcDiagnostics(const FHENV& env, SQLSMALLINT handle_type, SQLHANDLE handle) {
+    VerboseBoxes boxes(env.settings, kStringOdbcErrorCaption);
     odbc::ForEachDiagnostic(
         handle_type, handle, kDiagnosticTextCapacity, [&](const odbc::Diagnostic& diagnostic) {
             std::string line =
                 FormatDiagnostic(diagnostic.state, diagnostic.native, diagnostic.text);
             WriteLogLine(env.settings, line);
-            ShowVerbose(env.settings, kStringOdbcErrorCaption, line);
+            boxes.Show(line);
             return true;
         });
 }
@@ -99,6 +119,7 @@ void PassOdbcDiagnostics(const FHENV& env, SQLSMALLINT handle_type, SQLHANDLE ha
 int PassQueueMessages(DBCHANDLE queue, const FHENV& env, std::optional<std::string_view> file) {
     char text[DBC_MAX_MESSAGE_LENGTH + 1];
     int lines = 0;
+    VerboseBoxes boxes(env.settings, kStringErrorCaption);
     while (DBCQueryMsgS(queue, nullptr, nullptr, nullptr, text, static_cast<DBCLEN>(sizeof text),
                         nullptr) == DBC_SUCCESS) {
         if (file) {
@@ -106,7 +127,7 @@ int PassQueueMessages(DBCHANDLE queue, const FHENV& env, std::optional<std::stri
         } else {
             WriteLogLine(env.settings, text);
         }
-        ShowVerbose(env.settings, kStringErrorCaption, text);
+        boxes.Show(text);
         ++lines;
     }
     DBCFreeMsgsS(queue);

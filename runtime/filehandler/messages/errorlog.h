@@ -1,6 +1,8 @@
-// The error log and the diagnostics behind a file status. A library shows no
-// message boxes: with TLM_VERBOSE set, what a box would show goes to the
-// debug log under the flag kVerboseFlag, with its caption.
+// The error log and the diagnostics behind a file status. With TLM_VERBOSE
+// set each diagnostic and queue message is also shown in a message box owned
+// by the desktop (OK and Cancel; Cancel shows no more boxes of that call)
+// where a window can be shown (lib/base/librarybox.h), and goes to the debug
+// log under the flag kVerboseFlag with its caption.
 #pragma once
 
 #include <optional>

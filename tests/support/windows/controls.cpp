@@ -1,5 +1,7 @@
 #include "tests/support/windows/controls.h"
 
+#include <atomic>
+
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -84,6 +86,33 @@ std::string AnswerMessageBox(const WindowQuery& query, int button) {
     Command(box, button);
     WaitClosed(box);
     return text;
+}
+
+std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_test,
+                                           const std::string& caption,
+                                           const std::vector<int>& answers) {
+    std::vector<std::string> texts;
+    std::atomic<bool> ended{false};
+    RunWithDriver(
+        [&] {
+            under_test();
+            ended.store(true);
+        },
+        [&] {
+            const WindowQuery query{"#32770", caption};
+            for (;;) {
+                HWND box = nullptr;
+                WaitUntil([&] { return ended.load() || (box = FindWindowNow(query)) != nullptr; },
+                          30s);
+                if (box == nullptr) {
+                    return;
+                }
+                texts.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
+                Command(box, texts.size() <= answers.size() ? answers[texts.size() - 1] : IDOK);
+                WaitUntil([&] { return !IsWindow(box); });
+            }
+        });
+    return texts;
 }
 
 }  // namespace ks::test

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/windows/driver.h"
 
@@ -38,5 +39,12 @@ void TypeInto(HWND page, int edit, const std::string& text);
 // The text of the message box `query` finds, once it shows; the box is then
 // closed with `button` (IDCANCEL drops the rest of the queue it shows).
 std::string AnswerMessageBox(const WindowQuery& query, int button);
+
+// Runs `under_test` while a second thread answers each message box titled
+// `caption` that it shows: with `answers` in order, then with OK. The texts
+// of the boxes in the order they came.
+std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_test,
+                                           const std::string& caption,
+                                           const std::vector<int>& answers = {});
 
 }  // namespace ks::test
