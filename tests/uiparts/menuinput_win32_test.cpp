@@ -16,6 +16,7 @@
 #include "tests/support/windows/driver.h"
 #include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/notifications.h"
+#include "tests/uiparts/realinput.h"
 #include "tests/uiparts/uiparts.h"
 
 namespace ks::test {
@@ -29,36 +30,6 @@ LRESULT CALLBACK MenuHostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProcA(window, message, w, l);
-}
-
-void Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof input);
-}
-
-void Press(WORD key) {
-    Key(key, false);
-    Key(key, true);
-}
-
-void Mouse(POINT at, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    SendInput(1, &input, sizeof input);
-}
-
-void MouseTo(POINT at) { Mouse(at, 0); }
-
-void ClickAt(POINT at) {
-    MouseTo(at);
-    Mouse(at, MOUSEEVENTF_LEFTDOWN);
-    Mouse(at, MOUSEEVENTF_LEFTUP);
 }
 
 // An active top-level window with an edit field that has the focus, and a
@@ -108,15 +79,15 @@ struct MenuScene {
 TEST(UipartsMenuWindowInput, AltEntersTheMenuBarAndAltOrEscapeLeavesIt) {
     MenuScene s;
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; }));
-    Press(VK_MENU);
+    PressKey(VK_MENU);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.menu; })) << "Alt pressed and released";
     EXPECT_EQ(SendMessageA(s.toolbar, TB_GETHOTITEM, 0, 0), 0) << "the first entry lit";
-    Press(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "Escape gives the focus back";
     EXPECT_EQ(SendMessageA(s.toolbar, TB_GETHOTITEM, 0, 0), -1);
-    Press(VK_MENU);
+    PressKey(VK_MENU);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == s.menu; }));
-    Press(VK_MENU);
+    PressKey(VK_MENU);
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "Alt again leaves";
 }
 
@@ -134,7 +105,7 @@ TEST(UipartsMenuWindowInput, ArrowsAndTheMouseMoveBetweenOpenPopupsAndACommandIs
                 int opens;
             } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_RIGHT, 1}, {VK_LEFT, 3}};
             for (const auto& step : steps) {
-                Press(step.key);
+                PressKey(step.key);
                 EXPECT_TRUE(open(step.opens)) << "key " << step.key << " opens " << step.opens;
             }
             // Hot tracking: the mouse moving over another entry opens its
@@ -151,8 +122,8 @@ TEST(UipartsMenuWindowInput, ArrowsAndTheMouseMoveBetweenOpenPopupsAndACommandIs
             };
             EXPECT_TRUE(hover(1, 2)) << "the mouse over the second entry";
             EXPECT_TRUE(hover(0, 1)) << "and over the first";
-            Press(VK_DOWN);
-            Press(VK_RETURN);
+            PressKey(VK_DOWN);
+            PressKey(VK_RETURN);
             EXPECT_TRUE(WaitUntil([&] { return !chosen.empty(); }, 3s));
             done = true;
         });
