@@ -30,6 +30,7 @@
 #include "tests/repostore/odbc_session.h"
 #include "tests/repostore/repository_fixture.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/windows/controls.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
@@ -171,13 +172,7 @@ bool ColumnsHoldTheirTexts(HWND list, int columns) {
         SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
         std::vector<std::string> texts = {heading};
         for (int row = 0; row < rows; ++row) {
-            char text[512] = {};
-            LVITEMA cell{};
-            cell.iSubItem = column;
-            cell.pszText = text;
-            cell.cchTextMax = sizeof text;
-            SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-            texts.push_back(text);
+            texts.push_back(Cell(list, row, column));
         }
         for (const std::string& text : texts) {
             const auto needed =
