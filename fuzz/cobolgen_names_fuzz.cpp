@@ -2,7 +2,10 @@
 // generator makes of them: COBOL data names (only letters, digits and inner
 // "-", at most 30 characters), connection strings without passwords (a
 // second pass changes nothing), literal pieces of at most 40 characters
-// that give the text back, and record-definition lines that stay one line.
+// that give the text back, record-definition lines that stay one line, and
+// declared types read from a type name (a decimal taken has 1 to 1000
+// digits and no more places than digits; a type kept keeps at least its
+// size).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
+#include "generator/cobol/worktables/declaredtype.h"
 
 namespace {
 
@@ -74,6 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lines += c == '\n' ? 1 : 0;
         }
         Require(lines == 2);
+    }
+    ks::cobolgen::SourceColumn declared;
+    declared.type_name = std::string(name);
+    declared.data_type = static_cast<std::int16_t>(size % 2 == 0 ? 12 : 3);
+    declared.column_size = static_cast<std::int32_t>(size);
+    const std::int16_t described = declared.data_type;
+    ks::cobolgen::TakeDeclaredType(declared);
+    Require(declared.data_type != described ||
+            declared.column_size >= static_cast<std::int32_t>(size));
+    if (declared.data_type == 2 || declared.data_type == 3) {
+        Require(declared.column_size >= 1 && declared.column_size <= 1000);
+        Require(declared.decimal_digits >= 0 && declared.decimal_digits <= declared.column_size);
     }
     return 0;
 }

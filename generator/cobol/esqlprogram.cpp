@@ -33,27 +33,76 @@ struct EsqlObject {
     ObjectRow object;
     std::vector<HostColumn> columns;
     std::vector<std::string> key;  // column names of its first unique index
+    int number = 1;                // of its sections' names (SectionName)
 };
 
+constexpr std::string_view kSectionKinds[] = {"INSERT-", "UPDATE-", "DELETE-", "SELECT-",
+                                               "CURSOR-"};
+
+// The name of a sample section of `object`: the kind and the table's
+// name, with "-2", "-3" ... (`number`) where an earlier table has that
+// name (tables of one name in two schemas).
+std::string SectionName(std::string_view kind, const ObjectRow& object, int number) {
+    const std::string name = (std::string(kind) + object.object_name).substr(0, kSectionNameCut);
+    return number == 1 ? MakeCobolName(name) : MakeCobolName(name, "-" + std::to_string(number));
+}
+
+// The names the program declares besides its host variables: the SQL
+// communication area's and the sample sections' (a data name may not be a
+// procedure name either); each entry's sections numbered so that no two
+// tables' sections share a name.
+std::set<std::string> EsqlProgramNames(std::vector<EsqlObject>& entries) {
+    std::set<std::string> names = {
+        "SQLCA",    "SQLCAID",  "SQLCABC",  "SQLCODE",  "SQLERRM",  "SQLERRML",
+        "SQLERRMC", "SQLERRP",  "SQLERRD",  "SQLWARN",  "SQLWARN0", "SQLWARN1",
+        "SQLWARN2", "SQLWARN3", "SQLWARN4", "SQLWARN5", "SQLWARN6", "SQLWARN7",
+        "SQLWARN8", "SQLWARN9", "SQLWARNA", "SQLSTATE"};
+    for (EsqlObject& entry : entries) {
+        for (;; ++entry.number) {
+            std::vector<std::string> sections;
+            for (std::string_view kind : kSectionKinds) {
+                sections.push_back(SectionName(kind, entry.object, entry.number));
+            }
+            if (std::none_of(sections.begin(), sections.end(),
+                             [&](const std::string& name) { return names.count(name) != 0; })) {
+                names.insert(sections.begin(), sections.end());
+                break;
+            }
+        }
+    }
+    return names;
+}
+
 // The columns of every object, their host variable names unique over the
-// whole program (a later column of the same name gets "-2", "-3" ...).
+// whole program and against its own names (a later column of the same
+// name gets "-2", "-3" ...).
 std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
                                     const std::vector<ObjectRow>& objects) {
     std::vector<EsqlObject> read;
-    std::set<std::string> names;
     for (const ObjectRow& object : objects) {
-        EsqlObject& entry = read.emplace_back(EsqlObject{object, {}, {}});
+        read.push_back(EsqlObject{object, {}, {}, 1});
+    }
+    std::set<std::string> names = EsqlProgramNames(read);
+    for (EsqlObject& entry : read) {
+        const ObjectRow& object = entry.object;
         ReadSourceColumns(queue, source, object.catalog_name, object.schema_name,
                           object.object_name, [&](const SourceColumn& column) {
                               const std::string_view name =
                                   std::string_view(column.column_name).substr(0, kHostNameCut);
-                              std::string host = MakeCobolName(name);
-                              for (int n = 2; !names.insert(host).second; ++n) {
-                                  host = MakeCobolName(name, "-" + std::to_string(n));
+                              // The host variable and its indicator both free.
+                              std::string host, indicator;
+                              for (int n = 1;; ++n) {
+                                  host = n == 1 ? MakeCobolName(name)
+                                                : MakeCobolName(name, "-" + std::to_string(n));
+                                  indicator = column.nullable != 0 ? MakeCobolName(host, "-IND")
+                                                                   : std::string();
+                                  if (names.count(host) == 0 &&
+                                      (indicator.empty() || names.count(indicator) == 0)) {
+                                      break;
+                                  }
                               }
-                              std::string indicator;
-                              if (column.nullable != 0) {
-                                  indicator = MakeCobolName(host, "-IND");
+                              names.insert(host);
+                              if (!indicator.empty()) {
                                   names.insert(indicator);
                               }
                               entry.columns.push_back({column, host, indicator});
@@ -183,9 +232,8 @@ std::string KeyCondition(const EsqlObject& entry) {
     return (out.empty() ? "\n             WHERE <Your Conditions>" : out) + "\n";
 }
 
-std::string SectionHead(std::string_view kind, const ObjectRow& object) {
-    const std::string name = (std::string(kind) + object.object_name).substr(0, kSectionNameCut);
-    return "       " + MakeCobolName(name) + " SECTION.\n";
+std::string SectionHead(std::string_view kind, const EsqlObject& entry) {
+    return "       " + SectionName(kind, entry.object, entry.number) + " SECTION.\n";
 }
 
 // The sample sections of one object; its cursor is C<n> for the object's
@@ -197,13 +245,13 @@ void WriteSections(const EsqlObject& entry, std::size_t n, std::string& out) {
     const std::string table = TableReference(object);
     out += "\n      *** SQL Statements for: " + object.object_name + " ***\n";
 
-    out += SectionHead("INSERT-", object);
+    out += SectionHead("INSERT-", entry);
     out += "           EXEC SQL INSERT\n";
     out += "             INTO " + table + " (" + ColumnList(entry) + "\n             )\n";
     out += "             VALUES (" + HostList(entry) + "\n             )\n";
     out += "           END-EXEC.\n\n";
 
-    out += SectionHead("UPDATE-", object);
+    out += SectionHead("UPDATE-", entry);
     out += "           EXEC SQL UPDATE " + table + "\n             SET ";
     for (std::size_t i = 0; i < entry.columns.size(); ++i) {
         const HostColumn& column = entry.columns[i];
@@ -216,16 +264,16 @@ void WriteSections(const EsqlObject& entry, std::size_t n, std::string& out) {
     out += KeyCondition(entry);
     out += "           END-EXEC.\n\n";
 
-    out += SectionHead("DELETE-", object);
+    out += SectionHead("DELETE-", entry);
     out += "           EXEC SQL DELETE FROM " + table + KeyCondition(entry);
     out += "           END-EXEC.\n\n";
 
-    out += SectionHead("SELECT-", object);
+    out += SectionHead("SELECT-", entry);
     out += "           EXEC SQL SELECT" + ColumnList(entry) + "\n             INTO" + HostList(entry);
     out += "\n             FROM " + table + "\n             -- WHERE <Your Conditions>";
     out += "\n           END-EXEC.\n\n";
 
-    out += SectionHead("CURSOR-", object);
+    out += SectionHead("CURSOR-", entry);
     out += "           EXEC SQL DECLARE " + cursor + " CURSOR FOR\n             SELECT";
     out += ColumnList(entry);
     out += "\n             FROM " + table + "\n             -- WHERE <Your Conditions>";

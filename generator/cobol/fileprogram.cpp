@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/names/cobolname.h"
@@ -25,7 +26,13 @@ std::string KeyName(const ObjectNames& names, const KeyRow& key) {
     return MakeCobolName(names.file + "-" + number);
 }
 
-void WriteFileControl(const ObjectNames& names, const ObjectLayout& layout, std::string& out) {
+// `taken`: the program's own names; a key's name is none of them and none
+// of the record's data names.
+void WriteFileControl(const ObjectNames& names, const ObjectLayout& layout,
+                      std::set<std::string> taken, std::string& out) {
+    for (const ColumnLayout& column : layout.columns) {
+        taken.insert(column.data_name);
+    }
     out += "       SELECT " + names.file + "\n";
     out += "           ASSIGN " + names.file_name + "\n";
     if (!layout.keys.empty()) {
@@ -37,7 +44,7 @@ void WriteFileControl(const ObjectNames& names, const ObjectLayout& layout, std:
     }
     for (const KeyRow& key : layout.keys) {
         out += std::string(key.sequence == 1 ? "           RECORD KEY " : "           ALTERNATE KEY ") +
-               KeyName(names, key) + " =\n";
+               UniqueName(KeyName(names, key), taken) + " =\n";
         auto components = layout.key_data_names.find(key.sequence);
         if (components != layout.key_data_names.end()) {
             for (const std::string& data_name : components->second) {
@@ -56,22 +63,25 @@ void WriteFileControl(const ObjectNames& names, const ObjectLayout& layout, std:
 std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
                                   const GeneratorSettings& settings,
                                   const std::vector<ObjectRow>& objects) {
+    const ProgramNames program(objects, true);
+    const std::set<std::string>& taken = program.declared();
     std::string out = "      $SET CALLFH(SQLRECIO)\n";
     WriteDriverBlock(queue, source, settings, out);
     out += "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            WriteFileControl(NamesOf(object),
-                             ReadObjectLayout(queue, source, object, settings, true), out);
+            WriteFileControl(program.Of(object),
+                             ReadObjectLayout(queue, source, object, settings, true, taken), taken,
+                             out);
         })) {
         return out;
     }
     out += "       FILE SECTION.\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            const ObjectNames names = NamesOf(object);
+            const ObjectNames names = program.Of(object);
             out += "       FD " + names.file + ".\n";
             out += "       01 " + names.record + ".\n";
             for (const ColumnLayout& column :
-                 ReadObjectLayout(queue, source, object, settings, false).columns) {
+                 ReadObjectLayout(queue, source, object, settings, false, taken).columns) {
                 WriteRecordField(column, out);
             }
             out += "\n";
@@ -84,15 +94,15 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
             // record-definition file and connection: the STRING below never
             // cuts it.
             const std::size_t width = std::max(
-                kFileNameField, FileSpecification(object, settings.ConnectString, false).size());
-            out += "       01 " + NamesOf(object).file_name + " PIC X(" + std::to_string(width) +
+                kFileNameField, program.Specification(object, settings.ConnectString, false).size());
+            out += "       01 " + program.Of(object).file_name + " PIC X(" + std::to_string(width) +
                    ").\n";
         })) {
         return out;
     }
     out += "\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            out += "       01 " + NamesOf(object).status + ".\n";
+            out += "       01 " + program.Of(object).status + ".\n";
             out += "         05 BYTE-1 PIC 9.\n";
             out += "         05 BYTE-2 PIC 99 COMP-X.\n\n";
         })) {
@@ -103,10 +113,10 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     if (!EachStep(settings, objects, false, [&](const ObjectRow& object) {
             out += "           STRING\n";
             WriteSpecificationLiterals(queue, object,
-                                       FileSpecification(object, settings.ConnectString, false),
+                                       program.Specification(object, settings.ConnectString, false),
                                        "             ", out);
             out += "             DELIMITED BY SIZE\n";
-            out += "             INTO " + NamesOf(object).file_name + "\n";
+            out += "             INTO " + program.Of(object).file_name + "\n";
             out += "           END-STRING\n\n";
         })) {
         return out;
@@ -114,14 +124,14 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     out += "           .\n";
     out += "       OPEN-FILES.\n";
     if (!EachStep(settings, objects, false, [&](const ObjectRow& object) {
-            out += "           OPEN I-O " + NamesOf(object).file + "\n";
+            out += "           OPEN I-O " + program.Of(object).file + "\n";
         })) {
         return out;
     }
     out += "           .\n";
     out += "       CLOSE-FILES.\n";
     if (!EachStep(settings, objects, false, [&](const ObjectRow& object) {
-            out += "           CLOSE " + NamesOf(object).file + "\n";
+            out += "           CLOSE " + program.Of(object).file + "\n";
         })) {
         return out;
     }
@@ -137,8 +147,10 @@ std::string WriteFileIoProgram(DBCHANDLE queue, PDBSCONNECTION_S source,
                            ? MicroFocusProgramText(queue, source, settings, objects)
                            : CallingProgramText(queue, source, settings, objects);
     if (!Stopped(settings)) {
-        EachStep(settings, objects, true,
-                 [&](const ObjectRow& object) { WriteRdfFile(queue, source, object, settings); });
+        const ProgramNames program(objects, settings.TargetCompiler == kMicroFocusCompiler);
+        EachStep(settings, objects, true, [&](const ObjectRow& object) {
+            WriteRdfFile(queue, source, object, settings, &program);
+        });
     }
     return text;
 }

@@ -3,6 +3,8 @@
 // next) and 5 (close).
 #include "generator/cobol/fileprogram.h"
 
+#include <set>
+
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/runsteps.h"
@@ -20,13 +22,13 @@ constexpr const char* kEntry = "KSCOBFH";
 
 constexpr const char* kRule = "      *------------------------------------\n";
 
-void WriteHeader(const ObjectRow& object, const ObjectLayout& layout,
+void WriteHeader(const ProgramNames& program, const ObjectRow& object, const ObjectLayout& layout,
                  const GeneratorSettings& settings, std::string& out) {
     const std::string length = std::to_string(layout.record_length);
     const int organization = layout.keys.empty() ? kOrganizationSequential : kOrganizationIndexed;
     out += "\n      *** Table: " + object.object_name + " ***\n";
-    out += "       01 " + TableName(object, "-DESC") + ".\n";
-    out += "           05 " + TableName(object, "-HEADER") + ".\n";
+    out += "       01 " + program.Name(object, "-DESC") + ".\n";
+    out += "           05 " + program.Name(object, "-HEADER") + ".\n";
     out += "               10 KSCOBFH-VERSION      PIC 9(2) VALUE 2.\n";
     out += "               10 KSCOBFH-FILE-NAME    PIC X(256).\n";
     out += "               10 KSCOBFH-HANDLE       PIC X(4) VALUE LOW-VALUES.\n";
@@ -78,8 +80,9 @@ void WriteHeader(const ObjectRow& object, const ObjectLayout& layout,
            std::to_string(settings.TargetCompiler) + ".\n";
 }
 
-void WriteKeys(const ObjectRow& object, const ObjectLayout& layout, std::string& out) {
-    out += "\n           05 " + TableName(object, "-KEYS") + ".\n";
+void WriteKeys(const ProgramNames& program, const ObjectRow& object, const ObjectLayout& layout,
+               std::string& out) {
+    out += "\n           05 " + program.Name(object, "-KEYS") + ".\n";
     bool first = true;
     for (const KeyRow& key : layout.keys) {
         if (!first) {
@@ -90,7 +93,7 @@ void WriteKeys(const ObjectRow& object, const ObjectLayout& layout, std::string&
         const std::size_t count =
             components != layout.key_data_names.end() ? components->second.size() : 0;
         out += "               10 " +
-               TableName(object, "-KEY-" + std::to_string(key.sequence) + ".") + "\n";
+               program.Name(object, "-KEY-" + std::to_string(key.sequence) + ".") + "\n";
         out += "                   15 KSCOBFH-COMPONENTS PIC 9(2) VALUE " + std::to_string(count) +
                ".\n";
         out += "\n";
@@ -101,14 +104,14 @@ void WriteKeys(const ObjectRow& object, const ObjectLayout& layout, std::string&
         out += std::string("                   15 KSCOBFH-UNIQUE   PIC X VALUE ") +
                (key.unique != 0 ? "\"Y\"" : "\"N\"") + ".\n";
     }
-    out += "\n           05 " + TableName(object, "-COMPONENTS") + ".\n";
+    out += "\n           05 " + program.Name(object, "-COMPONENTS") + ".\n";
     int n = 0;
     for (const ColumnLayout& column : layout.key_columns) {
         if (n != 0) {
             out += "\n";
         }
         ++n;
-        out += "               10 " + TableName(object, "-COMP-" + std::to_string(n) + ".") + "\n";
+        out += "               10 " + program.Name(object, "-COMP-" + std::to_string(n) + ".") + "\n";
         out += "                   15 KSCOBFH-OFFSET   PIC 9(4) VALUE " +
                std::to_string(column.offset) + ".\n";
         out += "                   15 KSCOBFH-LENGTH   PIC 9(4) VALUE " +
@@ -131,27 +134,27 @@ void WriteCall(std::string_view indent, int operation, const std::string& desc,
     out += in + "    " + record + (period ? ".\n" : "\n");
 }
 
-void WriteProcedures(DBCHANDLE queue, const ObjectRow& object, const GeneratorSettings& settings,
-                     std::string& out) {
-    const std::string desc = TableName(object, "-DESC");
-    const std::string record = TableName(object, "-RECORD");
+void WriteProcedures(DBCHANDLE queue, const ProgramNames& program, const ObjectRow& object,
+                     const GeneratorSettings& settings, std::string& out) {
+    const std::string desc = program.Name(object, "-DESC");
+    const std::string record = program.Name(object, "-RECORD");
     out += "\n      *** Table: " + object.object_name + " ***\n";
-    out += "       " + TableName(object, "-OPEN") + ".\n";
+    out += "       " + program.Name(object, "-OPEN") + ".\n";
     out += "           STRING\n";
     WriteSpecificationLiterals(queue, object,
-                               FileSpecification(object, settings.ConnectString, true),
+                               program.Specification(object, settings.ConnectString, true),
                                "               ", out);
     out += "           DELIMITED BY SIZE INTO\n";
     out += "           KSCOBFH-FILE-NAME OF " + desc + "\n";
     WriteCall("           ", kOperationOpen, desc, record, true, out);
     out += "\n";
-    out += "       " + TableName(object, "-READ") + ".\n";
+    out += "       " + program.Name(object, "-READ") + ".\n";
     out += "           PERFORM WITH TEST BEFORE\n";
     out += "           UNTIL KSCOBFH-STATUS OF " + desc + " NOT = \"00\"\n";
     WriteCall("               ", kOperationReadNext, desc, record, false, out);
     out += "           END-PERFORM.\n";
     out += "\n";
-    out += "       " + TableName(object, "-CLOSE") + ".\n";
+    out += "       " + program.Name(object, "-CLOSE") + ".\n";
     WriteCall("           ", kOperationClose, desc, record, true, out);
 }
 
@@ -160,18 +163,20 @@ void WriteProcedures(DBCHANDLE queue, const ObjectRow& object, const GeneratorSe
 std::string CallingProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
                                const GeneratorSettings& settings,
                                const std::vector<ObjectRow>& objects) {
+    const ProgramNames program(objects, false);
+    const std::set<std::string>& taken = program.declared();
     std::string out;
     WriteDriverBlock(queue, source, settings, out);
     out += "       WORKING-STORAGE SECTION.\n";
     out += "       01 KSCOBFH-OPERATION            PIC 9(2).\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true);
-            WriteHeader(object, layout, settings, out);
+            const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true, taken);
+            WriteHeader(program, object, layout, settings, out);
             if (!layout.keys.empty()) {
-                WriteKeys(object, layout, out);
+                WriteKeys(program, object, layout, out);
             }
             out += "\n";
-            out += "       01 " + TableName(object, "-RECORD") + ".\n";
+            out += "       01 " + program.Name(object, "-RECORD") + ".\n";
             for (const ColumnLayout& column : layout.columns) {
                 WriteRecordField(column, out);
             }
@@ -180,7 +185,7 @@ std::string CallingProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     }
     out += "\n       PROCEDURE DIVISION.\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            WriteProcedures(queue, object, settings, out);
+            WriteProcedures(queue, program, object, settings, out);
         })) {
         return out;
     }

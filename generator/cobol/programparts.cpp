@@ -14,25 +14,35 @@ namespace {
 
 constexpr std::size_t kLiteralPiece = 40;
 constexpr std::size_t kRdfNameCut = 100;
+// KSCOBFH-KEYS and KSCOBFH-COMPONENTS have two digits.
+constexpr int kMostNumberedItems = 99;
 
 }  // namespace
 
-std::string TableName(const ObjectRow& object, std::string_view suffix) {
+std::string TableName(const ObjectRow& object, std::string_view suffix, int number) {
     const std::string_view table = object.object_name;
+    if (number > 1) {
+        // The number before the suffix, both whole: every number gives
+        // names of its own, however long the table's name.
+        return MakeCobolName(table.substr(0, kCutBeforeSuffix),
+                             "-" + std::to_string(number) + std::string(suffix));
+    }
     return MakeCobolName(suffix.empty() ? table : table.substr(0, kCutBeforeSuffix), suffix);
 }
 
-ObjectNames NamesOf(const ObjectRow& object) {
-    return {TableName(object, ""), TableName(object, "-FILE-NAME"), TableName(object, "-STATUS"),
-            TableName(object, "-RECORD"),
-            MakeCobolName(std::string_view(object.object_name).substr(0, kRdfNameCut))};
+ObjectNames NamesOf(const ObjectRow& object, int number) {
+    return {TableName(object, "", number), TableName(object, "-FILE-NAME", number),
+            TableName(object, "-STATUS", number), TableName(object, "-RECORD", number),
+            number > 1 ? TableName(object, "", number)
+                       : MakeCobolName(std::string_view(object.object_name).substr(0, kRdfNameCut))};
 }
 
 std::string FileSpecification(const ObjectRow& object, const std::string& connect_string,
-                              bool always_separator) {
+                              bool always_separator, int number) {
     std::string table = object.schema_name.empty() ? object.object_name
                                                    : object.schema_name + "." + object.object_name;
-    std::string file_spec = "TBL=" + AttributeValue(table) + ";RDF=" + NamesOf(object).rdf + ".rdf";
+    std::string file_spec =
+        "TBL=" + AttributeValue(table) + ";RDF=" + NamesOf(object, number).rdf + ".rdf";
     const std::string connection = WithoutPassword(connect_string);
     if (!connection.empty() || always_separator) {
         file_spec += ";" + connection;
@@ -98,10 +108,11 @@ void WriteDriverBlock(DBCHANDLE queue, PDBSCONNECTION_S source, const GeneratorS
 }
 
 ObjectLayout ReadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
-                              const GeneratorSettings& settings, bool with_keys) {
+                              const GeneratorSettings& settings, bool with_keys,
+                              const std::set<std::string>& taken) {
     ObjectLayout layout;
     PDBSCONNECTION_S work = LoadObjectLayout(queue, source, object, settings.LongVarCharLength,
-                                             settings.LongVarBinaryLength, with_keys);
+                                             settings.LongVarBinaryLength, with_keys, taken);
     if (work == nullptr) {
         return layout;
     }
@@ -132,6 +143,88 @@ ObjectLayout ReadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source, const Ob
     }
     CloseWorkConnection(work);
     return layout;
+}
+
+namespace {
+
+std::string ObjectKey(const ObjectRow& object) {
+    return object.catalog_name + '\0' + object.schema_name + '\0' + object.object_name + '\0' +
+           object.object_type;
+}
+
+// The names table `object` numbered `number` declares.
+std::vector<std::string> DeclaredNames(const ObjectRow& object, int number, bool micro_focus) {
+    std::vector<std::string> names;
+    for (std::string_view suffix : {"", "-FILE-NAME", "-STATUS", "-RECORD"}) {
+        names.push_back(TableName(object, suffix, number));
+    }
+    if (micro_focus) {
+        return names;
+    }
+    for (std::string_view suffix :
+         {"-DESC", "-HEADER", "-KEYS", "-COMPONENTS", "-OPEN", "-READ", "-CLOSE"}) {
+        names.push_back(TableName(object, suffix, number));
+    }
+    // Keys and components are numbered in two digits; the writer makes
+    // their names with the period that ends their line.
+    for (int n = 1; n <= kMostNumberedItems; ++n) {
+        for (const char* item : {"-KEY-", "-COMP-"}) {
+            std::string name = TableName(object, item + std::to_string(n) + ".", number);
+            if (name.ends_with('.')) {
+                name.pop_back();
+            }
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+ProgramNames::ProgramNames(const std::vector<ObjectRow>& objects, bool micro_focus) {
+    if (micro_focus) {
+        declared_ = {"SET-FILE-NAMES", "OPEN-FILES", "CLOSE-FILES", "FINISH", "BYTE-1", "BYTE-2"};
+    } else {
+        declared_ = {"KSCOBFH-OPERATION",    "KSCOBFH-VERSION",        "KSCOBFH-FILE-NAME",
+                     "KSCOBFH-HANDLE",       "KSCOBFH-MIN-RECLEN",     "KSCOBFH-MAX-RECLEN",
+                     "KSCOBFH-ORGANIZATION", "KSCOBFH-KEYS",           "KSCOBFH-STATUS",
+                     "KSCOBFH-LOCK-MODE",    "KSCOBFH-KEY-ID",         "KSCOBFH-RECORDING-MODE",
+                     "KSCOBFH-ACCESS-MODE",  "KSCOBFH-LOCK-WAIT",      "KSCOBFH-LANGUAGE",
+                     "KSCOBFH-COMPONENTS",   "KSCOBFH-UNIQUE",         "KSCOBFH-OFFSET",
+                     "KSCOBFH-LENGTH",       "KSCOBFH-TYPE"};
+    }
+    std::set<std::string> rdf_names;
+    for (const ObjectRow& object : objects) {
+        for (int number = 1;; ++number) {
+            const std::vector<std::string> names = DeclaredNames(object, number, micro_focus);
+            const std::string rdf = NamesOf(object, number).rdf;
+            const bool free =
+                rdf_names.count(rdf) == 0 &&
+                std::none_of(names.begin(), names.end(),
+                             [&](const std::string& name) { return declared_.count(name) != 0; });
+            if (free) {
+                numbers_[ObjectKey(object)] = number;
+                declared_.insert(names.begin(), names.end());
+                rdf_names.insert(rdf);
+                break;
+            }
+        }
+    }
+}
+
+int ProgramNames::NumberOf(const ObjectRow& object) const {
+    const auto found = numbers_.find(ObjectKey(object));
+    return found != numbers_.end() ? found->second : 1;
+}
+
+std::string UniqueName(const std::string& name, std::set<std::string>& taken) {
+    std::string unique = name;
+    for (int n = 2; taken.count(unique) != 0; ++n) {
+        unique = MakeCobolName(std::string_view(name).substr(0, kCutBeforeSuffix),
+                               "-" + std::to_string(n));
+    }
+    taken.insert(unique);
+    return unique;
 }
 
 std::vector<ObjectRow> SelectedObjects(DBCHANDLE queue) {

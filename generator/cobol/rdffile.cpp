@@ -57,11 +57,14 @@ std::string OutputDirectory(const std::string& output_file) {
 }
 
 DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
-                       const GeneratorSettings& settings) {
+                       const GeneratorSettings& settings, const ProgramNames* program) {
+    const ObjectNames names = program != nullptr ? program->Of(object) : NamesOf(object);
     const std::string file_name =
-        OutputDirectory(settings.CobolFunctionsOuputFileName) + NamesOf(object).rdf + ".rdf";
+        OutputDirectory(settings.CobolFunctionsOuputFileName) + names.rdf + ".rdf";
     const std::vector<ColumnLayout> columns =
-        ReadObjectLayout(queue, source, object, settings, false).columns;
+        ReadObjectLayout(queue, source, object, settings, false,
+                         program != nullptr ? program->declared() : std::set<std::string>())
+            .columns;
     for (const ColumnLayout& column : columns) {
         if (HoldsControlCharacter(column.column_name)) {
             const std::string reason = file_name + ": the name of column " + std::to_string(column.sequence) +

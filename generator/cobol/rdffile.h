@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
+#include "generator/cobol/programparts.h"
 #include "generator/cobol/settings.h"
 #include "generator/cobol/worktables/records.h"
 
@@ -20,8 +21,10 @@ std::string OutputDirectory(const std::string& output_file);
 
 // Writes <directory of CobolFunctionsOuputFileName><R>.rdf for `object`,
 // replacing a file that exists; a file that cannot be written is an error
-// in `queue` naming the file and the reason.
+// in `queue` naming the file and the reason. With `program`, R and the data
+// names are those of the program beside it (ProgramNames); without, those
+// of the table alone.
 DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
-                       const GeneratorSettings& settings);
+                       const GeneratorSettings& settings, const ProgramNames* program = nullptr);
 
 }  // namespace ks::cobolgen

@@ -143,16 +143,12 @@ TEST(SearchPattern, NamesMatchOnlyThemselves) {
 }
 
 TEST_P(SourceTest, TargetTypesKeepAutoIncrementVariantsOnlyWhereAlone) {
-    // A target that lists one type name for two SQL types has the second
-    // refused row by row, and the caller sees it; the others are in.
+    // A target may list one type name for two SQL types (PostgreSQL's
+    // date, numeric, int2, float8, bytea ...): each pair is a row of its
+    // own, and the fill succeeds with nothing in the queue.
     const DBCRETURN loaded = LoadTargetTypes(queue_, source_);
-    const std::string messages = QueueText(queue_);
-    if (loaded != DBC_SUCCESS) {
-        EXPECT_EQ(loaded, DBC_ERROR);
-        for (std::size_t at = 0; at < messages.size(); at = messages.find('\n', at) + 1) {
-            EXPECT_EQ(messages.substr(at, 6), "23000 ") << messages;
-        }
-    }
+    EXPECT_EQ(loaded, DBC_SUCCESS);
+    EXPECT_EQ(QueueText(queue_), "");
     // MariaDB lists its numbers only as ones that may auto-increment: they
     // stay.
     TypeRow integer;

@@ -70,6 +70,38 @@ TEST_P(CobolCallsTest, DescriptorsMatchTheLayouts) {
     EXPECT_EQ(RunProgram(executable, ""), expected);
 }
 
+// Columns named like the descriptor's own names (QG-CLASH-DESC,
+// QG-CLASH-KEY-1, KSCOBFH-STATUS, QG-CLASH-STATUS ...): the program still
+// compiles, and its calls still match the layout.
+TEST_P(CobolCallsTest, ColumnsNamedLikeTheDescriptorsNames) {
+    if (!ks::test::cobolgen::HaveCobc()) {
+        GTEST_SKIP() << "GnuCOBOL (cobc) is not installed";
+    }
+    for (const std::string& sql : ks::test::cobolgen::ClashTable()) {
+        const ks::test::repostore::Outcome outcome = session_->Run(sql);
+        ASSERT_TRUE(outcome.ok()) << sql << ": " << outcome.states;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_clash", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    const GeneratorSettings settings = ProgramSettings("clash.cbl");
+    const std::string program = WriteFileIoProgram(queue_, source_, settings, objects);
+    ASSERT_EQ(QueueText(queue_), "");
+    for (const char* declared :
+         {" QG-CLASH-DESC-2 ", " QG-CLASH-KEY-1-2 ", " KSCOBFH-STATUS-2 ", " QG-CLASH-STATUS-2 "}) {
+        EXPECT_NE(program.find(declared), std::string::npos) << declared << "\n" << program;
+    }
+    const std::string text = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QGCALLS.\n"
+                             "       DATA DIVISION.\n" +
+                             program;
+    const std::string expected =
+        ExpectedCalls(ReadObjectLayout(queue_, source_, objects[0], settings, true),
+                      FileSpecification(objects[0], settings.ConnectString, true));
+    const std::string executable = CompileProgram(
+        "clash", text, "-fstatic-call '" KS_COBOLGEN_FIXTURES_DIR "/kscobfh_stub.c'");
+    ASSERT_FALSE(executable.empty());
+    EXPECT_EQ(RunProgram(executable, ""), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, CobolCallsTest,
                          ::testing::ValuesIn(ks::test::cobolgen::kSources),
                          [](const auto& info) { return std::string(info.param); });

@@ -481,6 +481,128 @@ TEST_P(CobolRunTest, MachineOrderBinaryFieldsRoundTrip) {
               "1|258|1\n2|-2147483648|32767\n");
 }
 
+// The colliding tables' columns under the names they get: each one the
+// program declares itself gets "-2" (QG-CLASH-STATUS-2 is the second
+// table's file: its column gets "-3"), the reserved word "-FIELD"; the key
+// named like the file-name item gets "-3" (its "-2" is a column's). The
+// second table, whose names would be the first one's, is QG-CLASH-STATUS-2.
+constexpr const char* kClashProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-CLASH-STATUS " " QG-CLASH-STATUS-2-STATUS
+           INITIALIZE QG-CLASH-RECORD
+           MOVE 1 TO K OF QG-CLASH-RECORD
+           MOVE "Y" TO QG-CLASH-STATUS-3
+           MOVE "RR" TO QG-CLASH-RECORD-2
+           MOVE "FFF" TO QG-CLASH-FILE-NAME-2
+           MOVE 7 TO QG-CLASH-2
+           MOVE 5 TO BYTE-1-2
+           MOVE "O" TO OPEN-FILES-2
+           MOVE "S" TO STATUS-FIELD
+           MOVE "NNNN" TO N
+           MOVE "I" TO N-IND
+           WRITE QG-CLASH-RECORD
+           DISPLAY "WRITE " QG-CLASH-STATUS
+           MOVE 2 TO K OF QG-CLASH-STATUS-2-RECORD
+           MOVE "V" TO V
+           WRITE QG-CLASH-STATUS-2-RECORD
+           DISPLAY "WRITE " QG-CLASH-STATUS-2-STATUS
+           INITIALIZE QG-CLASH-RECORD
+           MOVE 1 TO K OF QG-CLASH-RECORD
+           MOVE "Y" TO QG-CLASH-STATUS-3
+           READ QG-CLASH
+           DISPLAY "READ " QG-CLASH-STATUS " " QG-CLASH-RECORD-2
+                   QG-CLASH-FILE-NAME-2 OPEN-FILES-2 STATUS-FIELD
+                   N N-IND
+           PERFORM CLOSE-FILES
+           DISPLAY "CLOSE " QG-CLASH-STATUS
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, ColumnsAndTablesNamedLikeTheProgramsOwnNamesCompileAndRun) {
+    for (const std::string& sql : ks::test::cobolgen::ClashTable()) {
+        const ks::test::repostore::Outcome outcome = session_->Run(sql);
+        ASSERT_TRUE(outcome.ok()) << sql << ": " << outcome.states;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_clash%", "TABLE");
+    ASSERT_EQ(objects.size(), 2u);
+    GeneratorSettings settings = ProgramSettings("clash.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string text =
+        WrapProgram(WriteFileIoProgram(queue_, source_, settings, objects), kClashProcedure);
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_NE(text.find("KEY QG-CLASH-FILE-NAME-3 =\n"), std::string::npos) << text;
+    EXPECT_NE(ReadFileBytes(scratch_.File("QG-CLASH-STATUS-2.rdf")).find("Column=v"),
+              std::string::npos);
+    const std::string output = RunWithFileHandler("clash", text);
+    EXPECT_EQ(output, "OPEN 00 00\nWRITE 00\nWRITE 00\nREAD 00 RRFFFOSNNNNI\nCLOSE 00\n")
+        << ReadFileBytes(ErrorLog()) << text;
+    EXPECT_EQ(PyodbcRows(connection_,
+                         "SELECT k, qg_clash_status, qg_clash_record, qg_clash_file_name, "
+                         "qg_clash, byte_1, open_files, status, n, n_ind FROM qg_clash",
+                         scratch_.path()),
+              "1|Y|RR|FFF|7|5|O|S|NNNN|I\n");
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, v FROM qg_clash_status", scratch_.path()),
+              "2|V\n");
+}
+
+// A decimal column of 18 digits with 4 places: SQLite's driver describes
+// it as text of 4 characters; the field is the declared decimal all the
+// same, and values at its edges go to the table and back.
+constexpr const char* kDecimalProcedure = R"(       MAIN-LINE.
+           PERFORM SET-FILE-NAMES
+           PERFORM OPEN-FILES
+           DISPLAY "OPEN " QG-DEC-STATUS
+           MOVE 1 TO K
+           MOVE @LOW@ TO AMOUNT
+           WRITE QG-DEC-RECORD
+           DISPLAY "WRITE " QG-DEC-STATUS
+           MOVE 2 TO K
+           MOVE @HIGH@ TO AMOUNT
+           WRITE QG-DEC-RECORD
+           DISPLAY "WRITE " QG-DEC-STATUS
+           INITIALIZE QG-DEC-RECORD
+           MOVE 1 TO K
+           READ QG-DEC
+           DISPLAY "READ " QG-DEC-STATUS " " AMOUNT
+           MOVE 2 TO K
+           READ QG-DEC
+           DISPLAY "READ " QG-DEC-STATUS " " AMOUNT
+           PERFORM CLOSE-FILES
+           STOP RUN.
+)";
+
+TEST_P(CobolRunTest, DecimalDescribedAsShortTextGetsItsDeclaredField) {
+    // SQLite keeps a decimal as a double: its edges there are values a
+    // double holds exactly.
+    const bool floating = std::string(GetParam()) == "sqlite";
+    const std::string low = floating ? "-1234567.0625" : "-99999999999999.9999";
+    const std::string high = floating ? "98765.5" : "99999999999999.9999";
+    const std::string text = ProgramOfNewTable(
+        "qg_dec",
+        "CREATE TABLE qg_dec (k INTEGER NOT NULL PRIMARY KEY, amount DECIMAL(18,4) NOT NULL)",
+        Replaced(Replaced(kDecimalProcedure, "@LOW@", low), "@HIGH@", high));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("PIC X(4)"), std::string::npos) << text;
+    const std::string output = RunWithFileHandler("decimal", text);
+    const auto shown = [](const std::string& value) {
+        // As DISPLAY shows a signed field of 14 and 4 digits.
+        const bool negative = value.starts_with('-');
+        const std::string digits = negative ? value.substr(1) : value;
+        const std::size_t point = digits.find('.');
+        const std::string whole = digits.substr(0, point);
+        std::string places = digits.substr(point + 1);
+        places.resize(4, '0');
+        return std::string(negative ? "-" : "+") + std::string(14 - whole.size(), '0') + whole +
+               "." + places;
+    };
+    EXPECT_EQ(output, "OPEN 00\nWRITE 00\nWRITE 00\nREAD 00 " + shown(low) + "\nREAD 00 " +
+                          shown(high) + "\n")
+        << ReadFileBytes(ErrorLog()) << text;
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, amount FROM qg_dec ORDER BY k", scratch_.path()),
+              "1|" + low + "\n2|" + high + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -260,6 +260,136 @@ TEST_P(EsqlRunTest, GeneratedSamplesRunThroughTheRunTime) {
               "7|3|washer|-\n7|2147483647|nut|-32768\n");
 }
 
+// The colliding table's host variables: SQLCODE and INSERT-QG-CLASH are
+// the program's own (the communication area's field, a sample section),
+// N-IND is N's indicator; each later one gets "-2".
+constexpr const char* kClashSteps = R"cobol(
+       TEST-STEPS SECTION.
+           DISPLAY "CONNECT " SQLCODE
+           MOVE 1 TO K
+           MOVE "Y" TO QG-CLASH-STATUS
+           MOVE 42 TO SQLCODE-2
+           MOVE "I" TO INSERT-QG-CLASH-2
+           MOVE "S" TO STATUS-FIELD
+           MOVE "NNNN" TO N
+           MOVE "J" TO N-IND-2
+           PERFORM INSERT-QG-CLASH
+           DISPLAY "INSERT " SQLCODE
+           INITIALIZE SQLCODE-2 INSERT-QG-CLASH-2 N-IND-2
+           PERFORM SELECT-QG-CLASH
+           DISPLAY "SELECT " SQLCODE " " SQLCODE-2 " "
+                   INSERT-QG-CLASH-2 N-IND-2
+           .
+       SHOW-QG-CLASH SECTION.
+           DISPLAY "ROW " K
+           .
+)cobol";
+
+TEST_P(EsqlRunTest, ColumnsNamedLikeTheProgramsOwnNames) {
+    if (!HaveCobc()) {
+        GTEST_FAIL() << "GnuCOBOL (cobc) is not installed";
+    }
+    for (const std::string& sql : ClashTable()) {
+        const ks::test::repostore::Outcome outcome = session_->Run(sql);
+        ASSERT_TRUE(outcome.ok()) << sql << ": " << outcome.states;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_clash", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = ProgramSettings("clash.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    settings.IncludeSqlStatements = 1;
+    settings.IncludeDriverInfo = 0;
+    const std::string program =
+        WrapEsqlProgram(EsqlProgramText(queue_, source_, settings, "\"", objects), kClashSteps);
+    ASSERT_EQ(QueueText(queue_), "");
+    const auto translation = ks::test::translate::TranslateEsql(program, "QGESQLRUN.sqb");
+    ASSERT_TRUE(translation.errors.empty()) << translation.errors.front() << "\n" << program;
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+    const std::string executable =
+        CompileProgram("clash", translation.text,
+                       "-fstatic-call -I'" + std::string(KS_ESQL_COPYBOOKS) + "' " +
+                           LinkOptions(KS_ESQLRUN_LIBRARY));
+    ASSERT_FALSE(executable.empty()) << program;
+    EXPECT_EQ(RunProgram(executable, kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") + "'"),
+              "CONNECT +0000000000\nINSERT +0000000000\nSELECT +0000000000 +0000000042 IJ\n"
+              "DISCONNECT +0000000000\n")
+        << program;
+    EXPECT_EQ(PyodbcRows(connection_,
+                         "SELECT k, qg_clash_status, sqlcode, insert_qg_clash, status, n, n_ind "
+                         "FROM qg_clash",
+                         scratch_.path()),
+              "1|Y|42|I|S|NNNN|J\n");
+}
+
+// A decimal column of 18 digits with 4 places, which SQLite's driver
+// describes as text of 4 characters: its host variable is the declared
+// decimal, and a value goes to the table and back whole.
+constexpr const char* kDecimalSteps = R"cobol(
+       TEST-STEPS SECTION.
+           MOVE 1 TO K
+           MOVE @VALUE@ TO AMOUNT
+           PERFORM INSERT-QG-DEC
+           DISPLAY "INSERT " SQLCODE
+           INITIALIZE AMOUNT
+           PERFORM SELECT-QG-DEC
+           DISPLAY "SELECT " SQLCODE " " AMOUNT
+           .
+       SHOW-QG-DEC SECTION.
+           DISPLAY "ROW " K
+           .
+)cobol";
+
+TEST_P(EsqlRunTest, DecimalDescribedAsShortTextGetsItsDeclaredHostVariable) {
+    if (!HaveCobc()) {
+        GTEST_FAIL() << "GnuCOBOL (cobc) is not installed";
+    }
+    for (const std::string& sql :
+         {std::string("DROP TABLE IF EXISTS qg_dec"),
+          std::string("CREATE TABLE qg_dec (k INTEGER NOT NULL PRIMARY KEY, "
+                      "amount DECIMAL(18,4) NOT NULL)")}) {
+        const ks::test::repostore::Outcome outcome = session_->Run(sql);
+        ASSERT_TRUE(outcome.ok()) << sql << ": " << outcome.states;
+    }
+    const std::vector<ObjectRow> objects = AvailableObjects(source_, "qg_dec", "TABLE");
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = ProgramSettings("dec.cbl");
+    settings.TargetCompiler = kMicroFocusCompiler;
+    settings.IncludeSqlStatements = 1;
+    settings.IncludeDriverInfo = 0;
+    // SQLite keeps a decimal as a double: a value a double holds exactly.
+    const bool floating = std::string(GetParam()) == "sqlite";
+    const std::string value = floating ? "-1234567.0625" : "-99999999999999.9999";
+    const std::string program =
+        WrapEsqlProgram(EsqlProgramText(queue_, source_, settings, "\"", objects),
+                        Replaced(kDecimalSteps, "@VALUE@", value));
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_NE(program.find("AMOUNT              PIC S9(14)V9(4)."), std::string::npos) << program;
+    const auto translation = ks::test::translate::TranslateEsql(program, "QGESQLRUN.sqb");
+    ASSERT_TRUE(translation.errors.empty()) << translation.errors.front() << "\n" << program;
+    ASSERT_TRUE(WriteFileBytes(scratch_.File("odbc.ini"), DataSourceSection(connection_)));
+    const std::string executable =
+        CompileProgram("dec", translation.text,
+                       "-fstatic-call -I'" + std::string(KS_ESQL_COPYBOOKS) + "' " +
+                           LinkOptions(KS_ESQLRUN_LIBRARY));
+    ASSERT_FALSE(executable.empty()) << program;
+    const std::string output =
+        RunProgram(executable, kRunPrefix + "ODBCINI='" + scratch_.File("odbc.ini") + "'");
+    EXPECT_NE(output.find("INSERT +0000000000\n"), std::string::npos) << output;
+    // DISPLAY shows the sign, 14 digits, the point and 4 places.
+    const std::string digits = value.substr(1);
+    const std::string whole = digits.substr(0, digits.find('.'));
+    std::string places = digits.substr(digits.find('.') + 1);
+    places.resize(4, '0');
+    EXPECT_NE(output.find("SELECT +0000000000 -" + std::string(14 - whole.size(), '0') + whole +
+                          "." + places + "\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(PyodbcRows(connection_, "SELECT k, amount FROM qg_dec", scratch_.path()),
+              "1|" + value + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, EsqlRunTest, ::testing::ValuesIn(kSources),
                          [](const auto& info) { return std::string(info.param); });
 

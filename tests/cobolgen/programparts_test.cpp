@@ -3,10 +3,12 @@
 // with hostile column names, and where record-definition files go.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "generator/cobol/connectstring.h"
+#include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
 #include "lib/dbc/msgqueue.h"
@@ -49,6 +51,54 @@ TEST(FileSpecification, SchemaConnectionAndSeparator) {
     const ObjectRow long_name{"", std::string(120, 'q'), "TABLE", ""};
     EXPECT_EQ(NamesOf(long_name).rdf, std::string(30, 'Q'));
     EXPECT_EQ(NamesOf(long_name).record, std::string(23, 'Q') + "-RECORD");
+}
+
+// Tables whose names would be each other's or the program's own: every
+// name one program declares is declared once, every record-definition
+// file is a file of its own, and a table that collides with nothing keeps
+// the names made from its name alone.
+TEST(ProgramNames, NoTwoTablesDeclareOneName) {
+    const std::string long_a = std::string(40, 'l') + "_a";
+    const std::string long_b = std::string(40, 'l') + "_b";
+    const std::vector<ObjectRow> objects = {
+        {"", "cust", "TABLE", ""},         {"", "cust_status", "TABLE", ""},
+        {"sales", "cust", "TABLE", ""},    {"", "open_files", "TABLE", ""},
+        {"", long_a, "TABLE", ""},         {"", long_b, "TABLE", ""},
+        {"", "cust-2", "TABLE", ""},       {"", "orders", "VIEW", ""},
+    };
+    for (bool micro_focus : {true, false}) {
+        SCOPED_TRACE(micro_focus);
+        const ProgramNames program(objects, micro_focus);
+        EXPECT_EQ(program.Of(objects[0]).status, "CUST-STATUS");
+        EXPECT_EQ(program.Of(objects[1]).file, "CUST-STATUS-2");
+        EXPECT_EQ(program.Of(objects[1]).record, "CUST-STATUS-2-RECORD");
+        EXPECT_EQ(program.Of(objects[2]).file, "CUST-2");
+        EXPECT_EQ(program.Specification(objects[2], "", false), "TBL=sales.cust;RDF=CUST-2.rdf");
+        EXPECT_EQ(program.Of(objects[6]).file, "CUST-2-2") << "CUST-2 is the second cust's";
+        EXPECT_EQ(program.Of(objects[7]).file, "ORDERS");
+        EXPECT_EQ(program.NumberOf({"", "not selected", "TABLE", ""}), 1);
+        std::set<std::string> declared;
+        std::set<std::string> rdf_names;
+        for (const ObjectRow& object : objects) {
+            const ObjectNames names = program.Of(object);
+            for (const std::string& name : {names.file, names.file_name, names.status, names.record}) {
+                EXPECT_TRUE(declared.insert(name).second) << name;
+                EXPECT_EQ(program.declared().count(name), 1u) << name;
+                EXPECT_LE(name.size(), kCobolNameMax);
+            }
+            EXPECT_TRUE(rdf_names.insert(names.rdf).second) << names.rdf;
+            if (!micro_focus) {
+                for (const char* suffix : {"-DESC", "-KEY-1.", "-COMP-99."}) {
+                    EXPECT_TRUE(declared.insert(program.Name(object, suffix)).second)
+                        << program.Name(object, suffix);
+                }
+            }
+        }
+        EXPECT_EQ(program.declared().count(micro_focus ? "OPEN-FILES" : "KSCOBFH-STATUS"), 1u);
+        if (micro_focus) {
+            EXPECT_EQ(program.Of(objects[3]).file, "OPEN-FILES-2");
+        }
+    }
 }
 
 TEST(LiteralPieces, FortyCharactersWithQuotesDoubled) {

@@ -81,8 +81,9 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
 
     const std::vector<ObjectRow> tables = AvailableObjects(source_, "qg%", "TABLE");
     ASSERT_EQ(tables.size(), 2u) << QueueText(queue_);
-    LoadTargetTypes(queue_, target);
-    QueueText(queue_);  // a target may list a type name twice
+    // The Output page refuses Next when this fill fails: it must not.
+    ASSERT_EQ(LoadTargetTypes(queue_, target), DBC_SUCCESS) << QueueText(queue_);
+    EXPECT_EQ(QueueText(queue_), "");
     GeneratorSettings settings;
     settings.GenerateCreate = 1;
     settings.GenerateConstraints = 1;

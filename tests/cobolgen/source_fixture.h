@@ -38,6 +38,9 @@ inline std::vector<std::string> FixtureSchema(const std::string& source) {
         "DROP TABLE IF EXISTS qg_types",  // of one test only
         "DROP TABLE IF EXISTS qg_binary",  // of one test only
         "DROP TABLE IF EXISTS qg_small",   // of one test only
+        "DROP TABLE IF EXISTS qg_clash",   // of the colliding names' tests
+        "DROP TABLE IF EXISTS qg_clash_status",
+        "DROP TABLE IF EXISTS qg_dec",     // of one test only
         "DROP TABLE IF EXISTS qg_orders",
         "DROP TABLE IF EXISTS qg_cust",
         "CREATE TABLE qg_cust (cust_no INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20) NOT NULL, "
@@ -48,6 +51,27 @@ inline std::vector<std::string> FixtureSchema(const std::string& source) {
         "CREATE UNIQUE INDEX qg_orders_item ON qg_orders (item, order_no)",
         "CREATE INDEX qg_orders_qty ON qg_orders (qty)",
         "CREATE VIEW qg_names AS SELECT cust_no, name FROM qg_cust",
+    };
+}
+
+// A table whose column and index names are the names the writers make of
+// its own name (QG-CLASH, QG-CLASH-STATUS, -RECORD, -FILE-NAME, -DESC,
+// -KEY-1, the sample sections' INSERT-QG-CLASH), their fixed names
+// (BYTE-1, OPEN-FILES, KSCOBFH-STATUS, SQLCODE), a reserved word, and a
+// column named like another's null indicator. The two-column index
+// "file_name" would be the key QG-CLASH-FILE-NAME. Beside it the table
+// qg_clash_status, whose file would be QG-CLASH-STATUS too.
+inline std::vector<std::string> ClashTable() {
+    return {
+        "DROP TABLE IF EXISTS qg_clash",
+        "DROP TABLE IF EXISTS qg_clash_status",
+        "CREATE TABLE qg_clash_status (k INTEGER NOT NULL PRIMARY KEY, v CHAR(1) NOT NULL)",
+        "CREATE TABLE qg_clash (k INTEGER NOT NULL PRIMARY KEY, qg_clash_status CHAR(1) NOT NULL, "
+        "qg_clash_record CHAR(2) NOT NULL, qg_clash_file_name CHAR(3), qg_clash INTEGER, "
+        "byte_1 SMALLINT, open_files CHAR(1), qg_clash_desc CHAR(1), qg_clash_key_1 CHAR(1), "
+        "kscobfh_status CHAR(1), sqlcode INTEGER, insert_qg_clash CHAR(1), status CHAR(1), "
+        "n VARCHAR(4), n_ind CHAR(1))",
+        "CREATE UNIQUE INDEX file_name ON qg_clash (qg_clash_status, k)",
     };
 }
 

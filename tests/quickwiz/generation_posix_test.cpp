@@ -10,6 +10,7 @@
 #include "generator/cobol/wizard/generation.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/msgqueue.h"
 #include "tests/cobolgen/golden.h"
 #include "tests/cobolgen/source_fixture.h"
 
@@ -74,6 +75,28 @@ TEST_P(WizardRunTest, ScriptToTheBuiltInTypes) {
     settings_.GenerateConstraints = 1;
     settings_.PrefixIndexNames = 1;
     ExpectGolden(Run(OutputKind::kSqlScript, settings_, "script.sql"), Golden("script.sql"));
+}
+
+// A script with its default options (no statement kind switched on) would
+// be an empty file: the run writes nothing and ends with an error saying
+// why, so the page never reports it as finished.
+TEST_P(WizardRunTest, ScriptWithNoStatementKindIsAnErrorNotAnEmptyFile) {
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    const WizardSettings defaults;
+    const std::string text =
+        GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, defaults, objects);
+    EXPECT_EQ(text, "");
+    EXPECT_LT(DBCGetMsgCodeS(queue_), 0);
+    EXPECT_NE(QueueText(queue_).find("Nothing was written"), std::string::npos);
+    DBCResetMsgCodeS(queue_, DBC_SUCCESS);
+    // One kind switched on is enough for a script.
+    WizardSettings one = defaults;
+    one.GenerateCreate = 1;
+    EXPECT_NE(GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, one, objects)
+                  .find("CREATE TABLE"),
+              std::string::npos);
+    EXPECT_EQ(QueueText(queue_), "");
 }
 
 // Steps told by the writers, and a stop after a number of them.

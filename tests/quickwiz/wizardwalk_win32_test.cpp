@@ -30,6 +30,7 @@
 #include "tests/repostore/odbc_session.h"
 #include "tests/repostore/repository_fixture.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/windows/controls.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
@@ -153,6 +154,37 @@ std::string OptionValue(HWND page, int row) {
     SendDlgItemMessageA(page, IDC_OPTIONS, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
                         reinterpret_cast<LPARAM>(&item));
     return text;
+}
+
+// Whether every text of the first `columns` columns of `list`, headings
+// included, fits its column whole.
+bool ColumnsHoldTheirTexts(HWND list, int columns) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    bool fit = true;
+    for (int column = 0; column < columns; ++column) {
+        const auto width = SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
+        char heading[256] = {};
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = heading;
+        item.cchTextMax = sizeof heading;
+        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+        std::vector<std::string> texts = {heading};
+        for (int row = 0; row < rows; ++row) {
+            texts.push_back(Cell(list, row, column));
+        }
+        for (const std::string& text : texts) {
+            const auto needed =
+                SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            if (width < needed + 8) {
+                ADD_FAILURE() << "column " << column << " (" << width << " pixels) cuts \"" << text
+                              << "\" (" << needed << " pixels)";
+                fit = false;
+            }
+        }
+    }
+    return fit;
 }
 
 std::size_t ListCount(HWND page, int list) {
@@ -297,6 +329,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
                       std::vector<std::string>{"<none>"});
             Command(page, IDC_MOVE_ALL_RIGHT);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
+            EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_SELECTED), 3));
+            EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_AVAILABLE), 3));
             walk.Seen("select-chosen");
 
             // Target, kind 1 for no compiler in particular (the compiler's
@@ -309,8 +343,10 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             SetText(GetDlgItem(page, IDC_FILE_NAME), Out("calls.cbl"));
             page = walk.Next(kGeneratePage);
             EXPECT_EQ(RunResult(page), "successfully finished");
-            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 6);
+            // The run took 6 of the 16 steps; the bar of a finished run is full.
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETRANGE, FALSE, 0), 16);
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 16);
+            walk.Seen("generate-calls");
             ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("calls.cbl"))),
                                              "sqlite/program_calls.cbl");
             walk.Back(kOutputPage);
@@ -326,6 +362,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             EXPECT_EQ(OptionValue(page, 3), "1024");
             SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 5);
             SetText(GetDlgItem(page, IDC_FILE_NAME), probe_);
+            EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_OPTIONS), 2));
             walk.Seen("target-file-io");
 
             page = walk.Next(kOutputPage);
@@ -377,6 +414,17 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             walk.Back(kOutputPage);
             page = walk.Back(kTargetPage);
             ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_OPTIONS), 1));
+            // With its first options (no statement kind) a script run writes
+            // nothing: it says so and does not report success.
+            page = walk.Next(kOutputPage);
+            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("script.sql"));
+            page = walk.Next(kGeneratePage);
+            EXPECT_NE(walk.AnswerBox().find("Nothing was written"), std::string::npos);
+            EXPECT_EQ(RunResult(page), "finished with errors");
+            walk.Seen("generate-nothing");
+            walk.Back(kOutputPage);
+            page = walk.Back(kTargetPage);
             SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 4);  // the text editor
             SetText(GetDlgItem(page, IDC_VALUE_TEXT), "SALES");
             EXPECT_EQ(OptionValue(page, 4), "SALES");
@@ -386,9 +434,11 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             }
             walk.Seen("target-script");
             page = walk.Next(kOutputPage);
-            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("script.sql"));
+            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_FILE_NAME)), Out("script.sql"));
             walk.Seen("output-script");
-            EXPECT_EQ(RunResult(walk.Next(kGeneratePage)), "successfully finished");
+            walk.Press(PSBTN_NEXT);
+            walk.AnswerBox(IDYES);  // the empty file of the run before
+            EXPECT_EQ(RunResult(walk.At(kGeneratePage)), "successfully finished");
             page = walk.Back(kOutputPage);
             walk.Press(PSBTN_NEXT);
             EXPECT_EQ(walk.AnswerBox(IDNO),
@@ -474,6 +524,47 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
     EXPECT_EQ(exit_code, 0);
     EXPECT_EQ(Stored("TargetConnectString"), "DSN=qg_nowhere");
     EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), Out("hidden.cbl"));
+}
+
+// A script for PostgreSQL and for MariaDB targets: their type lists (one
+// name under two SQL types, several names for one) fill the type table
+// without a refusal, and the script names the target's types.
+TEST_F(WizardWalkTest, ScriptsForPostgresqlAndMariadbTargets) {
+    int walked = 0;
+    for (const char* kind : {"postgresql", "mariadb"}) {
+        SCOPED_TRACE(kind);
+        const TestDatabase target = FindTestDatabase(kind);
+        if (target.connection.empty()) {
+            continue;
+        }
+        ++walked;
+        const std::string file = Out(std::string(kind) + ".sql");
+        const int exit_code = RunWizard(
+            [&](Walk& walk) {
+                WalkConnect(walk, "DSN=qg_source");
+                HWND page = walk.Next(kSelectPage);
+                ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 3; }, 20s));
+                Command(page, IDC_MOVE_ALL_RIGHT);
+                ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 3; }));
+                page = walk.Next(kTargetPage);
+                ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+                ChooseOption(page, 1, "Yes");  // CREATE statements
+                page = walk.Next(kOutputPage);
+                SetText(GetDlgItem(page, IDC_FILE_NAME), file);
+                SetText(GetDlgItem(page, IDC_CONNECT_STRING), target.connection);
+                page = walk.Next(kGeneratePage);
+                EXPECT_EQ(RunResult(page), "successfully finished");
+                walk.Press(PSBTN_FINISH);
+            },
+            90s);
+        EXPECT_EQ(exit_code, 0);
+        const std::string script = Unix(ReadFileBytes(file));
+        EXPECT_NE(script.find("CREATE TABLE"), std::string::npos) << script;
+        EXPECT_EQ(script.find("<no matching type>"), std::string::npos) << script;
+    }
+    if (walked == 0) {
+        GTEST_SKIP() << "neither PostgreSQL nor MariaDB runs for this test";
+    }
 }
 
 // Without its work data source (our driver cannot be loaded) the wizard

@@ -181,7 +181,8 @@ int MapSourceColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const SourceColumn& 
 
 PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source,
                                   const ObjectRow& object, std::int32_t longvarchar_length,
-                                  std::int32_t longvarbinary_length, bool with_keys) {
+                                  std::int32_t longvarbinary_length, bool with_keys,
+                                  const std::set<std::string>& taken) {
     PDBSCONNECTION_S work = ConnectWorkDataSource(queue);
     if (work == nullptr) {
         return nullptr;
@@ -192,6 +193,7 @@ PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source,
         ResetComponents(queue, work);
     }
     MappingContext context;
+    context.data_names = taken;
     context.longvarchar_length = longvarchar_length;
     context.longvarbinary_length = longvarbinary_length;
     ReadSourceColumns(queue, source, object.catalog_name, object.schema_name, object.object_name,

@@ -23,7 +23,7 @@ struct MappingContext {
     std::int32_t longvarbinary_length = 0;
     std::int32_t sequence = 0;
     std::int32_t offset = 0;
-    std::set<std::string> data_names;  // given so far, each given once
+    std::set<std::string> data_names;  // given so far or taken, each given once
 };
 
 // The layout row of `column`, advancing the context's sequence and offset;
@@ -40,9 +40,11 @@ int MapSourceColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const SourceColumn& 
 
 // Fills COLUMNS (and, with `with_keys`, KEYS and COMPONENTS) with the
 // layout of `object` on a work connection of its own, which it returns open
-// for the caller's reads (null when none could be made).
+// for the caller's reads (null when none could be made). No data name is
+// one of `taken`, the names the program around the record declares.
 PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source,
                                   const ObjectRow& object, std::int32_t longvarchar_length,
-                                  std::int32_t longvarbinary_length, bool with_keys);
+                                  std::int32_t longvarbinary_length, bool with_keys,
+                                  const std::set<std::string>& taken = {});
 
 }  // namespace ks::cobolgen

@@ -6,6 +6,7 @@
 
 #include "generator/cobol/esqlprogram.h"
 #include "generator/cobol/fileprogram.h"
+#include "generator/cobol/runsteps.h"
 #include "generator/cobol/sqlscript.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -38,6 +39,19 @@ bool LongFieldLengthsFit(DBCHANDLE queue, const WizardSettings& settings) {
         }
     }
     return fit;
+}
+
+// A script with none of its statement kinds switched on would be an empty
+// file: the run says why instead of writing it.
+bool ScriptHasStatements(DBCHANDLE queue, const WizardSettings& settings) {
+    if (StepsPerObject(OutputKind::kSqlScript, settings) != 0) {
+        return true;
+    }
+    DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                    "Nothing was written: none of \"Generate DECLARE statements\", \"Generate "
+                    "CREATE statements\" and \"Generate CREATE INDEX statements\" is set to "
+                    "\"Yes\" on the Target page.");
+    return false;
 }
 
 }  // namespace
@@ -96,22 +110,32 @@ std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTI
                           OutputKind kind, const WizardSettings& settings,
                           const std::vector<cobolgen::ObjectRow>& objects,
                           cobolgen::RunSteps* steps) {
-    if (kind != OutputKind::kSqlScript && !LongFieldLengthsFit(queue, settings)) {
+    if (kind == OutputKind::kSqlScript ? !ScriptHasStatements(queue, settings)
+                                       : !LongFieldLengthsFit(queue, settings)) {
         return {};
     }
     cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
     run.steps = steps;
+    std::string text;
     switch (kind) {
         case OutputKind::kFileIo:
-            return cobolgen::WriteFileIoProgram(queue, source, run, objects);
+            text = cobolgen::WriteFileIoProgram(queue, source, run, objects);
+            break;
         case OutputKind::kEmbeddedSql:
-            return cobolgen::EsqlProgramText(queue, source, run,
+            text = cobolgen::EsqlProgramText(queue, source, run,
                                              cobolgen::TargetQuote(queue, target), objects);
+            break;
         case OutputKind::kSqlScript:
-            return cobolgen::SqlScriptText(queue, source, run, cobolgen::TargetQuote(queue, target),
+            text = cobolgen::SqlScriptText(queue, source, run, cobolgen::TargetQuote(queue, target),
                                            objects);
+            break;
     }
-    return {};
+    // An empty output is never a finished run, whatever made it empty.
+    if (text.empty() && !cobolgen::Stopped(run) && DBCGetMsgCodeS(queue) >= 0) {
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
+                        "Nothing was written: the selected objects gave no text.");
+    }
+    return text;
 }
 
 const std::string& OutputFileSetting(OutputKind kind, const WizardSettings& settings) {

@@ -1,9 +1,11 @@
 #include "generator/cobol/worktables/catalogreaders.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "generator/cobol/worktables/declaredtype.h"
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "generator/client/searchpattern.h"
@@ -148,6 +150,7 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
             column.column_size = row->Integer(6);
             column.decimal_digits = static_cast<std::int16_t>(row->Integer(8));
             column.nullable = static_cast<std::int16_t>(row->Integer(10));
+            TakeDeclaredType(column);
             return handler(column);
         });
 }
@@ -242,12 +245,22 @@ DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target) {
                               !row->IsNull(11) && row->Integer(11) != 0});
             return 1;
         });
+    // A target lists its types by SQL type, the closest match to each
+    // first; it may list several names for one type (MariaDB's VARCHAR,
+    // ENUM and SET) and one name for several types (PostgreSQL's date as
+    // DATE and as the ODBC 2 DATE). Each SQL type keeps the first name
+    // listed for it, so the lookups by type find that one.
+    std::set<std::int32_t> typed;
     for (const TargetType& type : listed) {
+        if (typed.count(type.row.odbc_type) != 0) {
+            continue;
+        }
         const bool plain_listed =
             std::any_of(listed.begin(), listed.end(), [&](const TargetType& other) {
                 return !other.auto_unique && other.row.odbc_type == type.row.odbc_type;
             });
         if (!type.auto_unique || !plain_listed) {
+            typed.insert(type.row.odbc_type);
             InsertType(queue, work.get(), type.row);
         }
     }

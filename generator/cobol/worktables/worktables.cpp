@@ -25,7 +25,7 @@ constexpr std::string_view kCreateSelected =
     "PRIMARY KEY (\"SCHEMA_NAME\", \"OBJECT_NAME\", \"OBJECT_TYPE\"))";
 constexpr std::string_view kCreateTypes =
     "CREATE TABLE \"TYPES\" (\"TYPE_NAME\" VARCHAR(254) NOT NULL, \"ODBC_TYPE\" SMALLINT NOT NULL, "
-    "\"CREATE_PARAMS\" VARCHAR(100) NOT NULL, PRIMARY KEY (\"TYPE_NAME\"))";
+    "\"CREATE_PARAMS\" VARCHAR(100) NOT NULL, PRIMARY KEY (\"TYPE_NAME\", \"ODBC_TYPE\"))";
 constexpr std::string_view kCreateColumns =
     "CREATE TABLE \"COLUMNS\" (\"SEQUENCE\" INTEGER NOT NULL PRIMARY KEY, "
     "\"COLUMN_NAME\" VARCHAR(254) NOT NULL, \"DATA_NAME\" VARCHAR(254) NOT NULL, "

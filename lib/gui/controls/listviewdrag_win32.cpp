@@ -39,7 +39,10 @@ LRESULT ListViewDragScroll(HWND list) {
     LVHITTESTINFO hit{};
     hit.pt = CursorIn(list);
     SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    if ((hit.flags & LVHT_ABOVE) != 0) {
+    // In report view the sub-item hit test never says "above" (only
+    // "below"): a point above the list's window is above all the same, or
+    // a drag could never scroll back up.
+    if ((hit.flags & LVHT_ABOVE) != 0 || hit.pt.y < 0) {
         return SendMessageA(list, LVM_SCROLL, 0, -16);
     }
     if ((hit.flags & LVHT_BELOW) != 0) {

@@ -27,6 +27,29 @@ void InsertListViewColumn(HWND list, int column, const std::string& heading, int
                  reinterpret_cast<LPARAM>(&c));
 }
 
+void FitListViewColumns(HWND list, int columns) {
+    // The list's own room around a text: its texts are drawn inset.
+    constexpr LRESULT kTextMargin = 16;
+    for (int column = 0; column < columns; ++column) {
+        // As wide as its widest item, and as its heading (the list view's
+        // own sizing by heading makes the last column fill what is left,
+        // which may cut it).
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                     MAKELPARAM(LVSCW_AUTOSIZE, 0));
+        char heading[256] = {};
+        LVCOLUMNA c{};
+        c.mask = LVCF_TEXT;
+        c.pszText = heading;
+        c.cchTextMax = sizeof heading;
+        SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+        const LRESULT wanted =
+            SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(heading)) + kTextMargin;
+        if (SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0) < wanted) {
+            SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(wanted, 0));
+        }
+    }
+}
+
 int AppendListViewRow(HWND list, const std::string& text, LPARAM parameter, int image) {
     std::string label = text;
     LVITEMA i{};

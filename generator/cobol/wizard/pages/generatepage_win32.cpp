@@ -108,6 +108,12 @@ void EndRun(HWND page, WizardState& state, int result, bool stopped) {
     if (stopped) {
         SetItemText(page, IDC_CURRENT_OBJECT, "");
         SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, 0, 0);
+    } else {
+        // A run that ended shows a full bar, also where its writer took
+        // fewer steps than were reserved for it (the other-compiler
+        // program takes three of its eight).
+        const LRESULT end = SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETRANGE, FALSE, 0);
+        SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(end), 0);
     }
     SetItemText(page, IDC_RESULT, LoadText(state.instance, result));
     EnableWindow(GetDlgItem(page, IDC_VIEW), TRUE);

@@ -42,6 +42,7 @@ void FillList(HWND list, const std::vector<ObjectRow>& rows, const std::string& 
     for (const ObjectRow& row : rows) {
         gui::AppendObjectRow(list, {row.schema_name, row.object_name, row.object_type}, none);
     }
+    gui::FitListViewColumns(list, 3);
 }
 
 std::vector<ObjectRow> Collect(DBCHANDLE queue, PDBSCONNECTION_S work,

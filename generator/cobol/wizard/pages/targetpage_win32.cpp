@@ -7,6 +7,7 @@
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
+#include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::quickwiz {
 
@@ -28,7 +29,10 @@ const OptionRow* CurrentOption(HWND page, const WizardState& state) {
 
 void ShowValueText(HWND page, const WizardState& state, int item) {
     const std::string value = ValueText(OptionsOf(state.kind)[item], state.settings, TextOfNumber);
-    ListView_SetItemText(GetDlgItem(page, IDC_OPTIONS), item, 1, const_cast<char*>(value.c_str()));
+    HWND list = GetDlgItem(page, IDC_OPTIONS);
+    ListView_SetItemText(list, item, 1, const_cast<char*>(value.c_str()));
+    // Labels and values whole, also a value just typed.
+    gui::FitListViewColumns(list, 2);
 }
 
 void ShowEditor(HWND page, const WizardState& state) {
