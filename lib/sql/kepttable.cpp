@@ -23,8 +23,8 @@ namespace {
 // File times come from a clock that advances by ticks (up to 10 ms), or by
 // whole seconds on some file systems: a status read within the tick of the
 // file's last change could miss a change made later in the same tick. A
-// status is trusted when the file's times lie this far behind the clock
-// read before it.
+// status is trusted when the file's modification time lies this far behind
+// the clock read before it.
 constexpr std::int64_t kTickMargin = 50'000'000;
 constexpr std::int64_t kWholeSecondsMargin = 2'000'000'000;
 constexpr std::int64_t kSecond = 1'000'000'000;
