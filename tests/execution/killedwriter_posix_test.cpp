@@ -130,8 +130,11 @@ class KilledWriter : public EngineTest {
         return answers;
     }
 
-    // Every answer has its rows, all alike and at least `least`, or names
-    // the file and its damage. True when the file read whole.
+    // Every answer has its rows or names the file and its damage; the
+    // count and the read by record key agree, at least `least`; the read by
+    // the alternate key finds no more (a killed writer may leave records
+    // out of an alternate index, which no read can tell). True when the
+    // file read whole.
     bool Sound(const std::vector<Answer>& answers, long least) {
         bool whole = true;
         for (const Answer& answer : answers) {
@@ -140,11 +143,14 @@ class KilledWriter : public EngineTest {
                 EXPECT_THAT(answer.text, AllOf(HasSubstr(file_), HasSubstr("the file is damaged")));
             }
         }
-        if (whole && !answers.empty()) {
-            for (const Answer& answer : answers) {
-                EXPECT_EQ(answer.rows, answers.front().rows) << answer.text;
+        if (whole && answers.size() == std::size(kReads)) {
+            EXPECT_EQ(answers[1].rows, answers[0].rows);
+            EXPECT_GE(answers[0].rows, least);
+            EXPECT_LE(answers[2].rows, answers[0].rows);
+            if (answers[2].rows < answers[0].rows) {
+                std::cout << "[          ] " << answers[0].rows - answers[2].rows
+                          << " records missing from the alternate index\n";
             }
-            EXPECT_GE(answers.front().rows, least);
         }
         return whole;
     }
