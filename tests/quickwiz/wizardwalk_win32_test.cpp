@@ -156,9 +156,9 @@ std::string OptionValue(HWND page, int row) {
     return text;
 }
 
-// Whether every text of the first `columns` columns of `list`, headings
-// included, fits its column whole.
-bool ColumnsHoldTheirTexts(HWND list, int columns) {
+// Whether every value of the first `columns` columns of `list`, and with
+// `headings` every heading, fits its column whole.
+bool ColumnsHoldTheirTexts(HWND list, int columns, bool headings = true) {
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     bool fit = true;
@@ -170,7 +170,10 @@ bool ColumnsHoldTheirTexts(HWND list, int columns) {
         item.pszText = heading;
         item.cchTextMax = sizeof heading;
         SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
-        std::vector<std::string> texts = {heading};
+        std::vector<std::string> texts;
+        if (headings) {
+            texts.push_back(heading);
+        }
         for (int row = 0; row < rows; ++row) {
             texts.push_back(Cell(list, row, column));
         }
@@ -329,8 +332,18 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
                       std::vector<std::string>{"<none>"});
             Command(page, IDC_MOVE_ALL_RIGHT);
             ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 2; }));
-            EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_SELECTED), 3));
-            EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_AVAILABLE), 3));
+            // The lists are too narrow for the three headings: the values
+            // stay whole, and the whole list fits without scrolling.
+            for (int list : {IDC_SELECTED, IDC_AVAILABLE}) {
+                EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, list), 3, false));
+                RECT client{};
+                GetClientRect(GetDlgItem(page, list), &client);
+                LRESULT total = 0;
+                for (int column = 0; column < 3; ++column) {
+                    total += SendDlgItemMessageA(page, list, LVM_GETCOLUMNWIDTH, column, 0);
+                }
+                EXPECT_LE(total, client.right) << list;
+            }
             walk.Seen("select-chosen");
 
             // Target, kind 1 for no compiler in particular (the compiler's

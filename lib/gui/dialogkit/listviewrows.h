@@ -15,8 +15,9 @@ namespace ks::gui {
 
 void InsertListViewColumn(HWND list, int column, const std::string& heading, int width,
                           int format = LVCFMT_LEFT);
-// Makes each of the first `columns` columns as wide as its widest text,
-// its heading included, so that no text is cut.
+// Makes each of the first `columns` columns as wide as its widest value
+// and its heading; where the list is too narrow for all that, the values
+// stay whole and what room is left goes to the headings, first to last.
 void FitListViewColumns(HWND list, int columns);
 // Appends a row and gives its position; `image` -1 for none.
 int AppendListViewRow(HWND list, const std::string& text, LPARAM parameter, int image = -1);

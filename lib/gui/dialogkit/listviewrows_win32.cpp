@@ -30,23 +30,39 @@ void InsertListViewColumn(HWND list, int column, const std::string& heading, int
 void FitListViewColumns(HWND list, int columns) {
     // The list's own room around a text: its texts are drawn inset.
     constexpr LRESULT kTextMargin = 16;
-    for (int column = 0; column < columns; ++column) {
-        // As wide as its widest item, and as its heading (the list view's
-        // own sizing by heading makes the last column fill what is left,
-        // which may cut it).
-        SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
-                     MAKELPARAM(LVSCW_AUTOSIZE, 0));
+    std::vector<LRESULT> items(static_cast<std::size_t>(std::max(columns, 0)));
+    std::vector<LRESULT> headings(items.size());
+    LRESULT needed = 0;
+    for (std::size_t column = 0; column < items.size(); ++column) {
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+        items[column] = SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0);
         char heading[256] = {};
         LVCOLUMNA c{};
         c.mask = LVCF_TEXT;
         c.pszText = heading;
         c.cchTextMax = sizeof heading;
-        SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
-        const LRESULT wanted =
+        SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&c));
+        headings[column] =
             SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(heading)) + kTextMargin;
-        if (SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0) < wanted) {
-            SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(wanted, 0));
+        needed += std::max(items[column], headings[column]);
+    }
+    // Headings whole too where the list has the room; where it has not, the
+    // values stay whole and the room left goes to the headings in order.
+    RECT client{};
+    GetClientRect(list, &client);
+    LRESULT room = client.right - client.left;
+    for (const LRESULT width : items) {
+        room -= width;
+    }
+    for (std::size_t column = 0; column < items.size(); ++column) {
+        LRESULT width = std::max(items[column], headings[column]);
+        if (needed > client.right - client.left) {
+            const LRESULT more = std::clamp(headings[column] - items[column], LRESULT{0},
+                                            std::max(room, LRESULT{0}));
+            width = items[column] + more;
+            room -= more;
         }
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
     }
 }
 
