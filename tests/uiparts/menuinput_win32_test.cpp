@@ -17,7 +17,6 @@
 #include "tests/support/windows/input.h"
 #include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/notifications.h"
-#include "tests/uiparts/realinput.h"
 #include "tests/uiparts/uiparts.h"
 
 namespace ks::test {

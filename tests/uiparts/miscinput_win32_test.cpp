@@ -19,7 +19,7 @@
 #include "tests/support/windows/references.h"
 #include "tests/uiparts/containerkit.h"
 #include "tests/uiparts/notifications.h"
-#include "tests/uiparts/realinput.h"
+#include "tests/support/windows/input.h"
 #include "tests/uiparts/uiparts.h"
 
 namespace ks::test {
