@@ -9,8 +9,9 @@
 # Product code (no SUFFIX) is compiled in unity batches, one batch per folder
 # of up to KS_UNITY_FOLDER_FILES files: the standard headers cost twenty
 # times more to parse than most of our files, so a folder's files are
-# compiled as one. Names at file level (also in anonymous namespaces) must
-# therefore differ across the files of one folder. A file that cannot share
+# compiled as one. On Windows the batches may share one precompiled header
+# as well (KS_WINDOWS_PCH). Names at file level (also in anonymous
+# namespaces) must therefore differ across the files of one folder. A file that cannot share
 # (it defines what a neighbour's headers must not see) carries
 # "// unity: alone" on a line of its own and is compiled by itself.
 set(KS_UNITY_FOLDER_FILES 12)
@@ -39,6 +40,12 @@ function(ks_add_platform_sources target dir)
   endforeach()
   if(suffix STREQUAL "")
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    if(TARGET ks_product_precompiled)
+      get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(NOT reused)
+        target_precompile_headers(${target} REUSE_FROM ks_product_precompiled)
+      endif()
+    endif()
   endif()
 endfunction()
 

@@ -1,9 +1,10 @@
 // The harness on real windows: a message box found and answered from the
-// driver thread, a forgotten box cancelled instead of hanging the test, the
-// tree dump of a window with children, and the clipped-text check finding
+// driver thread, a forgotten box cancelled instead of hanging the test, a
+// wait that ends unmet failing with what it awaited, the tree dump of a window with children, and the clipped-text check finding
 // exactly the labels that do not fit.
 #include <windows.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +50,23 @@ TEST(WindowHarness, ABoxTheDriverNeverAnswersIsCancelledAfterTheBound) {
     RunWithDriver([&] { answer = MessageBoxA(owner.get(), "Nobody answers", "Forgotten", MB_OKCANCEL); },
                   [] {}, std::chrono::milliseconds(200));
     EXPECT_EQ(answer, IDCANCEL);
+}
+
+// A window that never comes and one that never goes fail the test once
+// their bound passes, naming what was awaited.
+TEST(WindowHarness, AWaitThatEndsUnmetFailsNamingWhatItAwaited) {
+    TestWindow owner("waiting owner");
+    WindowQuery never = DialogOwnedBy(owner.get());
+    never.title = "Never shown";
+    HWND found = owner.get();
+    EXPECT_NONFATAL_FAILURE(
+        found = WaitForWindow(never, std::chrono::milliseconds(100)),
+        "for a visible window of class \"#32770\" titled \"Never shown\" owned by window");
+    EXPECT_EQ(found, nullptr);
+    bool closed = true;
+    EXPECT_NONFATAL_FAILURE(closed = WaitClosed(owner.get(), std::chrono::milliseconds(100)),
+                            "titled \"waiting owner\": it is still there");
+    EXPECT_FALSE(closed);
 }
 
 TEST(WindowHarness, TheDumpShowsTheTreeAndTheCheckFindsTheClippedLabels) {

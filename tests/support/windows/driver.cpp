@@ -232,7 +232,7 @@ HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound) {
     Awaiting awaiting(what);
     HWND found = nullptr;
     if (!WaitUntil([&] { return (found = FindWindowNow(query)) != nullptr; }, bound)) {
-        ADD_FAILURE() << "no " << what << " within " << bound.count() << " ms";
+        ADD_FAILURE() << "waited " << bound.count() << " ms for " << what << ": none came";
     }
     return found;
 }
@@ -241,7 +241,8 @@ bool WaitClosed(HWND window, std::chrono::milliseconds bound) {
     const std::string what = Named(window);
     Awaiting awaiting("the end of " + what);
     if (!WaitUntil([&] { return !IsWindow(window); }, bound)) {
-        ADD_FAILURE() << what << " still there after " << bound.count() << " ms";
+        ADD_FAILURE() << "waited " << bound.count() << " ms for the end of " << what
+                      << ": it is still there";
         return false;
     }
     return true;
@@ -262,8 +263,8 @@ LRESULT SendAnswered(HWND window, UINT message, WPARAM w, LPARAM l) {
                             static_cast<UINT>(std::chrono::milliseconds(kAnswerBound).count()),
                             &result) == 0) {
         if (GetLastError() == ERROR_TIMEOUT) {
-            ADD_FAILURE() << "no " << what.str() << " within " << kAnswerBound.count()
-                          << " s: its thread is blocked";
+            ADD_FAILURE() << "waited " << kAnswerBound.count() << " s for " << what.str()
+                          << ": its thread is blocked";
         }
         return 0;
     }

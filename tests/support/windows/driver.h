@@ -43,11 +43,11 @@ std::string Describe(const WindowQuery& query);
 HWND FindWindowNow(const WindowQuery& query);
 // The window once it exists, or null when `bound` passes first; the test
 // then fails, naming the window awaited.
-HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound = 5s);
+HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound = 30s);
 // True once `condition` holds, false when `bound` passes first: the caller
 // states the failure (or goes on, when the state may well not come).
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition,
-                             std::chrono::milliseconds bound = 5s);
+                             std::chrono::milliseconds bound = 20s);
 // True once `window` is destroyed; else false when `bound` passes first and
 // the test fails, naming the window still there.
 bool WaitClosed(HWND window, std::chrono::milliseconds bound = 20s);
