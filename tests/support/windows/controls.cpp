@@ -102,14 +102,17 @@ std::vector<std::string> RunAnsweringBoxes(const std::function<void()>& under_te
             const WindowQuery query{"#32770", caption};
             for (;;) {
                 HWND box = nullptr;
-                WaitUntil([&] { return ended.load() || (box = FindWindowNow(query)) != nullptr; },
-                          30s);
+                // No box once the code under test has ended (or none came).
+                static_cast<void>(WaitUntil(
+                    [&] { return ended.load() || (box = FindWindowNow(query)) != nullptr; }, 30s));
                 if (box == nullptr) {
                     return;
                 }
                 texts.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
                 Command(box, texts.size() <= answers.size() ? answers[texts.size() - 1] : IDOK);
-                WaitUntil([&] { return !IsWindow(box); });
+                if (!WaitClosed(box)) {
+                    return;
+                }
             }
         });
     return texts;
