@@ -13,15 +13,12 @@ constexpr std::string_view kDecimalDigits =
     "then scale when 92 then scale when 93 then scale else NULL end, sql_smallint)";
 
 // A column declared nullable whose field holds no NULL (flag 4) has the
-// field's empty value as its default: zero bytes for the byte types, else
-// the number 0. Other columns have none.
-constexpr std::string_view kZeroBytes = "concat(concat('X''', repeat('00', \"LENGTH\")), '''')";
+// field's empty value as its default: the number 0 (a byte type's zero
+// bytes are not given). Other columns have none.
 std::string ColumnDefault() {
-    const std::string bytes(kZeroBytes);
     return "convert( case bit_and(convert(flags, sql_integer), 4) when 0 then NULL else   case "
-           "data_type when -1 then " +
-           bytes + " when -2 then " + bytes + " when -3 then " + bytes + " when -4 then " + bytes +
-           " else '0'   end end, sql_varchar)";
+           "data_type when -1 then NULL when -2 then NULL when -3 then NULL when -4 then NULL "
+           "else '0'   end end, sql_varchar)";
 }
 
 std::string DataTypeColumn(const CatalogContext& context) {
