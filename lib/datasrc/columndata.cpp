@@ -28,9 +28,7 @@ void SetType(DBCVALUE* value, int type) {
 }
 
 // The column of the current row, or null with `value` set to "no data"
-// (and the invalid handle reported). On the null row of an outer join every
-// column is NULL, also one first bound while it stands there (an outer
-// reference of a subquery read for a null-extended row).
+// (and the invalid handle reported).
 inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
     if (handle == nullptr) {
         SetType(value, DBC_VALUE_NO_DATA);
@@ -40,8 +38,7 @@ inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn,
     TABLEDATA& t = *static_cast<PTABLEDATA>(handle);
     COLUMNDATA* data = t.Column(icolumn);
     if (data == nullptr || t.NoCurrentRow()) {
-        const bool nulled = data != nullptr && t.nullrow == DBC_BOOL_TRUE;
-        SetType(value, nulled ? DBC_VALUE_NULL : DBC_VALUE_NO_DATA);
+        SetType(value, DBC_VALUE_NO_DATA);
         return nullptr;
     }
     return data;
@@ -196,6 +193,7 @@ DBCRETURN DSSetRowS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int Type, KSBYTE_T By
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     if (Type == 0 || Type == DBC_VALUE_NO_DATA) {
         t.nullrow = DBC_BOOL_TRUE;
+        t.nullrow_type = Type;
         for (BINDDATA* bound : t.boundlist) {
             SetType(&bound->value, Type);
         }
@@ -229,7 +227,12 @@ PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
         std::memset(slot.get(), 0, sizeof(BINDDATA));
         slot->icolumn = iColumn;
         t.boundlist.push_back(slot.get());
-        if (t.state == 1) {
+        if (t.nullrow == DBC_BOOL_TRUE) {
+            // Bound while the row is declared absent (the null row of an
+            // outer join, where a subquery binds its outer reference): the
+            // value is what every bound value got then.
+            SetType(&slot->value, t.nullrow_type);
+        } else if (t.state == 1) {
             DSGetDataS(hMsgQueue, hTable, iColumn, &slot->value);
         }
     }

@@ -78,6 +78,7 @@ struct tagTABLEDATA {
     DBCRETURN status = 0;
     std::uint32_t record_length = 0;
     DBCBOOL nullrow = 0;
+    int nullrow_type = 0;  // what the columns of the row set by DSSetRowS read: NULL or no data
     SYSINDEXES_DATA sysindexes{};
     std::uint64_t records_read = 0;  // records the file layer delivered
 
