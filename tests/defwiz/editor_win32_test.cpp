@@ -50,7 +50,13 @@ HWND SheetOtherThan(HWND other) {
 
 // The page `index` once the sheet shows it, known by its control `id`.
 HWND ShowPage(HWND sheet, int index, int id) {
-    PostMessageA(sheet, PSM_SETCURSEL, index, 0);
+    // Sent, so that the switch (a page hidden, another shown) is over before
+    // the page is looked at: a posted one could still hide it later.
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(SendMessageTimeoutA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0,
+                                  SMTO_NORMAL, 20000, &ignored),
+              0)
+        << "page " << index << " was not shown within 20 s";
     HWND page = nullptr;
     EXPECT_TRUE(WaitUntil([&] {
         page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));

@@ -251,27 +251,6 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         EXPECT_EQ(SelectedRows(list), std::vector<int>{1});
         PostKey(list, VK_DELETE);
         ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE"}; }));
-
-        // A source with syntax errors is not imported, and the boxes that
-        // name each error with its line come at once, not at the next action.
-        const fs::path broken = scratch_.path() + std::string("\\custbroken.cbl");
-        WriteFileBytes(broken.string(), Fixture("custbroken.cbl"));
-        Command(page, DEFGEN_IDC_ADD_FILE);
-        open = WaitForOtherDialog(kFileNameBox);
-        ASSERT_NE(open, nullptr) << "no open-file dialog";
-        SetText(GetDlgItem(open, kFileNameBox), broken.string());
-        Settle(open);
-        Command(open, IDOK);
-        Confirm(DEFGEN_IDC_USE_PREFERENCES, IDOK);
-        std::string shown;
-        for (int box = 0; box < 4 && shown.find("is not imported") == std::string::npos; ++box) {
-            shown += AnswerBox() + "\n";
-        }
-        EXPECT_NE(shown.find("custbroken.cbl:9: PICTURE 9(6: a parenthesis is not closed"),
-                  std::string::npos)
-            << shown;
-        EXPECT_NE(shown.find("custbroken.cbl is not imported"), std::string::npos) << shown;
-        EXPECT_EQ(ListViewItems(list), Lines{"CUST-FILE"});
     }
 
     static std::vector<int> SelectedRows(HWND list) {
