@@ -149,6 +149,7 @@ sys.stdout.flush()
 # whoever made it: another process, another connection, the shop's own
 # program writing the files anew. The connection's end closes its files.
 import os
+import time
 
 data = "data" if os.path.isdir("data") else os.path.join("..", "data")
 shop = os.path.abspath(os.path.join(data, "..", "shop"))
@@ -197,6 +198,7 @@ in_process = data == "data"
 before = descriptors()
 probe = pyodbc.connect("DSN=Shop", autocommit=True)
 settle()
+time.sleep(0.2)
 for _ in range(2):
     probe.execute("SELECT O.ITEM, C.NAME FROM ORDERS O, CUSTOMERS C"
                   " WHERE O.CUSTOMER_ID = C.CUSTOMER_ID").fetchall()
