@@ -7,6 +7,7 @@ namespace ks::mfbridge::fcd3 {
 constexpr int kStatus = 0;
 constexpr int kOrganization = 5;
 constexpr int kAccessMode = 6;
+constexpr int kOpenMode = 7;
 constexpr int kRecordingMode = 8;
 constexpr int kNameLength = 54;
 constexpr int kKeyId = 60;
@@ -23,6 +24,8 @@ constexpr unsigned char kUserStatus = 0x80;
 
 constexpr unsigned char kIndexed = 2;
 constexpr unsigned char kRelative = 3;
+// The open mode of a file open for input.
+constexpr unsigned char kOpenInput = 0;
 // The second status byte after '9': what the handler does not do.
 constexpr unsigned char kUnsupported = 100;
 // ... and what it had no memory for.

@@ -1,14 +1,12 @@
-// GnuCOBOL keeps an indexed file "f" as Berkeley DB B-trees: "f" maps the
-// primary key to the record, "f.1", "f.2", ... map each alternate key to the
-// primary key (followed by a counter where the key allows duplicates, which
-// its tree is flagged for). The files do not say where a key lies in the
-// record; its place is found from the records: the offsets at which every
-// record holds its key's bytes. A key with no such offset (a split key, an
-// empty file) or with several is answered without components, for the
+// GnuCOBOL keeps an indexed file as Berkeley DB B-trees (berkeleytree.h).
+// The files do not say where a key lies in the record; its place is found
+// from the records: the offsets at which every record holds its key's bytes. A key with no such
+// offset (a split key, an empty file) or with several is answered without components, for the
 // caller to name.
 
 #include "mfbridge/filequery.h"
 
+#include "mfbridge/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
 #include "mfbridge/keyparts.h"
@@ -57,33 +55,6 @@ bool Exists(const std::string& name) {
     return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-struct CloseDb {
-    void operator()(DB* db) const { db->close(db, 0); }
-};
-using Db = std::unique_ptr<DB, CloseDb>;
-
-struct CloseCursor {
-    void operator()(DBC* cursor) const { cursor->close(cursor); }
-};
-using Cursor = std::unique_ptr<DBC, CloseCursor>;
-
-// The B-tree `name`, read only; null when it is none.
-Db OpenTree(const std::string& name) {
-    DB* raw = nullptr;
-    if (db_create(&raw, nullptr, 0) != 0) {
-        return nullptr;
-    }
-    Db db(raw);
-    // A file of another kind is an answer, not a message on standard error.
-    raw->set_errcall(raw, [](const DB_ENV*, const char*, const char*) {});
-    DBTYPE type = DB_UNKNOWN;
-    if (raw->open(raw, nullptr, name.c_str(), nullptr, DB_UNKNOWN, DB_RDONLY, 0) != 0 ||
-        raw->get_type(raw, &type) != 0 || type != DB_BTREE) {
-        return nullptr;
-    }
-    return db;
-}
-
 struct FoundKey {
     bool duplicates = false;
     std::uint32_t length = 0;
@@ -107,8 +78,7 @@ void NarrowPlaces(FoundKey& found, const DBT& key, const DBT& record) {
     if (!found.seen) {
         found.seen = true;
         found.length = key.size;
-        for (std::uint32_t offset = 0; key.size > 0 && offset + key.size <= record.size;
-             ++offset) {
+        for (std::uint32_t offset = 0; key.size > 0 && offset + key.size <= record.size; ++offset) {
             if (holds(offset)) {
                 found.places.push_back(offset);
             }
@@ -131,11 +101,11 @@ bool Flagged(DB* db, std::uint32_t flag) {
 
 // The primary tree: record lengths and the primary key's place.
 bool ReadPrimary(DB* db, FileFacts& facts) {
-    DBC* raw = nullptr;
-    if (db->cursor(db, nullptr, &raw, 0) != 0) {
+    Cursor cursor = OpenCursor(db);
+    if (!cursor) {
         return false;
     }
-    Cursor cursor(raw);
+    DBC* raw = cursor.get();
     FoundKey key;
     DBT k{};
     DBT d{};
@@ -154,11 +124,11 @@ bool ReadPrimary(DB* db, FileFacts& facts) {
 // An alternate tree: each entry's record is found by the primary key its
 // value begins with.
 bool ReadAlternate(DB* primary, DB* db, FileFacts& facts) {
-    DBC* raw = nullptr;
-    if (db->cursor(db, nullptr, &raw, 0) != 0) {
+    Cursor cursor = OpenCursor(db);
+    if (!cursor) {
         return false;
     }
-    Cursor cursor(raw);
+    DBC* raw = cursor.get();
     FoundKey key;
     key.duplicates = Flagged(db, DB_DUP);
     const std::uint32_t primary_length = facts.keys.front().length;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "mfbridge/duplicateread.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
 #include "mfbridge/readorder.h"
@@ -60,15 +61,20 @@ constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
 // GnuCOBOL takes the access mode only by its exact value: with the user
 // status bit set it leaves the file without one, and then refuses a write
 // after an open for extend (48). It sees the mode without that bit.
-void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
+void CallGnuCobolUnchecked(std::uint16_t code, unsigned char* fcd) {
     unsigned char opcode[2] = {static_cast<unsigned char>(code >> 8),
                                static_cast<unsigned char>(code & 0xFF)};
     const unsigned char user_status = fcd[kAccessMode] & kUserStatus;
     fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
-    ks::mfbridge::BeforeCall(code, fcd);
     KSFHCALL(opcode, fcd);
-    ks::mfbridge::AfterCall(code, fcd);
     fcd[kAccessMode] |= user_status;
+}
+
+// The same with the reads held against their key order (readorder.h).
+void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
+    ks::mfbridge::BeforeCall(code, fcd);
+    CallGnuCobolUnchecked(code, fcd);
+    ks::mfbridge::AfterCall(code, fcd);
 }
 
 constexpr std::uint16_t kStartGreater = 0xFAEA;
@@ -135,8 +141,7 @@ bool LacksKeys(std::uint16_t code, const unsigned char* fcd) {
            ks::mfbridge::FileKeysDiffer(fcd);
 }
 
-void CallHandler(unsigned char* opcode, unsigned char* fcd) {
-    const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
+void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     if (Unsupported(code, fcd)) {
         SetStatus(fcd, '9', kUnsupported);
         return;
@@ -193,6 +198,16 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     if (code == kDeleteFile && fcd[kStatus] == '0') {
         ks::mfbridge::RemoveTurnFile(fcd);
     }
+}
+
+void CallHandler(unsigned char* opcode, unsigned char* fcd) {
+    const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
+    if (ks::mfbridge::ReadNextOfRun(code, fcd, CallGnuCobolUnchecked)) {
+        ks::mfbridge::AfterCall(code, fcd);
+        return;
+    }
+    CallHandlerAlone(code, fcd);
+    ks::mfbridge::AfterHandler(code, fcd);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -510,6 +512,143 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
     Messages();
     be.close_file(queue, file);
 #endif
+}
+
+// The records read by `key` (1 the record key, 2 the duplicate key) from
+// `from` on (the whole key, `relation`), each as its two keys (12 bytes); reading
+// is interrupted by a keyed read of record key `aside` after the `after`th
+// record, and goes on from there.
+struct KeyRead {
+    int key;
+    int relation;
+    const char* from;  // null: from the first record
+    int after;         // 0: not interrupted
+    const char* aside;
+};
+
+std::vector<std::string> ReadAll(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file,
+                                 const KeyRead& read) {
+    std::vector<std::string> keys;
+    std::string record(30, ' ');
+    std::uint32_t length = 0;
+    DBCRETURN rc = DBC_SUCCESS;
+    if (read.from == nullptr) {
+        rc = be.read_first(queue, file, read.key, 0, &length, record.data());
+    } else {
+        record.replace(read.key == 1 ? 0 : 8, std::strlen(read.from), read.from);
+        rc = be.start(queue, file, static_cast<std::uint32_t>(read.key), 0, read.relation,
+                      record.data());
+        if (rc == DBC_SUCCESS) {
+            rc = be.read_next(queue, file, 0, &length, record.data());
+        }
+    }
+    for (; rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+        keys.push_back(record.substr(0, 12));
+        if (static_cast<int>(keys.size()) == read.after) {
+            record.replace(0, 8, read.aside);
+            if (be.read_random(queue, file, 1, 0, &length, record.data()) != DBC_SUCCESS) {
+                return {"keyed read failed"};
+            }
+            keys.push_back(record.substr(0, 12));
+        }
+    }
+    // Past the end the file says no more, again.
+    if (rc == DBC_NO_DATA && !keys.empty() &&
+        be.read_next(queue, file, 0, &length, record.data()) != DBC_NO_DATA) {
+        keys.push_back("read past the end");
+    }
+    return keys;
+}
+
+TEST_F(GnuCobolBridge, ReadsByADuplicateKeyReturnEachRecordOnceInKeyOrder) {
+    const std::string name = dir.File("dups.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    // Runs of 1, 2 and 2,000 records (more than a page of the key's tree
+    // holds), their record keys out of order; a group whose records were
+    // rewritten into it and out of it.
+    const auto put = [&](int id, const char* group) {
+        char text[31];
+        std::snprintf(text, sizeof text, "%08d%-4s record %-8d ", id, group, id);
+        return Write(file, std::string(text, 30));
+    };
+    ASSERT_EQ(put(5, "ONE "), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(put(9, "TWO "), DBC_SUCCESS);
+    ASSERT_EQ(put(2, "TWO "), DBC_SUCCESS);
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(put(10 + (i * 7919) % 2000, "MANY"), DBC_SUCCESS) << i << Messages();
+    }
+    ASSERT_EQ(put(3000, "MOVE"), DBC_SUCCESS);
+    ASSERT_EQ(put(3001, "MOVE"), DBC_SUCCESS);
+    std::string record(30, ' ');
+    std::uint32_t length = 0;
+    record.replace(0, 8, "00000009");
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    record.replace(8, 4, "MOVE");
+    ASSERT_EQ(be.rewrite_current(queue, file, 30, record.data()), DBC_SUCCESS) << Messages();
+    record.replace(0, 12, "00003000ONE ");
+    ASSERT_EQ(be.rewrite_current(queue, file, 30, record.data()), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    // What the file holds, by either key.
+    // Equal values in the order written.
+    std::vector<std::string> by_group;
+    for (int i = 0; i < 2000; ++i) {
+        char text[13];
+        std::snprintf(text, sizeof text, "%08dMANY", 10 + (i * 7919) % 2000);
+        by_group.emplace_back(text);
+    }
+    for (const char* key :
+         {"00003001MOVE", "00000009MOVE", "00000005ONE ", "00003000ONE ", "00000002TWO "}) {
+        by_group.emplace_back(key);
+    }
+    const auto from = [](std::vector<std::string> keys, std::size_t first) {
+        keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(first));
+        return keys;
+    };
+    const auto interrupted = [](std::vector<std::string> keys, std::size_t after,
+                                std::vector<std::string> then) {
+        keys.resize(after);
+        keys.insert(keys.end(), then.begin(), then.end());
+        return keys;
+    };
+    std::vector<std::string> by_id = by_group;
+    std::sort(by_id.begin(), by_id.end());
+    const struct {
+        KeyRead read;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {{2, FH_EQUAL, nullptr, 0, nullptr}, by_group},
+        {{2, FH_GREATER_OR_EQUAL, "MANY", 0, nullptr}, by_group},
+        {{2, FH_EQUAL, "MOVE", 0, nullptr}, from(by_group, 2000)},
+        {{2, FH_GREATER, "MANY", 0, nullptr}, from(by_group, 2000)},
+        {{2, FH_GREATER_OR_EQUAL, "N", 0, nullptr}, from(by_group, 2002)},
+        {{2, FH_EQUAL, "TWO ", 0, nullptr}, from(by_group, 2004)},
+        {{2, FH_GREATER, "TWO ", 0, nullptr}, {}},
+        // A keyed read by the record key in the middle of a run: reading goes
+        // on by the record key from there.
+        {{2, FH_EQUAL, "MANY", 1500, "00000005"},
+         interrupted(by_group, 1500, {"00000005ONE ", "00000009MOVE", "00000010MANY"})},
+        {{1, FH_EQUAL, nullptr, 0, nullptr}, by_id},
+    };
+    // Open for input the walk of the key's tree reads; open for input-output
+    // GnuCOBOL's handler alone. Both read the same.
+    for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
+        file = be.open_file(queue, name.c_str(), mode, kIndexed);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const auto& c : cases) {
+            std::vector<std::string> keys = ReadAll(be, queue, file, c.read);
+            if (c.read.after > 0) {
+                keys.resize(std::min<std::size_t>(keys.size(), c.keys.size()));
+            }
+            EXPECT_EQ(keys, c.keys)
+                << mode << " key " << c.read.key << " from "
+                << (c.read.from ? c.read.from : "first") << " after " << c.read.after;
+            EXPECT_EQ(Messages(), "") << mode;
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
 }
 
 #ifdef KS_READBACK_PROGRAM

@@ -1,0 +1,31 @@
+// GnuCOBOL's indexed files as the Berkeley DB B-trees they are: "f" maps
+// the primary key to the record, "f.1", "f.2", ... map each alternate key
+// to the primary key (followed by a counter where the key allows
+// duplicates, which its tree is flagged for). Opened read only, beside the
+// handler's own handles.
+#pragma once
+
+#include <db.h>
+
+#include <memory>
+#include <string>
+
+namespace ks::mfbridge {
+
+struct CloseDb {
+    void operator()(DB* db) const { db->close(db, 0); }
+};
+using Db = std::unique_ptr<DB, CloseDb>;
+
+struct CloseCursor {
+    void operator()(DBC* cursor) const { cursor->close(cursor); }
+};
+using Cursor = std::unique_ptr<DBC, CloseCursor>;
+
+// The B-tree `name`, read only; null when it is none.
+Db OpenTree(const std::string& name);
+
+// A cursor over `db`; null when none could be made.
+Cursor OpenCursor(DB* db);
+
+}  // namespace ks::mfbridge
