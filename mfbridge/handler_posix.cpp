@@ -21,11 +21,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "mfbridge/duplicateread.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
 #include "mfbridge/readorder.h"
 #include "mfbridge/splitkeyread.h"
+#include "mfbridge/treewalk.h"
 #include "mfbridge/writerturns.h"
 
 extern "C" {
@@ -61,20 +61,15 @@ constexpr std::uint16_t kGnuCobolStartEqual = 0xFAE8;
 // GnuCOBOL takes the access mode only by its exact value: with the user
 // status bit set it leaves the file without one, and then refuses a write
 // after an open for extend (48). It sees the mode without that bit.
-void CallGnuCobolUnchecked(std::uint16_t code, unsigned char* fcd) {
+void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
     unsigned char opcode[2] = {static_cast<unsigned char>(code >> 8),
                                static_cast<unsigned char>(code & 0xFF)};
     const unsigned char user_status = fcd[kAccessMode] & kUserStatus;
     fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
-    KSFHCALL(opcode, fcd);
-    fcd[kAccessMode] |= user_status;
-}
-
-// The same with the reads held against their key order (readorder.h).
-void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
     ks::mfbridge::BeforeCall(code, fcd);
-    CallGnuCobolUnchecked(code, fcd);
+    KSFHCALL(opcode, fcd);
     ks::mfbridge::AfterCall(code, fcd);
+    fcd[kAccessMode] |= user_status;
 }
 
 constexpr std::uint16_t kStartGreater = 0xFAEA;
@@ -200,9 +195,12 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     }
 }
 
+// Reads of the next record of a file open for input walk its trees once
+// the handler has read a record (treewalk.h), held against the key order
+// as the handler's reads are.
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
-    if (ks::mfbridge::ReadNextOfRun(code, fcd, CallGnuCobolUnchecked)) {
+    if (ks::mfbridge::ReadNextByWalk(code, fcd)) {
         ks::mfbridge::AfterCall(code, fcd);
         return;
     }

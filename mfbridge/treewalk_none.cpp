@@ -1,9 +1,9 @@
 // Without Berkeley DB's headers the handler reads every record itself.
-#include "mfbridge/duplicateread.h"
+#include "mfbridge/treewalk.h"
 
 namespace ks::mfbridge {
 
-bool ReadNextOfRun(std::uint16_t, unsigned char*, HandlerCall) noexcept {
+bool ReadNextByWalk(std::uint16_t, unsigned char*) noexcept {
     return false;
 }
 

@@ -1,0 +1,34 @@
+// Reads of the next record of an indexed file open for input, walked
+// through the file's own trees (berkeleytree.h). GnuCOBOL's handler finds
+// its place again at every read of the next record: a search of the key's
+// tree, and by an alternate key with duplicates a walk through the run of
+// equal values from its first entry to the record read last, so that a run
+// of n records costs n * n / 2 steps (2,000 records of one value took half
+// a second, 16,000 half a minute). Once the handler has read a record, the
+// reads of the next record that follow step a cursor of the key's tree
+// instead, one entry each, and take the record from the primary tree.
+//
+// Only where the trees are what the handler reads: a file open for input,
+// named by an absolute path, keys of one part, and no Berkeley DB
+// environment (DB_HOME) or run-time configuration file (COB_RUNTIME_CONFIG)
+// that could give the handler a cache of its own. Anything else, or a
+// record the walk cannot find again, is left to the handler.
+#pragma once
+
+#include <cstdint>
+
+namespace ks::mfbridge {
+
+// Before the handler runs `code` on `fcd`: a read of the next record
+// without a lock that follows a record the handler read is answered here;
+// true then, with the status set: "00", "10" at the end of the key's tree,
+// "46" after that, "23" for an alternate key entry whose record is missing,
+// 30 for a tree that cannot be read or a record longer than the file's, 9/105
+// without memory.
+bool ReadNextByWalk(std::uint16_t code, unsigned char* fcd) noexcept;
+
+// After the handler ran `code` on `fcd` (not after ReadNextByWalk): notes a
+// record read; every other call ends the walk, and a close closes its trees.
+void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept;
+
+}  // namespace ks::mfbridge
