@@ -651,6 +651,52 @@ TEST_F(GnuCobolBridge, ReadsByADuplicateKeyReturnEachRecordOnceInKeyOrder) {
     }
 }
 
+TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
+    constexpr const char* kVariable =
+        "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
+        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
+    const std::string name = dir.File("variable.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+    ASSERT_NE(file, nullptr) << Messages();
+    // The shortest and the longest records, and one between, in both orders.
+    const std::vector<std::string> written = {"00000004BB", "00000001AAlongest record here",
+                                              "00000003AAmiddle", "00000002BBxx", "00000005AA"};
+    for (const std::string& record : written) {
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    const struct {
+        int key;
+        std::vector<std::string> records;
+    } orders[] = {
+        {1,
+         {"00000001AAlongest record here", "00000002BBxx", "00000003AAmiddle", "00000004BB",
+          "00000005AA"}},
+        {2,
+         {"00000001AAlongest record here", "00000003AAmiddle", "00000005AA", "00000004BB",
+          "00000002BBxx"}},
+    };
+    for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
+        file = be.open_file(queue, name.c_str(), mode, kVariable);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const auto& order : orders) {
+            std::vector<std::string> records;
+            // A long record before a short one: only the short one's length
+            // counts.
+            std::string record(30, '#');
+            std::uint32_t length = 0;
+            for (DBCRETURN rc = be.read_first(queue, file, order.key, 0, &length, record.data());
+                 rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+                records.push_back(record.substr(0, length));
+            }
+            EXPECT_EQ(records, order.records) << mode << " key " << order.key;
+            EXPECT_EQ(Messages(), "") << mode;
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+}
+
 #ifdef KS_READBACK_PROGRAM
 // The statements of one of two writers: each turn adds one to the counter
 // and inserts an item of its own, with signs and packed values that differ
