@@ -201,6 +201,7 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
     if (ks::mfbridge::ReadNextByWalk(code, fcd)) {
+        ks::mfbridge::BeforeCall(code, fcd);
         ks::mfbridge::AfterCall(code, fcd);
         return;
     }

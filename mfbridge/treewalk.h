@@ -20,11 +20,12 @@
 namespace ks::mfbridge {
 
 // Before the handler runs `code` on `fcd`: a read of the next record
-// without a lock that follows a record the handler read is answered here;
-// true then, with the status set: "00", "10" at the end of the key's tree,
-// "46" after that, "23" for an alternate key entry whose record is missing,
-// 30 for a tree that cannot be read or a record longer than the file's, 9/105
-// without memory.
+// without a lock that follows a record the handler read is answered here,
+// and so is a read of the previous record once the walk has read (the
+// handler's place is then behind it); true then, with the status set: "00",
+// "10" at an end of the key's tree, "46" after that, "23" for an alternate
+// key entry whose record is missing, 30 for a tree that cannot be read or a
+// record longer than the file's, 9/105 without memory.
 bool ReadNextByWalk(std::uint16_t code, unsigned char* fcd) noexcept;
 
 // After the handler ran `code` on `fcd` (not after ReadNextByWalk): notes a

@@ -48,6 +48,11 @@ bool IsPlainNextRead(std::uint16_t code) {
     return code == 0xFAF5 || code == 0xFA8D;
 }
 
+// The same of the previous record.
+bool IsPlainPreviousRead(std::uint16_t code) {
+    return code == 0xFAF9 || code == 0xFA8C;
+}
+
 // Reads of the next record and keyed reads, with any locking.
 bool IsRecordRead(std::uint16_t code) {
     return code == 0xFAF5 || code == 0xFA8D || code == 0xFAD8 || code == 0xFAD9 || code == 0xFAF6 ||
@@ -140,15 +145,17 @@ void PutRecord(unsigned char* fcd, const DBT& record) {
     SetWalkStatus(fcd, '0', '0');
 }
 
-// Reads the record of the entry after the cursor's.
-void ReadNextEntry(TreeWalk& walk, unsigned char* fcd) {
+// Reads the record of the entry after the cursor's (`step` DB_NEXT) or
+// before it (DB_PREV).
+void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
     if (walk.ended) {
-        SetWalkStatus(fcd, '4', '6');  // a read past the end, as the handler answers it
+        // After the end the place is lost, as the standard has it.
+        SetWalkStatus(fcd, '4', '6');
         return;
     }
     DBT key{};
     DBT data{};
-    const int result = walk.cursor->get(walk.cursor.get(), &key, &data, DB_NEXT);
+    const int result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
     if (result == DB_NOTFOUND) {
         walk.ended = true;
         SetWalkStatus(fcd, '1', '0');
@@ -188,10 +195,19 @@ bool ReadNextByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
     auto& walks = Walks();
     try {
         const auto found = walks.find(fcd);
-        if (!IsPlainNextRead(code) || found == walks.end() || !found->second.following) {
+        if (found == walks.end() || !found->second.following) {
             return false;
         }
         TreeWalk& walk = found->second;
+        // Once the walk has read, the handler's place is behind it: a read
+        // of the previous record steps back from the walk's place.
+        if (IsPlainPreviousRead(code) && walk.cursor) {
+            ReadEntry(walk, fcd, DB_PREV);
+            return true;
+        }
+        if (!IsPlainNextRead(code)) {
+            return false;
+        }
         // A read of the next record goes on by the key of the read before,
         // whatever key number the description holds now.
         if (!walk.cursor && !Place(walk, fcd)) {
@@ -199,7 +215,7 @@ bool ReadNextByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
             Forget(walk);
             return false;
         }
-        ReadNextEntry(walk, fcd);
+        ReadEntry(walk, fcd, DB_NEXT);
         return true;
     } catch (const std::bad_alloc&) {
         if (const auto found = walks.find(fcd); found != walks.end() && found->second.cursor) {

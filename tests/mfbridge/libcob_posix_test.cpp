@@ -19,6 +19,8 @@
 #include "lib/dbc/msgqueue.h"
 #include "lib/files/fh.h"
 #include "lib/files/mf_backend.h"
+#include "lib/files/mf_backend_file.h"
+#include "lib/mf/handler.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
 
@@ -692,6 +694,61 @@ TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
             }
             EXPECT_EQ(records, order.records) << mode << " key " << order.key;
             EXPECT_EQ(Messages(), "") << mode;
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+}
+
+TEST_F(GnuCobolBridge, AReadOfThePreviousRecordStepsBackFromTheLastOneRead) {
+    const std::string name = dir.File("back.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const char* record : {"00000005GRP1 a                ", "00000001GRP1 b                ",
+                               "00000004GRP1 c                ", "00000002GRP2 d                ",
+                               "00000003GRP1 e                "}) {
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    // Four reads on from the first record, one back, one on again; then back
+    // until the first record and before it. The back end has no read of the
+    // previous record: it goes to the handler entry as a program's would.
+    const struct {
+        int key;
+        std::vector<std::string> keys;
+    } orders[] = {
+        {1,
+         {"00000001", "00000002", "00000003", "00000004", "00000003", "00000004", "00000003",
+          "00000002", "00000001", "10"}},
+        {2,
+         {"00000005", "00000001", "00000004", "00000003", "00000004", "00000003", "00000004",
+          "00000001", "00000005", "10"}},
+    };
+    for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
+        file = be.open_file(queue, name.c_str(), mode, kIndexed);
+        ASSERT_NE(file, nullptr) << Messages();
+        auto& mf = *static_cast<ks::files::mf::MfFile*>(file);
+        for (const auto& order : orders) {
+            std::vector<std::string> keys;
+            std::string record(30, ' ');
+            std::uint32_t length = 0;
+            ASSERT_EQ(be.read_first(queue, file, order.key, 0, &length, record.data()),
+                      DBC_SUCCESS);
+            keys.push_back(record.substr(0, 8));
+            const auto step = [&](bool back) {
+                const KSBYTE_T opcode[2] = {0xFA, static_cast<KSBYTE_T>(back ? 0x8C : 0x8D)};
+                ks_mfextfh(opcode, mf.fcd());
+                const ks::mf::FileStatus status = mf.view().status();
+                keys.push_back(
+                    status.first == '0'
+                        ? std::string(reinterpret_cast<const char*>(mf.block->record.data()), 8)
+                        : std::string{static_cast<char>(status.first),
+                                      static_cast<char>(status.second)});
+            };
+            for (bool back : {false, false, false, true, false, true, true, true, true}) {
+                step(back);
+            }
+            EXPECT_EQ(keys, order.keys) << mode << " key " << order.key;
         }
         EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
     }
