@@ -231,6 +231,11 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
     try {
         if (IsOpenCall(code) || IsCloseCall(code)) {
             walks.erase(fcd);
+            // The primary tree opens with the file, so that a file kept open
+            // holds the same descriptors whatever it is asked.
+            if (IsOpenCall(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
+                walks[fcd].primary = OpenTree(FcdFileName(fcd));
+            }
             return;
         }
         const std::uint32_t key = KeyOfReference(fcd);
