@@ -151,9 +151,11 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
     // the reply.
     ks::dbc::OwnQueue queue;
     std::array<KSTCHAR_T, ks::files::kNameMax> located{};
+    bool asked = false;
     {
         ks::wire::BaseServiceCall call(queue, ConnSection, BaseRequest::kLocate);
         if (call.connected()) {
+            asked = true;
             DBCSendStringS(queue, call.connection(), call.table(), FileName, DBC_NTS);
             call.Flush();
             DBCReceiveStringS(queue, call.connection(), call.table(), located.data(),
@@ -163,7 +165,7 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
     }
     const DBCRETURN code = DBCGetMsgCodeS(queue);
     ks::dbc::PassMessagesOn(hMsgQueue, queue);
-    if (code >= 0 && code != DBC_NO_DATA) {
+    if (asked && code >= 0 && code != DBC_NO_DATA) {
         DBCStrCpyS(hMsgQueue, FileName, cFileNameMax, located.data(), DBC_NTS);
     }
     return DBCGetMsgCodeS(hMsgQueue);
