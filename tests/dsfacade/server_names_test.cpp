@@ -111,11 +111,10 @@ TEST_F(ServerNames, TheRequestsCarryThePathWithoutItsServerPart) {
     Named named = FileOf("//SCRIPT/dir/cat", "SALES", "ORDERS", 8);
     EXPECT_EQ(named.code, DBC_SUCCESS);
     EXPECT_EQ(named.name, "orders.dat");
-    EXPECT_EQ(script().Received(),
-              std::string("KESTRUM\0DataSource\0\x01"
-                          "dir/cat\0SALES\0ORDERS\0"
-                          "8\0",
-                          43));
+    EXPECT_EQ(script().Received(), std::string("KESTRUM\0DataSource\0\x01"
+                                               "dir/cat\0SALES\0ORDERS\0"
+                                               "8\0",
+                                               43));
     Script(Reply().String("ORDERS").NoMessages().bytes());
     named = TableOf("\\\\SCRIPT\\dir\\orders.dat");
     EXPECT_EQ(named.code, DBC_SUCCESS);
@@ -134,8 +133,8 @@ TEST_F(ServerNames, TheServersMessagesLandInTheCallersQueue) {
     Named named = FileOf("//SRV/cat", "", "BAD*", 7);
     EXPECT_EQ(named.code, DBC_ERROR);
     EXPECT_EQ(named.name, "");
-    EXPECT_THAT(named.messages, ElementsAre(HasSubstr("Earlier warning"),
-                                            "HY000 Invalid table name BAD*"));
+    EXPECT_THAT(named.messages,
+                ElementsAre(HasSubstr("Earlier warning"), "HY000 Invalid table name BAD*"));
     struct Case {
         const char* path;
         bool file;
@@ -207,9 +206,8 @@ TEST_F(ServerNames, AServerThatCannotAnswerGivesAnError) {
     for (const int request : {kFileNameOfTable, kTableOfFileName}) {
         for (const Fault fault : {Fault::kCloseMidReply, Fault::kGarbage}) {
             setup().SetFault(fault, "DataSource", request);
-            const Named named = request == kFileNameOfTable
-                                    ? FileOf("//SRV/cat", "", "ORDER LINES")
-                                    : TableOf("//SRV/cat/orders.dat");
+            const Named named = request == kFileNameOfTable ? FileOf("//SRV/cat", "", "ORDER LINES")
+                                                            : TableOf("//SRV/cat/orders.dat");
             EXPECT_EQ(named.code, DBC_ERROR) << request << " " << static_cast<int>(fault);
             EXPECT_EQ(named.name, "") << request << " " << static_cast<int>(fault);
             EXPECT_THAT(named.messages, testing::Contains(StartsWith("08S01")))

@@ -21,7 +21,9 @@ bool IsAsciiAlnum(char c) {
 std::string Lowered(const std::string& name) {
     std::string out;
     for (char c : name) {
-        out += !IsAsciiAlnum(c) ? '-' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        out += !IsAsciiAlnum(c)         ? '-'
+               : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a')
+                                        : c;
     }
     return out;
 }
@@ -29,7 +31,9 @@ std::string Lowered(const std::string& name) {
 std::string Raised(const std::string& name) {
     std::string out;
     for (char c : name) {
-        out += (c == '.' || c == '-') ? '_' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        out += (c == '.' || c == '-')   ? '_'
+               : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A')
+                                        : c;
     }
     return out;
 }

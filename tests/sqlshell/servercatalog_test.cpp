@@ -70,8 +70,8 @@ TEST(ServerCatalog, TablesOnAServersDirectoryLiveInFilesTheServerNamed) {
 TEST(ServerCatalog, ACreateTableTheServerRefusesFailsWithItsMessage) {
     ks::test::FileServerSetup setup;
     std::filesystem::create_directories(setup.root() / "cat");
-    ServerShellRun run = ShellOn("isam", true,
-                                 "CREATE TABLE \"BAD*\" (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n");
+    ServerShellRun run =
+        ShellOn("isam", true, "CREATE TABLE \"BAD*\" (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n");
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_THAT(run.out, HasSubstr("HY000 Invalid table name BAD*")) << run.out;
     run = ShellOn("isam", false, "SELECT ID FROM \"BAD*\";\n");

@@ -24,10 +24,10 @@ DBCLEN Length(std::string_view text) {
 // Sends request `code` with what `fields` sends to the server of `path` and
 // receives the name and the server's messages into `out`. On any error `out`
 // is left empty, so that no part of a name is taken for the name.
-std::optional<DBCRETURN> AskServer(DBCHANDLE caller, std::string_view path,
-                                   DataSourceRequest code,
-                                   const std::function<void(ServiceRequest&, std::string_view)>& fields,
-                                   KSTCHAR_T* out, DBCLEN capacity) {
+std::optional<DBCRETURN> AskServer(
+    DBCHANDLE caller, std::string_view path, DataSourceRequest code,
+    const std::function<void(ServiceRequest&, std::string_view)>& fields, KSTCHAR_T* out,
+    DBCLEN capacity) {
     const ks::conf::ServerPath split = ks::conf::SplitServerPath(path.data(), Length(path));
     DBCHANDLE work = DBCCreateMsgQueueS(caller);
     if (work == nullptr) {
@@ -50,11 +50,11 @@ std::optional<DBCRETURN> AskServer(DBCHANDLE caller, std::string_view path,
                     const std::string shown(out != nullptr && capacity > 0
                                                 ? std::string_view(out).substr(0, kShownOfLongName)
                                                 : std::string_view());
-                    DBCRegisterMsgS(request.queue(), "HY000", 0, DBC_ERROR,
-                                    ("The data-source server gave a name longer than " + most +
-                                     " characters: ")
-                                        .c_str(),
-                                    shown.c_str(), "...");
+                    DBCRegisterMsgS(
+                        request.queue(), "HY000", 0, DBC_ERROR,
+                        ("The data-source server gave a name longer than " + most + " characters: ")
+                            .c_str(),
+                        shown.c_str(), "...");
                 }
             }
         }

@@ -20,8 +20,7 @@ class ServiceRequest {
   public:
     // Starts request `code` on `connection`, whose strings are translated
     // with `codes`.
-    ServiceRequest(DBCHANDLE caller, DBCHANDLE connection, DBCHANDLE codes,
-                   DataSourceRequest code);
+    ServiceRequest(DBCHANDLE caller, DBCHANDLE connection, DBCHANDLE codes, DataSourceRequest code);
     // Goes on with a request whose code was sent.
     ServiceRequest(DBCHANDLE caller, DBCHANDLE connection, DBCHANDLE codes);
     // Hands this request's records to the caller's queue.
