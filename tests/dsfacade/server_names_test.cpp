@@ -224,12 +224,16 @@ TEST_F(ServerNames, AServerThatCannotAnswerGivesAnError) {
 // Each request releases its connection and environment, answered or not:
 // more requests of each kind than the transport has handles (500) all work.
 TEST_F(ServerNames, EveryRequestReleasesItsConnection) {
-    setup_ = std::make_unique<FileServerSetup>(ks::peers::Transport::kTcp, kUnreachableServer);
+    // A scripted server answers at once, which keeps many requests cheap.
+    script_ = std::make_unique<ScriptedServer>(Reply().String("orders.dat").NoMessages().bytes());
+    setup_ = std::make_unique<FileServerSetup>(
+        ks::peers::Transport::kTcp,
+        "[SCRIPT]\nConnect='" + script_->ConnectString() + "'\n" + kUnreachableServer);
     constexpr int kMoreThanTheTransportsHandles = 510;
     int named = 0;
     int refused = 0;
     for (int i = 0; i < kMoreThanTheTransportsHandles; ++i) {
-        named += FileOf("//SRV/cat", "", "ORDERS").name == "t7_orders" ? 1 : 0;
+        named += FileOf("//SCRIPT/cat", "", "ORDERS").name == "orders.dat" ? 1 : 0;
         refused += TableOf("//DOWN/cat/x.dat").code == DBC_ERROR ? 1 : 0;
     }
     EXPECT_EQ(named, kMoreThanTheTransportsHandles);
