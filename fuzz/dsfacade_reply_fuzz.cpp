@@ -1,6 +1,8 @@
 // A data-source server's replies to the facade, as the location "SRV" might
 // send them: the version exchange, the open of a catalog and the requests
-// on it, every reply the fuzzer's bytes. The catalog name stays terminated
+// on it, or the name requests on a directory of "SRV", every reply the
+// fuzzer's bytes. A name stays terminated inside its buffer, and a name
+// that came with an error is empty. The catalog name stays terminated
 // inside its field, the attribute buffer of a loaded definition is exactly
 // as large as the call says, with a guard behind it, and a location and a
 // catalog that failed leave no handle behind.
@@ -11,6 +13,7 @@
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
 #include "lib/datasrc/facade/dsfacade.h"
+#include "lib/datasrc/tables/dsnames.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/handles.h"
 #include "lib/dbc/msgqueue.h"
@@ -20,6 +23,9 @@ namespace {
 using ks::fuzz::Require;
 
 constexpr std::size_t kAttributesMax = 16;
+constexpr std::size_t kNameMax = 12;
+// The first byte's value that asks for names instead of a catalog.
+constexpr int kNameChoice = 7;
 
 bool NoHandles(DBCHANDLE queue, const char* table) {
     return DBCGetProcessNextHandleS(queue, nullptr, DBCGetProcessHandleIdS(queue, table)) ==
@@ -64,6 +70,22 @@ void OnCatalog(DBCHANDLE queue, DBCHANDLE location, DBCHANDLE catalog, int choic
     }
 }
 
+// The file name of a table and the table name of a file, each asked on a
+// connection of its own.
+void AskNames(DBCHANDLE queue) {
+    ks::fuzz::Guarded file(kNameMax, "unchanged");
+    const DBCRETURN named = DSFileNameFromTableS(queue, "//SRV/c", DBC_NTS, "S", DBC_NTS, "T",
+                                                 DBC_NTS, 8, file.data(), file.length());
+    file.Check();
+    Require(named >= 0 || *file.data() == '\0');
+    DBCFreeMsgsS(queue);
+    ks::fuzz::Guarded table(kNameMax, "unchanged");
+    const DBCRETURN found =
+        DSTableFromFileNameS(queue, "//SRV/c/t.dat", DBC_NTS, 8, table.data(), table.length());
+    table.Check();
+    Require(found >= 0 || *table.data() == '\0');
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    if (data[0] % 8 == kNameChoice) {
+        AskNames(queue);
+        DBCDestroyMsgQueueS(queue);
+        return 0;
+    }
     DBCHANDLE location = DSConnectS(queue, "SRV", DBC_NTS, "ConnectionPooling=No", DBC_NTS);
     if (location != nullptr) {
         DBCFreeMsgsS(queue);

@@ -12,6 +12,8 @@
 
 namespace {
 
+using ks::conf::ServerPath;
+using ks::conf::SplitServerPath;
 using ks::profile::CopyOut;
 
 // The text without trailing blanks and NULs.
@@ -32,13 +34,6 @@ std::string FileServerEntry(std::string_view server, std::string_view key) {
     return ServerEntry(server, key);
 }
 
-// A path split at its server part. Names of any length are kept whole: a cut
-// name could match the section of another server.
-struct ServerPath {
-    std::string server;
-    std::string rest;
-};
-
 std::string_view StripQuotes(std::string_view path) {
     if (!path.empty() && (path.front() == '"' || path.front() == '\'')) {
         char quote = path.front();
@@ -48,19 +43,6 @@ std::string_view StripQuotes(std::string_view path) {
         }
     }
     return path;
-}
-
-ServerPath SplitServerPath(const KSTCHAR_T* Path, DBCLEN cPath) {
-    std::string_view path = StripQuotes(Measured(Path, cPath));
-    ServerPath split;
-    split.server.assign(path.size() + 1, '\0');
-    split.rest.assign(path.size() + 1, '\0');
-    DBCSplitPathS(path.data(), static_cast<DBCLEN>(path.size()), split.rest.data(),
-                  static_cast<DBCLEN>(split.rest.size()), split.server.data(),
-                  static_cast<DBCLEN>(split.server.size()));
-    split.server.resize(split.server.find('\0'));
-    split.rest.resize(split.rest.find('\0'));
-    return split;
 }
 
 // 1 with a connection string copied out; 0, leaving the buffer alone,
@@ -157,6 +139,19 @@ DBCHANDLE CONFGetFileCodeTableS(const KSTCHAR_T* Path, DBCLEN cPath) {
 }
 
 namespace ks::conf {
+
+ServerPath SplitServerPath(const KSTCHAR_T* Path, DBCLEN cPath) {
+    std::string_view path = StripQuotes(Measured(Path, cPath));
+    ServerPath split;
+    split.server.assign(path.size() + 1, '\0');
+    split.rest.assign(path.size() + 1, '\0');
+    DBCSplitPathS(path.data(), static_cast<DBCLEN>(path.size()), split.rest.data(),
+                  static_cast<DBCLEN>(split.rest.size()), split.server.data(),
+                  static_cast<DBCLEN>(split.server.size()));
+    split.server.resize(split.server.find('\0'));
+    split.rest.resize(split.rest.find('\0'));
+    return split;
+}
 
 std::string LocationCodeTableFile(const KSTCHAR_T* Location, DBCLEN cLocation) {
     std::string_view location = Measured(Location, cLocation);

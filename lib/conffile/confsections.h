@@ -56,6 +56,15 @@ DBCHANDLE CONFGetFileCodeTableS(const KSTCHAR_T* Path, DBCLEN cPath);
 
 namespace ks::conf {
 
+// A path split at its server part, one pair of enclosing quotes ignored.
+// Names of any length are kept whole: a cut name could match the section of
+// another server.
+struct ServerPath {
+    std::string server;
+    std::string rest;
+};
+ServerPath SplitServerPath(const KSTCHAR_T* Path, DBCLEN cPath);
+
 // The "CodeTranslation" value of a location's section, or of the section of a
 // path's server; empty when there is none.
 std::string LocationCodeTableFile(const KSTCHAR_T* Location, DBCLEN cLocation);

@@ -7,6 +7,7 @@
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/ownqueue.h"
 #include "lib/dbc/splitpath.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
@@ -145,18 +146,26 @@ DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileN
 DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KSTCHAR_T* FileName,
                            DBCLEN cFileNameMax) {
     using ks::wire::BaseRequest;
-    ks::wire::BaseServiceCall call(hMsgQueue, ConnSection, BaseRequest::kLocate);
-    if (!call.connected()) {
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    DBCSendStringS(hMsgQueue, call.connection(), call.table(), FileName, DBC_NTS);
-    call.Flush();
+    // The exchange reads the codes of a queue of its own: a "not found" (100)
+    // or an error the caller's queue held before would read as the end of
+    // the reply.
+    ks::dbc::OwnQueue queue;
     std::array<KSTCHAR_T, ks::files::kNameMax> located{};
-    DBCReceiveStringS(hMsgQueue, call.connection(), call.table(), located.data(),
-                      static_cast<DBCLEN>(located.size()));
-    DBCReceiveMsgQueueS(hMsgQueue, call.connection(), call.table(), hMsgQueue);
-    const DBCRETURN code = DBCGetMsgCodeS(hMsgQueue);
-    if (code >= 0 && code != DBC_NO_DATA) {
+    bool asked = false;
+    {
+        ks::wire::BaseServiceCall call(queue, ConnSection, BaseRequest::kLocate);
+        if (call.connected()) {
+            asked = true;
+            DBCSendStringS(queue, call.connection(), call.table(), FileName, DBC_NTS);
+            call.Flush();
+            DBCReceiveStringS(queue, call.connection(), call.table(), located.data(),
+                              static_cast<DBCLEN>(located.size()));
+            DBCReceiveMsgQueueS(queue, call.connection(), call.table(), queue);
+        }
+    }
+    const DBCRETURN code = DBCGetMsgCodeS(queue);
+    ks::dbc::PassMessagesOn(hMsgQueue, queue);
+    if (asked && code >= 0 && code != DBC_NO_DATA) {
         DBCStrCpyS(hMsgQueue, FileName, cFileNameMax, located.data(), DBC_NTS);
     }
     return DBCGetMsgCodeS(hMsgQueue);

@@ -9,7 +9,8 @@ namespace ks::wire {
 
 namespace {
 
-constexpr DBCLEN kConnectMax = 255;
+// A "Connect" value of a server's section is read up to 511 characters.
+constexpr DBCLEN kConnectMax = 512;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "lib/base/oswrap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/dbc/ownqueue.h"
 #include "lib/dbc/splitpath.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
@@ -54,25 +55,32 @@ DBCRETURN CopyOut(DBCHANDLE queue, const std::string& result, KSTCHAR_T* out, DB
 }
 
 // Sends the path fields, flushes and receives the server's text result and
-// its messages; false when the request was not made or failed.
-bool AskServerForText(DBCHANDLE queue, const SplitPath& split, BaseRequest code,
+// its messages; false when the request was not made or failed. The exchange
+// reads the codes of a queue of its own, whose messages then go to the
+// caller's: a "no data" or an error the caller's queue held before would
+// read as the end of the reply.
+bool AskServerForText(DBCHANDLE caller, const SplitPath& split, BaseRequest code,
                       std::string_view file_name, std::string& answer) {
-    BaseServiceCall call(queue, split.server, code);
-    if (!call.connected()) {
-        return false;
-    }
-    DBCSendStringS(queue, call.connection(), call.table(), split.path.c_str(), DBC_NTS);
-    if (code == BaseRequest::kJoinPath) {
-        DBCSendStringS(queue, call.connection(), call.table(), file_name.data(),
-                       static_cast<DBCLEN>(file_name.size()));
-    }
-    call.Flush();
+    ks::dbc::OwnQueue queue;
     KSTCHAR_T text[kPathMax] = {};
-    DBCReceiveStringS(queue, call.connection(), call.table(), text, kPathMax);
-    DBCReceiveMsgQueueS(queue, call.connection(), call.table(), queue);
+    bool asked = false;
+    {
+        BaseServiceCall call(queue, split.server, code);
+        if (call.connected()) {
+            DBCSendStringS(queue, call.connection(), call.table(), split.path.c_str(), DBC_NTS);
+            if (code == BaseRequest::kJoinPath) {
+                DBCSendStringS(queue, call.connection(), call.table(), file_name.data(),
+                               static_cast<DBCLEN>(file_name.size()));
+            }
+            call.Flush();
+            DBCReceiveStringS(queue, call.connection(), call.table(), text, kPathMax);
+            DBCReceiveMsgQueueS(queue, call.connection(), call.table(), queue);
+            asked = true;
+        }
+    }
     answer = text;
-    const DBCRETURN result = DBCGetMsgCodeS(queue);
-    return result != DBC_ERROR && result != DBC_NO_DATA;
+    const DBCRETURN result = ks::dbc::PassMessagesOn(caller, queue);
+    return asked && result != DBC_ERROR && result != DBC_NO_DATA;
 }
 
 std::string JoinLocally(std::string_view path, std::string_view file_name) {
@@ -157,14 +165,19 @@ int DBCIsAbsolutePathS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Path, DBCLEN cPath)
     if (split.server.empty()) {
         return ks::wire::IsAbsoluteLocalPath(View(Path, cPath)) ? 1 : 0;
     }
-    BaseServiceCall call(hMsgQueue, split.server, BaseRequest::kIsAbsolutePath);
-    if (!call.connected()) {
-        return 0;
+    // A queue of its own, as for the text requests above.
+    ks::dbc::OwnQueue queue;
+    std::int32_t answer = 0;
+    {
+        BaseServiceCall call(queue, split.server, BaseRequest::kIsAbsolutePath);
+        if (call.connected()) {
+            DBCSendStringS(queue, call.connection(), call.table(), split.path.c_str(), DBC_NTS);
+            call.Flush();
+            answer = DBCReceiveLongS(queue, call.connection(), call.table());
+            DBCReceiveMsgQueueS(queue, call.connection(), call.table(), queue);
+        }
     }
-    DBCSendStringS(hMsgQueue, call.connection(), call.table(), split.path.c_str(), DBC_NTS);
-    call.Flush();
-    const std::int32_t answer = DBCReceiveLongS(hMsgQueue, call.connection(), call.table());
-    DBCReceiveMsgQueueS(hMsgQueue, call.connection(), call.table(), hMsgQueue);
+    ks::dbc::PassMessagesOn(hMsgQueue, queue);
     return answer == 1 ? 1 : 0;
 }
 

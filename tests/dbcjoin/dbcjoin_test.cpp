@@ -138,4 +138,23 @@ TEST(PathJoining, RemoveFileNameAndAbsolutePaths) {
     EXPECT_TRUE(DrainQueue(queue).empty());
 }
 
+// A "no data" (a file not found before) or a warning the caller's queue
+// holds does not read as the end of the server's reply, and stays.
+TEST(PathJoining, ServerRepliesAreReadWhateverTheCallersQueueHolds) {
+    FileServerSetup setup;
+    for (const DBCRETURN earlier : {DBC_NO_DATA, DBC_SUCCESS_WITH_INFO}) {
+        ScopedQueue queue;
+        if (earlier == DBC_NO_DATA) {
+            DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+        } else {
+            DBCRegisterMsgS(queue, "01000", 0, DBC_SUCCESS_WITH_INFO, "Earlier warning");
+        }
+        char out[512];
+        CONFJoinPathS(queue, "//SRV/dir", DBC_NTS, "f.dat", DBC_NTS, out, sizeof out);
+        EXPECT_EQ(std::string(out), "//SRV/dir/f.dat") << earlier;
+        EXPECT_EQ(DBCIsAbsolutePathS(queue, "//SRV//abs", DBC_NTS), 1) << earlier;
+        EXPECT_EQ(DBCGetMsgCodeS(queue), earlier);
+    }
+}
+
 }  // namespace

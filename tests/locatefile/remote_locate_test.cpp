@@ -80,4 +80,23 @@ TEST(RemoteLocateFile, UnreachableOrMisbehavingServersGiveAnError) {
     }
 }
 
+// A file not found before leaves "no data" in the caller's queue; the next
+// locate still reads the server's reply.
+TEST(RemoteLocateFile, AnEarlierFileNotFoundDoesNotEndTheNextReply) {
+    FileServerSetup setup;
+    FillRoot(setup);
+    ScopedQueue queue;
+    for (const char* name : {"//SRV/data/none.dat", "//SRV/$KS_REMOTE_DATA/cust.dat"}) {
+        std::vector<KSTCHAR_T> buffer(512, '\0');
+        std::copy(name, name + std::char_traits<char>::length(name), buffer.begin());
+        DBCLocateFileS(queue, buffer.data(), DBC_NTS, static_cast<DBCLEN>(buffer.size()), 1, "",
+                       "");
+        if (name[6] == '$') {
+            EXPECT_EQ(std::string(buffer.data()), "//SRV/data/cust.dat");
+        }
+    }
+    EXPECT_EQ(DBCGetMsgCodeS(queue), DBC_NO_DATA);
+    EXPECT_TRUE(ks::test::StateList(queue).empty());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The "DataSource" service: the catalog requests of the data-source
 // protocol, carried out by the library's own in-process catalog on catalogs
 // below the server's root, so that a catalog reached through the server and
-// one opened in process give the same results.
+// one opened in process give the same results; and the name requests, by a
+// naming rule of the service's own (datasource_names.h).
 //
 // The version the service announces is the number in the file
 // "datasource.version" of the root (3 without one). Catalogs a connection
@@ -15,12 +16,13 @@
 #include <string>
 
 #include "lib/datasrc/catalog/dscatalog.h"
-#include "lib/datasrc/facade/dsprotocol.h"
+#include "lib/datasrc/tables/dsprotocol.h"
 #include "lib/datasrc/tables/dstable_wire.h"
 #include "lib/dbc/attr.h"
 #include "lib/dbc/dbcheap.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
+#include "tests/peers/datasource_names.h"
 #include "tests/peers/datasource_table.h"
 #include "tests/peers/rooted.h"
 #include "tests/peers/service.h"
@@ -104,6 +106,14 @@ class DataSourceService : public Service {
             case Request::kSetVersion:
                 session.ReceiveLong();
                 break;
+            // The name requests come on a connection of their own, after
+            // the service's name and without the versions.
+            case Request::kFileNameOfTable:
+                AnswerFileNameOfTable(session, reply, work);
+                return true;
+            case Request::kTableOfFileName:
+                AnswerTableOfFileName(session, reply, work);
+                return true;
             case Request::kCreateCatalog:
             case Request::kDropCatalog: {
                 const auto attributes = Rooted(session, session.ReceiveString(), work);

@@ -6,7 +6,6 @@
 #include "lib/dbc/dbcstring.h"
 
 namespace ks::peers {
-namespace {
 
 bool LeavesRoot(const std::string& directory) {
     const std::filesystem::path path(directory);
@@ -20,8 +19,6 @@ bool LeavesRoot(const std::string& directory) {
     }
     return false;
 }
-
-}  // namespace
 
 std::optional<std::string> Rooted(const Session& session, const std::string& attributes,
                                   DBCHANDLE queue) {

@@ -10,6 +10,10 @@
 
 namespace ks::peers {
 
+// Whether a directory or file name given by a client leaves the root: an
+// absolute one, or one with "..".
+bool LeavesRoot(const std::string& name);
+
 // A queue of the server's own for one request; its records are the reply's.
 using WorkQueue = ks::dbc::OwnQueue;
 

@@ -1,9 +1,11 @@
 #include "lib/datasrc/tables/dsnames.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "lib/datasrc/tables/dsnames_server.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/conffile/confsections.h"
@@ -81,10 +83,13 @@ DBCRETURN DSFileNameFromTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Qualifier, 
     std::string_view qualifier = View(Qualifier, cQualifier);
     if (!qualifier.empty() &&
         CONFIsLocalFileS(qualifier.data(), static_cast<DBCLEN>(qualifier.size())) == 0) {
-        // A data-source server names the files of its own directories.
-        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
-                        "Table names of a data-source server are not supported ");
-        return DBCGetMsgCodeS(hMsgQueue);
+        // A data-source server names the files of its own directories; a
+        // section that lost its "Connect" meanwhile names them unasked.
+        if (std::optional<DBCRETURN> code = ks::datasrc::RemoteFileNameFromTable(
+                hMsgQueue, qualifier, schema, table, FileType, FileName, cFileNameMax)) {
+            return *code;
+        }
+        return CopyOut(hMsgQueue, LocalFileName(schema, table), FileName, cFileNameMax);
     }
     if (FileType >= 1 && FileType <= 11) {
         for (const SystemTableFile& system : kSystemTableFiles) {
@@ -97,12 +102,14 @@ DBCRETURN DSFileNameFromTableS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Qualifier, 
 }
 
 DBCRETURN DSTableFromFileNameS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, DBCLEN cFileName,
-                               int /*FileType*/, KSTCHAR_T* TableName, DBCLEN cTableNameMax) {
+                               int FileType, KSTCHAR_T* TableName, DBCLEN cTableNameMax) {
     std::string_view path = View(FileName, cFileName);
     if (!path.empty() && CONFIsLocalFileS(path.data(), static_cast<DBCLEN>(path.size())) == 0) {
-        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
-                        "Table names of a data-source server are not supported ");
-        return DBCGetMsgCodeS(hMsgQueue);
+        if (std::optional<DBCRETURN> code = ks::datasrc::RemoteTableFromFileName(
+                hMsgQueue, path, FileType, TableName, cTableNameMax)) {
+            return *code;
+        }
+        return CopyOut(hMsgQueue, "", TableName, cTableNameMax);
     }
     std::size_t cut = path.find_last_of("\\/");
     if (cut == std::string_view::npos) {

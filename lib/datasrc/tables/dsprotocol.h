@@ -6,6 +6,8 @@ namespace ks::datasrc {
 
 // Request bytes of the "DataSource" service.
 enum class DataSourceRequest : unsigned char {
+    kFileNameOfTable = 1,
+    kTableOfFileName = 2,
     kCreateCatalog = 3,
     kDropCatalog = 4,
     kOpenCatalog = 5,
