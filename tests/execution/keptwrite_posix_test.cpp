@@ -7,7 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "lib/base/filelock.h"
 #include "tests/execution/execution_fixture.h"
@@ -81,6 +86,43 @@ TEST_F(KeptWrite, AWriteHandleStaysOpenUntilTheCommit) {
               Rows({{"1", "2", "a"}, {"3", "0", "c"}, {"11", "2", "a"}, {"13", "0", "c"}}));
 }
 
+// Statements sent as text, each prepared and freed (as isql sends them),
+// with autocommit off: the first one's write handle goes to the session and
+// the next one writing the table takes it, so the file is written once, at
+// the commit; a statement of the session reading the file first writes the
+// changes out.
+TEST_F(KeptWrite, TheSessionKeepsAWriteHandleFromOneStatementToTheNext) {
+    const auto modified = [&] { return std::filesystem::last_write_time(file_); };
+    const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(file_, settled);
+    for (int id = 2; id <= 4; ++id) {
+        EXPECT_EQ(Run("INSERT INTO KEPT VALUES (" + std::to_string(id) + ", 0, 'b')",
+                      "Autocommit=Off"),
+                  Rows({{"1"}}));
+        EXPECT_TRUE(Held());
+        EXPECT_EQ(modified(), settled) << "the file was written before the commit";
+    }
+    Commit();
+    EXPECT_FALSE(Held());
+    EXPECT_NE(modified(), settled);
+    EXPECT_EQ(Run("UPDATE KEPT SET QTY = 5 WHERE ID = 2", "Autocommit=Off"), Rows({{"1"}}));
+    EXPECT_TRUE(Held());
+    EXPECT_EQ(Run("SELECT ID, QTY FROM KEPT WHERE ID <= 3 ORDER BY ID"),
+              Rows({{"1", "0"}, {"2", "5"}, {"3", "0"}}));
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(Run("DELETE FROM KEPT WHERE ID >= 3", "Autocommit=Off"), Rows({{"2"}}));
+    EXPECT_TRUE(Held());
+    // The session's end writes the changes out and ends the turn.
+    EXPECT_EQ(SQLFreeSessionContextS(queue_, session_), DBC_SUCCESS) << Dump();
+    session_ = nullptr;
+    EXPECT_FALSE(Held());
+    session_ = SQLGetSessionContextS(queue_);
+    ASSERT_NE(session_, nullptr);
+    session_->default_catalog = handle_;
+    session_->user = DBCStrAllocS(queue_, session_->heap, "ALICE", DBC_NTS);
+    EXPECT_EQ(Run("SELECT ID, QTY FROM KEPT ORDER BY ID"), Rows({{"1", "0"}, {"2", "5"}}));
+}
+
 // Executions of one statement share the handle; a statement of the session
 // that opens the file reads what they wrote, and the next execution opens
 // the file again.
@@ -117,6 +159,134 @@ TEST_F(KeptWrite, DropAndCreateTableWriteTheKeptChangesFirst) {
               std::vector<Row>{});
     EXPECT_EQ(Run("INSERT INTO KEPT VALUES (7)"), Rows({{"1"}}));
     EXPECT_EQ(Run("SELECT ID FROM KEPT"), Rows({{"7"}}));
+}
+
+// A GnuCOBOL program of its own reads the record of `id` of `file`: the
+// record's name, "READ 23" when there is none; empty when there is no
+// GnuCOBOL here.
+class CobolReader {
+  public:
+    std::string Read(const std::string& file, int id) {
+#if !defined(KS_COBC) || !defined(KS_KEPTREADER_SOURCE)
+        (void)file, (void)id;
+        return "";
+#else
+        if (program_.empty()) {
+            program_ = dir_.File("keptreader");
+            const std::string compile = std::string(KS_COBC) + " -x -free -o '" + program_ +
+                                        "' '" KS_KEPTREADER_SOURCE "' > '" + dir_.File("cobc.out") +
+                                        "' 2>&1";
+            EXPECT_EQ(std::system(compile.c_str()), 0) << Text(dir_.File("cobc.out"));
+        }
+        const std::string out = dir_.File("read.out");
+        const std::string run = "'" + program_ + "' '" + file + "' " + std::to_string(id) + " > '" +
+                                out + "' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0) << Text(out);
+        std::string text = Text(out);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        return text;
+#endif
+    }
+
+  private:
+    static std::string Text(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ks::os::ScopedTempDirectory dir_{"kscobolread"};
+    std::string program_;
+};
+
+struct VisibleCase {
+    const char* statement;
+    const char* autocommit;
+    int id;
+    const char* read;  // what the program reads once the write is committed
+};
+
+// Every committed change is in the file for a GnuCOBOL program at once,
+// while the session that wrote it stays open: with autocommit on when the
+// statement returns, with autocommit off when the transaction is committed.
+TEST_F(KeptWrite, AGnuCobolProgramReadsEveryCommittedChangeWhileTheSessionStaysOpen) {
+    Table("CREATE TABLE SHOP (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID))",
+          {"INSERT INTO SHOP VALUES (1, 'first')"});
+    PDSTABLE_S table =
+        DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, "SHOP", DBC_NTS, nullptr, 0);
+    ASSERT_NE(table, nullptr) << Dump();
+    const std::string file = table->filename;
+    DSFreeTableS(queue_, table);
+    CobolReader reader;
+    if (reader.Read(file, 1).empty()) {
+        GTEST_SKIP() << "no GnuCOBOL here";
+    }
+    const VisibleCase cases[] = {
+        {"INSERT INTO SHOP VALUES (2, 'inserted')", "On", 2, "inserted"},
+        {"UPDATE SHOP SET NAME = 'updated' WHERE ID = 2", "On", 2, "updated"},
+        {"DELETE FROM SHOP WHERE ID = 2", "On", 2, "READ 23"},
+        {"INSERT INTO SHOP VALUES (3, 'tx')", "Off", 3, "tx"},
+        {"UPDATE SHOP SET NAME = 'tx2' WHERE ID = 3", "Off", 3, "tx2"},
+        {"DELETE FROM SHOP WHERE ID = 3", "Off", 3, "READ 23"},
+        {"UPDATE SHOP SET NAME = 'last' WHERE ID = 1", "Off", 1, "last"},
+    };
+    for (const VisibleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + " with autocommit " + c.autocommit);
+        EXPECT_EQ(Run(c.statement, std::string("Autocommit=") + c.autocommit), Rows({{"1"}}));
+        if (std::string_view(c.autocommit) == "Off") {
+            Commit();
+        }
+        EXPECT_EQ(reader.Read(file, c.id), c.read);
+    }
+    EXPECT_EQ(reader.Read(file, 1), "last");
+}
+
+// Two sessions (two connections of one process) writing one file in
+// transactions of their own: each statement of one first writes out what
+// the other keeps, so neither loses the other's changes, and each
+// transaction's commit leaves the file to the other.
+TEST_F(KeptWrite, TwoSessionsWritingOneFileLoseNothing) {
+    SQL_SESSION_CONTEXT_S* first = session_;
+    SQL_SESSION_CONTEXT_S* second = SQLGetSessionContextS(queue_);
+    ASSERT_NE(second, nullptr);
+    second->default_catalog = handle_;
+    second->user = DBCStrAllocS(queue_, second->heap, "ALICE", DBC_NTS);
+    auto in = [&](SQL_SESSION_CONTEXT_S* session, const std::string& text) {
+        session_ = session;
+        std::vector<Row> rows = Run(text, "Autocommit=Off");
+        session_ = first;
+        return rows;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string a = std::to_string(10 + round * 2);
+        const std::string b = std::to_string(11 + round * 2);
+        EXPECT_EQ(in(first, "INSERT INTO KEPT VALUES (" + a + ", 0, 'a')"), Rows({{"1"}}));
+        EXPECT_EQ(in(second, "INSERT INTO KEPT VALUES (" + b + ", 0, 'b')"), Rows({{"1"}}));
+        EXPECT_EQ(in(first, "UPDATE KEPT SET QTY = QTY + 1 WHERE ID >= 10"),
+                  Rows({{std::to_string(round * 2 + 2)}}));
+        EXPECT_EQ(in(second, "UPDATE KEPT SET QTY = QTY + 10 WHERE ID = " + a), Rows({{"1"}}));
+        EXPECT_TRUE(Held());
+        EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? second : first), DBC_SUCCESS)
+            << Dump();
+        EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? first : second), DBC_SUCCESS)
+            << Dump();
+        EXPECT_FALSE(Held());
+    }
+    EXPECT_EQ(SQLFreeSessionContextS(queue_, second), DBC_SUCCESS) << Dump();
+    // Each row got one increment per later round of the first session and
+    // ten from the second session's update of it.
+    EXPECT_EQ(Run("SELECT ID, QTY, NAME FROM KEPT ORDER BY ID"),
+              Rows({{"1", "0", "a"},
+                    {"10", "13", "a"},
+                    {"11", "3", "b"},
+                    {"12", "12", "a"},
+                    {"13", "2", "b"},
+                    {"14", "11", "a"},
+                    {"15", "1", "b"}}));
 }
 
 // A process killed in the middle of a transaction larger than GnuCOBOL's
