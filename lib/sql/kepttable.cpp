@@ -92,8 +92,6 @@ std::vector<SQL_BASE_TABLE_S*> writers;
 std::unordered_set<SQL_BASE_TABLE_S*> readers;
 // The read handles of each session between its statements, oldest first.
 std::unordered_map<const SQL_SESSION_CONTEXT_S*, std::deque<IdleHandle>> sessions;
-// The write handles of each session's transaction between its statements.
-std::unordered_map<const SQL_SESSION_CONTEXT_S*, std::vector<IdleHandle>> session_writes;
 
 bool Disam(const SQL_BASE_TABLE_S& table) {
     return table.table != nullptr && table.table->filetype == kDisamFileType;
@@ -184,17 +182,6 @@ void Unlist(SQL_BASE_TABLE_S& table) {
     readers.erase(&table);
 }
 
-// Lists the record of `table`, which keeps a handle again, with the read or
-// the write handles.
-void ListKept(SQL_BASE_TABLE_S& table) {
-    const auto* kept = static_cast<const KeptTable*>(table.kept);
-    if (kept->session == nullptr) {
-        readers.insert(&table);
-    } else if (std::find(writers.begin(), writers.end(), &table) == writers.end()) {
-        writers.push_back(&table);
-    }
-}
-
 // Closes the handle kept in `table`'s record; the record stays for the
 // handle lent, if any. Called under the lock.
 void CloseKeptHandle(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
@@ -208,25 +195,6 @@ void CloseKeptHandle(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
 void CloseIdle(DBCHANDLE queue, IdleHandle& idle) {
     DSCloseTableS(queue, idle.handle);
     DSFreeTableS(queue, idle.definition);
-}
-
-// Closes the write handles sessions keep between their statements for
-// which `closes` holds (those of `session`, or of every session when it is
-// null). Called under the lock.
-template <typename Closes>
-void CloseParkedWrites(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S* session, Closes closes) {
-    for (auto& [owner, parked] : session_writes) {
-        if (session != nullptr && owner != session) {
-            continue;
-        }
-        std::erase_if(parked, [&](IdleHandle& idle) {
-            if (!closes(idle)) {
-                return false;
-            }
-            CloseIdle(queue, idle);
-            return true;
-        });
-    }
 }
 
 // True when `handle` is the one lent from `kept`, which keeps it again; a
@@ -288,19 +256,9 @@ DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
 // (which later statements get again). Called under the lock.
 bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
     auto* kept = static_cast<KeptTable*>(table.kept);
-    if (kept == nullptr || kept->handle == nullptr || kept->owner == nullptr ||
-        !DSTableSharedS(table.table)) {
+    if (kept == nullptr || kept->handle == nullptr || kept->session != nullptr ||
+        kept->owner == nullptr || !DSTableSharedS(table.table)) {
         return false;
-    }
-    if (kept->session != nullptr) {
-        // Only to a session that lives: its transaction's end closes it.
-        if (sessions.find(kept->session) == sessions.end()) {
-            return false;
-        }
-        session_writes[kept->session].push_back(IdleHandle{
-            kept->handle, DSShareTableS(table.table), std::move(kept->attributes), kept->status});
-        kept->handle = nullptr;
-        return true;
     }
     auto found = sessions.find(kept->owner);
     if (found == sessions.end()) {
@@ -368,7 +326,9 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
     if (!TakeBack(kept, handle)) {
         return false;
     }
-    ListKept(table);
+    if (kept->session == nullptr) {
+        readers.insert(&table);
+    }
     return true;
 }
 
@@ -377,7 +337,9 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
     std::lock_guard lock(kept_mutex);
     auto* kept = static_cast<KeptTable*>(table.kept);
     if (TakeBack(kept, handle)) {
-        ListKept(table);
+        if (kept->session == nullptr) {
+            readers.insert(&table);
+        }
         return true;
     }
     if (kept != nullptr && (kept->handle != nullptr || kept->lent != nullptr)) {
@@ -434,11 +396,8 @@ void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
 
 void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table) {
     std::lock_guard lock(kept_mutex);
-    const bool parked = std::any_of(session_writes.begin(), session_writes.end(),
-                                    [](const auto& session) { return !session.second.empty(); });
-    if (!parked && std::all_of(writers.begin(), writers.end(), [&](const SQL_BASE_TABLE_S* writer) {
-            return writer == &table;
-        })) {
+    if (std::all_of(writers.begin(), writers.end(),
+                    [&](const SQL_BASE_TABLE_S* writer) { return writer == &table; })) {
         return;
     }
     TableStamp status{};
@@ -450,42 +409,6 @@ void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table) {
             CloseKeptHandle(queue, *writer);
         }
     }
-    CloseParkedWrites(queue, nullptr, [&](const IdleHandle& idle) {
-        return (idle.definition->filename != nullptr && table.table != nullptr &&
-                table.table->filename != nullptr &&
-                std::strcmp(idle.definition->filename, table.table->filename) == 0) ||
-               (found && SameFile(status.data, idle.status.data));
-    });
-}
-
-DBCHANDLE TakeSessionWrite(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
-                           const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
-                           std::string_view attributes) {
-    if (!kKeepsHandles || table.table == nullptr || Temporary(statement, table) ||
-        !KeepsWrites(statement, table)) {
-        return nullptr;
-    }
-    std::lock_guard lock(kept_mutex);
-    auto found = session_writes.find(&session);
-    if (found == session_writes.end()) {
-        return nullptr;
-    }
-    auto* kept = static_cast<KeptTable*>(table.kept);
-    if (kept != nullptr && (kept->handle != nullptr || kept->lent != nullptr)) {
-        return nullptr;
-    }
-    std::vector<IdleHandle>& parked = found->second;
-    auto at = std::find_if(parked.begin(), parked.end(), [&](const IdleHandle& idle) {
-        return idle.definition == table.table && idle.attributes == attributes;
-    });
-    if (at == parked.end() || (kept = RecordOf(table)) == nullptr) {
-        return nullptr;
-    }
-    *kept = KeptTable{nullptr,  at->handle, at->status, std::move(at->attributes),
-                      &session, &session,   {}};
-    DSFreeTableS(queue, at->definition);
-    parked.erase(at);
-    return kept->lent;
 }
 
 void EndKeptWrites(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S* session) {
@@ -496,7 +419,6 @@ void EndKeptWrites(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S* session) {
             CloseKeptHandle(queue, *writer);
         }
     }
-    CloseParkedWrites(queue, session, [](const IdleHandle&) { return true; });
 }
 
 void CloseKeptTables(DBCHANDLE queue) {
@@ -508,7 +430,6 @@ void CloseKeptTables(DBCHANDLE queue) {
         CloseKeptHandle(queue, *table);
     }
     readers.clear();
-    CloseParkedWrites(queue, nullptr, [](const IdleHandle&) { return true; });
     for (auto& [session, idle] : sessions) {
         for (IdleHandle& handle : idle) {
             CloseIdle(queue, handle);
@@ -527,8 +448,6 @@ void EndKeptSession(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session) {
             ++at;
         }
     }
-    CloseParkedWrites(queue, &session, [](const IdleHandle&) { return true; });
-    session_writes.erase(&session);
     auto found = sessions.find(&session);
     if (found == sessions.end()) {
         return;

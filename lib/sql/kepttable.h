@@ -20,15 +20,15 @@
 //
 // Write handles of a Micro Focus file written with autocommit off: the
 // handle stays open until the session's transaction ends, so that its
-// changes reach the disk once, when the handle closes. A statement keeps it
-// between its executions; when it ends, the handle goes to its session,
-// where the session's next statement writing the same table definition
-// with the same open attributes takes it. Until the transaction ends
-// another handle of the file would not see the changes: any other open of
-// the same file in this process, and every CREATE or DROP TABLE, first
-// closes the kept write handles of that file (or of every file). With
-// autocommit on a handle is closed when its statement returns: GnuCOBOL's
-// handler writes a file's changes out at its close alone.
+// changes reach the disk once, when the handle closes. Until then another
+// handle of the file would not see them: any other open of the same file
+// in this process, and every CREATE or DROP TABLE, first closes the kept
+// write handles of that file (or of every file). A write handle is not left
+// to the session when its statement ends: GnuCOBOL's cache then holds more
+// of the transaction unwritten, and a writer killed before its commit left a
+// damaged file about twice as often. With autocommit on the handle is closed
+// when its statement returns: GnuCOBOL's handler writes a file's changes
+// out at its close alone (its COMMIT writes nothing).
 #pragma once
 
 #include <cstddef>
@@ -47,14 +47,6 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
                         const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
                         std::string_view attributes);
 
-// The write handle `session` keeps for the definition of `table`, opened
-// with `attributes`, lent to `statement`'s execution when the statement
-// keeps its writes of the table (autocommit off); else null. Looked for
-// before EndKeptWritesOn, which closes it.
-DBCHANDLE TakeSessionWrite(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
-                           const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
-                           std::string_view attributes);
-
 // Takes back `handle` when it is the one TakeKeptTable lent for `table`:
 // true, and it is kept for the next execution as it was.
 bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
@@ -66,13 +58,13 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 
-// The statement of `table` ends: its kept handle goes to the session that
-// kept it (which closes its oldest read handle past a few dozen) when the
-// definition is the catalog's shared one; else it is closed.
+// The statement of `table` ends: its kept read handle goes to the session
+// that kept it (which closes its oldest handle past a few dozen); any
+// other handle kept is closed.
 void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table);
 
-// Closes the write handles kept for other tables, and by sessions, on the
-// file of `table`, before it is opened.
+// Closes the write handles kept for other tables on the file of `table`,
+// before it is opened.
 void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table);
 // Closes the write handles kept in `session` (the end of its transaction),
 // or in every session when it is null. A handle lent to a running

@@ -146,13 +146,9 @@ void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, SQL_BASE_TABLE_S& table) {
     if (DBCGetMsgCodeS(queue) < 0) {
         return;
     }
+    EndKeptWritesOn(queue, table);
     cell->p =
-        TakeSessionWrite(queue, *unit.session_context, *unit.statement_context, table, attributes);
-    if (cell->p == nullptr) {
-        EndKeptWritesOn(queue, table);
-        cell->p =
-            TakeKeptTable(queue, *unit.session_context, *unit.statement_context, table, attributes);
-    }
+        TakeKeptTable(queue, *unit.session_context, *unit.statement_context, table, attributes);
     if (cell->p == nullptr) {
         cell->p = DSOpenTableS(queue, definition, attributes.c_str(), DBC_NTS);
     }

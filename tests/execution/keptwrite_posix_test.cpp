@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -84,43 +82,6 @@ TEST_F(KeptWrite, AWriteHandleStaysOpenUntilTheCommit) {
     }
     EXPECT_EQ(Run("SELECT ID, QTY, NAME FROM KEPT ORDER BY ID"),
               Rows({{"1", "2", "a"}, {"3", "0", "c"}, {"11", "2", "a"}, {"13", "0", "c"}}));
-}
-
-// Statements sent as text, each prepared and freed (as isql sends them),
-// with autocommit off: the first one's write handle goes to the session and
-// the next one writing the table takes it, so the file is written once, at
-// the commit; a statement of the session reading the file first writes the
-// changes out.
-TEST_F(KeptWrite, TheSessionKeepsAWriteHandleFromOneStatementToTheNext) {
-    const auto modified = [&] { return std::filesystem::last_write_time(file_); };
-    const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    std::filesystem::last_write_time(file_, settled);
-    for (int id = 2; id <= 4; ++id) {
-        EXPECT_EQ(Run("INSERT INTO KEPT VALUES (" + std::to_string(id) + ", 0, 'b')",
-                      "Autocommit=Off"),
-                  Rows({{"1"}}));
-        EXPECT_TRUE(Held());
-        EXPECT_EQ(modified(), settled) << "the file was written before the commit";
-    }
-    Commit();
-    EXPECT_FALSE(Held());
-    EXPECT_NE(modified(), settled);
-    EXPECT_EQ(Run("UPDATE KEPT SET QTY = 5 WHERE ID = 2", "Autocommit=Off"), Rows({{"1"}}));
-    EXPECT_TRUE(Held());
-    EXPECT_EQ(Run("SELECT ID, QTY FROM KEPT WHERE ID <= 3 ORDER BY ID"),
-              Rows({{"1", "0"}, {"2", "5"}, {"3", "0"}}));
-    EXPECT_FALSE(Held());
-    EXPECT_EQ(Run("DELETE FROM KEPT WHERE ID >= 3", "Autocommit=Off"), Rows({{"2"}}));
-    EXPECT_TRUE(Held());
-    // The session's end writes the changes out and ends the turn.
-    EXPECT_EQ(SQLFreeSessionContextS(queue_, session_), DBC_SUCCESS) << Dump();
-    session_ = nullptr;
-    EXPECT_FALSE(Held());
-    session_ = SQLGetSessionContextS(queue_);
-    ASSERT_NE(session_, nullptr);
-    session_->default_catalog = handle_;
-    session_->user = DBCStrAllocS(queue_, session_->heap, "ALICE", DBC_NTS);
-    EXPECT_EQ(Run("SELECT ID, QTY FROM KEPT ORDER BY ID"), Rows({{"1", "0"}, {"2", "5"}}));
 }
 
 // Executions of one statement share the handle; a statement of the session
@@ -245,18 +206,23 @@ TEST_F(KeptWrite, AGnuCobolProgramReadsEveryCommittedChangeWhileTheSessionStaysO
 }
 
 // Two sessions (two connections of one process) writing one file in
-// transactions of their own: each statement of one first writes out what
-// the other keeps, so neither loses the other's changes, and each
-// transaction's commit leaves the file to the other.
+// transactions of their own, each with a prepared statement that keeps the
+// file open: each statement of one first writes out what the other keeps,
+// so neither loses the other's changes, and the commits end the turn.
 TEST_F(KeptWrite, TwoSessionsWritingOneFileLoseNothing) {
     SQL_SESSION_CONTEXT_S* first = session_;
     SQL_SESSION_CONTEXT_S* second = SQLGetSessionContextS(queue_);
     ASSERT_NE(second, nullptr);
     second->default_catalog = handle_;
     second->user = DBCStrAllocS(queue_, second->heap, "ALICE", DBC_NTS);
-    auto in = [&](SQL_SESSION_CONTEXT_S* session, const std::string& text) {
+    Prepared one(queue_, handle_, "UPDATE KEPT SET QTY = QTY + 1 WHERE ID >= 10", "Autocommit=Off");
+    Prepared ten(queue_, handle_, "UPDATE KEPT SET QTY = QTY + 10 WHERE ID >= 10",
+                 "Autocommit=Off");
+    ASSERT_NE(one.get(), nullptr) << Dump();
+    ASSERT_NE(ten.get(), nullptr) << Dump();
+    auto in = [&](SQL_SESSION_CONTEXT_S* session, auto run) {
         session_ = session;
-        std::vector<Row> rows = Run(text, "Autocommit=Off");
+        std::vector<Row> rows = run();
         session_ = first;
         return rows;
     };
@@ -264,29 +230,33 @@ TEST_F(KeptWrite, TwoSessionsWritingOneFileLoseNothing) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string a = std::to_string(10 + round * 2);
         const std::string b = std::to_string(11 + round * 2);
-        EXPECT_EQ(in(first, "INSERT INTO KEPT VALUES (" + a + ", 0, 'a')"), Rows({{"1"}}));
-        EXPECT_EQ(in(second, "INSERT INTO KEPT VALUES (" + b + ", 0, 'b')"), Rows({{"1"}}));
-        EXPECT_EQ(in(first, "UPDATE KEPT SET QTY = QTY + 1 WHERE ID >= 10"),
-                  Rows({{std::to_string(round * 2 + 2)}}));
-        EXPECT_EQ(in(second, "UPDATE KEPT SET QTY = QTY + 10 WHERE ID = " + a), Rows({{"1"}}));
+        const std::vector<Row> changed = Rows({{std::to_string(round * 2 + 2)}});
+        EXPECT_EQ(in(first, [&] { return Run("INSERT INTO KEPT VALUES (" + a + ", 0, 'a')",
+                                             "Autocommit=Off"); }),
+                  Rows({{"1"}}));
+        EXPECT_EQ(in(second, [&] { return Run("INSERT INTO KEPT VALUES (" + b + ", 0, 'b')",
+                                              "Autocommit=Off"); }),
+                  Rows({{"1"}}));
+        EXPECT_EQ(in(first, [&] { return Execute(one.get()); }), changed);
         EXPECT_TRUE(Held());
-        EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? second : first), DBC_SUCCESS)
-            << Dump();
+        EXPECT_EQ(in(second, [&] { return Execute(ten.get()); }), changed);
+        EXPECT_TRUE(Held());
         EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? first : second), DBC_SUCCESS)
+            << Dump();
+        EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? second : first), DBC_SUCCESS)
             << Dump();
         EXPECT_FALSE(Held());
     }
     EXPECT_EQ(SQLFreeSessionContextS(queue_, second), DBC_SUCCESS) << Dump();
-    // Each row got one increment per later round of the first session and
-    // ten from the second session's update of it.
+    // Each row got eleven from each round from its own on.
     EXPECT_EQ(Run("SELECT ID, QTY, NAME FROM KEPT ORDER BY ID"),
               Rows({{"1", "0", "a"},
-                    {"10", "13", "a"},
-                    {"11", "3", "b"},
-                    {"12", "12", "a"},
-                    {"13", "2", "b"},
+                    {"10", "33", "a"},
+                    {"11", "33", "b"},
+                    {"12", "22", "a"},
+                    {"13", "22", "b"},
                     {"14", "11", "a"},
-                    {"15", "1", "b"}}));
+                    {"15", "11", "b"}}));
 }
 
 // A process killed in the middle of a transaction larger than GnuCOBOL's
