@@ -52,8 +52,10 @@ class EngineSide : public Side {
     std::string failure_;
 };
 
-// SQLite over ":memory:" or over a new file `path` (synchronous writes off,
-// as the engine does not sync its files either).
+// SQLite over ":memory:" or over a new file `path`, synchronous writes off
+// (the engine does not sync its temporary files; GnuCOBOL's handler syncs
+// each B-tree of a file when it closes it, which every statement changing a
+// GnuCOBOL file with autocommit on does).
 class SqliteSide : public Side {
   public:
     explicit SqliteSide(const std::string& path);

@@ -7,8 +7,9 @@
 // executions; when it ends, they go to its session, where a later statement
 // reading the same table definition with the same open attributes takes
 // them. A handle is taken again only when its file's status (size,
-// modification and status-change times, device and file number) is the one
-// read before the handle was opened, so that any change since, by this
+// modification and status-change times, device and file number; of both
+// the data and the index file of a D-ISAM file) is the one read before the
+// handle was opened, so that any change since, by this
 // process or another, or a file replaced under the same name, makes the
 // execution open the file anew. A change within the clock tick of the
 // modification time a status holds could leave it unchanged: a handle is
@@ -22,7 +23,12 @@
 // changes reach the disk once, when the handle closes. Until then another
 // handle of the file would not see them: any other open of the same file
 // in this process, and every CREATE or DROP TABLE, first closes the kept
-// write handles of that file (or of every file).
+// write handles of that file (or of every file). A write handle is not left
+// to the session when its statement ends: GnuCOBOL's cache then holds more
+// of the transaction unwritten, and a writer killed before its commit left a
+// damaged file about twice as often. With autocommit on the handle is closed
+// when its statement returns: GnuCOBOL's handler writes a file's changes
+// out at its close alone (its COMMIT writes nothing).
 #pragma once
 
 #include <cstddef>

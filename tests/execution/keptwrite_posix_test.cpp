@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "lib/base/filelock.h"
 #include "tests/execution/execution_fixture.h"
@@ -117,6 +120,143 @@ TEST_F(KeptWrite, DropAndCreateTableWriteTheKeptChangesFirst) {
               std::vector<Row>{});
     EXPECT_EQ(Run("INSERT INTO KEPT VALUES (7)"), Rows({{"1"}}));
     EXPECT_EQ(Run("SELECT ID FROM KEPT"), Rows({{"7"}}));
+}
+
+// A GnuCOBOL program of its own reads the record of `id` of `file`: the
+// record's name, "READ 23" when there is none; empty when there is no
+// GnuCOBOL here.
+class CobolReader {
+  public:
+    std::string Read(const std::string& file, int id) {
+#if !defined(KS_COBC) || !defined(KS_KEPTREADER_SOURCE)
+        (void)file, (void)id;
+        return "";
+#else
+        if (program_.empty()) {
+            program_ = dir_.File("keptreader");
+            const std::string compile = std::string(KS_COBC) + " -x -free -o '" + program_ +
+                                        "' '" KS_KEPTREADER_SOURCE "' > '" + dir_.File("cobc.out") +
+                                        "' 2>&1";
+            EXPECT_EQ(std::system(compile.c_str()), 0) << Text(dir_.File("cobc.out"));
+        }
+        const std::string out = dir_.File("read.out");
+        const std::string run = "'" + program_ + "' '" + file + "' " + std::to_string(id) + " > '" +
+                                out + "' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0) << Text(out);
+        std::string text = Text(out);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        return text;
+#endif
+    }
+
+  private:
+    static std::string Text(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ks::os::ScopedTempDirectory dir_{"kscobolread"};
+    std::string program_;
+};
+
+struct VisibleCase {
+    const char* statement;
+    const char* autocommit;
+    int id;
+    const char* read;  // what the program reads once the write is committed
+};
+
+// Every committed change is in the file for a GnuCOBOL program at once,
+// while the session that wrote it stays open: with autocommit on when the
+// statement returns, with autocommit off when the transaction is committed.
+TEST_F(KeptWrite, AGnuCobolProgramReadsEveryCommittedChangeWhileTheSessionStaysOpen) {
+    Table("CREATE TABLE SHOP (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID))",
+          {"INSERT INTO SHOP VALUES (1, 'first')"});
+    PDSTABLE_S table =
+        DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, "SHOP", DBC_NTS, nullptr, 0);
+    ASSERT_NE(table, nullptr) << Dump();
+    const std::string file = table->filename;
+    DSFreeTableS(queue_, table);
+    CobolReader reader;
+    if (reader.Read(file, 1).empty()) {
+        GTEST_SKIP() << "no GnuCOBOL here";
+    }
+    const VisibleCase cases[] = {
+        {"INSERT INTO SHOP VALUES (2, 'inserted')", "On", 2, "inserted"},
+        {"UPDATE SHOP SET NAME = 'updated' WHERE ID = 2", "On", 2, "updated"},
+        {"DELETE FROM SHOP WHERE ID = 2", "On", 2, "READ 23"},
+        {"INSERT INTO SHOP VALUES (3, 'tx')", "Off", 3, "tx"},
+        {"UPDATE SHOP SET NAME = 'tx2' WHERE ID = 3", "Off", 3, "tx2"},
+        {"DELETE FROM SHOP WHERE ID = 3", "Off", 3, "READ 23"},
+        {"UPDATE SHOP SET NAME = 'last' WHERE ID = 1", "Off", 1, "last"},
+    };
+    for (const VisibleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + " with autocommit " + c.autocommit);
+        EXPECT_EQ(Run(c.statement, std::string("Autocommit=") + c.autocommit), Rows({{"1"}}));
+        if (std::string_view(c.autocommit) == "Off") {
+            Commit();
+        }
+        EXPECT_EQ(reader.Read(file, c.id), c.read);
+    }
+    EXPECT_EQ(reader.Read(file, 1), "last");
+}
+
+// Two sessions (two connections of one process) writing one file in
+// transactions of their own, each with a prepared statement that keeps the
+// file open: each statement of one first writes out what the other keeps,
+// so neither loses the other's changes, and the commits end the turn.
+TEST_F(KeptWrite, TwoSessionsWritingOneFileLoseNothing) {
+    SQL_SESSION_CONTEXT_S* first = session_;
+    SQL_SESSION_CONTEXT_S* second = SQLGetSessionContextS(queue_);
+    ASSERT_NE(second, nullptr);
+    second->default_catalog = handle_;
+    second->user = DBCStrAllocS(queue_, second->heap, "ALICE", DBC_NTS);
+    Prepared one(queue_, handle_, "UPDATE KEPT SET QTY = QTY + 1 WHERE ID >= 10", "Autocommit=Off");
+    Prepared ten(queue_, handle_, "UPDATE KEPT SET QTY = QTY + 10 WHERE ID >= 10",
+                 "Autocommit=Off");
+    ASSERT_NE(one.get(), nullptr) << Dump();
+    ASSERT_NE(ten.get(), nullptr) << Dump();
+    auto in = [&](SQL_SESSION_CONTEXT_S* session, auto run) {
+        session_ = session;
+        std::vector<Row> rows = run();
+        session_ = first;
+        return rows;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string a = std::to_string(10 + round * 2);
+        const std::string b = std::to_string(11 + round * 2);
+        const std::vector<Row> changed = Rows({{std::to_string(round * 2 + 2)}});
+        EXPECT_EQ(in(first, [&] { return Run("INSERT INTO KEPT VALUES (" + a + ", 0, 'a')",
+                                             "Autocommit=Off"); }),
+                  Rows({{"1"}}));
+        EXPECT_EQ(in(second, [&] { return Run("INSERT INTO KEPT VALUES (" + b + ", 0, 'b')",
+                                              "Autocommit=Off"); }),
+                  Rows({{"1"}}));
+        EXPECT_EQ(in(first, [&] { return Execute(one.get()); }), changed);
+        EXPECT_TRUE(Held());
+        EXPECT_EQ(in(second, [&] { return Execute(ten.get()); }), changed);
+        EXPECT_TRUE(Held());
+        EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? first : second), DBC_SUCCESS)
+            << Dump();
+        EXPECT_EQ(SQLEndTransactionS(queue_, round % 2 == 0 ? second : first), DBC_SUCCESS)
+            << Dump();
+        EXPECT_FALSE(Held());
+    }
+    EXPECT_EQ(SQLFreeSessionContextS(queue_, second), DBC_SUCCESS) << Dump();
+    // Each row got eleven from each round from its own on.
+    EXPECT_EQ(Run("SELECT ID, QTY, NAME FROM KEPT ORDER BY ID"),
+              Rows({{"1", "0", "a"},
+                    {"10", "33", "a"},
+                    {"11", "33", "b"},
+                    {"12", "22", "a"},
+                    {"13", "22", "b"},
+                    {"14", "11", "a"},
+                    {"15", "11", "b"}}));
 }
 
 // A process killed in the middle of a transaction larger than GnuCOBOL's

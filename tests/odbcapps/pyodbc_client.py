@@ -149,7 +149,6 @@ sys.stdout.flush()
 # whoever made it: another process, another connection, the shop's own
 # program writing the files anew. The connection's end closes its files.
 import os
-import time
 
 data = "data" if os.path.isdir("data") else os.path.join("..", "data")
 shop = os.path.abspath(os.path.join(data, "..", "shop"))
@@ -160,11 +159,16 @@ def descriptors():
 
 
 def settle():
-    """Dates the files an hour back, as files written a while ago are, so
-    that the connection may keep them open."""
-    for name in ("customers.dat", "orders.dat"):
-        stamp = os.stat(os.path.join(data, name)).st_mtime - 3600
-        os.utime(os.path.join(data, name), (stamp, stamp))
+    """Dates the shop's files and the catalog's an hour back, as files
+    written a while ago are, so that the connection may keep them open: a
+    file changed within the last moments is opened by each statement, and
+    so is every file while the catalog's own files (written by the CREATE
+    TABLEs above) are that recent."""
+    for name in os.listdir(data):
+        path = os.path.join(data, name)
+        if os.path.isfile(path):
+            stamp = os.stat(path).st_mtime - 3600
+            os.utime(path, (stamp, stamp))
 
 
 reader = pyodbc.connect("DSN=Shop", autocommit=True)
@@ -198,7 +202,6 @@ in_process = data == "data"
 before = descriptors()
 probe = pyodbc.connect("DSN=Shop", autocommit=True)
 settle()
-time.sleep(0.2)
 for _ in range(2):
     probe.execute("SELECT O.ITEM, C.NAME FROM ORDERS O, CUSTOMERS C"
                   " WHERE O.CUSTOMER_ID = C.CUSTOMER_ID").fetchall()
