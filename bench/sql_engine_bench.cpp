@@ -322,6 +322,10 @@ int main(int argc, char** argv) {
             }
             std::printf("%s: rows copied in %.2f s\n", peer->name().c_str(), Since(start));
         }
+        if (file != nullptr && !file->SyncCommits()) {
+            std::printf("%s: synchronous commits refused\n", file->name().c_str());
+            return 1;
+        }
         std::vector<Pair> pairs{{&temp, &memory}};
         if (files != nullptr) {
             pairs.push_back({files.get(), file.get()});

@@ -50,6 +50,10 @@ SqliteSide::SqliteSide(const std::string& path)
     }
 }
 
+bool SqliteSide::SyncCommits() {
+    return sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 SqliteSide::~SqliteSide() {
     sqlite3_close(db_);
 }

@@ -53,9 +53,11 @@ class EngineSide : public Side {
 };
 
 // SQLite over ":memory:" or over a new file `path`, synchronous writes off
-// (the engine does not sync its temporary files; GnuCOBOL's handler syncs
-// each B-tree of a file when it closes it, which every statement changing a
-// GnuCOBOL file with autocommit on does).
+// while the tables are loaded. The engine does not sync its temporary files;
+// GnuCOBOL's handler syncs each B-tree of a file when it closes it, which
+// every statement changing a GnuCOBOL file with autocommit on does, so the
+// file peer is switched to SQLite's own default (each commit synced) before
+// the queries: both sides then make each change durable.
 class SqliteSide : public Side {
   public:
     explicit SqliteSide(const std::string& path);
@@ -65,6 +67,8 @@ class SqliteSide : public Side {
     const std::string& failure() const { return failure_; }
     const std::string& name() const override { return name_; }
     StatementRun Run(std::string_view sql) override;
+    // Each commit from now on is synced to the disk; false on an error.
+    bool SyncCommits();
     // Inserts `rows` into `table`, binding each value as its text (the
     // column's affinity makes numbers of them again); false on an error.
     bool Insert(std::string_view table, const std::vector<sqlshell::Row>& rows);
