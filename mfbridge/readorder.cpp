@@ -23,6 +23,12 @@ struct ReadOrder {
     std::string key;
     std::uint64_t steps = 0;   // reads in the run since `kept` was taken
     std::uint64_t period = 1;  // reads until it is taken anew
+    // The first part of each key by its number, and the record key's parts,
+    // read from the key block at the first start or keyed read by that key
+    // after the open: the block stays as it is while the file is open.
+    std::vector<std::vector<KeyPart>> firsts;
+    std::vector<bool> known;
+    bool record_key_known = false;
 };
 
 std::map<const unsigned char*, ReadOrder>& Orders() {
@@ -86,9 +92,32 @@ bool InOrder(ReadOrder& order, const unsigned char* fcd) {
 // several parts in order by its first part.
 void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
     order.read = false;
-    order.order = KeyParts(fcd, key);
-    order.order.resize(order.order.empty() ? 0 : 1);
-    order.record_key = KeyParts(fcd, 0);
+    if (!order.record_key_known) {
+        order.record_key = KeyParts(fcd, 0);
+        order.record_key_known = true;
+    }
+    if (key >= KeyCount(fcd)) {
+        order.order.clear();
+        return;
+    }
+    if (key >= order.firsts.size()) {
+        order.firsts.resize(key + 1);
+        order.known.resize(key + 1);
+    }
+    if (!order.known[key]) {
+        std::vector<KeyPart> parts = KeyParts(fcd, key);
+        parts.resize(parts.empty() ? 0 : 1);
+        order.firsts[key] = std::move(parts);
+        order.known[key] = true;
+    }
+    order.order = order.firsts[key];
+}
+
+// Forgets the key parts taken: the handler's open may fill in the block.
+void ForgetKeys(ReadOrder& order) {
+    order.firsts.clear();
+    order.known.clear();
+    order.record_key_known = false;
 }
 
 }  // namespace
@@ -102,7 +131,10 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
         if (IsCloseCode(code) || IsPreviousRead(code)) {
             orders.erase(fcd);
         } else if (IsOpenCode(code)) {
-            Begin(orders[fcd], fcd, 0);
+            ReadOrder& order = orders[fcd];
+            ForgetKeys(order);
+            Begin(order, fcd, 0);
+            ForgetKeys(order);
         } else if (IsStartCode(code) || IsKeyedRead(code)) {
             Begin(orders[fcd], fcd, BigEndian(fcd + kKeyId, 2));
         }

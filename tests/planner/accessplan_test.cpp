@@ -1,5 +1,7 @@
 // The access planner's decisions on synthetic tables: reading order of
 // joins, the key plan of each table, and that planning always ends.
+#include <algorithm>
+
 #include "lib/sql/compiler/planner/accessplan/accessplanner.h"
 #include "tests/planner/synthetic.h"
 
@@ -427,6 +429,82 @@ TEST(AccessPlanner, LongChainIsOrderedAndEnds) {
     }
     EXPECT_EQ(DumpOrder(plan), expected);
     (void)kNoTable;
+}
+
+// Each table's key from its neighbour on either side and one table's key
+// from a constant (a chain of equal key columns, as a join of one table
+// under many names writes it): the filtered table leads, and of its two
+// chains that reach every table the one made first goes first (made from
+// the first table in FROM order that takes a key value from it).
+TEST(AccessPlanner, TwoWayChainIsLedByTheFilteredTable) {
+    struct Shape {
+        const char* name;
+        int tables;
+        int filtered;   // the table with the constant, from 0
+        bool reversed;  // FROM lists the tables last to first
+        const char* order;
+    };
+    const Shape shapes[] = {
+        {"four, the first filtered", 4, 0, false, "T1 T2 T3 T4"},
+        {"four, the first filtered, given in reverse", 4, 0, true, "T1 T2 T3 T4"},
+        {"four, the last filtered", 4, 3, false, "T4 T3 T2 T1"},
+        {"five, the middle filtered", 5, 2, false, "T3 T2 T1 T4 T5"},
+        {"five, the middle filtered, given in reverse", 5, 2, true, "T3 T4 T5 T2 T1"},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Synthetic s;
+        std::vector<DMBASETABLE_S*> tables;
+        for (int i = 0; i < shape.tables; ++i) {
+            tables.push_back(Keyed(s, ("T" + std::to_string(i + 1)).c_str()));
+        }
+        for (int i = 0; i < shape.tables; ++i) {
+            std::vector<DMACCESSPREDICATE_S*> predicates;
+            if (i == shape.filtered) {
+                predicates.push_back(s.Predicate(tables[i], "K", kEq));
+            }
+            if (i > 0) {
+                predicates.push_back(s.Predicate(tables[i], "K", kEq, {tables[i - 1]}));
+            }
+            if (i + 1 < shape.tables) {
+                predicates.push_back(s.Predicate(tables[i], "K", kEq, {tables[i + 1]}));
+            }
+            s.Alternative(tables[i], predicates);
+        }
+        if (shape.reversed) {
+            std::reverse(tables.begin(), tables.end());
+        }
+        DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, tables}});
+        EXPECT_EQ(s.Plan(plan), DBC_SUCCESS);
+        EXPECT_EQ(DumpOrder(plan), shape.order);
+    }
+}
+
+// The bench's longest chain: 32 tables both ways, the first filtered.
+TEST(AccessPlanner, LongTwoWayChainIsOrdered) {
+    Synthetic s;
+    std::vector<DMBASETABLE_S*> tables;
+    std::string expected;
+    for (int i = 0; i < 32; ++i) {
+        const std::string name = "T" + std::to_string(i + 1);
+        tables.push_back(Keyed(s, name.c_str()));
+        expected += (i > 0 ? " " : "") + name;
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        std::vector<DMACCESSPREDICATE_S*> predicates;
+        if (i == 0) {
+            predicates.push_back(s.Predicate(tables[i], "K", kEq));
+        } else {
+            predicates.push_back(s.Predicate(tables[i], "K", kEq, {tables[i - 1]}));
+        }
+        if (i + 1 < tables.size()) {
+            predicates.push_back(s.Predicate(tables[i], "K", kEq, {tables[i + 1]}));
+        }
+        s.Alternative(tables[i], predicates);
+    }
+    DMQUERYPLAN_S* plan = s.Query({{DM_GROUP_PLAIN, tables}});
+    EXPECT_EQ(s.Plan(plan), DBC_SUCCESS);
+    EXPECT_EQ(DumpOrder(plan), expected);
 }
 
 }  // namespace

@@ -76,23 +76,45 @@ bool KeyScan::MorePredicateValues() {
 // The distinct values of a list or of a subquery's rows, in their first
 // order, made once for each reading: the values seen are kept in a set
 // ordered as the key orders them, so each further value costs a lookup, not
-// a walk over those seen.
+// a walk over those seen. While the values are integers each above the one
+// before (a range of integers read as its list, most lists of keys), each
+// is new, and the set is made only when one is not.
 bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state) {
     auto less = [this](const DBCVALUE* left, const DBCVALUE* right) {
         return CompareValues(*left, *right) == -1;
     };
     std::set<const DBCVALUE*, decltype(less)> seen(less);
+    bool ascending = true;
+    auto above_last = [&](const DBCVALUE& value) {
+        if (state.count == 0) {
+            return value.type == DBC_VALUE_INTEGER;
+        }
+        const DBCVALUE& last = *state.values[state.count - 1];
+        return value.type == DBC_VALUE_INTEGER && last.type == DBC_VALUE_INTEGER &&
+               value.data.i > last.data.i;
+    };
     auto add = [&](const DBCVALUE* value) {
         if (value == nullptr || Code() < 0) {
             return false;
         }
-        if (IsNoValue(value) || seen.contains(value)) {
+        if (IsNoValue(value)) {
+            return true;
+        }
+        if (ascending && !above_last(*value)) {
+            ascending = false;
+            for (int i = 0; i < state.count; ++i) {
+                seen.insert(state.values[i]);
+            }
+        }
+        if (!ascending && seen.contains(value)) {
             return true;
         }
         if (!AddDistinctValue(queue_, unit_, state, *value)) {
             return false;
         }
-        seen.insert(state.values[state.count - 1]);
+        if (!ascending) {
+            seen.insert(state.values[state.count - 1]);
+        }
         return true;
     };
     if (p->type == DM_PREDICATE_LIST) {

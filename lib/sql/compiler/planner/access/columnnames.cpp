@@ -28,6 +28,7 @@ void ColumnNames::Follow(const DMQUERYPLAN_S* plan) {
         last_ = LastNode(plan);
         tables_.clear();
         columns_.clear();
+        qualified_.clear();
     }
 }
 
@@ -68,6 +69,20 @@ ColumnNames::Found ColumnNames::Column(const DMQUERYPLAN_S* plan, const char* na
     }
     const auto at = columns_.find(Upper(name != nullptr ? name : ""));
     return at != columns_.end() ? at->second : Found{};
+}
+
+ColumnNames::Found ColumnNames::Qualified(const DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name) {
+    Follow(plan);
+    const auto [at, made] = qualified_.try_emplace(name);
+    if (made) {
+        for (DMBASETABLE_S* t : TablesNamed(plan, name->tablename)) {
+            if (PDSCOLUMN_S column = DSGetColumnByNameS(nullptr, t->table, name->columnid, DBC_NTS)) {
+                at->second = Found{t, column};
+                break;
+            }
+        }
+    }
+    return at->second;
 }
 
 }  // namespace ks::sql::planner

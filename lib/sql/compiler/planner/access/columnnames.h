@@ -26,6 +26,10 @@ class ColumnNames {
     // The first table of the plan holding the column `name` (ASCII letters
     // without case); nothing when none does.
     Found Column(const DMQUERYPLAN_S* plan, const char* name);
+    // The first of the tables named as `name` is qualified that holds its
+    // column, and that column; nothing when none does. Kept by the name's
+    // node, which the analysis of every table of the query looks up again.
+    Found Qualified(const DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name);
 
   private:
     // Forgets what was indexed when the plan or its FROM list changed.
@@ -35,6 +39,7 @@ class ColumnNames {
     const void* last_ = nullptr;  // the FROM list's last node when indexed
     std::unordered_map<std::string, std::vector<DMBASETABLE_S*>> tables_;
     std::unordered_map<std::string, Found> columns_;
+    std::unordered_map<const DMCOLUMNNAME_S*, Found> qualified_;
     std::vector<DMBASETABLE_S*> scanned_;  // the answer of a short list
 };
 

@@ -3,8 +3,10 @@
 // dependencies.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "lib/sql/compiler/planner/accessplan/accessplanner.h"
 
@@ -109,39 +111,113 @@ struct Dependencies {
     }
 };
 
+// A chain's hash over its tables in order, for finding equal chains.
+struct ChainHash {
+    std::size_t operator()(const Chain& chain) const {
+        std::size_t hash = chain.size();
+        for (const DMBASETABLE_S* table : chain) {
+            hash = hash * 1000003u ^ std::hash<const DMBASETABLE_S*>{}(table);
+        }
+        return hash;
+    }
+};
+
+using ChainSet = std::unordered_set<Chain, ChainHash>;
+
+// The chains made so far, each by its place in the list: the list holds
+// every chain once, a new one added only when no equal one is there.
+class ChainIndex {
+  public:
+    explicit ChainIndex(std::vector<Chain>& chains)
+        : chains_(chains), places_(0, Hash{&chains}, Equal{&chains}) {}
+
+    // Adds the last chain of the list to the index, or drops it from the
+    // list when an equal one is there; whether it stayed.
+    bool KeepLast() {
+        if (places_.insert(chains_.size() - 1).second) {
+            return true;
+        }
+        chains_.pop_back();
+        return false;
+    }
+    // Forgets every place, when the list is made anew.
+    void Clear() { places_.clear(); }
+
+  private:
+    struct Hash {
+        const std::vector<Chain>* chains;
+        std::size_t operator()(std::size_t place) const { return ChainHash{}((*chains)[place]); }
+    };
+    struct Equal {
+        const std::vector<Chain>* chains;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return (*chains)[a] == (*chains)[b];
+        }
+    };
+    std::vector<Chain>& chains_;
+    std::unordered_set<std::size_t, Hash, Equal> places_;
+};
+
 struct Chains {
+    explicit Chains(const std::vector<DEPPAIR>& all) : pairs(all), needs(all.size()) {
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            by_first[pairs[i].first].push_back(i);
+            for (const DEPPAIR& p : pairs) {
+                if (p.second == pairs[i].second && p.ikey == pairs[i].ikey &&
+                    p.icondition == pairs[i].icondition && p.ipredicate == pairs[i].ipredicate) {
+                    needs[i].push_back(p.first);
+                }
+            }
+        }
+    }
+
     const std::vector<DEPPAIR>& pairs;
+    // The pairs (their places) whose first is a table, in their order.
+    std::unordered_map<const DMBASETABLE_S*, std::vector<std::size_t>> by_first;
+    // For each pair, the firsts of every pair that gives its second the same key value.
+    std::vector<std::vector<DMBASETABLE_S*>> needs;
     std::vector<Chain> chains;
-    std::set<Chain> seen;
+    ChainIndex seen{chains};
 
     bool Full() const { return chains.size() >= kMaxChains; }
 
-    // Every pair that gives `pair.second` the same key value has its table in the chain.
-    bool VerifyDependencies(const Chain& chain, const DEPPAIR& pair) const {
-        return std::all_of(pairs.begin(), pairs.end(), [&](const DEPPAIR& p) {
-            return p.second != pair.second || p.ikey != pair.ikey ||
-                   p.icondition != pair.icondition || p.ipredicate != pair.ipredicate ||
-                   Contains(chain, p.first);
-        });
+    const std::vector<std::size_t>& PairsFrom(const DMBASETABLE_S* table) const {
+        static const std::vector<std::size_t> none;
+        const auto at = by_first.find(table);
+        return at != by_first.end() ? at->second : none;
+    }
+
+    // Every pair that gives `pairs[pair].second` the same key value has its table in the chain.
+    bool VerifyDependencies(const Chain& chain, std::size_t pair) const {
+        return std::all_of(needs[pair].begin(), needs[pair].end(),
+                           [&](const DMBASETABLE_S* first) { return Contains(chain, first); });
     }
 
     void AddChain(Chain chain) {
-        if (!Full() && seen.insert(chain).second) {
+        if (!Full()) {
             chains.push_back(std::move(chain));
+            seen.KeepLast();
         }
     }
 
-    // Extends `chain` by `pair`: the first dependant of the new table goes
-    // on in the same chain, every further one in a copy as it then stands.
-    void CreateDependencies(Chain& chain, const DEPPAIR& pair) {
-        if (Contains(chain, pair.second) || !VerifyDependencies(chain, pair)) {
+    // Extends `chain` by the pair at `pair`: the first dependant of the new
+    // table goes on in the same chain, every further one in a copy as it
+    // then stands.
+    // Whether the pair at `pair` extends `chain` at all.
+    bool Extends(const Chain& chain, std::size_t pair) const {
+        return !Contains(chain, pairs[pair].second) && VerifyDependencies(chain, pair);
+    }
+
+    void CreateDependencies(Chain& chain, std::size_t pair) {
+        if (!Extends(chain, pair)) {
             return;
         }
-        chain.push_back(pair.second);
+        DMBASETABLE_S* second = pairs[pair].second;
+        chain.push_back(second);
         bool first = true;
-        for (const DEPPAIR& next : pairs) {
+        for (std::size_t next : PairsFrom(second)) {
             // A pair whose table is in the chain already extends nothing.
-            if (next.first != pair.second || Contains(chain, next.second)) {
+            if (Contains(chain, pairs[next].second)) {
                 continue;
             }
             if (first) {
@@ -171,22 +247,29 @@ std::vector<DEPPAIR> CreateDependencyPairs(Planning& planning,
 // chain extended by the pairs of its tables. A chain equal to one already
 // made is not added again, so the extension ends.
 std::vector<Chain> GetLinkedTableList(const std::vector<DEPPAIR>& pairs) {
-    Chains chains{pairs, {}, {}};
-    for (const DEPPAIR& pair : pairs) {
-        Chain chain{pair.first};
-        chains.CreateDependencies(chain, pair);
+    Chains chains(pairs);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        Chain chain{pairs[i].first};
+        chains.CreateDependencies(chain, i);
         chains.chains.push_back(std::move(chain));
     }
-    RemoveDuplicateTableLists(chains.chains);
-    chains.seen.insert(chains.chains.begin(), chains.chains.end());
+    std::vector<Chain> made = std::move(chains.chains);
+    chains.chains.clear();
+    chains.seen.Clear();
+    for (Chain& chain : made) {
+        chains.chains.push_back(std::move(chain));
+        chains.seen.KeepLast();
+    }
     for (std::size_t i = 0; i < chains.chains.size(); ++i) {
         for (std::size_t j = 0; j < chains.chains[i].size(); ++j) {
-            for (const DEPPAIR& pair : pairs) {
-                if (pair.first == chains.chains[i][j]) {
-                    Chain extended = CopyList(chains.chains[i]);
-                    chains.CreateDependencies(extended, pair);
-                    chains.AddChain(std::move(extended));
+            for (std::size_t pair : chains.PairsFrom(chains.chains[i][j])) {
+                // A chain the pair leaves as it is is there already.
+                if (!chains.Extends(chains.chains[i], pair)) {
+                    continue;
                 }
+                Chain extended = CopyList(chains.chains[i]);
+                chains.CreateDependencies(extended, pair);
+                chains.AddChain(std::move(extended));
             }
         }
     }
@@ -243,7 +326,7 @@ TableList CopyList(const TableList& list) {
 }
 
 void RemoveDuplicateTableLists(std::vector<TableList>& lists) {
-    std::set<TableList> seen;
+    ChainSet seen;
     std::vector<TableList> kept;
     for (TableList& list : lists) {
         if (seen.insert(list).second) {
