@@ -325,7 +325,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         EXPECT_FALSE(state.import_abort);
         Press(PSBTN_NEXT);
         EXPECT_EQ(AnswerOverBox(IDYES), question);
-        EXPECT_TRUE(state.import_abort);
+        // The answer is taken once the box has returned, which is after its
+        // window is gone.
+        EXPECT_TRUE(WaitUntil([&] { return state.import_abort.load(); })) << "no abort asked";
         Press(PSBTN_BACK);
         Settle(sheet_);
         EXPECT_EQ(FindWindowNow(DialogOwnedBy(sheet_)), nullptr) << "asked again";
