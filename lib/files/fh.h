@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/dbc/types.h"
 #include "lib/dbc/value_types.h"
@@ -87,3 +88,14 @@ DBCRETURN FHGetFileInfoS(DBCHANDLE hMsgQueue, int* Type, const KSTCHAR_T* FileNa
 std::int32_t FHGetRelativeKeyS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 // Micro Focus files only; ignored for the others.
 DBCRETURN FHSetRelativeKeyS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::int32_t RecordNumber);
+
+namespace ks::files {
+
+// Why this process can make or open no file of `Type` at `Location`: the
+// handler library of the type did not load or lacks its entry, with the
+// setting that names its file. Empty when nothing stands in the way, and
+// for a location on a file server, whose own handlers answer for it.
+std::string LocalHandlerProblem(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* Location,
+                                const KSTCHAR_T* Mode);
+
+}  // namespace ks::files

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "lib/conffile/confsections.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/splitpath.h"
@@ -14,9 +15,12 @@
 #include "lib/files/fh.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"
+#include "lib/files/isam_backend.h"
+#include "lib/files/isam_backend_calls.h"
+#include "lib/files/mf_backend.h"
+#include "lib/mf/handler.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
-#include "lib/conffile/confsections.h"
 
 using namespace ks::files;
 
@@ -93,6 +97,31 @@ int FHGetFileHandlerInfoS(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* Locati
         return BackEndOf(Type) != nullptr ? 1 : 0;
     }
     return AskFileServer(server, Type);
+}
+
+std::string ks::files::LocalHandlerProblem(DBCHANDLE hMsgQueue, int Type, const KSTCHAR_T* Location,
+                                           const KSTCHAR_T* Mode) {
+    if (!RemoteServer(ExpandFileName(hMsgQueue, Location, Mode, false)).empty()) {
+        return {};
+    }
+    Initialize(hMsgQueue);
+    // Only the built-in back ends load a library; one put in its place
+    // answers for itself.
+    const BackEnd* backend = BackEndOf(Type);
+    if (backend == &kMicroFocusBackEnd) {
+        return ks::mf::HandlerProblem();
+    }
+    const std::pair<const BackEnd*, const isam::CallLayer*> libraries[] = {
+        {&kDisamBackEnd, &isam::kDisamCalls},
+        {&kMbp1kBackEnd, &isam::kMbp1kCalls},
+        {&kMbp4kBackEnd, &isam::kMbp4kCalls},
+    };
+    for (const auto& [served, calls] : libraries) {
+        if (backend == served && calls->problem != nullptr) {
+            return calls->problem();
+        }
+    }
+    return {};
 }
 
 DBCRETURN FHGetFileInfoS(DBCHANDLE hMsgQueue, int* Type, const KSTCHAR_T* FileName,

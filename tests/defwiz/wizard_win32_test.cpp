@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/capture.h"
 #include "tests/support/windows/driver.h"
+#include "tests/support/windows/input.h"
 #include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
 #include "tests/support/windows/reg_query.h"
@@ -134,9 +136,8 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
             {database, {internal ? "Type REG_SZ Internal" : "Type REG_SZ ODBC"}},
             {database + "\\Internal",
              internal ? Lines{"DBQ REG_SZ " + repository_dir_.path(),
-                              "DataFormat REG_SZ Micro Focus COBOL",
-                              "Driver REG_SZ " + driver, "FileType REG_SZ D-ISAM",
-                              "Layout REG_SZ Version3"}
+                              "DataFormat REG_SZ Micro Focus COBOL", "Driver REG_SZ " + driver,
+                              "FileType REG_SZ D-ISAM", "Layout REG_SZ Version3"}
                       : Lines{}},
             {database + "\\ODBC",
              internal ? Lines{"(no key)"} : Lines{"ConnectString REG_SZ " + database_}},
@@ -324,7 +325,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         EXPECT_FALSE(state.import_abort);
         Press(PSBTN_NEXT);
         EXPECT_EQ(AnswerOverBox(IDYES), question);
-        EXPECT_TRUE(state.import_abort);
+        // The answer is taken once the box has returned, which is after its
+        // window is gone.
+        EXPECT_TRUE(WaitUntil([&] { return state.import_abort.load(); })) << "no abort asked";
         Press(PSBTN_BACK);
         Settle(sheet_);
         EXPECT_EQ(FindWindowNow(DialogOwnedBy(sheet_)), nullptr) << "asked again";
@@ -531,7 +534,223 @@ TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
     ExpectRecordedRepository();
 }
 
-INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk, ::testing::Values("disam", "hostdisam", "sqlite"),
+INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk,
+                         ::testing::Values("disam", "hostdisam", "sqlite"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// defwiz32 driven with the real keyboard and mouse, as a user drives it:
+// keys go to the window that is active, so each is typed once the window
+// meant for it is active and has the focus. Input tests run alone.
+class WizardInput : public WizardWalk {
+  protected:
+    // The thread's focus window.
+    static HWND FocusOf(HWND window) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                                  : nullptr;
+    }
+    static bool Active(HWND window) { return GetForegroundWindow() == window; }
+    // Enter pressed once `window` is the active window.
+    static void EnterIn(HWND window) {
+        ASSERT_TRUE(WaitUntil([&] { return Active(window); }))
+            << "'" << TextOf(window) << "' is not the active window";
+        PressKey(VK_RETURN);
+    }
+
+    // A message box of this process, known by what it is: a dialog with a
+    // message text that is none of the wizard, the preferences dialog (whose
+    // caption is the same), the open-file dialog or the editor.
+    HWND MessageBoxNow() const {
+        struct Search {
+            HWND sheet;
+            HWND found;
+        } search{sheet_, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                HWND text = GetDlgItem(window, kMessageText);
+                if (process == GetCurrentProcessId() && window != s->sheet &&
+                    IsWindowVisible(window) && ClassOf(window) == "#32770" && text != nullptr &&
+                    !TextOf(text).empty() &&
+                    GetDlgItem(window, DEFGEN_IDC_USE_PREFERENCES) == nullptr &&
+                    GetDlgItem(window, kFileNameBox) == nullptr &&
+                    GetDlgItem(window, kSheetTabs) == nullptr) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // The texts of the message boxes shown one after another, each answered
+    // with Enter; the first is kept as the shot `shot`. The boxes end when
+    // the wizard's thread is idle with none shown.
+    Lines AnswerBoxesWithEnter(const char* shot) {
+        Lines texts;
+        HWND box = nullptr;
+        if (!WaitUntil([&] { return (box = MessageBoxNow()) != nullptr; })) {
+            ADD_FAILURE() << "no message box";
+            return texts;
+        }
+        while (box != nullptr && texts.size() < 8) {
+            texts.push_back(TextOf(GetDlgItem(box, kMessageText)));
+            if (texts.size() == 1) {
+                EXPECT_TRUE(KeepShot(box, "defwiz", shot));
+            }
+            EnterIn(box);
+            if (!WaitClosed(box)) {
+                break;
+            }
+            Settle(sheet_);
+            box = MessageBoxNow();
+        }
+        return texts;
+    }
+
+    // Clicks into `field` (an edit, or a combo box with its edit), empties
+    // it and types `text`.
+    void TypeIntoField(HWND field, const std::string& text) {
+        ClickOn(field);
+        ASSERT_TRUE(WaitUntil([&] {
+            HWND focus = FocusOf(field);
+            return focus == field || IsChild(field, focus);
+        })) << "the field has no focus";
+        PressKey(VK_END);
+        for (std::size_t at = TextOf(field).size(); at > 0; --at) {
+            PressKey(VK_BACK);
+        }
+        TypeKeys(text);
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(field) == text; })) << TextOf(field);
+    }
+
+    // The internal repository in the test's directory, typed and confirmed
+    // with Enter on the connection page.
+    void ConnectByKeyboard() {
+        HWND page = WaitForPage(kCatalogType);
+        ASSERT_EQ(TextOf(GetDlgItem(page, kCatalogType)), "Index Files");
+        TypeIntoField(GetDlgItem(page, kCatalogText), repository_dir_.path());
+        PressKey(VK_RETURN);
+    }
+
+    // "Add File..." clicked, the file's path typed into the open-file
+    // dialog and confirmed with Enter, then the preferences dialog that
+    // comes next confirmed with Enter.
+    void AddFileByKeyboard(HWND page, const std::string& path) {
+        ClickOn(GetDlgItem(page, DEFGEN_IDC_ADD_FILE));
+        HWND open = WaitForOtherDialog(kFileNameBox);
+        ASSERT_NE(open, nullptr) << "no open-file dialog";
+        ASSERT_TRUE(WaitUntil([&] { return Active(open); }))
+            << "the open-file dialog is not active";
+        HWND name = GetDlgItem(open, kFileNameBox);
+        TypeIntoField(name, path);
+        EnterIn(open);
+        ASSERT_TRUE(WaitClosed(open));
+        HWND preferences = WaitForOtherDialog(DEFGEN_IDC_USE_PREFERENCES);
+        ASSERT_NE(preferences, nullptr) << "no preferences dialog";
+        EnterIn(preferences);
+        ASSERT_TRUE(WaitClosed(preferences));
+    }
+
+    // The number of file descriptions the repository holds.
+    std::string FileCount() {
+        DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+        PDBSCONNECTION_S repository = TLMDBConnect(queue);
+        const std::string count = repository != nullptr
+                                      ? std::to_string(TLMDBGetFilesCount(queue, repository))
+                                      : "(no repository) " + repostore::QueueText(queue);
+        if (repository != nullptr) {
+            TLMDBDisconnect(queue, repository);
+        }
+        DBCDestroyMsgQueueS(queue);
+        return count;
+    }
+
+    void RunProgram(const std::function<void()>& walk) {
+        RunWithDriver([&] { ks::defwiz::DefGenRunProgram(GetModuleHandleA(nullptr)); },
+                      [&] {
+                          sheet_ = WaitForWindow({"#32770", "", nullptr, nullptr, -1, true}, 20s);
+                          ASSERT_NE(sheet_, nullptr);
+                          walk();
+                          if (IsWindow(sheet_)) {
+                              Press(PSBTN_CANCEL);
+                          }
+                          WaitClosed(sheet_);
+                      },
+                      60s);
+    }
+};
+
+// A sound source added through the open-file dialog, then one with syntax
+// errors (a PICTURE not closed, a missing period, VALUE without a literal):
+// every error comes at once in a box of its own naming the file, line and
+// error, the last one saying the file is not imported; the list and the
+// repository keep only the sound file's description.
+TEST_P(WizardInput, AddFileOfASourceThatDoesNotParseImportsNothing) {
+    const std::string sound = scratch_.path() + std::string("\\cust.cbl");
+    const std::string broken = scratch_.path() + std::string("\\custbroken.cbl");
+    WriteFileBytes(sound, Fixture("cust.cbl"));
+    WriteFileBytes(broken, Fixture("custbroken.cbl"));
+    Lines boxes;
+    RunProgram([&] {
+        ConnectByKeyboard();
+        HWND page = WaitForPage(DEFGEN_IDC_FILE_LIST);
+        HWND list = GetDlgItem(page, DEFGEN_IDC_FILE_LIST);
+        AddFileByKeyboard(page, sound);
+        ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE"}; }))
+            << "the sound source is not listed";
+        AddFileByKeyboard(page, broken);
+        boxes = AnswerBoxesWithEnter("source-with-errors");
+        Settle(sheet_);
+        EXPECT_EQ(ListViewItems(list), Lines{"CUST-FILE"});
+        EXPECT_TRUE(KeepShot(page, "defwiz", "files-after-errors"));
+    });
+    const Lines expected = {
+        "custbroken.cbl:9: PICTURE 9(6: a parenthesis is not closed",
+        "custbroken.cbl:11: period missing before level number 05",
+        "custbroken.cbl:11: VALUE without a literal",
+        "custbroken.cbl is not imported: ",
+    };
+    ASSERT_EQ(boxes.size(), expected.size()) << ::testing::PrintToString(boxes);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(boxes[i].find(expected[i]), std::string::npos) << boxes[i];
+    }
+    EXPECT_EQ(FileCount(), "1");
+}
+
+// With the default file type, Micro Focus, in a Windows program without a
+// Micro Focus run time: Enter on the connection page gives one box that
+// says why and what to choose, the page stays, and the directory holds
+// nothing made.
+TEST_P(WizardInput, MicroFocusFilesThatCannotBeMadeHereSaySoOnce) {
+    ASSERT_TRUE(registry_
+                    ->DeleteValue(ks::reg::Hive::kLocalMachine,
+                                  std::string(ks::repository::kDatabaseKey) + "\\Internal",
+                                  "FileType")
+                    .ok());
+    Lines boxes;
+    RunProgram([&] {
+        ConnectByKeyboard();
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxNow()) != nullptr; }))
+            << "no message box";
+        ExpectWindowMatches(box, "defwiz", "micro-focus-unserved");
+        boxes = AnswerBoxesWithEnter("micro-focus-unserved-seen");
+        EXPECT_NE(GetDlgItem(Page(), kCatalogType), nullptr) << "the page was left";
+    });
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    for (const char* part :
+         {"files of the type \"Micro Focus\"", "mfbridge32.DLL", "Nothing was created", "D-ISAM"}) {
+        EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
+    }
+    EXPECT_TRUE(fs::is_empty(repository_dir_.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Repositories, WizardInput, ::testing::Values("disam"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // preferences kept across imports.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,11 @@ TEST_P(SourceImportTest, ASourceThatDoesNotParseIsNotImported) {
              "custbroken.cbl is not imported: ",
          }) {
         EXPECT_NE(messages.find(expected), std::string::npos) << expected << "\n" << messages;
+    }
+    // Each is an error: it stopped the import.
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("HY000 ", 0), 0u) << line;
     }
     EXPECT_EQ(Fields("CUST-FILE", "CUST-REC"), fields);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"TLM_FILES\""), "1");

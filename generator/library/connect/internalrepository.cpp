@@ -16,6 +16,7 @@
 #include "lib/dbc/attrtoken.h"
 #include "lib/dbc/msgqueue.h"
 #include "lib/dbc/ownqueue.h"
+#include "lib/files/fh.h"
 
 namespace ks::library {
 
@@ -114,6 +115,35 @@ std::string CatalogAttributes(std::string_view directory, const InternalDefaults
     return text;
 }
 
+// Whether this process can make and open files of the repository's file
+// type in `directory`. When its handler library is missing (a Windows
+// program without a Micro Focus run time), one message says so and what to
+// choose instead, before any file is made: the dictionary's files would
+// each fail alike.
+bool FileTypeServed(DBCHANDLE queue, std::string_view directory, const InternalDefaults& defaults) {
+    const int type = FHFileTypeOfName(defaults.file_type.c_str());
+    if (type == FH_UNDEFINED) {
+        return true;  // the data source names an unknown file type itself
+    }
+    std::string problem;
+    {
+        ks::dbc::OwnQueue scratch;
+        problem =
+            ks::files::LocalHandlerProblem(scratch, type, std::string(directory).c_str(), nullptr);
+    }
+    if (problem.empty()) {
+        return true;
+    }
+    const std::string text =
+        "The internal repository cannot be kept in files of the type \"" + defaults.file_type +
+        "\" here: " + problem +
+        ". Nothing was created. Choose a file type this machine serves, such as D-ISAM, as the "
+        "value FileType of the machine's key HKEY_LOCAL_MACHINE\\" +
+        KindKey(RepositoryKind::kInternal) + ", or use an ODBC Database.";
+    Refuse(queue, text.c_str());
+    return false;
+}
+
 // Opens the data dictionary and brings it up to date, or creates it when it
 // does not open (the messages of the failed open are dropped).
 void OpenOrCreateDictionary(DBCHANDLE queue, const std::string& attributes) {
@@ -155,6 +185,9 @@ PDBSCONNECTION_S ConnectInternalRepository(DBCHANDLE queue, std::string_view dir
     if (attributes.size() > kAttributesMax) {
         Refuse(queue, "The attributes of the configuration directory are longer than 1023 "
                       "characters.");
+        return nullptr;
+    }
+    if (!FileTypeServed(queue, directory, defaults)) {
         return nullptr;
     }
     OpenOrCreateDictionary(queue, attributes);

@@ -270,12 +270,12 @@ GenerationResult GenerateSelectedTables(DBCHANDLE queue, PDBSCONNECTION_S reposi
             break;
         }
         sink.Progress("Creating Table Definition...", table.TABLE_NAME);
-        if (!TableHasFileDescription(queue, repository, table.SCHEMA_NAME, table.TABLE_NAME)) {
+        if (!BuildDescribedTableDefinition(queue, repository, table.SCHEMA_NAME,
+                                           table.TABLE_NAME)) {
             const std::string schema = table.SCHEMA_NAME;
             left_out.push_back((schema.empty() ? "" : schema + ".") + table.TABLE_NAME);
             continue;
         }
-        DefGenBuildTableDefinition(queue, repository, table.SCHEMA_NAME, table.TABLE_NAME);
         built.push_back(table);
     }
     if (!built.empty()) {

@@ -1,5 +1,6 @@
 // One source file: parsed with the settings the repository holds, its file
 // descriptions stored record by record, then its keys.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "generator/schema/import/import_state.h"
 #include "lib/base/entryguard.h"
 #include "lib/dbc/entryreport.h"
+#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/ownqueue.h"
 
 namespace ks::schema {
 
@@ -119,6 +122,30 @@ void ImportDescriptions(DBCHANDLE q, PDBSCONNECTION_S repository, const SourceNo
     }
 }
 
+// The parser's messages (its own records, in the order of `entries`, "01000"
+// each) moved from `parsed` into `q`. In a source that is refused its
+// faults are errors, not notes: the user is told them as what stopped the
+// import.
+void PassParserMessages(DBCHANDLE q, DBCHANDLE parsed, const std::vector<CblMessage>& entries,
+                        bool refused) {
+    std::size_t next = 0;
+    DBCRETURN code = 0;
+    std::array<KSTCHAR_T, 6> state{};
+    std::int32_t native = 0;
+    std::array<KSTCHAR_T, DBC_MAX_MESSAGE_LENGTH + 1> text{};
+    while (DBCQueryMsgS(parsed, &code, state.data(), &native, text.data(),
+                        static_cast<DBCLEN>(text.size()), nullptr) == DBC_SUCCESS) {
+        const bool parser_record =
+            std::string_view(state.data()) == "01000" && next < entries.size();
+        if (parser_record && refused && !entries[next].note) {
+            DBCRegisterMsgNoPrefixS(q, "HY000", native, DBC_ERROR, text.data());
+        } else {
+            DBCRegisterMsgNoPrefixS(q, state.data(), native, code, text.data());
+        }
+        next += parser_record ? 1 : 0;
+    }
+}
+
 DBCRETURN ImportOneFile(DBCHANDLE q, PDBSCONNECTION_S repository, const char* path,
                         IMPORTPROC callback, void* user) {
     if (path == nullptr) {
@@ -146,14 +173,19 @@ DBCRETURN ImportOneFile(DBCHANDLE q, PDBSCONNECTION_S repository, const char* pa
     // found) is told to the caller with its file and line. Such a source is
     // not imported: its records would be stored with fields missing or at
     // the wrong offsets.
-    CblSetParserMsgQueue(parser.get(), q);
-    CblParse(parser.get());
-    CblSetParserMsgQueue(parser.get(), nullptr);
     std::vector<CblMessage> faults;
-    for (const CblMessage& entry : CblGetParserMessages(parser.get())) {
-        if (!entry.note) {
-            faults.push_back(entry);
+    {
+        ks::dbc::OwnQueue parsed;
+        CblSetParserMsgQueue(parser.get(), parsed);
+        CblParse(parser.get());
+        CblSetParserMsgQueue(parser.get(), nullptr);
+        const std::vector<CblMessage>& entries = CblGetParserMessages(parser.get());
+        for (const CblMessage& entry : entries) {
+            if (!entry.note) {
+                faults.push_back(entry);
+            }
         }
+        PassParserMessages(q, parsed, entries, !faults.empty());
     }
     if (!faults.empty()) {
         std::string reason =

@@ -87,13 +87,31 @@ std::string ArtefactPath(std::string_view area, std::string_view name) {
     return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+// The image written as an artefact; a failure when nothing is drawn.
+::testing::AssertionResult Kept(const Image& image, const std::string& png,
+                                const std::string& artefact) {
+    WriteFile(artefact, png);
+    if (image.width == 0 || image.Colours() < 2) {
+        return ::testing::AssertionFailure() << "nothing is drawn (" << artefact << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult KeepShot(HWND window, std::string_view area, std::string_view name) {
+    const Image image = CaptureWindow(window);
+    return Kept(image, EncodePng(image), ArtefactPath(area, name));
+}
+
 ::testing::AssertionResult MatchesReference(const Image& image, std::string_view area,
                                             std::string_view name, Tolerance tolerance) {
     const std::string png = EncodePng(image);
     const std::string artefact = ArtefactPath(area, name);
-    WriteFile(artefact, png);
-    if (image.width == 0 || image.Colours() < 2) {
-        return ::testing::AssertionFailure() << "nothing is drawn (" << artefact << ")";
+    if (::testing::AssertionResult kept = Kept(image, png, artefact); !kept) {
+        return kept;
     }
     const std::string path = ReferencePath(area, name, ".png");
     if (Renewing()) {

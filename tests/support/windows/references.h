@@ -24,6 +24,11 @@ namespace ks::test {
 ::testing::AssertionResult MatchesReference(const Image& image, std::string_view area,
                                             std::string_view name, Tolerance tolerance = {});
 
+// The window's image kept as an artefact only, for a window whose text
+// differs from run to run (a temporary path in it): a person looks at it.
+// Fails when nothing is drawn.
+::testing::AssertionResult KeepShot(HWND window, std::string_view area, std::string_view name);
+
 // The three checks of a shown window, from the driver thread: tree dump,
 // image, and no clipped text.
 void ExpectWindowMatches(HWND window, std::string_view area, std::string_view name,

@@ -35,25 +35,18 @@ bool FileDescriptionFound(DBCHANDLE queue, PDBSCONNECTION_S repository, TLMDB_FI
     return code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO;
 }
 
-DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
-                const char* table) {
-    if (table == nullptr) {
-        return DBCGetMsgCodeS(queue);
-    }
-    const std::string default_schema = AttributeText(queue, repository, "DefaultSchemaName");
-    const std::string prefix = AttributeText(queue, repository, "TableNamePrefix");
-    const std::string selected = schema != nullptr ? schema : "";
+// The definition built, or false (nothing stored, nothing in the queue)
+// when no file description stands for the table.
+bool BuildDescribed(DBCHANDLE queue, PDBSCONNECTION_S repository, const std::string& selected,
+                    const char* table) {
     TLMDB_FILE_S file{};
     ks::library::PutText(queue, file.SCHEMA_NAME, selected, "schema name");
     ks::library::PutText(queue, file.TABLE_NAME, table, "table name");
     if (!FileDescriptionFound(queue, repository, file)) {
-        // Without a file description nothing could be written but an empty
-        // CREATE TABLE: the table is an error, and nothing is stored.
-        const std::string reason = "no file description stands for the table " +
-                                   (selected.empty() ? "" : selected + ".") + table;
-        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
-        return DBCGetMsgCodeS(queue);
+        return false;
     }
+    const std::string default_schema = AttributeText(queue, repository, "DefaultSchemaName");
+    const std::string prefix = AttributeText(queue, repository, "TableNamePrefix");
     DefGenCreateColumnWorkTables(queue);
     DefGenCollectUngeneratedFields(queue, repository, &file);
     DefGenDeriveColumns(queue, repository, selected.c_str(), table);
@@ -69,21 +62,38 @@ DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema
     DefGenStoreIndexes(queue, repository, &file);
     DefGenDropColumnWorkTables(queue);
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    return true;
+}
+
+DBCRETURN Build(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                const char* table) {
+    if (table == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    const std::string selected = schema != nullptr ? schema : "";
+    if (!BuildDescribed(queue, repository, selected, table)) {
+        // Without a file description nothing could be written but an empty
+        // CREATE TABLE: the table is an error, and nothing is stored.
+        const std::string reason = "no file description stands for the table " +
+                                   (selected.empty() ? "" : selected + ".") + table;
+        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
+    }
     return DBCGetMsgCodeS(queue);
 }
 
 }  // namespace
 
-bool TableHasFileDescription(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
-                             const char* table) {
+bool BuildDescribedTableDefinition(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                                   const char* table) {
     if (table == nullptr) {
         return false;
     }
-    TLMDB_FILE_S file{};
-    ks::library::PutText(queue, file.SCHEMA_NAME, schema != nullptr ? schema : "",
-                         "schema name");
-    ks::library::PutText(queue, file.TABLE_NAME, table, "table name");
-    return FileDescriptionFound(queue, repository, file);
+    // A failure caught is reported in the queue: the table was tried, it
+    // is not one without a file description.
+    return ks::GuardEntry(
+        true,
+        [&] { return BuildDescribed(queue, repository, schema != nullptr ? schema : "", table); },
+        ks::dbc::ReportTo(queue));
 }
 
 }  // namespace ks::defgen

@@ -20,10 +20,11 @@ DBCRETURN DefGenBuildTableDefinition(DBCHANDLE hMsgQueue, PDBSCONNECTION_S Conne
                                      const KSCHAR_T* SchemaName, const KSCHAR_T* TableName);
 
 namespace ks::defgen {
-// Whether a file description stands for the table, asked on a queue of its
-// own: nothing lands in the caller's queue either way.
-bool TableHasFileDescription(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
-                             const char* table);
+// Builds the definition of one selected table as DefGenBuildTableDefinition
+// does, looking its file description up once; a table that none stands for
+// gives false, with nothing stored and nothing in the queue.
+bool BuildDescribedTableDefinition(DBCHANDLE queue, PDBSCONNECTION_S repository, const char* schema,
+                                   const char* table);
 }  // namespace ks::defgen
 
 // The first file record (by file descriptor and record) whose effective
