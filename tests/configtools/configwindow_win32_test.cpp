@@ -434,14 +434,6 @@ TEST_F(ConfigWindowTest, ARegistryThatRefusesTheValuesKeepsTheDialogOpen) {
     });
 }
 
-// The control that has the keyboard focus on `window`'s thread.
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
-                                                                              : nullptr;
-}
-
 // A value typed with the keyboard into an edit field and confirmed with
 // Enter while the field still has the focus: the dialog ends as by OK, and
 // the value is in the registry.

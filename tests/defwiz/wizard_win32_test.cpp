@@ -543,13 +543,6 @@ INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk,
 // meant for it is active and has the focus. Input tests run alone.
 class WizardInput : public WizardWalk {
   protected:
-    // The thread's focus window.
-    static HWND FocusOf(HWND window) {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
-                                                                                  : nullptr;
-    }
     static bool Active(HWND window) { return GetForegroundWindow() == window; }
     // Enter pressed once `window` is the active window.
     static void EnterIn(HWND window) {

@@ -97,14 +97,6 @@ class DialogTemplate {
     std::vector<WORD> words_;
 };
 
-// The window that has the keyboard focus on the thread of `window`.
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
 POINT CentreOf(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);

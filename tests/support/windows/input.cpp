@@ -58,4 +58,11 @@ void ClickOn(HWND window) {
     ClickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
 }
 
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                              : nullptr;
+}
+
 }  // namespace ks::test

@@ -21,5 +21,8 @@ void MouseTo(POINT at);
 void ClickAt(POINT at);
 // A left click at the centre of a window.
 void ClickOn(HWND window);
+// The control that has the keyboard focus on `window`'s thread; null when
+// none has it.
+HWND FocusOf(HWND window);
 
 }  // namespace ks::test
