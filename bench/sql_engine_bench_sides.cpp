@@ -3,7 +3,8 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <cmath>
+#include <cstring>
 
 #include "lib/datasrc/recordsread.h"
 #include "tools/slt/sqliterows.h"
@@ -20,18 +21,24 @@ std::uint64_t Fold(std::uint64_t hash, std::string_view bytes) {
     return hash;
 }
 
+// A number as an integer both sides give alike: to a millionth below
+// 10^12 (a sum or an average may differ in its last bits), whole above.
+std::int64_t NumberKey(double value) {
+    return std::fabs(value) < 1e12 ? std::llround(value * 1e6) : static_cast<std::int64_t>(value);
+}
+
 std::uint64_t RowHash(const sqlshell::Row& row) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const sqlshell::Cell& cell : row) {
-        char number[40];
         switch (cell.kind) {
             case sqlshell::Cell::Kind::kInteger:
             case sqlshell::Cell::Kind::kReal: {
-                const double value = cell.kind == sqlshell::Cell::Kind::kReal
-                                         ? cell.real
-                                         : static_cast<double>(cell.integer);
-                const int length = std::snprintf(number, sizeof number, "n%.12g", value);
-                hash = Fold(hash, std::string_view(number, static_cast<std::size_t>(length)));
+                const std::int64_t key = NumberKey(cell.kind == sqlshell::Cell::Kind::kReal
+                                                       ? cell.real
+                                                       : static_cast<double>(cell.integer));
+                char bytes[sizeof key + 1] = {'n'};
+                std::memcpy(bytes + 1, &key, sizeof key);
+                hash = Fold(hash, std::string_view(bytes, sizeof bytes));
                 break;
             }
             case sqlshell::Cell::Kind::kText:

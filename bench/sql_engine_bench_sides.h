@@ -21,8 +21,8 @@ namespace ks::bench {
 
 // What one statement gave: the rows of a query, or the rows a change touched.
 // The rows are fetched as they come and not kept; `digest` sums a hash of
-// each row, numbers as their 12 significant digits, so both sides' answers
-// compare in any row order.
+// each row, numbers to a millionth, so both sides' answers compare in any
+// row order.
 struct StatementRun {
     bool ok = false;
     long rows = 0;
