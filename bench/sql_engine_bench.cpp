@@ -3,9 +3,11 @@
 // the engine in process over temporary files against SQLite in memory, and
 // over GnuCOBOL indexed files (the Micro Focus back end) against SQLite on a
 // file, both through their C interfaces, every statement prepared from its
-// text, run and its rows fetched as text. Per query and size: the median of
-// the runs, rows per second, the ratio to SQLite and, across sizes, the
-// log-log growth slope.
+// text, run and its rows fetched as the shell's cells (counted and hashed,
+// not kept). Per query and size: the median of the runs, rows per second,
+// the ratio to SQLite and, across sizes, the log-log growth slope. A query
+// that fails on either side or whose rows differ from SQLite's is named at
+// the end and makes the exit status 1.
 //
 // Usage: sql_engine_bench [--runs R] [--no-mf] [--cpu] [--keep-memory] [--only ID,ID...]
 //        [--sql TEXT]... [N...] (default N: 10000 100000; --only 1,4a runs queries 1
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -84,6 +87,7 @@ double Now() {
 struct Figure {
     double seconds = -1;  // the median; negative when not measured
     long rows = 0;
+    std::uint64_t digest = 0;  // the rows' hashes summed (sql_engine_bench_sides.h)
     long reads = 0;   // records the engine read, -1 on SQLite
     long faults = 0;  // page faults of the last run
     long work = 0;    // the query's rows of work at its size
@@ -97,8 +101,8 @@ struct Pair {
 };
 
 // Runs `statements` on `side`, adding their rows; false with the failure.
-bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows, long& reads,
-            std::string& failure) {
+bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows,
+            std::uint64_t& digest, long& reads, std::string& failure) {
     for (const std::string& sql : statements) {
         const ks::bench::StatementRun run = side.Run(sql);
         if (!run.ok) {
@@ -106,6 +110,7 @@ bool RunAll(Side& side, const std::vector<std::string>& statements, long& rows, 
             return false;
         }
         rows += run.rows;
+        digest += run.digest;
         reads = run.reads < 0 ? -1 : reads + run.reads;
     }
     return true;
@@ -118,20 +123,27 @@ Figure Measure(Side& side, const Query& query, int runs) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         long ignored = 0;
-        if (!RunAll(side, query.setup, ignored, ignored, figure.failure)) {
+        std::uint64_t ignored_digest = 0;
+        if (!RunAll(side, query.setup, ignored, ignored_digest, ignored, figure.failure)) {
             return figure;
         }
         long rows = 0;
+        std::uint64_t digest = 0;
         long reads = 0;
         const double start = Now();
         const long faults = PageFaults();
-        const bool ok = RunAll(side, query.timed, rows, reads, figure.failure);
+        const bool ok = RunAll(side, query.timed, rows, digest, reads, figure.failure);
         times.push_back(Now() - start);
         figure.faults = PageFaults() - faults;
-        if (!ok || !RunAll(side, query.cleanup, ignored, ignored, figure.failure)) {
+        if (!ok || !RunAll(side, query.cleanup, ignored, ignored_digest, ignored, figure.failure)) {
+            return figure;
+        }
+        if (run > 0 && (rows != figure.rows || digest != figure.digest)) {
+            figure.failure = "run " + std::to_string(run + 1) + " gave other rows than run 1";
             return figure;
         }
         figure.rows = rows;
+        figure.digest = digest;
         figure.reads = reads;
         if (times.back() > kCapSeconds) {
             figure.failure = "over " + std::to_string(static_cast<int>(kCapSeconds)) + " s";
@@ -145,6 +157,10 @@ Figure Measure(Side& side, const Query& query, int runs) {
 
 // figures[side][query][orders]
 using Figures = std::map<std::string, std::map<std::string, std::map<long, Figure>>>;
+
+bool Differ(const Figure& ours, const Figure& peer) {
+    return ours.rows != peer.rows || ours.digest != peer.digest;
+}
 
 void PrintPair(const Figure& ours, const Figure& peer, long work) {
     if (ours.seconds < 0 || peer.seconds < 0) {
@@ -162,7 +178,11 @@ void PrintPair(const Figure& ours, const Figure& peer, long work) {
     if (cpu_time) {
         std::printf(" %7ld faults (peer %ld)", ours.faults, peer.faults);
     }
-    std::printf("%s", ours.rows != peer.rows ? " ROWS DIFFER" : "");
+    std::printf("%s", Differ(ours, peer) ? " ROWS DIFFER" : "");
+}
+
+bool OverTheCap(const Figure& figure) {
+    return figure.failure.rfind("over", 0) == 0;
 }
 
 // Whether a query went over the cap at a smaller size, or would by growing
@@ -173,7 +193,7 @@ bool OverCap(const std::map<long, Figure>& by_size, long orders, long work) {
         const double growth = work > 0 && f.second.work > 0
                                   ? static_cast<double>(work) / static_cast<double>(f.second.work)
                                   : static_cast<double>(orders) / static_cast<double>(f.first);
-        return f.second.failure.rfind("over", 0) == 0 || f.second.seconds * growth > kCapSeconds;
+        return OverTheCap(f.second) || f.second.seconds * growth > kCapSeconds;
     });
 }
 
@@ -238,9 +258,10 @@ void PrintSummary(Figures& figures, const std::vector<std::string>& order,
 bool Load(ks::bench::EngineSide& side, const ks::bench::Sizes& sizes) {
     const auto start = Clock::now();
     long rows = 0;
+    std::uint64_t digest = 0;
     std::string failure;
     long reads = 0;
-    if (!RunAll(side, ks::bench::EngineLoad(sizes), rows, reads, failure)) {
+    if (!RunAll(side, ks::bench::EngineLoad(sizes), rows, digest, reads, failure)) {
         std::printf("%s: loading failed: %s\n", side.name().c_str(), failure.c_str());
         return false;
     }
@@ -287,6 +308,7 @@ int main(int argc, char** argv) {
     Figures figures;
     std::map<std::string, std::string> what;
     std::vector<std::string> order;
+    std::vector<std::string> wrong;  // queries that failed or differ from SQLite
     for (long orders : sizes) {
         const ks::bench::Sizes size = ks::bench::SizesOf(orders);
         std::printf("\nN = %ld orders, %ld customers, the median of %d runs\n", size.orders,
@@ -361,12 +383,24 @@ int main(int argc, char** argv) {
                 for (int s = 0; s < 2; ++s) {
                     auto& by_size = figures[sides[s]->name()][query.id];
                     results[s] = OverCap(by_size, size.orders, query.work)
-                                     ? Figure{-1, 0, 0, 0, 0, "over the cap at a smaller N"}
+                                     ? Figure{-1, 0, 0, 0, 0, 0, "over the cap at a smaller N"}
                                      : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
                     results[s].work = query.work;
                     by_size[size.orders] = results[s];
                 }
                 PrintPair(results[0], results[1], query.work);
+                for (int s = 0; s < 2; ++s) {
+                    if (!results[s].failure.empty() && !OverTheCap(results[s])) {
+                        wrong.push_back(query.id + " at " + std::to_string(size.orders) + " on " +
+                                        sides[s]->name() + ": " + results[s].failure);
+                    }
+                }
+                if (results[0].seconds >= 0 && results[1].seconds >= 0 &&
+                    Differ(results[0], results[1])) {
+                    wrong.push_back(query.id + " at " + std::to_string(size.orders) + ": " +
+                                    pair.engine->name() + " gave other rows than " +
+                                    pair.peer->name());
+                }
             }
             std::printf("\n");
             for (const Pair& pair : pairs) {
@@ -381,5 +415,12 @@ int main(int argc, char** argv) {
         }
     }
     PrintSummary(figures, order, sizes, mf);
+    if (!wrong.empty()) {
+        std::printf("\n%zu failed or wrong:\n", wrong.size());
+        for (const std::string& line : wrong) {
+            std::printf("  %s\n", line.c_str());
+        }
+        return 1;
+    }
     return 0;
 }

@@ -3,11 +3,76 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "lib/datasrc/recordsread.h"
 #include "tools/slt/sqliterows.h"
 #include "tools/sqlshell/shellengine.h"
 
 namespace ks::bench {
+namespace {
+
+// FNV-1a over `bytes`, continued from `hash`.
+std::uint64_t Fold(std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// A number as an integer both sides give alike: to a millionth below
+// 10^12 (a sum or an average may differ in its last bits), whole above.
+std::int64_t NumberKey(double value) {
+    return std::fabs(value) < 1e12 ? std::llround(value * 1e6) : static_cast<std::int64_t>(value);
+}
+
+std::uint64_t RowHash(const sqlshell::Row& row) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const sqlshell::Cell& cell : row) {
+        switch (cell.kind) {
+            case sqlshell::Cell::Kind::kInteger:
+            case sqlshell::Cell::Kind::kReal: {
+                const std::int64_t key = NumberKey(cell.kind == sqlshell::Cell::Kind::kReal
+                                                       ? cell.real
+                                                       : static_cast<double>(cell.integer));
+                char bytes[sizeof key + 1] = {'n'};
+                std::memcpy(bytes + 1, &key, sizeof key);
+                hash = Fold(hash, std::string_view(bytes, sizeof bytes));
+                break;
+            }
+            case sqlshell::Cell::Kind::kText:
+                hash = Fold(Fold(hash, "t"), cell.text);
+                break;
+            case sqlshell::Cell::Kind::kNull:
+                hash = Fold(hash, "z");
+                break;
+            case sqlshell::Cell::Kind::kUndefined:
+                hash = Fold(hash, "u");
+                break;
+        }
+        hash = Fold(hash, "|");
+    }
+    return hash;
+}
+
+// A sink counting the rows of `run` and adding their hashes to its digest.
+sqlshell::RowSink Counter(StatementRun& run) {
+    return [&run](sqlshell::Row& row) {
+        ++run.rows;
+        run.digest += RowHash(row);
+    };
+}
+
+// The rows a change touched, or those the sink counted.
+void Finish(const sqlshell::Outcome& outcome, StatementRun& run) {
+    run.ok = !outcome.error;
+    if (!outcome.has_rows) {
+        run.rows = outcome.rowcount;
+    }
+}
+
+}  // namespace
 
 EngineSide::EngineSide(const std::string& file_type) : name_("engine " + file_type) {
     sqlshell::ShellOptions options;
@@ -28,11 +93,10 @@ sqlshell::Outcome EngineSide::Query(std::string_view sql) {
 
 StatementRun EngineSide::Run(std::string_view sql) {
     const std::uint64_t before = datasrc::ThreadRecordsRead();
-    const sqlshell::Outcome outcome = engine_->Run(sql);
     StatementRun run;
+    const sqlshell::Outcome outcome = engine_->Run(sql, Counter(run));
     run.reads = static_cast<long>(datasrc::ThreadRecordsRead() - before);
-    run.ok = !outcome.error;
-    run.rows = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
+    Finish(outcome, run);
     for (const sqlshell::Message& message : outcome.messages) {
         if (message.error) {
             run.error = message.state + " " + message.text;
@@ -58,12 +122,11 @@ SqliteSide::~SqliteSide() {
     sqlite3_close(db_);
 }
 
-// Every row is kept as the shell's cells, as the engine's side keeps them.
+// Every row is made the shell's cells, as on the engine's side.
 StatementRun SqliteSide::Run(std::string_view sql) {
-    const sqlshell::Outcome outcome = slt::RunOnSqlite(db_, sql);
     StatementRun run;
-    run.ok = !outcome.error;
-    run.rows = outcome.has_rows ? static_cast<long>(outcome.rows.size()) : outcome.rowcount;
+    const sqlshell::Outcome outcome = slt::RunOnSqlite(db_, sql, Counter(run));
+    Finish(outcome, run);
     if (outcome.error && !outcome.messages.empty()) {
         run.error = outcome.messages.front().text;
     }

@@ -3,6 +3,7 @@
 // database. Each side runs one statement text to its last row.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,9 +20,13 @@ class LocalEngine;
 namespace ks::bench {
 
 // What one statement gave: the rows of a query, or the rows a change touched.
+// The rows are fetched as they come and not kept; `digest` sums a hash of
+// each row, numbers to a millionth, so both sides' answers compare in any
+// row order.
 struct StatementRun {
     bool ok = false;
     long rows = 0;
+    std::uint64_t digest = 0;
     long reads = -1;    // records the engine's table layer read; -1 on SQLite
     std::string error;  // the first message of a failure
 };

@@ -57,28 +57,32 @@ bool InsertEach(DBCHANDLE queue, Key& key, const std::vector<RECDESC>& elements)
 }
 
 struct SortEntry {
-    std::uint64_t prefix;
+    KeyNumber prefix;
     RECDESC element;
 };
 
 // Sorts `elements` by `key`, equal ones in the order given. Where the key's
-// leading bytes tell two records apart, their numbers decide without
-// reading the records again.
+// leading bytes tell two records apart, or hold the whole key, their numbers
+// decide without reading the records again (a column of many equal values
+// would otherwise read two records for every comparison of equals).
 void SortByKey(Key& key, std::vector<RECDESC>& elements) {
     std::vector<SortEntry> entries(elements.size());
     const bool prefixed = HasPrefix(key.layout);
+    const bool whole = prefixed && PrefixHoldsKey(key.layout);
     std::vector<KSBYTE_T> record(key.file->layout.reclen);
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        entries[i] = {0, elements[i]};
+        entries[i] = {{}, elements[i]};
         if (prefixed) {
             ks_vmget(key.file->vmem, PositionOf(elements[i]) + 1, key.file->layout.reclen,
                      record.data());
             entries[i].prefix = KeyPrefix(key.layout, record.data());
         }
     }
-    const auto before = [&key](const SortEntry& a, const SortEntry& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix
-                                    : CompareNodes(&key, a.element, b.element) < 0;
+    const auto before = [&key, whole](const SortEntry& a, const SortEntry& b) {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        return !whole && CompareNodes(&key, a.element, b.element) < 0;
     };
     // Rows often arrive in the key's order already (read by a key over the
     // same columns): the check stops at the first pair out of order.
@@ -121,8 +125,15 @@ void IndexWaiting(DBCHANDLE queue, File& file) {
         }
     }
     file.indexed_size = file.size;
+    const auto last = std::find_if(file.keys.rbegin(), file.keys.rend(), TakesLate);
     for (Key& key : file.keys) {
-        if (TakesLate(key)) {
+        if (!TakesLate(key)) {
+            continue;
+        }
+        // The last key takes the elements themselves, the others a copy.
+        if (&key == &*last) {
+            IndexKey(queue, key, elements);
+        } else {
             std::vector<RECDESC> order = elements;
             IndexKey(queue, key, order);
         }

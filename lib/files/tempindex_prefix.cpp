@@ -6,7 +6,8 @@
 namespace ks::files::temp {
 namespace {
 
-constexpr std::uint32_t kPrefixBytes = 8;
+constexpr std::uint32_t kPrefixBytes = 16;
+constexpr std::uint32_t kOrderedBytes = 64;
 
 bool Counts(const Component& c) {
     return c.type == kBinary || IsInteger(c.type) || (c.type == kDouble && c.length == 8);
@@ -58,14 +59,25 @@ bool HasPrefix(const KeyLayout& key) {
     return !key.components.empty() && Counts(key.components.front());
 }
 
-std::uint64_t KeyPrefix(const KeyLayout& key, const KSBYTE_T* record) {
+bool PrefixHoldsKey(const KeyLayout& key) {
+    std::uint32_t bytes = 0;
+    for (const Component& c : key.components) {
+        if (!Counts(c) || c.length > kOrderedBytes) {
+            return false;
+        }
+        bytes += c.length;
+    }
+    return !key.components.empty() && bytes <= kPrefixBytes;
+}
+
+KeyNumber KeyPrefix(const KeyLayout& key, const KSBYTE_T* record) {
     KSBYTE_T prefix[kPrefixBytes] = {};
     std::uint32_t filled = 0;
     for (const Component& c : key.components) {
         if (filled == kPrefixBytes || !Counts(c)) {
             break;
         }
-        KSBYTE_T ordered[64] = {};
+        KSBYTE_T ordered[kOrderedBytes] = {};
         const KSBYTE_T* bytes = record + c.offset;
         if (c.length > sizeof ordered) {
             // Only the leading bytes count, and binary ones need no change.
@@ -84,9 +96,10 @@ std::uint64_t KeyPrefix(const KeyLayout& key, const KSBYTE_T* record) {
         std::memcpy(prefix + filled, ordered, take);
         filled += take;
     }
-    std::uint64_t number = 0;
-    for (KSBYTE_T byte : prefix) {
-        number = (number << 8) | byte;
+    KeyNumber number;
+    for (std::uint32_t i = 0; i < kPrefixBytes; ++i) {
+        std::uint64_t& word = i < 8 ? number.high : number.low;
+        word = (word << 8) | prefix[i];
     }
     return number;
 }

@@ -244,40 +244,69 @@ TEST(TempIndexLate, InterleavedOperationsAnswerAlike) {
 
 // The number of a key's leading bytes never contradicts the comparison of
 // the whole key: less numbers sort before, and records in order have
-// numbers in order.
+// numbers in order; where the number holds the whole key, equal numbers
+// are equal keys and equal keys equal numbers.
 TEST(TempIndexLate, KeyPrefixAgreesWithTheComparison) {
     using ks::files::temp::Component;
     using ks::files::temp::KeyLayout;
-    const std::vector<std::vector<Component>> keys = {
-        {{0, 4, ks::files::temp::kInteger, true}},
-        {{0, 4, ks::files::temp::kInteger, false}},
-        {{4, 8, ks::files::temp::kDouble, true}},
-        {{4, 8, ks::files::temp::kDouble, false}},
-        {{12, 8, ks::files::temp::kInteger, true}, {0, 4, ks::files::temp::kInteger, true}},
-        {{21, 1, ks::files::temp::kBinary, false}, {4, 8, ks::files::temp::kDouble, true}},
-        {{14, 2, ks::files::temp::kInteger, true}, {20, 12, ks::files::temp::kBinary, true}},
-        {{20, 10, ks::files::temp::kBinary, false}},
+    using ks::files::temp::KeyNumber;
+    struct Case {
+        std::vector<Component> components;
+        bool holds_key;
+    };
+    const std::vector<Case> cases = {
+        {{{0, 4, ks::files::temp::kInteger, true}}, true},
+        {{{0, 4, ks::files::temp::kInteger, false}}, true},
+        {{{4, 8, ks::files::temp::kDouble, true}}, true},
+        {{{4, 8, ks::files::temp::kDouble, false}}, true},
+        {{{12, 8, ks::files::temp::kInteger, true}, {0, 4, ks::files::temp::kInteger, true}},
+         true},
+        // A column's indicator byte and its value, as ORDER BY keys are made.
+        {{{21, 1, ks::files::temp::kBinary, false}, {4, 8, ks::files::temp::kDouble, true}}, true},
+        {{{21, 1, ks::files::temp::kBinary, true},
+          {4, 8, ks::files::temp::kDouble, false},
+          {22, 1, ks::files::temp::kBinary, true},
+          {0, 4, ks::files::temp::kInteger, true}},
+         true},
+        {{{12, 8, ks::files::temp::kInteger, true},
+          {4, 8, ks::files::temp::kDouble, true},
+          {0, 4, ks::files::temp::kInteger, true}},
+         false},
+        {{{14, 2, ks::files::temp::kInteger, true}, {20, 12, ks::files::temp::kBinary, true}},
+         true},
+        {{{20, 10, ks::files::temp::kBinary, false}}, true},
+        {{{0, 4, ks::files::temp::kInteger, true}, {20, 10, ks::files::temp::kChar, true}}, false},
+        {{{0, 30, ks::files::temp::kBinary, true}}, false},
     };
     std::mt19937 random(11);
     std::vector<std::string> records;
     for (int n = 0; n < 400; ++n) {
         records.push_back(MakeRecord(random, n));
     }
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(k);
-        KeyLayout key{false, keys[k]};
+        KeyLayout key{false, cases[k].components};
         ASSERT_TRUE(ks::files::temp::HasPrefix(key));
+        ASSERT_EQ(ks::files::temp::PrefixHoldsKey(key), cases[k].holds_key);
+        int equal_keys = 0;
         for (std::size_t i = 0; i < records.size(); ++i) {
             for (std::size_t j = 0; j < records.size(); j += 7) {
                 const auto* a = reinterpret_cast<const KSBYTE_T*>(records[i].data());
                 const auto* b = reinterpret_cast<const KSBYTE_T*>(records[j].data());
-                const std::uint64_t pa = ks::files::temp::KeyPrefix(key, a);
-                const std::uint64_t pb = ks::files::temp::KeyPrefix(key, b);
+                const KeyNumber pa = ks::files::temp::KeyPrefix(key, a);
+                const KeyNumber pb = ks::files::temp::KeyPrefix(key, b);
                 const int order = ks::files::temp::CompareRecords(key, 0, a, b);
                 ASSERT_TRUE(pa >= pb || order < 0) << i << " " << j;
                 ASSERT_TRUE(order >= 0 || pa <= pb) << i << " " << j;
+                if (cases[k].holds_key) {
+                    ASSERT_EQ(pa == pb, order == 0) << i << " " << j;
+                }
+                equal_keys += order == 0 && i != j ? 1 : 0;
             }
         }
+        // The records repeat their values, so equal keys of other records
+        // were compared.
+        EXPECT_GT(equal_keys, 0);
     }
 }
 

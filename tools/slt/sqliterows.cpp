@@ -40,6 +40,14 @@ sqlshell::Outcome Failed(sqlite3* db) {
 }  // namespace
 
 sqlshell::Outcome RunOnSqlite(sqlite3* db, std::string_view sql) {
+    sqlshell::Outcome kept;
+    sqlshell::Outcome run =
+        RunOnSqlite(db, sql, [&kept](sqlshell::Row& row) { kept.rows.push_back(std::move(row)); });
+    run.rows = std::move(kept.rows);
+    return run;
+}
+
+sqlshell::Outcome RunOnSqlite(sqlite3* db, std::string_view sql, const sqlshell::RowSink& sink) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
         SQLITE_OK) {
@@ -50,13 +58,14 @@ sqlshell::Outcome RunOnSqlite(sqlite3* db, std::string_view sql) {
     outcome.columns = sqlite3_column_count(statement);
     outcome.has_rows = outcome.columns > 0;
     int step = SQLITE_ROW;
+    sqlshell::Row row;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        sqlshell::Row row;
+        row.clear();
         row.reserve(static_cast<std::size_t>(outcome.columns));
         for (int i = 0; i < outcome.columns; ++i) {
             row.push_back(CellOf(statement, i));
         }
-        outcome.rows.push_back(std::move(row));
+        sink(row);
     }
     sqlite3_finalize(statement);
     if (step != SQLITE_DONE) {

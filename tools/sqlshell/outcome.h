@@ -2,6 +2,7 @@
 // the shell and the script runner.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ struct Cell {
     std::string text;
 };
 using Row = std::vector<Cell>;
+// Takes each row of a query as it is fetched; it may move the cells away.
+using RowSink = std::function<void(Row&)>;
 
 // A message of the engine's queue.
 struct Message {

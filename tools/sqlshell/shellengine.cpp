@@ -26,21 +26,22 @@ constexpr std::array kFileTypes{
 
 constexpr std::string_view kEngineName = "kestrum";
 
-// The current row of a result table, one allocation for its cells.
-Row RowOf(const SQLRESULTTABLE_S& table) {
-    Row row;
+// The current row of a result table into `row`.
+void FillRow(const SQLRESULTTABLE_S& table, Row& row) {
+    row.clear();
     row.reserve(static_cast<std::size_t>(std::max(table.columns, 0)));
     for (int i = 1; i <= table.columns; ++i) {
         row.push_back(CellOf(table.valuearray[i]));
     }
-    return row;
 }
 
-// The rows of a query result, fetched to their end.
-void FetchRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, SQLRESULT_S* result, Outcome& outcome) {
+// The rows of a query result, fetched to their end, each handed to `sink`.
+void FetchRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, SQLRESULT_S* result, Outcome& outcome,
+               const RowSink& sink) {
     const SQLRESULTTABLE_S* table = result->table;
     outcome.has_rows = true;
     outcome.columns = table != nullptr ? table->columns : 0;
+    Row row;
     for (;;) {
         const DBCRETURN code = SQLFetchRowS(queue, unit->hrununit, result);
         if (code == DBC_NO_DATA) {
@@ -50,17 +51,18 @@ void FetchRows(DBCHANDLE queue, SQLEXECUNIT_S* unit, SQLRESULT_S* result, Outcom
         if (code < 0 || code == DBC_STILL_EXECUTING || table == nullptr) {
             return;
         }
-        outcome.rows.push_back(RowOf(*table));
+        FillRow(*table, row);
+        sink(row);
     }
 }
 
 // Every result of the unit: the rows of its first query, the rows all its
 // DELETE, INSERT and UPDATE results touched.
-void ReadResults(DBCHANDLE queue, SQLEXECUNIT_S* unit, Outcome& outcome) {
+void ReadResults(DBCHANDLE queue, SQLEXECUNIT_S* unit, Outcome& outcome, const RowSink& sink) {
     for (SQLRESULT_S* result = unit->current_result; result != nullptr;
          result = SQLGetNextResultS(queue, unit)) {
         if (result->type == SQL_RESULT_ROWS && !outcome.has_rows) {
-            FetchRows(queue, unit, result, outcome);
+            FetchRows(queue, unit, result, outcome, sink);
         } else if (result->type == SQL_RESULT_ROWCOUNT) {
             outcome.rowcount = (outcome.rowcount < 0 ? 0 : outcome.rowcount) + result->rowcount;
         }
@@ -89,14 +91,15 @@ bool TakeWord(std::string_view& text, std::string_view word) {
 }
 
 // One text cell a line.
-void LinesAsRows(const std::vector<std::string>& lines, Outcome& outcome) {
+void LinesAsRows(const std::vector<std::string>& lines, Outcome& outcome, const RowSink& sink) {
     outcome.has_rows = true;
     outcome.columns = 1;
     for (const std::string& line : lines) {
         Cell cell;
         cell.kind = Cell::Kind::kText;
         cell.text = line;
-        outcome.rows.push_back(Row{cell});
+        Row row{cell};
+        sink(row);
     }
 }
 
@@ -253,6 +256,13 @@ Outcome LocalEngine::Closed() const {
 }
 
 Outcome LocalEngine::Run(std::string_view sql) {
+    Outcome outcome;
+    Outcome run = Run(sql, [&outcome](Row& row) { outcome.rows.push_back(std::move(row)); });
+    run.rows = std::move(outcome.rows);
+    return run;
+}
+
+Outcome LocalEngine::Run(std::string_view sql, const RowSink& sink) {
     if (session_ == nullptr) {
         return Closed();
     }
@@ -273,12 +283,12 @@ Outcome LocalEngine::Run(std::string_view sql) {
                     lines.push_back(std::move(line));
                 }
             }
-            LinesAsRows(lines, outcome);
+            LinesAsRows(lines, outcome, sink);
         }
     } else {
         Prepared prepared(queue_, catalog_, sql, statement_attributes_);
         if (prepared.Execute(session_)) {
-            ReadResults(queue_, prepared.unit(), outcome);
+            ReadResults(queue_, prepared.unit(), outcome, sink);
         }
     }
     bool error = false;
@@ -316,7 +326,8 @@ Outcome LocalEngine::FetchCursor(std::string_view name) {
     const DBCRETURN code = SQLFetchRowS(queue_, unit->hrununit, result);
     if ((code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) && result->table != nullptr) {
         outcome.columns = result->table->columns;
-        outcome.rows.push_back(RowOf(*result->table));
+        outcome.rows.emplace_back();
+        FillRow(*result->table, outcome.rows.back());
     }
     DBCResetMsgCodeS(queue_, DBC_NO_DATA);
     outcome.messages = TakeMessages(queue_, outcome.error);

@@ -50,6 +50,9 @@ class LocalEngine : public Engine {
     const std::vector<Message>& messages() const { return messages_; }
 
     Outcome Run(std::string_view sql) override;
+    // Runs `sql` handing each row of its query to `sink` as it is fetched;
+    // the outcome keeps no rows.
+    Outcome Run(std::string_view sql, const RowSink& sink);
     // A query kept open under a cursor name, for positioned statements.
     Outcome OpenCursor(std::string_view name, std::string_view sql) override;
     Outcome FetchCursor(std::string_view name) override;
