@@ -144,8 +144,7 @@ bool LikeMatches(std::string_view expression, std::string_view pattern, std::opt
     if (s.tokens == 0) {
         return true;
     }
-    for (std::size_t end = std::max(shortest(), pos + s.tokens); end <= expression.size();
-         ++end) {
+    for (std::size_t end = std::max(shortest(), pos + s.tokens); end <= expression.size(); ++end) {
         if (m.MatchesAt(s, end - s.tokens)) {
             return true;
         }

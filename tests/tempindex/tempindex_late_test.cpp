@@ -289,13 +289,11 @@ TEST(TempIndexLate, IntegerKeysOfEveryLengthCompareByValue) {
     using ks::files::temp::KeyLayout;
     for (std::uint32_t length = 1; length <= 8; ++length) {
         const int bits = static_cast<int>(8 * length);
-        const std::int64_t max =
-            length == 8 ? INT64_MAX : (std::int64_t{1} << (bits - 1)) - 1;
+        const std::int64_t max = length == 8 ? INT64_MAX : (std::int64_t{1} << (bits - 1)) - 1;
         const std::int64_t min = -max - 1;
-        const std::vector<std::int64_t> values = {min,     min + 1, min / 2, -256, -255, -129,
-                                                  -128,    -2,      -1,      0,    1,    2,
-                                                  127,     128,     255,     256,  max / 2,
-                                                  max - 1, max};
+        const std::vector<std::int64_t> values = {min, min + 1, min / 2, -256,    -255, -129, -128,
+                                                  -2,  -1,      0,       1,       2,    127,  128,
+                                                  255, 256,     max / 2, max - 1, max};
         for (int type : {ks::files::temp::kInteger, ks::files::temp::kBigEndianInteger}) {
             for (bool asc : {true, false}) {
                 SCOPED_TRACE(testing::Message() << "length " << length << " type " << type
