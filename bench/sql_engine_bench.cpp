@@ -67,6 +67,17 @@ void KeepFreedMemory() {
 #endif
 }
 
+// What a run frees the C library caches in small-block lists, merged only
+// at the next large request, which would then fall into the next timed run
+// (often the other side's). A large request before each timed run merges
+// them, so that every run pays for its own frees alone.
+void SettleFreedMemory() {
+#if defined(__GLIBC__)
+    void* volatile block = std::malloc(64 << 10);
+    std::free(block);
+#endif
+}
+
 long PageFaults() {
 #if defined(_WIN32)
     return 0;
@@ -130,6 +141,7 @@ Figure Measure(Side& side, const Query& query, int runs) {
         long rows = 0;
         std::uint64_t digest = 0;
         long reads = 0;
+        SettleFreedMemory();
         const double start = Now();
         const long faults = PageFaults();
         const bool ok = RunAll(side, query.timed, rows, digest, reads, figure.failure);

@@ -112,18 +112,21 @@ class Matcher {
 bool LikeMatches(std::string_view expression, std::string_view pattern, std::optional<char> escape,
                  bool fold_case) {
     Matcher m(expression, pattern, escape, fold_case);
-    if (!m.Valid()) {
+    if (escape && !m.Valid()) {
         return false;
     }
     // The expression may end anywhere from `shortest` on: what follows is
-    // white space.
-    std::size_t shortest = expression.size();
-    while (shortest > 0 && ks::text::IsWhiteSpace(expression[shortest - 1])) {
-        --shortest;
-    }
+    // white space. Only a pattern that does not end in "%" needs it.
+    auto shortest = [expression] {
+        std::size_t length = expression.size();
+        while (length > 0 && ks::text::IsWhiteSpace(expression[length - 1])) {
+            --length;
+        }
+        return length;
+    };
     Segment head = m.Read(0);
     if (head.end == pattern.size()) {
-        return head.tokens >= shortest && m.MatchesAt(head, 0);
+        return head.tokens >= shortest() && m.MatchesAt(head, 0);
     }
     if (!m.MatchesAt(head, 0)) {
         return false;
@@ -141,7 +144,7 @@ bool LikeMatches(std::string_view expression, std::string_view pattern, std::opt
     if (s.tokens == 0) {
         return true;
     }
-    for (std::size_t end = std::max(shortest, pos + s.tokens); end <= expression.size(); ++end) {
+    for (std::size_t end = std::max(shortest(), pos + s.tokens); end <= expression.size(); ++end) {
         if (m.MatchesAt(s, end - s.tokens)) {
             return true;
         }

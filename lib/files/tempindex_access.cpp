@@ -1,8 +1,10 @@
 #include "lib/files/tempindex_access.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "lib/base/table.h"
 #include "lib/dbc/dbcvmem.h"
 #include "lib/dbc/msgqueue.h"
 
@@ -28,7 +30,30 @@ bool Access::UseKey(std::int64_t key) {
     return false;
 }
 
+const KSBYTE_T* BlockAt(File& file, std::uint32_t index) {
+    if (index < file.blocks.size() && file.blocks[index] != nullptr) {
+        return file.blocks[index];
+    }
+    const auto* block =
+        static_cast<const KSBYTE_T*>(ks_tbget(file.vmem->table, static_cast<int>(index + 1)));
+    if (block != nullptr) {
+        try {
+            if (index >= file.blocks.size()) {
+                file.blocks.resize(index + 1, nullptr);
+            }
+            file.blocks[index] = block;
+        } catch (const std::bad_alloc&) {
+            // Found again through the store's table next time.
+        }
+    }
+    return block;
+}
+
 bool ReadSlot(DBCHANDLE queue, File& file, std::uint32_t position, KSBYTE_T* slot) {
+    if (const KSBYTE_T* bytes = BytesInPlace(file, position, file.slot_size())) {
+        std::memcpy(slot, bytes, file.slot_size());
+        return true;
+    }
     return DBCGetVMemS(queue, file.vmem, position, file.slot_size(), slot) == DBC_SUCCESS;
 }
 

@@ -28,6 +28,24 @@ class Access {
     std::unique_lock<std::mutex> lock_;
 };
 
+// The address of block `index` (from 0) of the file's memory store, kept in
+// the file for later calls; null for a block never written.
+const KSBYTE_T* BlockAt(File& file, std::uint32_t index);
+
+// The `size` (> 0) bytes of the store from `begin`, in place when the store
+// keeps them in memory within one written block; else null.
+inline const KSBYTE_T* BytesInPlace(File& file, std::uint32_t begin, std::uint32_t size) {
+    constexpr std::uint32_t kBlock = ks::vmem::kBlockSize;
+    const std::uint32_t index = begin / kBlock;
+    if (file.vmem->type != KS_VM_MEMORY || index != (begin + size - 1) / kBlock) {
+        return nullptr;
+    }
+    const KSBYTE_T* block = index < file.blocks.size() && file.blocks[index] != nullptr
+                                ? file.blocks[index]
+                                : BlockAt(file, index);
+    return block != nullptr ? block + begin % kBlock : nullptr;
+}
+
 // Reads the slot at `position` (indicator and record); false with "HY001".
 bool ReadSlot(DBCHANDLE queue, File& file, std::uint32_t position, KSBYTE_T* slot);
 // Copies the handle's record to the caller.

@@ -1,14 +1,14 @@
 // Key comparison of the temporary files.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <new>
 #include <tuple>
 
-#include "lib/base/table.h"
 #include "lib/base/vmem.h"
 #include "lib/dbc/dbcstring.h"
 #include "lib/dbc/value_types.h"
+#include "lib/files/tempindex_access.h"
 #include "lib/files/tempindex_file.h"
 
 namespace ks::files::temp {
@@ -26,11 +26,43 @@ T Load(const KSBYTE_T* bytes) {
     return value;
 }
 
-// A signed integer of `length` bytes, most or least significant first.
+// An unsigned integer of sizeof(T) bytes in the given byte order, read at once.
+template <typename T>
+std::uint64_t LoadWhole(const KSBYTE_T* bytes, bool big_endian) {
+    T value = Load<T>(bytes);
+    if (big_endian != (std::endian::native == std::endian::big)) {
+        if constexpr (sizeof(T) == 2) {
+            value = __builtin_bswap16(value);
+        } else if constexpr (sizeof(T) == 4) {
+            value = __builtin_bswap32(value);
+        } else if constexpr (sizeof(T) == 8) {
+            value = __builtin_bswap64(value);
+        }
+    }
+    return value;
+}
+
+// A signed integer of `length` bytes (1 to 8), most or least significant
+// first. The usual lengths are read whole; the others byte by byte.
 std::int64_t LoadInteger(const KSBYTE_T* bytes, std::uint32_t length, bool big_endian) {
     std::uint64_t value = 0;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        value = (value << 8) | bytes[big_endian ? i : length - 1 - i];
+    switch (length) {
+        case 1:
+            value = bytes[0];
+            break;
+        case 2:
+            value = LoadWhole<std::uint16_t>(bytes, big_endian);
+            break;
+        case 4:
+            value = LoadWhole<std::uint32_t>(bytes, big_endian);
+            break;
+        case 8:
+            return static_cast<std::int64_t>(LoadWhole<std::uint64_t>(bytes, big_endian));
+        default:
+            for (std::uint32_t i = 0; i < length; ++i) {
+                value = (value << 8) | bytes[big_endian ? i : length - 1 - i];
+            }
+            break;
     }
     unsigned shift = 64 - 8 * length;
     return static_cast<std::int64_t>(value << shift) >> shift;
@@ -80,25 +112,13 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
     }
 }
 
-// The address of block `index` (from 0) of the file's memory store, kept
-// for the next comparisons; null for a block never written.
-const KSBYTE_T* BlockAt(File& file, std::uint32_t index) {
-    if (index < file.blocks.size() && file.blocks[index] != nullptr) {
-        return file.blocks[index];
-    }
-    const auto* block =
-        static_cast<const KSBYTE_T*>(ks_tbget(file.vmem->table, static_cast<int>(index + 1)));
-    if (block != nullptr) {
-        try {
-            if (index >= file.blocks.size()) {
-                file.blocks.resize(index + 1, nullptr);
-            }
-            file.blocks[index] = block;
-        } catch (const std::bad_alloc&) {
-            // Found again through the store's table next time.
-        }
-    }
-    return block;
+// The bytes of `key` in the record of `element`, else copied into `scratch`
+// (the store keeps them in a file or across two blocks).
+[[gnu::noinline]] RecordView CopiedView(const Key& key, RECDESC element,
+                                        std::vector<KSBYTE_T>& scratch) {
+    ks_vmget(key.file->vmem, PositionOf(element) + 1 + key.span_begin,
+             key.span_end - key.span_begin, scratch.data() + key.span_begin);
+    return {scratch.data(), 0};
 }
 
 // The bytes of `key` in the record of `element`: in place when the store
@@ -107,18 +127,11 @@ RecordView ViewOf(const Key& key, RECDESC element, std::vector<KSBYTE_T>& scratc
     if (element == key.context.recdesc) {
         return {key.context.record, 0};
     }
-    KSVMEM vmem = key.file->vmem;
-    std::uint32_t begin = PositionOf(element) + 1 + key.span_begin;
-    std::uint32_t size = key.span_end - key.span_begin;
-    constexpr std::uint32_t kBlock = ks::vmem::kBlockSize;
-    if (vmem->type == KS_VM_MEMORY && begin / kBlock == (begin + size - 1) / kBlock) {
-        const KSBYTE_T* block = BlockAt(*key.file, begin / kBlock);
-        if (block != nullptr) {
-            return {block + begin % kBlock, key.span_begin};
-        }
+    const std::uint32_t begin = PositionOf(element) + 1 + key.span_begin;
+    if (const KSBYTE_T* bytes = BytesInPlace(*key.file, begin, key.span_end - key.span_begin)) {
+        return {bytes, key.span_begin};
     }
-    ks_vmget(vmem, begin, size, scratch.data() + key.span_begin);
-    return {scratch.data(), 0};
+    return CopiedView(key, element, scratch);
 }
 
 }  // namespace

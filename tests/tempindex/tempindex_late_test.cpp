@@ -310,4 +310,53 @@ TEST(TempIndexLate, KeyPrefixAgreesWithTheComparison) {
     }
 }
 
+// Integers of every length from 1 to 8 bytes, in either byte order and
+// either direction, compare by their signed value, also at the edges of
+// their range.
+TEST(TempIndexLate, IntegerKeysOfEveryLengthCompareByValue) {
+    using ks::files::temp::Component;
+    using ks::files::temp::KeyLayout;
+    for (std::uint32_t length = 1; length <= 8; ++length) {
+        const int bits = static_cast<int>(8 * length);
+        const std::int64_t max = length == 8 ? INT64_MAX : (std::int64_t{1} << (bits - 1)) - 1;
+        const std::int64_t min = -max - 1;
+        const std::vector<std::int64_t> values = {min, min + 1, min / 2, -256,    -255, -129, -128,
+                                                  -2,  -1,      0,       1,       2,    127,  128,
+                                                  255, 256,     max / 2, max - 1, max};
+        for (int type : {ks::files::temp::kInteger, ks::files::temp::kBigEndianInteger}) {
+            for (bool asc : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << " type " << type
+                                                << (asc ? " asc" : " desc"));
+                // The value behind one spare byte, so that the loads are not
+                // aligned.
+                const KeyLayout key{true, {Component{1, length, type, asc}}};
+                auto record = [&](std::int64_t v) {
+                    std::string bytes(length + 2, '\x5A');
+                    const auto u = static_cast<std::uint64_t>(v);
+                    for (std::uint32_t i = 0; i < length; ++i) {
+                        const auto byte = static_cast<char>(u >> (8 * i) & 0xFF);
+                        bytes[type == ks::files::temp::kInteger ? 1 + i : length - i] = byte;
+                    }
+                    return bytes;
+                };
+                for (std::int64_t a : values) {
+                    for (std::int64_t b : values) {
+                        if (a < min || a > max || b < min || b > max) {
+                            continue;
+                        }
+                        const std::string ra = record(a);
+                        const std::string rb = record(b);
+                        const int want = (a < b ? -1 : (a > b ? 1 : 0)) * (asc ? 1 : -1);
+                        EXPECT_EQ(ks::files::temp::CompareRecords(
+                                      key, 0, reinterpret_cast<const KSBYTE_T*>(ra.data()),
+                                      reinterpret_cast<const KSBYTE_T*>(rb.data())),
+                                  want)
+                            << a << " " << b;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
