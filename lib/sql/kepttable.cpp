@@ -41,20 +41,11 @@ constexpr bool kKeepsHandles = true;
 #endif
 
 constexpr int kMicroFocusFileType = 1;
-constexpr int kDisamFileType = 8;
 constexpr int kTemporaryFileType = 11;
-
-// The status of the files of a table: its file, or a D-ISAM file's data
-// and index files (either may change alone).
-struct TableStamp {
-    ks::os::FileStamp data;
-    ks::os::FileStamp index;  // D-ISAM's index file; empty for other types
-    bool operator==(const TableStamp&) const = default;
-};
 
 // The status of a table's file read before its handle was opened.
 struct OpenStatus {
-    TableStamp status;
+    ks::os::FileStamp status;
     bool found = false;
     bool noted = false;    // read, and no handle has been kept or refused since
     bool crossed = false;  // read twice before a handle was kept: which is whose is unknown
@@ -67,7 +58,7 @@ struct OpenStatus {
 struct KeptTable {
     DBCHANDLE handle = nullptr;
     DBCHANDLE lent = nullptr;
-    TableStamp status;
+    ks::os::FileStamp status;
     std::string attributes;
     const SQL_SESSION_CONTEXT_S* session = nullptr;  // null for a read handle
     const SQL_SESSION_CONTEXT_S* owner = nullptr;    // of a read handle
@@ -80,7 +71,7 @@ struct IdleHandle {
     DBCHANDLE handle = nullptr;
     PDSTABLE_S definition = nullptr;
     std::string attributes;
-    TableStamp status;
+    ks::os::FileStamp status;
 };
 
 // Kept records are changed under this lock: a kept write handle may be
@@ -93,38 +84,19 @@ std::unordered_set<SQL_BASE_TABLE_S*> readers;
 // The read handles of each session between its statements, oldest first.
 std::unordered_map<const SQL_SESSION_CONTEXT_S*, std::deque<IdleHandle>> sessions;
 
-bool Disam(const SQL_BASE_TABLE_S& table) {
-    return table.table != nullptr && table.table->filetype == kDisamFileType;
+bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
+    return table.table != nullptr && table.table->filename != nullptr &&
+           ks::os::StampFile(table.table->filename, *status);
 }
 
-// False when a file of the table is missing.
-bool FileStatus(const SQL_BASE_TABLE_S& table, TableStamp* status) {
-    if (table.table == nullptr || table.table->filename == nullptr) {
-        return false;
-    }
-    const std::string name = table.table->filename;
-    if (Disam(table)) {
-        return ks::os::StampFile(name + ".dat", status->data) &&
-               ks::os::StampFile(name + ".idx", status->index);
-    }
-    status->index = {};
-    return ks::os::StampFile(name, status->data);
-}
-
-// Whether a change made after `before` moves the modification time past
-// the one `stamp` holds.
-bool Settled(const ks::os::FileStamp& stamp, std::int64_t before) {
-    const bool whole_seconds = stamp.mtime % kSecond == 0;
-    const std::int64_t margin = whole_seconds ? kWholeSecondsMargin : kTickMargin;
-    return stamp.mtime < before - margin;
-}
-
-// The files' status, marked trusted when their times lie behind the clock.
+// The file's status, marked trusted when its times lie behind the clock.
 OpenStatus ReadOpenStatus(const SQL_BASE_TABLE_S& table) {
     OpenStatus open;
     const std::int64_t before = ks::os::NowNanoseconds();
-    open.found = FileStatus(table, &open.status) && Settled(open.status.data, before) &&
-                 (!Disam(table) || Settled(open.status.index, before));
+    open.found = FileStatus(table, &open.status);
+    const bool whole_seconds = open.status.mtime % kSecond == 0;
+    const std::int64_t margin = whole_seconds ? kWholeSecondsMargin : kTickMargin;
+    open.found &= open.status.mtime < before - margin;
     open.noted = true;
     return open;
 }
@@ -222,7 +194,7 @@ KeptTable* RecordOf(SQL_BASE_TABLE_S& table) {
 // whose file changed are closed. Called under the lock.
 DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
                    const SQL_BASE_TABLE_S& table, std::string_view attributes,
-                   TableStamp& status) {
+                   ks::os::FileStamp& status) {
     auto found = sessions.find(&session);
     if (found == sessions.end() || table.table == nullptr) {
         return nullptr;
@@ -287,7 +259,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
     auto* kept = static_cast<KeptTable*>(table.kept);
     if (kept != nullptr && kept->handle != nullptr) {
         // A write handle's file changes under it; it is this session's alone.
-        TableStamp now{};
+        ks::os::FileStamp now{};
         const bool unchanged =
             kept->session != nullptr || (FileStatus(table, &now) && now == kept->status);
         if (unchanged && kept->attributes == attributes) {
@@ -302,7 +274,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         return nullptr;
     }
     if (kept->lent == nullptr) {
-        TableStamp status{};
+        ks::os::FileStamp status{};
         if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status)) {
             DSUnbindColumnsS(queue, idle);
             kept->lent = idle;
@@ -353,7 +325,7 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
     if (!Reads(table) && !writes) {
         return false;
     }
-    TableStamp status{};
+    ks::os::FileStamp status{};
     if (!FileStatus(table, &status)) {
         return false;
     }
@@ -400,12 +372,12 @@ void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table) {
                     [&](const SQL_BASE_TABLE_S* writer) { return writer == &table; })) {
         return;
     }
-    TableStamp status{};
+    ks::os::FileStamp status{};
     const bool found = FileStatus(table, &status);
     for (SQL_BASE_TABLE_S* writer : writers) {
         const auto* kept = static_cast<const KeptTable*>(writer->kept);
         if (writer != &table &&
-            (SameName(*writer, table) || (found && SameFile(status.data, kept->status.data)))) {
+            (SameName(*writer, table) || (found && SameFile(status, kept->status)))) {
             CloseKeptHandle(queue, *writer);
         }
     }

@@ -7,9 +7,8 @@
 // executions; when it ends, they go to its session, where a later statement
 // reading the same table definition with the same open attributes takes
 // them. A handle is taken again only when its file's status (size,
-// modification and status-change times, device and file number; of both
-// the data and the index file of a D-ISAM file) is the one read before the
-// handle was opened, so that any change since, by this
+// modification and status-change times, device and file number) is the one
+// read before the handle was opened, so that any change since, by this
 // process or another, or a file replaced under the same name, makes the
 // execution open the file anew. A change within the clock tick of the
 // modification time a status holds could leave it unchanged: a handle is

@@ -38,9 +38,10 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
         }
         Start("", GetParam());
     }
-    // Whether the session keeps a handle when the table's files are
-    // settled: a file in memory has no handle to keep.
-    bool Keeps(const std::string& name) { return !FilesOf(name).empty(); }
+    // Whether the session keeps a handle when the table's file is settled:
+    // a file in memory has no handle to keep, and one the file's status
+    // does not cover (data and index apart) is opened per statement.
+    bool Keeps(const std::string& name) { return FilesOf(name).size() == 1; }
     std::size_t Kept() { return ks::sql::KeptSessionHandles(*session_); }
 
     void MakeTable(const std::string& name) {
@@ -193,28 +194,6 @@ TEST_P(KeptSession, AFileChangedJustNowIsOpenedPerStatement) {
     Settle("KT");
     EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 3"), Rows({{"c"}}));
     EXPECT_EQ(Kept(), Keeps("KT") ? 1u : 0u);
-}
-
-// A handle is taken again only while every file of its table is as it was:
-// a change of a D-ISAM file's index alone (a key rewritten in place) closes
-// it as a change of its data does.
-TEST_P(KeptSession, AChangeOfAnyFileOfTheTableClosesItsHandle) {
-    MakeTable("KT");
-    const std::vector<fs::path> files = FilesOf("KT");
-    if (files.empty()) {
-        GTEST_SKIP() << "a file in memory has no handle to keep";
-    }
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.string());
-        Settle("KT");
-        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 2"), Rows({{"b"}}));
-        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 3"), Rows({{"c"}}));
-        EXPECT_EQ(Kept(), 1u);
-        // Ahead of the clock: the handle opened next is not kept either.
-        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(1));
-        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 2"), Rows({{"b"}}));
-        EXPECT_EQ(Kept(), 0u);
-    }
 }
 
 // A self-join reads through two handles, both kept; a statement reading the
