@@ -27,7 +27,11 @@ struct TreeWalk {
     std::uint32_t ended = 0;  // DB_NEXT or DB_PREV: the walk met that end of the tree
     bool started = false;     // a start placed the cursor; nothing read since
     Cursor cursor;            // at that record's entry, once found
-    std::string value;        // its key value
+    Cursor spare;             // a cursor of key `spare_key`'s tree for the next seek
+    std::uint32_t spare_key = 0;
+    std::uint32_t parts_key = ~std::uint32_t{0};  // the key whose parts `parts` holds
+    std::vector<KeyPart> parts;
+    std::string value;  // its key value
     std::string primary_key;
 };
 
@@ -117,6 +121,7 @@ bool OpenTrees(TreeWalk& walk, const unsigned char* fcd) {
         return false;
     }
     if (walk.key != 0 && (!walk.alternate || walk.alternate_key != walk.key)) {
+        walk.spare.reset();  // it may be on the tree that closes
         walk.alternate_key = walk.key;
         walk.alternate = OpenTree(name + "." + std::to_string(walk.key));
     }
@@ -220,6 +225,7 @@ void Forget(TreeWalk& walk) {
     walk.following = false;
     walk.started = false;
     walk.cursor.reset();
+    walk.spare.reset();
 }
 
 // Whether the entry's key begins with the `length` bytes of `wanted`.
@@ -277,7 +283,13 @@ int Seek(DBC* cursor, Relation relation, bool duplicates, std::string& wanted, s
 // be read, an entry without its record).
 bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
     const std::uint32_t key_number = KeyOfReference(fcd);
-    if (!Walkable(fcd, key_number)) {
+    // The walk is there for a file the walk reads (treewalk.h); the key's
+    // parts stay as they are while the file is open.
+    if (walk.parts_key != key_number) {
+        walk.parts = KeyParts(fcd, key_number);
+        walk.parts_key = key_number;
+    }
+    if (walk.parts.size() != 1) {
         return false;
     }
     if (key_number != 0 && walk.alternate && walk.alternate_key != key_number) {
@@ -291,12 +303,13 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
     if (!open) {
         return false;
     }
-    const std::vector<KeyPart> parts = KeyParts(fcd, key_number);
     std::string wanted;
-    KeyInto(fcd, parts, wanted);
+    KeyInto(fcd, walk.parts, wanted);
     // The handler compares the whole key, whatever length a start gives.
     const std::size_t length = wanted.size();
-    Cursor cursor = OpenCursor(key_number == 0 ? walk.primary.get() : walk.alternate.get());
+    Cursor cursor = walk.spare && walk.spare_key == key_number
+                        ? std::move(walk.spare)
+                        : OpenCursor(key_number == 0 ? walk.primary.get() : walk.alternate.get());
     if (!cursor) {
         return false;
     }
@@ -344,6 +357,8 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
     }
     walk.value.assign(static_cast<const char*>(key.data), key.size);
     walk.primary_key = std::move(primary_key);
+    walk.spare = std::move(walk.cursor);
+    walk.spare_key = walk.key;
     walk.cursor = std::move(cursor);
     walk.key = key_number;
     walk.following = true;
