@@ -65,22 +65,22 @@ bool IsPlainKeyedRead(std::uint16_t code) {
 }
 
 // The starts by each relation: equal, greater, not less, less, not greater.
-enum class Relation { kNone, kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
+enum class WalkRelation { kNone, kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
 
-Relation StartRelation(std::uint16_t code) {
+WalkRelation StartRelation(std::uint16_t code) {
     switch (code) {
         case 0xFAE9:
-            return Relation::kEqual;
+            return WalkRelation::kEqual;
         case 0xFAEA:
-            return Relation::kGreater;
+            return WalkRelation::kGreater;
         case 0xFAEB:
-            return Relation::kGreaterOrEqual;
+            return WalkRelation::kGreaterOrEqual;
         case 0xFAFE:
-            return Relation::kLess;
+            return WalkRelation::kLess;
         case 0xFAFF:
-            return Relation::kLessOrEqual;
+            return WalkRelation::kLessOrEqual;
         default:
-            return Relation::kNone;
+            return WalkRelation::kNone;
     }
 }
 
@@ -237,24 +237,24 @@ bool KeyBegins(const DBT& key, const std::string& wanted, std::size_t length) {
 // same tree: to the first entry not before the first `length` bytes of
 // `wanted`, then on or back by `relation`. 0 with the entry in `key` and
 // `data`, DB_NOTFOUND where no entry stands so, or Berkeley DB's error.
-int Seek(DBC* cursor, Relation relation, bool duplicates, std::string& wanted, std::size_t length,
-         DBT& key, DBT& data) {
+int Seek(DBC* cursor, WalkRelation relation, bool duplicates, std::string& wanted,
+         std::size_t length, DBT& key, DBT& data) {
     key = Bytes(wanted);
     key.size = static_cast<std::uint32_t>(length);
     int result = cursor->get(cursor, &key, &data, DB_SET_RANGE);
     const auto step = [&](std::uint32_t how) { return cursor->get(cursor, &key, &data, how); };
     switch (relation) {
-        case Relation::kEqual:
+        case WalkRelation::kEqual:
             return result == 0 && !KeyBegins(key, wanted, length) ? DB_NOTFOUND : result;
-        case Relation::kGreater:
+        case WalkRelation::kGreater:
             // Entries of one value share their key: each run is passed at once.
             while (result == 0 && KeyBegins(key, wanted, length)) {
                 result = step(DB_NEXT_NODUP);
             }
             return result;
-        case Relation::kLess:
+        case WalkRelation::kLess:
             return result == DB_NOTFOUND ? step(DB_LAST) : result == 0 ? step(DB_PREV) : result;
-        case Relation::kLessOrEqual:
+        case WalkRelation::kLessOrEqual:
             if (result == DB_NOTFOUND) {
                 return step(DB_LAST);
             }
@@ -270,8 +270,8 @@ int Seek(DBC* cursor, Relation relation, bool duplicates, std::string& wanted, s
                 return result == DB_NOTFOUND ? step(DB_LAST) : result == 0 ? step(DB_PREV) : result;
             }
             return 0;
-        case Relation::kGreaterOrEqual:
-        case Relation::kNone:
+        case WalkRelation::kGreaterOrEqual:
+        case WalkRelation::kNone:
             break;
     }
     return result;
@@ -281,7 +281,7 @@ int Seek(DBC* cursor, Relation relation, bool duplicates, std::string& wanted, s
 // served from the trees where they find the record; false, with nothing
 // changed, for the handler to answer (a key not found, a tree that cannot
 // be read, an entry without its record).
-bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
+bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     const std::uint32_t key_number = KeyOfReference(fcd);
     // The walk is there for a file the walk reads (treewalk.h); the key's
     // parts stay as they are while the file is open.
@@ -316,15 +316,16 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
     DBT key{};
     DBT data{};
     const bool duplicates = key_number != 0 && KeyHasDuplicates(fcd, key_number);
-    const int result = Seek(cursor.get(), relation == Relation::kNone ? Relation::kEqual : relation,
-                            duplicates, wanted, length, key, data);
+    const int result =
+        Seek(cursor.get(), relation == WalkRelation::kNone ? WalkRelation::kEqual : relation,
+             duplicates, wanted, length, key, data);
     if (result == DB_NOTFOUND && walk.following && walk.cursor && walk.key == key_number) {
         // Where the walk holds the place, the handler's own is behind it: a
         // key not found leaves the walk's place, as the handler leaves its
         // own; after a start, reads on answer "46" and a read back reads
         // the record there.
         SetWalkStatus(fcd, '2', '3');
-        if (relation != Relation::kNone) {
+        if (relation != WalkRelation::kNone) {
             walk.started = false;
             walk.ended = DB_NEXT;
         }
@@ -347,7 +348,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
             return false;
         }
     }
-    if (relation == Relation::kNone) {
+    if (relation == WalkRelation::kNone) {
         PutRecord(fcd, record);
         if (fcd[kStatus] != '0') {
             return true;  // a record longer than the file's
@@ -363,7 +364,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, Relation relation) {
     walk.key = key_number;
     walk.following = true;
     walk.ended = 0;
-    walk.started = relation != Relation::kNone;
+    walk.started = relation != WalkRelation::kNone;
     return true;
 }
 
@@ -377,8 +378,8 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
             return false;
         }
         TreeWalk& walk = found->second;
-        const Relation relation = StartRelation(code);
-        if (relation != Relation::kNone || IsPlainKeyedRead(code)) {
+        const WalkRelation relation = StartRelation(code);
+        if (relation != WalkRelation::kNone || IsPlainKeyedRead(code)) {
             try {
                 return SeekByWalk(walk, fcd, relation);
             } catch (const std::bad_alloc&) {
