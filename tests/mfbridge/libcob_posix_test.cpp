@@ -768,6 +768,9 @@ struct FileStep {
     std::uint32_t length = 0;
 };
 
+// Where the files of these steps hold key 1, 2 and 3.
+constexpr std::size_t kStepKeyOffsets[] = {0, 0, 8, 12};
+
 // What each step answered: the status, and the record after "00" (as long as
 // the handler says it is).
 std::vector<std::string> Steps(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file,
@@ -778,7 +781,7 @@ std::vector<std::string> Steps(const ks::files::BackEnd& be, DBCHANDLE queue, DB
     for (const FileStep& step : steps) {
         std::uint32_t length = 30;
         if (step.call == 'S' || step.call == 'R') {
-            record.replace(step.key == 1 ? 0 : 8, step.probe.size(), step.probe);
+            record.replace(kStepKeyOffsets[step.key], step.probe.size(), step.probe);
         }
         if (step.call == 'S') {
             be.start(queue, file, static_cast<std::uint32_t>(step.key), step.length, step.relation,
@@ -936,6 +939,56 @@ TEST_F(GnuCobolBridge, StartsAndKeyedReadsOpenForInputAnswerAsTheHandlerAloneDoe
     EXPECT_EQ(
         answered({{'R', 2, "MID "}, {'P'}, {'N'}}),
         (std::vector<std::string>{"00 00000300MID 1", "00 " + records.back(), "00 00000300MID 1"}));
+}
+
+TEST_F(GnuCobolBridge, StartsAndReadsSwitchingBetweenAlternateKeysAnswerAsTheHandlerAloneDoes) {
+    constexpr const char* kThreeKeys =
+        "Organization=Indexed;MaxRecLen=20;Keys={{Offset=0;Length=8},"
+        "{Unique=No;Components={{Offset=8;Length=4}}},"
+        "{Unique=Yes;Components={{Offset=12;Length=4}}}}";
+    const std::string name = dir.File("threekeys.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kThreeKeys), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kThreeKeys);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const char* record : {"00000003GRPBCCCCthree", "00000001GRPAAAAAone  ",
+                               "00000002GRPBBBBBtwo  ", "00000004GRPAZZZZfour "}) {
+        ASSERT_EQ(Write(file, std::string(record, 20)), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    // Each key's tree in turn, back and forth, with keys found and not.
+    const std::vector<FileStep> run = {{'S', 2, "GRPB", FH_EQUAL},
+                                       {'N'},
+                                       {'S', 3, "BBBB", FH_GREATER},
+                                       {'N'},
+                                       {'P'},
+                                       {'R', 2, "GRPA"},
+                                       {'N'},
+                                       {'N'},
+                                       {'R', 3, "ZZZZ"},
+                                       {'P'},
+                                       {'N'},
+                                       {'N'},
+                                       {'S', 2, "GRPC", FH_LESS},
+                                       {'P'},
+                                       {'S', 3, "A", FH_EQUAL},
+                                       {'P'},
+                                       {'N'},
+                                       {'R', 1, "00000002"},
+                                       {'N'},
+                                       {'S', 3, "CCCC", FH_LESS_OR_EQUAL},
+                                       {'N'}};
+    std::vector<std::string> answers[2];
+    const char* const modes[] = {"Mode=IO;Access=Dynamic", "Mode=Input"};
+    for (int mode = 0; mode < 2; ++mode) {
+        file = be.open_file(queue, name.c_str(), modes[mode], kThreeKeys);
+        ASSERT_NE(file, nullptr) << Messages();
+        answers[mode] = Steps(be, queue, file, run);
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[0][1], "00 00000003GRPBCCCCthre");
+    EXPECT_EQ(answers[0][3], "00 00000003GRPBCCCCthre");
+    EXPECT_EQ(answers[0][14], "23");
 }
 
 #ifdef KS_READBACK_PROGRAM
