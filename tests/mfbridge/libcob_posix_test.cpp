@@ -793,7 +793,8 @@ std::vector<std::string> Steps(const ks::files::BackEnd& be, DBCHANDLE queue, DB
             const KSBYTE_T opcode[2] = {0xFA,
                                         static_cast<KSBYTE_T>(step.call == 'P' ? 0x8C : 0x8D)};
             ks_mfextfh(opcode, mf.fcd());
-            std::memcpy(record.data(), mf.block->record.data(), 30);
+            std::memcpy(record.data(), mf.block->record.data(),
+                        std::min<std::size_t>(record.size(), mf.block->record.size()));
         }
         const ks::mf::FileStatus status = mf.view().status();
         std::string answer{static_cast<char>(status.first), static_cast<char>(status.second)};
