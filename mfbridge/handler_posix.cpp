@@ -195,12 +195,14 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     }
 }
 
-// Reads of the next record of a file open for input walk its trees once
-// the handler has read a record (treewalk.h), held against the key order
-// as the handler's reads are.
+// Keyed reads, starts and reads of the next record of a file open for
+// input walk its trees (treewalk.h), held against the key order as the
+// handler's reads are.
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
-    if (ks::mfbridge::ReadNextByWalk(code, fcd)) {
+    if (ks::mfbridge::ReadByWalk(code, fcd)) {
+        // A record a start by a split key held is passed by the walk's place.
+        ks::mfbridge::HeldRead(false, fcd);
         ks::mfbridge::BeforeCall(code, fcd);
         ks::mfbridge::AfterCall(code, fcd);
         return;

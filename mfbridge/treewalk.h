@@ -1,5 +1,9 @@
-// Reads of the next record of an indexed file open for input, walked
-// through the file's own trees (berkeleytree.h). GnuCOBOL's handler finds
+// Keyed reads, starts and reads of the next record of an indexed file open
+// for input, walked through the file's own trees (berkeleytree.h). A keyed
+// read or a start by GnuCOBOL's handler costs some 5,400 instructions; the
+// walk places a cursor of the key's tree with the same steps the handler
+// takes (the first entry not before the key, then on or back by the
+// relation) and reads the record from the primary tree. GnuCOBOL's handler finds
 // its place again at every read of the next record: a search of the key's
 // tree, and by an alternate key with duplicates a walk through the run of
 // equal values from its first entry to the record read last, so that a run
@@ -11,22 +15,26 @@
 // Only where the trees are what the handler reads: a file open for input,
 // named by an absolute path, keys of one part, and no Berkeley DB
 // environment (DB_HOME) or run-time configuration file (COB_RUNTIME_CONFIG)
-// that could give the handler a cache of its own. Anything else, or a
-// record the walk cannot find again, is left to the handler.
+// that could give the handler a cache of its own. Anything else, a key the
+// tree does not have (the handler answers "23" and ends its place as it
+// does), or a record the walk cannot find again, is left to the handler.
 #pragma once
 
 #include <cstdint>
 
 namespace ks::mfbridge {
 
-// Before the handler runs `code` on `fcd`: a read of the next record
-// without a lock that follows a record the handler read is answered here,
-// and so is a read of the previous record once the walk has read (the
-// handler's place is then behind it); true then, with the status set: "00",
+// Before the handler runs `code` on `fcd`: a keyed read without a lock and
+// a start by any relation are answered here where the key's tree has the
+// record (the first read of the next or previous record after such a start
+// reads the record it found); a read of the next record without a lock that
+// follows a record the handler read is answered here, and so is a read of
+// the previous record once the walk has read (the handler's place is then
+// behind it); true then, with the status set: "00",
 // "10" at an end of the key's tree, "46" after that, "23" for an alternate
 // key entry whose record is missing, 30 for a tree that cannot be read or a
 // record longer than the file's, 9/105 without memory.
-bool ReadNextByWalk(std::uint16_t code, unsigned char* fcd) noexcept;
+bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept;
 
 // After the handler ran `code` on `fcd` (not after ReadNextByWalk): notes a
 // record read; every other call ends the walk, and a close closes its trees.

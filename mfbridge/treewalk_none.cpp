@@ -3,7 +3,7 @@
 
 namespace ks::mfbridge {
 
-bool ReadNextByWalk(std::uint16_t, unsigned char*) noexcept {
+bool ReadByWalk(std::uint16_t, unsigned char*) noexcept {
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "mfbridge/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
@@ -21,11 +22,16 @@ struct TreeWalk {
     Db primary;    // the primary tree, open until the file closes
     Db alternate;  // the tree of alternate key `alternate_key`
     std::uint32_t alternate_key = 0;
-    std::uint32_t key = 0;   // the key of reference of the record read last
-    bool following = false;  // the handler's or the walk's last call read it
-    bool ended = false;      // the walk met the tree's end
-    Cursor cursor;           // at that record's entry, once found
-    std::string value;       // its key value
+    std::uint32_t key = 0;    // the key of reference of the record read last
+    bool following = false;   // the handler's or the walk's last call read it
+    std::uint32_t ended = 0;  // DB_NEXT or DB_PREV: the walk met that end of the tree
+    bool started = false;     // a start placed the cursor; nothing read since
+    Cursor cursor;            // at that record's entry, once found
+    Cursor spare;             // a cursor of key `spare_key`'s tree for the next seek
+    std::uint32_t spare_key = 0;
+    std::uint32_t parts_key = ~std::uint32_t{0};  // the key whose parts `parts` holds
+    std::vector<KeyPart> parts;
+    std::string value;  // its key value
     std::string primary_key;
 };
 
@@ -51,6 +57,31 @@ bool IsPlainNextRead(std::uint16_t code) {
 // The same of the previous record.
 bool IsPlainPreviousRead(std::uint16_t code) {
     return code == 0xFAF9 || code == 0xFA8C;
+}
+
+// Keyed reads a file open for input takes (a locked one is refused).
+bool IsPlainKeyedRead(std::uint16_t code) {
+    return code == 0xFAF6 || code == 0xFA8E;
+}
+
+// The starts by each relation: equal, greater, not less, less, not greater.
+enum class WalkRelation { kNone, kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
+
+WalkRelation StartRelation(std::uint16_t code) {
+    switch (code) {
+        case 0xFAE9:
+            return WalkRelation::kEqual;
+        case 0xFAEA:
+            return WalkRelation::kGreater;
+        case 0xFAEB:
+            return WalkRelation::kGreaterOrEqual;
+        case 0xFAFE:
+            return WalkRelation::kLess;
+        case 0xFAFF:
+            return WalkRelation::kLessOrEqual;
+        default:
+            return WalkRelation::kNone;
+    }
 }
 
 // Reads of the next record and keyed reads, with any locking.
@@ -90,6 +121,7 @@ bool OpenTrees(TreeWalk& walk, const unsigned char* fcd) {
         return false;
     }
     if (walk.key != 0 && (!walk.alternate || walk.alternate_key != walk.key)) {
+        walk.spare.reset();  // it may be on the tree that closes
         walk.alternate_key = walk.key;
         walk.alternate = OpenTree(name + "." + std::to_string(walk.key));
     }
@@ -148,16 +180,21 @@ void PutRecord(unsigned char* fcd, const DBT& record) {
 // Reads the record of the entry after the cursor's (`step` DB_NEXT) or
 // before it (DB_PREV).
 void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
-    if (walk.ended) {
-        // After the end the place is lost, as the standard has it.
-        SetWalkStatus(fcd, '4', '6');
-        return;
+    if (walk.ended != 0) {
+        // Past an end the handler answers "46" to reads on in the same
+        // direction, and a read the other way reads the record at the end.
+        if (step == walk.ended) {
+            SetWalkStatus(fcd, '4', '6');
+            return;
+        }
+        walk.ended = 0;
+        step = DB_CURRENT;
     }
     DBT key{};
     DBT data{};
     const int result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
     if (result == DB_NOTFOUND) {
-        walk.ended = true;
+        walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
         return;
     }
@@ -186,19 +223,179 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
 
 void Forget(TreeWalk& walk) {
     walk.following = false;
+    walk.started = false;
     walk.cursor.reset();
+    walk.spare.reset();
+}
+
+// Whether the entry's key begins with the `length` bytes of `wanted`.
+bool KeyBegins(const DBT& key, const std::string& wanted, std::size_t length) {
+    return key.size >= length && std::memcmp(key.data, wanted.data(), length) == 0;
+}
+
+// Moves `cursor` as the handler's start does, with the same steps on the
+// same tree: to the first entry not before the first `length` bytes of
+// `wanted`, then on or back by `relation`. 0 with the entry in `key` and
+// `data`, DB_NOTFOUND where no entry stands so, or Berkeley DB's error.
+int Seek(DBC* cursor, WalkRelation relation, bool duplicates, std::string& wanted,
+         std::size_t length, DBT& key, DBT& data) {
+    key = Bytes(wanted);
+    key.size = static_cast<std::uint32_t>(length);
+    int result = cursor->get(cursor, &key, &data, DB_SET_RANGE);
+    const auto step = [&](std::uint32_t how) { return cursor->get(cursor, &key, &data, how); };
+    switch (relation) {
+        case WalkRelation::kEqual:
+            return result == 0 && !KeyBegins(key, wanted, length) ? DB_NOTFOUND : result;
+        case WalkRelation::kGreater:
+            // Entries of one value share their key: each run is passed at once.
+            while (result == 0 && KeyBegins(key, wanted, length)) {
+                result = step(DB_NEXT_NODUP);
+            }
+            return result;
+        case WalkRelation::kLess:
+            return result == DB_NOTFOUND ? step(DB_LAST) : result == 0 ? step(DB_PREV) : result;
+        case WalkRelation::kLessOrEqual:
+            if (result == DB_NOTFOUND) {
+                return step(DB_LAST);
+            }
+            if (result != 0) {
+                return result;
+            }
+            if (!KeyBegins(key, wanted, length)) {
+                return step(DB_PREV);
+            }
+            if (duplicates) {
+                // To the last entry of the value's run.
+                result = step(DB_NEXT_NODUP);
+                return result == DB_NOTFOUND ? step(DB_LAST) : result == 0 ? step(DB_PREV) : result;
+            }
+            return 0;
+        case WalkRelation::kGreaterOrEqual:
+        case WalkRelation::kNone:
+            break;
+    }
+    return result;
+}
+
+// A keyed read (`relation` kNone) or a start by the key of reference,
+// served from the trees where they find the record; false, with nothing
+// changed, for the handler to answer (a key not found, a tree that cannot
+// be read, an entry without its record).
+bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
+    const std::uint32_t key_number = KeyOfReference(fcd);
+    // The walk is there for a file the walk reads (treewalk.h); the key's
+    // parts stay as they are while the file is open.
+    if (walk.parts_key != key_number) {
+        walk.parts = KeyParts(fcd, key_number);
+        walk.parts_key = key_number;
+    }
+    if (walk.parts.size() != 1) {
+        return false;
+    }
+    if (key_number != 0 && walk.alternate && walk.alternate_key != key_number) {
+        // The tree of another key closes, and the cursor on it first.
+        Forget(walk);
+    }
+    const std::uint32_t saved_key = walk.key;
+    walk.key = key_number;
+    const bool open = OpenTrees(walk, fcd);
+    walk.key = saved_key;
+    if (!open) {
+        return false;
+    }
+    std::string wanted;
+    KeyInto(fcd, walk.parts, wanted);
+    // The handler compares the whole key, whatever length a start gives.
+    const std::size_t length = wanted.size();
+    Cursor cursor = walk.spare && walk.spare_key == key_number
+                        ? std::move(walk.spare)
+                        : OpenCursor(key_number == 0 ? walk.primary.get() : walk.alternate.get());
+    if (!cursor) {
+        return false;
+    }
+    DBT key{};
+    DBT data{};
+    const bool duplicates = key_number != 0 && KeyHasDuplicates(fcd, key_number);
+    const int result =
+        Seek(cursor.get(), relation == WalkRelation::kNone ? WalkRelation::kEqual : relation,
+             duplicates, wanted, length, key, data);
+    if (result == DB_NOTFOUND && walk.following && walk.cursor && walk.key == key_number) {
+        // Where the walk holds the place, the handler's own is behind it: a
+        // key not found leaves the walk's place, as the handler leaves its
+        // own; after a start, reads on answer "46" and a read back reads
+        // the record there.
+        SetWalkStatus(fcd, '2', '3');
+        if (relation != WalkRelation::kNone) {
+            walk.started = false;
+            walk.ended = DB_NEXT;
+        }
+        return true;
+    }
+    if (result != 0) {
+        return false;
+    }
+    const std::uint32_t primary_length = KeyParts(fcd, 0).front().length;
+    std::string primary_key;
+    DBT record = data;
+    if (key_number != 0) {
+        if (data.size < primary_length) {
+            return false;
+        }
+        primary_key.assign(static_cast<const char*>(data.data), primary_length);
+        DBT primary_entry = Bytes(primary_key);
+        record = DBT{};
+        if (walk.primary->get(walk.primary.get(), nullptr, &primary_entry, &record, 0) != 0) {
+            return false;
+        }
+    }
+    if (relation == WalkRelation::kNone) {
+        PutRecord(fcd, record);
+        if (fcd[kStatus] != '0') {
+            return true;  // a record longer than the file's
+        }
+    } else {
+        SetWalkStatus(fcd, '0', '0');
+    }
+    walk.value.assign(static_cast<const char*>(key.data), key.size);
+    walk.primary_key = std::move(primary_key);
+    walk.spare = std::move(walk.cursor);
+    walk.spare_key = walk.key;
+    walk.cursor = std::move(cursor);
+    walk.key = key_number;
+    walk.following = true;
+    walk.ended = 0;
+    walk.started = relation != WalkRelation::kNone;
+    return true;
 }
 
 }  // namespace
 
-bool ReadNextByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
+bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
     auto& walks = Walks();
     try {
         const auto found = walks.find(fcd);
-        if (found == walks.end() || !found->second.following) {
+        if (found == walks.end()) {
             return false;
         }
         TreeWalk& walk = found->second;
+        const WalkRelation relation = StartRelation(code);
+        if (relation != WalkRelation::kNone || IsPlainKeyedRead(code)) {
+            try {
+                return SeekByWalk(walk, fcd, relation);
+            } catch (const std::bad_alloc&) {
+                Forget(walk);  // the handler answers alone
+                return false;
+            }
+        }
+        if (!walk.following) {
+            return false;
+        }
+        // The first read after a start reads the entry it placed the cursor at.
+        if (walk.started && (IsPlainNextRead(code) || IsPlainPreviousRead(code))) {
+            walk.started = false;
+            ReadEntry(walk, fcd, DB_CURRENT);
+            return true;
+        }
         // Once the walk has read, the handler's place is behind it: a read
         // of the previous record steps back from the walk's place.
         if (IsPlainPreviousRead(code) && walk.cursor) {
@@ -251,7 +448,8 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
         walk.cursor.reset();
         walk.key = key;
         walk.following = true;
-        walk.ended = false;
+        walk.ended = 0;
+        walk.started = false;
         KeyInto(fcd, KeyParts(fcd, key), walk.value);
         KeyInto(fcd, KeyParts(fcd, 0), walk.primary_key);
     } catch (const std::bad_alloc&) {

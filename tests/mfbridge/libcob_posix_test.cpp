@@ -445,12 +445,10 @@ TEST_F(GnuCobolBridge, RecordsThatDifferOnlyInTheSecondPartOfASplitKeyAreBothKep
         const char* key;
         DBCRETURN rc;
         const char* record;
-    } reads[] = {{"AAAA02    ", DBC_SUCCESS, "AAAA02ours"},
-                 {"BBBB01    ", DBC_SUCCESS, "BBBB01ours"},
-                 {"AAAA01    ", DBC_SUCCESS, "AAAA01ours"},
-                 {"BBBB02    ", DBC_NO_DATA, "BBBB02    "},
-                 {"CCCC01    ", DBC_NO_DATA, "CCCC01    "},
-                 {"AAAA03    ", DBC_NO_DATA, "AAAA03    "}};
+    } reads[] = {
+        {"AAAA02    ", DBC_SUCCESS, "AAAA02ours"}, {"BBBB01    ", DBC_SUCCESS, "BBBB01ours"},
+        {"AAAA01    ", DBC_SUCCESS, "AAAA01ours"}, {"BBBB02    ", DBC_NO_DATA, "BBBB02    "},
+        {"CCCC01    ", DBC_NO_DATA, "CCCC01    "}, {"AAAA03    ", DBC_NO_DATA, "AAAA03    "}};
     std::string record;
     std::uint32_t length = 0;
     for (const auto& read : reads) {
@@ -752,6 +750,246 @@ TEST_F(GnuCobolBridge, AReadOfThePreviousRecordStepsBackFromTheLastOneRead) {
         }
         EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
     }
+}
+
+// One step of a run of calls on a file: a start by `key` (1 the record
+// key, 2 the duplicate key) in `relation` to `probe` (its first `length`
+// bytes, all of it for 0), a keyed read by `key`, or a read of the next or
+// previous record.
+struct FileStep {
+    FileStep(char read) : call(read) {}
+    FileStep(char by, int key_number, std::string value, int how = FH_EQUAL,
+             std::uint32_t first = 0)
+        : call(by), key(key_number), probe(std::move(value)), relation(how), length(first) {}
+    char call;  // 'S' start, 'R' keyed read, 'N' next, 'P' previous
+    int key = 0;
+    std::string probe;
+    int relation = FH_EQUAL;
+    std::uint32_t length = 0;
+};
+
+// Where the files of these steps hold key 1, 2 and 3.
+constexpr std::size_t kStepKeyOffsets[] = {0, 0, 8, 12};
+
+// What each step answered: the status, and the record after "00" (as long as
+// the handler says it is).
+std::vector<std::string> Steps(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file,
+                               const std::vector<FileStep>& steps) {
+    auto& mf = *static_cast<ks::files::mf::MfFile*>(file);
+    std::vector<std::string> answers;
+    std::string record(30, '#');
+    for (const FileStep& step : steps) {
+        std::uint32_t length = 30;
+        if (step.call == 'S' || step.call == 'R') {
+            record.replace(kStepKeyOffsets[step.key], step.probe.size(), step.probe);
+        }
+        if (step.call == 'S') {
+            be.start(queue, file, static_cast<std::uint32_t>(step.key), step.length, step.relation,
+                     record.data());
+        } else if (step.call == 'R') {
+            be.read_random(queue, file, static_cast<std::uint32_t>(step.key), 0, &length,
+                           record.data());
+        } else {
+            const KSBYTE_T opcode[2] = {0xFA,
+                                        static_cast<KSBYTE_T>(step.call == 'P' ? 0x8C : 0x8D)};
+            ks_mfextfh(opcode, mf.fcd());
+            std::memcpy(record.data(), mf.block->record.data(),
+                        std::min<std::size_t>(record.size(), mf.block->record.size()));
+        }
+        const ks::mf::FileStatus status = mf.view().status();
+        std::string answer{static_cast<char>(status.first), static_cast<char>(status.second)};
+        if (status.first == '0' && step.call != 'S') {
+            answer += " " + record.substr(0, mf.view().currentreclen());
+        }
+        answers.push_back(answer);
+        ks::test::DrainQueue(queue);
+        DBCFreeMsgsS(queue);
+        DBCResetMsgCodeS(queue, DBC_ERROR);
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    }
+    return answers;
+}
+
+TEST_F(GnuCobolBridge, StartsAndKeyedReadsOpenForInputAnswerAsTheHandlerAloneDoes) {
+    constexpr const char* kVariable =
+        "Organization=Indexed;RecordingMode=Variable;MinRecLen=12;MaxRecLen=30;"
+        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=4}}}}";
+    const std::string name = dir.File("starts.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+    ASSERT_NE(file, nullptr) << Messages();
+    const std::string low(8, '\0');
+    const std::string high(8, '\xFF');
+    // Record keys at both edges and between; duplicate values at both edges,
+    // one of a single record, one of three and one of 600 (more than a page
+    // of the key's tree holds), their record keys out of order; records of
+    // every length.
+    std::vector<std::string> records = {low + std::string(4, '\0'),
+                                        high + std::string(4, '\xFF'),
+                                        "00000500AAAA the only one",
+                                        "00000300MID 1",
+                                        "00000100MID 22",
+                                        "00000200MID 333"};
+    for (int i = 0; i < 600; ++i) {
+        char text[31];
+        std::snprintf(text, sizeof text, "%08dMANY%.*s", 1000 + (i * 7919) % 600, i % 19, "record");
+        records.emplace_back(text);
+    }
+    for (const std::string& record : records) {
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    const std::vector<std::string> probes[] = {
+        {},
+        {low, std::string(7, '\0') + "\x01", "00000000", "00000100", "00000150", "00001300",
+         "00001599", "99999999", high},
+        {std::string(4, '\0'), std::string(3, '\0') + "\x01", "AAAA", "B   ", "MANY", "MID ",
+         "MIE ", "ZZZZ", std::string(4, '\xFF')},
+    };
+    std::vector<std::vector<FileStep>> runs;
+    for (int key : {1, 2}) {
+        for (const std::string& probe : probes[key]) {
+            for (int relation :
+                 {FH_EQUAL, FH_LESS, FH_LESS_OR_EQUAL, FH_GREATER, FH_GREATER_OR_EQUAL}) {
+                runs.push_back({{'S', key, probe, relation}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}});
+                runs.push_back({{'S', key, probe, relation}, {'P'}, {'P'}, {'N'}});
+            }
+            runs.push_back({{'R', key, probe}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}});
+            runs.push_back({{'R', key, probe}, {'P'}, {'N'}});
+        }
+    }
+    // Starts on the first bytes of a key; a start and a keyed read between
+    // reads on by the other key; reads past either end and on; a start that
+    // finds nothing between reads.
+    runs.push_back({{'S', 1, "000010", FH_GREATER_OR_EQUAL, 6}, {'N'}, {'N'}});
+    runs.push_back({{'S', 1, "000010", FH_LESS, 6}, {'N'}, {'P'}, {'P'}});
+    runs.push_back({{'S', 1, "000010", FH_GREATER, 6}, {'N'}, {'P'}});
+    runs.push_back({{'S', 1, "000010", FH_LESS_OR_EQUAL, 6}, {'N'}, {'N'}});
+    runs.push_back({{'S', 2, "MA", FH_GREATER_OR_EQUAL, 2}, {'N'}, {'N'}});
+    runs.push_back({{'S', 2, "MI", FH_LESS_OR_EQUAL, 2}, {'P'}, {'N'}});
+    runs.push_back({{'S', 2, "MANY", FH_EQUAL},
+                    {'N'},
+                    {'R', 1, "00000300"},
+                    {'N'},
+                    {'N'},
+                    {'S', 2, "MID ", FH_LESS},
+                    {'N'},
+                    {'P'},
+                    {'R', 2, "AAAA"},
+                    {'P'},
+                    {'N'}});
+    runs.push_back({{'S', 1, "99999999", FH_GREATER}, {'N'}, {'N'}, {'N'}, {'P'}});
+    runs.push_back({{'S', 2, "ZZZZ", FH_GREATER}, {'N'}, {'N'}, {'P'}, {'P'}});
+    runs.push_back({{'S', 1, low, FH_LESS_OR_EQUAL}, {'P'}, {'P'}, {'N'}});
+    runs.push_back({{'S', 2, "MANY", FH_GREATER_OR_EQUAL},
+                    {'N'},
+                    {'N'},
+                    {'S', 2, "B   ", FH_EQUAL},
+                    {'N'},
+                    {'P'}});
+    runs.push_back({{'S', 1, "00000100", FH_GREATER_OR_EQUAL},
+                    {'N'},
+                    {'N'},
+                    {'S', 1, high, FH_GREATER},
+                    {'N'},
+                    {'P'}});
+
+    std::vector<std::vector<std::string>> answers[2];
+    const char* const modes[] = {"Mode=IO;Access=Dynamic", "Mode=Input"};
+    for (int mode = 0; mode < 2; ++mode) {
+        file = be.open_file(queue, name.c_str(), modes[mode], kVariable);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const auto& run : runs) {
+            answers[mode].push_back(Steps(be, queue, file, run));
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+    // Open for input the bridge's walk answers; open for input-output
+    // GnuCOBOL's handler alone. Both answer the same, call by call.
+    ASSERT_EQ(answers[0].size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(answers[1][i], answers[0][i])
+            << "run " << i << ": " << runs[i].front().call << " key " << runs[i].front().key
+            << " relation " << runs[i].front().relation << " probe "
+            << ::testing::PrintToString(runs[i].front().probe);
+    }
+    // And what they answer is so.
+    const auto answered = [&](const std::vector<FileStep>& run) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].size() == run.size() && runs[i].front().call == run.front().call &&
+                runs[i].front().key == run.front().key &&
+                runs[i].front().probe == run.front().probe &&
+                runs[i].front().relation == run.front().relation &&
+                runs[i].front().length == run.front().length && runs[i][1].call == run[1].call) {
+                return answers[1][i];
+            }
+        }
+        return std::vector<std::string>{"no such run"};
+    };
+    EXPECT_EQ(answered({{'S', 1, "00000150", FH_LESS_OR_EQUAL}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}}),
+              (std::vector<std::string>{"00", "00 00000100MID 22", "00 00000200MID 333",
+                                        "00 00000100MID 22", "00 " + records[0], "10"}));
+    EXPECT_EQ(answered({{'S', 2, "MANY", FH_GREATER}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}})[1],
+              "00 00000300MID 1");
+    EXPECT_EQ(answered({{'S', 2, "MANY", FH_LESS_OR_EQUAL}, {'P'}, {'P'}, {'N'}})[1],
+              "00 " + records.back());
+    EXPECT_EQ(answered({{'R', 1, "00000150"}, {'P'}, {'N'}}).front(), "23");
+    EXPECT_EQ(answered({{'S', 1, high, FH_GREATER}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}}).front(),
+              "23");
+    EXPECT_EQ(
+        answered({{'R', 2, "MID "}, {'P'}, {'N'}}),
+        (std::vector<std::string>{"00 00000300MID 1", "00 " + records.back(), "00 00000300MID 1"}));
+}
+
+TEST_F(GnuCobolBridge, StartsAndReadsSwitchingBetweenAlternateKeysAnswerAsTheHandlerAloneDoes) {
+    constexpr const char* kThreeKeys =
+        "Organization=Indexed;MaxRecLen=20;Keys={{Offset=0;Length=8},"
+        "{Unique=No;Components={{Offset=8;Length=4}}},"
+        "{Unique=Yes;Components={{Offset=12;Length=4}}}}";
+    const std::string name = dir.File("threekeys.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kThreeKeys), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kThreeKeys);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const char* record : {"00000003GRPBCCCCthree", "00000001GRPAAAAAone  ",
+                               "00000002GRPBBBBBtwo  ", "00000004GRPAZZZZfour "}) {
+        ASSERT_EQ(Write(file, std::string(record, 20)), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    // Each key's tree in turn, back and forth, with keys found and not.
+    const std::vector<FileStep> run = {{'S', 2, "GRPB", FH_EQUAL},
+                                       {'N'},
+                                       {'S', 3, "BBBB", FH_GREATER},
+                                       {'N'},
+                                       {'P'},
+                                       {'R', 2, "GRPA"},
+                                       {'N'},
+                                       {'N'},
+                                       {'R', 3, "ZZZZ"},
+                                       {'P'},
+                                       {'N'},
+                                       {'N'},
+                                       {'S', 2, "GRPC", FH_LESS},
+                                       {'P'},
+                                       {'S', 3, "A", FH_EQUAL},
+                                       {'P'},
+                                       {'N'},
+                                       {'R', 1, "00000002"},
+                                       {'N'},
+                                       {'S', 3, "CCCC", FH_LESS_OR_EQUAL},
+                                       {'N'}};
+    std::vector<std::string> answers[2];
+    const char* const modes[] = {"Mode=IO;Access=Dynamic", "Mode=Input"};
+    for (int mode = 0; mode < 2; ++mode) {
+        file = be.open_file(queue, name.c_str(), modes[mode], kThreeKeys);
+        ASSERT_NE(file, nullptr) << Messages();
+        answers[mode] = Steps(be, queue, file, run);
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[0][1], "00 00000003GRPBCCCCthre");
+    EXPECT_EQ(answers[0][3], "00 00000003GRPBCCCCthre");
+    EXPECT_EQ(answers[0][14], "23");
 }
 
 #ifdef KS_READBACK_PROGRAM
