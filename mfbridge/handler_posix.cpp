@@ -23,6 +23,7 @@
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
+#include "mfbridge/opcodekinds.h"
 #include "mfbridge/readorder.h"
 #include "mfbridge/splitkeyread.h"
 #include "mfbridge/treewalk.h"
@@ -39,10 +40,6 @@ using namespace ks::mfbridge::fcd3;
 
 // The second status byte after '9' of a record another writer holds.
 constexpr unsigned char kRecordLocked = 68;
-
-bool IsOpen(std::uint16_t code) {
-    return (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
-}
 
 // Output, input-output, extend and output without rewind.
 bool IsOpenForWriting(std::uint16_t code) {
@@ -90,19 +87,10 @@ ks::mfbridge::Relation RelationOf(std::uint16_t start) {
                                     : ks::mfbridge::Relation::kGreaterOrEqual;
 }
 
-// Reads of the next record, with any locking.
-bool IsReadNext(std::uint16_t code) {
-    return code == 0xFAF5 || code == kReadNextNoLock || code == 0xFAD8 || code == 0xFAD9;
-}
-
-bool IsClose(std::uint16_t code) {
-    return code >= 0xFA80 && code <= 0xFA82;
-}
-
 bool Unsupported(std::uint16_t code, const unsigned char* fcd) {
     const bool locked_read = code >= 0xFAD8 && code <= 0xFADB;
     return (locked_read && !ks::mfbridge::HasWriterTurn(fcd)) ||
-           (IsOpen(code) && fcd[kOrganization] == kRelative);
+           (ks::mfbridge::IsOpenCode(code) && fcd[kOrganization] == kRelative);
 }
 
 // The read of the next record with the same locking as keyed read `code`;
@@ -164,7 +152,7 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     }
     static std::once_flag started;
     std::call_once(started, [] { cob_init(0, nullptr); });
-    if (ks::mfbridge::HeldRead(IsReadNext(code), fcd)) {
+    if (ks::mfbridge::HeldRead(ks::mfbridge::IsNextReadCode(code), fcd)) {
         return;
     }
     const std::uint16_t next = NextReadOf(code);
@@ -187,7 +175,7 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     // takes 0xFAE9 as its equal-to-any start, which answers "00" where no
     // record has the key and leaves the position where it was.
     CallGnuCobol(code == kStartEqual ? kGnuCobolStartEqual : code, fcd);
-    if ((writing && fcd[kStatus] != '0') || IsClose(code)) {
+    if ((writing && fcd[kStatus] != '0') || ks::mfbridge::IsCloseCode(code)) {
         ks::mfbridge::EndWriterTurn(fcd);
     }
     if (code == kDeleteFile && fcd[kStatus] == '0') {

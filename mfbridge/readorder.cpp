@@ -7,6 +7,7 @@
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/keyparts.h"
+#include "mfbridge/opcodekinds.h"
 
 namespace ks::mfbridge {
 namespace {
@@ -34,30 +35,6 @@ struct ReadOrder {
 std::map<const unsigned char*, ReadOrder>& Orders() {
     static std::map<const unsigned char*, ReadOrder> orders;
     return orders;
-}
-
-bool IsOpenCode(std::uint16_t code) {
-    return (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
-}
-
-bool IsCloseCode(std::uint16_t code) {
-    return code >= 0xFA80 && code <= 0xFA82;
-}
-
-bool IsStartCode(std::uint16_t code) {
-    return (code >= 0xFAE8 && code <= 0xFAEB) || code == 0xFAFE || code == 0xFAFF;
-}
-
-bool IsKeyedRead(std::uint16_t code) {
-    return code == 0xFAF6 || code == 0xFA8E || code == 0xFADA || code == 0xFADB;
-}
-
-bool IsNextRead(std::uint16_t code) {
-    return code == 0xFAF5 || code == 0xFA8D || code == 0xFAD8 || code == 0xFAD9;
-}
-
-bool IsPreviousRead(std::uint16_t code) {
-    return code == 0xFAF9 || code == 0xFA8C || code == 0xFADE || code == 0xFADF;
 }
 
 void SetNine(unsigned char* fcd, unsigned char second) {
@@ -128,14 +105,14 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
             return;
         }
         auto& orders = Orders();
-        if (IsCloseCode(code) || IsPreviousRead(code)) {
+        if (IsCloseCode(code) || IsPreviousReadCode(code)) {
             orders.erase(fcd);
         } else if (IsOpenCode(code)) {
             ReadOrder& order = orders[fcd];
             ForgetKeys(order);
             Begin(order, fcd, 0);
             ForgetKeys(order);
-        } else if (IsStartCode(code) || IsKeyedRead(code)) {
+        } else if (IsStartCode(code) || IsKeyedReadCode(code)) {
             Begin(orders[fcd], fcd, BigEndian(fcd + kKeyId, 2));
         }
     } catch (const std::bad_alloc&) {
@@ -145,7 +122,7 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
 
 void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
     try {
-        if (fcd[kOrganization] != kIndexed || !(IsNextRead(code) || IsKeyedRead(code))) {
+        if (fcd[kOrganization] != kIndexed || !(IsNextReadCode(code) || IsKeyedReadCode(code))) {
             return;
         }
         auto& orders = Orders();
@@ -153,7 +130,7 @@ void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
         if (order == orders.end()) {
             return;
         }
-        if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && IsNextRead(code)) {
+        if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && IsNextReadCode(code)) {
             SetNine(fcd, kEntryWithoutRecord);
         } else if (fcd[kStatus] == '0' && !InOrder(order->second, fcd)) {
             SetNine(fcd, kIndexOutOfOrder);

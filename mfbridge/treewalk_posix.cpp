@@ -10,6 +10,7 @@
 #include "mfbridge/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
+#include "mfbridge/opcodekinds.h"
 #include "mfbridge/keyparts.h"
 
 namespace ks::mfbridge {
@@ -40,28 +41,20 @@ std::map<const unsigned char*, TreeWalk>& Walks() {
     return walks;
 }
 
-bool IsOpenCall(std::uint16_t code) {
-    return (code >= 0xFA00 && code <= 0xFA05) || code == 0xFA08;
-}
-
-bool IsCloseCall(std::uint16_t code) {
-    return code >= 0xFA80 && code <= 0xFA82;
-}
-
 // Reads of the next record without a lock (a locked read of a file open for
 // input is refused before the handler sees it).
 bool IsPlainNextRead(std::uint16_t code) {
-    return code == 0xFAF5 || code == 0xFA8D;
+    return code == ks::mf::op::kReadNext || code == ks::mf::op::kReadNextNoLock;
 }
 
 // The same of the previous record.
 bool IsPlainPreviousRead(std::uint16_t code) {
-    return code == 0xFAF9 || code == 0xFA8C;
+    return code == ks::mf::op::kReadPrevious || code == ks::mf::op::kReadPreviousNoLock;
 }
 
 // Keyed reads a file open for input takes (a locked one is refused).
 bool IsPlainKeyedRead(std::uint16_t code) {
-    return code == 0xFAF6 || code == 0xFA8E;
+    return code == ks::mf::op::kReadKey || code == ks::mf::op::kReadKeyNoLock;
 }
 
 // The starts by each relation: equal, greater, not less, less, not greater.
@@ -69,25 +62,19 @@ enum class WalkRelation { kNone, kEqual, kGreater, kGreaterOrEqual, kLess, kLess
 
 WalkRelation StartRelation(std::uint16_t code) {
     switch (code) {
-        case 0xFAE9:
+        case ks::mf::op::kStartEqual:
             return WalkRelation::kEqual;
-        case 0xFAEA:
+        case ks::mf::op::kStartGreater:
             return WalkRelation::kGreater;
-        case 0xFAEB:
+        case ks::mf::op::kStartGreaterOrEqual:
             return WalkRelation::kGreaterOrEqual;
-        case 0xFAFE:
+        case ks::mf::op::kStartLess:
             return WalkRelation::kLess;
-        case 0xFAFF:
+        case ks::mf::op::kStartLessOrEqual:
             return WalkRelation::kLessOrEqual;
         default:
             return WalkRelation::kNone;
     }
-}
-
-// Reads of the next record and keyed reads, with any locking.
-bool IsRecordRead(std::uint16_t code) {
-    return code == 0xFAF5 || code == 0xFA8D || code == 0xFAD8 || code == 0xFAD9 || code == 0xFAF6 ||
-           code == 0xFA8E || code == 0xFADA || code == 0xFADB;
 }
 
 void SetWalkStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
@@ -426,17 +413,17 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
 void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
     auto& walks = Walks();
     try {
-        if (IsOpenCall(code) || IsCloseCall(code)) {
+        if (IsOpenCode(code) || IsCloseCode(code)) {
             walks.erase(fcd);
             // The primary tree opens with the file, so that a file kept open
             // holds the same descriptors whatever it is asked.
-            if (IsOpenCall(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
+            if (IsOpenCode(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
                 walks[fcd].primary = OpenTree(FcdFileName(fcd));
             }
             return;
         }
         const std::uint32_t key = KeyOfReference(fcd);
-        const bool read = IsRecordRead(code) && fcd[kStatus] == '0' && Walkable(fcd, key);
+        const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' && Walkable(fcd, key);
         const auto found = walks.find(fcd);
         if (!read) {
             if (found != walks.end()) {
