@@ -13,6 +13,11 @@ inline constexpr const KSTCHAR_T* kUnsupportedFileType = "Unsupported file type 
 // that has none.
 inline constexpr const KSTCHAR_T* kNoRelativeFiles =
     ", Organization=Relative: this file type has no relative files";
+// After "Error creating file " and the name, for a first key with duplicates
+// on a file type whose first key is the record key, which holds each value once.
+inline constexpr const KSTCHAR_T* kFirstKeyWithDuplicates =
+    ": the first key of this file type is its record key, which holds each value once; "
+    "declare a PRIMARY KEY or UNIQUE key before the DUPLICATE one";
 
 // "HY000", native -1, code -1 with the text.
 void RegisterLayerError(DBCHANDLE hMsgQueue, const KSTCHAR_T* text);

@@ -13,6 +13,7 @@
 
 #include "lib/base/oswrap.h"
 #include "lib/dbc/msgqueue.h"
+#include "lib/files/fhmessages.h"
 #include "lib/files/mf_backend_file.h"
 #include "lib/mf/handler.h"
 #include "lib/mf/keyblock.h"
@@ -396,6 +397,16 @@ DBCRETURN MFCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
                         const KSTCHAR_T* Attributes) {
     auto file = PrepareFile(hMsgQueue, FileName, Attributes);
     if (!file) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // GnuCOBOL's handler keeps each value of a file's first key once, whatever
+    // the key says: a file made so would refuse the second equal value of a
+    // key its table declares to allow them.
+    const std::vector<ks::mf::KeyDefinition> keys =
+        ks::mf::ReadKeyBlock(file->keys.data(), file->keys.size());
+    if (!keys.empty() && !keys.front().unique) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Error creating file ",
+                        file->filename.c_str(), ks::files::kFirstKeyWithDuplicates);
         return DBCGetMsgCodeS(hMsgQueue);
     }
     file->view().set_openmode(ks::mf::kOpenModeClosed);

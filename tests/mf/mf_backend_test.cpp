@@ -125,6 +125,21 @@ TEST_F(MicroFocusBackEnd, RecordLengthsBeyondSixteenBitsAreRefused) {
     }
 }
 
+// GnuCOBOL keeps the record key unique whatever its flags say: a file whose
+// first key allows duplicates is refused with its reason before the handler
+// makes it; after a unique first key, duplicates are kept.
+TEST_F(MicroFocusBackEnd, AFirstKeyWithDuplicatesIsRefusedAtCreate) {
+    const int calls = Counters().calls;
+    EXPECT_EQ(be.create_file(queue, "dups.dat",
+                             "Organization=Indexed;MaxRecLen=30;Keys={{Unique=No;Offset=0;Length=8},"
+                             "{Offset=8;Length=4}}"),
+              DBC_ERROR);
+    EXPECT_THAT(Messages(), HasSubstr("Error creating file dups.dat: the first key of this file "
+                                      "type is its record key, which holds each value once"));
+    EXPECT_EQ(Counters().calls, calls);
+    EXPECT_EQ(be.create_file(queue, "dups.dat", kIndexed), DBC_SUCCESS) << Messages();
+}
+
 TEST_F(MicroFocusBackEnd, AMissingFileAndANameWithABlank) {
     EXPECT_EQ(Open("no such.dat", "Mode=Input", kSequential), nullptr);
     EXPECT_THAT(Messages(), HasSubstr("File does not exist no such.dat, File Status: 35"));

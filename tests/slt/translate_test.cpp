@@ -148,6 +148,31 @@ TEST(SltTranslate, FoldsIndexesIntoTheirTablesOrLeavesThemOut) {
     EXPECT_TRUE(bare.records[1].folded);
 }
 
+TEST(SltTranslate, OnGnuCobolFilesADuplicateFirstKeyIsLeftOut) {
+    sqlshell::Script script;
+    for (const char* sql : {"CREATE TABLE t1(x INTEGER, y TEXT)", "CREATE INDEX t1i1 ON t1(x)",
+                            "CREATE UNIQUE INDEX t1i2 ON t1(y)", "CREATE INDEX t1i3 ON t1(x)",
+                            "CREATE TABLE t2(a INTEGER PRIMARY KEY, b INTEGER)",
+                            "CREATE INDEX t2i1 ON t2(b)"}) {
+        sqlshell::ScriptRecord record;
+        record.line = static_cast<int>(script.records.size()) + 1;
+        record.sql = sql;
+        script.records.push_back(record);
+    }
+    const Translation keyed = TranslateScript(script, IndexForm::kUniqueFirstKeys);
+    ASSERT_EQ(keyed.records.size(), 6u);
+    EXPECT_EQ(keyed.records[0].record.sql,
+              "CREATE TABLE t1 ( x INTEGER , y VARCHAR ( 64 ) , UNIQUE ( y ) , DUPLICATE ( x ) )");
+    EXPECT_EQ(keyed.records[1].constructs, std::vector<Construct>{Construct::kDuplicateFirstKey});
+    for (std::size_t r : {1u, 2u, 3u, 5u}) {
+        EXPECT_TRUE(keyed.records[r].folded) << r;
+    }
+    EXPECT_TRUE(keyed.records[3].constructs.empty());
+    EXPECT_EQ(keyed.records[4].record.sql,
+              "CREATE TABLE t2 ( a INTEGER PRIMARY KEY , b INTEGER , DUPLICATE ( b ) )");
+    EXPECT_TRUE(keyed.records[5].constructs.empty());
+}
+
 TEST(SltConstructs, FindsEachConstructOfTheList) {
     using C = Construct;
     const std::vector<std::pair<std::string, std::set<C>>> cases = {

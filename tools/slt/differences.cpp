@@ -56,6 +56,11 @@ const std::vector<Difference>& Differences() {
          "cannot be folded into its table's definition, DROP INDEX and REINDEX are not in the "
          "dialect",
          true, "", ""},
+        {Construct::kDuplicateFirstKey, "duplicate first key",
+         "on GnuCOBOL files a table's first key is its record key, which holds each value once: "
+         "a CREATE INDEX that would be the first key of its table and is not UNIQUE is left out "
+         "(the table is created without it)",
+         true, "", ""},
         {Construct::kIfExists, "IF [NOT] EXISTS", "CREATE and DROP take no IF [NOT] EXISTS", true,
          "", ""},
         {Construct::kViewOrTrigger, "views and triggers", "there are no views and no triggers",

@@ -30,6 +30,7 @@ enum class Construct {
     kLikeColumnPattern,
     kValuesExpression,
     kIndexStatement,
+    kDuplicateFirstKey,
     kIfExists,
     kViewOrTrigger,
     kDivisionByZero,

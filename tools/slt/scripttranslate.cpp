@@ -27,6 +27,16 @@ void TextAsVarchar(Tokens& t) {
     }
 }
 
+// Whether a CREATE TABLE (with the keys folded so far) declares a key.
+bool DeclaresKey(const Tokens& create) {
+    for (std::size_t i = 3; i < create.size(); ++i) {
+        if (create[i].Is("PRIMARY") || create[i].Is("UNIQUE") || create[i].Is("DUPLICATE")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A CREATE [UNIQUE] INDEX name ON table (column [ASC|DESC], ...): the table
 // and the key element that declares it. False for any other statement.
 bool IndexAsKey(const Tokens& t, std::string& table, Tokens& key) {
@@ -84,8 +94,11 @@ Translation TranslateScript(const sqlshell::Script& script, IndexForm form) {
                    tables.contains(table)) {
             out.folded = true;
             translation.indexes = true;
-            if (form == IndexForm::kKeys) {
-                Tokens& create = tokens[tables[table]];
+            Tokens& create = tokens[tables[table]];
+            if (form == IndexForm::kUniqueFirstKeys && key.front().Is("DUPLICATE") &&
+                !DeclaresKey(create)) {
+                out.constructs.push_back(Construct::kDuplicateFirstKey);
+            } else if (form != IndexForm::kNone) {
                 const std::size_t close = ClosingParen(create, 3);
                 if (close < create.size()) {
                     key.insert(key.begin(), MakeToken(","));

@@ -18,6 +18,10 @@ inline constexpr int kTextLength = 64;
 enum class IndexForm {
     kKeys,  // each CREATE INDEX a UNIQUE or DUPLICATE key of its table
     kNone,  // no CREATE INDEX has an effect
+    // As kKeys, but a DUPLICATE key that would be its table's first key is
+    // left out: on GnuCOBOL files the first key is the record key, which holds
+    // each value once.
+    kUniqueFirstKeys,
 };
 
 struct TranslatedRecord {

@@ -65,7 +65,9 @@ class FileRun {
             report_ << file_ << ":" << problem.line << ": unreadable: " << problem.text << "\n";
             ++counts_.failed;
         }
-        const Translation keyed = TranslateScript(script, IndexForm::kKeys);
+        const Translation keyed = TranslateScript(
+            script, options_.shell.file_type == "mf" ? IndexForm::kUniqueFirstKeys
+                                                     : IndexForm::kKeys);
         std::vector<std::optional<std::string>> keys(keyed.records.size());
         numeric_nulls_ = StoredRowsJudgeAvailable() && WritesNumericNulls(script);
         if (!RunKeyed(script, keyed, keys)) {
@@ -172,6 +174,10 @@ class FileRun {
                 break;
             }
             if (entry.folded) {
+                for (Construct construct : entry.constructs) {
+                    ++counts_.not_in_dialect;
+                    ++counts_.reasons[std::string(DifferenceOf(construct).name)];
+                }
                 continue;
             }
             const bool label_known = record.label.empty() || runner.KnowsLabel(record.label);
