@@ -207,6 +207,37 @@ TEST_F(Grouping, UnionsGroupFromTheLeft) {
     ExpectRows(cases);
 }
 
+// The images of the rows a union wrote are kept in memory up to a limit;
+// past it the table's key tells the duplicates, and the rows are the same,
+// in the order they first came.
+TEST_F(Grouping, AUnionPastItsRowImagesInMemoryDropsTheSameDuplicates) {
+    std::vector<Row> left;
+    std::vector<Row> right;
+    std::vector<Row> expected;
+    for (int i = 0; i < 60; ++i) {
+        left.push_back({std::to_string(i % 40), i % 2 == 0 ? "a" : "a  "});
+        right.push_back({std::to_string(i + 20), "a"});
+    }
+    for (int i = 0; i < 80; ++i) {
+        expected.push_back({std::to_string(i), "a"});
+    }
+    Table("CREATE TABLE L (N INTEGER, T CHAR(3))", left);
+    Table("CREATE TABLE R (N INTEGER, T VARCHAR(5))", right);
+    std::vector<Row> with_all = expected;
+    with_all.insert(with_all.end(), {{"0", "a"}, {"1", "a"}, {"0", "a"}, {"1", "a"}});
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{600}, std::size_t{1024},
+                                    std::size_t{4096}, ImageSet::kDefaultLimit}) {
+        union_image_limit_ = limit;
+        EXPECT_EQ(Rows("SELECT N, T FROM L UNION SELECT N, T FROM R"), expected) << limit;
+        EXPECT_EQ(Rows("SELECT N, T FROM L UNION SELECT N, T FROM R UNION ALL "
+                       "SELECT N, T FROM L WHERE N < 2 AND T = 'a'"),
+                  with_all)
+            << limit;
+        EXPECT_EQ(Rows("SELECT N FROM R UNION SELECT N FROM L ORDER BY 1 DESC").size(), 80u)
+            << limit;
+    }
+}
+
 TEST_F(Grouping, ACorrelatedSubqueryGroupsAfreshForEveryOuterRow) {
     const Case cases[] = {
         // Each outer row counts the distinct texts of its own group: values

@@ -226,7 +226,7 @@ class SqlOnTempFiles : public ::testing::Test {
             return {};
         }
         const int members = plan.querylist != nullptr ? ks_lscount(plan.querylist) : 0;
-        ImageSet seen;
+        ImageSet seen(union_image_limit_);
         for (int n = 1; n <= members; ++n) {
             auto* member =
                 static_cast<DMUNIONQUERY_S*>(ks_lssetpos(plan.querylist, KS_LS_NUMBER, &n));
@@ -246,6 +246,9 @@ class SqlOnTempFiles : public ::testing::Test {
         return QueryRows(unit, plan.query);
     }
 
+    // The bytes of row images a union keeps in memory (past them its
+    // table's key tells duplicates).
+    std::size_t union_image_limit_ = ImageSet::kDefaultLimit;
     static constexpr int kTempFiles = 11;
     // The file type of the tables made (files of other types lie in a
     // directory of the test's own).

@@ -10,14 +10,41 @@
 namespace ks::sql::execution {
 namespace {
 
-// Whether the record in the buffer of `table` is one `seen` holds (the
-// same bytes make the same key); a new one is remembered.
-bool WrittenBefore(DBCHANDLE queue, const PassTable& table, ImageSet* seen) {
+// The bytes key `key` of `table` compares in the record buffer: the key of
+// equal rows is one span of the record without columns, which the file
+// compares byte for byte. Null when the key is not such a span.
+std::string_view KeyImage(DBCHANDLE queue, const PassTable& table, int key) {
+    const DSKEY_S* definition =
+        table.definition != nullptr ? DSKeyAt(table.definition, key) : nullptr;
+    const DSCOMPONENT* span = definition != nullptr && definition->components == 1
+                                  ? DSComponentAt(definition, 1)
+                                  : nullptr;
     const KSBYTE_T* record = nullptr;
-    const DBCLEN length =
-        seen != nullptr ? DSRecordBufferS(queue, table.handle, &record) : DBCLEN{-1};
-    return length >= 0 && seen->SeenBefore(std::string_view(reinterpret_cast<const char*>(record),
-                                                            static_cast<std::size_t>(length)));
+    const DBCLEN length = DSRecordBufferS(queue, table.handle, &record);
+    if (span == nullptr || span->columns != 0 || span->offset < 0 || span->length <= 0 ||
+        span->offset + span->length > length) {
+        return {};
+    }
+    return {reinterpret_cast<const char*>(record) + span->offset,
+            static_cast<std::size_t>(span->length)};
+}
+
+enum class Earlier { kEqual, kNone, kUnknown };
+
+// Whether a row written before holds the key image of the record in the
+// buffer. `seen` knows for certain while it holds the image of every row
+// written before (it did not run out of room); the image of a new row is
+// added to it.
+Earlier EarlierRow(DBCHANDLE queue, const PassTable& table, int key, ImageSet* seen) {
+    const std::string_view image =
+        seen != nullptr ? KeyImage(queue, table, key) : std::string_view{};
+    if (image.data() == nullptr) {
+        return Earlier::kUnknown;
+    }
+    if (seen->SeenBefore(image)) {
+        return Earlier::kEqual;
+    }
+    return seen->full() ? Earlier::kUnknown : Earlier::kNone;
 }
 
 }  // namespace
@@ -28,18 +55,25 @@ DBCRETURN WriteQueryRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* sou
     if (PutRowData(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);
     }
-    if (drop_duplicates && key > 0) {
-        if (WrittenBefore(queue, table, seen)) {
-            return DBCGetMsgCodeS(queue);
-        }
-        // One search of the key both finds an equal row, and then writes
-        // nothing, and places a new one.
-        if (DSInsertNewS(queue, table.handle, key) == DBC_NO_DATA) {
-            DBCResetMsgCodeS(queue, DBC_NO_DATA);
-        }
-        return DBCGetMsgCodeS(queue);
+    if (!drop_duplicates || key <= 0) {
+        return DSInsertS(queue, table.handle);
     }
-    return DSInsertS(queue, table.handle);
+    switch (EarlierRow(queue, table, key, seen)) {
+        case Earlier::kEqual:
+            return DBCGetMsgCodeS(queue);
+        case Earlier::kNone:
+            // Known new: appended without a search of the key, which takes
+            // it late (read in the order written, it is never built).
+            return DSInsertS(queue, table.handle);
+        case Earlier::kUnknown:
+            break;
+    }
+    // One search of the key both finds an equal row, and then writes
+    // nothing, and places a new one.
+    if (DSInsertNewS(queue, table.handle, key) == DBC_NO_DATA) {
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(queue);
 }
 
 DBCRETURN DistinctOrderBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,

@@ -52,7 +52,7 @@ void CreateUnionTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
     }
     std::vector<std::string> keys;
     if (plan->all == 0) {
-        plan->distinctkey = CreateUnionKey(c, base, TempRecordLength(base->table), keys);
+        plan->distinctkey = CreateRowKey(c, base, TempRecordLength(base->table), keys);
     }
     if (plan->order != nullptr) {
         plan->orderkey = CreateOrderKey(c, base, plan->order, keys);
@@ -171,8 +171,7 @@ void DistinctOrderTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
     plan->distinctkey = 0;
     plan->orderkey = 0;
     if (plan->all == 0) {
-        plan->distinctkey =
-            CreateDistinctKey(c, base, VisibleLength(base->table, plan->columns), keys);
+        plan->distinctkey = CreateRowKey(c, base, VisibleLength(base->table, plan->columns), keys);
     }
     if (plan->order != nullptr) {
         plan->orderkey = CreateOrderKey(c, base, plan->order, keys);

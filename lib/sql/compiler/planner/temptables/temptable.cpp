@@ -266,8 +266,8 @@ int CreateDistinctKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
     return WholeRow(c, base, rowsize, true, keys);
 }
 
-int CreateUnionKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
-                   std::vector<std::string>& keys) {
+int CreateRowKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
+                 std::vector<std::string>& keys) {
     return WholeRow(c, base, rowsize, false, keys);
 }
 
