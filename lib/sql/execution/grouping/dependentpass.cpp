@@ -54,12 +54,13 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
     }
     std::int64_t counted = 0;
     ImageSet seen;
+    DistinctValues distinct;
     while (HasRow(code)) {
         if (counting) {
             ++counted;
         } else {
             const DBCRETURN written =
-                grouped ? SetFunctionGroupBy(queue, unit, source, plan, table, groups)
+                grouped ? SetFunctionGroupBy(queue, unit, source, plan, table, groups, distinct)
                         : DistinctOrderBy(queue, unit, source, plan, table, &seen);
             if (written < 0) {
                 return written;

@@ -29,25 +29,27 @@ std::string_view KeyImage(DBCHANDLE queue, const PassTable& table, int key) {
             static_cast<std::size_t>(span->length)};
 }
 
-enum class Earlier { kEqual, kNone, kUnknown };
-
-// Whether a row written before holds the key image of the record in the
-// buffer. `seen` knows for certain while it holds the image of every row
-// written before (it did not run out of room); the image of a new row is
-// added to it.
-Earlier EarlierRow(DBCHANDLE queue, const PassTable& table, int key, ImageSet* seen) {
-    const std::string_view image =
-        seen != nullptr ? KeyImage(queue, table, key) : std::string_view{};
-    if (image.data() == nullptr) {
-        return Earlier::kUnknown;
-    }
-    if (seen->SeenBefore(image)) {
-        return Earlier::kEqual;
-    }
-    return seen->full() ? Earlier::kUnknown : Earlier::kNone;
-}
-
 }  // namespace
+
+DBCRETURN WriteNewRow(DBCHANDLE queue, DBCHANDLE table, int key, std::string_view image,
+                      ImageSet* seen) {
+    const bool known = seen != nullptr && image.data() != nullptr;
+    if (known && seen->SeenBefore(image)) {
+        return DBC_NO_DATA;
+    }
+    if (known && !seen->full()) {
+        // Every row written before is held, this one too: it is new, and
+        // appended without a search of the key, which takes it late.
+        return DSInsertS(queue, table);
+    }
+    // One search of the key both finds an equal row, and then writes
+    // nothing, and places a new one.
+    if (DSInsertNewS(queue, table, key) == DBC_NO_DATA) {
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+        return DBC_NO_DATA;
+    }
+    return DBCGetMsgCodeS(queue);
+}
 
 DBCRETURN WriteQueryRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                         const DMQUERYPLAN_S* target, const PassTable& table, bool drop_duplicates,
@@ -58,21 +60,9 @@ DBCRETURN WriteQueryRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* sou
     if (!drop_duplicates || key <= 0) {
         return DSInsertS(queue, table.handle);
     }
-    switch (EarlierRow(queue, table, key, seen)) {
-        case Earlier::kEqual:
-            return DBCGetMsgCodeS(queue);
-        case Earlier::kNone:
-            // Known new: appended without a search of the key, which takes
-            // it late (read in the order written, it is never built).
-            return DSInsertS(queue, table.handle);
-        case Earlier::kUnknown:
-            break;
-    }
-    // One search of the key both finds an equal row, and then writes
-    // nothing, and places a new one.
-    if (DSInsertNewS(queue, table.handle, key) == DBC_NO_DATA) {
-        DBCResetMsgCodeS(queue, DBC_NO_DATA);
-    }
+    const std::string_view image =
+        seen != nullptr ? KeyImage(queue, table, key) : std::string_view{};
+    WriteNewRow(queue, table.handle, key, image, seen);
     return DBCGetMsgCodeS(queue);
 }
 

@@ -3,16 +3,27 @@
 // order the rows are read in.
 #pragma once
 
+#include <string_view>
+
 #include "lib/base/imageset.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
 namespace ks::sql::execution {
 
+// Writes the record in the buffer of `table` unless a row written before
+// has the same `image`, the bytes of it that key `key` compares byte for
+// byte: then DBC_NO_DATA, and nothing is written; else the queue's code.
+// `seen` (may be null, as `image`) holds the images written so far; while
+// it has held every one, a new row is appended without a search of the
+// key, which must allow equal values and so takes it late.
+DBCRETURN WriteNewRow(DBCHANDLE queue, DBCHANDLE table, int key, std::string_view image,
+                      ImageSet* seen);
+
 // Writes the current row of `source` into `table`; with `drop_duplicates`
 // a row equal to one already there (by key `key`) is not written. `seen`
-// (may be null) holds the records of the rows written to `table` so far,
-// so that a record written before is dropped without a search of the key.
+// (may be null) holds the key images of the rows written to `table` so
+// far (WriteNewRow).
 // The queue's code.
 DBCRETURN WriteQueryRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                         const DMQUERYPLAN_S* target, const PassTable& table, bool drop_duplicates,

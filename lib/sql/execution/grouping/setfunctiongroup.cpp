@@ -6,6 +6,7 @@
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/grouping/accumulator.h"
+#include "lib/sql/execution/grouping/distinctorder.h"
 #include "lib/sql/execution/grouping/rowdata.h"
 
 namespace ks::sql::execution {
@@ -58,10 +59,10 @@ DBCRETURN FindGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
 }
 
 // Whether `value` is new for its group in the DISTINCT table of `function`;
-// a new one is recorded there.
+// a new one is recorded there, and its row in `met`.
 bool FirstInGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                   const DMQUERYPLAN_S* target, const SQLRESULTFUNCTION_S& function,
-                  const DBCVALUE& value) {
+                  const DBCVALUE& value, ImageSet& met) {
     DBCHANDLE seen = HandleInCell(queue, unit, function.distincthandle);
     if (seen == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
@@ -72,12 +73,15 @@ bool FirstInGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
         PutGroupColumns(queue, unit, source, target, seen, false, 2) < 0) {
         return false;
     }
-    // One search of the key finds the value seen before or places it.
-    if (DSInsertNewS(queue, seen, 1) == DBC_NO_DATA) {
-        DBCResetMsgCodeS(queue, DBC_NO_DATA);
-        return false;
-    }
-    return DBCGetMsgCodeS(queue) >= 0;
+    // The table's one key spans its whole record.
+    const KSBYTE_T* record = nullptr;
+    const DBCLEN length = DSRecordBufferS(queue, seen, &record);
+    const std::string_view image = length > 0
+                                       ? std::string_view(reinterpret_cast<const char*>(record),
+                                                          static_cast<std::size_t>(length))
+                                       : std::string_view{};
+    const DBCRETURN written = WriteNewRow(queue, seen, 1, image, &met);
+    return written != DBC_NO_DATA && written >= 0;
 }
 
 // COUNT(*): each row adds one, whatever it holds.
@@ -87,7 +91,7 @@ bool CountsRows(const SQLRESULTFUNCTION_S& function) {
 
 DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                const DMQUERYPLAN_S* target, DBCHANDLE table, const SQLRESULTFUNCTION_S& function,
-               NativeGroups& groups) {
+               NativeGroups& groups, DistinctValues& distinct) {
     const bool counts_rows = CountsRows(function);
     DBCVALUE scratch{};
     const DBCVALUE* value = &scratch;
@@ -101,7 +105,7 @@ DBCRETURN Fold(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
         }
         value = StoredForm(value, scratch);
         if (function.distinct != 0 &&
-            !FirstInGroup(queue, unit, source, target, function, *value)) {
+            !FirstInGroup(queue, unit, source, target, function, *value, distinct.Of(function))) {
             return DBCGetMsgCodeS(queue);
         }
     }
@@ -177,7 +181,7 @@ void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const P
 
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                              const DMQUERYPLAN_S* target, const PassTable& table,
-                             NativeGroups& groups) {
+                             NativeGroups& groups, DistinctValues& distinct) {
     // A row of a group seen before needs no search of the group table.
     const bool known = groups.Keyed() &&
                        PutGroupKey(queue, unit, source, target, table.handle) >= 0 &&
@@ -206,7 +210,7 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
     }
     ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
         if (DBCGetMsgCodeS(queue) >= 0) {
-            Fold(queue, unit, source, target, table.handle, function->base, groups);
+            Fold(queue, unit, source, target, table.handle, function->base, groups, distinct);
         }
     });
     // With every accumulator in memory the group row changes only for the

@@ -3,12 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
+#include "lib/base/imageset.h"
 #include "lib/dbc/types.h"
 #include "lib/sql/execution/grouping/nativegroups.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
 namespace ks::sql::execution {
+
+// The rows each DISTINCT set function wrote into its DISTINCT table during
+// one pass, by their bytes (WriteNewRow).
+class DistinctValues {
+  public:
+    ImageSet& Of(const SQLRESULTFUNCTION_S& function) { return sets_[&function]; }
+
+  private:
+    std::unordered_map<const SQLRESULTFUNCTION_S*, ImageSet> sets_;
+};
 
 // Writes a new group row from the current row of `source`, with the
 // starting values of every set function of `target` (a new group of
@@ -19,10 +31,11 @@ DBCRETURN InsertRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
 // Folds the current row of `source` into its group: the group row is found
 // (or made) by the group key; without GROUP BY `table` already stands on
 // its single row. The functions `groups` holds fold there, the others into
-// the group row. The queue's code.
+// the group row; a DISTINCT function takes only values new to the group
+// (`distinct` holds the ones met this pass). The queue's code.
 DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                              const DMQUERYPLAN_S* target, const PassTable& table,
-                             NativeGroups& groups);
+                             NativeGroups& groups, DistinctValues& distinct);
 
 // Lets `groups` know the groups of `target` by their keys when every set
 // function folds there and no column shows the last row's value.

@@ -106,7 +106,7 @@ void CreateSetFunctionTempTable(const Compile& c, const DMQUERYPLAN_S* plan,
         return;
     }
     std::vector<std::string> keys;
-    CreateDistinctKey(c, base, TempRecordLength(base->table), keys);
+    CreateRowKey(c, base, TempRecordLength(base->table), keys);
     SetTempTableAttributes(c, base, keys);
     function->base.distincthandle = base->handle;
 }

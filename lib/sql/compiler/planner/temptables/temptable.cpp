@@ -261,11 +261,6 @@ DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan) {
     return CreateTempTable(c, columns);
 }
 
-int CreateDistinctKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
-                      std::vector<std::string>& keys) {
-    return WholeRow(c, base, rowsize, true, keys);
-}
-
 int CreateRowKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
                  std::vector<std::string>& keys) {
     return WholeRow(c, base, rowsize, false, keys);

@@ -31,12 +31,11 @@ DBCLEN TempRecordLength(const DSTABLE_S* table);
 
 // Keys: each appended to the table's keys; the key number, 0 on failure.
 // `keys` collects the key attribute texts in creation order.
-// A unique key over the first `rowsize` bytes of the record.
-int CreateDistinctKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
-                      std::vector<std::string>& keys);
-// The same key allowing equal rows, which the file takes late: the rows of
-// DISTINCT and UNION passes are told apart in memory and written without a
-// search of it, so it is built only when read by or searched.
+// A key over the first `rowsize` bytes of the record, compared byte for
+// byte, that allows equal rows and so is taken late by the file: the rows
+// of DISTINCT, UNION and DISTINCT set functions are told apart in memory
+// and written without a search of it, so it is built only when read by or
+// searched.
 int CreateRowKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
                  std::vector<std::string>& keys);
 int CreateOrderKey(const Compile& c, DMBASETABLE_S* base, KSLIST order,
