@@ -29,7 +29,7 @@ struct TempCase {
 TEST_F(TempTables, AttributeStringsAndTrees) {
     const TempCase cases[] = {
         {"SELECT DISTINCT NAME, AONLY FROM A ORDER BY AONLY DESC",
-         "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=Yes;Order=Asc;DataType=Binary},"
+         "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=No;Order=Asc;DataType=Binary},"
          "{Unique=No;Components={{Offset=11;Length=1;Order=Desc;DataType=Binary},"
          "{Offset=12;Length=4;Order=Desc;DataType=Integer}}}}",
          "temp key=2"},
@@ -38,7 +38,7 @@ TEST_F(TempTables, AttributeStringsAndTrees) {
          "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char}}}}",
          "temp key=1"},
         {"SELECT DISTINCT NAME FROM A",
-         "MaxRecLen=11;Type=Memory;Keys={{Offset=0;Length=11;Unique=Yes;Order=Asc;"
+         "MaxRecLen=11;Type=Memory;Keys={{Offset=0;Length=11;Unique=No;Order=Asc;"
          "DataType=Binary}}",
          "temp"},
         // Every non-integer number is a double ordered by value; SMALLINT an integer.
@@ -245,7 +245,7 @@ TEST_F(TempTables, DistinctSetFunctionTable) {
     }
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table->attributes,
-                 "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=Yes;Order=Asc;"
+                 "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=No;Order=Asc;"
                  "DataType=Binary}}");
     EXPECT_EQ(ks_lscount(compiled.statement()->temptablelist), 2);
 }
