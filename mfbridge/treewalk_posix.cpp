@@ -11,8 +11,8 @@
 #include "mfbridge/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
-#include "mfbridge/opcodekinds.h"
 #include "mfbridge/keyparts.h"
+#include "mfbridge/opcodekinds.h"
 
 namespace ks::mfbridge {
 namespace {
@@ -31,13 +31,13 @@ struct TreeWalk {
     Cursor cursor;            // at that record's entry, once found
     Cursor spare;             // a cursor of key `spare_key`'s tree for the next seek
     std::uint32_t spare_key = 0;
-    Cursor lookup;            // a cursor of the primary tree finding records by their key
+    Cursor lookup;  // a cursor of the primary tree finding records by their key
     std::uint32_t parts_key = ~std::uint32_t{0};  // the key whose parts `parts` holds
     std::vector<KeyPart> parts;
     std::string value;  // its key value
     std::string primary_key;
-    std::string wanted;                 // scratch for the key a seek looks for
-    std::string found;                  // the record the last start found
+    std::string wanted;                // scratch for the key a seek looks for
+    std::string found;                 // the record the last start found
     std::uint32_t primary_length = 0;  // the record key's length, once taken
 };
 
@@ -451,7 +451,8 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
             return;
         }
         const std::uint32_t key = KeyOfReference(fcd);
-        const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' && Walkable(fcd, key);
+        const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' &&
+                          Walkable(fcd, key);
         const auto found = walks.find(fcd);
         if (!read) {
             if (found != walks.end()) {

@@ -904,11 +904,8 @@ TEST_F(GnuCobolBridge, StartsAndKeyedReadsOpenForInputAnswerAsTheHandlerAloneDoe
                     {'N'},
                     {'N'},
                     {'P'}});
-    runs.push_back({{'S', 2, "MID ", FH_LESS_OR_EQUAL},
-                    {'S', 1, "00000200", FH_EQUAL},
-                    {'N'},
-                    {'P'},
-                    {'P'}});
+    runs.push_back(
+        {{'S', 2, "MID ", FH_LESS_OR_EQUAL}, {'S', 1, "00000200", FH_EQUAL}, {'N'}, {'P'}, {'P'}});
     runs.push_back({{'S', 1, "00000500", FH_EQUAL}, {'N'}, {'S', 1, "00000500", FH_EQUAL}, {'P'}});
     runs.push_back({{'S', 2, "AAAA", FH_EQUAL}, {'S', 2, "MANY", FH_LESS}, {'P'}, {'N'}, {'N'}});
 
@@ -954,9 +951,10 @@ TEST_F(GnuCobolBridge, StartsAndKeyedReadsOpenForInputAnswerAsTheHandlerAloneDoe
     EXPECT_EQ(answered({{'R', 1, "00000150"}, {'P'}, {'N'}}).front(), "23");
     EXPECT_EQ(answered({{'S', 1, high, FH_GREATER}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}}).front(),
               "23");
-    EXPECT_EQ(answered({{'S', 1, "00000500", FH_EQUAL}, {'N'}, {'S', 1, "00000500", FH_EQUAL}, {'P'}}),
-              (std::vector<std::string>{"00", "00 00000500AAAA the only one", "00",
-                                        "00 00000500AAAA the only one"}));
+    EXPECT_EQ(
+        answered({{'S', 1, "00000500", FH_EQUAL}, {'N'}, {'S', 1, "00000500", FH_EQUAL}, {'P'}}),
+        (std::vector<std::string>{"00", "00 00000500AAAA the only one", "00",
+                                  "00 00000500AAAA the only one"}));
     EXPECT_EQ(
         answered({{'R', 2, "MID "}, {'P'}, {'N'}}),
         (std::vector<std::string>{"00 00000300MID 1", "00 " + records.back(), "00 00000300MID 1"}));
