@@ -1,5 +1,6 @@
 #include "mfbridge/treewalk.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -10,8 +11,8 @@
 #include "mfbridge/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
-#include "mfbridge/opcodekinds.h"
 #include "mfbridge/keyparts.h"
+#include "mfbridge/opcodekinds.h"
 
 namespace ks::mfbridge {
 namespace {
@@ -30,10 +31,14 @@ struct TreeWalk {
     Cursor cursor;            // at that record's entry, once found
     Cursor spare;             // a cursor of key `spare_key`'s tree for the next seek
     std::uint32_t spare_key = 0;
+    Cursor lookup;  // a cursor of the primary tree finding records by their key
     std::uint32_t parts_key = ~std::uint32_t{0};  // the key whose parts `parts` holds
     std::vector<KeyPart> parts;
     std::string value;  // its key value
     std::string primary_key;
+    std::string wanted;                // scratch for the key a seek looks for
+    std::string found;                 // the record the last start found
+    std::uint32_t primary_length = 0;  // the record key's length, once taken
 };
 
 std::map<const unsigned char*, TreeWalk>& Walks() {
@@ -102,17 +107,27 @@ bool Walkable(const unsigned char* fcd, std::uint32_t key) {
     return !own_cache && !name.empty() && name.front() == '/';
 }
 
+// The name is made only where a tree is still to open.
 bool OpenTrees(TreeWalk& walk, const unsigned char* fcd) {
-    const std::string name = FcdFileName(fcd);
-    if (!walk.primary && !(walk.primary = OpenTree(name))) {
+    if (!walk.primary && !(walk.primary = OpenTree(FcdFileName(fcd)))) {
         return false;
     }
     if (walk.key != 0 && (!walk.alternate || walk.alternate_key != walk.key)) {
         walk.spare.reset();  // it may be on the tree that closes
         walk.alternate_key = walk.key;
-        walk.alternate = OpenTree(name + "." + std::to_string(walk.key));
+        walk.alternate = OpenTree(FcdFileName(fcd) + "." + std::to_string(walk.key));
     }
     return walk.key == 0 || walk.alternate != nullptr;
+}
+
+// The record key's length: the key block stays as it is while the file is
+// open, and the walk ends with the file.
+std::uint32_t PrimaryLength(TreeWalk& walk, const unsigned char* fcd) {
+    if (walk.primary_length == 0) {
+        const std::vector<KeyPart> parts = KeyParts(fcd, 0);
+        walk.primary_length = parts.empty() ? 0 : parts.front().length;
+    }
+    return walk.primary_length;
 }
 
 bool StartsWith(const DBT& data, const std::string& bytes) {
@@ -147,6 +162,18 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
         }
     }
     return false;
+}
+
+// The record whose record key is `primary_key`, into `record`: 0,
+// DB_NOTFOUND or Berkeley DB's error. One cursor serves every search, where
+// a get of the tree would make and close one each time.
+int FindRecord(TreeWalk& walk, std::string& primary_key, DBT& record) {
+    if (!walk.lookup && !(walk.lookup = OpenCursor(walk.primary.get()))) {
+        return ENOMEM;
+    }
+    DBT key = Bytes(primary_key);
+    record = DBT{};
+    return walk.lookup->get(walk.lookup.get(), &key, &record, DB_SET);
 }
 
 // Puts `record` into the record area, as the handler does.
@@ -185,7 +212,7 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         SetWalkStatus(fcd, '1', '0');
         return;
     }
-    const std::uint32_t primary_length = KeyParts(fcd, 0).front().length;
+    const std::uint32_t primary_length = PrimaryLength(walk, fcd);
     if (result != 0 || (walk.key != 0 && data.size < primary_length)) {
         SetWalkStatus(fcd, '3', '0');
         return;
@@ -196,9 +223,8 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         return;
     }
     walk.primary_key.assign(static_cast<const char*>(data.data), primary_length);
-    DBT primary_key = Bytes(walk.primary_key);
     DBT record{};
-    const int found = walk.primary->get(walk.primary.get(), nullptr, &primary_key, &record, 0);
+    const int found = FindRecord(walk, walk.primary_key, record);
     if (found == DB_NOTFOUND) {
         SetWalkStatus(fcd, '2', '3');  // an entry without its record
     } else if (found != 0) {
@@ -290,7 +316,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     if (!open) {
         return false;
     }
-    std::string wanted;
+    std::string& wanted = walk.wanted;
     KeyInto(fcd, walk.parts, wanted);
     // The handler compares the whole key, whatever length a start gives.
     const std::size_t length = wanted.size();
@@ -321,7 +347,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     if (result != 0) {
         return false;
     }
-    const std::uint32_t primary_length = KeyParts(fcd, 0).front().length;
+    const std::uint32_t primary_length = PrimaryLength(walk, fcd);
     std::string primary_key;
     DBT record = data;
     if (key_number != 0) {
@@ -329,9 +355,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
             return false;
         }
         primary_key.assign(static_cast<const char*>(data.data), primary_length);
-        DBT primary_entry = Bytes(primary_key);
-        record = DBT{};
-        if (walk.primary->get(walk.primary.get(), nullptr, &primary_entry, &record, 0) != 0) {
+        if (FindRecord(walk, primary_key, record) != 0) {
             return false;
         }
     }
@@ -341,6 +365,8 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
             return true;  // a record longer than the file's
         }
     } else {
+        // The first read after the start reads this record.
+        walk.found.assign(static_cast<const char*>(record.data), record.size);
         SetWalkStatus(fcd, '0', '0');
     }
     walk.value.assign(static_cast<const char*>(key.data), key.size);
@@ -377,10 +403,12 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
         if (!walk.following) {
             return false;
         }
-        // The first read after a start reads the entry it placed the cursor at.
+        // The first read after a start reads the record of the entry it
+        // placed the cursor at, which the start found.
         if (walk.started && (IsPlainNextRead(code) || IsPlainPreviousRead(code))) {
             walk.started = false;
-            ReadEntry(walk, fcd, DB_CURRENT);
+            DBT record = Bytes(walk.found);
+            PutRecord(fcd, record);
             return true;
         }
         // Once the walk has read, the handler's place is behind it: a read
@@ -423,7 +451,8 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
             return;
         }
         const std::uint32_t key = KeyOfReference(fcd);
-        const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' && Walkable(fcd, key);
+        const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' &&
+                          Walkable(fcd, key);
         const auto found = walks.find(fcd);
         if (!read) {
             if (found != walks.end()) {

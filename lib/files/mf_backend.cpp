@@ -231,7 +231,7 @@ bool Rewind(DBCHANDLE queue, MfFile& file) {
 // past their first `kept` bytes with `fill`; answers the key's whole length,
 // 0 when the file has no such key.
 std::uint32_t FillKey(MfFile& file, std::uint32_t key, std::uint32_t kept, KSBYTE_T fill) {
-    const auto keys = ks::mf::ReadKeyBlock(file.keys.data(), file.keys.size());
+    const std::vector<ks::mf::KeyDefinition>& keys = file.KeyDefinitions();
     if (key == 0 || key > keys.size() || file.block == nullptr) {
         return 0;
     }

@@ -48,6 +48,9 @@ struct MfFile {
     // Moves the draft into its block; false without memory.
     bool Settle();
 
+    // The keys `keys` holds, read from it once per block it holds.
+    const std::vector<ks::mf::KeyDefinition>& KeyDefinitions();
+
     std::string filename;      // as the layer gave it, for messages
     std::string handler_name;  // as the handler gets it
     std::vector<KSBYTE_T> keys;
@@ -58,6 +61,10 @@ struct MfFile {
     int retry_timeout = 0;
     int remaining_time = 0;
     std::uint16_t opcode = 0;  // the open code "Mode" chose
+
+  private:
+    std::vector<KSBYTE_T> read_keys_;  // the block `key_definitions_` was read from
+    std::vector<ks::mf::KeyDefinition> key_definitions_;
 };
 
 // The name handed to the handler: between double quotes when it holds white

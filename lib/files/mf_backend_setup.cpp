@@ -235,6 +235,16 @@ bool MfFile::Settle() {
     return true;
 }
 
+// A start fills key bytes by these; the block changes only where the file's
+// own keys are taken, and then it is read again.
+const std::vector<ks::mf::KeyDefinition>& MfFile::KeyDefinitions() {
+    if (read_keys_ != keys) {
+        key_definitions_ = ks::mf::ReadKeyBlock(keys.data(), keys.size());
+        read_keys_ = keys;
+    }
+    return key_definitions_;
+}
+
 void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode) {
     ks::mf::Fcd fcd = file.view();
     file.timeout = 0;

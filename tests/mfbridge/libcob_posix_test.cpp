@@ -894,6 +894,20 @@ TEST_F(GnuCobolBridge, StartsAndKeyedReadsOpenForInputAnswerAsTheHandlerAloneDoe
                     {'S', 1, high, FH_GREATER},
                     {'N'},
                     {'P'}});
+    // The record a start found is read by the first read after it only:
+    // not after a keyed read or another start between them (by either key,
+    // found or not); records of other lengths follow.
+    runs.push_back({{'S', 2, "MANY", FH_GREATER_OR_EQUAL}, {'R', 1, "00000300"}, {'N'}, {'P'}});
+    runs.push_back({{'S', 2, "MANY", FH_GREATER}, {'R', 2, "AAAA"}, {'P'}, {'N'}});
+    runs.push_back({{'S', 1, "00000100", FH_GREATER_OR_EQUAL},
+                    {'S', 2, "MID ", FH_EQUAL},
+                    {'N'},
+                    {'N'},
+                    {'P'}});
+    runs.push_back(
+        {{'S', 2, "MID ", FH_LESS_OR_EQUAL}, {'S', 1, "00000200", FH_EQUAL}, {'N'}, {'P'}, {'P'}});
+    runs.push_back({{'S', 1, "00000500", FH_EQUAL}, {'N'}, {'S', 1, "00000500", FH_EQUAL}, {'P'}});
+    runs.push_back({{'S', 2, "AAAA", FH_EQUAL}, {'S', 2, "MANY", FH_LESS}, {'P'}, {'N'}, {'N'}});
 
     std::vector<std::vector<std::string>> answers[2];
     const char* const modes[] = {"Mode=IO;Access=Dynamic", "Mode=Input"};
@@ -937,6 +951,10 @@ TEST_F(GnuCobolBridge, StartsAndKeyedReadsOpenForInputAnswerAsTheHandlerAloneDoe
     EXPECT_EQ(answered({{'R', 1, "00000150"}, {'P'}, {'N'}}).front(), "23");
     EXPECT_EQ(answered({{'S', 1, high, FH_GREATER}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}}).front(),
               "23");
+    EXPECT_EQ(
+        answered({{'S', 1, "00000500", FH_EQUAL}, {'N'}, {'S', 1, "00000500", FH_EQUAL}, {'P'}}),
+        (std::vector<std::string>{"00", "00 00000500AAAA the only one", "00",
+                                  "00 00000500AAAA the only one"}));
     EXPECT_EQ(
         answered({{'R', 2, "MID "}, {'P'}, {'N'}}),
         (std::vector<std::string>{"00 00000300MID 1", "00 " + records.back(), "00 00000300MID 1"}));
