@@ -117,7 +117,12 @@ class GroupPlanner {
                 continue;
             }
             entry->table.base = *table;
-            DetermineTablePlan(planning_, &entry->table.base);
+            // A member of the top join list after another is read once
+            // per row of those before it.
+            DetermineTablePlan(planning_, &entry->table.base, 0,
+                               !top                ? RowIndexUse::kColumn
+                               : ks_lscount(list) > 0 ? RowIndexUse::kEvery
+                                                      : RowIndexUse::kEquality);
             planning_.known.push_back(table);
             if (top) {
                 AttachConjuncts(planning_, plan_, entry, attached_);
@@ -140,7 +145,7 @@ class GroupPlanner {
             entry->table.outer.leader = nullptr;
         }
         if (group->unit < 0) {
-            DetermineTablePlan(planning_, base);
+            DetermineTablePlan(planning_, base, 0, RowIndexUse::kColumn);
             planning_.known.push_back(base);
         }
         planning_.Append(list, entry);
