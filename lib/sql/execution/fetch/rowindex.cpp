@@ -166,8 +166,28 @@ const DBCVALUE* IndexedValue(DBCHANDLE scratch, PRUNUNIT unit, const DMROWINDEX_
     return value != nullptr && DBCGetMsgCodeS(scratch) >= 0 ? value : nullptr;
 }
 
-// Reads every row of the table into `rows`, ordered by the indexed value
-// (in the order read without a lookup); kUnusable when a value has no
+// Whether the current row passes the WHERE terms of the table alone; true
+// when one cannot be computed (the fetcher's test meets it where a plain
+// read would), `scratch` then emptied.
+bool Kept(DBCHANDLE scratch, PRUNUNIT unit, KSLIST filters) {
+    for (auto* node = filters != nullptr ? filters->first : nullptr; node != nullptr;
+         node = node->next) {
+        const auto* conjunct = static_cast<const DMCONJUNCT_S*>(node->element);
+        const bool passes = EvaluateFilter(scratch, unit, conjunct->code);
+        if (DBCGetMsgCodeS(scratch) < 0) {
+            DBCFreeMsgsS(scratch);
+            return true;
+        }
+        if (!passes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads every row of the table that passes its own WHERE terms into
+// `rows`, ordered by the indexed value (in the order read without a
+// lookup); kUnusable when a value has no
 // order or cannot be computed (the plain read meets the error, if the
 // conditions before it let the row reach it), the rows are too many or a
 // row is more than its record. False on error.
@@ -186,7 +206,7 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
         return false;
     }
     DBCHANDLE scratch = nullptr;
-    if (lookup && index.column == nullptr &&
+    if (((lookup && index.column == nullptr) || index.filters != nullptr) &&
         (scratch = DBCCreateMsgQueueS(queue)) == nullptr) {
         return false;
     }
@@ -203,6 +223,10 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
     while (usable && (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO)) {
         const KSBYTE_T* record = nullptr;
         const DBCLEN length = DSCurrentRecordS(queue, handle, &record);
+        if (length >= 0 && !Kept(scratch, unit, index.filters)) {
+            code = DSFetchS(queue, handle, DS_FETCH_NEXT, 0, 0, 0, nullptr);
+            continue;
+        }
         const DBCVALUE* value =
             lookup ? IndexedValue(scratch, unit, index, column) : &kNoValue;
         usable = length >= 0 && value != nullptr &&

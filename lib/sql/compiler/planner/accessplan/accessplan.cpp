@@ -59,6 +59,22 @@ void AttachConjuncts(Planning& planning, const DMQUERYPLAN_S* plan, DMTABLE_S* e
     }
 }
 
+// The WHERE terms `entry` tests that read its table alone: its row index
+// keeps only the rows that pass them.
+void FilterRowIndex(const Planning& planning, DMTABLE_S* entry) {
+    DMROWINDEX_S* index = entry->table.base.rowindex;
+    for (DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(entry->conjuncts)) {
+        const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+        if (tables.size() != 1 || !Same(tables.front(), &entry->table.base)) {
+            continue;
+        }
+        if (index->filters == nullptr && (index->filters = planning.List()) == nullptr) {
+            return;
+        }
+        planning.Append(index->filters, conjunct);
+    }
+}
+
 // The tables an entry of a join list reads.
 int TablesOf(const DMTABLE_S* entry) {
     if (entry->type == DM_TABLE_JOINED) {
@@ -126,6 +142,9 @@ class GroupPlanner {
             planning_.known.push_back(table);
             if (top) {
                 AttachConjuncts(planning_, plan_, entry, attached_);
+                if (entry->table.base.rowindex != nullptr) {
+                    FilterRowIndex(planning_, entry);
+                }
             }
             planning_.Append(list, entry);
         }

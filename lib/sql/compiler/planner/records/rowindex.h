@@ -15,5 +15,9 @@ struct DMROWINDEX_S {
     DMACCESSPREDICATE_S* predicate;
     const SQLCOLUMNREF_S* column;  // the plan's reference to that column, or null
     DBCLEN tested;                 // without a column: the block pushing the expression's value
+    // DMCONJUNCT_S* of WHERE that read this table alone: a row that fails
+    // one is left out of the index (the fetcher tests them again on the
+    // rows handed out); may be null
+    KSLIST filters;
     void* rows;                      // the row fetcher's index, made at its first read
 };
