@@ -164,7 +164,11 @@ class GroupPlanner {
             entry->table.outer.leader = nullptr;
         }
         if (group->unit < 0) {
-            DetermineTablePlan(planning_, base, 0, RowIndexUse::kColumn);
+            // An inner join's table has no null row and no pass of its
+            // own: it is read as a member after another is.
+            DetermineTablePlan(planning_, base, 0,
+                               group->type == DM_JOIN_INNER ? RowIndexUse::kEvery
+                                                            : RowIndexUse::kColumn);
             planning_.known.push_back(base);
         }
         planning_.Append(list, entry);
