@@ -276,7 +276,9 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
 
 Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
     DMROWINDEX_S* index = base.rowindex;
-    if (index->rows == nullptr) {
+    // A run unit's heap is emptied for its next run: an index of an
+    // earlier one is gone.
+    if (index->rows == nullptr || index->run != unit->run) {
         auto* rows =
             static_cast<Rows*>(DBCAllocS(queue, DBCRunUnitGetHeapS(queue, unit), sizeof(Rows)));
         if (rows == nullptr) {
@@ -287,6 +289,7 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
             return nullptr;
         }
         index->rows = rows;
+        index->run = unit->run;
     }
     return static_cast<Rows*>(index->rows);
 }

@@ -1,11 +1,13 @@
-// A table read again and again (an inner table of a join, a table of a
-// correlated subquery) through an equality on a column or an expression of
-// its own that no key covers: the row fetcher reads it once per execution
-// and finds the rows of each value in an index of its rows by that value.
-// An inner table of a join without such an equality is read once into the
-// index all the same, every row handed out for every outer row. Made by the
-// access planner in the run unit's heap.
+// A table read again and again (an inner table of a join) through an
+// equality on a column or an expression of its own that no key covers:
+// the row fetcher reads it once per execution and finds the rows of each
+// value in an index of its rows by that value. An inner table of a join
+// without such an equality is read once into the index all the same,
+// every row handed out for every outer row. Made by the access planner in
+// the statement's heap; the index itself lies in the run unit's heap.
 #pragma once
+
+#include <cstdint>
 
 #include "lib/sql/compiler/planner/records/accesspredicate.h"
 
@@ -19,5 +21,6 @@ struct DMROWINDEX_S {
     // one is left out of the index (the fetcher tests them again on the
     // rows handed out); may be null
     KSLIST filters;
-    void* rows;                      // the row fetcher's index, made at its first read
+    void* rows;                      // the row fetcher's index, made at its first read of a run
+    std::uint64_t run;               // the run unit's run `rows` was made in
 };
