@@ -1,6 +1,8 @@
 // expression = value where the expression reads this table alone and the
 // value tables read before it: a lookup a row index of the table can serve
 // where no key does.
+#include <utility>
+
 #include "lib/dbc/dbclist.h"
 #include "lib/sqloperators/scalarfn_table.h"
 #include "lib/sql/compiler/planner/access/analysis.h"
