@@ -23,12 +23,13 @@ TEST_P(RowIndexRerun, EachExecutionIndexesTheInnerTableAsItIsThen) {
         std::vector<Row> second;
     } cases[] = {
         // By a column no key covers, by an expression, by no equality.
-        {"SELECT O.ID, I.ID FROM O{n} O, I{n} I WHERE I.V = O.V ORDER BY 1, 2",
-         Rows({{"1", "10"}}), Rows({{"1", "10"}, {"2", "11"}})},
+        {"SELECT O.ID, I.ID FROM O{n} O, I{n} I WHERE I.V = O.V ORDER BY 1, 2", Rows({{"1", "10"}}),
+         Rows({{"1", "10"}, {"2", "11"}})},
         {"SELECT O.ID, I.ID FROM O{n} O, I{n} I WHERE I.V + 0 = O.V + 0 ORDER BY 1, 2",
          Rows({{"1", "10"}}), Rows({{"1", "10"}, {"2", "11"}})},
         {"SELECT O.ID, I.ID FROM O{n} O, I{n} I WHERE O.V + 0 > 0 AND I.V + 0 > 1 ORDER BY 1, 2",
-         {}, Rows({{"1", "11"}, {"2", "11"}})},
+         {},
+         Rows({{"1", "11"}, {"2", "11"}})},
     };
     int round = 0;
     for (const auto& c : cases) {

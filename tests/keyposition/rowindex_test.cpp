@@ -68,8 +68,8 @@ TEST_P(RowIndex, InnerTableIsReadOnceAndGivesTheRowsOfAPlainRead) {
              " WHERE A.X > 3",
          0},
         {"SELECT A.X FROM A WHERE EXISTS (SELECT * FROM B WHERE B.Y = A.Z)",
-         "SELECT A.X FROM A WHERE " + a_by_key + " AND EXISTS (SELECT * FROM B WHERE B.Y = A.Z AND " +
-             b_by_key + ")",
+         "SELECT A.X FROM A WHERE " + a_by_key +
+             " AND EXISTS (SELECT * FROM B WHERE B.Y = A.Z AND " + b_by_key + ")",
          0},
         // Across types: an integer against doubles, text against text
         // with trailing blanks.
@@ -105,9 +105,12 @@ TEST_P(RowIndex, InnerTableIsReadOnceAndGivesTheRowsOfAPlainRead) {
          "SELECT A.X, B.X FROM A, B WHERE A.Z + 0 < 2 AND B.Y + 0 > 3 AND " + a_by_key + " AND " +
              b_by_key,
          kOnce},
-        {"SELECT A.X, B.X FROM A, B WHERE (A.Z + 0 = 1 AND B.Y + 0 = 4) OR (A.X + 0 = 2 AND B.X + 0 = 3)",
-         "SELECT A.X, B.X FROM A, B WHERE ((A.Z + 0 = 1 AND B.Y + 0 = 4) OR (A.X + 0 = 2 AND B.X + 0 "
-         "= 3)) AND " + a_by_key + " AND " + b_by_key,
+        {"SELECT A.X, B.X FROM A, B WHERE (A.Z + 0 = 1 AND B.Y + 0 = 4) OR (A.X + 0 = 2 AND B.X + "
+         "0 = 3)",
+         "SELECT A.X, B.X FROM A, B WHERE ((A.Z + 0 = 1 AND B.Y + 0 = 4) OR (A.X + 0 = 2 AND B.X + "
+         "0 "
+         "= 3)) AND " +
+             a_by_key + " AND " + b_by_key,
          kOnce},
         // An inner join's ON, a correlated subquery over an expression.
         {"SELECT A.X, B.X FROM A INNER JOIN B ON B.Y + 0 = A.Z + 0",
@@ -145,8 +148,7 @@ TEST_P(RowIndex, InnerTableIsReadOnceAndGivesTheRowsOfAPlainRead) {
 // earlier condition keeps from it: the index is given up and the table
 // read as before, the rows those of the plain read, no error.
 TEST_P(RowIndex, ValueThatCannotBeComputedFallsBackToThePlainRead) {
-    const std::string select =
-        "SELECT A.X, B.X FROM A, B WHERE B.Y <> 0 AND A.Z = 12 / B.Y";
+    const std::string select = "SELECT A.X, B.X FROM A, B WHERE B.Y <> 0 AND A.Z = 12 / B.Y";
     const std::vector<Row> expected = Rows(select + " AND A.X > 0 AND B.X > 0");
     ASSERT_FALSE(expected.empty());
     ASSERT_NE(expected.front().front(), "error:");

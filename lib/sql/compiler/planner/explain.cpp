@@ -34,7 +34,8 @@ std::string TableName(const DMBASETABLE_S& base) {
 
 // "A=?", "B IN (3 values)", "C IN (subquery)".
 std::string PredicateText(const DMACCESSPREDICATE_S& p) {
-    std::string text = p.column != nullptr && p.column->name != nullptr ? std::string(p.column->name)
+    std::string text = p.column != nullptr && p.column->name != nullptr
+                           ? std::string(p.column->name)
                        : p.column == nullptr && p.tested >= 0 ? std::string("expression")
                                                               : std::string("(derived)");
     switch (p.type) {

@@ -227,8 +227,7 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
             code = DSFetchS(queue, handle, DS_FETCH_NEXT, 0, 0, 0, nullptr);
             continue;
         }
-        const DBCVALUE* value =
-            lookup ? IndexedValue(scratch, unit, index, column) : &kNoValue;
+        const DBCVALUE* value = lookup ? IndexedValue(scratch, unit, index, column) : &kNoValue;
         usable = length >= 0 && value != nullptr &&
                  (value->type == DBC_VALUE_NULL ||
                   (ks::dbc::IsOrderedType(value->type) &&

@@ -136,7 +136,7 @@ class GroupPlanner {
             // A member of the top join list after another is read once
             // per row of those before it.
             DetermineTablePlan(planning_, &entry->table.base, 0,
-                               !top                ? RowIndexUse::kColumn
+                               !top                   ? RowIndexUse::kColumn
                                : ks_lscount(list) > 0 ? RowIndexUse::kEvery
                                                       : RowIndexUse::kEquality);
             planning_.known.push_back(table);
@@ -166,9 +166,9 @@ class GroupPlanner {
         if (group->unit < 0) {
             // An inner join's table has no null row and no pass of its
             // own: it is read as a member after another is.
-            DetermineTablePlan(planning_, base, 0,
-                               group->type == DM_JOIN_INNER ? RowIndexUse::kEvery
-                                                            : RowIndexUse::kColumn);
+            DetermineTablePlan(
+                planning_, base, 0,
+                group->type == DM_JOIN_INNER ? RowIndexUse::kEvery : RowIndexUse::kColumn);
             planning_.known.push_back(base);
         }
         planning_.Append(list, entry);

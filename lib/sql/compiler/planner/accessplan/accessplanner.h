@@ -114,8 +114,7 @@ enum class RowIndexUse {
 // The index of the rows of a table that no key plan reads, by a column an
 // equality compares with a value of a table read before (its only
 // alternative), else as `use` allows; null when there is none.
-DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
-                           RowIndexUse use);
+DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use);
 // Writes the table's access list, unless it is read sequentially or known;
 // without a key plan, its row index.
 void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0,

@@ -57,14 +57,14 @@ DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) 
 
 }  // namespace
 
-DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
-                           RowIndexUse use) {
+DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use) {
     // Only a table this statement reads.
     if (planning.plan == nullptr || table->mode == nullptr ||
         std::string_view(table->mode) != "Select") {
         return nullptr;
     }
-    if (DMROWINDEX_S* index = ColumnIndex(planning, table); index != nullptr || use == RowIndexUse::kColumn) {
+    if (DMROWINDEX_S* index = ColumnIndex(planning, table);
+        index != nullptr || use == RowIndexUse::kColumn) {
         return index;
     }
     // A temporary table may be filled anew between two reads.

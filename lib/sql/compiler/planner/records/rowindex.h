@@ -21,6 +21,6 @@ struct DMROWINDEX_S {
     // one is left out of the index (the fetcher tests them again on the
     // rows handed out); may be null
     KSLIST filters;
-    void* rows;                      // the row fetcher's index, made at its first read of a run
-    std::uint64_t run;               // the run unit's run `rows` was made in
+    void* rows;         // the row fetcher's index, made at its first read of a run
+    std::uint64_t run;  // the run unit's run `rows` was made in
 };

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "lib/dbc/dbclist.h"
-#include "lib/sqloperators/scalarfn_table.h"
 #include "lib/sql/compiler/planner/access/analysis.h"
+#include "lib/sqloperators/scalarfn_table.h"
 
 namespace ks::sql::planner {
 
@@ -28,8 +28,7 @@ bool Analysis::OwnExpression(const DMEXPRESSION_S* e, bool* reads) const {
         *reads = *reads || own;
         return own;
     }
-    if (e->type == DM_EXPR_LITERAL || e->type == DM_EXPR_DATATYPE ||
-        e->type == DM_EXPR_INTERVAL) {
+    if (e->type == DM_EXPR_LITERAL || e->type == DM_EXPR_DATATYPE || e->type == DM_EXPR_INTERVAL) {
         return true;
     }
     if (Arithmetic(e->type)) {
@@ -67,7 +66,8 @@ void Analysis::OwnEquality(const DMPREDICATE_S* node) const {
     if (cmp.operator_ != DM_OP_EQUAL || cmp.subquery != nullptr) {
         return;
     }
-    for (const auto& [own, other] : {std::pair{cmp.left, cmp.right}, std::pair{cmp.right, cmp.left}}) {
+    for (const auto& [own, other] :
+         {std::pair{cmp.left, cmp.right}, std::pair{cmp.right, cmp.left}}) {
         bool reads = false;
         if (!OwnExpression(own, &reads) || !reads) {
             continue;
