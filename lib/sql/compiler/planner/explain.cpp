@@ -36,7 +36,8 @@ std::string TableName(const DMBASETABLE_S& base) {
 std::string PredicateText(const DMACCESSPREDICATE_S& p) {
     std::string text = p.column != nullptr && p.column->name != nullptr
                            ? std::string(p.column->name)
-                           : std::string("(derived)");
+                       : p.column == nullptr && p.tested >= 0 ? std::string("expression")
+                                                              : std::string("(derived)");
     switch (p.type) {
         case DM_PREDICATE_LIST:
             return text + " IN (" + std::to_string(Elements<DBCLEN>(p.data.list).size()) +
@@ -78,13 +79,17 @@ std::string_view JoinName(int type) {
 
 // "SCAN T", "SCAN T USING KEY 1" (read in the key's order), "SEARCH T USING
 // KEY 1 (A=?)", alternatives of an OR joined by " OR "; "SEARCH T USING ROW
-// INDEX (A=?)" for a table read once into an index of its rows.
+// INDEX (A=?)" for a table read once into an index of its rows, "SCAN T
+// USING ROW INDEX" where each read hands out every row of that index.
 std::string TableText(const DMBASETABLE_S& base, int accesskey) {
     const std::vector<DMKEYPLAN_S*> keys = Elements<DMKEYPLAN_S>(base.accesslist);
     const std::string name = TableName(base);
     if (keys.empty() && base.rowindex != nullptr && base.rowindex->predicate != nullptr) {
         return "SEARCH " + name + " USING ROW INDEX (" + PredicateText(*base.rowindex->predicate) +
                ")";
+    }
+    if (keys.empty() && base.rowindex != nullptr) {
+        return "SCAN " + name + " USING ROW INDEX";
     }
     if (keys.empty()) {
         return "SCAN " + name + (accesskey > 0 ? " USING KEY " + std::to_string(accesskey) : "");

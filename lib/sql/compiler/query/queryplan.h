@@ -63,6 +63,9 @@ struct DMBASETABLE_S {
     DMKEYPLAN_S* keyplan;   // key plan in use (execution)
     int nullable;           // on the null-supplying side of an outer join
     DMROWINDEX_S* rowindex;  // read through an index of its rows (planner), or null
+    // DMACCESSPREDICATE_S* of ANDed terms `expression = value` whose
+    // expression reads this table alone: lookups a row index may serve.
+    KSLIST equalities;
 };
 
 // An entry of the statement's table list, which statement execution opens.

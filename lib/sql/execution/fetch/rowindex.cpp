@@ -1,10 +1,12 @@
 // unity: alone
-// The index of a table's rows by one column, in the run unit's heap.
+// The index of a table's rows by one column or expression, in the run
+// unit's heap.
 #include "lib/sql/execution/fetch/rowindex.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "lib/datasrc/dsaccess.h"
@@ -18,6 +20,8 @@ namespace {
 
 // Above this many bytes of rows the table is read again for every value.
 constexpr std::size_t kMaxIndexBytes = std::size_t{256} << 20;
+
+const DBCVALUE kNoValue{};
 
 struct Entry {
     DBCVALUE value;  // the column's value, its bytes in the heap
@@ -151,19 +155,66 @@ bool CopyValue(Store& store, const DBCVALUE& value, DBCVALUE& copy) {
     return true;
 }
 
-// Reads every row of the table into `rows`, ordered by the column's value;
-// kUnusable when a value has no order, the rows are too many or a row is
-// more than its record. False on error.
+// The value a row is indexed by: its column's, or its expression's, which
+// is computed with `scratch` taking its messages (null then).
+const DBCVALUE* IndexedValue(DBCHANDLE scratch, PRUNUNIT unit, const DMROWINDEX_S& index,
+                             const DBCVALUE* column) {
+    if (index.column != nullptr) {
+        return column;
+    }
+    const DBCVALUE* value = EvaluateValue(scratch, unit, index.tested);
+    return value != nullptr && DBCGetMsgCodeS(scratch) >= 0 ? value : nullptr;
+}
+
+// Whether the current row passes the WHERE terms of the table alone; true
+// when one cannot be computed (the fetcher's test meets it where a plain
+// read would), `scratch` then emptied.
+bool Kept(DBCHANDLE scratch, PRUNUNIT unit, KSLIST filters) {
+    for (auto* node = filters != nullptr ? filters->first : nullptr; node != nullptr;
+         node = node->next) {
+        const auto* conjunct = static_cast<const DMCONJUNCT_S*>(node->element);
+        const bool passes = EvaluateFilter(scratch, unit, conjunct->code);
+        if (DBCGetMsgCodeS(scratch) < 0) {
+            DBCFreeMsgsS(scratch);
+            return true;
+        }
+        if (!passes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads every row of the table that passes its own WHERE terms into
+// `rows`, ordered by the indexed value (in the order read without a
+// lookup); kUnusable when a value has no
+// order or cannot be computed (the plain read meets the error, if the
+// conditions before it let the row reach it), the rows are too many or a
+// row is more than its record. False on error.
 bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows) {
     KSHEAP heap = DBCRunUnitGetHeapS(queue, unit);
     DBCHANDLE handle = CellPointer(queue, unit, base.handle);
-    const auto* value =
-        static_cast<const DBCVALUE*>(CellPointer(queue, unit, base.rowindex->column->value));
-    if (heap == nullptr || handle == nullptr || value == nullptr) {
+    const DMROWINDEX_S& index = *base.rowindex;
+    const bool lookup = index.predicate != nullptr;
+    const auto* column =
+        index.column != nullptr
+            ? static_cast<const DBCVALUE*>(CellPointer(queue, unit, index.column->value))
+            : nullptr;
+    if (heap == nullptr || handle == nullptr || (index.column != nullptr && column == nullptr)) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
                         "Row index of a table not open: ", base.name != nullptr ? base.name : "");
         return false;
     }
+    DBCHANDLE scratch = nullptr;
+    if (((lookup && index.column == nullptr) || index.filters != nullptr) &&
+        (scratch = DBCCreateMsgQueueS(queue)) == nullptr) {
+        return false;
+    }
+    const std::unique_ptr<void, void (*)(void*)> scratch_owner(scratch, [](void* q) {
+        if (q != nullptr) {
+            DBCDestroyMsgQueueS(q);
+        }
+    });
     Store store(queue, heap);
     std::size_t bytes = 0;
     bool usable = true;
@@ -172,10 +223,15 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
     while (usable && (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO)) {
         const KSBYTE_T* record = nullptr;
         const DBCLEN length = DSCurrentRecordS(queue, handle, &record);
-        const bool null = value->type == DBC_VALUE_NULL;
-        usable =
-            length >= 0 && (null || (ks::dbc::IsOrderedType(value->type) &&
-                                     (rows.type == DBC_VALUE_NULL || value->type == rows.type)));
+        if (length >= 0 && !Kept(scratch, unit, index.filters)) {
+            code = DSFetchS(queue, handle, DS_FETCH_NEXT, 0, 0, 0, nullptr);
+            continue;
+        }
+        const DBCVALUE* value = lookup ? IndexedValue(scratch, unit, index, column) : &kNoValue;
+        usable = length >= 0 && value != nullptr &&
+                 (value->type == DBC_VALUE_NULL ||
+                  (ks::dbc::IsOrderedType(value->type) &&
+                   (rows.type == DBC_VALUE_NULL || value->type == rows.type)));
         bytes += static_cast<std::size_t>(std::max<DBCLEN>(length, 0)) + sizeof(Entry);
         usable = usable && bytes <= kMaxIndexBytes && store.count() < UINT32_MAX;
         if (!usable) {
@@ -205,11 +261,13 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
     }
     // Sorted where they lie; equal values keep the order read, as a scan
     // gives them.
-    std::sort(store.entries(), store.entries() + store.count(),
-              [&](const Entry& a, const Entry& b) {
-                  const int order = DBCCompareS(queue, &a.value, &b.value);
-                  return order != 0 ? order < 0 : a.order < b.order;
-              });
+    if (lookup) {
+        std::sort(store.entries(), store.entries() + store.count(),
+                  [&](const Entry& a, const Entry& b) {
+                      const int order = DBCCompareS(queue, &a.value, &b.value);
+                      return order != 0 ? order < 0 : a.order < b.order;
+                  });
+    }
     rows.entries = store.entries();
     rows.count = store.count();
     return true;
@@ -217,7 +275,9 @@ bool Build(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows
 
 Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
     DMROWINDEX_S* index = base.rowindex;
-    if (index->rows == nullptr) {
+    // A run unit's heap is emptied for its next run: an index of an
+    // earlier one is gone.
+    if (index->rows == nullptr || index->run != unit->run) {
         auto* rows =
             static_cast<Rows*>(DBCAllocS(queue, DBCRunUnitGetHeapS(queue, unit), sizeof(Rows)));
         if (rows == nullptr) {
@@ -228,6 +288,7 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
             return nullptr;
         }
         index->rows = rows;
+        index->run = unit->run;
     }
     return static_cast<Rows*>(index->rows);
 }
@@ -271,10 +332,13 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
     if (rows == nullptr || handle == nullptr || positioned == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    const DMACCESSPREDICATE_S& predicate = *base.rowindex->predicate;
+    // Without a lookup every row is handed out, the table's conditions
+    // testing them where the fetcher reads it.
+    const DMACCESSPREDICATE_S* predicate = base.rowindex->predicate;
     if (positioned->i == 0) {
-        const DBCVALUE* probe = EvaluateValue(queue, unit, predicate.data.code);
-        if (probe == nullptr) {
+        const DBCVALUE* probe =
+            predicate != nullptr ? EvaluateValue(queue, unit, predicate->data.code) : nullptr;
+        if (predicate != nullptr && probe == nullptr) {
             return DBCGetMsgCodeS(queue);
         }
         Find(queue, *rows, probe);
@@ -285,7 +349,7 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
             return DBCGetMsgCodeS(queue);
         }
         positioned->i = 1;
-        if (EvaluateFilter(queue, unit, predicate.predicate)) {
+        if (predicate == nullptr || EvaluateFilter(queue, unit, predicate->predicate)) {
             return DBCGetMsgCodeS(queue);
         }
         if (DBCGetMsgCodeS(queue) < 0) {

@@ -123,6 +123,7 @@ DMACCESSPREDICATE_S* Analysis::AllocAccessPredicate(
     p->relation = relation;
     p->genericrel = -1;
     p->predicate = -1;
+    p->tested = -1;
     p->dependencies = c.List();
     for (DMBASETABLE_S* d : dependencies) {
         if (!compiler::Holds(p->dependencies, d)) {

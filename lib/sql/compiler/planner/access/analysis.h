@@ -128,6 +128,16 @@ struct Analysis {
     // A copy of the predicate compiled as a condition, followed by Stop.
     DBCLEN Recheck(const DMPREDICATE_S* predicate) const;
 
+    // ---- equalities a row index serves (predicate/ownequality.cpp) ----
+
+    // Whether `e` reads columns of this table (then `reads`), literals,
+    // arithmetic and functions whose value depends on their arguments alone.
+    bool OwnExpression(const DMEXPRESSION_S* e, bool* reads) const;
+    // Appends to the table's `equalities` each ANDed term of `condition`
+    // comparing such an expression with a value of other tables.
+    void OwnEqualities(const DMBOOLEXPR_S* condition) const;
+    void OwnEquality(const DMPREDICATE_S* node) const;
+
     // ---- predicates (predicate/) ----
 
     int Comparison(const DMPREDICATE_S* node, KSLIST* list) const;

@@ -95,11 +95,16 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
 
 void GetAccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
                          DMBOOLEXPR_S* condition, ColumnNames& names) {
-    if (plan == nullptr || table == nullptr || table->table == nullptr || table->table->keys < 1) {
+    if (plan == nullptr || table == nullptr || table->table == nullptr) {
+        return;
+    }
+    const Analysis analysis{c, plan, table, names};
+    analysis.OwnEqualities(condition);
+    if (table->table->keys < 1) {
         return;
     }
     KSLIST list = nullptr;
-    if (Analysis{c, plan, table, names}.BooleanExpression(condition, &list) != kSearchList) {
+    if (analysis.BooleanExpression(condition, &list) != kSearchList) {
         return;
     }
     table->searchlist =

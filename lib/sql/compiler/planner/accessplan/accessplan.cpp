@@ -59,6 +59,22 @@ void AttachConjuncts(Planning& planning, const DMQUERYPLAN_S* plan, DMTABLE_S* e
     }
 }
 
+// The WHERE terms `entry` tests that read its table alone: its row index
+// keeps only the rows that pass them.
+void FilterRowIndex(const Planning& planning, DMTABLE_S* entry) {
+    DMROWINDEX_S* index = entry->table.base.rowindex;
+    for (DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(entry->conjuncts)) {
+        const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+        if (tables.size() != 1 || !Same(tables.front(), &entry->table.base)) {
+            continue;
+        }
+        if (index->filters == nullptr && (index->filters = planning.List()) == nullptr) {
+            return;
+        }
+        planning.Append(index->filters, conjunct);
+    }
+}
+
 // The tables an entry of a join list reads.
 int TablesOf(const DMTABLE_S* entry) {
     if (entry->type == DM_TABLE_JOINED) {
@@ -117,10 +133,18 @@ class GroupPlanner {
                 continue;
             }
             entry->table.base = *table;
-            DetermineTablePlan(planning_, &entry->table.base);
+            // A member of the top join list after another is read once
+            // per row of those before it.
+            DetermineTablePlan(planning_, &entry->table.base, 0,
+                               !top                   ? RowIndexUse::kColumn
+                               : ks_lscount(list) > 0 ? RowIndexUse::kEvery
+                                                      : RowIndexUse::kEquality);
             planning_.known.push_back(table);
             if (top) {
                 AttachConjuncts(planning_, plan_, entry, attached_);
+                if (entry->table.base.rowindex != nullptr) {
+                    FilterRowIndex(planning_, entry);
+                }
             }
             planning_.Append(list, entry);
         }
@@ -140,7 +164,11 @@ class GroupPlanner {
             entry->table.outer.leader = nullptr;
         }
         if (group->unit < 0) {
-            DetermineTablePlan(planning_, base);
+            // An inner join's table has no null row and no pass of its
+            // own: it is read as a member after another is.
+            DetermineTablePlan(
+                planning_, base, 0,
+                group->type == DM_JOIN_INNER ? RowIndexUse::kEvery : RowIndexUse::kColumn);
             planning_.known.push_back(base);
         }
         planning_.Append(list, entry);

@@ -105,13 +105,20 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
 // keys tried to that one.
 std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETABLE_S* table,
                                         int onlykey);
+// Which row indexes a table without a key plan may be read through.
+enum class RowIndexUse {
+    kColumn,    // by a column of its one alternative (a LEFT, RIGHT or FULL join's table)
+    kEquality,  // that, else by an expression of an ANDed equality
+    kEvery,     // that, else of every row: read once per row of an earlier table
+};
 // The index of the rows of a table that no key plan reads, by a column an
 // equality compares with a value of a table read before (its only
-// alternative); null when there is no such column.
-DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table);
+// alternative), else as `use` allows; null when there is none.
+DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use);
 // Writes the table's access list, unless it is read sequentially or known;
 // without a key plan, its row index.
-void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0);
+void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0,
+                        RowIndexUse use = RowIndexUse::kEquality);
 
 // The mean value percentage and mean covered length of a table's key plans
 // (0 without plans).

@@ -213,7 +213,8 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
     return plans;
 }
 
-void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey) {
+void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey,
+                        RowIndexUse use) {
     table->accesslist = nullptr;
     table->rowindex = nullptr;
     if ((table->access != nullptr && std::string_view(table->access) == "Sequential") ||
@@ -223,7 +224,7 @@ void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int only
     const std::vector<DMKEYPLAN_S*> plans = TableKeyPlans(planning, table, onlykey);
     if (plans.empty()) {
         // An order a key delivers must not come from the index.
-        table->rowindex = onlykey == 0 ? RowIndexPlan(planning, table) : nullptr;
+        table->rowindex = onlykey == 0 ? RowIndexPlan(planning, table, use) : nullptr;
         return;
     }
     KSLIST list = planning.List();

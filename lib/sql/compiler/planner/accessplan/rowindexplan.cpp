@@ -19,13 +19,22 @@ const SQLCOLUMNREF_S* ReferenceTo(const DMQUERYPLAN_S* plan, const DMBASETABLE_S
     return nullptr;
 }
 
-}  // namespace
+DMROWINDEX_S* NewRowIndex(const Planning& planning, DMACCESSPREDICATE_S* predicate,
+                          const SQLCOLUMNREF_S* column) {
+    auto* index = planning.New<DMROWINDEX_S>();
+    if (index != nullptr) {
+        index->predicate = predicate;
+        index->column = column;
+        index->tested = predicate != nullptr && column == nullptr ? predicate->tested : -1;
+    }
+    return index;
+}
 
-DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table) {
-    // Only a table this statement reads, restricted by one alternative: an
-    // index of one alternative's column misses the rows of the others.
-    if (planning.plan == nullptr || table->mode == nullptr ||
-        std::string_view(table->mode) != "Select" || ks_lscount(table->searchlist) != 1) {
+// The equality on a column of the table's one alternative whose value
+// tables read before it give; null when there is none.
+DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) {
+    // An index of one alternative's column misses the rows of the others.
+    if (ks_lscount(table->searchlist) != 1) {
         return nullptr;
     }
     const auto alternative = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist).front();
@@ -41,14 +50,36 @@ DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table)
         if (column == nullptr) {
             continue;
         }
-        auto* index = planning.New<DMROWINDEX_S>();
-        if (index != nullptr) {
-            index->predicate = p;
-            index->column = column;
-        }
-        return index;
+        return NewRowIndex(planning, p, column);
     }
     return nullptr;
+}
+
+}  // namespace
+
+DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use) {
+    // Only a table this statement reads.
+    if (planning.plan == nullptr || table->mode == nullptr ||
+        std::string_view(table->mode) != "Select") {
+        return nullptr;
+    }
+    if (DMROWINDEX_S* index = ColumnIndex(planning, table);
+        index != nullptr || use == RowIndexUse::kColumn) {
+        return index;
+    }
+    // A temporary table may be filled anew between two reads.
+    if (table->name == nullptr) {
+        return nullptr;
+    }
+    // An equality every row must pass, between an expression of the table
+    // and a value of tables read before it.
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(table->equalities)) {
+        if (p->tested >= 0 && p->predicate >= 0 && ks_lscount(p->dependencies) > 0 &&
+            planning.VerifyAccessDependencies(p)) {
+            return NewRowIndex(planning, p, nullptr);
+        }
+    }
+    return use == RowIndexUse::kEvery ? NewRowIndex(planning, nullptr, nullptr) : nullptr;
 }
 
 }  // namespace ks::sql::planner

@@ -34,6 +34,7 @@ struct DMACCESSPREDICATE_S {
     KSLIST dependencies;     // DMBASETABLE_S* whose current rows the value needs
     DBCLEN current;          // data offset of a cell: the value in use (row fetcher)
     void* value_collection;  // the row fetcher's
+    DBCLEN tested;           // an equality of `equalities`: block pushing the table's side, else -1
     int half;                // a bound splitting a range of a key that sorts negative
                              // values last: -1 of the negative half, 1 of the other, else 0
     union {
