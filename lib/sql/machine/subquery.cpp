@@ -33,17 +33,30 @@ struct KeptOrder {
         const int order = DBCCompareS(q, a, b);
         return order != 0 ? order : KeptBytes(*a).compare(KeptBytes(*b));
     }
-    bool operator()(const DBCVALUE* a, const DBCVALUE* b) const { return Compare(a, b) < 0; }
 };
 
-// Sorts the values and drops repeats.
-void SortDistinctKept(const KeptOrder& order, std::vector<const DBCVALUE*>& values) {
-    std::sort(values.begin(), values.end(), order);
-    values.erase(std::unique(values.begin(), values.end(),
-                             [&](const DBCVALUE* a, const DBCVALUE* b) {
-                                 return order.Compare(a, b) == 0;
-                             }),
-                 values.end());
+// A kept copy and the number of the row that gave it.
+struct KeptValue {
+    const DBCVALUE* value;
+    std::size_t row;
+};
+
+// Sorts the values and keeps of equal ones the first row's, releasing the
+// others.
+void SortDistinctKept(const KeptOrder& order, std::vector<KeptValue>& values) {
+    std::sort(values.begin(), values.end(), [&](const KeptValue& a, const KeptValue& b) {
+        const int by_value = order.Compare(a.value, b.value);
+        return by_value != 0 ? by_value < 0 : a.row < b.row;
+    });
+    auto kept = values.begin();
+    for (auto v = values.begin(); v != values.end(); ++v) {
+        if (v != values.begin() && order.Compare((kept - 1)->value, v->value) == 0) {
+            ks::dbc::FreeValue(const_cast<DBCVALUE*>(v->value));
+        } else {
+            *kept++ = *v;
+        }
+    }
+    values.erase(kept, values.end());
 }
 
 }  // namespace
@@ -53,51 +66,56 @@ void SubqueryPlan::Forget() {
     read_ = false;
     sorted_ = false;
     kept_ = nullptr;
+    order_ = nullptr;
     count_ = 0;
     integers_ = nullptr;
 }
 
 // Copies the rows' first values into the run unit's heap. While they are
 // all of one type or NULL, and no double among them is not a number, they
-// have one total order: they are kept sorted, each once. A value is not
-// copied when it is among the values sorted so far, and the values are
-// sorted again whenever as many have come since the last sort as it left,
-// so those held never pass twice the distinct ones. Otherwise every value is
-// kept in the rows' order and searched one by one.
+// have one total order: they are kept sorted, each once, and also in the
+// order the rows first gave them. A value among those sorted so far is not
+// copied, and the copies are sorted again (repeats released) whenever as
+// many have come since the last sort as it left, so that the copies held
+// never pass twice the distinct values (and a few more). Otherwise every
+// value is kept in the rows' order and searched one by one.
 bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
     constexpr std::size_t kFirstSort = 64;
     const KeptOrder order{q};
-    std::vector<const DBCVALUE*> values;
+    std::vector<KeptValue> values;  // sorted up to `sorted`, then as they came
     std::size_t sorted = 0;
     int type = DBC_VALUE_NULL;
     bool sortable = true;
-    for (bool first = true;; first = false) {
-        const DBCRETURN rc = Fetch(q, unit, first);
+    auto below = [&](const KeptValue& kept, const DBCVALUE* v) {
+        return order.Compare(kept.value, v) < 0;
+    };
+    for (std::size_t row = 0;; ++row) {
+        const DBCRETURN rc = Fetch(q, unit, row == 0);
         if (rc < 0 || rc == DBC_NO_DATA) {
             break;
         }
-        const DBCVALUE* row = FirstColumn(q, unit);
-        if (row == nullptr) {
+        const DBCVALUE* value = FirstColumn(q, unit);
+        if (value == nullptr) {
             return false;
         }
-        if (sortable && row->type != DBC_VALUE_NULL) {
-            sortable = (type == DBC_VALUE_NULL || row->type == type) &&
-                       row->type != DBC_VALUE_NO_DATA &&
-                       (row->type != DBC_VALUE_DOUBLE || !std::isnan(row->data.f));
-            type = row->type;
+        if (sortable && value->type != DBC_VALUE_NULL) {
+            sortable = (type == DBC_VALUE_NULL || value->type == type) &&
+                       value->type != DBC_VALUE_NO_DATA &&
+                       (value->type != DBC_VALUE_DOUBLE || !std::isnan(value->data.f));
+            type = value->type;
         }
         const auto sorted_end = values.begin() + static_cast<std::ptrdiff_t>(sorted);
         if (sortable) {
-            const auto at = std::lower_bound(values.begin(), sorted_end, row, order);
-            if (at != sorted_end && order.Compare(*at, row) == 0) {
+            const auto at = std::lower_bound(values.begin(), sorted_end, value, below);
+            if (at != sorted_end && order.Compare(at->value, value) == 0) {
                 continue;
             }
         }
-        const DBCVALUE* copy = DBCCopyValueS(q, unit->heap, row);
+        const DBCVALUE* copy = DBCCopyValueS(q, unit->heap, value);
         if (copy == nullptr) {
             return false;
         }
-        values.push_back(copy);
+        values.push_back({copy, row});
         if (sortable && values.size() - sorted >= std::max(sorted, kFirstSort)) {
             SortDistinctKept(order, values);
             sorted = values.size();
@@ -111,13 +129,17 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
         SortDistinctKept(order, values);
     }
     if (!values.empty()) {
-        auto** kept = static_cast<const DBCVALUE**>(
-            ks_hpalloc(unit->heap, values.size() * sizeof(const DBCVALUE*)));
-        if (kept == nullptr) {
+        auto** both = static_cast<const DBCVALUE**>(
+            ks_hpalloc(unit->heap, 2 * values.size() * sizeof(const DBCVALUE*)));
+        if (both == nullptr) {
             return false;
         }
-        std::copy(values.begin(), values.end(), kept);
-        kept_ = kept;
+        auto value_of = [](const KeptValue& kept) { return kept.value; };
+        order_ = std::transform(values.begin(), values.end(), both, value_of);
+        std::sort(values.begin(), values.end(),
+                  [](const KeptValue& a, const KeptValue& b) { return a.row < b.row; });
+        std::transform(values.begin(), values.end(), order_, value_of);
+        kept_ = both;
     }
     count_ = values.size();
     sorted_ = sortable;
@@ -152,6 +174,7 @@ bool SubqueryPlan::Read(DBCHANDLE q, PRUNUNIT unit) {
         read_ = true;
         if (!Keep(q, unit)) {
             kept_ = nullptr;
+            order_ = nullptr;
             count_ = 0;
             integers_ = nullptr;
             return false;
@@ -163,7 +186,7 @@ bool SubqueryPlan::Read(DBCHANDLE q, PRUNUNIT unit) {
 bool SubqueryPlan::RowValues(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* const*& values,
                              std::size_t& count) {
     const bool read = Read(q, unit);
-    values = kept_;
+    values = order_;
     count = count_;
     return read;
 }

@@ -33,8 +33,9 @@ class SubqueryPlan {
     // values, so they are those of the rows as they stood at the first test
     // even when the statement changes the rows later.
     bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
-    // The values Holds searches, read and kept as it does; false on an
-    // error (registered).
+    // The values Holds searches, read and kept as it does, in the order the
+    // rows first gave them (each once when they have one order); false on
+    // an error (registered).
     bool RowValues(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* const*& values,
                    std::size_t& count);
     // Drops the kept values: the rows may differ after a Prepare.
@@ -50,6 +51,7 @@ class SubqueryPlan {
     bool read_ = false;      // the rows were read since the last Prepare
     bool sorted_ = false;    // kept_ is sorted and holds each value once
     const DBCVALUE** kept_ = nullptr;
+    const DBCVALUE** order_ = nullptr;  // the same in the rows' first order
     std::size_t count_ = 0;
     const std::int32_t* integers_ = nullptr;  // kept_'s numbers, when all are INTEGER
 };
