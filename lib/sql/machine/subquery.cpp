@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct KeptOrder {
         return order != 0 ? order : KeptBytes(*a).compare(KeptBytes(*b));
     }
 };
+
+constexpr double kLeastInteger = std::numeric_limits<std::int32_t>::min();
+constexpr double kGreatestInteger = std::numeric_limits<std::int32_t>::max();
 
 // A kept copy and the number of the row that gave it.
 struct KeptValue {
@@ -203,6 +207,16 @@ bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
     }
     if (integers_ != nullptr && value->type == DBC_VALUE_INTEGER) {
         return std::binary_search(integers_, integers_ + count_, value->data.i);
+    }
+    // A double equals an INTEGER only when it is that whole number (the
+    // comparison is exact): one that is not whole, lies past an INTEGER or
+    // is not a number equals none.
+    if (integers_ != nullptr && value->type == DBC_VALUE_DOUBLE) {
+        const double d = value->data.f;
+        if (!(d >= kLeastInteger && d <= kGreatestInteger) || std::trunc(d) != d) {
+            return false;
+        }
+        return std::binary_search(integers_, integers_ + count_, static_cast<std::int32_t>(d));
     }
     const DBCVALUE* const* at = std::lower_bound(
         begin, end, value,

@@ -27,11 +27,11 @@ class SubqueryPlan {
     // NULL equals NULL). The first test after Prepare reads the rows and
     // keeps their first values in the run unit's heap: sorted, each once,
     // when they have one order (one type or NULL, no double that is not a
-    // number), searched by halves (an INTEGER among plain numbers when all
-    // are INTEGER), else in the rows' order, searched one by one. Tests
-    // without a new Prepare (an uncorrelated subquery) search the same
-    // values, so they are those of the rows as they stood at the first test
-    // even when the statement changes the rows later.
+    // number), searched by halves (an INTEGER or a double among plain
+    // numbers when all are INTEGER), else in the rows' order, searched one
+    // by one. Tests without a new Prepare (an uncorrelated subquery) search
+    // the same values, so they are those of the rows as they stood at the
+    // first test even when the statement changes the rows later.
     bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
     // The values Holds searches, read and kept as it does, in the order the
     // rows first gave them (each once when they have one order); false on
