@@ -18,7 +18,7 @@ namespace ks::sql::machine {
 namespace {
 
 // The bytes that tell apart two character or binary values the comparison
-// takes as equal ("AB" and "AB " with its trailing blank): a key may not.
+// takes as equal (by its collation): a key may not.
 std::string_view KeptBytes(const DBCVALUE& v) {
     if (v.type == DBC_VALUE_CHAR) {
         return ks::dbc::CharsOf(v);
@@ -209,11 +209,11 @@ bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
         return std::binary_search(integers_, integers_ + count_, value->data.i);
     }
     // A double equals an INTEGER only when it is that whole number (the
-    // comparison is exact): one that is not whole, lies past an INTEGER or
-    // is not a number equals none.
-    if (integers_ != nullptr && value->type == DBC_VALUE_DOUBLE) {
+    // comparison is exact): one that is not whole or lies past an INTEGER
+    // equals none. One that is not a number takes the typed search.
+    if (integers_ != nullptr && value->type == DBC_VALUE_DOUBLE && !std::isnan(value->data.f)) {
         const double d = value->data.f;
-        if (!(d >= kLeastInteger && d <= kGreatestInteger) || std::trunc(d) != d) {
+        if (d < kLeastInteger || d > kGreatestInteger || std::trunc(d) != d) {
             return false;
         }
         return std::binary_search(integers_, integers_ + count_, static_cast<std::int32_t>(d));
