@@ -68,6 +68,7 @@ void SortDistinctKept(const KeptOrder& order, std::vector<KeptValue>& values) {
 void SubqueryPlan::Forget() {
     run_ = 0;
     read_ = false;
+    kept_ok_ = false;
     sorted_ = false;
     kept_ = nullptr;
     order_ = nullptr;
@@ -176,15 +177,15 @@ bool SubqueryPlan::Read(DBCHANDLE q, PRUNUNIT unit) {
     }
     if (!read_) {
         read_ = true;
-        if (!Keep(q, unit)) {
+        kept_ok_ = Keep(q, unit);
+        if (!kept_ok_) {
             kept_ = nullptr;
             order_ = nullptr;
             count_ = 0;
             integers_ = nullptr;
-            return false;
         }
     }
-    return DBCGetMsgCodeS(q) >= 0;
+    return kept_ok_;
 }
 
 bool SubqueryPlan::RowValues(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* const*& values,

@@ -49,6 +49,7 @@ class SubqueryPlan {
 
     std::uint64_t run_ = 0;  // the execution of the kept values
     bool read_ = false;      // the rows were read since the last Prepare
+    bool kept_ok_ = false;   // and their values kept (else an error was registered)
     bool sorted_ = false;    // kept_ is sorted and holds each value once
     const DBCVALUE** kept_ = nullptr;
     const DBCVALUE** order_ = nullptr;  // the same in the rows' first order
