@@ -1,7 +1,7 @@
 // IN, NOT IN, = ANY and <> ALL over a subquery's rows: the rows they select,
 // with nulls, duplicates, blanks, numbers of both kinds and correlated
-// subqueries, and the records an uncorrelated subquery reads: its rows once
-// more after the first test, not once per outer row.
+// subqueries, and the records an uncorrelated subquery reads: its rows once,
+// not once per outer row.
 #include <cstdint>
 
 #include "lib/datasrc/recordsread.h"
@@ -70,20 +70,27 @@ TEST_F(InSubquery, SelectsTheSameRowsAsAPassOverTheRows) {
     }
 }
 
-TEST_F(InSubquery, UncorrelatedRowsAreReadTwiceNotPerOuterRow) {
+TEST_F(InSubquery, UncorrelatedRowsAreReadOnceNotPerOuterRow) {
     auto reads = [this](const std::string& query, const std::string& rows) {
         const std::uint64_t before = datasrc::ThreadRecordsRead();
         EXPECT_EQ(Run(query), (std::vector<Row>{{rows}})) << query;
         return datasrc::ThreadRecordsRead() - before;
     };
-    // Both read the catalog, every outer row and the inner rows; IN reads
-    // the inner rows at most once more, to keep their values. A pass per
-    // outer row would read 10,251 inner records.
-    const std::uint64_t once =
-        reads("SELECT COUNT(*) FROM A WHERE ID < (SELECT MAX(AID) FROM B)", "100");
-    const std::uint64_t in = reads("SELECT COUNT(*) FROM A WHERE ID IN (SELECT AID FROM B)", "50");
-    EXPECT_GE(in, once);
-    EXPECT_LE(in - once, static_cast<std::uint64_t>(2 * (kInner + 1)));
+    // Both read the catalog, every outer row and the inner rows once: the
+    // first test keeps the inner values for the tests that follow. A pass
+    // per outer row would read 10,251 inner records, a second reading 51
+    // more.
+    // Each runs once before it is counted: the first run of a statement
+    // also reads what the catalog holds of its columns.
+    const std::string none_query =
+        "SELECT COUNT(*) FROM A WHERE ID IN (SELECT AID FROM B WHERE N > 1000)";
+    const std::string in_query = "SELECT COUNT(*) FROM A WHERE ID IN (SELECT AID FROM B)";
+    reads(none_query, "0");
+    reads(in_query, "50");
+    const std::uint64_t none = reads(none_query, "0");
+    const std::uint64_t in = reads(in_query, "50");
+    EXPECT_GE(in, none);
+    EXPECT_LT(in - none, static_cast<std::uint64_t>(kInner + 1));
 }
 
 // A subquery that gives a key its values is read once for them, and its

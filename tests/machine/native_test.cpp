@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -569,11 +570,31 @@ TEST_F(SubqueryTest, InTestsSearchTheKeptValuesAsTheRowsWouldAnswer) {
         bool in_with_null;  // among 4, NULL, 2
     };
     const std::vector<Probe> probes = {
-        {Int(INT_MIN), true, false}, {Int(INT_MIN + 1), false, false}, {Int(-1), true, false},
-        {Int(0), true, false},       {Int(7), true, false},            {Int(8), false, false},
-        {Int(INT_MAX), true, false}, {Int(INT_MAX - 1), false, false}, {Int(2), false, true},
-        {Dbl(7.0), true, false},     {Dbl(7.5), false, false},         {Dec(-10, 1), true, false},
-        {Dec(40, 1), false, true},   {Null(), false, true},
+        {Int(INT_MIN), true, false},
+        {Int(INT_MIN + 1), false, false},
+        {Int(-1), true, false},
+        {Int(0), true, false},
+        {Int(7), true, false},
+        {Int(8), false, false},
+        {Int(INT_MAX), true, false},
+        {Int(INT_MAX - 1), false, false},
+        {Int(2), false, true},
+        {Dbl(7.0), true, false},
+        {Dbl(7.5), false, false},
+        {Dec(-10, 1), true, false},
+        {Dec(40, 1), false, true},
+        {Null(), false, true},
+        // A double among INTEGER values: the whole numbers within an
+        // INTEGER's range only.
+        {Dbl(-0.0), true, false},
+        {Dbl(-1.0), true, false},
+        {Dbl(2.0), false, true},
+        {Dbl(INT_MAX), true, false},
+        {Dbl(INT_MIN), true, false},
+        {Dbl(2147483648.0), false, false},
+        {Dbl(-2147483649.0), false, false},
+        {Dbl(1e300), false, false},
+        {Dbl(0.5), false, false},
     };
     for (const Probe& probe : probes) {
         for (bool with_null : {false, true}) {
@@ -581,16 +602,70 @@ TEST_F(SubqueryTest, InTestsSearchTheKeptValuesAsTheRowsWouldAnswer) {
                                         : std::vector<DBCVALUE>{Int(7), Int(INT_MIN), Int(0),
                                                                 Int(INT_MAX), Int(-1), Int(7)});
             Program p(queue_);
-            const DBCLEN in = SubqueryBlock(p, &rows, p.Value(probe.value), {0}, DMExecuteInSubQueryS);
-            const std::intptr_t expected = (with_null ? probe.in_with_null : probe.in_integers) ? T : F;
+            const DBCLEN in =
+                SubqueryBlock(p, &rows, p.Value(probe.value), {0}, DMExecuteInSubQueryS);
+            const std::intptr_t expected =
+                (with_null ? probe.in_with_null : probe.in_integers) ? T : F;
             for (int test = 1; test <= 3; ++test) {
                 EXPECT_EQ(p.RunForCell(in).i, expected)
-                    << Describe(probe.value) << (with_null ? " with NULL" : "") << ", test " << test;
+                    << Describe(probe.value) << (with_null ? " with NULL" : "") << ", test "
+                    << test;
             }
-            EXPECT_LE(rows.fetched, 2 * (with_null ? 4 : 7)) << Describe(probe.value);
+            // Read once: each row, and the end.
+            EXPECT_EQ(rows.fetched, with_null ? 4 : 7) << Describe(probe.value);
         }
     }
     EXPECT_EQ(States(), "");
+    EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
+}
+
+// The values a key takes: each once, in the order the rows first gave it,
+// however often it repeats; texts the comparison may take as equal but whose
+// bytes differ stay apart (a key may hold both). Values without one order (a
+// double that is not a number among them) come as the rows give them.
+TEST_F(SubqueryTest, RowValuesComeOnceInTheRowsFirstOrder) {
+    struct Case {
+        const char* name;
+        std::vector<DBCVALUE> rows;
+        std::vector<DBCVALUE> values;
+    };
+    std::vector<DBCVALUE> many;
+    for (int i = 0; i < 1000; ++i) {
+        many.push_back(Int((i * 7919) % 10 - 5));
+    }
+    const double nan = std::nan("");
+    const std::vector<Case> cases = {
+        {"none", {}, {}},
+        {"integers",
+         {Int(7), Int(INT_MIN), Int(7), Int(0), Int(INT_MIN)},
+         {Int(7), Int(INT_MIN), Int(0)}},
+        {"repeated",
+         many,
+         {Int(-5), Int(4), Int(3), Int(2), Int(1), Int(0), Int(-1), Int(-2), Int(-3), Int(-4)}},
+        {"texts",
+         {Chars("B"), Chars("A"), Chars("B"), Chars("a"), Chars("A")},
+         {Chars("B"), Chars("A"), Chars("a")}},
+        {"nulls", {Null(), Int(3), Null()}, {Null(), Int(3)}},
+        {"not a number", {Dbl(1.0), Dbl(nan), Dbl(1.0)}, {Dbl(1.0), Dbl(nan), Dbl(1.0)}},
+    };
+    for (const Case& c : cases) {
+        ListSubquery rows(c.rows);
+        Program p(queue_);
+        const DBCVALUE* const* values = nullptr;
+        std::size_t count = 0;
+        ASSERT_TRUE(rows.RowValues(queue_, p.unit(), values, count)) << c.name;
+        std::vector<std::string> got;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            got.push_back(Describe(*values[i]));
+        }
+        for (const DBCVALUE& v : c.values) {
+            expected.push_back(Describe(v));
+        }
+        EXPECT_EQ(got, expected) << c.name;
+        // Read once: each row, and the end.
+        EXPECT_EQ(rows.fetched, static_cast<int>(c.rows.size()) + 1) << c.name;
+    }
     EXPECT_EQ(DBCGetMsgCodeS(queue_), DBC_SUCCESS);
 }
 

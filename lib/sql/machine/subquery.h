@@ -24,33 +24,35 @@ class SubqueryPlan {
     virtual const DBCVALUE* FirstColumn(DBCHANDLE hMsgQueue, PRUNUNIT unit) = 0;
 
     // Whether the first column of a row equals `value` (DBCCompareS gives 0;
-    // NULL equals NULL). The first test after Prepare reads the rows; when
-    // they are tested again without a new Prepare (an uncorrelated
-    // subquery), their values are kept sorted in the run unit's heap and
-    // searched, so N tests read the rows twice rather than N times. When
-    // every kept value is an INTEGER, an INTEGER is searched among plain
-    // numbers, without a typed comparison per step.
+    // NULL equals NULL). The first test after Prepare reads the rows and
+    // keeps their first values in the run unit's heap: sorted, each once,
+    // when they have one order (one type or NULL, no double that is not a
+    // number), searched by halves (an INTEGER or a double among plain
+    // numbers when all are INTEGER), else in the rows' order, searched one
+    // by one. Tests without a new Prepare (an uncorrelated subquery) search
+    // the same values, so they are those of the rows as they stood at the
+    // first test even when the statement changes the rows later.
     bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
-    // The rows' first values in the order the rows give them, read once
-    // and kept for the tests of Holds that follow in this execution; false
-    // when they cannot be kept (see Holds), and then the rows are read.
+    // The values Holds searches, read and kept as it does, in the order the
+    // rows first gave them (each once when they have one order); false on
+    // an error (registered).
     bool RowValues(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* const*& values,
                    std::size_t& count);
     // Drops the kept values: the rows may differ after a Prepare.
     void Forget();
 
   private:
+    // Reads the rows unless this execution read them since the last Prepare.
+    bool Read(DBCHANDLE hMsgQueue, PRUNUNIT unit);
     bool Keep(DBCHANDLE hMsgQueue, PRUNUNIT unit);
-    // Starts the tests of another execution.
-    void Follow(PRUNUNIT unit);
     bool KeepIntegers(PRUNUNIT unit);
-    bool Walk(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
 
-    std::uint64_t run_ = 0;  // the execution of the kept values and the tests counted
-    int tests_ = 0;          // since the last Prepare
-    bool keepable_ = true;   // false once the values could not be kept
-    const DBCVALUE** kept_ = nullptr;   // sorted
-    const DBCVALUE** order_ = nullptr;  // the same in the rows' order
+    std::uint64_t run_ = 0;  // the execution of the kept values
+    bool read_ = false;      // the rows were read since the last Prepare
+    bool kept_ok_ = false;   // and their values kept (else an error was registered)
+    bool sorted_ = false;    // kept_ is sorted and holds each value once
+    const DBCVALUE** kept_ = nullptr;
+    const DBCVALUE** order_ = nullptr;  // the same in the rows' first order
     std::size_t count_ = 0;
     const std::int32_t* integers_ = nullptr;  // kept_'s numbers, when all are INTEGER
 };

@@ -28,17 +28,16 @@ void SetOnce(Context& c, DBCLEN flag) {
 struct SharedSubquery {
     const DMQUERYPLAN_S* outer;
     const DMQUERY_S* query;
-    int all;
     DMSUBQUERY_S compiled;
     DBCLEN ready;
 };
 
-SharedSubquery* FindShared(const Context& c, const DMQUERY_S* query, int all) {
+SharedSubquery* FindShared(const Context& c, const DMQUERY_S* query) {
     KSLIST list = c.statement->shared_subqueries;
     for (void* element = list != nullptr ? ks_lssetpos(list, KS_LS_FIRST, nullptr) : nullptr;
          element != nullptr; element = ks_lssetpos(list, KS_LS_NEXT, nullptr)) {
         auto* shared = static_cast<SharedSubquery*>(element);
-        if (shared->outer == c.plan && shared->query == query && shared->all == all) {
+        if (shared->outer == c.plan && shared->query == query) {
             return shared;
         }
     }
@@ -47,7 +46,7 @@ SharedSubquery* FindShared(const Context& c, const DMQUERY_S* query, int all) {
 
 // Remembers an uncorrelated subquery for the other places that read its
 // rows; null when memory runs out (it is then compiled again there).
-SharedSubquery* Share(Context& c, const DMQUERY_S* query, int all, const DMSUBQUERY_S& sq) {
+SharedSubquery* Share(Context& c, const DMQUERY_S* query, const DMSUBQUERY_S& sq) {
     SQLSTATEMENT_S& statement = *c.statement;
     if (statement.shared_subqueries == nullptr) {
         statement.shared_subqueries = DBCCreateListS(c.queue, statement.heap);
@@ -57,7 +56,7 @@ SharedSubquery* Share(Context& c, const DMQUERY_S* query, int all, const DMSUBQU
     if (shared == nullptr || statement.shared_subqueries == nullptr) {
         return nullptr;
     }
-    *shared = {c.plan, query, all, sq, c.Cells()};
+    *shared = {c.plan, query, sq, c.Cells()};
     DBCAppendListS(c.queue, statement.shared_subqueries, shared);
     return shared;
 }
@@ -93,11 +92,11 @@ bool SubqueryValue(Context& c, DMQUERY_S* query, DBCEXECPROC op, DESCRIPTOR* fir
     return true;
 }
 
-bool MaterialisedSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* sq) {
-    const SharedSubquery* shared = FindShared(c, query, all);
+bool MaterialisedSubquery(Context& c, DMQUERY_S* query, DMSUBQUERY_S* sq) {
+    const SharedSubquery* shared = FindShared(c, query);
     if (shared != nullptr) {
         *sq = shared->compiled;
-    } else if (!CompileSubquery(c, query, all, sq)) {
+    } else if (!CompileSubquery(c, query, 1, sq)) {
         return false;
     }
     if (sq->correlated != 0) {
@@ -106,7 +105,7 @@ bool MaterialisedSubquery(Context& c, DMQUERY_S* query, int all, DMSUBQUERY_S* s
         return true;
     }
     if (shared == nullptr) {
-        shared = Share(c, query, all, *sq);
+        shared = Share(c, query, *sq);
     }
     DBCLEN flag = shared != nullptr ? shared->ready : c.Cells();
     DBCLEN done = OnceGuard(c, flag);
@@ -136,7 +135,7 @@ DBCLEN QuantifiedPredicate(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT
     DESCRIPTOR value;
     c.Expr(Node->expression, &value);
     DMSUBQUERY_S sq;
-    if (!MaterialisedSubquery(c, Node->subquery, 0, &sq)) {
+    if (!MaterialisedSubquery(c, Node->subquery, &sq)) {
         return c.Since(start);
     }
     DESCRIPTOR first = sq.descriptor;
@@ -192,7 +191,7 @@ DBCLEN InSubquery(Context& c, DMIN_S* node) {
     DESCRIPTOR value;
     c.Expr(node->expression, &value);
     DMSUBQUERY_S sq;
-    if (MaterialisedSubquery(c, node->subquery, 0, &sq)) {
+    if (MaterialisedSubquery(c, node->subquery, &sq)) {
         DESCRIPTOR first = sq.descriptor;
         c.TypeBoth(node->expression, &value, nullptr, &first);
         PushSubquery(c, sq);

@@ -133,22 +133,11 @@ bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& sta
         return false;
     }
     // Read once: the tests of the same rows that re-check the key's rows
-    // search these values.
+    // search these values (sorted, each once, when they have one order).
     const DBCVALUE* const* values = nullptr;
     std::size_t count = 0;
-    if (rows->RowValues(queue_, unit_, values, count)) {
-        return std::all_of(values, values + count, add);
-    }
-    for (bool first = true;; first = false) {
-        const DBCRETURN code = rows->Fetch(queue_, unit_, first);
-        if (code == DBC_NO_DATA) {
-            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
-            return true;
-        }
-        if (code < 0 || !add(rows->FirstColumn(queue_, unit_))) {
-            return false;
-        }
-    }
+    return rows->RowValues(queue_, unit_, values, count) &&
+           std::all_of(values, values + count, add);
 }
 
 bool KeyScan::FirstPredicateValue(DMACCESSPREDICATE_S* p) {

@@ -88,12 +88,13 @@ DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
             ConvertToKeyValue(*converted, relation);
         }
     } else if (use == kRows) {
-        compiled = compiler::MaterialisedSubquery(ctx, query, 0, &sq);
+        compiled = compiler::MaterialisedSubquery(ctx, query, &sq);
         if (compiled) {
             ctx.PushPointer(sq.operand);
         }
     } else {
-        compiled = compiler::CompileSubquery(ctx, query, 0, &sq);
+        // The least or greatest value: repeats change neither.
+        compiled = compiler::CompileSubquery(ctx, query, 1, &sq);
         if (compiled) {
             const DBCLEN slot = ctx.Slot();
             const DBCLEN flag = ctx.Cells();
