@@ -242,10 +242,9 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
          {},
          {},
          [n](int run) {
-             return ByKey(kChanges,
-                          "UPDATE ORDERS SET NOTE = 'changed in run " + Num(run + 1) +
-                              "' WHERE O_ID = ",
-                          n);
+             return ByKey(
+                 kChanges,
+                 "UPDATE ORDERS SET NOTE = 'changed in run " + Num(run + 1) + "' WHERE O_ID = ", n);
          }},
         {"14c",
          "DELETE of a key range of 2,000 rows",

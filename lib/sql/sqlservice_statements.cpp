@@ -95,9 +95,9 @@ SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSH
             }
             if (DBCDebugLogOnS(kStatementLogFlag)) {
                 const std::string logged = attributes.substr(0, kLoggedAttributes);
-                const std::string line = "SQLCreateStatement: Statement=" +
-                                         std::to_string(Handle(statement)) + ",Attributes='" +
-                                         logged + "'";
+                const std::string line =
+                    "SQLCreateStatement: Statement=" + std::to_string(Handle(statement)) +
+                    ",Attributes='" + logged + "'";
                 DBCDebugLogS(kStatementLogFlag, line.c_str());
             }
             SQLSetStatementAttrsS(hMsgQueue, statement, attributes.c_str(), DBC_NTS);

@@ -82,9 +82,9 @@ TEST_F(ExecuteTest, EachDirectStatementCarriesTheAttributesInForce) {
     for (int n = 1; n <= 5; ++n) {
         if (n == 3 || n == 5) {
             const SQLULEN max_rows = n == 3 ? 7 : 0;
-            ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS,
-                                     reinterpret_cast<SQLPOINTER>(max_rows), 0),
-                      SQL_SUCCESS);
+            ASSERT_EQ(
+                SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(max_rows), 0),
+                SQL_SUCCESS);
         }
         ASSERT_EQ(ExecDirect(("SELECT " + std::to_string(n)).c_str()), SQL_SUCCESS)
             << n << States(SQL_HANDLE_STMT, stmt_);

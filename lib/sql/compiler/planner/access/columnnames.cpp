@@ -64,8 +64,8 @@ ColumnNames::Found ColumnNames::Column(const DMQUERYPLAN_S* plan, const char* na
         const char* wanted = name != nullptr ? name : "";
         Found found;
         compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* t) {
-            for (int i = 1; found.column == nullptr && t->table != nullptr && i <= t->table->columns;
-                 ++i) {
+            for (int i = 1;
+                 found.column == nullptr && t->table != nullptr && i <= t->table->columns; ++i) {
                 PDSCOLUMN_S c = DSColumnAt(t->table, i);
                 if (compiler::SameName(c->name != nullptr ? c->name : "", wanted)) {
                     found = Found{t, c};
