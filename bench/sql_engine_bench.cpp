@@ -144,7 +144,8 @@ Figure Measure(Side& side, const Query& query, int runs) {
         SettleFreedMemory();
         const double start = Now();
         const long faults = PageFaults();
-        const bool ok = RunAll(side, query.timed, rows, digest, reads, figure.failure);
+        const bool ok = RunAll(side, query.timed_in_run ? query.timed_in_run(run) : query.timed,
+                               rows, digest, reads, figure.failure);
         times.push_back(Now() - start);
         figure.faults = PageFaults() - faults;
         if (!ok || !RunAll(side, query.cleanup, ignored, ignored_digest, ignored, figure.failure)) {

@@ -239,8 +239,13 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
          "2,000 UPDATEs of a non-key column by key",
          kChanges,
          {},
-         ByKey(kChanges, "UPDATE ORDERS SET NOTE = 'changed' WHERE O_ID = ", n),
-         {}},
+         {},
+         {},
+         [n](int run) {
+             return ByKey(
+                 kChanges,
+                 "UPDATE ORDERS SET NOTE = 'changed in run " + Num(run + 1) + "' WHERE O_ID = ", n);
+         }},
         {"14c",
          "DELETE of a key range of 2,000 rows",
          kChanges,

@@ -6,6 +6,7 @@
 // one table each of an unkeyed join.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct Query {
     std::vector<std::string> setup;
     std::vector<std::string> timed;
     std::vector<std::string> cleanup;
+    // When set, the timed statements of run r (from 0) instead of `timed`:
+    // for a change that must write values other than those the run before
+    // left, since a write of the stored value changes nothing on the disk.
+    std::function<std::vector<std::string>(int run)> timed_in_run = nullptr;
 };
 
 // The queries at `sizes`; `sqlite` gives SQLite's spelling of a date literal.

@@ -54,10 +54,12 @@ DBCRETURN SQLDestroyStatementS(DBCHANDLE hMsgQueue, SQLSTATEMENT_S* Statement) {
     return ks::GuardEntry(
         DBC_ERROR,
         [&] {
-            char line[64];
-            std::snprintf(line, sizeof line, "SQLDestroyStatement: Statement=%ld",
-                          Handle(Statement));
-            DBCDebugLogS(kStatementLogFlag, line);
+            if (DBCDebugLogOnS(kStatementLogFlag)) {
+                char line[64];
+                std::snprintf(line, sizeof line, "SQLDestroyStatement: Statement=%ld",
+                              Handle(Statement));
+                DBCDebugLogS(kStatementLogFlag, line);
+            }
             ks::sql::compiler::ForEach<SQL_BASE_TABLE_S>(
                 Statement->tablelist,
                 [&](SQL_BASE_TABLE_S* table) { FreeBaseTable(hMsgQueue, table); });
@@ -91,11 +93,13 @@ SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSH
                         : std::string(Attributes,
                                       static_cast<std::size_t>(std::max<DBCLEN>(cAttributes, 0)));
             }
-            const std::string logged = attributes.substr(0, kLoggedAttributes);
-            std::string line =
-                "SQLCreateStatement: Statement=" + std::to_string(Handle(statement)) +
-                ",Attributes='" + logged + "'";
-            DBCDebugLogS(kStatementLogFlag, line.c_str());
+            if (DBCDebugLogOnS(kStatementLogFlag)) {
+                const std::string logged = attributes.substr(0, kLoggedAttributes);
+                const std::string line =
+                    "SQLCreateStatement: Statement=" + std::to_string(Handle(statement)) +
+                    ",Attributes='" + logged + "'";
+                DBCDebugLogS(kStatementLogFlag, line.c_str());
+            }
             SQLSetStatementAttrsS(hMsgQueue, statement, attributes.c_str(), DBC_NTS);
             KSLIST trees = SQLParseS(hMsgQueue, statement->heap, Stream, attributes.c_str());
             if (trees == nullptr || DBCGetMsgCodeS(hMsgQueue) < 0) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brisant/driver/handles/records.h"
@@ -57,6 +58,38 @@ TEST_F(ExecuteTest, SettingsAndAttributesReachTheAttributeString) {
         CursorName() + ";Scrollable=Yes;MaxRows=10;CompliantSql=Yes";
     Start({step}, "DBQ=/a;Variables={A=1};Y2KSplit=50;Environment=PROD;CompliantSql=Yes");
     ASSERT_EQ(ExecDirect("SELECT 1"), SQL_SUCCESS) << States(SQL_HANDLE_STMT, stmt_);
+    EXPECT_TRUE(fake_->Finished()) << (fake_->Mismatches().empty() ? "" : fake_->Mismatches()[0]);
+}
+
+// Statements sent one after another on a handle each carry the attributes
+// in force: the same string while nothing changed, the change once one did.
+TEST_F(ExecuteTest, EachDirectStatementCarriesTheAttributesInForce) {
+    Allocate();
+    const std::string base =
+        "FileType=Undefined;IsolationLevel=ReadCommitted;Autocommit=On;Timeout=0;CursorName=" +
+        CursorName();
+    std::vector<fake::PrepareStep> steps;
+    for (const auto& [sql, attributes] :
+         std::vector<std::pair<std::string, std::string>>{{"SELECT 1", base},
+                                                          {"SELECT 2", base},
+                                                          {"SELECT 3", base + ";MaxRows=7"},
+                                                          {"SELECT 4", base + ";MaxRows=7"},
+                                                          {"SELECT 5", base}}) {
+        steps.push_back(Step(sql));
+        steps.back().attributes = attributes;
+    }
+    Start(steps);
+    for (int n = 1; n <= 5; ++n) {
+        if (n == 3 || n == 5) {
+            const SQLULEN max_rows = n == 3 ? 7 : 0;
+            ASSERT_EQ(
+                SQLSetStmtAttr(stmt_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(max_rows), 0),
+                SQL_SUCCESS);
+        }
+        ASSERT_EQ(ExecDirect(("SELECT " + std::to_string(n)).c_str()), SQL_SUCCESS)
+            << n << States(SQL_HANDLE_STMT, stmt_);
+        ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    }
     EXPECT_TRUE(fake_->Finished()) << (fake_->Mismatches().empty() ? "" : fake_->Mismatches()[0]);
 }
 

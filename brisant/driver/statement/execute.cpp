@@ -27,10 +27,16 @@ void FreeClientStatement(DRVSTMTDATA& statement) {
 // the prepare failed.
 bool PrepareClientStatement(DRVSTMTDATA& statement, const SQLCHAR* text, SQLINTEGER length) {
     DBCHANDLE queue = statement.queue.get();
-    FreeClientStatement(statement);
+    // The attribute string of the statement before is taken again when
+    // what it is made of is unchanged, as a statement sent after another is.
     AttributeInputs inputs = StatementAttributeInputs(statement);
     std::string attributes;
-    if (!BuildStatementAttributes(queue, inputs, attributes)) {
+    const bool unchanged = statement.client_attribute_inputs == inputs;
+    if (unchanged) {
+        attributes = std::move(statement.client_attributes);
+    }
+    FreeClientStatement(statement);
+    if (!unchanged && !BuildStatementAttributes(queue, inputs, attributes)) {
         return false;
     }
     ReplaceClientStatement(statement, BNPrepareS(queue, statement.connection->logon,

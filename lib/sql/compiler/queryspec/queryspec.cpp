@@ -19,7 +19,9 @@ namespace ks::sql::compiler {
 
 namespace {
 
-constexpr int kColumnTableSize = 300;
+// Result columns per area of a query's column table: an area is cleared
+// when first used, and most queries have a few columns; more add areas.
+constexpr int kColumnTableSize = 32;
 
 // Whether the ON condition of `group` may restrict the rows read from
 // `table`. An outer join keeps the rows of its preserved side whatever its

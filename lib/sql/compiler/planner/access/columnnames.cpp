@@ -58,6 +58,22 @@ const std::vector<DMBASETABLE_S*>& ColumnNames::TablesNamed(const DMQUERYPLAN_S*
 }
 
 ColumnNames::Found ColumnNames::Column(const DMQUERYPLAN_S* plan, const char* name) {
+    // A short FROM list is scanned, as in TablesNamed: a one-table lookup
+    // would otherwise index every column of the table first.
+    if (!compiler::Indexed(plan)) {
+        const char* wanted = name != nullptr ? name : "";
+        Found found;
+        compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* t) {
+            for (int i = 1;
+                 found.column == nullptr && t->table != nullptr && i <= t->table->columns; ++i) {
+                PDSCOLUMN_S c = DSColumnAt(t->table, i);
+                if (compiler::SameName(c->name != nullptr ? c->name : "", wanted)) {
+                    found = Found{t, c};
+                }
+            }
+        });
+        return found;
+    }
     Follow(plan);
     if (columns_.empty()) {
         compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* t) {
