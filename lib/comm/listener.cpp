@@ -1,5 +1,6 @@
 #include "lib/comm/listener.h"
 
+#include <chrono>
 #include <memory>
 
 namespace ks::comm {
@@ -25,14 +26,24 @@ bool Listener::Start(std::function<void()> accept_thread) {
 
 void Listener::Stop(const std::function<void()>& wake) {
     stopping_.store(true);
-    {
+    const auto wake_clients = [this, &wake] {
         std::lock_guard lock(closing_);
         wake();
-    }
+    };
+    wake_clients();
     thread_.Join();
     const int own = current_listener == this ? 1 : 0;
+    // A wake that comes between a client's last look at its end and the
+    // start of its read is lost where waking cancels only what is pending
+    // (a named pipe's read under Windows): wake again until every client
+    // has ended.
+    constexpr std::chrono::milliseconds kWakeAgain(100);
     std::unique_lock lock(mutex_);
-    clients_ended_.wait(lock, [this, own] { return clients_ <= own; });
+    while (!clients_ended_.wait_for(lock, kWakeAgain, [this, own] { return clients_ <= own; })) {
+        lock.unlock();
+        wake_clients();
+        lock.lock();
+    }
 }
 
 void Listener::AcceptLoop(AcceptNext accept, Serve serve, Discard discard) {

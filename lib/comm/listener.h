@@ -46,7 +46,8 @@ class Listener {
     // closes one whose thread cannot start).
     void AcceptLoop(AcceptNext accept, Serve serve, Discard discard);
     // Sets stopping(), calls `wake`, waits for the accept thread and for the
-    // client threads (all but the calling one, when a client stops it).
+    // client threads (all but the calling one, when a client stops it),
+    // calling `wake` again every 100 ms while a client has not ended.
     void Stop(const std::function<void()>& wake);
     bool stopping() const { return stopping_.load(); }
     // Held while a client's channel is closed and while Stop's `wake` runs,

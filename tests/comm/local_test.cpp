@@ -171,6 +171,36 @@ TEST(LocalChannel, StoppingAListenerClosesItsClients) {
     COMMDisconnectS(queue, connection);
 }
 
+// The stop may come just before the client's read starts, or while it is
+// pending: either way the client ends and the stop returns. Under Windows
+// a cancel of a read not yet pending is lost, which once left a stop
+// waiting for ever; many rounds meet that moment.
+TEST(LocalChannel, AStopEndsAClientWhereverItsReadIs) {
+    ScopedLocalChannels channels;
+    ScopedCommEnv env;
+    ScopedQueue queue;
+    constexpr int kRounds = 60;
+    int ended = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string pipe = ScopedLocalChannels::NewPipeName();
+        Waiter waiter;
+        DBCHANDLE listener =
+            COMMListenS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, LocalWaitForTheEnd, &waiter);
+        ASSERT_NE(listener, nullptr);
+        DBCHANDLE connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
+        ASSERT_NE(connection, nullptr);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!waiter.started && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(waiter.started);
+        EXPECT_EQ(COMMStopS(queue, listener), DBC_SUCCESS);
+        ended += waiter.ended.load() == DBC_NO_DATA ? 1 : 0;
+        COMMDisconnectS(queue, connection);
+    }
+    EXPECT_EQ(ended, kRounds);
+}
+
 TEST(LocalChannel, ManyClientsAtOnce) {
     ScopedLocalChannels channels;
     const std::string pipe = ScopedLocalChannels::NewPipeName();
