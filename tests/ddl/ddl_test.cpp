@@ -32,8 +32,16 @@ TEST_P(Ddl, CreatedTablesCanBeWrittenAndReadAndDropped) {
         {"CREATE TABLE TWO (A CHAR(10), B CHAR(4), PRIMARY KEY (A), UNIQUE (B))", "Indexed", "UU"},
     };
     for (const Shape& shape : shapes) {
-        EXPECT_THAT(catalog->Run(shape.sql), IsEmpty()) << shape.sql;
         const std::string name = std::string(shape.sql).substr(13, 3);
+        // GnuCOBOL keeps a file's first key unique: a first key with
+        // duplicates is refused there, and leaves no table.
+        if (GetParam().kind.type == 1 && shape.keys[0] == 'D') {
+            EXPECT_THAT(catalog->Run(shape.sql),
+                        ElementsAre(HasSubstr("the first key of this file type is its record key")));
+            EXPECT_FALSE(catalog->Defines(name.c_str())) << name;
+            continue;
+        }
+        EXPECT_THAT(catalog->Run(shape.sql), IsEmpty()) << shape.sql;
         PDSTABLE_S table = DSLoadTableDefinitionS(queue.get(), catalog->handle(), nullptr, 0,
                                                   name.c_str(), DBC_NTS, nullptr, 0);
         ASSERT_NE(table, nullptr) << name;
