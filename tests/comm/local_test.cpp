@@ -149,21 +149,30 @@ void LocalWaitForTheEnd(DBCHANDLE hConnect, void* parm) {
     waiter->ended = COMMReceiveS(queue, hConnect, &byte, 1);
 }
 
+// Listens on a new pipe with LocalWaitForTheEnd, connects, and returns
+// once the listener's side has started.
+void ConnectToAWaitingClient(DBCHANDLE queue, DBCHANDLE env, Waiter& waiter,
+                             DBCHANDLE& listener, DBCHANDLE& connection) {
+    const std::string pipe = ScopedLocalChannels::NewPipeName();
+    listener = COMMListenS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, LocalWaitForTheEnd, &waiter);
+    ASSERT_NE(listener, nullptr);
+    connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
+    ASSERT_NE(connection, nullptr);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!waiter.started && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(waiter.started);
+}
+
 TEST(LocalChannel, StoppingAListenerClosesItsClients) {
     ScopedLocalChannels channels;
-    const std::string pipe = ScopedLocalChannels::NewPipeName();
     Waiter waiter;
     ScopedCommEnv env;
     ScopedQueue queue;
-    DBCHANDLE listener =
-        COMMListenS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, LocalWaitForTheEnd, &waiter);
-    ASSERT_NE(listener, nullptr);
-    DBCHANDLE connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
-    ASSERT_NE(connection, nullptr);
-    for (int wait = 0; wait < 1000 && !waiter.started; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(waiter.started);
+    DBCHANDLE listener = nullptr;
+    DBCHANDLE connection = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectToAWaitingClient(queue, env, waiter, listener, connection));
     EXPECT_EQ(COMMStopS(queue, listener), DBC_SUCCESS);
     EXPECT_EQ(waiter.ended.load(), DBC_NO_DATA);
     char byte = 0;
@@ -182,18 +191,10 @@ TEST(LocalChannel, AStopEndsAClientWhereverItsReadIs) {
     constexpr int kRounds = 60;
     int ended = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const std::string pipe = ScopedLocalChannels::NewPipeName();
         Waiter waiter;
-        DBCHANDLE listener =
-            COMMListenS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, LocalWaitForTheEnd, &waiter);
-        ASSERT_NE(listener, nullptr);
-        DBCHANDLE connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
-        ASSERT_NE(connection, nullptr);
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!waiter.started && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(waiter.started);
+        DBCHANDLE listener = nullptr;
+        DBCHANDLE connection = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ConnectToAWaitingClient(queue, env, waiter, listener, connection));
         EXPECT_EQ(COMMStopS(queue, listener), DBC_SUCCESS);
         ended += waiter.ended.load() == DBC_NO_DATA ? 1 : 0;
         COMMDisconnectS(queue, connection);
