@@ -64,11 +64,17 @@ Image CaptureOnce(HWND window) {
 
 Image CaptureWindow(HWND window) {
     // Window tests run side by side on one display, so another program's
-    // window may hold the activation: a captioned window is drawn with the
-    // caption of an active window, as its user sees it.
-    if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && GetParent(window) == nullptr) {
-        SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
-    }
+    // window may hold the activation, or take it between two captures: a
+    // captioned window is drawn with the caption of an active window, as its
+    // user sees it, before every capture.
+    const bool captioned =
+        (GetWindowLongPtrA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && GetParent(window) == nullptr;
+    const auto draw_active = [&] {
+        if (captioned) {
+            SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+        }
+    };
+    draw_active();
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(window);
     // Drawing may still reach the display after the messages are handled:
@@ -76,6 +82,7 @@ Image CaptureWindow(HWND window) {
     // does: an image that still differs fails on its comparison).
     Image last = CaptureOnce(window);
     static_cast<void>(WaitUntil([&] {
+        draw_active();
         Settle(window);
         Image next = CaptureOnce(window);
         const bool same = next.pixels == last.pixels && next.width == last.width;

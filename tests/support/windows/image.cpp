@@ -212,7 +212,12 @@ std::string Difference::Describe() const {
     if (!same_size) {
         return "the images differ in size";
     }
-    return std::to_string(differing) + " of " + std::to_string(total) + " pixels differ";
+    std::string text = std::to_string(differing) + " of " + std::to_string(total) + " pixels differ";
+    if (differing > 0) {
+        text += ", within x " + std::to_string(left) + "-" + std::to_string(right) + ", y " +
+                std::to_string(top) + "-" + std::to_string(bottom);
+    }
+    return text;
 }
 
 Difference Compare(const Image& actual, const Image& reference, int channel) {
@@ -229,7 +234,16 @@ Difference Compare(const Image& actual, const Image& reference, int channel) {
             const int da = static_cast<int>((a >> shift) & 0xFF);
             const int db = static_cast<int>((b >> shift) & 0xFF);
             if (std::abs(da - db) > channel) {
-                ++d.differing;
+                const int x = static_cast<int>(i % static_cast<std::size_t>(actual.width));
+                const int y = static_cast<int>(i / static_cast<std::size_t>(actual.width));
+                if (d.differing++ == 0) {
+                    d.left = d.right = x;
+                    d.top = d.bottom = y;
+                }
+                d.left = std::min(d.left, x);
+                d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y);
+                d.bottom = std::max(d.bottom, y);
                 break;
             }
         }

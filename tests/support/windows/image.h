@@ -44,6 +44,8 @@ struct Difference {
     bool same_size = false;
     std::size_t differing = 0;
     std::size_t total = 0;
+    // The box the differing pixels lie in (when there are any).
+    int left = 0, top = 0, right = -1, bottom = -1;
     bool Within(const Tolerance& tolerance) const;
     std::string Describe() const;
 };
