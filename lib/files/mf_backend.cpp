@@ -402,8 +402,7 @@ DBCRETURN MFCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     // GnuCOBOL's handler keeps each value of a file's first key once, whatever
     // the key says: a file made so would refuse the second equal value of a
     // key its table declares to allow them.
-    const std::vector<ks::mf::KeyDefinition> keys =
-        ks::mf::ReadKeyBlock(file->keys.data(), file->keys.size());
+    const std::vector<ks::mf::KeyDefinition>& keys = file->KeyDefinitions();
     if (!keys.empty() && !keys.front().unique) {
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Error creating file ",
                         file->filename.c_str(), ks::files::kFirstKeyWithDuplicates);
