@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "generator/schema/cobol/cbl_parser.h"
-#include "generator/schema/cobol/source_file.h"
+#include "generator/schema/copybook/cbl_parser.h"
+#include "generator/schema/copybook/source_file.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 #include "tests/datasrc/datasrc_fixture.h"
 #include "tests/datasrc/field_cases.h"

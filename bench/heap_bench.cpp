@@ -15,8 +15,8 @@
 #include <set>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/tree.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/tree.h"
 
 namespace {
 

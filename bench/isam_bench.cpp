@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/isam_backend.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/isam_backend.h"
 #include "tests/peers/fileserver.h"
 
 #ifndef _WIN32

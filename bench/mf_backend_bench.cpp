@@ -11,12 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/mf_backend.h"
-#include "lib/files/mf_backend_file.h"
-#include "lib/mf/handler.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/mf_backend.h"
+#include "lib/files/backends/mf_backend_file.h"
+#include "lib/mf/handler/handler.h"
 #include "tests/peers/fileserver.h"
 #include "tests/peers/mf_service.h"
 

@@ -16,10 +16,10 @@
 #include <ctime>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/mf_backend.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/mf_backend.h"
 
 namespace {
 

@@ -37,8 +37,8 @@
 #include "bench/sql_engine_bench_queries.h"
 #include "bench/sql_engine_bench_sides.h"
 #include "bench/sql_engine_bench_tables.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/base/heap.h"
-#include "lib/base/stream.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/stream.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
-#include "lib/sql/compiler/planner/planner.h"
-#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/planner/planner.h"
+#include "lib/sql/planner/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"

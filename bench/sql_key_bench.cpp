@@ -10,21 +10,21 @@
 #include <cstdio>
 #include <string>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/sql/planner/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/planner.h"
 #include "tests/support/sql_engine.h"
 #include "tests/support/sql_tables.h"
 

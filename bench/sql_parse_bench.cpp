@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqlparser/sqlparse.h"
 #include "tests/support/sql_corpus.h"
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/compiler/statement/accessplan.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/planner.h"
 #include "tests/support/sql_corpus.h"
 #include "tests/support/sql_engine.h"
 #include "tests/support/sql_tables.h"

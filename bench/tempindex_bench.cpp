@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/tempindex.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/tempindex/tempindex.h"
 
 namespace {
 

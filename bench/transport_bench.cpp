@@ -2,7 +2,7 @@
 // same run: round trips of a 100-byte request and reply, and one transfer of
 // 64 MB answered by one byte, over TCP loopback and over the local channel.
 //
-// "plain" is the platform layer alone (lib/base/socket.h, localchannel.h),
+// "plain" is the platform layer alone (lib/base/platform/channels/socket.h, localchannel.h),
 // one system call per message; "transport" goes through the facade's
 // buffers and handle spaces. Prints the figures and their ratios.
 #include <algorithm>
@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/localchannel.h"
-#include "lib/base/process.h"
-#include "lib/base/socket.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/channels/localchannel.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/platform/channels/socket.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -136,7 +136,7 @@ function(ks_set_message_prefixes target)
   list(JOIN values ", " values)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_message_prefixes.cpp)
   file(CONFIGURE OUTPUT ${out} CONTENT [[
-#include "lib/dbc/msgprefixes.h"
+#include "lib/dbc/messages/msgprefixes.h"
 namespace ks::dbc {
 const MessagePrefixes kMessagePrefixes = {@values@};
 }
@@ -286,7 +286,7 @@ endfunction()
 
 # Starting a thread in a test: std::thread and its kin, our own thread API,
 # or the generation run on its worker thread.
-set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/thread\\.h|DefGenStartGeneration")
+set(KS_THREAD_START_PATTERN "std::j?thread|std::async|ks_beginthread|lib/base/platform/threads/thread\\.h|DefGenStartGeneration")
 
 function(ks_label_threaded_test name)
   get_target_property(sources ${name} SOURCES)

@@ -11,7 +11,7 @@
 
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/locatefile.h"
 #include "lib/wire/dbcenv.h"
 #include "lib/wire/dbcjoin.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "fuzz/reply_server.h"
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/records/adminrecords.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

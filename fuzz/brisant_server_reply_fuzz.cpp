@@ -11,10 +11,10 @@
 
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/records/adminrecords.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

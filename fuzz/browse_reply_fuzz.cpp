@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz/served_profile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/gui/browse/browser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

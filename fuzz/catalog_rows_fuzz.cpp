@@ -13,7 +13,7 @@
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz/guarded_buffer.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/conffile/confsections.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz/memory_reply.h"
-#include "lib/base/childprocess.h"
+#include "lib/base/platform/process/childprocess.h"
 #include "lib/comm/comm.h"
 #include "lib/comm/connstr.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

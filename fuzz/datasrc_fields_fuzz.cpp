@@ -10,7 +10,7 @@
 
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 6) {

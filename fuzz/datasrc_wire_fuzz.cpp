@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fuzz/reply_server.h"
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

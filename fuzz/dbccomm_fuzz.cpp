@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz/reply_server.h"
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/reply_server.h"
-#include "generator/client/dbsremote_codec.h"
+#include "generator/client/remote/dbsremote_codec.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

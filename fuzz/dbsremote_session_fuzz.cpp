@@ -13,7 +13,7 @@
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/served_profile.h"
 #include "generator/client/dbsclient.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "brisant/driver/catalog/sqltext/catalogtext.h"
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqlparser/sqlparse.h"
-#include "lib/sqlparser/tree/treedump.h"
+#include "lib/sqlparser/treedump.h"
 
 namespace {
 

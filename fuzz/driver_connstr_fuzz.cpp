@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "brisant/driver/connect/connsettings.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "brisant/driver/convert/column/columnconvert.h"
 #include "brisant/driver/convert/parameter/paramconvert.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

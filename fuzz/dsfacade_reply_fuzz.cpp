@@ -14,9 +14,9 @@
 #include "fuzz/served_profile.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/datasrc/tables/dsnames.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/handles.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/config/handles.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "runtime/filehandler/layout/recordfit.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/settings/filespec.h"

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "runtime/filehandler/settings/settings.h"
 #include "runtime/filehandler/settings/typemap.h"
 

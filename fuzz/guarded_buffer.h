@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::fuzz {
 

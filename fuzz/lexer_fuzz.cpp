@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/keywords.h"
-#include "lib/dbc/lexer.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/sqllexer/keywords.h"
+#include "lib/dbc/sqllexer/lexer.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

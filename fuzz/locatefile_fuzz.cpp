@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/locatefile.h"
 
 namespace {

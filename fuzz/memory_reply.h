@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lib/comm/comm_modules.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::fuzz {
 

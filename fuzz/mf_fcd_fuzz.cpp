@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/mf_backend_file.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/mf_backend_file.h"
 #include "lib/mf/fcdwire.h"
 #include "lib/mf/keyblock.h"
 

@@ -12,8 +12,8 @@
 
 #include "fuzz/served_profile.h"
 #include "lib/mf/fcd.h"
-#include "lib/mf/handler.h"
-#include "lib/mf/handler_remote.h"
+#include "lib/mf/handler/handler.h"
+#include "lib/mf/handler/handler_remote.h"
 #include "lib/mf/opcodes.h"
 
 namespace {

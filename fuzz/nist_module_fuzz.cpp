@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/slt/nistfile.h"
-#include "tools/slt/nistpass.h"
-#include "tools/slt/nisttranslate.h"
+#include "tools/slt/nist/nistfile.h"
+#include "tools/slt/nist/nistpass.h"
+#include "tools/slt/nist/nisttranslate.h"
 
 namespace {
 

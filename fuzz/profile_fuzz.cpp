@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/profile_file.h"
-#include "lib/dbc/profile_text.h"
+#include "lib/dbc/config/profile_file.h"
+#include "lib/dbc/config/profile_text.h"
 
 namespace {
 

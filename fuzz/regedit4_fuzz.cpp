@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/regedit4.h"
+#include "lib/base/registry/regedit4.h"
 
 namespace {
 

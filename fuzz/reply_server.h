@@ -11,7 +11,7 @@
 #include "fuzz/loopback_reply.h"
 #include "fuzz/memory_reply.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::fuzz {
 

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/charcase.h"
-#include "lib/base/heap.h"
-#include "lib/base/whitespace.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/base/text/charcase.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/text/whitespace.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/valueop.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/copybook/cbl_parser.h"
 #include "generator/schema/defgen/generation.h"
 #include "generator/schema/defgen/script_text.h"
 #include "generator/schema/import/derivation.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

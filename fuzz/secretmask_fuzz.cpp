@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/guarded_buffer.h"
-#include "lib/base/secretmask.h"
+#include "lib/base/text/secretmask.h"
 
 using ks::fuzz::Require;
 

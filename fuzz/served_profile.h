@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz/reply_server.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 
 namespace ks::fuzz {
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 #include "lib/sql/sqlservice.h"
 #include "lib/sqlparser/sqlparse.h"
 

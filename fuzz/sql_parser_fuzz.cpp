@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqlparser/sqlparse.h"
-#include "lib/sqlparser/tree/fileinfo.h"
-#include "lib/sqlparser/tree/treedump.h"
+#include "lib/sqlparser/fileinfo.h"
+#include "lib/sqlparser/treedump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

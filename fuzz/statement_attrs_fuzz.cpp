@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/base/heap.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/planner/accessplan.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/attr.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/tempindex.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/tempindex/tempindex.h"
 
 namespace {
 

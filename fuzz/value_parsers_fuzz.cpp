@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/convert.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mfbridge/fcdname.h"
-#include "mfbridge/keyparts.h"
+#include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
 

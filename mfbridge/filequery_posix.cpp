@@ -6,10 +6,10 @@
 
 #include "mfbridge/filequery.h"
 
-#include "mfbridge/berkeleytree.h"
+#include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
-#include "mfbridge/keyparts.h"
+#include "mfbridge/reads/keyparts.h"
 
 #include <db.h>
 #include <sys/stat.h>

@@ -24,9 +24,9 @@
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
 #include "mfbridge/opcodekinds.h"
-#include "mfbridge/readorder.h"
-#include "mfbridge/splitkeyread.h"
-#include "mfbridge/treewalk.h"
+#include "mfbridge/reads/readorder.h"
+#include "mfbridge/reads/splitkeyread.h"
+#include "mfbridge/reads/treewalk.h"
 #include "mfbridge/writerturns.h"
 
 extern "C" {

@@ -2,7 +2,7 @@
 // called, returned by every entry. Shared and unguarded: callers serialise.
 #pragma once
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 namespace ks::mfbridge {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "lib/base/entryguard.h"
-#include "lib/base/filelock.h"
-#include "lib/base/sleep.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/platform/files/filelock.h"
+#include "lib/base/platform/threads/sleep.h"
 #include "mfbridge/fcdname.h"
 
 namespace ks::mfbridge {

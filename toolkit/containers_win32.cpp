@@ -1,5 +1,5 @@
 // The exports of containers and their list, tab and tree views.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/containers/views.h"
 #include "toolkit/uiparts.h"
 

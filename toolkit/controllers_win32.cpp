@@ -1,5 +1,5 @@
 // The exports of the toolbar view, the controllers and the container menus.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/controllers/controllers.h"
 #include "toolkit/uiparts.h"
 

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the toolkit's modules, and the miscellaneous
 // window functions.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/window/dialogfilter.h"
 #include "lib/gui/controls/listviewdrag.h"
 #include "lib/gui/controls/menus.h"

@@ -1,5 +1,5 @@
 // The directory tree's exports.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/files/directorytree.h"
 #include "toolkit/module.h"
 #include "toolkit/uiparts.h"

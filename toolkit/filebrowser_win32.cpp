@@ -1,5 +1,5 @@
 // The exports of the file list, the file browser and drag tracking.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/files/dragtrack.h"
 #include "lib/gui/files/filebrowser.h"
 #include "toolkit/module.h"

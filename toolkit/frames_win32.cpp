@@ -1,5 +1,5 @@
 // The exports of the menu window, the button bar and the application window.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/frames/frames.h"
 #include "toolkit/module.h"
 #include "toolkit/uiparts.h"

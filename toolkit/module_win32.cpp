@@ -1,7 +1,7 @@
 // Module instance, message title and the miscellaneous module's start-up.
 #include "toolkit/module.h"
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/gui/controls/combobox.h"
 #include "lib/gui/frames/frames.h"
 #include "lib/gui/propertygrid/propertygrid.h"

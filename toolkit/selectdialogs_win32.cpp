@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/filebrowser.h"
 #include "lib/gui/window/notification.h"

@@ -1,5 +1,5 @@
 // The split window's exports.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/controls/splitwindow.h"
 #include "toolkit/module.h"
 #include "toolkit/uiparts.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/gui/containers/container.h"
 #include "lib/gui/files/dragtrack.h"
 #include "lib/gui/frames/frames.h"

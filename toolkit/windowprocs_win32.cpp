@@ -1,5 +1,5 @@
 // The subclass chain and the layout engine.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/layout/layout.h"
 #include "lib/gui/window/subclass.h"
 #include "toolkit/uiparts.h"

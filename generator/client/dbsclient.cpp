@@ -5,11 +5,11 @@
 #include <array>
 #include <cstring>
 
-#include "generator/client/dbslocal.h"
-#include "generator/client/dbsremote.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "generator/client/local/dbslocal.h"
+#include "generator/client/remote/dbsremote.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

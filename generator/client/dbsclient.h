@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/types.h"
 
 // One parameter or result-column binding, owned by the caller.
 struct tagDBSBINDING_S {

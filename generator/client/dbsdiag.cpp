@@ -1,6 +1,6 @@
 #include "generator/client/dbsdiag.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/diagnostics.h"
 
 namespace ks::client {

@@ -1,7 +1,7 @@
 // Copies what an ODBC call reports into the caller's message queue.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::client {

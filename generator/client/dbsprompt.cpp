@@ -1,6 +1,6 @@
 #include "generator/client/dbsprompt.h"
 
-#include "lib/dbc/attr.h"
+#include "lib/dbc/strings/attr.h"
 
 namespace ks::client {
 namespace {

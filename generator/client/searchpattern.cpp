@@ -1,6 +1,6 @@
 #include "generator/client/searchpattern.h"
 
-#include "generator/client/dbslocal.h"
+#include "generator/client/local/dbslocal.h"
 
 namespace ks::client {
 

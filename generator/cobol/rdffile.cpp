@@ -6,7 +6,7 @@
 #include "generator/cobol/connectstring.h"
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 

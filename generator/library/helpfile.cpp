@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "generator/library/help.h"
-#include "lib/base/entryguard.h"
-#include "lib/base/registry.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/registry/registry.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/wire/dbcjoin.h"
 
 namespace ks::library {

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "generator/library/help.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 namespace ks::library {
 

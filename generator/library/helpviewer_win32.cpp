@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "generator/library/help.h"
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 
 namespace ks::library {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::library {
 

@@ -1,7 +1,7 @@
 // The exported entries of the table import and the progress window; what
 // they do depends on whether the platform has windows.
 #include "generator/library/tablewindows.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 extern "C" {
 

@@ -9,7 +9,7 @@
 #include "generator/library/catalogrows.h"
 #include "generator/library/record_text.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::library {
 

@@ -11,8 +11,8 @@
 #include "generator/library/resource.h"
 #include "generator/library/tableimport.h"
 #include "generator/library/tablewindows.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 #include "lib/gui/window/messagebox.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "generator/client/dbsclient.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "generator/library/workstore.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::library {
 

@@ -5,10 +5,10 @@
 
 #include "generator/repository/connection_string.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/odbc/dbmskind.h"
 
 namespace ks::repository {

@@ -3,10 +3,10 @@
 
 #include <mutex>
 
-#include "lib/base/registry.h"
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/truncation.h"
+#include "lib/base/registry/registry.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/truncation.h"
 #include "lib/odbc/driverpath.h"
 
 namespace ks::repository {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::repository {
 

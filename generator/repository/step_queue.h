@@ -3,7 +3,7 @@
 // queue; its messages join the caller's queue when it ends.
 #pragma once
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::repository {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "generator/client/dbsclient.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // A source file (TLM_SOURCES).
 struct tagTLMDB_SOURCE_FILE_S {

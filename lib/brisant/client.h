@@ -26,11 +26,11 @@
 
 #include <cstdint>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/records.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 // Kinds of location.
 constexpr std::int32_t BN_LOCATION_IN_PROCESS = 0;

@@ -3,10 +3,10 @@
 // delivery of an event to the caller's procedure.
 #include <algorithm>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/client_records.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/dbc/messages/entryreport.h"
 
 namespace ks::brisant {
 

@@ -2,10 +2,10 @@
 // location name picks the kind, whose implementation does the work.
 #include <algorithm>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/client_entry.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/dbc/messages/entryreport.h"
 
 namespace ks::brisant {
 namespace {

@@ -13,9 +13,9 @@
 #include "lib/brisant/client.h"
 #include "lib/brisant/implementation.h"
 #include "lib/brisant/records.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::brisant {
 

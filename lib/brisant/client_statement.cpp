@@ -2,10 +2,10 @@
 // each under the lock of the statement's location.
 #include <memory>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/client_entry.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/dbc/messages/entryreport.h"
 
 namespace {
 

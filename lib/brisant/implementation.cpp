@@ -7,7 +7,7 @@
 
 #include "lib/brisant/client.h"
 #include "lib/brisant/client_records.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant {
 namespace {

@@ -14,11 +14,11 @@
 #include <span>
 #include <string_view>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/records.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::brisant {
 

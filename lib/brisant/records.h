@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "lib/base/list.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
-#include "lib/sql/prepare/columndesc.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
+#include "lib/sql/machine/columndesc.h"
 
 // Description of one dynamic parameter of a prepared statement.
 struct BNPARAM_S {

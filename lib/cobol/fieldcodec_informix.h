@@ -7,7 +7,7 @@
 #include <span>
 
 #include "lib/cobol/decimal.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::cobol {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <type_traits>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::cobol {
 

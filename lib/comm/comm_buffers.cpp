@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "lib/comm/comm_space.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::comm {
 namespace {

@@ -5,8 +5,8 @@
 #include "lib/comm/detsrv.h"
 #include "lib/comm/inet.h"
 #include "lib/comm/local.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::comm {
 

@@ -1,8 +1,8 @@
 // The listening side of the facade, and what it tells about a connection.
 #include "lib/comm/comm_space.h"
 #include "lib/comm/inet.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::comm {
 namespace {

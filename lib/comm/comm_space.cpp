@@ -8,7 +8,7 @@
 #include "lib/comm/detsrv.h"
 #include "lib/comm/inet.h"
 #include "lib/comm/local.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::comm {
 

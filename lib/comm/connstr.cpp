@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::comm {
 

@@ -1,4 +1,4 @@
-// Connection strings parsed into their keywords (lib/dbc/attr.h), on a heap
+// Connection strings parsed into their keywords (lib/dbc/strings/attr.h), on a heap
 // of their own that lives as long as the object.
 #pragma once
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/dbc/types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::comm {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/childprocess.h"
-#include "lib/base/syserror.h"
+#include "lib/base/platform/process/childprocess.h"
+#include "lib/base/platform/syserror.h"
 #include "lib/comm/connstr.h"
 #include "lib/comm/modulespace.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::comm {
 namespace {

@@ -4,7 +4,7 @@
 // input and output; the child's standard error joins its output. A started
 // server program listens on its own standard input and output: Listen runs
 // the whole session on the caller's thread and returns when it ends.
-// Disconnecting ends the child (lib/base/childprocess.h) and waits for it.
+// Disconnecting ends the child (lib/base/platform/process/childprocess.h) and waits for it.
 // Messages: "Connection error " + step + the system's text.
 #pragma once
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::comm {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "lib/base/socket.h"
+#include "lib/base/platform/channels/socket.h"
 #include "lib/comm/connstr.h"
 #include "lib/comm/listener.h"
 #include "lib/comm/modulespace.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::comm {
 namespace {

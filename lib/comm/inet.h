@@ -18,7 +18,7 @@
 // "Timeout reached while waiting for data".
 #pragma once
 
-#include "lib/base/socket.h"
+#include "lib/base/platform/channels/socket.h"
 #include "lib/comm/protocol.h"
 
 DBCHANDLE INETAllocEnvS(DBCHANDLE hMsgQueue);

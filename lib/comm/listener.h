@@ -14,7 +14,7 @@
 #include <functional>
 #include <mutex>
 
-#include "lib/base/thread.h"
+#include "lib/base/platform/threads/thread.h"
 
 namespace ks::comm {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "lib/base/localchannel.h"
-#include "lib/base/syserror.h"
+#include "lib/base/platform/channels/localchannel.h"
+#include "lib/base/platform/syserror.h"
 #include "lib/comm/connstr.h"
 #include "lib/comm/modulespace.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::comm {
 namespace {

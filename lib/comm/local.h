@@ -1,6 +1,6 @@
 // The local protocol module ("Protocol=Local"): a channel between processes
 // of this machine named by the attribute "Path", a pipe name such as
-// "\\.\pipe\NAME" (lib/base/localchannel.h: a named pipe on Windows, a Unix
+// "\\.\pipe\NAME" (lib/base/platform/channels/localchannel.h: a named pipe on Windows, a Unix
 // domain socket in a private directory on POSIX). While every instance is
 // busy the connect waits up to 5000 ms at a time for a free one. A client's
 // "ReceiveTimeout" (seconds; 0, the default: no limit) bounds each reply as

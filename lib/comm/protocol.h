@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Called once for every client a listening connection accepts, on a thread
 // of the listener, with the new connection's handle and the parameter given

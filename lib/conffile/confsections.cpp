@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/codetable.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/profile_text.h"
-#include "lib/dbc/splitpath.h"
+#include "lib/dbc/config/codetable.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/config/profile_text.h"
+#include "lib/dbc/strings/splitpath.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Name of the profile these sections live in.
 inline constexpr const char* kServerProfileName = "kestrum.ini";
@@ -30,7 +30,7 @@ int CONFGetLocationPrefixS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR_
 int CONFGetLocationConnectS(const KSTCHAR_T* Location, DBCLEN cLocation, KSTCHAR_T* Buffer,
                             DBCLEN cBuffer);
 // The code translation table named by the location's "CodeTranslation"
-// value (lib/dbc/codetable.h); null without one, or when it cannot be loaded.
+// value (lib/dbc/config/codetable.h); null without one, or when it cannot be loaded.
 DBCHANDLE CONFGetLocationCodeTableS(const KSTCHAR_T* Location, DBCLEN cLocation);
 // Every section with a "Connect" value and without HideConnect=Yes, each name
 // in braces, joined by ",", such as "{SRV1},{SRV3}". Returns the length of

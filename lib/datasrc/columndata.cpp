@@ -9,9 +9,9 @@
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dsnullfield.h"
-#include "lib/dbc/debuglog.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/config/debuglog.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/files/fh.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 // Table modes (open attribute "Mode").
 constexpr int DS_MODE_NONE = 0;

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 
-#include "lib/base/list.h"
-#include "lib/base/syserror.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/platform/syserror.h"
 #include "lib/datasrc/layoutscripts.h"
 #include "lib/datasrc/tables/dsnames.h"
 #include "lib/datasrc/tables/dstreetable.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/remote/filestream.h"
 #include "lib/sqlparser/sqlparse.h"
 #include "lib/wire/dbcjoin.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/tables/dstable.h"
 
 namespace ks::datasrc {

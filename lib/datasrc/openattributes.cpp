@@ -7,10 +7,10 @@
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/fields/fieldconvert.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/keptsettings.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/strings/keptsettings.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::datasrc {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // What an open attribute string sets; the settings it leaves out stay.
 struct DSOPENSETTINGS {

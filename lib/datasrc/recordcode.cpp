@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "lib/base/cp850.h"
-#include "lib/base/ebcdic.h"
+#include "lib/base/text/cp850.h"
+#include "lib/base/text/ebcdic.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/codetable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/config/codetable.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::datasrc {
 

@@ -11,7 +11,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
 #include "lib/datasrc/tabledata.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/values/value.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/openattributes.h"
 #include "lib/datasrc/tabledata.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/codetable.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/config/codetable.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 
 namespace {

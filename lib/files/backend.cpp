@@ -3,11 +3,11 @@
 #include <array>
 #include <atomic>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/isam_backend.h"
-#include "lib/files/mf_backend.h"
-#include "lib/files/tempindex.h"
-#include "lib/files/vsam.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/isam_backend.h"
+#include "lib/files/backends/mf_backend.h"
+#include "lib/files/tempindex/tempindex.h"
+#include "lib/files/backends/vsam.h"
 
 namespace ks::files {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/files/filetypes.h"
 
 namespace ks::files {

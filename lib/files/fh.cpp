@@ -9,10 +9,10 @@
 #include <new>
 #include <string>
 
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/keptsettings.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/strings/keptsettings.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/files/filetypes.h"
 
 // The handle of an open file.

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
 #include "lib/files/fh.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"
-#include "lib/files/tempindex.h"
+#include "lib/files/tempindex/tempindex.h"
 
 using namespace ks::files;
 

@@ -1,7 +1,7 @@
 // The messages of the file-handler layer, which its back ends share.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::files {
 

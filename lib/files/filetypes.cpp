@@ -1,6 +1,6 @@
 #include "lib/files/filetypes.h"
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 #define KS_FILE_TYPE_ROWS                                                                        \
     {"Micro Focus", 1}, {"CA-Realia 16 Bit", 2}, {"CA-Realia 32 Bit", 3}, {"mbp 1K", 4},         \

@@ -3,7 +3,7 @@
 // two name tables; names compare with DBCStrCmpS.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 using FHFILETYPE = int;
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdio>
 
-#include "lib/base/environment.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
-#include "lib/dbc/splitpath.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
+#include "lib/dbc/strings/splitpath.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/dbcenv.h"

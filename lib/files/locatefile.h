@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Expands `FileName` in place (at most 511 characters; `cFileName` may be
 // DBC_NTS; `cFileNameMax` is the buffer's size). A variable's value comes from

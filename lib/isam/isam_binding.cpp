@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 
 namespace ks::isam {
 

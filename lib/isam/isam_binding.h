@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/mutex.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/threads/mutex.h"
 
 namespace ks::isam {
 

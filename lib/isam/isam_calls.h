@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 
 #define KS_ISAM_CALL_LAYER(prefix, KeyDesc)                                                        \
     extern int ks_##prefix##_iserrno;                                                              \

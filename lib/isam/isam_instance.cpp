@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 #include "lib/conffile/confsections.h"
-#include "lib/dbc/handles.h"
+#include "lib/dbc/config/handles.h"
 #include "lib/remote/isam_protocol.h"
 #include "lib/remote/isam_remote.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/isam/isam_binding.h"
 #include "lib/remote/isam_status.h"
 

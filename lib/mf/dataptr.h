@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Width of a data-pointer field in the 64-bit File Control Description.
 inline constexpr std::size_t MF_DATA_POINTER_SIZE = 8;

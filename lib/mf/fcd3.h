@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/mf/dataptr.h"
 
 struct MFFCD3 {

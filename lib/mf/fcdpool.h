@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd3.h"
 
 namespace ks::mf {

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 struct MFFCD {
     KSBYTE_T status[2];

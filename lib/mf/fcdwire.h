@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd3.h"
 #include "lib/mf/fcdrecords.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/base/charcase.h"
+#include "lib/base/text/charcase.h"
 
 namespace ks::odbc {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 #include "lib/odbc/driverpath.h"
 
 namespace ks::odbc {

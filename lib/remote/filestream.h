@@ -1,9 +1,9 @@
-// File streams (lib/base/stream.h) over the library's file access
+// File streams (lib/base/containers/stream.h) over the library's file access
 // (lib/remote/ksstdio.h), so a file on a file server is a stream like a local
-// one. Every other operation on the handle is that of lib/base/stream.h.
+// one. Every other operation on the handle is that of lib/base/containers/stream.h.
 #pragma once
 
-#include "lib/base/stream.h"
+#include "lib/base/containers/stream.h"
 
 // A file stream over FileName opened with Mode through ks_fopen_s; null when
 // the file cannot be opened (nothing is left behind).

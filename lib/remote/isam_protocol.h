@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 #include "lib/remote/isam_status.h"
 #include "lib/remote/isam_wire.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 #include "lib/conffile/confsections.h"

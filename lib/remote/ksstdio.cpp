@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/base/lineends.h"
-#include "lib/base/stdfile.h"
-#include "lib/dbc/codetable.h"
+#include "lib/base/text/lineends.h"
+#include "lib/base/platform/files/stdfile.h"
+#include "lib/dbc/config/codetable.h"
 #include "lib/remote/ksstdio_remote.h"
 #include "lib/remote/streamlist.h"
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "lib/base/printformat.h"
+#include "lib/base/text/printformat.h"
 
 // An opaque position image: for a local stream the 64-bit byte offset
 // (count 8), for a remote one what the file server returned.

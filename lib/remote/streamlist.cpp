@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "lib/base/entryguard.h"
-#include "lib/base/mutex.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/platform/threads/mutex.h"
 #include "lib/comm/comm.h"
 #include "lib/remote/ksstdio.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::stdio {
 

@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "lib/base/filestamp.h"
-#include "lib/base/list.h"
+#include "lib/base/platform/files/filestamp.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/sql/compiler/query/queryplan.h"
 

@@ -33,7 +33,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/execunit.h"
 
 namespace ks::sql {

@@ -6,9 +6,9 @@
 // the engine make one result per access plan.
 #pragma once
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
-#include "lib/sql/execution/events/tableevents.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
+#include "lib/sql/execution/tableevents.h"
 #include "lib/sql/execution/execunit.h"
 #include "lib/sql/execution/resultrows.h"
 #include "lib/sql/sqlservice.h"

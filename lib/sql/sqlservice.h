@@ -5,12 +5,12 @@
 // plan type and called directly.
 #pragma once
 
-#include "lib/base/handle.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/handle.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
-#include "lib/sql/execution/events/tableevents.h"
+#include "lib/sql/execution/tableevents.h"
 #include "lib/sql/execution/execunit.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 #include "lib/sqlparser/sqltypenames.h"
 
 // Makes query compilation find its tables in the data dictionary (through

@@ -1,7 +1,7 @@
 // Executing access plans into results.
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddlexecute.h"
 #include "lib/sql/execution/dmlexecute.h"
 #include "lib/sql/execution/resultrows.h"

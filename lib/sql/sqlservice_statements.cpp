@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/debuglog.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/config/debuglog.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/execution/subqueryplan.h"
 #include "lib/sql/kepttable.h"

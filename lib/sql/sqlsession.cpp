@@ -1,7 +1,7 @@
 // Session contexts.
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/kepttable.h"
 #include "lib/sql/sqlservice.h"
 

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/truncation.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/truncation.h"
 #include "lib/sql/kepttable.h"
 
 namespace ks::sql {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/execunit.h"
 
 namespace ks::sql {

@@ -6,8 +6,8 @@
 
 #include <span>
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::sql {
 

@@ -1,5 +1,5 @@
 // Comparison, BETWEEN, IS NULL, IN lists and quantified comparisons.
-#include "lib/dbc/value.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sqloperators/predicate.h"
 
 namespace ks::sql {

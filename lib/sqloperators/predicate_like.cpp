@@ -1,5 +1,5 @@
 // LIKE and NOT LIKE.
-#include "lib/dbc/value.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sqloperators/predicate.h"
 
 namespace ks::sql {

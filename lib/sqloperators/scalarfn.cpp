@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqloperators/scalarfn_call.h"
 #include "lib/sqloperators/scalarfn_table.h"
 

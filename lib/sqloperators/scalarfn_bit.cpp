@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

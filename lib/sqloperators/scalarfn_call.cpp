@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_access.h"
-#include "lib/dbc/value_calendar.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/values/value_access.h"
+#include "lib/dbc/datatypes/value_calendar.h"
 #include "lib/sqloperators/valueop.h"
 
 namespace ks::sql::scalar {

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_decimal.h"
-#include "lib/dbc/value_types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_decimal.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::sql::scalar {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

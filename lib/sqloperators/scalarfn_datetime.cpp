@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lib/base/civilcalendar.h"
+#include "lib/dbc/datatypes/civilcalendar.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "lib/base/civilcalendar.h"
+#include "lib/dbc/datatypes/civilcalendar.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <numbers>
 
-#include "lib/base/text.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/text/text.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "lib/dbc/value_access.h"
+#include "lib/dbc/values/value_access.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/base/text.h"
-#include "lib/base/whitespace.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/base/text/text.h"
+#include "lib/base/text/whitespace.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "lib/sqloperators/scalarfn_call.h"
 

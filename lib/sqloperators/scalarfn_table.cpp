@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/keywords.h"
+#include "lib/dbc/sqllexer/keywords.h"
 #include "lib/sqloperators/scalarfn_call.h"
 
 namespace ks::sql {

@@ -2,7 +2,7 @@
 // predicates answer them, and the logic over them.
 #pragma once
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::sql {
 

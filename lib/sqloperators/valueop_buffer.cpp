@@ -1,8 +1,8 @@
 // Result buffers and copies of values.
 #include <cstring>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/sqloperators/valueop.h"
 
 namespace ks::sql {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sqloperators/valueop.h"
 
 namespace ks::sql {

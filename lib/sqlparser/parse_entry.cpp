@@ -2,14 +2,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/keywords.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/sqllexer/keywords.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqlparser/parser.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqlparser/parser.h"
 
 namespace ks::sql::parser {

@@ -7,12 +7,12 @@
 // queue's code. Nothing here throws.
 #pragma once
 
-#include "lib/base/handle.h"
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/dbc/lexer.h"
-#include "lib/dbc/types.h"
-#include "lib/sqlparser/tree/parsetree.h"
+#include "lib/base/containers/handle.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/sqllexer/lexer.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sqlparser/parsetree.h"
 
 namespace ks::sql::parser {
 struct TokenBuffer;

@@ -1,7 +1,7 @@
 // The names of SQL types and of the native field types that have one.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // The native type's name when it has one, else the SQL type's, else "".
 const KSTCHAR_T* SQLGetSqlTypeNameS(int SqlType, int NativeType);

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "lib/base/handle.h"
-#include "lib/dbc/types.h"
-#include "lib/sqlparser/tree/nodelist.h"
+#include "lib/base/containers/handle.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sqlparser/nodelist.h"
 
 struct DM_PARSE_CONTEXT_S;
 

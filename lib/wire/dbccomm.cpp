@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "lib/base/text.h"
+#include "lib/base/text/text.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/wire_io.h"
 
 namespace {

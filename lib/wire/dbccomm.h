@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 // Longest character or binary value a receiver accepts.
 inline constexpr DBCLEN kWireMaxValueLength = 16 * 1024 * 1024;

@@ -1,7 +1,7 @@
 // The message-queue image and the timestamped record.
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 

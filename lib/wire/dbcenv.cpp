@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // By what is given (blank counts as empty): a Location: the server's answer
 // to the same question; else no Environment: the environment names; else no

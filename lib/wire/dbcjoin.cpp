@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/oswrap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
-#include "lib/dbc/splitpath.h"
+#include "lib/base/platform/threads/oswrap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
+#include "lib/dbc/strings/splitpath.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/pathrules.h"

@@ -6,7 +6,7 @@
 // and transport errors arrive in the caller's queue.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // PathIn joined with FileName; for a server path with a "Connect" value the
 // server joins, and a failed request leaves the bare "//server/".

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "lib/base/oswrap.h"
+#include "lib/base/platform/threads/oswrap.h"
 #include "lib/wire/pathrules.h"
 
 namespace ks::wire {

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/codetable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/config/codetable.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::wire {
 

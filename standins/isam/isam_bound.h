@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 
 namespace ks::isam {
 

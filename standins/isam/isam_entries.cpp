@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 #include "standins/isam/isam_file.h"
 
 #ifdef _WIN32

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 
 namespace ks::isam {
 

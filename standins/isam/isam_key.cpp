@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lib/base/cisam.h"
+#include "lib/base/platform/cisam.h"
 
 namespace ks::isam {
 

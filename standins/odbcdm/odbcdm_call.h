@@ -3,7 +3,7 @@
 // handle.
 #pragma once
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "standins/odbcdm/odbcdm_handles.h"
 
 namespace ks::standin {

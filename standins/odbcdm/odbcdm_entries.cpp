@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "standins/odbcdm/odbcdm.h"
 #include "standins/odbcdm/odbcdm_call.h"
 

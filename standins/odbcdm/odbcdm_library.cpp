@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "lib/base/charcase.h"
+#include "lib/base/text/charcase.h"
 #include "standins/odbcdm/odbcdm.h"
 
 namespace ks::standin {

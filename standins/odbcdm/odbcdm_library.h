@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::standin {

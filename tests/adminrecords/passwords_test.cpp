@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/passwordhash.h"
+#include "lib/base/platform/process/passwordhash.h"
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/storedpassword.h"
 #include "tests/support/hex_bytes.h"

@@ -8,8 +8,8 @@
 
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/adminrecords/records_fixture.h"
 
 namespace ks::brisant {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lib/brisant/records/adminrecords.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/adminrecords/records_fixture.h"
 #include "tests/support/wire_loop.h"
 

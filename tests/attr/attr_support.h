@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {

@@ -1,4 +1,4 @@
-#include "lib/base/basemutex.h"
+#include "lib/base/platform/threads/basemutex.h"
 
 #include <gtest/gtest.h>
 

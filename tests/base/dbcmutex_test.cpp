@@ -1,6 +1,6 @@
 // The reporting mutex wrappers: owner semantics of the base mutex, failures
 // as "HY000" with the catalog's texts.
-#include "lib/dbc/dbcmutex.h"
+#include "lib/dbc/messages/dbcmutex.h"
 
 #include <gtest/gtest.h>
 

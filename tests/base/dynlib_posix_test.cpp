@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace {
 

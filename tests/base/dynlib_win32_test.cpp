@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace {
 

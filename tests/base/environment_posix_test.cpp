@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace {
 

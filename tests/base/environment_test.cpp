@@ -1,4 +1,4 @@
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lib/base/filelock.h"
+#include "lib/base/platform/files/filelock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 
 namespace {
 

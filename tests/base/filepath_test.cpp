@@ -1,6 +1,6 @@
 // Paths read lexically: absolute names, a path below a directory and two
 // names of one file, by the rules of both platforms on either.
-#include "lib/base/filepath.h"
+#include "lib/base/platform/files/filepath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The set of byte images: equal bytes are seen before, any other image is
 // new, and past its limit the set remembers nothing more but still finds
 // what it holds.
-#include "lib/base/imageset.h"
+#include "lib/base/containers/imageset.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "lib/base/largepages.h"
+#include "lib/base/memory/largepages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lib/base/mutex.h"
+#include "lib/base/platform/threads/mutex.h"
 
 #include <gtest/gtest.h>
 

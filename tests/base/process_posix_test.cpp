@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/base/sleep.h"
+#include "lib/base/platform/threads/sleep.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "lib/base/syserror.h"
+#include "lib/base/platform/syserror.h"
 
 namespace {
 

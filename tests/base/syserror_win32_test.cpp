@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/base/syserror.h"
+#include "lib/base/platform/syserror.h"
 
 namespace {
 

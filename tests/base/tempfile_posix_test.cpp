@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 
 namespace {
 

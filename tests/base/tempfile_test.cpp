@@ -1,4 +1,4 @@
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/windir.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/windir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lib/base/thread.h"
+#include "lib/base/platform/threads/thread.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/base/sleep.h"
+#include "lib/base/platform/threads/sleep.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lib/base/environment.h"
-#include "lib/base/windir.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/windir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lib/base/windir.h"
+#include "lib/base/platform/files/windir.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 
 namespace {
 

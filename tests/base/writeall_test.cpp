@@ -1,6 +1,6 @@
 // Writing every byte through calls that take fewer: short writes go on
 // where they stopped, a failing write ends with false.
-#include "lib/base/writeall.h"
+#include "lib/base/platform/writeall.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/brisant/client.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/brisantfake/fake.h"
 
 namespace ks::brisant::testing {

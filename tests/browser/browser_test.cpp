@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/gui/browse/browser.h"
 #include "lib/gui/browse/browsesource.h"
 #include "tests/support/queue_records.h"

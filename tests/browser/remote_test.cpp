@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/gui/browse/browser.h"
 #include "tests/peers/service.h"
 #include "tests/support/file_server_setup.h"

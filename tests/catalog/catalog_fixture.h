@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dsconstraint.h"

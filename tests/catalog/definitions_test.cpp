@@ -10,7 +10,7 @@
 
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/tables/dsnullfield.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "tests/catalog/catalog_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "lib/base/localdate.h"
-#include "lib/dbc/convert.h"
-#include "lib/dbc/messages.h"
+#include "lib/base/platform/process/localdate.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/messages/messages.h"
 #include "tests/support/queue_states.h"
 
 namespace {

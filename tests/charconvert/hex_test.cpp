@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/convert.h"
-#include "lib/dbc/messages.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/messages/messages.h"
 #include "tests/support/queue_states.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "lib/dbc/convert.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/values/value.h"
 #include "tests/support/queue_states.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "generator/schema/cobol/parser_state.h"
+#include "generator/schema/copybook/parser_state.h"
 #include "tests/cobol/test_source.h"
 
 namespace ks::cobol::test {

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "generator/schema/cobol/parse_context.h"
-#include "lib/dbc/msgqueue.h"
+#include "generator/schema/copybook/parse_context.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/cobol/support.h"
 
 namespace ks::cobol::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/schema/cobol/parser_state.h"
+#include "generator/schema/copybook/parser_state.h"
 #include "tests/cobol/test_source.h"
 
 namespace ks::cobol::test {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/schema/cobol/source_file.h"
+#include "generator/schema/copybook/source_file.h"
 
 namespace ks::cobol::test {
 

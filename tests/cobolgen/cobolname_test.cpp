@@ -6,7 +6,7 @@
 #include <string>
 
 #include "generator/cobol/names/cobolname.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "generator/cobol/mapping/columnlayout.h"
 #include "generator/cobol/mapping/recordfield.h"
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
 
 namespace {
 

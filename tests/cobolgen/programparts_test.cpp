@@ -11,7 +11,7 @@
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "generator/cobol/worktables/worktables.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/repostore/driver_registration.h"
 #include "tests/support/queue_records.h"
 

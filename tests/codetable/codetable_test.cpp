@@ -1,4 +1,4 @@
-#include "lib/dbc/codetable.h"
+#include "lib/dbc/config/codetable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/queue_records.h"
 
 // Tables live as long as the process and at most ten of them fit, so the

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/comm/comm_support.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
-#include "lib/base/socket.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/platform/channels/socket.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/comm/comm.h"
 #include "tests/support/queue_records.h"
 

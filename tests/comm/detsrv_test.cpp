@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "lib/base/childprocess.h"
+#include "lib/base/platform/process/childprocess.h"
 #include "lib/comm/comm.h"
 #include "tests/comm/comm_support.h"
 

@@ -3,7 +3,7 @@
 // fails through the TCP module's handle checks.
 #include <gtest/gtest.h>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/comm/comm.h"
 #include "tests/comm/comm_support.h"
 

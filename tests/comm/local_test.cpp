@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "lib/base/localchannel.h"
+#include "lib/base/platform/channels/localchannel.h"
 #include "lib/comm/comm.h"
 #include "tests/comm/comm_support.h"
 

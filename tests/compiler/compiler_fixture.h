@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/table.h"
+#include "lib/base/containers/table.h"
 #include "lib/datasrc/tables/dstreetable.h"
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/parameter.h"
@@ -27,7 +27,7 @@
 #include "lib/sql/machine/codelisting.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/support/queue_records.h"

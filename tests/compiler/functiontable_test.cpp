@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/keywords.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/sqllexer/keywords.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqloperators/scalarfn_table.h"
 #include "tests/compiler/compiler_fixture.h"
 #include "tests/values/value_builders.h"

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "tests/compiler/compiler_fixture.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "generator/library/tlmgen.h"
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "runtime/esql/process/settings.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/settings/environment.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
 #include "tests/configtools/setup_cases.h"
 #include "tests/support/scratch_files.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/base/registry.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/configtools/setup_cases.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/reg_query.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 #include "tools/settings/settingsfile.h"
 #include "tools/settings/typemapping.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
 #include "tools/settings/settingskeys.h"
 
 namespace ks::settings {

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
-#include "lib/base/tempfile.h"
-#include "lib/base/windir.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/files/windir.h"
 #include "tests/support/scratch_files.h"
 #include "tools/settings/programs.h"
 #include "tools/setup/steps.h"

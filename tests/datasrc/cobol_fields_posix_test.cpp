@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 #include "tests/datasrc/field_cases.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/support/scratch_files.h"

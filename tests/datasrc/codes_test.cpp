@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {

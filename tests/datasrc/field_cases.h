@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lib/datasrc/fields/fieldconvert.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 #include "tests/datasrc/datasrc_fixture.h"
 
 namespace ks::test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
-#include "lib/base/windir.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/files/windir.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/layoutscripts.h"
 #include "tests/datasrc/datasrc_fixture.h"

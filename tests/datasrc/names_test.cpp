@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/tables/dsnames.h"
 #include "tests/datasrc/datasrc_fixture.h"
 

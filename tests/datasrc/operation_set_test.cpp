@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/support/queue_records.h"

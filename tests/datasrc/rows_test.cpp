@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
-#include "lib/files/tempindex.h"
+#include "lib/files/tempindex/tempindex.h"
 #include "tests/datasrc/datasrc_fixture.h"
 #include "tests/datasrc/table_files.h"
 

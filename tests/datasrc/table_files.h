@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/files/fh.h"
 #include "tests/datasrc/datasrc_fixture.h"

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "tests/datasrc/datasrc_fixture.h"
 #include "tests/support/wire_loop.h"
 

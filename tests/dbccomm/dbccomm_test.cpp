@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/codetable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/config/codetable.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/dbccomm/wire_pair.h"
 #include "tests/support/queue_state_list.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/locatefile.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"

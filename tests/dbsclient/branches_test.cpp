@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
-#include "generator/client/dbsremote_codec.h"
+#include "generator/client/remote/dbsremote_codec.h"
 #include "tests/dbsclient/client_fixture.h"
 #include "tests/dbsclient/ctype_cases.h"
 #include "tests/support/file_server_setup.h"

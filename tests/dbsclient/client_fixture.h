@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generator/client/dbsclient.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/support/databases/test_databases.h"
 #include "tests/support/queue_records.h"

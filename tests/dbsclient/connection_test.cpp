@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "generator/client/dbslocal.h"
+#include "generator/client/local/dbslocal.h"
 #include "tests/dbsclient/client_fixture.h"
 
 namespace {

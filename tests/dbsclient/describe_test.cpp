@@ -2,7 +2,7 @@
 #include <array>
 #include <cctype>
 
-#include "generator/client/dbslocal.h"
+#include "generator/client/local/dbslocal.h"
 #include "tests/dbsclient/client_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "generator/client/dbsremote_codec.h"
+#include "generator/client/remote/dbsremote_codec.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/dbsclient/client_fixture.h"
 #include "tests/support/wire_loop.h"

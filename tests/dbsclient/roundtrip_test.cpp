@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "generator/client/dbslocal.h"
+#include "generator/client/local/dbslocal.h"
 #include "tests/dbsclient/client_fixture.h"
 #include "tests/dbsclient/ctype_cases.h"
 

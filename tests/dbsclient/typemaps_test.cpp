@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "generator/client/dbslocal.h"
+#include "generator/client/local/dbslocal.h"
 #include "generator/client/dbsprompt.h"
 #include "generator/client/dbstypes.h"
 #include "tests/support/queue_records.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/stream.h"
+#include "lib/base/containers/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/datasrc/facade/dshandles.h"
-#include "lib/sql/compiler/statement/ddlplan.h"
+#include "lib/sql/planner/ddlplan.h"
 #include "lib/sql/execution/ddlexecute.h"
 #include "lib/sql/execution/execunit.h"
 #include "lib/sql/sqlservice.h"

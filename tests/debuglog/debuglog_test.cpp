@@ -1,4 +1,4 @@
-#include "lib/dbc/debuglog.h"
+#include "lib/dbc/config/debuglog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/debugsink.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/dbc/config/debugsink.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

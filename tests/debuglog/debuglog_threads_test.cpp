@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/debugsink.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/base/thread.h"
-#include "lib/dbc/debuglog.h"
+#include "lib/dbc/config/debugsink.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/threads/thread.h"
+#include "lib/dbc/config/debuglog.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

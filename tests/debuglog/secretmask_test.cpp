@@ -1,4 +1,4 @@
-#include "lib/base/secretmask.h"
+#include "lib/base/text/secretmask.h"
 
 #include <gtest/gtest.h>
 

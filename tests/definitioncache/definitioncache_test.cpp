@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/childprocess.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/childprocess.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/catalog/rows/sysnames.h"
 #include "lib/datasrc/catalog/rows/systablerows.h"
 #include "lib/datasrc/recordsread.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/datasrc/table_files.h"
 #include "tools/sqlshell/shellengine.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "generator/schema/wizard/importcount.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

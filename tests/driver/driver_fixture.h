@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lib/brisant/records.h"
-#include "lib/dbc/attrtoken.h"
+#include "lib/dbc/strings/attrtoken.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/support/brisantfake/fake.h"
 #include "tests/support/odbc_intervals.h"

@@ -2,7 +2,7 @@
 // the tests call through it.
 #pragma once
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::test::driver {

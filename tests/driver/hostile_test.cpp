@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/driver/driver_library.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/long_statements.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/driver/builtdriver.h"
 #include "tests/driver/driver_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/driver/driver_library.h"
 #include "tests/support/comparable_text.h"
 #include "tests/support/file_server_setup.h"

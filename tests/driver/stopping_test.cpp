@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/driver/builtdriver.h"
 #include "tests/support/bounded_run.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/passwordhash.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/passwordhash.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/records/adminrecords.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/support/queue_records.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/driver/driver_fixture.h"
 

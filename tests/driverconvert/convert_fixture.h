@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/odbc/odbcapi.h"
 #include "tests/support/queue_state_list.h"
 

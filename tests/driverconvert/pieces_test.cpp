@@ -3,7 +3,7 @@
 #include <string>
 
 #include "brisant/driver/convert/column/columnconvert.h"
-#include "lib/base/cp1252.h"
+#include "lib/base/text/cp1252.h"
 #include "tests/driverconvert/convert_fixture.h"
 
 namespace {

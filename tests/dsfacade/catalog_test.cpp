@@ -1,9 +1,9 @@
 // Catalog operations on a server: the requests the facade writes, the
 // replies it reads, and replies that refuse, break or do not fit.
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/dsfacade/facade_fixture.h"
 #include "tests/peers/datasource_table.h"
 #include "tests/peers/session.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/handles.h"
+#include "lib/dbc/config/handles.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scripted_server.h"

@@ -3,11 +3,11 @@
 // same outcome, and names from the client cannot leave the server's root.
 #include <filesystem>
 
-#include "lib/base/stream.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/containers/stream.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/tables/dstreetable.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sqlparser/sqlparse.h"
 #include "tests/dsfacade/facade_fixture.h"
 

@@ -1,6 +1,6 @@
 // The entry guard: the body's result, or the failure value and a report of
 // what was caught.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 #include <gtest/gtest.h>
 

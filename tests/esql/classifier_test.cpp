@@ -2,7 +2,7 @@
 // messages of the forms it refuses.
 #include <gtest/gtest.h>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/classify/classification.h"
 #include "runtime/esql/process/environment.h"
 

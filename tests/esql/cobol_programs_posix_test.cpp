@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "runtime/esql/process/settings.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"

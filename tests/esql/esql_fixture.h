@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "runtime/esql/entries/entry.h"
 #include "runtime/esql/process/settings.h"
 #include "tests/support/databases/test_databases.h"

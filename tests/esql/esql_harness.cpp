@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "lib/base/ebcdic.h"
-#include "lib/base/process.h"
+#include "lib/base/text/ebcdic.h"
+#include "lib/base/platform/process/process.h"
 #include "lib/cobol/decimal.h"
 #include "runtime/esql/entries/entry.h"
 #include "runtime/esql/hostvars/hostvalue.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/librarybox.h"
-#include "lib/dbc/debuglog.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/librarybox.h"
+#include "lib/dbc/config/debuglog.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"
 #include "runtime/esql/process/environment.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/sql/execution/events/tableevents.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/sql/execution/tableevents.h"
 #include "tests/support/queue_records.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/stream.h"
+#include "lib/base/containers/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/sql/sqlexecute.h"
 #include "tests/catalog/catalog_fixture.h"
 

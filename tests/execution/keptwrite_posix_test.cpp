@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/base/filelock.h"
+#include "lib/base/platform/files/filelock.h"
 #include "tests/execution/execution_fixture.h"
 
 namespace ks::test {

@@ -1,13 +1,13 @@
 // Statement execution: execution units, parameters checked before any
 // table is opened, the session user's privileges, the open attribute
 // strings, the walk over the results and the access plan made once.
-#include "lib/base/debugsink.h"
-#include "lib/base/environment.h"
-#include "lib/base/table.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/debuglog.h"
+#include "lib/dbc/config/debugsink.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/containers/table.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/config/debuglog.h"
 #include "lib/sql/compiler/parameter.h"
-#include "lib/sql/compiler/planner/records/tabletree.h"
+#include "lib/sql/planner/tabletree.h"
 #include "lib/sql/sqltableopen.h"
 #include "tests/execution/execution_fixture.h"
 #include "tests/support/scratch_files.h"

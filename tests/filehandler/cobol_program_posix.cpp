@@ -9,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "runtime/filehandler/tables/scriptsplit.h"
 #include "tests/filehandler/exports.h"
 #include "tests/support/databases/test_databases.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/process.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/fcd/fcdfile.h"

@@ -1,7 +1,7 @@
 // ODBC diagnostics from the driver manager (unixODBC) into the log.
 #include <gtest/gtest.h>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"

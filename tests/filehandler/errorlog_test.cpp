@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/base/environment.h"
-#include "lib/base/librarybox.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/librarybox.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/messages/resources.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "tests/filehandler/fh_fixture.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/process.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/process/process.h"
 #include "lib/mf/fcd3.h"
 
 namespace ks::test {

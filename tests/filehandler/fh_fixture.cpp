@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry_memory.h"
 #include "runtime/filehandler/fcd/dispatch.h"
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/settings/settings.h"

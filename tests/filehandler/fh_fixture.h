@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/mf/fcd.h"
 
 namespace ks::test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/base/windir.h"
+#include "lib/base/platform/files/windir.h"
 #include "tests/filehandler/fh_fixture.h"
 
 namespace {

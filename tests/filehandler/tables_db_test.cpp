@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/mf/dataptr.h"
 #include "lib/mf/opcodes.h"
 #include "lib/odbc/odbcapi.h"

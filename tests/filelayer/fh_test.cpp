@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/files/backend.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"

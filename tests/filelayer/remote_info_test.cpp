@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lib/files/backend.h"
-#include "lib/files/tempindex.h"
+#include "lib/files/tempindex/tempindex.h"
 
 #include "tests/rowfetcher/fetch_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/handles.h"
+#include "lib/dbc/config/handles.h"
 
 namespace ks::test {
 

@@ -1,7 +1,7 @@
 // The per-process handle registry: identifiers by name, numbered handles
 // tagged with an identifier, each with its data block. Every test frees
 // the handles it allocates, so each starts from an empty handle table.
-#include "lib/dbc/handles.h"
+#include "lib/dbc/config/handles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/messages/dbcheap.h"
 
 #include <gtest/gtest.h>
 

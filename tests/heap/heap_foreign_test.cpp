@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/heap_check.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/memory/heap_check.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/heap_check.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/memory/heap_check.h"
 
 namespace {
 

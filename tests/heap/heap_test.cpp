@@ -1,6 +1,6 @@
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 
-#include "lib/base/heap_check.h"
+#include "lib/base/memory/heap_check.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "tests/import/generation_fixture.h"
 #include "tests/support/scratch_files.h"
 

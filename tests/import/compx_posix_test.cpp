@@ -9,7 +9,7 @@
 #include <string>
 
 #include "generator/schema/import/derivation.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/cobol/fieldcodec.h"
 #include "tests/import/import_support.h"
 #include "tests/support/scratch_files.h"

@@ -11,8 +11,8 @@
 
 #include "generator/repository/connection_string.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/registry_memory.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/registry/registry_memory.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/repostore/driver_registration.h"
 #include "tests/repostore/odbc_session.h"
 #include "tests/support/databases/test_databases.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/copybook/cbl_parser.h"
 #include "generator/schema/import/derivation.h"
 #include "tests/import/import_support.h"
 

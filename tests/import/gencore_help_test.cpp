@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generator/library/help.h"
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry_memory.h"
 #include "lib/wire/pathrules.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "generator/library/tlmgen.h"
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 #include "tests/support/exported_names.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/stream.h"
+#include "lib/base/containers/stream.h"
 
 namespace ks::test::import {
 

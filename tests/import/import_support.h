@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/copybook/cbl_parser.h"
 #include "generator/schema/import/import.h"
 #include "tests/repostore/repository_fixture.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/brisant/client.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/inprocess/inprocess_fixture.h"
 #include "tests/support/comparable_text.h"

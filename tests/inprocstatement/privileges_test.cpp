@@ -4,7 +4,7 @@
 #include <array>
 
 #include "lib/brisant/records/adminrecords.h"
-#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/messages/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 
 namespace ks::brisant::testing {

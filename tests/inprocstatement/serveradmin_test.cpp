@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/file_server_setup.h"
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 
-#include "lib/base/environment.h"
-#include "lib/base/list.h"
-#include "lib/base/process.h"
-#include "lib/dbc/dbcheap.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/messages/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/file_server_setup.h"
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <variant>
 
-#include "lib/base/environment.h"
-#include "lib/base/list.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/dbcheap.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/dbcheap.h"
 #include "tests/inprocstatement/inprocstatement_fixture.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/scripted_server.h"

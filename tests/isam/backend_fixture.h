@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/isam_backend.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/isam_backend.h"
 #include "tests/isam/standin_library.h"
 #include "tests/support/file_server_setup.h"
 #include "tests/support/queue_records.h"

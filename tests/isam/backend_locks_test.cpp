@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/isam/backend_fixture.h"
 
 namespace {

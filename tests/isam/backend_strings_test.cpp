@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/files/isam_backend_file.h"
+#include "lib/files/backends/isam_backend_file.h"
 #include "tests/support/queue_records.h"
 
 namespace {

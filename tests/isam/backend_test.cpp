@@ -1,7 +1,7 @@
 // The ISAM back end over the stand-in libraries: the same work gives the same
 // results through D-ISAM, mbp-1K and mbp-4K on local files, and through every
 // instance (C-ISAM too) on the files of a test file server.
-#include "lib/files/isam_backend.h"
+#include "lib/files/backends/isam_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/isam/backend_fixture.h"
 
 namespace {

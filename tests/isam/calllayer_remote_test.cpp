@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/isam/isam_calls.h"
 #include "tests/isam/bytes_wire.h"
 #include "tests/support/scratch_files.h"

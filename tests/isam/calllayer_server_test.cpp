@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/isam/isam_calls.h"
 #include "tests/isam/backend_fixture.h"
 #include "tests/support/stalling_server.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/isam/isam_calls.h"
 #include "tests/isam/standin_library.h"
 

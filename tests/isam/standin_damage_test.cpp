@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "standins/isam/isam_format.h"
 #include "tests/isam/standin_library.h"
 #include "tests/support/scratch_files.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/cisam.h"
-#include "lib/base/process.h"
+#include "lib/base/platform/cisam.h"
+#include "lib/base/platform/process/process.h"
 #include "standins/isam/isam_bound.h"
 
 namespace ks::test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/isam/standin_library.h"
 
 namespace {

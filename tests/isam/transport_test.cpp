@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/isam/isam_calls.h"
 #include "tests/isam/bytes_wire.h"
 #include "tests/support/file_server_setup.h"

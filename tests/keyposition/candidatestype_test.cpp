@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 
 namespace ks::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/collation.h"
+#include "lib/base/text/collation.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/collation.h"
+#include "lib/base/text/collation.h"
 #include "lib/datasrc/recordsread.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/rowfetcher/fetch_fixture.h"

@@ -1,7 +1,7 @@
 // Consuming an expected token, and the error when another one stands there.
 #include <gtest/gtest.h>
 
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Literals and numbers, with the messages each one leaves in the queue.
 #include <gtest/gtest.h>
 
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "lib/base/tempfile.h"
-#include "lib/dbc/messages.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/messages.h"
 #include "lib/remote/filestream.h"
 #include "tests/lexer/lexer_fixture.h"
 

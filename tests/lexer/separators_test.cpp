@@ -1,7 +1,7 @@
 // White space, comments, the ODBC escape delimiters and the trigraphs.
 #include <gtest/gtest.h>
 
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // drops line ends from its input on request.
 #include <gtest/gtest.h>
 
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lib/dbc/dbclist.h"
+#include "lib/dbc/messages/dbclist.h"
 #include "tests/list/letters.h"
 #include "tests/support/queue_records.h"
 

@@ -1,11 +1,11 @@
-#include "lib/base/table.h"
+#include "lib/base/containers/table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lib/dbc/dbctable.h"
+#include "lib/dbc/messages/dbctable.h"
 #include "tests/list/letters.h"
 #include "tests/support/queue_records.h"
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/logon/logonwindows.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/windows/capture.h"
 #include "tests/support/windows/clipped.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/subquery.h"
 
 namespace ks::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/machine_stack.h"

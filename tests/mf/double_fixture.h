@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/environment.h"
-#include "lib/mf/handler.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/mf/handler/handler.h"
 #include "tests/peers/mf_double.h"
 
 namespace ks::test {

@@ -1,6 +1,6 @@
 // The handler mutex: its name, and that it serialises the handler's calls.
 
-#include "lib/mf/handler_mutex.h"
+#include "lib/mf/handler/handler_mutex.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/mf/handler.h"
-#include "lib/mf/handler_mutex.h"
+#include "lib/mf/handler/handler.h"
+#include "lib/mf/handler/handler_mutex.h"
 
 namespace {
 

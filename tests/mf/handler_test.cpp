@@ -1,7 +1,7 @@
 // The handler binding: the bound entry, slots, the handler's own handle, the
 // missing bridge.
 
-#include "lib/mf/handler.h"
+#include "lib/mf/handler/handler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

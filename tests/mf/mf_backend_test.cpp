@@ -2,7 +2,7 @@
 // attribute strings, lock waits, the file query and the statuses GnuCOBOL's
 // handler never gives.
 
-#include "lib/files/mf_backend.h"
+#include "lib/files/backends/mf_backend.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/files/mf_backend_file.h"
+#include "lib/files/backends/mf_backend_file.h"
 #include "lib/mf/keyblock.h"
 #include "tests/mf/double_fixture.h"
 #include "tests/support/file_server_setup.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "lib/mf/fcd.h"
-#include "lib/mf/handler.h"
-#include "lib/mf/handler_remote.h"
+#include "lib/mf/handler/handler.h"
+#include "lib/mf/handler/handler_remote.h"
 #include "lib/mf/keyblock.h"
 
 namespace ks::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

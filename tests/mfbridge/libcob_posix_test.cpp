@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
-#include "lib/files/mf_backend.h"
-#include "lib/files/mf_backend_file.h"
-#include "lib/mf/handler.h"
+#include "lib/files/backends/mf_backend.h"
+#include "lib/files/backends/mf_backend_file.h"
+#include "lib/mf/handler/handler.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Every text of the message catalog, exactly as callers concatenate it.
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "lib/base/dynlib.h"
-#include "lib/base/process.h"
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/base/platform/process/process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 #include <gtest/gtest.h>
 

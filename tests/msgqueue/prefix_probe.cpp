@@ -1,6 +1,6 @@
 // A shared object with its own copy of the foundation: registers one message
 // and one out-of-memory condition in a fresh queue and hands back both texts.
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 extern "C" KS_EXPORT int KS_PROBE_ENTRY(char* text, int text_max, char* out_of_memory,
                                         int oom_max) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/sqloperators/scalarfn.h"
 #include "tests/operators/operators_fixture.h"
 #include "tests/values/value_builders.h"

@@ -1,5 +1,5 @@
 // Big-endian stores and the host's byte order.
-#include "lib/base/oswrap.h"
+#include "lib/base/platform/threads/oswrap.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "lib/base/oswrap.h"
+#include "lib/base/platform/threads/oswrap.h"
 
 namespace {
 

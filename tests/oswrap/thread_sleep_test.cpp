@@ -4,7 +4,7 @@
 #include <chrono>
 #include <future>
 
-#include "lib/base/oswrap.h"
+#include "lib/base/platform/threads/oswrap.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // attribute text with organisation, record length, compression and keys.
 #include <gmock/gmock.h>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/sqlparser/tree/columnlength.h"
-#include "lib/sqlparser/tree/fileinfo.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/sqlparser/columnlength.h"
+#include "lib/sqlparser/fileinfo.h"
 #include "tests/parser/parser_fixture.h"
 
 namespace ks::test {

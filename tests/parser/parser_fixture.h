@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
 #include "lib/sqlparser/sqlparse.h"
-#include "lib/sqlparser/tree/treedump.h"
+#include "lib/sqlparser/treedump.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {

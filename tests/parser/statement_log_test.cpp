@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "lib/base/debugsink.h"
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/dbc/debuglog.h"
+#include "lib/dbc/config/debugsink.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/config/debuglog.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/parser/statement_catalog.h"
 #include "tests/support/scratch_files.h"

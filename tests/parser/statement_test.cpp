@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "tests/parser/parser_fixture.h"
 #include "tests/parser/statement_catalog.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/dbc/profile.h"
+#include "lib/dbc/config/profile.h"
 #include "tests/peers/service.h"
 
 namespace ks::peers {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/messages/dbcheap.h"
 #include "tests/peers/datasource_table.h"
 
 namespace ks::peers {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/server/serverprotocol.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "tests/peers/brisant_admin.h"
 #include "tests/peers/rooted.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "generator/client/dbsclient.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/peers/database_values.h"
 #include "tests/peers/service.h"
 

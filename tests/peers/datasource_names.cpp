@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lib/datasrc/tables/dsprotocol.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/peers/rooted.h"
 
 namespace ks::peers {

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/peers/service.h"
 
 namespace ks::peers {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "tests/peers/fault.h"
 
 namespace ks::peers {

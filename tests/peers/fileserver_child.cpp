@@ -13,7 +13,7 @@
 #include <string>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/peers/fileserver.h"
 
 namespace {

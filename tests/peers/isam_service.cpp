@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/cisam.h"
-#include "lib/base/process.h"
+#include "lib/base/platform/cisam.h"
+#include "lib/base/platform/process/process.h"
 #include "standins/isam/isam_bound.h"
 #include "tests/peers/service.h"
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::peers {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "tests/peers/session.h"
 
 namespace ks::peers {

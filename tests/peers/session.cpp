@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 
 namespace ks::peers {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "tests/peers/fault.h"
 
 namespace ks::peers {

@@ -2,7 +2,7 @@
 // joins, the key plan of each table, and that planning always ends.
 #include <algorithm>
 
-#include "lib/sql/compiler/planner/accessplan/accessplanner.h"
+#include "lib/sql/planner/keys/accessplanner.h"
 #include "tests/planner/synthetic.h"
 
 namespace ks::test {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/sql/compiler/planner/explain.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/explain.h"
+#include "lib/sql/planner/planner.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
 namespace ks::test {

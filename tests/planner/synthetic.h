@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/dbclist.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/dbclist.h"
 #include "tests/planner/planner_fixture.h"
 
 namespace ks::test {

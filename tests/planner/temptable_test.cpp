@@ -2,7 +2,7 @@
 // columns and the table trees that read them.
 #include <cstring>
 
-#include "lib/files/tempindex.h"
+#include "lib/files/tempindex/tempindex.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "tests/planner/planner_fixture.h"
 

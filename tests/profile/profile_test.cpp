@@ -1,12 +1,12 @@
-#include "lib/dbc/profile.h"
+#include "lib/dbc/config/profile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 
 namespace {

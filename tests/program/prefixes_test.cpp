@@ -1,7 +1,7 @@
 // The message prefixes that the program was declared with.
 #include <gtest/gtest.h>
 
-#include "lib/dbc/msgprefixes.h"
+#include "lib/dbc/messages/msgprefixes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "lib/sql/compiler/queryspec/queryspec.h"
+#include "lib/sql/planner/queryspec.h"
 #include "lib/sql/machine/codelisting.h"
 #include "tests/queryplan/catalog.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/base/stream.h"
-#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/stream.h"
+#include "lib/sql/planner/accessplan.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/sql_tables.h"

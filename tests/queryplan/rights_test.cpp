@@ -4,7 +4,7 @@
 // catalog as well; a positioned DELETE needs the Delete right.
 #include <gmock/gmock.h>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "tests/queryplan/catalog.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "generator/cobol/wizard/generation.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/cobolgen/golden.h"
 #include "tests/cobolgen/source_fixture.h"
 

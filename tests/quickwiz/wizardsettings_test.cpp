@@ -8,8 +8,8 @@
 #include <string>
 
 #include "generator/cobol/wizard/wizardsettings.h"
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
 
 namespace ks::quickwiz {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/base/registry_file.h"
+#include "lib/base/registry/registry_file.h"
 #include "tests/registry/store_contract.h"
 
 #include <grp.h>

@@ -1,7 +1,7 @@
 // Readable registry values in test failure messages.
 #pragma once
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 
 #include <cstdio>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "lib/base/regedit4.h"
+#include "lib/base/registry/regedit4.h"
 #include "tests/registry/print_value.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "lib/base/registry.h"
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/registry/registry_memory.h"
 #include "tests/registry/print_value.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 // StoreContract with a factory for its store.
 #pragma once
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 #include "tests/registry/print_value.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/registry/store_contract.h"
 
-#include "lib/base/registry_memory.h"
+#include "lib/base/registry/registry_memory.h"
 
 #include <gmock/gmock.h>
 

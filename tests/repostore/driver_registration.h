@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
 #include "tests/support/scratch_files.h"
 #ifdef _WIN32
 #include "standins/odbcdm/odbcdm.h"

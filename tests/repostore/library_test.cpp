@@ -2,7 +2,7 @@
 // names, and on Windows the decorated ones as well.
 #include <gtest/gtest.h>
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 #include "tests/support/exported_names.h"
 
 namespace {

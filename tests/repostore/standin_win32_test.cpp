@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/odbc/odbcapi.h"
 #include "standins/odbcdm/odbcdm.h"
 #include "tests/repostore/odbc_session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/childprocess.h"
+#include "lib/base/platform/process/childprocess.h"
 #include "tests/repostore/odbc_session.h"
 #include "tests/repostore/repository_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/resultfile.h"
 #include "lib/sql/execution/resultrows.h"
 #include "tests/execution/execution_fixture.h"

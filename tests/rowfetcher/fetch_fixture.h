@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/fh.h"
 #include "lib/sql/execution/dmlrows.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"

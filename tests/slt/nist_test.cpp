@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
-#include "tools/slt/nistfile.h"
-#include "tools/slt/nistpass.h"
-#include "tools/slt/nistrun.h"
-#include "tools/slt/nisttranslate.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "tools/slt/nist/nistfile.h"
+#include "tools/slt/nist/nistpass.h"
+#include "tools/slt/nist/nistrun.h"
+#include "tools/slt/nist/nisttranslate.h"
 #include "tools/slt/sltmain.h"
 
 namespace ks::slt {

@@ -13,7 +13,7 @@
 #include <zlib.h>
 #endif
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tools/slt/scriptfile.h"
 #include "tools/slt/sltmain.h"
 #include "tools/slt/sltrun.h"

@@ -1,5 +1,5 @@
 // Splitting server-qualified paths into server name and path on the server.
-#include "lib/dbc/splitpath.h"
+#include "lib/dbc/strings/splitpath.h"
 
 #include <gtest/gtest.h>
 

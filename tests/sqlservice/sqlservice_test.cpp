@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "lib/base/stream.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/execution/execution_fixture.h"
 #include "tests/support/queue_records.h"

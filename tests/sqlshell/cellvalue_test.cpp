@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tools/sqlshell/cellvalue.h"
 #include "tools/sqlshell/logicvalues.h"
 

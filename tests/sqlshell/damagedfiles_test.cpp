@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/scratch_files.h"

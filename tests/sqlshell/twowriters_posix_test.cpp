@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/childprocess.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/childprocess.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/datasrc/table_files.h"
 #include "tests/support/scratch_files.h"
 #include "tools/sqlshell/shellmain.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "lib/base/stream.h"
+#include "lib/base/containers/stream.h"
 #include "lib/remote/filestream.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/base/stream.h"
+#include "lib/base/containers/stream.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/remote/filestream.h"
 #include "lib/remote/ksstdio.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "tests/support/queue_records.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/base/text.h"
+#include "lib/base/text/text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lib/base/collation.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/base/text/collation.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace {
 

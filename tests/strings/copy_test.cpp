@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "tests/support/queue_records.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/text.h"
+#include "lib/base/text/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "lib/base/text.h"
+#include "lib/base/text/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "tests/support/queue_records.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 
 namespace ks::test {
 

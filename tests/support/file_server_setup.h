@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/peers/fileserver.h"
 #include "tests/support/scratch_files.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::test {
 

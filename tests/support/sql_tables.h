@@ -11,11 +11,11 @@
 #include <set>
 #include <string>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/stream.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/stream.h"
 #include "lib/datasrc/tables/dstreetable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
 #include "lib/sqlparser/sqlparse.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/tempindex.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/tempindex/tempindex.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/tempindex.h"
-#include "lib/files/tempindex_prefix.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/tempindex/tempindex.h"
+#include "lib/files/tempindex/tempindex_prefix.h"
 #include "tests/tempindex/tempfile_support.h"
 
 namespace {

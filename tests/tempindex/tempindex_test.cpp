@@ -1,4 +1,4 @@
-#include "lib/files/tempindex.h"
+#include "lib/files/tempindex/tempindex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/base/charcase.h"
+#include "lib/base/text/charcase.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "lib/base/charcase.h"
+#include "lib/base/text/charcase.h"
 
 namespace {
 

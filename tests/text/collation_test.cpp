@@ -1,4 +1,4 @@
-#include "lib/base/collation.h"
+#include "lib/base/text/collation.h"
 
 #include <gtest/gtest.h>
 

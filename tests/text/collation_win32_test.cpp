@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/collation.h"
+#include "lib/base/text/collation.h"
 #include "tools/collation_oracle/collation_corpus.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The ANSI code page and Unicode, both ways.
-#include "lib/base/cp1252.h"
+#include "lib/base/text/cp1252.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "lib/base/cp850.h"
+#include "lib/base/text/cp850.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The OEM code page 850 against cp1252: characters both have and characters
 // one lacks.
-#include "lib/base/cp850.h"
+#include "lib/base/text/cp850.h"
 
 #include <gtest/gtest.h>
 

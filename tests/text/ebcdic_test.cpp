@@ -1,4 +1,4 @@
-#include "lib/base/ebcdic.h"
+#include "lib/base/text/ebcdic.h"
 
 #include <gtest/gtest.h>
 

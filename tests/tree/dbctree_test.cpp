@@ -1,4 +1,4 @@
-#include "lib/dbc/dbctree.h"
+#include "lib/dbc/messages/dbctree.h"
 
 #include <gtest/gtest.h>
 

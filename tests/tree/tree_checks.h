@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tree.h"
+#include "lib/base/containers/tree.h"
 
 namespace ks::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tree.h"
+#include "lib/base/containers/tree.h"
 #include "tests/tree/tree_checks.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/base/tree.h"
+#include "lib/base/containers/tree.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/gui/files/directorytree.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"

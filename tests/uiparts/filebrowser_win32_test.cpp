@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/dragtrack.h"
 #include "lib/gui/files/filebrowser.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/windows/driver.h"
 #include "toolkit/uiparts.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/windows/driver.h"
 #include "tests/support/windows/references.h"
 #include "tests/uiparts/uiparts.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/messages.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/values/value.h"
 #include "tests/support/queue_states.h"
 #include "tests/values/value_builders.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/environment.h"
-#include "lib/dbc/value.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/dbc/values/value.h"
 #include "tests/support/queue_records.h"
 #include "tests/values/value_builders.h"
 

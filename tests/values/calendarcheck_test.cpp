@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/dbc/value_calendar.h"
+#include "lib/dbc/datatypes/value_calendar.h"
 #include "tests/support/queue_states.h"
 #include "tests/values/value_builders.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lib/dbc/convert.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/values/value.h"
 #include "tests/support/queue_states.h"
 #include "tests/values/value_builders.h"
 

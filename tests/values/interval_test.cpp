@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/dbc/interval.h"
+#include "lib/dbc/datatypes/interval.h"
 #include "tests/values/value_builders.h"
 
 namespace {

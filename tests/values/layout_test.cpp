@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace {
 

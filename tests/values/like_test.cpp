@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/charcase.h"
-#include "lib/dbc/likematch.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/value.h"
+#include "lib/base/text/charcase.h"
+#include "lib/dbc/strings/likematch.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/values/value.h"
 #include "tests/support/queue_states.h"
 #include "tests/values/value_builders.h"
 

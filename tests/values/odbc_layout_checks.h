@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 #define KS_SAME_FIELD(ours, odbc, field)                            \
     static_assert(offsetof(ours, field) == offsetof(odbc, field) && \

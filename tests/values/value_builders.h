@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::test {
 

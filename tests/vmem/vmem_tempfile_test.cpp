@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "lib/base/environment.h"
-#include "lib/base/tempfile.h"
-#include "lib/base/vmem.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/base/containers/vmem.h"
 
 namespace {
 

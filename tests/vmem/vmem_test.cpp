@@ -1,4 +1,4 @@
-#include "lib/base/vmem.h"
+#include "lib/base/containers/vmem.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/dbcvmem.h"
+#include "lib/dbc/messages/dbcvmem.h"
 #include "tests/support/queue_records.h"
 
 namespace {

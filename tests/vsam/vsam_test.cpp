@@ -1,12 +1,12 @@
-#include "lib/files/vsam.h"
+#include "lib/files/backends/vsam.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lib/base/tempfile.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
 

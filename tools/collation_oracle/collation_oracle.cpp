@@ -1,13 +1,13 @@
 // Asks Windows (or Wine) for its string sort of cp1252 and writes what the
 // collation tables and tests are made of:
 //
-//   collation_oracle weights   the weight table, lib/base/collation_weights.inc
+//   collation_oracle weights   the weight table, lib/base/text/collation_weights.inc
 //   collation_oracle order     the corpus in the system's order,
 //                              tests/text/collation_order.inc
 //
 // Run it from the Windows build:
 //   scripts/wine-run build/windows/bin/collation_oracle.exe weights >
-//   lib/base/collation_weights.inc
+//   lib/base/text/collation_weights.inc
 #include <windows.h>
 
 #include <fcntl.h>

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/profile_text.h"
+#include "lib/dbc/config/profile_text.h"
 #include "tools/settings/outcome.h"
 #include "tools/settings/programs.h"
 #include "tools/settings/settingtable.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "lib/dbc/profile_file.h"
+#include "lib/dbc/config/profile_file.h"
 #include "tools/settings/settingsfile.h"
 
 namespace ks::settings {

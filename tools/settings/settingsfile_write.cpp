@@ -4,8 +4,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "lib/base/localdate.h"
-#include "lib/base/windir.h"
+#include "lib/base/platform/process/localdate.h"
+#include "lib/base/platform/files/windir.h"
 #include "tools/settings/settingsfile.h"
 
 namespace ks::settings {

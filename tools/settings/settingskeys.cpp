@@ -1,6 +1,6 @@
 #include "tools/settings/settingskeys.h"
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 
 namespace ks::settings {
 

@@ -3,7 +3,7 @@
 // the reasons of a failure go to the standard error.
 #include <iostream>
 
-#include "lib/base/process.h"
+#include "lib/base/platform/process/process.h"
 #include "tools/setup/setupplatform.h"
 #include "tools/setup/steps.h"
 

@@ -1,7 +1,7 @@
 #include "tools/setup/expansion.h"
 
-#include "lib/base/charcase.h"
-#include "lib/base/windir.h"
+#include "lib/base/text/charcase.h"
+#include "lib/base/platform/files/windir.h"
 
 namespace ks::setup {
 

@@ -11,7 +11,7 @@ std::string CommandLineText(int argc, char** argv);
 
 // Sets TLM_WINDOWS to the Windows directory and TLM_SYSTEM to the system
 // directory, each where the platform has one (Linux: TLM_WINDOWS only, the
-// directory of lib/base/windir.h).
+// directory of lib/base/platform/files/windir.h).
 void SetDirectoryVariables();
 
 }  // namespace ks::setup

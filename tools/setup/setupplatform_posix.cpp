@@ -1,7 +1,7 @@
 #include "tools/setup/setupplatform.h"
 
-#include "lib/base/environment.h"
-#include "lib/base/windir.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/files/windir.h"
 #include "tools/setup/progress.h"
 
 namespace ks::setup {

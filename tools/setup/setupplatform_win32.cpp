@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/gui/window/placement.h"
 #include "tools/setup/progress.h"
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <system_error>
 
-#include "lib/base/environment.h"
-#include "lib/base/process.h"
-#include "lib/base/registry.h"
-#include "lib/dbc/profile_file.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/registry/registry.h"
+#include "lib/dbc/config/profile_file.h"
 #include "tools/settings/programs.h"
 #include "tools/settings/settingsfile.h"
 #include "tools/settings/settingskeys.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/profile_text.h"
+#include "lib/dbc/config/profile_text.h"
 #include "tools/setup/commandline.h"
 #include "tools/setup/expansion.h"
 #include "tools/setup/progress.h"

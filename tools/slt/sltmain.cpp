@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "tools/slt/differences.h"
-#include "tools/slt/nistdifferences.h"
-#include "tools/slt/nistfile.h"
-#include "tools/slt/nistrun.h"
+#include "tools/slt/nist/nistdifferences.h"
+#include "tools/slt/nist/nistfile.h"
+#include "tools/slt/nist/nistrun.h"
 #include "tools/slt/scriptfile.h"
 #include "tools/slt/sltrun.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "tools/sqlshell/outcome.h"
 
 namespace ks::sqlshell {

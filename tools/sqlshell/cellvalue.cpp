@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 
 namespace ks::sqlshell {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "tools/sqlshell/outcome.h"
 
 namespace ks::sqlshell {

@@ -5,11 +5,11 @@
 #include <array>
 #include <cctype>
 
-#include "lib/base/heap.h"
-#include "lib/base/stream.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/sql/compiler/planner/explain.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/planner/explain.h"
 #include "lib/sql/sqlexecute.h"
 #include "lib/sql/sqlservice.h"
 #include "tools/sqlshell/catalogcreate.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/tempfile.h"
-#include "lib/dbc/types.h"
+#include "lib/base/platform/files/tempfile.h"
+#include "lib/dbc/messages/types.h"
 #include "tools/sqlshell/outcome.h"
 
 struct SQL_SESSION_CONTEXT_S;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "brisant/driver/statement/statement.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -4,7 +4,7 @@
 
 #include "brisant/driver/connect/connect.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::driver {
 

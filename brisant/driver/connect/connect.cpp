@@ -7,7 +7,7 @@
 #include "brisant/driver/connect/connsettings.h"
 #include "brisant/driver/handles/lifecycle.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "brisant/driver/connect/systemuser.h"
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/truncation.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/truncation.h"
 #include "lib/odbc/odbcapi.h"
 
 #include <odbcinst.h>

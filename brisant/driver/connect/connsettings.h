@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver {

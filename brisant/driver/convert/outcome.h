@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver::convert {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "brisant/driver/convert/widetext.h"
-#include "lib/dbc/truncation.h"
+#include "lib/dbc/messages/truncation.h"
 
 namespace ks::driver::convert {
 

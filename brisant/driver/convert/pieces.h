@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver::convert {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lib/base/cp1252.h"
+#include "lib/base/text/cp1252.h"
 
 namespace ks::driver::convert {
 

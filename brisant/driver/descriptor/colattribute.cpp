@@ -7,7 +7,7 @@
 #include "brisant/driver/descriptor/describe.h"
 #include "brisant/driver/descriptor/outstring.h"
 #include "brisant/driver/descriptor/typetables.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -5,7 +5,7 @@
 #include "brisant/driver/descriptor/descriptor.h"
 #include "brisant/driver/handles/records.h"
 #include "brisant/driver/handles/registry.h"
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 
 namespace ks::driver {
 

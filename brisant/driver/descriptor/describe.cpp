@@ -11,7 +11,7 @@
 #include "brisant/driver/descriptor/outstring.h"
 #include "brisant/driver/descriptor/typetables.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

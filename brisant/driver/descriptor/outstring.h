@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "brisant/driver/diag/errorbox.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver {

@@ -4,7 +4,7 @@
 // data.
 #include "brisant/driver/fetch/columndata.h"
 #include "brisant/driver/fetch/fetch.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "lib/brisant/records.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::driver {
 

@@ -7,7 +7,7 @@
 #include "brisant/driver/fetch/columndata.h"
 #include "brisant/driver/fetch/rowset.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

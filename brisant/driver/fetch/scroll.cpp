@@ -8,7 +8,7 @@
 #include "brisant/driver/fetch/fetch.h"
 #include "brisant/driver/fetch/rowset.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -11,9 +11,9 @@
 
 #include "brisant/driver/handles/records.h"
 #include "brisant/driver/handles/registry.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -5,7 +5,7 @@
 
 #include "brisant/driver/handles/callframe.h"
 #include "brisant/driver/handles/lifecycle.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

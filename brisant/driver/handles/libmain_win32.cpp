@@ -2,7 +2,7 @@
 // functions.
 #include <windows.h>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 namespace ks::driver {
 

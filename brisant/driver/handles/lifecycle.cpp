@@ -9,7 +9,7 @@
 #include "brisant/driver/handles/registry.h"
 #include "brisant/driver/statement/statement.h"
 #include "lib/brisant/client.h"
-#include "lib/dbc/messages.h"
+#include "lib/dbc/messages/messages.h"
 
 namespace ks::driver {
 

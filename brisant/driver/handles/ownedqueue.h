@@ -2,7 +2,7 @@
 // with it.
 #pragma once
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -17,7 +17,7 @@
 #include "brisant/driver/handles/ownedqueue.h"
 #include "brisant/driver/statement/attrinputs.h"
 #include "lib/brisant/records.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver {

@@ -5,9 +5,9 @@
 
 #include "brisant/driver/info/driverinfo.h"
 #include "brisant/driver/info/infotable.h"
-#include "lib/base/process.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

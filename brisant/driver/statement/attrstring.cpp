@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "brisant/driver/statement/statement.h"
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -8,7 +8,7 @@
 
 #include "brisant/driver/descriptor/outstring.h"
 #include "brisant/driver/statement/statement.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

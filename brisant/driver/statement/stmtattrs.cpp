@@ -6,7 +6,7 @@
 
 #include "brisant/driver/handles/registry.h"
 #include "brisant/driver/statement/statement.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::driver {
 

@@ -8,7 +8,7 @@
 #include "generator/cobol/fileprogram.h"
 #include "generator/cobol/runsteps.h"
 #include "generator/cobol/sqlscript.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::quickwiz {
 

@@ -1,7 +1,7 @@
 #include "generator/cobol/wizard/wizardsettings.h"
 
 #include "generator/cobol/connectstring.h"
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 
 namespace ks::quickwiz {
 

@@ -9,7 +9,7 @@
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "generator/client/searchpattern.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 

@@ -7,7 +7,7 @@
 
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/client/workdatasource.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 

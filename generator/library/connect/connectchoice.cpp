@@ -1,8 +1,8 @@
 #include "generator/library/connect/connectchoice.h"
 
 #include "generator/repository/connection_string.h"
-#include "lib/base/registry.h"
-#include "lib/base/secretmask.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/text/secretmask.h"
 
 namespace ks::library {
 

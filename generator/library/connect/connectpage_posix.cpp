@@ -3,7 +3,7 @@
 // window-free connects are ConnectInternalRepository and
 // ConnectOdbcRepository).
 #include "generator/library/tlmgen.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 extern "C" {
 

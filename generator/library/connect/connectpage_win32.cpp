@@ -17,9 +17,9 @@
 #include "generator/library/connect/toolkit_win32.h"
 #include "generator/library/help.h"
 #include "generator/library/tlmgen.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::library {
 

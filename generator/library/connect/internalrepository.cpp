@@ -10,12 +10,12 @@
 #include "generator/library/connect/connectchoice.h"
 #include "generator/library/connect/repositorytables.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/process.h"
-#include "lib/base/registry.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/registry/registry.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/files/fh.h"
 
 namespace ks::library {

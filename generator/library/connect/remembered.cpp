@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "lib/base/secretmask.h"
+#include "lib/base/text/secretmask.h"
 
 namespace ks::library {
 

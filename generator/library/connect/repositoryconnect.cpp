@@ -7,10 +7,10 @@
 #include "generator/library/connect/connectchoice.h"
 #include "generator/library/connect/repositorytables.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/secretmask.h"
+#include "lib/base/text/secretmask.h"
 #include "lib/comm/connstr.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::library {
 

@@ -2,8 +2,8 @@
 
 #include "generator/library/catalogrows.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::library {
 

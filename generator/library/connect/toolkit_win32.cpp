@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/gui/window/messagebox.h"
 #include "toolkit/uiparts.h"
 

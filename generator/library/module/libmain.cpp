@@ -2,7 +2,7 @@
 // shared library holds it (programs that link the library's objects have
 // entries of their own).
 #include "generator/library/tlmgen.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 extern "C" int LibMain(void* Instance, unsigned long Reason, void* /*Reserved*/) {
     return ks::GuardEntry(0, [&] {

@@ -4,9 +4,9 @@
 #include "generator/repository/catalog/catalog_text.h"
 #include "generator/repository/step_queue.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/debuglog.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/config/debuglog.h"
+#include "lib/dbc/messages/entryreport.h"
 
 namespace ks::repository {
 

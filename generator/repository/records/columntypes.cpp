@@ -2,9 +2,9 @@
 #include "generator/repository/access.h"
 #include "generator/repository/step_queue.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::repository::column_type {
 

@@ -4,8 +4,8 @@
 
 #include "generator/repository/access.h"
 #include "generator/repository/tlmdb.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
 
 namespace ks::repository::selection_table {
 

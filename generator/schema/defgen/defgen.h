@@ -5,7 +5,7 @@
 
 #include "generator/repository/tlmdb.h"
 #include "generator/schema/defgen/builder/builder.h"
-#include "lib/base/handle.h"
+#include "lib/base/containers/handle.h"
 
 // Connects the work data source and creates its work tables
 // (TLM_UNGENERATED_FIELDS, TLM_ATTRIBUTES); null on failure, the reasons in

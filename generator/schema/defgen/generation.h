@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "generator/repository/tlmdb.h"
-#include "lib/base/handle.h"
+#include "lib/base/containers/handle.h"
 
 namespace ks::defgen {
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "generator/schema/defgen/generation.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

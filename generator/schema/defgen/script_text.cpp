@@ -6,8 +6,8 @@
 #include "generator/library/record_text.h"
 #include "generator/repository/access.h"
 #include "generator/schema/defgen/builder/table_fields.h"
-#include "lib/base/stream.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/containers/stream.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "generator/repository/tlmdb.h"
-#include "lib/base/handle.h"
+#include "lib/base/containers/handle.h"
 
 namespace ks::defgen {
 

@@ -2,9 +2,9 @@
 // the opening to the closing.
 #include "generator/library/workstore.h"
 #include "generator/schema/defgen/defgen.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "generator/repository/lookup.h"
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/script_text.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/dbmskind.h"
 
 namespace ks::defgen {

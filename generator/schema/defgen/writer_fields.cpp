@@ -15,9 +15,9 @@
 #include "generator/schema/defgen/builder/table_fields.h"
 #include "generator/schema/defgen/defgen.h"
 #include "generator/schema/defgen/script_text.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

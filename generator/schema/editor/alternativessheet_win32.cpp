@@ -7,8 +7,8 @@
 #include "generator/schema/editor/editorresource.h"
 #include "generator/schema/editor/edits/alternatives.h"
 #include "generator/schema/editor/pagehelpers.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::editor {

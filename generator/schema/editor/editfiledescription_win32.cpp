@@ -11,9 +11,9 @@
 #include "generator/schema/editor/pagehelpers.h"
 #include "generator/schema/editor/sheet.h"
 #include "generator/schema/lookup.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::editor {
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/types.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::editor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/copybook/cbl_parser.h"
 
 namespace ks::schema {
 

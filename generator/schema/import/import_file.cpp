@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/schema/cobol/diagnostics.h"
-#include "generator/schema/cobol/source_file.h"
+#include "generator/schema/copybook/diagnostics.h"
+#include "generator/schema/copybook/source_file.h"
 #include "generator/schema/import/import.h"
 #include "generator/schema/import/import_state.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::schema {
 

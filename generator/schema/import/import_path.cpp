@@ -8,10 +8,10 @@
 
 #include "generator/schema/import/directory_listing.h"
 #include "generator/schema/import/import.h"
-#include "lib/base/entryguard.h"
-#include "lib/base/oswrap.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/platform/threads/oswrap.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbcjoin.h"
 
 namespace ks::schema {

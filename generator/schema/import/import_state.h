@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "generator/repository/tlmdb.h"
-#include "generator/schema/cobol/cbl_parser.h"
+#include "generator/schema/copybook/cbl_parser.h"
 #include "generator/schema/import/derivation.h"
 #include "generator/repository/lookup.h"
 #include "generator/library/record_text.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::schema {
 

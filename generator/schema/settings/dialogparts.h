@@ -9,8 +9,8 @@
 #include <string>
 
 #include "generator/repository/tlmdb.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::schema::settings {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "generator/schema/settings/values/attributes.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/window/messagebox.h"
 
 namespace ks::schema::settings {

@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "generator/repository/tlmdb.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 int DefGenSettingsDialog(HINSTANCE instance, HWND owner, MSGQUEUE* queue,
                          PDBSCONNECTION_S repository);

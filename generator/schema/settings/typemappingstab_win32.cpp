@@ -10,7 +10,7 @@
 #include "generator/schema/settings/resource.h"
 #include "generator/schema/settings/tabs.h"
 #include "generator/schema/settings/values/typemappings.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::schema::settings {

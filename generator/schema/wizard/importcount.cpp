@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/splitpath.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/splitpath.h"
 #include "lib/gui/browse/browser.h"
 
 namespace ks::defwiz {

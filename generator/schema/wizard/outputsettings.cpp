@@ -3,7 +3,7 @@
 
 #include "generator/cobol/connectstring.h"
 #include "generator/schema/wizard/selection.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defwiz {
 

@@ -10,7 +10,7 @@
 #include <atomic>
 
 #include "generator/client/dbsclient.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::defwiz {
 

@@ -1,8 +1,8 @@
 // One value of an attribute string.
 #include "lib/brisant/inprocess/attributevalue.h"
 
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::brisant::inprocess {
 

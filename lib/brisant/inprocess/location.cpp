@@ -10,8 +10,8 @@
 #include "lib/brisant/inprocess/logon.h"
 #include "lib/brisant/records/storedpassword.h"
 #include "lib/datasrc/catalog/dscatalog.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant {
 namespace inprocess {

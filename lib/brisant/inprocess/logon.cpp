@@ -4,8 +4,8 @@
 
 #include "lib/brisant/inprocess/userrows.h"
 #include "lib/brisant/records/storedpassword.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant::inprocess {
 namespace {

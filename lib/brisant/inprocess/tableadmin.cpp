@@ -11,7 +11,7 @@
 #include "lib/brisant/records/recordtext.h"
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/catalog/rows/systablerows.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 
 namespace ks::brisant::inprocess {

@@ -5,7 +5,7 @@
 #include "lib/brisant/inprocess/userrows.h"
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/recordtext.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant::inprocess {
 namespace {

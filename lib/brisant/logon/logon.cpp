@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/brisant/client.h"
 #include "lib/brisant/logon/logonattributes.h"
 #include "lib/brisant/logon/logondialog.h"
 #include "lib/brisant/records/storedpassword.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

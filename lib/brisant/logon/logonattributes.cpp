@@ -9,10 +9,10 @@
 
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/storedpassword.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::brisant {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lib/brisant/logon/logonattributes.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::brisant {
 

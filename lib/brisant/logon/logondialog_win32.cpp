@@ -9,8 +9,8 @@
 
 #include "lib/brisant/logon/logondialog.h"
 #include "lib/brisant/logon/logonwindows.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbcenv.h"
 
 namespace {

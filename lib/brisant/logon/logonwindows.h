@@ -6,7 +6,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Frees a loaded resource library and names the next one; null restores
 // "brisres.dll".

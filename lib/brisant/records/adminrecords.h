@@ -4,10 +4,10 @@
 // zero-filled when allocated.
 #pragma once
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/records.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Users. A copy holds the id, the administrator flag, the password bytes
 // and a copy of each privilege record (one that cannot be copied is left

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "lib/brisant/records/adminrecords.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "lib/base/entryguard.h"
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/types.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::brisant {
 

@@ -5,7 +5,7 @@
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/recordtext.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "lib/base/passwordhash.h"
+#include "lib/base/platform/process/passwordhash.h"
 #include "lib/brisant/records/adminrecords.h"
 
 namespace ks::brisant {

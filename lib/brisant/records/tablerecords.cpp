@@ -4,8 +4,8 @@
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/recordtext.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Administration of tables and users on a server location (requests 14 to
 // 23): the records travel in their wire forms, and what the server sends
 // back is received into the caller's heap.
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/server/serverlocation.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant::server {
 namespace {

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "lib/brisant/server/serverconnection.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant::server {
 namespace {

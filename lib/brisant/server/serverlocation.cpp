@@ -10,7 +10,7 @@
 #include "lib/brisant/server/serverlocation.h"
 #include "lib/comm/comm.h"
 #include "lib/conffile/confsections.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 
 namespace ks::brisant::server {

@@ -1,6 +1,6 @@
 #include "lib/brisant/server/serverreplies.h"
 
-#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/messages/dbcheap.h"
 
 namespace ks::brisant::server {
 namespace {

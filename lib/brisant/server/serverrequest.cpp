@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 

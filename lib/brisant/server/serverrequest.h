@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/brisant/server/serverprotocol.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::brisant::server {
 

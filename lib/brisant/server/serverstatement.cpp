@@ -5,7 +5,7 @@
 
 #include "lib/brisant/server/serverconnection.h"
 #include "lib/brisant/server/serverreplies.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant::server {
 namespace {

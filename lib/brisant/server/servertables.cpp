@@ -2,10 +2,10 @@
 // location.
 #include <cstring>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/server/serverconnection.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::brisant::server {
 namespace {

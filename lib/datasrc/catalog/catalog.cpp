@@ -8,8 +8,8 @@
 #include "lib/datasrc/catalog/rows/systablerows.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 using ks::catalog::CatalogOf;
 using ks::catalog::GetCatalogData;

@@ -9,10 +9,10 @@
 // ("Qualifier=dir;FileType=Micro Focus;Layout=Version5;...").
 #pragma once
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/tables/dsschema.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Catalogs.
 DBCRETURN DSCreateCatalogLocalS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Attributes,

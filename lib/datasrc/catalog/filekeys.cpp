@@ -12,9 +12,9 @@
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/catalog/rows/sysnames.h"
 #include "lib/datasrc/catalog/rows/systablerows.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "lib/datasrc/catalog/rows/systablerows.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dsnames.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 
 namespace {

@@ -14,10 +14,10 @@
 // catalog sends nothing and returns null, 0 or that code.
 #pragma once
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/tables/dsschema.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Location types.
 constexpr int DS_LOCATION_LOCAL = 0;

@@ -4,7 +4,7 @@
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/datasrc/facade/dshandles.h"
 #include "lib/datasrc/facade/dsremote.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 #include "lib/conffile/confsections.h"

@@ -2,7 +2,7 @@
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/datasrc/facade/dsremote.h"
-#include "lib/dbc/truncation.h"
+#include "lib/dbc/messages/truncation.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Allocating and freeing the facade's location and catalog records.
 #include "lib/datasrc/facade/dshandles.h"
 
-#include "lib/dbc/handles.h"
+#include "lib/dbc/config/handles.h"
 
 namespace ks::datasrc {
 namespace {

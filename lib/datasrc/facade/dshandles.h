@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::datasrc {
 

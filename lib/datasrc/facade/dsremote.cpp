@@ -1,7 +1,7 @@
 // Requests of the "DataSource" service on a location's connection.
 #include "lib/datasrc/facade/dsremote.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::datasrc {
 

@@ -7,8 +7,8 @@
 #include "lib/datasrc/facade/dshandles.h"
 #include "lib/datasrc/tables/dsprotocol.h"
 #include "lib/datasrc/tables/dsrequest.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::datasrc {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 // Whether CHAR columns read without their trailing blanks, as VARCHAR.
 extern DBCBOOL DSTreatCharAsVarchar;

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_calendar.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/datatypes/value_calendar.h"
 
 namespace {
 

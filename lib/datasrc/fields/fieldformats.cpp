@@ -7,7 +7,7 @@
 
 #include "lib/datasrc/fields/fieldnumber.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "lib/datasrc/fields/fielddate.h"
 #include "lib/datasrc/fields/fieldnumber.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/values/value.h"
 
 namespace {
 

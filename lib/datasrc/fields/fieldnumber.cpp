@@ -24,9 +24,9 @@
 #include "lib/cobol/fieldtypes.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dsnullfield.h"
-#include "lib/dbc/convert.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 
 namespace {
 

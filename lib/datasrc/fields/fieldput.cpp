@@ -12,9 +12,9 @@
 #include "lib/datasrc/fields/fielddate.h"
 #include "lib/datasrc/fields/fieldnumber.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/convert.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/files/filetypes.h"
 
 namespace {

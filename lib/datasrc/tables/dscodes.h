@@ -4,7 +4,7 @@
 // date subtype.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Native field types: how a column is stored in the record.
 constexpr int DS_NATIVE_TEXT = 1;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "lib/base/list.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

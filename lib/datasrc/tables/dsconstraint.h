@@ -3,10 +3,10 @@
 // its lists; the records live in the heap the caller names.
 #pragma once
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 struct tagDS_UNIQUE_CONSTRAINT_S {
     KSTCHAR_T* constraint_schema;

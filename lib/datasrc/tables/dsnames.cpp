@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "lib/datasrc/tables/dsnames_server.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/conffile/confsections.h"
 
 namespace {

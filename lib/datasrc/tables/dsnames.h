@@ -4,7 +4,7 @@
 // would lead a path out of the catalog's directory are replaced.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // The data file of table `TableName` in schema `Schema` under the catalog
 // directory `Qualifier`, in `FileName` (`cFileNameMax` bytes with its NUL).

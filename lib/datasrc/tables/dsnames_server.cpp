@@ -7,8 +7,8 @@
 #include "lib/conffile/confsections.h"
 #include "lib/datasrc/tables/dsprotocol.h"
 #include "lib/datasrc/tables/dsrequest.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/wire/baseservice.h"
 
 namespace ks::datasrc {

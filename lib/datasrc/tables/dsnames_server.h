@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::datasrc {
 

@@ -1,7 +1,7 @@
 #include "lib/datasrc/tables/dsnullfield.h"
 
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 bool DSColumnHoldsNull(const DSCOLUMN_S& Column) {
     if (Column.indicator != 0 || Column.subtype != 0) {

@@ -2,8 +2,8 @@
 
 #include "lib/comm/comm.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 

@@ -12,7 +12,7 @@
 #include "lib/datasrc/tables/dsprotocol.h"
 #include "lib/datasrc/tables/dsschema.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::datasrc {
 

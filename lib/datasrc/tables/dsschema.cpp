@@ -3,8 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 PDS_SCHEMA_S DSAllocSchemaS(DBCHANDLE hMsgQueue, KSHEAP Heap) {
     auto* schema = static_cast<PDS_SCHEMA_S>(DBCAllocS(hMsgQueue, Heap, sizeof(DS_SCHEMA_S)));

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/types.h"
 
 struct tagDS_SCHEMA_S {
     KSTCHAR_T* schema_name;

@@ -1,7 +1,7 @@
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/dbctable.h"
-#include "lib/dbc/dbctree.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/dbctable.h"
+#include "lib/dbc/messages/dbctree.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

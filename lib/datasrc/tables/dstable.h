@@ -8,11 +8,11 @@
 // `columntable`); keys and components likewise.
 #pragma once
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/base/table.h"
-#include "lib/base/tree.h"
-#include "lib/dbc/types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/table.h"
+#include "lib/base/containers/tree.h"
+#include "lib/dbc/messages/types.h"
 
 // Offset of the relative-record-number column, which the record does not hold.
 constexpr DBCLEN DS_RELATIVE_KEY_OFFSET = -4;

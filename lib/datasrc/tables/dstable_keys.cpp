@@ -10,11 +10,11 @@
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/dbctable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/dbctable.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace {
 

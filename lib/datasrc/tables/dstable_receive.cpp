@@ -14,11 +14,11 @@
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/dbctable.h"
-#include "lib/dbc/dbctree.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/dbctable.h"
+#include "lib/dbc/messages/dbctree.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbccomm.h"
 #include "lib/wire/wire_io.h"
 

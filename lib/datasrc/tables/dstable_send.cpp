@@ -6,8 +6,8 @@
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dstable_wire.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/truncation.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/truncation.h"
 #include "lib/wire/dbccomm.h"
 
 namespace {

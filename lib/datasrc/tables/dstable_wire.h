@@ -2,10 +2,10 @@
 // data-source server and its clients exchange.
 #pragma once
 
-#include "lib/base/heap.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/tables/dsschema.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // A number (0: no definition follows), then the tagged items "Table",
 // "Column", "Index", "Component", "ComponentColumns" and "End". Item texts

@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/sqlparser/tree/fileinfo.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/sqlparser/fileinfo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/sqlparser/tree/parsetree.h"
+#include "lib/sqlparser/parsetree.h"
 
 // A new definition of the CREATE TABLE `Tree`, or null when it is none or an
 // error was registered (the definition is then freed). A FILENAME that is

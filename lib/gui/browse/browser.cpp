@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/profile.h"
-#include "lib/dbc/splitpath.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/config/profile.h"
+#include "lib/dbc/strings/splitpath.h"
 #include "lib/gui/browse/browsesource.h"
 
 namespace ks::gui {

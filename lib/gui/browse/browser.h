@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 // Entry types.
 constexpr unsigned char BROWSE_UNKNOWN_DRIVE = 0;

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <winnetwk.h>
 
-#include "lib/dbc/splitpath.h"
+#include "lib/dbc/strings/splitpath.h"
 
 namespace ks::gui {
 

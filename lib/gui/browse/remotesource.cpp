@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lib/comm/comm.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 #include "lib/gui/browse/browsesource.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"

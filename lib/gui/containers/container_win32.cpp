@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/window/subclass.h"
 
 namespace ks::gui {

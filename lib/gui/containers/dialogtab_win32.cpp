@@ -3,7 +3,7 @@
 // registered for dialog keys, and reached with the Tab key.
 #include <commctrl.h>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/containers/tabview.h"
 #include "lib/gui/containers/views.h"
 #include "lib/gui/window/dialogfilter.h"

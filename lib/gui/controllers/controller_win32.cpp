@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/controllers/controllers.h"
 #include "lib/gui/window/subclass.h"
 #include "lib/gui/window/windowclasses.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/gui/window/messagebox.h"
 
 namespace ks::gui {

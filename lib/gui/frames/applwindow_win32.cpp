@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/frames/frames.h"
 #include "lib/gui/frames/ownrecord.h"
 #include "lib/gui/window/notification.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/frames/frames.h"
 #include "lib/gui/frames/menuwindow.h"
 #include "lib/gui/frames/ownrecord.h"

@@ -2,8 +2,8 @@
 // protocol, layout, focus and the dialog keys.
 #include <memory>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/gui/propertygrid/gridrecord.h"
 #include "lib/gui/window/windowclasses.h"
 

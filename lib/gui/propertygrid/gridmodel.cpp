@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::gui {
 

@@ -1,7 +1,7 @@
 // The property grid's button strip: a tool tray whose two buttons switch
 // between the categorised and the sorted view, lit while the mouse is over
 // them.
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/propertygrid/gridrecord.h"
 #include "lib/gui/window/subclass.h"
 #include "lib/gui/window/windowclasses.h"

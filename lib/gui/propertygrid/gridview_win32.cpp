@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/propertygrid/gridrecord.h"
 #include "lib/gui/window/windowclasses.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "lib/base/environment.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace ks::mf {
 namespace {

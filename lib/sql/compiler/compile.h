@@ -13,9 +13,9 @@
 // several may collect, and the caller fails the statement.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/descriptor.h"
-#include "lib/sqlparser/tree/parsetree.h"
+#include "lib/sqlparser/parsetree.h"
 
 struct SQLSTATEMENT_S;
 struct DMQUERYPLAN_S;

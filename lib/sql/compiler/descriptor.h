@@ -3,7 +3,7 @@
 // counterparts, and the rules that check and merge two types.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 struct SQLSTATEMENT_S;
 struct DMEXPRESSION_S;

@@ -1,11 +1,11 @@
 // The entries query compilation and the planner call: a predicate, an
 // expression, and an expression converted to a character or binary type.
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 
 using namespace ks::sql::compiler;
 

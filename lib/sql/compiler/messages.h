@@ -1,7 +1,7 @@
 // The compiler's messages, each "42000" with code -1.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::sql::compiler {
 

@@ -2,7 +2,7 @@
 // each "?" and the value statement execution binds to it.
 #pragma once
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/compiler/resultcolumn.h"
 
 struct SQLSTATEMENT_S;

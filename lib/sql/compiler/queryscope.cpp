@@ -1,9 +1,9 @@
 // The scope outside any query, and the scope of a statement.
 #include "lib/sql/compiler/queryscope.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/messages.h"
-#include "lib/sqlparser/tree/parsetree.h"
+#include "lib/sqlparser/parsetree.h"
 
 namespace ks::sql::compiler {
 

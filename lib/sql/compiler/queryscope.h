@@ -6,10 +6,10 @@
 // cannot be compiled and gives -1 with its message.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/descriptor.h"
 #include "lib/sql/compiler/resultcolumn.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 
 struct DMQUERYPLAN_S;
 struct DMQUERY_S;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/descriptor.h"
-#include "lib/sql/prepare/columndesc.h"
+#include "lib/sql/machine/columndesc.h"
 
 struct SQLCOLUMNREF_S;
 

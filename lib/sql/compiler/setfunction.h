@@ -3,8 +3,8 @@
 // the code of the function's value pushes for the set-function operator.
 #pragma once
 
-#include "lib/base/table.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/table.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/descriptor.h"
 #include "lib/sql/machine/setfunction.h"
 

@@ -1,9 +1,9 @@
 // Finding the table a positioned DELETE or UPDATE changes.
 #include "lib/sql/execution/currentof.h"
 
-#include "lib/base/list.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::sql::execution {
 namespace {

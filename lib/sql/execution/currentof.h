@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/execunit.h"
 
 namespace ks::sql::execution {

@@ -5,14 +5,14 @@
 #include <array>
 #include <memory>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddl/privilegerows.h"
 #include "lib/sql/execution/ddl/systemtable.h"
 #include "lib/sql/execution/ddl/targetcatalog.h"

@@ -2,7 +2,7 @@
 // return null, and success or failure is in the queue.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
 struct SQLEXECUNIT_S;

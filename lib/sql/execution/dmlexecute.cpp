@@ -1,10 +1,10 @@
 // The executors of DELETE, INSERT and UPDATE.
 #include "lib/sql/execution/dmlexecute.h"
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/currentof.h"
 #include "lib/sql/execution/dmlrows.h"
 #include "lib/sql/execution/resulttable.h"

@@ -11,9 +11,9 @@
 // row written by a searched DELETE or UPDATE and by INSERT.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
-#include "lib/sql/execution/events/tableevents.h"
+#include "lib/sql/execution/tableevents.h"
 #include "lib/sql/execution/execunit.h"
 
 SQLRESULT_S* DMExecuteDeleteS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT_S* ExecUnit,

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
-#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
+#include "lib/sql/planner/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/notnull.h"

@@ -3,9 +3,9 @@
 // A row is touched only when the statement's condition is TRUE for it.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
-#include "lib/sql/execution/events/tableevents.h"
+#include "lib/sql/execution/tableevents.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {

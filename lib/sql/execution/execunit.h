@@ -4,13 +4,13 @@
 // and its results.
 #pragma once
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/execution/sqlresult.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 
 // A session: its own heap (1024-byte blocks) and its execution units. Only
 // the heap and the empty list are set by SQLGetSessionContextS; the rest is

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dsnullfield.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::sql::execution {
 namespace {

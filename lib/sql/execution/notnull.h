@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
 namespace ks::sql::execution {

@@ -1,11 +1,11 @@
 // Preparing a query plan for fetching.
 #include "lib/sql/execution/queryexecute.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/dependentpass.h"
 #include "lib/sql/execution/grouping/setfunctionvalue.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/planner.h"
 
 DBCRETURN DMExecuteQueryS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,
                           KSLIST HandleList) {

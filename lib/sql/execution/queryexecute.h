@@ -1,8 +1,8 @@
 // Preparing a query plan for fetching in a run unit.
 #pragma once
 
-#include "lib/base/list.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
 

@@ -3,10 +3,10 @@
 // Everything lives in the file's own heap and goes with it.
 #pragma once
 
-#include "lib/base/heap.h"
-#include "lib/base/table.h"
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/table.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 struct RESULT_FILE {
     KSHEAP heap;

@@ -3,10 +3,10 @@
 
 #include <climits>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/sql/compiler/statement/accessplan.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/planner/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/stopcheck.h"
 #include "lib/sql/execution/resultfile.h"

@@ -5,7 +5,7 @@
 // Every entry returns the queue's code and throws nothing.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/sqlresult.h"
 
 // The next row of the result's query (first when `position` is 0) into the

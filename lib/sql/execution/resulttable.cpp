@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lib/dbc/dbcheap.h"
+#include "lib/dbc/messages/dbcheap.h"
 
 namespace ks::sql::execution {
 namespace {

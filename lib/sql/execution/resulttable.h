@@ -2,8 +2,8 @@
 // with the table of a query's current row.
 #pragma once
 
-#include "lib/base/heap.h"
-#include "lib/dbc/types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/execution/execunit.h"
 

@@ -2,10 +2,10 @@
 // the table its rows are delivered in.
 #include <vector>
 
-#include "lib/base/entryguard.h"
-#include "lib/base/list.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/dmlexecute.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/grouping/unionrow.h"

@@ -4,7 +4,7 @@
 // lives on its execution unit's heap and goes with it.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/execution/fetch/resulttable.h"
 

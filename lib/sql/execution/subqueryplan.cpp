@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/queryexecute.h"
 

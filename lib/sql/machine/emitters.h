@@ -25,7 +25,7 @@
 // only TRUE passes, UNKNOWN takes the FALSE branch.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
 
 DBCLEN SQLGenerateStopS(DBCHANDLE hMsgQueue, PEXECOBJECT ExecObject);

@@ -1,7 +1,7 @@
 // Running a condition to choose rows.
 #include "lib/sql/machine/filter.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sqloperators/truth.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
 
 // Runs the condition block at `Position` and pops its truth value into

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/types.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks {
 class StopSignal;

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/machine_stack.h"
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/messages.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/messages.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/machine_stack.h"
 

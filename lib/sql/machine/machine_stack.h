@@ -1,7 +1,7 @@
 // The run unit's stack as the execute loop and the native operators use it.
 #pragma once
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::machine {

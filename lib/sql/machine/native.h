@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::machine {

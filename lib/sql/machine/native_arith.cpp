@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sqloperators/valueop.h"

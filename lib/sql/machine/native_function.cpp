@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sqloperators/scalarfn.h"

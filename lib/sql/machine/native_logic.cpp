@@ -1,5 +1,5 @@
 // Native operators of the three-valued logic.
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sqloperators/truth.h"

@@ -1,5 +1,5 @@
 // The native operator of set functions.
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/setfunction.h"
 

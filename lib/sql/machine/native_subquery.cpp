@@ -1,8 +1,8 @@
 // Native operators of subqueries.
 #include <cstdint>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/subquery.h"
 #include "lib/sqloperators/predicate.h"

@@ -3,8 +3,8 @@
 // implement it; the compiled code pushes its address.
 #pragma once
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::machine {

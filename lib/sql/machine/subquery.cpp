@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_access.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/values/value_access.h"
 
 namespace ks::sql::machine {
 

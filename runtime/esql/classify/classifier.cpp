@@ -1,9 +1,9 @@
 #include <memory>
 #include <vector>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/lexer.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/sqllexer/lexer.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/classify/classification.h"
 
 namespace ks::esql {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "lib/base/ebcdic.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/text/ebcdic.h"
+#include "lib/base/platform/entryguard.h"
 #include "runtime/esql/execute/executors.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"

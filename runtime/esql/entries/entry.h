@@ -6,7 +6,7 @@
 // inside the entry guard: an exception caught there fails the statement.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 extern "C" {
 // Does nothing: calling it makes sure the library is loaded.

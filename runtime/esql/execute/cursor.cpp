@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/execute/executors.h"
 #include "runtime/esql/hostvars/binding.h"
 #include "runtime/esql/hostvars/descriptor.h"

@@ -1,6 +1,6 @@
 #include "runtime/esql/execute/hosttext.h"
 
-#include "lib/base/cp850.h"
+#include "lib/base/text/cp850.h"
 
 namespace ks::esql {
 

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/execute/executors.h"
 #include "runtime/esql/hostvars/descriptor.h"
 #include "runtime/esql/layout/sqlca.h"

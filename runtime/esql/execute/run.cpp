@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "lib/base/ebcdic.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/text/ebcdic.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/execute/hosttext.h"
 #include "runtime/esql/hostvars/binding.h"
 #include "runtime/esql/layout/sqlca.h"

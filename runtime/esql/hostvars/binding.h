@@ -2,7 +2,7 @@
 // into host variables.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/esql/hostvars/hostvar.h"
 
 namespace ks::esql {

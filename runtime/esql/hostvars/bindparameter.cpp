@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "lib/base/ebcdic.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/text/ebcdic.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/hostvars/binding.h"
 #include "runtime/esql/hostvars/hostvalue.h"
 #include "runtime/esql/layout/areas.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lib/base/ebcdic.h"
+#include "lib/base/text/ebcdic.h"
 #include "lib/cobol/fieldcodec.h"
 #include "lib/cobol/fieldtypes.h"
 #include "runtime/esql/layout/areas.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "lib/base/ebcdic.h"
+#include "lib/base/text/ebcdic.h"
 #include "runtime/esql/layout/byteorder.h"
 
 namespace ks::esql {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lib/base/process.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "lib/base/librarybox.h"
-#include "lib/base/secretmask.h"
-#include "lib/dbc/debuglog.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/librarybox.h"
+#include "lib/base/text/secretmask.h"
+#include "lib/dbc/config/debuglog.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/diagnostics.h"
 #include "runtime/esql/layout/sqlca.h"
 

@@ -1,6 +1,6 @@
 // Filling the SQLCA from the diagnostics of an ODBC handle or from the run
 // time's own messages. With "TLM_VERBOSE" set the messages are also shown,
-// one message box each (where a window can be shown, lib/base/librarybox.h),
+// one message box each (where a window can be shown, lib/base/platform/process/librarybox.h),
 // and go to the debug log (flag "ESQL"). Passwords of connection strings are
 // masked wherever a text is shown.
 #pragma once

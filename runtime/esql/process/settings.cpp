@@ -1,6 +1,6 @@
 #include "runtime/esql/process/settings.h"
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 
 namespace ks::esql {
 

@@ -1,6 +1,6 @@
 // The run-time settings of the embedded-SQL run time, read once per process
 // from the machine's registry key kEsqlSettingsKey (on Linux the file-backed
-// store of lib/base/registry.h).
+// store of lib/base/registry/registry.h).
 #pragma once
 
 #include <cstdint>

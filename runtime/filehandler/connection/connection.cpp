@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbcstatement.h"
 #include "runtime/filehandler/messages/errorlog.h"

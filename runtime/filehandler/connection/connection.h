@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/dbmskind.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/connection/namefolding.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/tables/table.h"
 
 namespace ks::fh {

@@ -10,7 +10,7 @@
 
 #include "lib/cobol/fieldcodec.h"
 #include "lib/cobol/numericdate.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/conversion/convert_text.h"
 #include "runtime/filehandler/settings/environment.h"
 

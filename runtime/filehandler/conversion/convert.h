@@ -11,7 +11,7 @@
 #include <span>
 
 #include "lib/cobol/convertstatus.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/tables/table.h"
 
 namespace ks::fh {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "lib/base/cp850.h"
-#include "lib/dbc/scanpattern.h"
+#include "lib/base/text/cp850.h"
+#include "lib/dbc/datatypes/scanpattern.h"
 
 namespace ks::fh {
 

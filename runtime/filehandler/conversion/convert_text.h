@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::fh {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "lib/base/process.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/fcd/dispatch_gnucobol.h"
 #include "runtime/filehandler/fcd/fcdfile.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/layout/keydefs.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lib/base/entryguard.h"
-#include "lib/base/process.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/messages/entryreport.h"
 #include "lib/mf/fcd.h"
 #include "runtime/filehandler/fcd/dispatch.h"
 #include "runtime/filehandler/fcd/processenv.h"

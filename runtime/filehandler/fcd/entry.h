@@ -2,12 +2,12 @@
 // SQLRECIO, the name `$SET CALLFH(SQLRECIO)` binds) once per file operation
 // with the two-byte operation code and the File Control Description. The
 // open-file functions give programs the tables without an FCD. Every entry
-// runs inside the entry guard (lib/base/entryguard.h): no exception leaves
+// runs inside the entry guard (lib/base/platform/entryguard.h): no exception leaves
 // it, and one that is caught gives the entry's failure result, with "HY001"
 // or the error code in the caller's queue where it has one.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd3.h"
 
 namespace ks::fh {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "lib/base/process.h"
-#include "lib/base/registry.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/base/registry/registry.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/fcd/processenv.h"
 #include "runtime/filehandler/settings/environment.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "lib/base/process.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/process.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/tables/tableopen.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "lib/base/dynlib.h"
+#include "lib/base/platform/process/dynlib.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/opcodes.h"
 #include "runtime/filehandler/fcd/dispatch.h"

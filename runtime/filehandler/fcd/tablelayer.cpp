@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/layout/keydefs.h"
 #include "runtime/filehandler/layout/layoutcheck.h"
 #include "runtime/filehandler/locks/recordlocks.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd.h"
 #include "runtime/filehandler/tables/tablecodes.h"
 

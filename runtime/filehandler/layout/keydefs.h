@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd.h"
 
 namespace ks::fh {

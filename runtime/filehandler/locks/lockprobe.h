@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/sql/sqltext.h"
 #include "runtime/filehandler/tables/table.h"
 

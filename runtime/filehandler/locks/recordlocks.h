@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/locks/lockprobe.h"
 #include "runtime/filehandler/sql/sqltext.h"
 #include "runtime/filehandler/tables/table.h"

@@ -5,11 +5,11 @@
 #include <ctime>
 #include <string>
 
-#include "lib/base/librarybox.h"
-#include "lib/base/printformat.h"
-#include "lib/base/secretmask.h"
-#include "lib/dbc/debuglog.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/process/librarybox.h"
+#include "lib/base/text/printformat.h"
+#include "lib/base/text/secretmask.h"
+#include "lib/dbc/config/debuglog.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/diagnostics.h"
 #include "runtime/filehandler/messages/resources.h"
 #include "runtime/filehandler/settings/environment.h"

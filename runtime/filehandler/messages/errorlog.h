@@ -1,7 +1,7 @@
 // The error log and the diagnostics behind a file status. With TLM_VERBOSE
 // set each diagnostic and queue message is also shown in a message box owned
 // by the desktop (OK and Cancel; Cancel shows no more boxes of that call)
-// where a window can be shown (lib/base/librarybox.h), and goes to the debug
+// where a window can be shown (lib/base/platform/process/librarybox.h), and goes to the debug
 // log under the flag kVerboseFlag with its caption.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/conversion/convert.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/read/rowcache.h"
 #include "runtime/filehandler/read/rowset.h"
 #include "runtime/filehandler/sql/sqltext.h"

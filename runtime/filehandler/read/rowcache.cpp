@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::fh {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "lib/dbc/dbcvmem.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/dbcvmem.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::fh {
 

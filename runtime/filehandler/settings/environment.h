@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"
 #include "runtime/filehandler/settings/typemap.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <span>
 
-#include "lib/base/charcase.h"
-#include "lib/base/environment.h"
-#include "lib/base/registry.h"
-#include "lib/base/windir.h"
-#include "lib/dbc/profile.h"
+#include "lib/base/text/charcase.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/registry/registry.h"
+#include "lib/base/platform/files/windir.h"
+#include "lib/dbc/config/profile.h"
 
 namespace ks::fh {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "lib/base/registry.h"
-#include "lib/dbc/profile.h"
+#include "lib/base/registry/registry.h"
+#include "lib/dbc/config/profile.h"
 #include "lib/odbc/defaultctype.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"

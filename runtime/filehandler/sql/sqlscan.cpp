@@ -1,7 +1,7 @@
 #include "runtime/filehandler/sql/sqlscan.h"
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::fh {
 

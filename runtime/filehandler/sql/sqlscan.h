@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/lexer.h"
+#include "lib/dbc/sqllexer/lexer.h"
 
 namespace ks::fh {
 

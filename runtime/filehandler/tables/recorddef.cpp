@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lib/base/windir.h"
-#include "lib/dbc/attrtoken.h"
-#include "lib/dbc/profile_text.h"
+#include "lib/base/platform/files/windir.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/config/profile_text.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/settings/settings.h"
 

@@ -1,6 +1,6 @@
 #include "runtime/filehandler/tables/scriptsplit.h"
 
-#include "lib/dbc/lexer.h"
+#include "lib/dbc/sqllexer/lexer.h"
 #include "runtime/filehandler/sql/sqlscan.h"
 
 namespace ks::fh {

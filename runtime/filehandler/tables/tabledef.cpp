@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbcstatement.h"
 #include "runtime/filehandler/messages/errorlog.h"

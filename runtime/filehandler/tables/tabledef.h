@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/tables/recorddef.h"

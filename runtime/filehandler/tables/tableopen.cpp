@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "lib/base/environment.h"
-#include "lib/base/lineends.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/profile.h"
+#include "lib/base/platform/process/environment.h"
+#include "lib/base/text/lineends.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/config/profile.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbcstatement.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/filespec.h"
 #include "runtime/filehandler/tables/recorddef.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/conversion/columnfit.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "runtime/filehandler/tables/table.h"
 #include "runtime/filehandler/tables/tablecodes.h"
 

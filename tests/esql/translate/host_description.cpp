@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "generator/schema/cobol/cbl_parser.h"
-#include "lib/base/stream.h"
+#include "generator/schema/copybook/cbl_parser.h"
+#include "lib/base/containers/stream.h"
 #include "runtime/esql/hostvars/hostvar.h"
 
 namespace ks::test::translate {

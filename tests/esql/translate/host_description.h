@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/charcase.h"
+#include "lib/base/text/charcase.h"
 
 namespace ks::test::translate {
 

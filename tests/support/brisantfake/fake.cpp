@@ -2,7 +2,7 @@
 #include "tests/support/brisantfake/fake.h"
 
 #include "lib/brisant/client.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/brisantfake/fake_state.h"
 
 namespace ks::brisant::fake {

@@ -2,8 +2,8 @@
 // to the handlers that asked for it.
 #include <string>
 
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/brisantfake/fake_state.h"
 
 namespace ks::brisant::fake {

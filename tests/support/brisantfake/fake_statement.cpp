@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "tests/support/brisantfake/fake_state.h"
 
 namespace ks::brisant::fake {

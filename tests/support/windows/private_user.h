@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 
 namespace ks::test {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/registry.h"
+#include "lib/base/registry/registry.h"
 
 namespace ks::test {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "brisant/driver/convert/pieces.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver::convert {

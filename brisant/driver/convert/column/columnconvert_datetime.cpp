@@ -3,7 +3,7 @@
 
 #include "brisant/driver/convert/column/columnconvert_families.h"
 #include "brisant/driver/convert/outcome.h"
-#include "lib/dbc/convert.h"
+#include "lib/dbc/datatypes/convert.h"
 
 namespace ks::driver::convert {
 

@@ -10,8 +10,8 @@
 #include "brisant/driver/convert/column/columnconvert_families.h"
 #include "brisant/driver/convert/numericstruct.h"
 #include "brisant/driver/convert/outcome.h"
-#include "lib/dbc/convert_double.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/datatypes/convert_double.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 
 namespace ks::driver::convert {
 

@@ -8,9 +8,9 @@
 
 #include "brisant/driver/convert/column/columnconvert_families.h"
 #include "brisant/driver/convert/outcome.h"
-#include "lib/dbc/convert.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/datatypes/convert.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 
 namespace ks::driver::convert {
 

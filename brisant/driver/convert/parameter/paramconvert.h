@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/odbc/odbcapi.h"
 
 namespace ks::driver::convert {

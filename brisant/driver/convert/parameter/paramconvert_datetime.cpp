@@ -6,8 +6,8 @@
 
 #include "brisant/driver/convert/outcome.h"
 #include "brisant/driver/convert/parameter/paramconvert_families.h"
-#include "lib/base/civilcalendar.h"
-#include "lib/dbc/convert.h"
+#include "lib/dbc/datatypes/civilcalendar.h"
+#include "lib/dbc/datatypes/convert.h"
 
 namespace ks::driver::convert {
 

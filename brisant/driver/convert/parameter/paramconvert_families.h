@@ -8,7 +8,7 @@
 #include <string>
 
 #include "brisant/driver/convert/parameter/paramconvert.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 
 namespace ks::driver::convert {
 

@@ -7,7 +7,7 @@
 #include "brisant/driver/convert/outcome.h"
 #include "brisant/driver/convert/parameter/paramconvert_families.h"
 #include "brisant/driver/convert/widetext.h"
-#include "lib/dbc/convert_double.h"
+#include "lib/dbc/datatypes/convert_double.h"
 
 namespace ks::driver::convert {
 

@@ -1,7 +1,7 @@
 // Parameters of the character and binary SQL types.
 #include "brisant/driver/convert/outcome.h"
 #include "brisant/driver/convert/parameter/paramconvert_families.h"
-#include "lib/dbc/convert.h"
+#include "lib/dbc/datatypes/convert.h"
 
 namespace ks::driver::convert {
 

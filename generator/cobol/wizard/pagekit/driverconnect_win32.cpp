@@ -1,7 +1,7 @@
 #include "generator/cobol/wizard/pagekit/driverconnect_win32.h"
 
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/diagnostics.h"
 
 namespace ks::quickwiz {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::quickwiz {
 

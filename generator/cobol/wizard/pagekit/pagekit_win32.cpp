@@ -9,7 +9,7 @@
 
 #include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/resource.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::quickwiz {

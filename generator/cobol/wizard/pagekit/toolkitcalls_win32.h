@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 namespace ks::quickwiz {
 

@@ -9,7 +9,7 @@
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/worktables.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::quickwiz {
 

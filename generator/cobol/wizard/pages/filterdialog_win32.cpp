@@ -4,7 +4,7 @@
 #include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 namespace ks::quickwiz {
 

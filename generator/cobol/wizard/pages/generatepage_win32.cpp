@@ -12,8 +12,8 @@
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/worktables.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::quickwiz {
 

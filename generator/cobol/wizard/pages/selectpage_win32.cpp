@@ -14,7 +14,7 @@
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::quickwiz {

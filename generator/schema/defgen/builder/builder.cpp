@@ -8,9 +8,9 @@
 #include "generator/library/record_text.h"
 #include "generator/repository/step_queue.h"
 #include "generator/schema/defgen/builder/table_fields.h"
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

@@ -9,7 +9,7 @@
 #include "generator/schema/defgen/builder/builder.h"
 #include "generator/schema/defgen/builder/table_fields.h"
 #include "generator/schema/defgen/builder/worktables.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

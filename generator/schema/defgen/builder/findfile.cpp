@@ -7,7 +7,7 @@
 #include "generator/schema/defgen/builder/steps.h"
 #include "generator/schema/defgen/builder/table_fields.h"
 #include "generator/schema/defgen/builder/worktables.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

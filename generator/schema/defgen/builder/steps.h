@@ -4,7 +4,7 @@
 #pragma once
 
 #include "generator/repository/tlmdb.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

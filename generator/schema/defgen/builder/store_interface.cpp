@@ -6,7 +6,7 @@
 #include "generator/repository/lookup.h"
 #include "generator/schema/defgen/builder/builder.h"
 #include "generator/schema/defgen/builder/steps.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

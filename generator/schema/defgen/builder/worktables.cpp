@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "generator/schema/defgen/builder/builder.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defgen {
 

@@ -6,7 +6,7 @@
 
 #include "generator/repository/access.h"
 #include "generator/schema/lookup.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::editor {
 

@@ -5,7 +5,7 @@
 
 #include "generator/library/tlmgen.h"
 #include "generator/schema/lookup.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::editor {
 

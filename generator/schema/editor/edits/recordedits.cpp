@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "generator/schema/lookup.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::editor {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "generator/schema/lookup.h"
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::schema::settings {
 

@@ -1,6 +1,6 @@
 #include "generator/schema/settings/values/typemappings.h"
 
-#include "lib/dbc/ownqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
 
 namespace ks::schema::settings {
 

@@ -10,7 +10,7 @@
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 
 namespace ks::defwiz {

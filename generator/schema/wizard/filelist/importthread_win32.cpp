@@ -15,7 +15,7 @@
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 namespace ks::defwiz {
 

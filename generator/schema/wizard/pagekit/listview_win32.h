@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/waitcursor.h"
 
 namespace ks::defwiz {

@@ -22,7 +22,7 @@
 #include "generator/schema/wizard/toolkitcalls_win32.h"
 #include "generator/schema/wizard/wizard.h"
 #include "generator/schema/wizard/wizardstate.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::defwiz {
 

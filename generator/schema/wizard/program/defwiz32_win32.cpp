@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "generator/schema/wizard/wizard.h"
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return ks::GuardEntry(1, [&] { return ks::defwiz::DefGenRunProgram(instance); });

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/sql/execution/events/tableevents.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/execution/tableevents.h"
 
 namespace ks::brisant::inprocess::engine {
 namespace {

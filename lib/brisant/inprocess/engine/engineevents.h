@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lib/brisant/implementation.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 struct EVENTENV;
 

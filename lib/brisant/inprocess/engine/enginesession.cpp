@@ -5,8 +5,8 @@
 
 #include "lib/brisant/inprocess/engine/engineevents.h"
 #include "lib/datasrc/facade/dshandles.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/sqlexecute.h"
 
 namespace ks::brisant::inprocess::engine {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "lib/brisant/implementation.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 struct SQL_SESSION_CONTEXT_S;
 struct EVENTENV;

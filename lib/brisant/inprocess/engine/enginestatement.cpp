@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "lib/base/stream.h"
-#include "lib/base/table.h"
+#include "lib/base/containers/stream.h"
+#include "lib/base/containers/table.h"
 #include "lib/brisant/inprocess/engine/enginestatement.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/parameter.h"
 #include "lib/sql/sqlexecute.h"
 

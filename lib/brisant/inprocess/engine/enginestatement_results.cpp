@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/brisant/inprocess/engine/enginestatement.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/sqlexecute.h"
 

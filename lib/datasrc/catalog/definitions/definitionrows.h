@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/catalog/rows/systablerows.h"
 

@@ -7,8 +7,8 @@
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dsnullfield.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::catalog {
 namespace {

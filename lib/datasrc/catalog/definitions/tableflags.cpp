@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "lib/datasrc/catalog/definitions/definitionrows.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::catalog {
 namespace {

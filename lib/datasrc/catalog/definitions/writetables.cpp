@@ -7,10 +7,10 @@
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dsnullfield.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/files/mf_backend_file.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/mf_backend_file.h"
 #include "lib/sqlparser/sqltypenames.h"
 
 namespace ks::catalog {

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "lib/base/heap.h"
-#include "lib/base/list.h"
+#include "lib/base/memory/heap.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::catalog {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <type_traits>
 
-#include "lib/base/entryguard.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/datasrc/catalog/rows/definitioncache.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/entryreport.h"
+#include "lib/dbc/messages/entryreport.h"
 
 struct tagCATALOGDATA {
     std::string qualifier;    // directory of the catalog files

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lib/base/filestamp.h"
+#include "lib/base/platform/files/filestamp.h"
 #include "lib/datasrc/layout.h"
 #include "lib/datasrc/tables/dstable.h"
 

@@ -2,7 +2,7 @@
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::catalog {
 

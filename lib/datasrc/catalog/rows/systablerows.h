@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/datasrc/catalog/rows/catalogdata.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/datatypes/value_types.h"
 
 namespace ks::catalog {
 

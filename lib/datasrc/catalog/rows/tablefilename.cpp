@@ -4,9 +4,9 @@
 #include <optional>
 #include <system_error>
 
-#include "lib/base/filepath.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/files/filepath.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/wire/dbcjoin.h"
 
 namespace ks::catalog {

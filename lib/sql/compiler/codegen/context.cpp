@@ -1,7 +1,7 @@
 // The compiler's instruction shapes and data-area reservations.
 #include "lib/sql/compiler/codegen/context.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/references.h"
 

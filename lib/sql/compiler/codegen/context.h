@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/compiler/descriptor.h"
 #include "lib/sql/compiler/messages.h"
 #include "lib/sql/compiler/queryscope.h"
 #include "lib/sql/machine/emitters.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/sql/machine/statement.h"
 
 namespace ks::sql::compiler {
 

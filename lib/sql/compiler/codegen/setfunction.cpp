@@ -2,9 +2,9 @@
 // stage runs for every row, and the code that reads the function's value.
 #include <new>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbctable.h"
-#include "lib/dbc/value_decimal.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbctable.h"
+#include "lib/dbc/datatypes/value_decimal.h"
 #include "lib/sql/compiler/codegen/context.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/machine/native.h"

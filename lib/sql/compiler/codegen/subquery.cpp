@@ -2,8 +2,8 @@
 // the quantified comparisons.
 #include "lib/sql/compiler/codegen/subquery.h"
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/subquery.h"
 

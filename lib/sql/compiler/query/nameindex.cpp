@@ -1,9 +1,9 @@
 // Indexing the tables and columns of a FROM list by name.
 #include "lib/sql/compiler/query/nameindex.h"
 
-#include "lib/base/list.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/dbctree.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/dbctree.h"
 
 struct DMNAMEINDEX_S {
     KSTREE tables;                     // DMBASETABLE_S* by name, the first of equal names

@@ -4,9 +4,9 @@
 
 #include <initializer_list>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/dbclist.h"
-#include "lib/dbc/dbctable.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/dbc/messages/dbctable.h"
 
 namespace ks::sql::compiler {
 

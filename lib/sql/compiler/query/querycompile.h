@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "lib/base/entryguard.h"
-#include "lib/dbc/entryreport.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/entryguard.h"
+#include "lib/dbc/messages/entryreport.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/messages.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"

@@ -13,13 +13,13 @@
 // holds no error afterwards. Nothing here throws.
 #pragma once
 
-#include "lib/base/list.h"
-#include "lib/base/table.h"
+#include "lib/base/containers/list.h"
+#include "lib/base/containers/table.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/resultcolumn.h"
-#include "lib/sql/prepare/statement.h"
-#include "lib/sqlparser/tree/parsetree.h"
+#include "lib/sql/machine/statement.h"
+#include "lib/sqlparser/parsetree.h"
 
 struct DMQUERYPLAN_S;
 struct DMTABLE_S;

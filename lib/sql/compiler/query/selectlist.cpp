@@ -3,7 +3,7 @@
 // whether a key of the only table already delivers the order.
 #include <vector>
 
-#include "lib/base/collation.h"
+#include "lib/base/text/collation.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/machine/emitters.h"

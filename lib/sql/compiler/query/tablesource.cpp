@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dsconstraint.h"
-#include "lib/dbc/attr.h"
+#include "lib/dbc/strings/attr.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/wire/dbcenv.h"
 

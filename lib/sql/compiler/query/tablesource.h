@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 
 struct DM_TABLE_SOURCE_S {
     // The definition of `Name` in the catalog `hCatalog` when `ConnStr` is

@@ -1,8 +1,8 @@
 // The SYSPRIVILEGES rows of a table made or dropped by DDL.
 #include "lib/sql/execution/ddl/privilegerows.h"
 
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddl/systemtable.h"
 
 namespace ks::sql::ddl {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sql/machine/statement.h"
 
 namespace ks::sql::ddl {
 

@@ -5,7 +5,7 @@
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddl/targetcatalog.h"
 
 namespace ks::sql::ddl {

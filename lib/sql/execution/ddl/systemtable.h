@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/types.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sql/machine/statement.h"
 
 namespace ks::sql::ddl {
 

@@ -6,9 +6,9 @@
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/datasrc/facade/dshandles.h"
-#include "lib/dbc/attr.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/execution/ddl/systemtable.h"
 

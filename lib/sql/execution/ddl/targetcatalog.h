@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dbc/types.h"
-#include "lib/sql/prepare/statement.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sql/machine/statement.h"
 
 namespace ks::sql::ddl {
 

@@ -1,7 +1,7 @@
 // The key plans of a base table read in list order.
 #include "lib/sql/execution/fetch/keyposition.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 

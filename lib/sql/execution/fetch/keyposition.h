@@ -3,9 +3,9 @@
 // record an earlier plan already delivered left out.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/planner.h"
 
 namespace ks::sql::execution {
 

@@ -7,7 +7,7 @@
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 
 namespace ks::sql::execution {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/types.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sql/planner/planner.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {

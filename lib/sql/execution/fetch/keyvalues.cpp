@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/dbcstring.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"

@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "lib/base/heap.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/base/memory/heap.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 
 namespace ks::sql::execution {
 

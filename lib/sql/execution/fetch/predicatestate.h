@@ -4,10 +4,10 @@
 // predicate's `current` cell, so each execution has its own.
 #pragma once
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/planner.h"
 
 namespace ks::sql::execution {
 

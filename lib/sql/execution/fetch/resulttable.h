@@ -4,8 +4,8 @@
 // were read from or with the result file.
 #pragma once
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/compiler/resultcolumn.h"
 
 struct SQL_RESULT_TABLE_S {

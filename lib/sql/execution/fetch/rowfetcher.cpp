@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/keyposition.h"
 #include "lib/sql/execution/fetch/rowindex.h"
 #include "lib/sql/execution/fetch/stopcheck.h"

@@ -7,10 +7,10 @@
 // in the order of its access key.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/machine/machine.h"
-#include "lib/sql/compiler/planner/planner.h"
+#include "lib/sql/planner/planner.h"
 
 // Fetch types of DMFetchS.
 constexpr int DM_FETCH_FIRST = 0;

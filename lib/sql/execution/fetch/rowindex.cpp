@@ -10,9 +10,9 @@
 #include <type_traits>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
 namespace ks::sql::execution {

@@ -4,9 +4,9 @@
 // the table's equality, and hands them out as the table's current rows.
 #pragma once
 
-#include "lib/dbc/types.h"
-#include "lib/sql/compiler/planner/planner.h"
-#include "lib/sql/compiler/planner/records/rowindex.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/sql/planner/planner.h"
+#include "lib/sql/planner/rowindex.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {

@@ -1,8 +1,8 @@
 // The stop check of the row fetcher's loops.
 #include "lib/sql/execution/fetch/stopcheck.h"
 
-#include "lib/base/stopsignal.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/base/platform/stopsignal.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::sql::execution {
 

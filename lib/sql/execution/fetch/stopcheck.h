@@ -2,7 +2,7 @@
 // thread, or past the statement's time-out.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {

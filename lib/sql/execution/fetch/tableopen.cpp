@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "lib/base/list.h"
+#include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 
 namespace ks::sql::execution {

@@ -3,7 +3,7 @@
 // column references of a query bound to the values of the open tables.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"

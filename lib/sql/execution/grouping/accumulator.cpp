@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
-#include "lib/dbc/value.h"
-#include "lib/dbc/value_decimal.h"
-#include "lib/sqlparser/tree/parsetree.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/datatypes/value_decimal.h"
+#include "lib/sqlparser/parsetree.h"
 
 namespace ks::sql::execution {
 namespace {

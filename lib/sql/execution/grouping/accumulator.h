@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "lib/dbc/types.h"
-#include "lib/dbc/value_types.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/dbc/datatypes/value_types.h"
 #include "lib/sql/compiler/setfunction.h"
 
 namespace ks::sql::execution {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/grouping/distinctorder.h"
 #include "lib/sql/execution/grouping/emptytable.h"

@@ -4,7 +4,7 @@
 // order and without duplicates (DISTINCT, ORDER BY).
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/grouping/rowdata.h"
 
 namespace ks::sql::execution {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "lib/base/imageset.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/imageset.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
 namespace ks::sql::execution {

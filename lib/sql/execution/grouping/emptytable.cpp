@@ -2,7 +2,7 @@
 #include "lib/sql/execution/grouping/emptytable.h"
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/setfunction.h"
 
 namespace ks::sql::execution {

@@ -2,7 +2,7 @@
 // first row of one.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
 namespace ks::sql::execution {

@@ -6,7 +6,7 @@
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dstable.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/grouping/emptytable.h"
 
 namespace ks::sql::execution {

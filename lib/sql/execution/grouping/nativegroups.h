@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/execution/grouping/accumulator.h"
 #include "lib/sql/execution/grouping/passtable.h"

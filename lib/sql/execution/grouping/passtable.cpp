@@ -1,7 +1,7 @@
 // Finding the temporary table of a pass.
 #include "lib/sql/execution/grouping/passtable.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::sql::execution {
 

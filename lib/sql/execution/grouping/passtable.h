@@ -2,8 +2,8 @@
 // the definition it was opened with.
 #pragma once
 
-#include "lib/base/list.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/list.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
 

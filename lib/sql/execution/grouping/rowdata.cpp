@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
 namespace ks::sql::execution {

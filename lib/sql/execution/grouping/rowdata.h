@@ -1,7 +1,7 @@
 // A row of a query written into a temporary table's record buffer.
 #pragma once
 
-#include "lib/dbc/types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/grouping/passtable.h"
 
 namespace ks::sql::execution {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "lib/base/imageset.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/imageset.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/grouping/nativegroups.h"
 #include "lib/sql/execution/grouping/passtable.h"
 

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "lib/dbc/dbcheap.h"
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/setfunction.h"
 #include "lib/sql/execution/grouping/accumulator.h"
 #include "lib/sql/execution/grouping/passtable.h"

@@ -1,7 +1,7 @@
 // Writing the rows of UNION members.
 #include "lib/sql/execution/grouping/unionrow.h"
 
-#include "lib/dbc/msgqueue.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/grouping/distinctorder.h"
 
 namespace ks::sql::execution {

@@ -1,8 +1,8 @@
 // Rows of a UNION member written into the union's temporary table.
 #pragma once
 
-#include "lib/base/imageset.h"
-#include "lib/dbc/types.h"
+#include "lib/base/containers/imageset.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
 #include "lib/sql/machine/machine.h"
 

@@ -1,0 +1,13 @@
+#include "lib/base/platform/files/windir.h"
+
+namespace ks::os {
+
+std::string DefaultWindowsDirectory() {
+    return "/etc/kestrum";
+}
+
+char PathSeparator() noexcept {
+    return '/';
+}
+
+}  // namespace ks::os

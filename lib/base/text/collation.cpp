@@ -1,0 +1,122 @@
+#include "lib/base/text/collation.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+namespace ks::text {
+namespace {
+
+// One step of a string in the sort: a byte gives none (it weighs nothing),
+// one, or two (a ligature or the sharp s, sorted as the letters it stands
+// for). The primary weight is never 0 for a real unit; the diacritic and
+// case weights are 2 where there is no accent and for lower case.
+struct SortUnit {
+    uint16_t primary = 0;
+    uint8_t diacritic = 0;
+    uint8_t case_weight = 0;
+};
+
+// The units of each byte, read from the system's own sort keys by
+// tools/collation_oracle/collation_oracle.cpp; a primary weight of 0 ends them.
+constexpr SortUnit kWeights[256][2] = {
+#include "lib/base/text/collation_weights.inc"
+};
+
+// Walks the sort units of a string.
+class UnitCursor {
+  public:
+    explicit UnitCursor(std::string_view text)
+        : next_(reinterpret_cast<const unsigned char*>(text.data())), end_(next_ + text.size()) {}
+
+    // The next unit, or null at the end of the string.
+    const SortUnit* next() noexcept {
+        for (;;) {
+            if (pending_ != nullptr) {
+                const SortUnit* unit = pending_;
+                pending_ = nullptr;
+                return unit;
+            }
+            if (next_ == end_) {
+                return nullptr;
+            }
+            const SortUnit* units = kWeights[*next_++];
+            if (units[0].primary != 0) {
+                if (units[1].primary != 0) {
+                    pending_ = &units[1];
+                }
+                return &units[0];
+            }
+        }
+    }
+
+  private:
+    const unsigned char* next_;
+    const unsigned char* end_;
+    const SortUnit* pending_ = nullptr;
+};
+
+int Sign(int value) noexcept {
+    return (value > 0) - (value < 0);
+}
+
+std::atomic<Collation> g_collation{Collation::kStringSort};
+
+}  // namespace
+
+void SetCollation(Collation collation) noexcept {
+    g_collation.store(collation);
+}
+
+Collation CurrentCollation() noexcept {
+    return g_collation.load();
+}
+
+int Collate(std::string_view left, std::string_view right) noexcept {
+    return CurrentCollation() == Collation::kBinary ? CollateBinary(left, right)
+                                                    : CollateStringSort(left, right);
+}
+
+// The levels are compared one after the other: all primary weights first,
+// then, when the letters are the same, the first difference in accents,
+// then the first difference in case. One pass over both strings finds all
+// three, since the later levels only count when the primary ones are equal
+// throughout (and so have the same number of units).
+int CollateStringSort(std::string_view left, std::string_view right) noexcept {
+    UnitCursor lefts(left);
+    UnitCursor rights(right);
+    int diacritic_order = 0;
+    int case_order = 0;
+    for (;;) {
+        const SortUnit* l = lefts.next();
+        const SortUnit* r = rights.next();
+        if (l == nullptr || r == nullptr) {
+            // A string that is a prefix of the other by its letters sorts first.
+            if (l != r) {
+                return l == nullptr ? -1 : 1;
+            }
+            return diacritic_order != 0 ? diacritic_order : case_order;
+        }
+        if (l->primary != r->primary) {
+            return l->primary < r->primary ? -1 : 1;
+        }
+        if (diacritic_order == 0) {
+            diacritic_order = Sign(l->diacritic - r->diacritic);
+        }
+        if (case_order == 0) {
+            case_order = Sign(l->case_weight - r->case_weight);
+        }
+    }
+}
+
+int CollateBinary(std::string_view left, std::string_view right) noexcept {
+    size_t common = left.size() < right.size() ? left.size() : right.size();
+    if (common != 0) {
+        if (int order = std::memcmp(left.data(), right.data(), common); order != 0) {
+            return Sign(order);
+        }
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
+}  // namespace ks::text

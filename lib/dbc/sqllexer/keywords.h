@@ -1,0 +1,168 @@
+// The keyword table of the SQL engine: 151 words with their token types.
+// Lookups go through a keyword environment and ignore letter case, so the
+// order of the table does not matter. CHAR_LENGTH and CHARACTER_LENGTH share
+// one token type.
+#pragma once
+
+#include "lib/dbc/sqllexer/lexer.h"
+
+// Token types of the keywords.
+constexpr int DBC_KW_ABS = 100;
+constexpr int DBC_KW_ACOS = 101;
+constexpr int DBC_KW_ALL = 102;
+constexpr int DBC_KW_AND = 103;
+constexpr int DBC_KW_ANY = 104;
+constexpr int DBC_KW_AS = 105;
+constexpr int DBC_KW_ASCII = 106;
+constexpr int DBC_KW_ASC = 107;
+constexpr int DBC_KW_ASIN = 108;
+constexpr int DBC_KW_ATAN = 109;
+constexpr int DBC_KW_ATAN2 = 110;
+constexpr int DBC_KW_AVG = 111;
+constexpr int DBC_KW_BETWEEN = 112;
+constexpr int DBC_KW_BINARY = 113;
+constexpr int DBC_KW_BIT = 114;
+constexpr int DBC_KW_BIT_AND = 115;
+constexpr int DBC_KW_BIT_LENGTH = 116;
+constexpr int DBC_KW_BIT_OR = 117;
+constexpr int DBC_KW_BIT_NOT = 118;
+constexpr int DBC_KW_BIT_XOR = 119;
+constexpr int DBC_KW_BY = 120;
+constexpr int DBC_KW_CASE = 121;
+constexpr int DBC_KW_CEILING = 122;
+constexpr int DBC_KW_CHAR = 123;
+constexpr int DBC_KW_CHARACTER = 124;
+constexpr int DBC_KW_CHAR_LENGTH = 125;
+constexpr int DBC_KW_CHARACTER_LENGTH = 125;
+constexpr int DBC_KW_COALESCE = 126;
+constexpr int DBC_KW_COMPRESSED = 127;
+constexpr int DBC_KW_CONCAT = 128;
+constexpr int DBC_KW_CONVERT = 129;
+constexpr int DBC_KW_COS = 130;
+constexpr int DBC_KW_COT = 131;
+constexpr int DBC_KW_COUNT = 132;
+constexpr int DBC_KW_CREATE = 133;
+constexpr int DBC_KW_CURDATE = 134;
+constexpr int DBC_KW_CURRENT = 135;
+constexpr int DBC_KW_CURRENT_DATE = 136;
+constexpr int DBC_KW_CURRENT_TIME = 137;
+constexpr int DBC_KW_CURRENT_TIMESTAMP = 138;
+constexpr int DBC_KW_CURTIME = 139;
+constexpr int DBC_KW_DATA = 140;
+constexpr int DBC_KW_DATE = 141;
+constexpr int DBC_KW_DAYNAME = 142;
+constexpr int DBC_KW_DAYOFMONTH = 143;
+constexpr int DBC_KW_DAYOFWEEK = 144;
+constexpr int DBC_KW_DAYOFYEAR = 145;
+constexpr int DBC_KW_DECIMAL = 146;
+constexpr int DBC_KW_DEGREES = 147;
+constexpr int DBC_KW_DELETE = 148;
+constexpr int DBC_KW_DESC = 149;
+constexpr int DBC_KW_DISTINCT = 150;
+constexpr int DBC_KW_DOUBLE = 151;
+constexpr int DBC_KW_DROP = 152;
+constexpr int DBC_KW_DUPLICATE = 153;
+constexpr int DBC_KW_ELSE = 154;
+constexpr int DBC_KW_END = 155;
+constexpr int DBC_KW_ESCAPE = 156;
+constexpr int DBC_KW_EXISTS = 157;
+constexpr int DBC_KW_EXP = 158;
+constexpr int DBC_KW_FILENAME = 159;
+constexpr int DBC_KW_FILETYPE = 160;
+constexpr int DBC_KW_FLOAT = 161;
+constexpr int DBC_KW_FLOOR = 162;
+constexpr int DBC_KW_FOR = 163;
+constexpr int DBC_KW_FROM = 164;
+constexpr int DBC_KW_FULL = 165;
+constexpr int DBC_KW_GROUP = 166;
+constexpr int DBC_KW_HAVING = 167;
+constexpr int DBC_KW_HOUR = 168;
+constexpr int DBC_KW_IN = 169;
+constexpr int DBC_KW_INNER = 170;
+constexpr int DBC_KW_INSERT = 171;
+constexpr int DBC_KW_INTEGER = 172;
+constexpr int DBC_KW_INTO = 173;
+constexpr int DBC_KW_IS = 174;
+constexpr int DBC_KW_JOIN = 175;
+constexpr int DBC_KW_KEY = 176;
+constexpr int DBC_KW_LCASE = 177;
+constexpr int DBC_KW_LEFT = 178;
+constexpr int DBC_KW_LENGTH = 179;
+constexpr int DBC_KW_LIKE = 180;
+constexpr int DBC_KW_LOCATE = 181;
+constexpr int DBC_KW_LOG = 182;
+constexpr int DBC_KW_LOG10 = 183;
+constexpr int DBC_KW_LONGVARBINARY = 184;
+constexpr int DBC_KW_LONGVARCHAR = 185;
+constexpr int DBC_KW_LTRIM = 186;
+constexpr int DBC_KW_MAX = 187;
+constexpr int DBC_KW_MIN = 188;
+constexpr int DBC_KW_MINUTE = 189;
+constexpr int DBC_KW_MOD = 190;
+constexpr int DBC_KW_MONTH = 191;
+constexpr int DBC_KW_MONTHNAME = 192;
+constexpr int DBC_KW_NOT = 193;
+constexpr int DBC_KW_NOW = 194;
+constexpr int DBC_KW_NULL = 195;
+constexpr int DBC_KW_NULLIF = 196;
+constexpr int DBC_KW_NUMERIC = 197;
+constexpr int DBC_KW_OCTET_LENGTH = 198;
+constexpr int DBC_KW_OF = 199;
+constexpr int DBC_KW_ON = 200;
+constexpr int DBC_KW_OR = 201;
+constexpr int DBC_KW_ORDER = 202;
+constexpr int DBC_KW_OUTER = 203;
+constexpr int DBC_KW_PI = 204;
+constexpr int DBC_KW_POSITION = 205;
+constexpr int DBC_KW_POWER = 206;
+constexpr int DBC_KW_PRECISION = 207;
+constexpr int DBC_KW_PRIMARY = 208;
+constexpr int DBC_KW_QUARTER = 209;
+constexpr int DBC_KW_RADIANS = 210;
+constexpr int DBC_KW_RAND = 211;
+constexpr int DBC_KW_REAL = 212;
+constexpr int DBC_KW_RELATIVE = 213;
+constexpr int DBC_KW_REPEAT = 214;
+constexpr int DBC_KW_REPLACE = 215;
+constexpr int DBC_KW_RIGHT = 216;
+constexpr int DBC_KW_ROUND = 217;
+constexpr int DBC_KW_RTRIM = 218;
+constexpr int DBC_KW_SECOND = 219;
+constexpr int DBC_KW_SELECT = 220;
+constexpr int DBC_KW_SET = 221;
+constexpr int DBC_KW_SIGN = 222;
+constexpr int DBC_KW_SIN = 223;
+constexpr int DBC_KW_SMALLINT = 224;
+constexpr int DBC_KW_SPACE = 225;
+constexpr int DBC_KW_SQRT = 226;
+constexpr int DBC_KW_SUBSTRING = 227;
+constexpr int DBC_KW_SUM = 228;
+constexpr int DBC_KW_TABLE = 229;
+constexpr int DBC_KW_TAN = 230;
+constexpr int DBC_KW_THEN = 231;
+constexpr int DBC_KW_TIME = 232;
+constexpr int DBC_KW_TIMESTAMP = 233;
+constexpr int DBC_KW_TIMESTAMPADD = 234;
+constexpr int DBC_KW_TIMESTAMPDIFF = 235;
+constexpr int DBC_KW_TINYINT = 236;
+constexpr int DBC_KW_TRUNCATE = 237;
+constexpr int DBC_KW_UCASE = 238;
+constexpr int DBC_KW_UNION = 239;
+constexpr int DBC_KW_UNIQUE = 240;
+constexpr int DBC_KW_UPDATE = 241;
+constexpr int DBC_KW_USER = 242;
+constexpr int DBC_KW_VALUES = 243;
+constexpr int DBC_KW_VARBINARY = 244;
+constexpr int DBC_KW_VARCHAR = 245;
+constexpr int DBC_KW_WEEK = 246;
+constexpr int DBC_KW_WHEN = 247;
+constexpr int DBC_KW_WHERE = 248;
+constexpr int DBC_KW_YEAR = 249;
+
+namespace ks::dbc {
+
+// The 151 entries and the closing entry without a name.
+constexpr int kSqlKeywordCount = 151;
+extern const DBCKEYWORD_S kSqlKeywords[kSqlKeywordCount + 1];
+
+}  // namespace ks::dbc

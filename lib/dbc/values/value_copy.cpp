@@ -1,0 +1,79 @@
+// Copies of values that own their characters or bytes.
+#include <cstring>
+#include <string_view>
+
+#include "lib/dbc/messages/dbcheap.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/values/value.h"
+#include "lib/dbc/values/value_access.h"
+
+namespace {
+
+// What a copy keeps of a character or binary value.
+struct Storage {
+    std::string_view bytes;  // copied, followed by a NUL for characters
+    bool nul;
+    DBCLEN length;     // the copy's length
+    DBCLEN maxlength;  // the copy's capacity
+};
+
+Storage StorageOf(const DBCVALUE& v) {
+    if (v.type == DBC_VALUE_CHAR) {
+        DBCLEN length = DBCStrLenS(v.data.string.data, v.data.string.length);
+        return {ks::dbc::CharsOf(v), true, length, length + 1};
+    }
+    std::string_view bytes = ks::dbc::BytesOf(v);
+    auto length = static_cast<DBCLEN>(bytes.size());
+    return {bytes, false, length, length};
+}
+
+}  // namespace
+
+PDBCVALUE DBCCopyValueS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE* Value) {
+    if (Value == nullptr) {
+        return nullptr;
+    }
+    auto* copy = static_cast<PDBCVALUE>(DBCAllocS(hMsgQueue, Heap, sizeof(DBCVALUE)));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    *copy = *Value;
+    if (Value->type != DBC_VALUE_CHAR && Value->type != DBC_VALUE_BINARY) {
+        return copy;
+    }
+    Storage s = StorageOf(*Value);
+    std::size_t size = s.bytes.size() + (s.nul ? 1 : 0);
+    auto* block = static_cast<char*>(DBCAllocS(hMsgQueue, Heap, size > 0 ? size : 1));
+    if (block == nullptr) {
+        DBCFreeS(copy);
+        return nullptr;
+    }
+    if (!s.bytes.empty()) {
+        std::memcpy(block, s.bytes.data(), s.bytes.size());
+    }
+    if (s.nul) {
+        block[s.bytes.size()] = '\0';
+    }
+    copy->buffer = block;
+    copy->maxlength = s.maxlength;
+    if (Value->type == DBC_VALUE_CHAR) {
+        copy->data.string = {s.length, block};
+    } else {
+        copy->data.binary = {s.length, reinterpret_cast<KSBYTE_T*>(block)};
+    }
+    return copy;
+}
+
+namespace ks::dbc {
+
+void FreeValue(PDBCVALUE Value) {
+    if (Value == nullptr) {
+        return;
+    }
+    if (Value->type == DBC_VALUE_CHAR || Value->type == DBC_VALUE_BINARY) {
+        DBCFreeS(Value->buffer);
+    }
+    DBCFreeS(Value);
+}
+
+}  // namespace ks::dbc

@@ -1,0 +1,88 @@
+// The ISAM back end's own records: the open file with its mode and
+// attributes, the key descriptions read from "Keys", and the calls of the
+// instance's call layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/dbc/messages/types.h"
+
+namespace ks::files::isam {
+
+struct KeyPart {
+    std::int16_t offset = 0;
+    std::int16_t length = 0;
+    std::int16_t type = 0;
+};
+
+struct KeyDescription {
+    bool unique = true;
+    std::vector<KeyPart> parts;
+};
+
+// One call layer of lib/remote: its calls with the key descriptions
+// in the instance's own layout, and its status variables.
+struct CallLayer {
+    int max_parts;  // 8, or 20 for D-ISAM
+    int (*init)();
+    int (*term)();
+    int (*isopen)(char*, int);
+    int (*isbuild)(char*, int, const KeyDescription&, int);
+    int (*isaddindex)(int, const KeyDescription&);
+    int (*isclose)(int);
+    int (*iserase)(char*);
+    // Number 0: the dictionary information; n: key n into `key`.
+    int (*isindexinfo)(int, int, std::int32_t* nkeys_recsize_nrecords, KeyDescription* key);
+    int (*isstart)(int, const KeyDescription&, int, char*, int);
+    int (*isread)(int, char*, int);
+    int (*iswrite)(int, char*);
+    int (*isrewcurr)(int, char*);
+    int (*isdelcurr)(int);
+    int (*isrelease)(int);
+    int* iserrno;
+    int* iserrio;
+    int* isreclen;
+    std::string (*problem)();  // why the library did not load
+};
+
+// The values of an open or named file (the mode and attribute strings).
+struct FileData {
+    std::string filename;    // as the caller gave it, for messages
+    std::string filename_s;  // the ISAM name: a three-letter extension cut
+    int file = -1;
+    int format = 0;  // 0 fixed, 0x10 variable-length records
+    int access_mode = 0;
+    int lock_mode = 0;
+    int isolation_mode = 0;
+    int maxreclen = 0;
+    int minreclen = 0;
+    std::vector<KeyDescription> indexlist;
+    int timeout = 0;
+    int autocommit = 1;
+    int check = -1;
+    int check_reclen = -1;
+    int retry_timeout = 0;
+    int remaining_time = 0;
+    int locked = 0;
+    // The key (index into indexlist) the last successful isstart on a whole
+    // key chose, -1 when not known: a keyed read on that key needs no start
+    // of its own.
+    int started_key = -1;
+};
+
+constexpr int kVariableFormat = 0x10;
+constexpr int kReadCommitted = 0x100;
+
+// filename and filename_s.
+void SetFileName(FileData& data, const KSTCHAR_T* name);
+// The mode string (two passes; absent keys keep the defaults).
+void SetMode(DBCHANDLE queue, FileData& data, const KSTCHAR_T* mode);
+// The attribute string: lengths, recording mode and keys, at most
+// `max_parts` parts a key; a file without keys gets one key of no parts.
+void SetAttributes(DBCHANDLE queue, FileData& data, const KSTCHAR_T* attributes, int max_parts);
+// The attribute string of an open file, from its dictionary and keys.
+std::string DescribeFile(const CallLayer& calls, int file);
+
+}  // namespace ks::files::isam

@@ -1,0 +1,601 @@
+// The record operations of the Micro Focus back end: one handler call each,
+// the status turned into the layer's codes and messages, lock waits retried
+// once a second within the mode string's limits.
+
+#include "lib/files/backends/mf_backend.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/base/platform/threads/oswrap.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/fhmessages.h"
+#include "lib/files/backends/mf_backend_file.h"
+#include "lib/mf/handler/handler.h"
+#include "lib/mf/keyblock.h"
+#include "lib/mf/opcodes.h"
+
+namespace ks::files::mf {
+namespace {
+
+using ks::mf::FileStatus;
+namespace op = ks::mf::op;
+
+constexpr int kOpenAttempts = 10;
+constexpr KSBYTE_T kLockConflict = 68;
+constexpr KSBYTE_T kBusy = 70;
+constexpr KSBYTE_T kKeysMissing = 43;
+// An open for writing of a file with keys its description lacks.
+constexpr KSBYTE_T kKeysLacking = 139;
+constexpr KSBYTE_T kRecordLockedRead = 20;
+
+constexpr const KSTCHAR_T* kNotOpen = "File is not open.";
+constexpr const KSTCHAR_T* kReadError = "Error reading a record from file ";
+
+MfFile* FileOf(DBCHANDLE queue, DBCHANDLE handle) {
+    if (handle == nullptr) {
+        DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, kNotOpen);
+    }
+    return static_cast<MfFile*>(handle);
+}
+
+FileStatus StatusOf(MfFile& file) {
+    return file.view().status();
+}
+
+bool Succeeded(MfFile& file) {
+    return StatusOf(file).first == '0';
+}
+
+bool StatusIs(MfFile& file, const char (&text)[3]) {
+    return StatusOf(file) == FileStatus::Of(text);
+}
+
+bool IsNine(MfFile& file, KSBYTE_T number) {
+    return StatusOf(file) == FileStatus::Nine(number);
+}
+
+// ", File Status: " and the status: "9/" with three digits after a '9'.
+std::string FileStatusToStr(FileStatus status) {
+    std::array<char, 30> text{};
+    if (status.first == '9') {
+        std::snprintf(text.data(), text.size(), ", File Status: 9/%03d", status.second);
+    } else {
+        std::snprintf(text.data(), text.size(), ", File Status: %c%c", status.first, status.second);
+    }
+    return text.data();
+}
+
+// Status 22, a record key or unique alternate key value a record holds
+// already, is SQL's integrity violation; every other failure a general error.
+// Without a handler the reason goes with the status: which library did not
+// load and the setting that names its file.
+void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
+    const char* state = StatusIs(file, "22") ? "23000" : "HY000";
+    std::string status = FileStatusToStr(StatusOf(file));
+    if (IsNine(file, ks::mf::kNoHandler)) {
+        const std::string problem = ks::mf::HandlerProblem();
+        status += problem.empty() ? "" : ": " + problem;
+    } else if (IsNine(file, ks::mf::kDamagedFile)) {
+        status += text == kReadError
+                      ? ": the file is damaged: its index leads back to records read before"
+                      : ": the file is damaged";
+    } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
+        status += ": the file is damaged: an index entry has no record";
+    }
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
+}
+
+void Call(MfFile& file, std::uint16_t code) {
+    if (!file.Settle()) {
+        file.view().set_status(FileStatus::Nine(ks::mf::kNoMemory));
+        return;
+    }
+    KSBYTE_T opcode[2];
+    MfSetBinaryValue(code, opcode, 2);
+    ks_mfextfh(opcode, file.fcd());
+}
+
+// GnuCOBOL's handler takes the record area its file had at open and keeps
+// it, so every record passes through the file's own area: the caller's
+// `in_length` bytes go in before the call, and after a successful read the
+// record comes back, `currentreclen` bytes.
+class RecordExchange {
+  public:
+    RecordExchange(MfFile& file, void* record, std::size_t in_length, bool out)
+        : file_(file), record_(static_cast<KSBYTE_T*>(record)), out_(out) {
+        if (record_ != nullptr && file_.Settle()) {
+            std::memcpy(file_.block->record.data(), record_,
+                        std::min(in_length, file_.block->record.size()));
+        }
+    }
+    ~RecordExchange() {
+        if (out_ && record_ != nullptr && file_.block != nullptr && Succeeded(file_)) {
+            std::memcpy(
+                record_, file_.block->record.data(),
+                std::min<std::size_t>(file_.view().currentreclen(), file_.block->record.size()));
+        }
+    }
+    RecordExchange(const RecordExchange&) = delete;
+    RecordExchange& operator=(const RecordExchange&) = delete;
+
+  private:
+    MfFile& file_;
+    KSBYTE_T* record_;
+    bool out_;
+};
+
+std::size_t RecordSize(MfFile& file) {
+    return file.view().maxreclength();
+}
+
+// Calls `code` again, once a second, while the handler answers "record
+// locked", within the time-out and retry count of the mode string.
+void RetryWhileLocked(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
+    int retries = 0;
+    const auto may_retry = [&] {
+        if (file.retry_timeout > 0 && retries == file.retry_timeout) {
+            DBCRegisterMsgCodeS(queue, DBC_STILL_EXECUTING);
+            return false;
+        }
+        return true;
+    };
+    if (file.timeout == 0) {
+        while (IsNine(file, kLockConflict) && may_retry()) {
+            ks_sleep(1);
+            Call(file, code);
+            ++retries;
+        }
+        return;
+    }
+    while (file.remaining_time > 0 && IsNine(file, kLockConflict) && may_retry()) {
+        ks_sleep(1);
+        Call(file, code);
+        ++retries;
+        --file.remaining_time;
+    }
+    if (file.remaining_time == 0 && IsNine(file, kLockConflict)) {
+        DBCRegisterMsgS(queue, "HYT00", -1, DBC_ERROR, "Timeout expired when accessing the file ",
+                        file.filename.c_str());
+    }
+    if (DBCGetMsgCodeS(queue) != DBC_STILL_EXECUTING) {
+        file.remaining_time = file.timeout;
+    }
+}
+
+void OperateWithTimeout(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
+    Call(file, code);
+    RetryWhileLocked(queue, file, code);
+}
+
+void EndOfData(DBCHANDLE queue) {
+    DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+}
+
+bool Keyed(MfFile& file) {
+    return file.view().organization() == ks::mf::kOrganizationIndexed;
+}
+
+void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, void* record) {
+    std::uint16_t code =
+        file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock : op::kReadNext;
+    if (lock == 1) {
+        code = file.autocommit == 0 ? op::kReadNextKeptLock : op::kReadNextWithLock;
+    } else if (lock == 2) {
+        code = op::kReadNextKeptLock;
+    }
+    {
+        RecordExchange exchange(file, record, 0, true);
+        OperateWithTimeout(queue, file, code);
+    }
+    if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
+        return;
+    }
+    if (Succeeded(file)) {
+        *length = file.view().currentreclen();
+    } else if (IsNine(file, kRecordLockedRead)) {
+        DBCRegisterMsgCodeS(queue, DBC_STILL_EXECUTING);
+    } else if (StatusIs(file, "10") || StatusIs(file, "23") || StatusIs(file, "46")) {
+        EndOfData(queue);
+    } else {
+        RegisterError(queue, kReadError, file);
+    }
+}
+
+// Reading first from a sequential file opens it again. A file opened for
+// output or extend is not: opening it again for output would empty it.
+bool Rewind(DBCHANDLE queue, MfFile& file) {
+    if (file.opcode != op::kOpenInput && file.opcode != op::kOpenInputOutput) {
+        RegisterError(queue, kReadError, file);
+        return false;
+    }
+    Call(file, op::kClose);
+    if (!StatusIs(file, "00")) {
+        RegisterError(queue, kReadError, file);
+        return false;
+    }
+    file.view().set_openmode(ks::mf::kOpenModeClosed);
+    Call(file, file.opcode);
+    if (!StatusIs(file, "00") && !StatusIs(file, "05")) {
+        RegisterError(queue, kReadError, file);
+        return false;
+    }
+    return true;
+}
+
+// In the handler's record area, fills the components of key `key` (from 1)
+// past their first `kept` bytes with `fill`; answers the key's whole length,
+// 0 when the file has no such key.
+std::uint32_t FillKey(MfFile& file, std::uint32_t key, std::uint32_t kept, KSBYTE_T fill) {
+    const std::vector<ks::mf::KeyDefinition>& keys = file.KeyDefinitions();
+    if (key == 0 || key > keys.size() || file.block == nullptr) {
+        return 0;
+    }
+    std::vector<KSBYTE_T>& record = file.block->record;
+    std::uint32_t whole = 0;
+    for (const ks::mf::KeyComponent& component : keys[key - 1].components) {
+        whole += component.length;
+        const std::uint32_t own = std::min(kept, component.length);
+        kept -= own;
+        if (component.offset + component.length <= record.size()) {
+            std::fill(record.begin() + component.offset + own,
+                      record.begin() + component.offset + component.length, fill);
+        }
+    }
+    return whole;
+}
+
+// GnuCOBOL's handler starts on the whole key whatever length it is given.
+// So a range start on a key's first `length` bytes fills the rest of the key
+// in the handler's record area, and starts on the whole key: high bytes pass
+// over (>) or take in (<=) every key that begins with those bytes, low bytes
+// take them in (>=) or pass them over (<). An equal start, or one on the
+// whole key (length 0), compares the whole key. Answers the length to start
+// on.
+std::uint32_t FillKeyTail(MfFile& file, std::uint32_t key, std::uint32_t length, int relation) {
+    if (relation == FH_EQUAL || length == 0) {
+        const std::uint32_t whole = FillKey(file, key, ~std::uint32_t{0}, 0);
+        return length == 0 ? whole : length;
+    }
+    const KSBYTE_T fill = relation == FH_GREATER || relation == FH_LESS_OR_EQUAL ? 0xFF : 0x00;
+    const std::uint32_t whole = FillKey(file, key, length, fill);
+    return length < whole ? whole : length;
+}
+
+DBCRETURN RecordOperation(DBCHANDLE queue, DBCHANDLE handle, std::uint16_t code,
+                          const std::uint32_t* length, void* record, const KSTCHAR_T* text,
+                          bool with_timeout) {
+    MfFile* file = FileOf(queue, handle);
+    if (file == nullptr) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (length != nullptr) {
+        file->view().set_currentreclen(*length);
+    }
+    RecordExchange exchange(*file, record, length == nullptr ? 0 : *length, false);
+    if (with_timeout) {
+        OperateWithTimeout(queue, *file, code);
+        if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
+            return DBCGetMsgCodeS(queue);
+        }
+    } else {
+        Call(*file, code);
+    }
+    if (!Succeeded(*file)) {
+        RegisterError(queue, text, *file);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+// The relation codes of the layer (equal, less, less or equal, greater,
+// greater or equal) as start codes.
+constexpr std::uint16_t kStartCodes[] = {op::kStartEqual, op::kStartLess, op::kStartLessOrEqual,
+                                         op::kStartGreater, op::kStartGreaterOrEqual};
+
+}  // namespace
+
+void CallWhileBusy(MfFile& file, std::uint16_t code) {
+    for (int attempt = 1;; ++attempt) {
+        Call(file, code);
+        if (attempt == kOpenAttempts || !(IsNine(file, kBusy) || IsNine(file, ks::mf::kNoMemory))) {
+            return;
+        }
+        ks_sleep(1);
+    }
+}
+
+namespace {
+
+// The open of `file`, waiting while another handle holds it for writing as
+// for a locked record; false when it still does.
+bool OpenWaiting(DBCHANDLE queue, MfFile& file) {
+    CallWhileBusy(file, file.opcode);
+    RetryWhileLocked(queue, file, file.opcode);
+    return DBCGetMsgCodeS(queue) != DBC_STILL_EXECUTING && !IsNine(file, kLockConflict);
+}
+
+}  // namespace
+
+DBCRETURN MFInitializeS(DBCHANDLE hMsgQueue) {
+    ks_mfinit();
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN MFTerminateS(DBCHANDLE hMsgQueue) {
+    ks_mfterm();
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+std::int32_t MFGetRecordCountS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
+                               const KSTCHAR_T* Attributes) {
+    auto file = PrepareFile(hMsgQueue, FileName, Attributes);
+    if (!file) {
+        return 0;
+    }
+    SetMode(hMsgQueue, *file, "Mode=Input;Access=Sequential;Lock=Manual");
+    if (DBCGetMsgCodeS(hMsgQueue) == DBC_ERROR) {
+        return 0;
+    }
+    if (!file->Settle()) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Not enough memory");
+        return 0;
+    }
+    const std::int32_t count = ks_mfgetrecords(file->fcd());
+    // A count that a damaged file cut short is no count.
+    if (IsNine(*file, ks::mf::kDamagedFile) || IsNine(*file, ks::mf::kEntryWithoutRecord)) {
+        RegisterError(hMsgQueue, kReadError, *file);
+        return 0;
+    }
+    return count;
+}
+
+DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Mode,
+                      const KSTCHAR_T* Attributes) {
+    auto file = PrepareFile(hMsgQueue, FileName, Attributes);
+    if (!file) {
+        return nullptr;
+    }
+    SetMode(hMsgQueue, *file, Mode);
+    if (DBCGetMsgCodeS(hMsgQueue) == DBC_ERROR) {
+        return nullptr;
+    }
+    if (Keyed(*file) && file->keys.empty()) {
+        file->view().set_status(FileStatus::Nine(kKeysMissing));
+    } else {
+        // A file with keys its description lacks opens again with the
+        // file's keys.
+        if (!OpenWaiting(hMsgQueue, *file) ||
+            (IsNine(*file, kKeysLacking) &&
+             (!TakeFileKeys(hMsgQueue, *file) || !OpenWaiting(hMsgQueue, *file)))) {
+            return nullptr;
+        }
+    }
+    if (StatusIs(*file, "00") || StatusIs(*file, "05")) {
+        return file.release();
+    }
+    RegisterError(hMsgQueue, StatusIs(*file, "35") ? "File does not exist " : "Error opening file ",
+                  *file);
+    return nullptr;
+}
+
+DBCRETURN MFCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    std::unique_ptr<MfFile> file(static_cast<MfFile*>(hFile));
+    if (file && file->view().openmode() != ks::mf::kOpenModeClosed) {
+        Call(*file, op::kClose);
+        if (!StatusIs(*file, "00")) {
+            RegisterError(hMsgQueue, "Error closing file ", *file);
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN MFCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
+                        const KSTCHAR_T* Attributes) {
+    auto file = PrepareFile(hMsgQueue, FileName, Attributes);
+    if (!file) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // GnuCOBOL's handler keeps each value of a file's first key once, whatever
+    // the key says: a file made so would refuse the second equal value of a
+    // key its table declares to allow them.
+    const std::vector<ks::mf::KeyDefinition>& keys = file->KeyDefinitions();
+    if (!keys.empty() && !keys.front().unique) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Error creating file ",
+                        file->filename.c_str(), ks::files::kFirstKeyWithDuplicates);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    file->view().set_openmode(ks::mf::kOpenModeClosed);
+    file->view().set_otherflags(ks::mf::kOtherOptional);
+    file->view().set_statustype(0x80);
+    Call(*file, op::kOpenInputOutput);
+    // A file with more keys than these is there all the same.
+    if (StatusIs(*file, "00") || IsNine(*file, kKeysLacking)) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "File already exists ",
+                        file->filename.c_str());
+    } else if (!StatusIs(*file, "05")) {
+        RegisterError(hMsgQueue, "Error creating file ", *file);
+    }
+    return MFCloseFileS(hMsgQueue, file.release());
+}
+
+DBCRETURN MFDeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
+                        const KSTCHAR_T* Attributes) {
+    auto file = PrepareFile(hMsgQueue, FileName, Attributes);
+    if (file) {
+        file->view().set_openmode(ks::mf::kOpenModeClosed);
+        file->view().set_statustype(0x80);
+        Call(*file, op::kDeleteFile);
+        if (!StatusIs(*file, "00")) {
+            RegisterError(hMsgQueue, "Unable to delete file ", *file);
+        }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN MFReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
+                       std::uint32_t* Length, void* Record) {
+    MfFile* file = FileOf(hMsgQueue, hFile);
+    if (file == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    const KSBYTE_T organization = file->view().organization();
+    if (organization == ks::mf::kOrganizationIndexed || organization == kOrganizationRelative) {
+        if (Keyed(*file)) {
+            file->view().set_keyid(static_cast<std::uint16_t>(Key > 0 ? Key - 1 : 0));
+            file->view().set_keylength(0);
+        } else {
+            // From the first record number, not from the last one used.
+            file->view().set_relativekey(1);
+        }
+        {
+            RecordExchange exchange(*file, Record, RecordSize(*file), false);
+            // From the lowest key, whatever the caller's record holds.
+            if (Keyed(*file)) {
+                FillKey(*file, static_cast<std::uint32_t>(Key > 0 ? Key : 1), 0, 0x00);
+            }
+            Call(*file, op::kStartGreaterOrEqual);
+        }
+        if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
+            EndOfData(hMsgQueue);
+            return DBCGetMsgCodeS(hMsgQueue);
+        }
+        if (!StatusIs(*file, "00")) {
+            RegisterError(hMsgQueue, kReadError, *file);
+        }
+    } else if (!Rewind(hMsgQueue, *file)) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    ReadNext(hMsgQueue, *file, Lock, Length, Record);
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
+                      void* Record) {
+    if (MfFile* file = FileOf(hMsgQueue, hFile)) {
+        ReadNext(hMsgQueue, *file, Lock, Length, Record);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
+                   int Relation, void* Record) {
+    MfFile* file = FileOf(hMsgQueue, hFile);
+    if (file == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (Relation < 0 || Relation >= static_cast<int>(std::size(kStartCodes))) {
+        EndOfData(hMsgQueue);
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    {
+        RecordExchange exchange(*file, Record, RecordSize(*file), false);
+        if (Keyed(*file)) {
+            file->view().set_keyid(static_cast<std::uint16_t>(Key - 1));
+            file->view().set_keylength(
+                static_cast<std::uint16_t>(FillKeyTail(*file, Key, KeyLength, Relation)));
+        }
+        Call(*file, kStartCodes[Relation]);
+    }
+    if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
+        EndOfData(hMsgQueue);
+    } else if (!StatusIs(*file, "00")) {
+        RegisterError(hMsgQueue, kReadError, *file);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN MFReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, int Lock,
+                        std::uint32_t* Length, void* Record) {
+    MfFile* file = FileOf(hMsgQueue, hFile);
+    if (file == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (Keyed(*file)) {
+        file->view().set_keyid(static_cast<std::uint16_t>(Key - 1));
+    }
+    const std::uint16_t code = Lock == 1   ? op::kReadKeyWithLock
+                               : Lock == 2 ? op::kReadKeyKeptLock
+                                           : op::kReadKey;
+    {
+        RecordExchange exchange(*file, Record, RecordSize(*file), true);
+        OperateWithTimeout(hMsgQueue, *file, code);
+    }
+    if (DBCGetMsgCodeS(hMsgQueue) == DBC_STILL_EXECUTING) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (StatusIs(*file, "00")) {
+        *Length = file->view().currentreclen();
+    } else if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
+        EndOfData(hMsgQueue);
+    } else {
+        RegisterError(hMsgQueue, kReadError, *file);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+namespace {
+
+// A write or rewrite of a record that fits the file's records.
+DBCRETURN Store(DBCHANDLE queue, DBCHANDLE handle, std::uint16_t code, std::uint32_t length,
+                void* record) {
+    MfFile* file = FileOf(queue, handle);
+    if (file == nullptr ||
+        !ks::files::RecordFits(queue, length, static_cast<std::uint32_t>(RecordSize(*file)),
+                               file->filename.c_str())) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return RecordOperation(queue, handle, code, &length, record, "Error writing a record to file ",
+                           false);
+}
+
+}  // namespace
+
+DBCRETURN MFWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t Length,
+                   void* Record) {
+    return Store(hMsgQueue, hFile, op::kWrite, Length, Record);
+}
+
+DBCRETURN MFRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
+                            void* Record) {
+    return Store(hMsgQueue, hFile, op::kRewrite, Length, Record);
+}
+
+DBCRETURN MFDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
+                           void* Record) {
+    return RecordOperation(hMsgQueue, hFile, op::kDelete, &Length, Record,
+                           "Error deleting a record from file ", true);
+}
+
+DBCRETURN MFReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    return RecordOperation(hMsgQueue, hFile, op::kUnlock, nullptr, nullptr,
+                           "Error releasing a record from file ", false);
+}
+
+std::int32_t MFGetRelativeKeyS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
+    MfFile* file = FileOf(hMsgQueue, hFile);
+    return file == nullptr ? 0 : static_cast<std::int32_t>(file->view().relativekey());
+}
+
+DBCRETURN MFSetRelativeKeyS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::int32_t RecordNumber) {
+    if (MfFile* file = FileOf(hMsgQueue, hFile)) {
+        file->view().set_relativekey(static_cast<std::uint32_t>(RecordNumber));
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+}  // namespace ks::files::mf
+
+namespace ks::files {
+
+constexpr BackEnd kMicroFocusBackEnd = {
+    mf::MFInitializeS,     mf::MFTerminateS,     mf::MFGetRecordCountS, mf::MFOpenFileS,
+    mf::MFCloseFileS,      mf::MFCreateFileS,    mf::MFDeleteFileS,     mf::MFReadFirstS,
+    mf::MFReadNextS,       mf::MFStartS,         mf::MFReadRandomS,     mf::MFWriteS,
+    mf::MFRewriteCurrentS, mf::MFDeleteCurrentS, mf::MFReleaseS,        mf::MFGetFileInfoS,
+    mf::MFGetRelativeKeyS, mf::MFSetRelativeKeyS};
+
+}  // namespace ks::files

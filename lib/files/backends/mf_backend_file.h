@@ -1,0 +1,100 @@
+// The Micro Focus back end's record of one file and its preparation from the
+// layer's attribute and mode strings.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/dbc/messages/types.h"
+#include "lib/mf/fcd.h"
+#include "lib/mf/fcdpool.h"
+#include "lib/mf/keyblock.h"
+
+namespace ks::files::mf {
+
+inline constexpr KSBYTE_T kOrganizationLineSequential = 0;
+inline constexpr KSBYTE_T kOrganizationRelative = 3;
+
+struct NamedValue {
+    const char* name;
+    KSBYTE_T value;
+};
+
+// The file formats of "Format"; unlisted values read back as "Default".
+inline constexpr NamedValue kFormatNames[] = {{"Default", 0},
+                                              {"C-ISAM", 1},
+                                              {"Level II", 2},
+                                              {"This System", 3},
+                                              {"IDXFORMAT(4)", 4},
+                                              {"Btrieve with ANSI", 5},
+                                              {"Btrieve without ANSI", 6},
+                                              {"IDXFORMAT(8)", 8},
+                                              {"Print", 11}};
+
+// GnuCOBOL's handler keeps what it learnt about a file with the address of
+// its File Control Description. So a record is prepared in `draft`, and only
+// before its first handler call does it settle in a pooled block whose
+// earlier files had exactly the same name, settings and keys.
+struct MfFile {
+    MfFile() = default;
+    MfFile(const MfFile&) = delete;
+    MfFile& operator=(const MfFile&) = delete;
+    ~MfFile() { ks::mf::ReleaseFcdBlock(block); }
+
+    MFFCD3* fcd() { return block == nullptr ? &draft : &block->fcd; }
+    ks::mf::Fcd view() { return ks::mf::Fcd(fcd()); }
+    // Moves the draft into its block; false without memory.
+    bool Settle();
+
+    // The keys `keys` holds, read from it once per block it holds.
+    const std::vector<ks::mf::KeyDefinition>& KeyDefinitions();
+
+    std::string filename;      // as the layer gave it, for messages
+    std::string handler_name;  // as the handler gets it
+    std::vector<KSBYTE_T> keys;
+    MFFCD3 draft{};
+    ks::mf::FcdBlock* block = nullptr;
+    int timeout = 0;
+    int autocommit = 1;
+    int retry_timeout = 0;
+    int remaining_time = 0;
+    std::uint16_t opcode = 0;  // the open code "Mode" chose
+
+  private:
+    std::vector<KSBYTE_T> read_keys_;  // the block `key_definitions_` was read from
+    std::vector<ks::mf::KeyDefinition> key_definitions_;
+};
+
+// The name handed to the handler: between double quotes when it holds white
+// space.
+std::string HandlerFileName(const std::string& name);
+
+// A file record with the name and the attributes applied (and the key block
+// built), or null with a message. `keys_buffer` > 0 gives a zeroed key block
+// of that size instead, for the handler to fill.
+std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
+                                    const KSTCHAR_T* Attributes, std::size_t keys_buffer = 0);
+// Applies the mode string (open and record count).
+void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode);
+
+// The file query of the back end (mf_backend_info.cpp).
+DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
+                         int* cAttributesMax);
+// The file query: a record whose key block the handler filled; null when it
+// did not answer "00" (with a message only where the record could not be
+// made).
+std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
+// The keys a queried file's block holds.
+std::vector<ks::mf::KeyDefinition> QueriedKeys(MfFile& file);
+// After the handler refused to open `file` for writing because the file
+// keeps keys its description lacks: the file's keys, held against the
+// described ones, which they must begin with, go into `file`'s key block.
+// True when the open may be made again; false with a message naming the key.
+bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file);
+// Open and file query: up to ten calls, a second apart while the handler
+// answers 9/070 or 9/105.
+void CallWhileBusy(MfFile& file, std::uint16_t code);
+
+}  // namespace ks::files::mf

@@ -1,0 +1,120 @@
+// The attribute string of the temporary files: record length, memory kind
+// and keys.
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/tempindex/tempindex_file.h"
+
+namespace ks::files::temp {
+namespace {
+
+constexpr std::array<std::string_view, 8> kDataTypeNames = {
+    "Binary", "Char", "Integer", "Double", "Date", "Time", "Timestamp", "BigEndianInteger"};
+// Bytes of the types that always compare whole.
+constexpr std::array<std::uint32_t, 8> kFixedLengths = {0, 0, 0, 8, 6, 6, 16, 0};
+constexpr std::size_t kNumberMax = 31;
+
+bool Is(const std::string& value, std::string_view name) {
+    return DBCStrCmpS(value.c_str(), DBC_NTS, name.data(), static_cast<DBCLEN>(name.size())) == 0;
+}
+
+std::string Value(const std::string& attributes, const KSTCHAR_T* key) {
+    std::string value(attributes.size() + 1, '\0');
+    DBCGetAttributeValueS(nullptr, attributes.c_str(), DBC_NTS, key, DBC_NTS, value.data(),
+                          static_cast<DBCLEN>(value.size()));
+    value.resize(std::char_traits<char>::length(value.c_str()));
+    return value;
+}
+
+// A decimal number of at most 31 characters; nullopt when absent, and
+// `valid` false when present but not a number.
+std::optional<std::uint32_t> Number(const std::string& attributes, const KSTCHAR_T* key,
+                                    bool& valid) {
+    std::string text = Value(attributes, key);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.size() > kNumberMax || error != std::errc{} || end != text.data() + text.size()) {
+        valid = false;
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::vector<std::string> Items(const std::string& list) {
+    std::vector<std::string> items;
+    DBCHANDLE iterator = DBCOpenSeparatedListS(nullptr, list.c_str(), DBC_NTS);
+    while (PDBCSTRING_S item = DBCNextSeparatedItemS(nullptr, iterator)) {
+        items.emplace_back(item->data, static_cast<std::size_t>(item->length));
+    }
+    DBCCloseSeparatedListS(nullptr, iterator);
+    return items;
+}
+
+bool ReadComponent(const std::string& text, std::uint32_t reclen, Component& component) {
+    bool valid = true;
+    component.offset = Number(text, "Offset", valid).value_or(0);
+    component.length = Number(text, "Length", valid).value_or(0);
+    std::string type = Value(text, "DataType");
+    for (std::size_t i = 0; i < kDataTypeNames.size(); ++i) {
+        if (Is(type, kDataTypeNames[i])) {
+            component.type = static_cast<int>(i);
+        }
+    }
+    std::string order = Value(text, "Order");
+    component.asc = !Is(order, "Desc");
+    std::uint32_t fixed = kFixedLengths[static_cast<std::size_t>(component.type)];
+    bool fits = component.length > 0 && component.offset <= reclen &&
+                component.length <= reclen - component.offset;
+    bool sized = fixed == 0 ? (!IsInteger(component.type) || component.length <= 8)
+                            : component.length >= fixed;
+    return valid && fits && sized;
+}
+
+bool ReadKey(const std::string& text, std::uint32_t reclen, KeyLayout& key) {
+    key.unique = !Is(Value(text, "Unique"), "No");
+    std::string components = Value(text, "Components");
+    std::vector<std::string> parts =
+        components.empty() ? std::vector<std::string>{text} : Items(components);
+    for (const std::string& part : parts) {
+        if (!ReadComponent(part, reclen, key.components.emplace_back())) {
+            return false;
+        }
+    }
+    return !key.components.empty();
+}
+
+}  // namespace
+
+bool ParseLayout(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* name,
+                 Layout& layout) {
+    std::string text = attributes == nullptr ? "" : attributes;
+    bool valid = true;
+    std::uint32_t heap_size = Number(text, "HeapSize", valid).value_or(0);
+    layout.heap_size = heap_size == 0 ? Layout{}.heap_size : heap_size;
+    layout.type = Is(Value(text, "Type"), "File") ? KS_VM_FILE : KS_VM_MEMORY;
+    layout.reclen = Number(text, "MaxRecLen", valid).value_or(0);
+    // A slot must fit the 32-bit positions of the store.
+    valid = valid && layout.reclen > 0 && layout.reclen < 0x10000000;
+    for (const std::string& key : Items(Value(text, "Keys"))) {
+        valid = valid && ReadKey(key, layout.reclen, layout.keys.emplace_back());
+    }
+    if (!valid) {
+        DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, "Invalid file attributes ", name);
+    }
+    return valid;
+}
+
+bool SameShape(const Layout& left, const Layout& right) {
+    return left.reclen == right.reclen && left.keys == right.keys;
+}
+
+}  // namespace ks::files::temp

@@ -1,0 +1,253 @@
+// Temporary indexed files: reads and starts.
+
+#include <cstring>
+#include <string>
+
+#include "lib/dbc/messages/dbcvmem.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/filetypes.h"
+#include "lib/files/tempindex/tempindex.h"
+#include "lib/files/tempindex/tempindex_access.h"
+#include "lib/files/tempindex/tempindex_late.h"
+
+namespace ks::files::temp {
+namespace {
+
+// Reads the slot of `element` into the handle's buffer; true when the record
+// is not deleted, and it then becomes current.
+bool TakeIfLive(DBCHANDLE queue, Handle& handle, std::uint32_t position) {
+    if (!ReadSlot(queue, *handle.file, position, handle.temprec.data()) ||
+        (handle.temprec[0] & kDeletedBit) != 0) {
+        return false;
+    }
+    handle.readpos = position;
+    handle.positioned = true;
+    return true;
+}
+
+// From the cursor's element on, in `direction`, the first record that is not
+// deleted (and, with `equal_to`, whose key still equals the probe); its
+// element or null.
+RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC element, int direction) {
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
+    for (; element != nullptr; element = ks_trsetpos(cursor, direction, nullptr)) {
+        if (equal_to != nullptr && CompareNodes(equal_to, kProbe, element) != 0) {
+            return nullptr;
+        }
+        if (TakeIfLive(queue, handle, PositionOf(element))) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+// Places the cursor on the first element not less than the probe (`strict`:
+// greater than it) and returns it, or null without a position.
+RECDESC Bound(KSHANDLE cursor, Key& key, bool strict) {
+    ks::tree::TREEPOS best{};
+    bool found = false;
+    for (RECDESC e = ks_trsetpos(cursor, KS_TR_ROOT, nullptr); e != nullptr;) {
+        int order = CompareNodes(&key, kProbe, e);
+        if (strict ? order < 0 : order <= 0) {
+            best = *static_cast<ks::tree::PTREEPOS>(cursor);
+            found = true;
+            e = ks_trsetpos(cursor, KS_TR_LESS_FIRST, nullptr);
+        } else {
+            e = ks_trsetpos(cursor, KS_TR_GREATER, nullptr);
+        }
+    }
+    return found ? ks_trsetpos(cursor, KS_TR_RESTORE, &best) : nullptr;
+}
+
+// Searches key `key` of the handle by the probe record `record` and the
+// relation; the record found becomes current. False when none qualifies.
+bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
+            const void* record) {
+    Key& key = handle.file->keys[static_cast<std::size_t>(handle.readkey - 1)];
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
+    ProbeScope probe(key, keylen, record);
+    RECDESC found = nullptr;
+    switch (relation) {
+        case FH_EQUAL: {
+            // Over the whole key the tree's own search finds the one node of
+            // that value; a part of the key may match several nodes.
+            RECDESC e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
+                                    : Bound(cursor, key, false);
+            found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
+            break;
+        }
+        case FH_GREATER_OR_EQUAL:
+        case FH_GREATER: {
+            RECDESC e = Bound(cursor, key, relation == FH_GREATER);
+            found = FirstLive(queue, handle, nullptr, e, KS_TR_NEXT);
+            break;
+        }
+        case FH_LESS:
+        case FH_LESS_OR_EQUAL: {
+            RECDESC e = Bound(cursor, key, relation == FH_LESS_OR_EQUAL);
+            e = ks_trsetpos(cursor, e == nullptr ? KS_TR_LAST : KS_TR_PREVIOUS, nullptr);
+            found = FirstLive(queue, handle, nullptr, e, KS_TR_PREVIOUS);
+            break;
+        }
+        default:
+            break;
+    }
+    handle.generation = handle.file->generation;
+    return found != nullptr;
+}
+
+// The next record in slot order, forward or backward.
+DBCRETURN StepSlots(DBCHANDLE queue, Handle& handle, bool forward) {
+    File& file = *handle.file;
+    std::uint32_t slot = file.slot_size();
+    std::uint32_t position = 0;
+    if (handle.positioned) {
+        if (!forward && handle.readpos == 0) {
+            return DBC_NO_DATA;
+        }
+        position = forward ? handle.readpos + slot : handle.readpos - slot;
+    } else if (!forward) {
+        return DBC_NO_DATA;
+    }
+    for (;;) {
+        if (position >= file.size) {
+            return DBC_NO_DATA;
+        }
+        if (TakeIfLive(queue, handle, position)) {
+            return DBC_SUCCESS;
+        }
+        if (!forward && position == 0) {
+            return DBC_NO_DATA;
+        }
+        position = forward ? position + slot : position - slot;
+    }
+}
+
+// The next record in the order of the handle's key, forward or backward.
+DBCRETURN StepKey(DBCHANDLE queue, Handle& handle, bool forward) {
+    if (handle.readkey < 1) {
+        return DBC_NO_DATA;
+    }
+    IndexWaiting(queue, *handle.file);
+    Replace(handle);
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
+    int direction = forward ? KS_TR_NEXT : KS_TR_PREVIOUS;
+    RECDESC e = ks_trsetpos(cursor, direction, nullptr);
+    if (FirstLive(queue, handle, nullptr, e, direction) != nullptr) {
+        return DBC_SUCCESS;
+    }
+    // Past either end the current record stays, as in slot order, so that
+    // the reads can turn back from it.
+    if (handle.positioned) {
+        ks_trsetpos(cursor, KS_TR_ELEMENT, RecDescOf(handle.readpos));
+    }
+    return DBC_NO_DATA;
+}
+
+DBCRETURN Step(DBCHANDLE queue, DBCHANDLE hFile, bool forward, std::uint32_t* Length,
+               void* Record) {
+    Access access(queue, hFile);
+    if (!access) {
+        return DBCGetMsgCodeS(queue);
+    }
+    Handle& handle = access.handle();
+    DBCRETURN found = DBC_SUCCESS;
+    if (forward && handle.start) {
+        handle.start = false;
+    } else {
+        handle.start = false;
+        found = handle.readkey == 0 ? StepSlots(queue, handle, forward)
+                                    : StepKey(queue, handle, forward);
+    }
+    if (found == DBC_SUCCESS) {
+        Deliver(handle, Length, Record);
+    } else {
+        DBCRegisterMsgCodeS(queue, found);
+    }
+    return DBCGetMsgCodeS(queue);
+}
+
+}  // namespace
+}  // namespace ks::files::temp
+
+using namespace ks::files::temp;
+
+DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int, std::uint32_t* Length,
+                         void* Record) {
+    Access access(hMsgQueue, hFile);
+    if (!access || (Key != 0 && !access.UseKey(Key))) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    Handle& handle = access.handle();
+    handle.start = false;
+    handle.readkey = Key;
+    handle.positioned = false;
+    bool found = false;
+    if (Key == 0) {
+        found = StepSlots(hMsgQueue, handle, true) == DBC_SUCCESS;
+    } else {
+        IndexWaiting(hMsgQueue, *handle.file);
+        KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(Key - 1)].recpos;
+        RECDESC first = ks_trsetpos(cursor, KS_TR_FIRST, nullptr);
+        found = FirstLive(hMsgQueue, handle, nullptr, first, KS_TR_NEXT) != nullptr;
+        handle.generation = handle.file->generation;
+    }
+    if (found) {
+        Deliver(handle, Length, Record);
+    } else {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN TEMPReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int, std::uint32_t* Length,
+                        void* Record) {
+    return Step(hMsgQueue, hFile, true, Length, Record);
+}
+
+DBCRETURN TEMPReadPreviousS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int, std::uint32_t* Length,
+                            void* Record) {
+    return Step(hMsgQueue, hFile, false, Length, Record);
+}
+
+DBCRETURN TEMPStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
+                     std::uint32_t KeyLength, int Relation, void* Record) {
+    Access access(hMsgQueue, hFile);
+    if (!access) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    Handle& handle = access.handle();
+    handle.start = false;
+    handle.readkey = -1;
+    if (!access.UseKey(Key)) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    handle.readkey = static_cast<int>(Key);
+    IndexWaiting(hMsgQueue, access.file());
+    handle.start = Search(hMsgQueue, handle, KeyLength, Relation, Record);
+    if (!handle.start) {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN TEMPReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, int,
+                          std::uint32_t* Length, void* Record) {
+    Access access(hMsgQueue, hFile);
+    if (!access) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    Handle& handle = access.handle();
+    handle.start = false;
+    if (!access.UseKey(Key)) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    handle.readkey = static_cast<int>(Key);
+    IndexWaiting(hMsgQueue, access.file());
+    if (Search(hMsgQueue, handle, 0, FH_EQUAL, Record)) {
+        Deliver(handle, Length, Record);
+    } else {
+        DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}

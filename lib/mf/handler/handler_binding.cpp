@@ -1,0 +1,64 @@
+#include "lib/mf/handler/handler_binding.h"
+
+#include <mutex>
+
+#include "lib/mf/fcd.h"
+#include "lib/mf/handler/handler.h"
+
+namespace ks::mf {
+
+namespace {
+
+constexpr const char* kHandlerNames[] = {"FHREDIR", "MFFH", "mFFH"};
+constexpr std::int16_t kTerminatedName = -3;
+
+}  // namespace
+
+bool HandlerBinding::LoadInterface() {
+    if (bound()) {
+        return true;
+    }
+    const std::string setting = os::LibraryVariable(kBridgeLibrary);
+    if (!library_.Load(os::LibraryFileName(kBridgeLibrary))) {
+        problem_ = library_.error() + " (" + setting + " names the file)";
+        return false;
+    }
+    for (const char* name : kHandlerNames) {
+        if ((handler_ = library_.FindFunction<Handler>(name)) != nullptr) {
+            break;
+        }
+    }
+    if (handler_ == nullptr) {
+        problem_ = os::LibraryFileName(kBridgeLibrary) + " has no handler entry (" + setting +
+                   " names the file)";
+        FreeInterface();
+        return false;
+    }
+    problem_.clear();
+    locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
+    return true;
+}
+
+void HandlerBinding::FreeInterface() noexcept {
+    handler_ = nullptr;
+    locator_ = nullptr;
+    library_.Unload();
+}
+
+void HandlerBinding::Call(KSBYTE_T* opcode, MFFCD3* fcd) {
+    if (handler_ == nullptr) {
+        Fcd(fcd).set_status(FileStatus::Nine(kNoHandler));
+        return;
+    }
+    std::lock_guard lock(handler_mutex_);
+    handler_(opcode, fcd);
+}
+
+void HandlerBinding::Locate(KSCHAR_T* name) {
+    if (locator_ != nullptr) {
+        std::lock_guard lock(handler_mutex_);
+        locator_(name, &kTerminatedName);
+    }
+}
+
+}  // namespace ks::mf

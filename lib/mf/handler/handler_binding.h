@@ -1,0 +1,47 @@
+// The handler entries of mfbridge32, bound on first use and kept until the
+// last use of the handler layer ends.
+#pragma once
+
+#include "lib/base/platform/process/dynlib.h"
+#include "lib/dbc/messages/types.h"
+#include "lib/mf/fcd3.h"
+#include "lib/mf/handler/handler_mutex.h"
+
+namespace ks::mf {
+
+class HandlerBinding {
+  public:
+    using Handler = void (*)(KSBYTE_T* opcode, MFFCD3* fcd);
+    // The bridge's locate entry: a name buffer and a 2-byte marker.
+    using Locator = int (*)(KSCHAR_T* name, const std::int16_t* marker);
+
+    // Binds the library when no entry is bound yet; true when bound.
+    bool LoadInterface();
+    void FreeInterface() noexcept;
+    bool bound() const noexcept { return handler_ != nullptr; }
+    // Why the last LoadInterface failed: the library's file and the system's reason.
+    const std::string& problem() const noexcept { return problem_; }
+    // False when the handler mutex could not be made.
+    bool has_mutex() const noexcept { return handler_mutex_.valid(); }
+
+    // Calls the handler under the handler mutex; 9/13 without an entry.
+    void Call(KSBYTE_T* opcode, MFFCD3* fcd);
+    // Has the bridge expand `name` (a buffer of 512 characters) under the
+    // handler mutex; nothing without a locate entry.
+    void Locate(KSCHAR_T* name);
+
+  private:
+    os::DynamicLibrary library_;
+    Handler handler_ = nullptr;
+    Locator locator_ = nullptr;
+    HandlerMutex handler_mutex_;
+    std::string problem_;
+};
+
+// The handler binding by its record's name.
+using MFINTERFACE = HandlerBinding;
+
+// The library name the binding loads.
+inline constexpr const char* kBridgeLibrary = "mfbridge32.DLL";
+
+}  // namespace ks::mf

@@ -1,0 +1,17 @@
+#include "lib/mf/handler/handler_mutex.h"
+
+#include <array>
+#include <cstdio>
+
+#include "lib/base/platform/process/process.h"
+
+namespace ks::mf {
+
+std::string HandlerMutex::Name() {
+    std::array<char, 128> name{};
+    std::snprintf(name.data(), name.size(), "%s_%d", "KSMicroFocusMutex",
+                  static_cast<int>(ks::os::ProcessId()));
+    return name.data();
+}
+
+}  // namespace ks::mf

@@ -1,0 +1,114 @@
+// Access predicates from a condition: NOT, AND and OR over the search lists
+// of its predicates.
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/sql/planner/access/analysis.h"
+#include "lib/sql/planner/access/searchlist.h"
+
+namespace ks::sql::planner {
+
+int Analysis::Predicate(const DMPREDICATE_S* node, KSLIST* list) const {
+    switch (node->type) {
+        case DM_PRED_COMPARISON:
+            return Comparison(node, list);
+        case DM_PRED_BETWEEN:
+            return Between(node, list);
+        case DM_PRED_IN:
+            return InList(node, list);
+        case DM_PRED_NULL:
+            return IsNull(node, list);
+        case DM_PRED_QUANTIFIED:
+            return Quantified(node, list);
+        default:
+            // LIKE and EXISTS restrict nothing.
+            return kUnrestricted;
+    }
+}
+
+int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
+    if (node == nullptr) {
+        return kUnrestricted;
+    }
+    switch (node->type) {
+        case DM_BOOL_PREDICATE:
+            return node->data.predicate != nullptr ? Predicate(node->data.predicate, list)
+                                                   : kUnrestricted;
+        case DM_BOOL_NOT: {
+            KSLIST ignored = nullptr;
+            return BooleanExpression(node->data.not_.operand, &ignored) == kNone ? kNone
+                                                                                 : kUnrestricted;
+        }
+        case DM_BOOL_OR: {
+            // Each term's alternatives join the one list of the chain: no
+            // list is copied, so a long chain costs in proportion to its
+            // length.
+            KSLIST result = c.List();
+            for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
+                const bool chain = term->type == DM_BOOL_OR;
+                KSLIST part = nullptr;
+                if (BooleanExpression(chain ? term->data.or_.left : term, &part) != kSearchList) {
+                    return kUnrestricted;
+                }
+                MoveAlternatives(c, result, part);
+                term = chain ? term->data.or_.right : nullptr;
+            }
+            *list = result;
+            return kSearchList;
+        }
+        case DM_BOOL_AND: {
+            // x AND (y AND z): the terms' lists combined from the right.
+            std::vector<KSLIST> parts;
+            std::vector<const DMPREDICATE_S*> predicates;
+            for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
+                const bool chain = term->type == DM_BOOL_AND;
+                const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
+                KSLIST part = nullptr;
+                if (BooleanExpression(left, &part) == kSearchList) {
+                    parts.push_back(part);
+                }
+                if (left != nullptr && left->type == DM_BOOL_PREDICATE) {
+                    predicates.push_back(left->data.predicate);
+                }
+                term = chain ? term->data.and_.right : nullptr;
+            }
+            KSLIST listed = nullptr;
+            if (IntegerBounds(predicates, &listed) == kSearchList) {
+                parts.push_back(listed);
+            }
+            if (parts.empty()) {
+                return kUnrestricted;
+            }
+            // A term whose alternatives would multiply those combined so
+            // far past the bound is left to the condition's test.
+            KSLIST result = parts.back();
+            for (auto part = parts.rbegin() + 1; part != parts.rend(); ++part) {
+                if (!TooManyAlternatives(*part, result)) {
+                    result = SearchListAnd(c, *part, result);
+                }
+            }
+            *list = result;
+            return kSearchList;
+        }
+        default:
+            return kUnrestricted;
+    }
+}
+
+void GetAccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, DMBASETABLE_S* table,
+                         DMBOOLEXPR_S* condition, ColumnNames& names) {
+    if (plan == nullptr || table == nullptr || table->table == nullptr) {
+        return;
+    }
+    const Analysis analysis{c, plan, table, names};
+    analysis.OwnEqualities(condition);
+    if (table->table->keys < 1) {
+        return;
+    }
+    KSLIST list = nullptr;
+    if (analysis.BooleanExpression(condition, &list) != kSearchList) {
+        return;
+    }
+    table->searchlist =
+        ks_lscount(table->searchlist) > 0 ? SearchListAnd(c, table->searchlist, list) : list;
+}
+
+}  // namespace ks::sql::planner

@@ -1,0 +1,158 @@
+// column BETWEEN a AND b over a binary integer whose key the file orders by
+// its bytes (a D-ISAM or Micro Focus file: little-endian or signed bytes do
+// not sort as the values do): when a and b are known at compile time and
+// few integers lie between them, the range is the list of those integers,
+// each positioned as an equal value, so that the key reads only the records
+// the range returns instead of the whole file.
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "lib/datasrc/tables/dscodes.h"
+#include "lib/datasrc/tables/dstable.h"
+#include "lib/sql/planner/access/analysis.h"
+#include "lib/sql/compiler/query/querycompile.h"
+
+namespace ks::sql::planner {
+namespace {
+
+// The most integers a range is listed as: each one a start of the file.
+constexpr long long kMostListedIntegers = 10000;
+
+bool IsBinaryInteger(const DSCOLUMN_S& column) {
+    return (column.nativetype == DS_NATIVE_COMP4 || column.nativetype == DS_NATIVE_COMP5) &&
+           column.indicator == 0 && column.subtype == 0 && column.offset >= 0 &&
+           (column.length == 1 || column.length == 2 || column.length == 4);
+}
+
+// Whether a key of the table starts with the column as a component of its
+// own, and no key orders it by value (there the range is read as one). Only
+// a first component: a Micro Focus file's equal start on a negative later
+// part of its key finds nothing.
+bool KeyOrdersBytesOnly(const DSTABLE_S& table, const DSCOLUMN_S& column) {
+    bool found = false;
+    for (int k = 1; k <= table.keys; ++k) {
+        const DSKEY_S* key = DSKeyAt(&table, k);
+        if (key != nullptr && DSKeyOrdersColumnByValueS(&table, key, &column)) {
+            return false;
+        }
+        const DSCOMPONENT* first = key != nullptr ? DSComponentAt(key, 1) : nullptr;
+        found = found || (first != nullptr && first->offset == column.offset &&
+                          first->length == column.length);
+    }
+    return found && !compiler::KeySortsAsValues(column);
+}
+
+// The bounds known for one column: the least integer the lower bounds
+// leave and the greatest the upper bounds leave.
+struct Bounds {
+    DMEXPRESSION_S* column = nullptr;  // the column's expression
+    const DMPREDICATE_S* first = nullptr;
+    bool has_low = false;
+    bool has_high = false;
+    long long low = 0;
+    long long high = 0;
+};
+
+}  // namespace
+
+int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list) const {
+    std::map<PDSCOLUMN_S, Bounds> columns;
+    for (const DMPREDICATE_S* term : terms) {
+        const DMCOMPARISON_S& cmp = term->data.comparison;
+        if (term == nullptr || term->type != DM_PRED_COMPARISON || cmp.subquery != nullptr ||
+            cmp.left == nullptr || cmp.right == nullptr) {
+            continue;
+        }
+        // A plain column against a known integer only: the analysis of other
+        // expressions may add derived columns to the table.
+        const bool column_left = cmp.left->type == DM_EXPR_COLUMN;
+        DMEXPRESSION_S* named = column_left ? cmp.left : cmp.right;
+        long long v = 0;
+        if (named->type != DM_EXPR_COLUMN ||
+            !GetIntegerValue(column_left ? cmp.right : cmp.left, &v)) {
+            continue;
+        }
+        const Operand column = Expression(named);
+        if (column.kind != kColumn) {
+            continue;
+        }
+        // column op v, with op turned round where v stands left.
+        int op = cmp.operator_;
+        if (!column_left) {
+            op = op == DM_OP_LESS            ? DM_OP_GREATER
+                 : op == DM_OP_LESS_EQUAL    ? DM_OP_GREATER_EQUAL
+                 : op == DM_OP_GREATER       ? DM_OP_LESS
+                 : op == DM_OP_GREATER_EQUAL ? DM_OP_LESS_EQUAL
+                                             : op;
+        }
+        Bounds& b = columns[column.column];
+        b.column = named;
+        b.first = b.first != nullptr ? b.first : term;
+        if (op == DM_OP_GREATER || op == DM_OP_GREATER_EQUAL) {
+            const long long low = op == DM_OP_GREATER ? v + 1 : v;
+            b.low = b.has_low ? std::max(b.low, low) : low;
+            b.has_low = true;
+        } else if (op == DM_OP_LESS || op == DM_OP_LESS_EQUAL) {
+            const long long high = op == DM_OP_LESS ? v - 1 : v;
+            b.high = b.has_high ? std::min(b.high, high) : high;
+            b.has_high = true;
+        }
+    }
+    for (const auto& [column, b] : columns) {
+        // An empty range (low above high) is left to the comparisons: as a
+        // BETWEEN it would hold between the bounds the other way round.
+        if (!b.has_low || !b.has_high || b.low > b.high) {
+            continue;
+        }
+        auto* between = c.New<DMPREDICATE_S>();
+        DMEXPRESSION_S* low = IntegerLiteral(b.low);
+        DMEXPRESSION_S* high = IntegerLiteral(b.high);
+        if (between == nullptr || low == nullptr || high == nullptr) {
+            return kUnrestricted;
+        }
+        between->type = DM_PRED_BETWEEN;
+        between->pos = b.first->pos;
+        between->data.between = DMBETWEEN_S{0, b.column, low, high};
+        if (IntegerRange(between, column, b.low, b.high, list) == kSearchList) {
+            return kSearchList;
+        }
+    }
+    return kUnrestricted;
+}
+
+int Analysis::IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long long low,
+                           long long high, KSLIST* list) const {
+    if (table == nullptr || table->table == nullptr || column == nullptr ||
+        !IsBinaryInteger(*column) || !KeyOrdersBytesOnly(*table->table, *column)) {
+        return kUnrestricted;
+    }
+    // Only the integers the field can hold: no record holds another.
+    const int bits = 8 * static_cast<int>(column->length);
+    const long long least = -(1LL << (bits - 1));
+    const long long most = (1LL << (bits - 1)) - 1;
+    const long long first = std::max(std::min(low, high), least);
+    const long long last = std::min(std::max(low, high), most);
+    if (first > last || last - first >= kMostListedIntegers) {
+        return kUnrestricted;
+    }
+    DMACCESSPREDICATE_S* p = AllocAccessPredicate(DM_PREDICATE_LIST, column, DM_REL_EQ, {});
+    if (p == nullptr) {
+        return kUnrestricted;
+    }
+    p->predicate = Recheck(node);
+    p->data.list = c.List();
+    for (long long v = first; v <= last; ++v) {
+        DMEXPRESSION_S* literal = IntegerLiteral(v);
+        auto* code = c.New<DBCLEN>();
+        if (literal == nullptr || code == nullptr) {
+            return kUnrestricted;
+        }
+        *code = ValueBlock(literal);
+        c.Append(p->data.list, code);
+    }
+    *list = One({p});
+    return *list != nullptr ? kSearchList : kUnrestricted;
+}
+
+}  // namespace ks::sql::planner

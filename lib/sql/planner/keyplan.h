@@ -1,0 +1,34 @@
+// Key plans: the key a table is read by for one alternative of its search
+// list, segment by segment, and the dependencies between the tables of a
+// join. Made once per statement, at its first execution, in the statement's
+// heap; the row fetcher's fields start afresh with every read.
+#pragma once
+
+#include "lib/sql/planner/accesspredicate.h"
+
+struct DMKEYVALUECANDIDATES_S {
+    KSLIST accesspredicatelist;            // DMACCESSPREDICATE_S*, in the order they are tried
+    DMACCESSPREDICATE_S* accesspredicate;  // the one in use (row fetcher)
+};
+
+struct DMKEYPLAN_S {
+    int ikey;                       // key number from 1
+    int unique;                     // 1: the key is unique
+    int non_value_percentage;       // leading key bytes no predicate covers, in percent
+    int value_percentage;           // key bytes predicates cover, in percent
+    DBCLEN length;                  // covered bytes
+    long cardinality;               // smallest cardinality among the components reached
+    KSLIST keyvaluecandidateslist;  // DMKEYVALUECANDIDATES_S*, one per key segment
+    KSLIST predicatelist;           // DMACCESSPREDICATE_S* that start at a segment
+    KSLIST filterlist;              // DMACCESSPREDICATE_S* whose dependencies are met
+    DMKEYVALUECANDIDATES_S* currentkeyvaluecandidates;  // row fetcher
+};
+
+// A dependency: `first` must be read before `second` gets its key values.
+struct DEPPAIR {
+    DMBASETABLE_S* first;
+    DMBASETABLE_S* second;
+    int ikey;        // key of `second`
+    int icondition;  // alternative of `second`'s search list, from 1
+    int ipredicate;  // predicate in that alternative, from 1
+};

@@ -1,0 +1,237 @@
+// Key plans: how far the access predicates of one alternative reach into a
+// key, and which key serves a table best.
+#include <algorithm>
+#include <climits>
+
+#include "lib/dbc/messages/dbclist.h"
+#include "lib/sql/planner/keys/accessplanner.h"
+
+namespace ks::sql::planner {
+
+namespace {
+
+bool IsGap(const DMKEYVALUECANDIDATES_S* segment) {
+    const auto* first =
+        segment->accesspredicatelist != nullptr && segment->accesspredicatelist->first != nullptr
+            ? static_cast<DMACCESSPREDICATE_S*>(segment->accesspredicatelist->first->element)
+            : nullptr;
+    return first == nullptr || first->type == DM_PREDICATE_GAP;
+}
+
+DBCLEN SegmentLength(const DMKEYVALUECANDIDATES_S* segment) {
+    const auto* first =
+        static_cast<DMACCESSPREDICATE_S*>(segment->accesspredicatelist->first->element);
+    return first->column->length;
+}
+
+// Whether the plan reads rows in key order: no segment runs through a list
+// of values or a subquery's rows.
+bool KeyOrdered(const DMKEYPLAN_S* plan) {
+    bool ordered = true;
+    for (const auto* segment : Elements<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist)) {
+        for (const auto* p : Elements<DMACCESSPREDICATE_S>(segment->accesspredicatelist)) {
+            ordered = ordered && (p->type == DM_PREDICATE_VALUE || p->type == DM_PREDICATE_GAP);
+        }
+    }
+    return ordered;
+}
+
+// The plan that serves better: fewer rows per value, then fewer leading
+// unrestricted bytes, then more restricted bytes; the earlier wins ties.
+bool BetterPlan(const DMKEYPLAN_S* candidate, const DMKEYPLAN_S* best) {
+    if (candidate->cardinality != best->cardinality) {
+        return candidate->cardinality < best->cardinality;
+    }
+    if (candidate->non_value_percentage != best->non_value_percentage) {
+        return candidate->non_value_percentage < best->non_value_percentage;
+    }
+    return candidate->value_percentage > best->value_percentage;
+}
+
+// Whether the table's two alternatives are the halves of the first column
+// of `ikey`, a key that sorts negative values last, the negative one first.
+bool OrderedHalves(const DMBASETABLE_S* table, int ikey) {
+    const DSKEY_S* key = DSKeyAt(table->table, ikey);
+    const DSCOMPONENT* first = key != nullptr ? DSComponentAt(key, 1) : nullptr;
+    const auto alternatives = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist);
+    if (first == nullptr || alternatives.size() != 2) {
+        return false;
+    }
+    auto half = [&](KSLIST alternative) {
+        int found = 0;
+        for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+            if (p->half != 0 && p->column != nullptr && p->column->offset == first->offset &&
+                p->column->length == first->length) {
+                found = p->half;
+            }
+        }
+        return found;
+    };
+    return half(alternatives[0]) == -1 && half(alternatives[1]) == 1;
+}
+
+// The bounds of the half an alternative holds, alone.
+KSLIST HalfBounds(const Planning& planning, KSLIST alternative) {
+    KSLIST bounds = planning.List();
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        if (p->half != 0) {
+            planning.Append(bounds, p);
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
+
+DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* table, int ikey,
+                              KSLIST alternative) {
+    const DSKEY_S* key = DSKeyAt(table->table, ikey);
+    if (key == nullptr) {
+        return nullptr;
+    }
+    std::vector<DMACCESSPREDICATE_S*> usable;
+    const HalvedColumns halved(alternative);
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        if (Usable(planning, p, table->table, key, halved.Holds(p->column))) {
+            usable.push_back(p);
+        }
+    }
+    Coverage coverage{planning, usable, {}, {}};
+    DBCLEN sum = 0;
+    for (int i = 1; i <= key->components; ++i) {
+        sum += DSComponentAt(key, i)->length;
+    }
+    long cardinality = LONG_MAX;
+    for (int i = 1; i <= key->components; ++i) {
+        const DSCOMPONENT* component = DSComponentAt(key, i);
+        const std::size_t before = coverage.segments.size();
+        const DBCLEN covered =
+            coverage.GetComponentPredicates(component->offset, component->length);
+        bool reached = false;
+        for (std::size_t s = before; s < coverage.segments.size(); ++s) {
+            reached = reached || !IsGap(coverage.segments[s]);
+        }
+        if (reached) {
+            cardinality = std::min<long>(cardinality, component->cardinality);
+        }
+        if (covered < component->length) {
+            break;
+        }
+    }
+    std::vector<DMKEYVALUECANDIDATES_S*>& segments = coverage.segments;
+    while (!segments.empty() && IsGap(segments.back())) {
+        segments.pop_back();
+    }
+    DBCLEN total = 0;
+    DBCLEN nonvalue = 0;
+    bool leading = true;
+    for (const DMKEYVALUECANDIDATES_S* segment : segments) {
+        const bool gap = IsGap(segment);
+        leading = leading && gap;
+        if (leading) {
+            nonvalue += SegmentLength(segment);
+        }
+        if (!gap) {
+            total += SegmentLength(segment);
+        }
+    }
+    if (total <= 0 || sum <= 0) {
+        return nullptr;
+    }
+    auto* plan = planning.New<DMKEYPLAN_S>();
+    if (plan == nullptr) {
+        return nullptr;
+    }
+    plan->ikey = ikey;
+    plan->unique = key->nonunique == 0 ? 1 : 0;
+    plan->non_value_percentage = static_cast<int>(nonvalue * 100 / sum);
+    plan->value_percentage = static_cast<int>(total * 100 / sum);
+    plan->length = total;
+    plan->cardinality = cardinality;
+    plan->keyvaluecandidateslist = planning.List();
+    plan->predicatelist = planning.List();
+    plan->filterlist = planning.List();
+    for (DMKEYVALUECANDIDATES_S* segment : segments) {
+        planning.Append(plan->keyvaluecandidateslist, segment);
+    }
+    for (DMACCESSPREDICATE_S* p : coverage.starting) {
+        planning.Append(plan->predicatelist, p);
+    }
+    GetFilterPredicates(planning, alternative, plan->filterlist);
+    return plan;
+}
+
+void GetFilterPredicates(const Planning& planning, KSLIST alternative, KSLIST filters) {
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        if (planning.VerifyAccessDependencies(p)) {
+            planning.Append(filters, p);
+        }
+    }
+}
+
+std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETABLE_S* table,
+                                        int onlykey) {
+    std::vector<DMKEYPLAN_S*> plans;
+    if (table->table == nullptr || ks_lscount(table->searchlist) == 0) {
+        return {};
+    }
+    // Rows read by the key that delivers the ORDER BY must come in key
+    // order: one alternative, or the two halves of a key that sorts negative
+    // values last, and no list of values to run through.
+    const bool halves = onlykey != 0 && OrderedHalves(table, onlykey);
+    if (onlykey != 0 && ks_lscount(table->searchlist) > 1 && !halves) {
+        return {};
+    }
+    for (KSLIST alternative : Elements<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
+        DMKEYPLAN_S* best = nullptr;
+        for (int k = 1; k <= table->table->keys; ++k) {
+            if (onlykey != 0 && k != onlykey) {
+                continue;
+            }
+            DMKEYPLAN_S* plan = DetermineKeyPlan(planning, table, k, alternative);
+            if (halves && (plan == nullptr || !KeyOrdered(plan))) {
+                // A half is read whole in key order: its bounds alone
+                // position the key, the rest of the alternative filters.
+                plan = DetermineKeyPlan(planning, table, k, HalfBounds(planning, alternative));
+                if (plan != nullptr) {
+                    plan->filterlist = planning.List();
+                    GetFilterPredicates(planning, alternative, plan->filterlist);
+                }
+            }
+            if (plan != nullptr && onlykey != 0 && !KeyOrdered(plan)) {
+                plan = nullptr;
+            }
+            if (plan != nullptr && (best == nullptr || BetterPlan(plan, best))) {
+                best = plan;
+            }
+        }
+        if (best == nullptr) {
+            return {};
+        }
+        plans.push_back(best);
+    }
+    return plans;
+}
+
+void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey,
+                        RowIndexUse use) {
+    table->accesslist = nullptr;
+    table->rowindex = nullptr;
+    if ((table->access != nullptr && std::string_view(table->access) == "Sequential") ||
+        planning.Known(table)) {
+        return;
+    }
+    const std::vector<DMKEYPLAN_S*> plans = TableKeyPlans(planning, table, onlykey);
+    if (plans.empty()) {
+        // An order a key delivers must not come from the index.
+        table->rowindex = onlykey == 0 ? RowIndexPlan(planning, table, use) : nullptr;
+        return;
+    }
+    KSLIST list = planning.List();
+    for (DMKEYPLAN_S* plan : plans) {
+        planning.Append(list, plan);
+    }
+    table->accesslist = list;
+}
+
+}  // namespace ks::sql::planner

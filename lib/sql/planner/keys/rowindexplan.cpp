@@ -1,0 +1,85 @@
+// The choice of a row index for a table no key plan reads.
+#include <string_view>
+
+#include "lib/sql/planner/keys/accessplanner.h"
+
+namespace ks::sql::planner {
+
+namespace {
+
+// The plan's reference to `column` of `table`; null when its code reads
+// the column nowhere (a pseudo-column over key bytes).
+const SQLCOLUMNREF_S* ReferenceTo(const DMQUERYPLAN_S* plan, const DMBASETABLE_S* table,
+                                  const DSCOLUMN_S* column) {
+    for (const SQLCOLUMNREF_S* reference : Elements<SQLCOLUMNREF_S>(plan->referencelist)) {
+        if (reference->table == table->handle && reference->column == column) {
+            return reference;
+        }
+    }
+    return nullptr;
+}
+
+DMROWINDEX_S* NewRowIndex(const Planning& planning, DMACCESSPREDICATE_S* predicate,
+                          const SQLCOLUMNREF_S* column) {
+    auto* index = planning.New<DMROWINDEX_S>();
+    if (index != nullptr) {
+        index->predicate = predicate;
+        index->column = column;
+        index->tested = predicate != nullptr && column == nullptr ? predicate->tested : -1;
+    }
+    return index;
+}
+
+// The equality on a column of the table's one alternative whose value
+// tables read before it give; null when there is none.
+DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) {
+    // An index of one alternative's column misses the rows of the others.
+    if (ks_lscount(table->searchlist) != 1) {
+        return nullptr;
+    }
+    const auto alternative = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist).front();
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        // A value that depends on nothing is the same on every read: the
+        // table is then read once per row of the tables before it, which
+        // a filter serves as well.
+        if (p->type != DM_PREDICATE_VALUE || p->relation != DM_REL_EQ || p->predicate < 0 ||
+            ks_lscount(p->dependencies) == 0 || !planning.VerifyAccessDependencies(p)) {
+            continue;
+        }
+        const SQLCOLUMNREF_S* column = ReferenceTo(planning.plan, table, p->column);
+        if (column == nullptr) {
+            continue;
+        }
+        return NewRowIndex(planning, p, column);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use) {
+    // Only a table this statement reads.
+    if (planning.plan == nullptr || table->mode == nullptr ||
+        std::string_view(table->mode) != "Select") {
+        return nullptr;
+    }
+    if (DMROWINDEX_S* index = ColumnIndex(planning, table);
+        index != nullptr || use == RowIndexUse::kColumn) {
+        return index;
+    }
+    // A temporary table may be filled anew between two reads.
+    if (table->name == nullptr) {
+        return nullptr;
+    }
+    // An equality every row must pass, between an expression of the table
+    // and a value of tables read before it.
+    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(table->equalities)) {
+        if (p->tested >= 0 && p->predicate >= 0 && ks_lscount(p->dependencies) > 0 &&
+            planning.VerifyAccessDependencies(p)) {
+            return NewRowIndex(planning, p, nullptr);
+        }
+    }
+    return use == RowIndexUse::kEvery ? NewRowIndex(planning, nullptr, nullptr) : nullptr;
+}
+
+}  // namespace ks::sql::planner

@@ -1,0 +1,391 @@
+// The reading order of a join group: tables whose key values come from
+// other tables' rows are read after them, along the longest chain of such
+// dependencies.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "lib/sql/planner/keys/accessplanner.h"
+
+namespace ks::sql::planner {
+
+namespace {
+
+// Chains beyond this many are not followed: the enumeration branches at
+// every table with several dependants, and planning must end in bounded time.
+constexpr std::size_t kMaxChains = 4096;
+
+using Chain = TableList;
+
+bool Contains(const std::vector<DMBASETABLE_S*>& tables, const DMBASETABLE_S* table) {
+    return std::find(tables.begin(), tables.end(), table) != tables.end();
+}
+
+// The pair of `pairs` equal to `pair` in all its parts, or null.
+const DEPPAIR* GetDependencyPair(const std::vector<DEPPAIR>& pairs, const DEPPAIR& pair) {
+    const auto at = std::find_if(pairs.begin(), pairs.end(), [&](const DEPPAIR& p) {
+        return p.first == pair.first && p.second == pair.second && p.ikey == pair.ikey &&
+               p.icondition == pair.icondition && p.ipredicate == pair.ipredicate;
+    });
+    return at != pairs.end() ? &*at : nullptr;
+}
+
+struct Dependencies {
+    Planning& planning;
+    const std::vector<DMBASETABLE_S*>& group;
+    std::vector<DEPPAIR> pairs;
+
+    bool Reachable(const DMBASETABLE_S* table) const {
+        return planning.Known(table) || Contains(group, table);
+    }
+
+    void Add(const DEPPAIR& pair) {
+        if (GetDependencyPair(pairs, pair) == nullptr) {
+            pairs.push_back(pair);
+        }
+    }
+
+    // Whether every table a predicate of `table` depends on is known or of
+    // the group, and none is `table` itself.
+    bool VerifyPredicateTables(const DMBASETABLE_S* table,
+                               const std::vector<DMBASETABLE_S*>& deps) const {
+        return std::all_of(deps.begin(), deps.end(),
+                           [&](const DMBASETABLE_S* d) { return d != table && Reachable(d); });
+    }
+
+    // Pairs of the predicates at `offset`; whether the last such predicate
+    // gave any.
+    bool GetOffsetPredicates(DMBASETABLE_S* table, int ikey, int icondition,
+                             const std::vector<DMACCESSPREDICATE_S*>& alternative, DBCLEN offset,
+                             DBCLEN length, int depth) {
+        bool found = false;
+        if (length <= 0 || depth > static_cast<int>(alternative.size())) {
+            return false;
+        }
+        for (std::size_t i = 0; i < alternative.size(); ++i) {
+            const DMACCESSPREDICATE_S* p = alternative[i];
+            if (p->column == nullptr || p->column->offset != offset) {
+                continue;
+            }
+            const std::vector<DMBASETABLE_S*> deps = Elements<DMBASETABLE_S>(p->dependencies);
+            if (deps.empty()) {
+                found = p->column->length > 0 &&
+                        GetOffsetPredicates(table, ikey, icondition, alternative,
+                                            offset + p->column->length, length - p->column->length,
+                                            depth + 1);
+                continue;
+            }
+            found = VerifyPredicateTables(table, deps);
+            if (found) {
+                for (DMBASETABLE_S* d : deps) {
+                    Add({d, table, ikey, icondition, static_cast<int>(i) + 1});
+                }
+            }
+        }
+        return found;
+    }
+
+    void CreateTableDep(DMBASETABLE_S* table) {
+        if (table->table == nullptr) {
+            return;
+        }
+        int icondition = 0;
+        for (KSLIST list : Elements<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
+            ++icondition;
+            const std::vector<DMACCESSPREDICATE_S*> alternative =
+                Elements<DMACCESSPREDICATE_S>(list);
+            for (int k = 1; k <= table->table->keys; ++k) {
+                const DSKEY_S* key = DSKeyAt(table->table, k);
+                for (int c = 1; key != nullptr && c <= key->components; ++c) {
+                    const DSCOMPONENT* component = DSComponentAt(key, c);
+                    if (GetOffsetPredicates(table, k, icondition, alternative, component->offset,
+                                            component->length, 0)) {
+                        break;
+                    }
+                }
+            }
+        }
+    }
+};
+
+// A chain's hash over its tables in order, for finding equal chains.
+struct ChainHash {
+    std::size_t operator()(const Chain& chain) const {
+        std::size_t hash = chain.size();
+        for (const DMBASETABLE_S* table : chain) {
+            hash = hash * 1000003u ^ std::hash<const DMBASETABLE_S*>{}(table);
+        }
+        return hash;
+    }
+};
+
+using ChainSet = std::unordered_set<Chain, ChainHash>;
+
+// The chains made so far, each by its place in the list: the list holds
+// every chain once, a new one added only when no equal one is there.
+class ChainIndex {
+  public:
+    explicit ChainIndex(std::vector<Chain>& chains)
+        : chains_(chains), places_(0, Hash{&chains}, Equal{&chains}) {}
+
+    // Adds the last chain of the list to the index, or drops it from the
+    // list when an equal one is there; whether it stayed.
+    bool KeepLast() {
+        if (places_.insert(chains_.size() - 1).second) {
+            return true;
+        }
+        chains_.pop_back();
+        return false;
+    }
+    // Forgets every place, when the list is made anew.
+    void Clear() { places_.clear(); }
+
+  private:
+    struct Hash {
+        const std::vector<Chain>* chains;
+        std::size_t operator()(std::size_t place) const { return ChainHash{}((*chains)[place]); }
+    };
+    struct Equal {
+        const std::vector<Chain>* chains;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return (*chains)[a] == (*chains)[b];
+        }
+    };
+    std::vector<Chain>& chains_;
+    std::unordered_set<std::size_t, Hash, Equal> places_;
+};
+
+struct Chains {
+    explicit Chains(const std::vector<DEPPAIR>& all) : pairs(all), needs(all.size()) {
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            by_first[pairs[i].first].push_back(i);
+            for (const DEPPAIR& p : pairs) {
+                if (p.second == pairs[i].second && p.ikey == pairs[i].ikey &&
+                    p.icondition == pairs[i].icondition && p.ipredicate == pairs[i].ipredicate) {
+                    needs[i].push_back(p.first);
+                }
+            }
+        }
+    }
+
+    const std::vector<DEPPAIR>& pairs;
+    // The pairs (their places) whose first is a table, in their order.
+    std::unordered_map<const DMBASETABLE_S*, std::vector<std::size_t>> by_first;
+    // For each pair, the firsts of every pair that gives its second the same key value.
+    std::vector<std::vector<DMBASETABLE_S*>> needs;
+    std::vector<Chain> chains;
+    ChainIndex seen{chains};
+
+    bool Full() const { return chains.size() >= kMaxChains; }
+
+    const std::vector<std::size_t>& PairsFrom(const DMBASETABLE_S* table) const {
+        static const std::vector<std::size_t> none;
+        const auto at = by_first.find(table);
+        return at != by_first.end() ? at->second : none;
+    }
+
+    // Every pair that gives `pairs[pair].second` the same key value has its table in the chain.
+    bool VerifyDependencies(const Chain& chain, std::size_t pair) const {
+        return std::all_of(needs[pair].begin(), needs[pair].end(),
+                           [&](const DMBASETABLE_S* first) { return Contains(chain, first); });
+    }
+
+    void AddChain(Chain chain) {
+        if (!Full()) {
+            chains.push_back(std::move(chain));
+            seen.KeepLast();
+        }
+    }
+
+    // Extends `chain` by the pair at `pair`: the first dependant of the new
+    // table goes on in the same chain, every further one in a copy as it
+    // then stands.
+    // Whether the pair at `pair` extends `chain` at all.
+    bool Extends(const Chain& chain, std::size_t pair) const {
+        return !Contains(chain, pairs[pair].second) && VerifyDependencies(chain, pair);
+    }
+
+    void CreateDependencies(Chain& chain, std::size_t pair) {
+        if (!Extends(chain, pair)) {
+            return;
+        }
+        DMBASETABLE_S* second = pairs[pair].second;
+        chain.push_back(second);
+        bool first = true;
+        for (std::size_t next : PairsFrom(second)) {
+            // A pair whose table is in the chain already extends nothing.
+            if (Contains(chain, pairs[next].second)) {
+                continue;
+            }
+            if (first) {
+                first = false;
+                CreateDependencies(chain, next);
+            } else if (!Full()) {
+                Chain copy = CopyList(chain);
+                CreateDependencies(copy, next);
+                AddChain(std::move(copy));
+            }
+        }
+    }
+};
+
+// The dependency pairs of the `remaining` tables of a group.
+std::vector<DEPPAIR> CreateDependencyPairs(Planning& planning,
+                                           const std::vector<DMBASETABLE_S*>& group,
+                                           const std::vector<DMBASETABLE_S*>& remaining) {
+    Dependencies dependencies{planning, group, {}};
+    for (DMBASETABLE_S* table : remaining) {
+        dependencies.CreateTableDep(table);
+    }
+    return std::move(dependencies.pairs);
+}
+
+// Every chain the pairs make, each once: a chain from each pair, then each
+// chain extended by the pairs of its tables. A chain equal to one already
+// made is not added again, so the extension ends.
+std::vector<Chain> GetLinkedTableList(const std::vector<DEPPAIR>& pairs) {
+    Chains chains(pairs);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        Chain chain{pairs[i].first};
+        chains.CreateDependencies(chain, i);
+        chains.chains.push_back(std::move(chain));
+    }
+    std::vector<Chain> made = std::move(chains.chains);
+    chains.chains.clear();
+    chains.seen.Clear();
+    for (Chain& chain : made) {
+        chains.chains.push_back(std::move(chain));
+        chains.seen.KeepLast();
+    }
+    for (std::size_t i = 0; i < chains.chains.size(); ++i) {
+        for (std::size_t j = 0; j < chains.chains[i].size(); ++j) {
+            for (std::size_t pair : chains.PairsFrom(chains.chains[i][j])) {
+                // A chain the pair leaves as it is is there already.
+                if (!chains.Extends(chains.chains[i], pair)) {
+                    continue;
+                }
+                Chain extended = CopyList(chains.chains[i]);
+                chains.CreateDependencies(extended, pair);
+                chains.AddChain(std::move(extended));
+            }
+        }
+    }
+    return std::move(chains.chains);
+}
+
+struct Candidate {
+    std::size_t length = 0;
+    bool filtered = false;
+    KeyPlanAverages averages;
+};
+
+// The longest chain; among equal ones the first table with the better key
+// plans (first filtered, then the higher mean value percentage by 20 or
+// more, then the greater mean covered length), else the earlier chain.
+const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>& chains) {
+    std::map<const DMBASETABLE_S*, Candidate> firsts;
+    const Chain* best = nullptr;
+    Candidate bestvalues;
+    for (const Chain& chain : chains) {
+        auto [at, made] = firsts.try_emplace(chain.front());
+        Candidate& values = at->second;
+        if (made) {
+            const std::vector<DMKEYPLAN_S*> plans = planning.Known(chain.front())
+                                                        ? std::vector<DMKEYPLAN_S*>{}
+                                                        : TableKeyPlans(planning, chain.front(), 0);
+            values.filtered = IsFirstFiltered(plans);
+            values.averages = GetAverageKeyPlanValues(plans);
+        }
+        values.length = chain.size();
+        bool better = best == nullptr || values.length > bestvalues.length;
+        if (!better && values.length == bestvalues.length) {
+            if (values.filtered && bestvalues.filtered) {
+                const int difference = values.averages.value - bestvalues.averages.value;
+                better = std::abs(difference) >= 20
+                             ? difference > 0
+                             : values.averages.length > bestvalues.averages.length;
+            } else {
+                better = values.filtered && !bestvalues.filtered;
+            }
+        }
+        if (better) {
+            best = &chain;
+            bestvalues = values;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TableList CopyList(const TableList& list) {
+    return list;
+}
+
+void RemoveDuplicateTableLists(std::vector<TableList>& lists) {
+    ChainSet seen;
+    std::vector<TableList> kept;
+    for (TableList& list : lists) {
+        if (seen.insert(list).second) {
+            kept.push_back(std::move(list));
+        }
+    }
+    lists = std::move(kept);
+}
+
+KeyPlanAverages GetAverageKeyPlanValues(const std::vector<DMKEYPLAN_S*>& plans) {
+    KeyPlanAverages averages;
+    for (const DMKEYPLAN_S* plan : plans) {
+        averages.value += plan->value_percentage;
+        averages.length += plan->length;
+    }
+    if (!plans.empty()) {
+        averages.value /= static_cast<int>(plans.size());
+        averages.length /= static_cast<DBCLEN>(plans.size());
+    }
+    return averages;
+}
+
+bool IsFirstFiltered(const std::vector<DMKEYPLAN_S*>& plans) {
+    return !plans.empty() && std::all_of(plans.begin(), plans.end(), [](const DMKEYPLAN_S* plan) {
+        const auto* segment =
+            static_cast<DMKEYVALUECANDIDATES_S*>(plan->keyvaluecandidateslist->first->element);
+        const auto* first =
+            static_cast<DMACCESSPREDICATE_S*>(segment->accesspredicatelist->first->element);
+        return first->type != DM_PREDICATE_GAP;
+    });
+}
+
+std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,
+                                             const std::vector<DMBASETABLE_S*>& tables) {
+    std::vector<DMBASETABLE_S*> order;
+    std::vector<DMBASETABLE_S*> remaining = tables;
+    while (!remaining.empty()) {
+        const std::vector<DEPPAIR> pairs = CreateDependencyPairs(planning, tables, remaining);
+        if (pairs.empty()) {
+            break;
+        }
+        const std::vector<Chain> chains = GetLinkedTableList(pairs);
+        const Chain* best = GetBestTableList(planning, chains);
+        const bool placed =
+            CopyListDistinct(order, best != nullptr ? *best : Chain{}, [&](DMBASETABLE_S* table) {
+                return !planning.Known(table) && Contains(tables, table);
+            });
+        std::erase_if(remaining, [&](DMBASETABLE_S* table) { return Contains(order, table); });
+        // A pass that places nothing would repeat itself.
+        if (!placed) {
+            break;
+        }
+    }
+    for (DMBASETABLE_S* table : tables) {
+        if (!Contains(order, table)) {
+            order.push_back(table);
+        }
+    }
+    return order;
+}
+
+}  // namespace ks::sql::planner

@@ -1,0 +1,96 @@
+#include "mfbridge/reads/keyparts.h"
+
+#include <cstring>
+
+#include "mfbridge/fcd3offsets.h"
+
+namespace ks::mfbridge {
+namespace {
+
+using namespace fcd3;
+
+constexpr unsigned char kDuplicatesFlag = 0x40;
+
+const unsigned char* KeyBlock(const unsigned char* fcd) {
+    const unsigned char* block = nullptr;
+    std::memcpy(&block, fcd + kKeyBlock, sizeof block);
+    return block == nullptr || fcd[kOrganization] != kIndexed ? nullptr : block;
+}
+
+// Key `key`'s 16 bytes; null where the block has no such key.
+const unsigned char* KeyDefinition(const unsigned char* fcd, std::uint32_t key) {
+    const unsigned char* block = KeyBlock(fcd);
+    if (block == nullptr || 14 + 16 * (key + 1) > BigEndian(block, 2) ||
+        key >= BigEndian(block + 6, 2)) {
+        return nullptr;
+    }
+    return block + 14 + 16 * key;
+}
+
+}  // namespace
+
+std::uint32_t BigEndian(const unsigned char* at, int length) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < length; ++i) {
+        value = value << 8 | at[i];
+    }
+    return value;
+}
+
+std::uint32_t KeyCount(const unsigned char* fcd) {
+    const unsigned char* block = KeyBlock(fcd);
+    return block == nullptr ? 0 : BigEndian(block + 6, 2);
+}
+
+// The key block: 14 bytes, then 16 per key (its part count and where its
+// first part lies, two bytes each), then 10 per part (two flag bytes, the
+// offset and the length, four bytes each).
+std::vector<KeyPart> KeyParts(const unsigned char* fcd, std::uint32_t key) {
+    const unsigned char* definition = KeyDefinition(fcd, key);
+    if (definition == nullptr) {
+        return {};
+    }
+    const unsigned char* block = KeyBlock(fcd);
+    const std::uint32_t size = BigEndian(block, 2);
+    std::vector<KeyPart> parts;
+    std::uint32_t at = BigEndian(definition + 2, 2);
+    for (std::uint32_t count = BigEndian(definition, 2); count > 0 && at + 10 <= size; --count) {
+        parts.push_back({BigEndian(block + at + 2, 4), BigEndian(block + at + 6, 4)});
+        at += 10;
+    }
+    return parts;
+}
+
+std::vector<KeyPart> KeyParts(const unsigned char* fcd) {
+    return KeyParts(fcd, BigEndian(fcd + kKeyId, 2));
+}
+
+bool KeyHasDuplicates(const unsigned char* fcd, std::uint32_t key) {
+    const unsigned char* definition = KeyDefinition(fcd, key);
+    return definition != nullptr && (definition[4] & kDuplicatesFlag) != 0;
+}
+
+const unsigned char* RecordArea(const unsigned char* fcd) {
+    const unsigned char* record = nullptr;
+    std::memcpy(&record, fcd + kRecordArea, sizeof record);
+    return record;
+}
+
+void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key) {
+    key.clear();
+    const unsigned char* record = RecordArea(fcd);
+    const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
+    for (const KeyPart& part : parts) {
+        if (record != nullptr && part.offset + part.length <= area) {
+            key.append(reinterpret_cast<const char*>(record) + part.offset, part.length);
+        }
+    }
+}
+
+std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
+    std::string key;
+    KeyInto(fcd, parts, key);
+    return key;
+}
+
+}  // namespace ks::mfbridge

@@ -1,0 +1,12 @@
+// Without Berkeley DB's headers the handler reads every record itself.
+#include "mfbridge/reads/treewalk.h"
+
+namespace ks::mfbridge {
+
+bool ReadByWalk(std::uint16_t, unsigned char*) noexcept {
+    return false;
+}
+
+void AfterHandler(std::uint16_t, const unsigned char*) noexcept {}
+
+}  // namespace ks::mfbridge

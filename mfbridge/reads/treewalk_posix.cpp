@@ -1,0 +1,479 @@
+#include "mfbridge/reads/treewalk.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "mfbridge/reads/berkeleytree.h"
+#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcdname.h"
+#include "mfbridge/reads/keyparts.h"
+#include "mfbridge/opcodekinds.h"
+
+namespace ks::mfbridge {
+namespace {
+
+using namespace fcd3;
+
+// The walk of one open file.
+struct TreeWalk {
+    Db primary;    // the primary tree, open until the file closes
+    Db alternate;  // the tree of alternate key `alternate_key`
+    std::uint32_t alternate_key = 0;
+    std::uint32_t key = 0;    // the key of reference of the record read last
+    bool following = false;   // the handler's or the walk's last call read it
+    std::uint32_t ended = 0;  // DB_NEXT or DB_PREV: the walk met that end of the tree
+    bool started = false;     // a start placed the cursor; nothing read since
+    Cursor cursor;            // at that record's entry, once found
+    Cursor spare;             // a cursor of key `spare_key`'s tree for the next seek
+    std::uint32_t spare_key = 0;
+    Cursor lookup;  // a cursor of the primary tree finding records by their key
+    std::uint32_t parts_key = ~std::uint32_t{0};  // the key whose parts `parts` holds
+    std::vector<KeyPart> parts;
+    std::string value;  // its key value
+    std::string primary_key;
+    std::string wanted;                // scratch for the key a seek looks for
+    std::string found;                 // the record the last start found
+    std::uint32_t primary_length = 0;  // the record key's length, once taken
+};
+
+std::map<const unsigned char*, TreeWalk>& Walks() {
+    static std::map<const unsigned char*, TreeWalk> walks;
+    return walks;
+}
+
+// Reads of the next record without a lock (a locked read of a file open for
+// input is refused before the handler sees it).
+bool IsPlainNextRead(std::uint16_t code) {
+    return code == ks::mf::op::kReadNext || code == ks::mf::op::kReadNextNoLock;
+}
+
+// The same of the previous record.
+bool IsPlainPreviousRead(std::uint16_t code) {
+    return code == ks::mf::op::kReadPrevious || code == ks::mf::op::kReadPreviousNoLock;
+}
+
+// Keyed reads a file open for input takes (a locked one is refused).
+bool IsPlainKeyedRead(std::uint16_t code) {
+    return code == ks::mf::op::kReadKey || code == ks::mf::op::kReadKeyNoLock;
+}
+
+// The starts by each relation: equal, greater, not less, less, not greater.
+enum class WalkRelation { kNone, kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
+
+WalkRelation StartRelation(std::uint16_t code) {
+    switch (code) {
+        case ks::mf::op::kStartEqual:
+            return WalkRelation::kEqual;
+        case ks::mf::op::kStartGreater:
+            return WalkRelation::kGreater;
+        case ks::mf::op::kStartGreaterOrEqual:
+            return WalkRelation::kGreaterOrEqual;
+        case ks::mf::op::kStartLess:
+            return WalkRelation::kLess;
+        case ks::mf::op::kStartLessOrEqual:
+            return WalkRelation::kLessOrEqual;
+        default:
+            return WalkRelation::kNone;
+    }
+}
+
+void SetWalkStatus(unsigned char* fcd, unsigned char first, unsigned char second) {
+    fcd[kStatus] = first;
+    fcd[kStatus + 1] = second;
+}
+
+std::uint32_t KeyOfReference(const unsigned char* fcd) {
+    return BigEndian(fcd + kKeyId, 2);
+}
+
+bool Configured(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Whether the walk reads what the handler reads by `key` of `fcd`.
+bool Walkable(const unsigned char* fcd, std::uint32_t key) {
+    if (fcd[kOrganization] != kIndexed || fcd[kOpenMode] != kOpenInput ||
+        KeyParts(fcd, 0).size() != 1 || (key != 0 && KeyParts(fcd, key).size() != 1)) {
+        return false;
+    }
+    static const bool own_cache = Configured("DB_HOME") || Configured("COB_RUNTIME_CONFIG");
+    const std::string name = FcdFileName(fcd);
+    return !own_cache && !name.empty() && name.front() == '/';
+}
+
+// The name is made only where a tree is still to open.
+bool OpenTrees(TreeWalk& walk, const unsigned char* fcd) {
+    if (!walk.primary && !(walk.primary = OpenTree(FcdFileName(fcd)))) {
+        return false;
+    }
+    if (walk.key != 0 && (!walk.alternate || walk.alternate_key != walk.key)) {
+        walk.spare.reset();  // it may be on the tree that closes
+        walk.alternate_key = walk.key;
+        walk.alternate = OpenTree(FcdFileName(fcd) + "." + std::to_string(walk.key));
+    }
+    return walk.key == 0 || walk.alternate != nullptr;
+}
+
+// The record key's length: the key block stays as it is while the file is
+// open, and the walk ends with the file.
+std::uint32_t PrimaryLength(TreeWalk& walk, const unsigned char* fcd) {
+    if (walk.primary_length == 0) {
+        const std::vector<KeyPart> parts = KeyParts(fcd, 0);
+        walk.primary_length = parts.empty() ? 0 : parts.front().length;
+    }
+    return walk.primary_length;
+}
+
+bool StartsWith(const DBT& data, const std::string& bytes) {
+    return data.size >= bytes.size() && std::memcmp(data.data, bytes.data(), bytes.size()) == 0;
+}
+
+DBT Bytes(std::string& bytes) {
+    DBT entry{};
+    entry.data = bytes.data();
+    entry.size = static_cast<std::uint32_t>(bytes.size());
+    return entry;
+}
+
+// Puts the cursor at the entry of the record read last: by the primary key
+// its entry, by an alternate key the first of its value's entries that
+// names its primary key. False where there is none.
+bool Place(TreeWalk& walk, const unsigned char* fcd) {
+    if (!OpenTrees(walk, fcd)) {
+        return false;
+    }
+    Cursor cursor = OpenCursor(walk.key == 0 ? walk.primary.get() : walk.alternate.get());
+    if (!cursor) {
+        return false;
+    }
+    DBT key = Bytes(walk.value);
+    DBT data{};
+    for (int result = cursor->get(cursor.get(), &key, &data, DB_SET); result == 0;
+         result = cursor->get(cursor.get(), &key, &data, DB_NEXT_DUP)) {
+        if (walk.key == 0 || StartsWith(data, walk.primary_key)) {
+            walk.cursor = std::move(cursor);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The record whose record key is `primary_key`, into `record`: 0,
+// DB_NOTFOUND or Berkeley DB's error. One cursor serves every search, where
+// a get of the tree would make and close one each time.
+int FindRecord(TreeWalk& walk, std::string& primary_key, DBT& record) {
+    if (!walk.lookup && !(walk.lookup = OpenCursor(walk.primary.get()))) {
+        return ENOMEM;
+    }
+    DBT key = Bytes(primary_key);
+    record = DBT{};
+    return walk.lookup->get(walk.lookup.get(), &key, &record, DB_SET);
+}
+
+// Puts `record` into the record area, as the handler does.
+void PutRecord(unsigned char* fcd, const DBT& record) {
+    unsigned char* area = nullptr;
+    std::memcpy(&area, fcd + kRecordArea, sizeof area);
+    if (area == nullptr || record.size > BigEndian(fcd + kMaxLength, 4)) {
+        SetWalkStatus(fcd, '3', '0');
+        return;
+    }
+    std::memcpy(area, record.data, record.size);
+    for (int i = 0; i < 4; ++i) {
+        fcd[kCurrentLength + i] = static_cast<unsigned char>(record.size >> (8 * (3 - i)));
+    }
+    SetWalkStatus(fcd, '0', '0');
+}
+
+// Reads the record of the entry after the cursor's (`step` DB_NEXT) or
+// before it (DB_PREV).
+void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
+    if (walk.ended != 0) {
+        // Past an end the handler answers "46" to reads on in the same
+        // direction, and a read the other way reads the record at the end.
+        if (step == walk.ended) {
+            SetWalkStatus(fcd, '4', '6');
+            return;
+        }
+        walk.ended = 0;
+        step = DB_CURRENT;
+    }
+    DBT key{};
+    DBT data{};
+    const int result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
+    if (result == DB_NOTFOUND) {
+        walk.ended = step;
+        SetWalkStatus(fcd, '1', '0');
+        return;
+    }
+    const std::uint32_t primary_length = PrimaryLength(walk, fcd);
+    if (result != 0 || (walk.key != 0 && data.size < primary_length)) {
+        SetWalkStatus(fcd, '3', '0');
+        return;
+    }
+    walk.value.assign(static_cast<const char*>(key.data), key.size);
+    if (walk.key == 0) {
+        PutRecord(fcd, data);
+        return;
+    }
+    walk.primary_key.assign(static_cast<const char*>(data.data), primary_length);
+    DBT record{};
+    const int found = FindRecord(walk, walk.primary_key, record);
+    if (found == DB_NOTFOUND) {
+        SetWalkStatus(fcd, '2', '3');  // an entry without its record
+    } else if (found != 0) {
+        SetWalkStatus(fcd, '3', '0');
+    } else {
+        PutRecord(fcd, record);
+    }
+}
+
+void Forget(TreeWalk& walk) {
+    walk.following = false;
+    walk.started = false;
+    walk.cursor.reset();
+    walk.spare.reset();
+}
+
+// Whether the entry's key begins with the `length` bytes of `wanted`.
+bool KeyBegins(const DBT& key, const std::string& wanted, std::size_t length) {
+    return key.size >= length && std::memcmp(key.data, wanted.data(), length) == 0;
+}
+
+// Moves `cursor` as the handler's start does, with the same steps on the
+// same tree: to the first entry not before the first `length` bytes of
+// `wanted`, then on or back by `relation`. 0 with the entry in `key` and
+// `data`, DB_NOTFOUND where no entry stands so, or Berkeley DB's error.
+int Seek(DBC* cursor, WalkRelation relation, bool duplicates, std::string& wanted,
+         std::size_t length, DBT& key, DBT& data) {
+    key = Bytes(wanted);
+    key.size = static_cast<std::uint32_t>(length);
+    int result = cursor->get(cursor, &key, &data, DB_SET_RANGE);
+    const auto step = [&](std::uint32_t how) { return cursor->get(cursor, &key, &data, how); };
+    switch (relation) {
+        case WalkRelation::kEqual:
+            return result == 0 && !KeyBegins(key, wanted, length) ? DB_NOTFOUND : result;
+        case WalkRelation::kGreater:
+            // Entries of one value share their key: each run is passed at once.
+            while (result == 0 && KeyBegins(key, wanted, length)) {
+                result = step(DB_NEXT_NODUP);
+            }
+            return result;
+        case WalkRelation::kLess:
+            return result == DB_NOTFOUND ? step(DB_LAST) : result == 0 ? step(DB_PREV) : result;
+        case WalkRelation::kLessOrEqual:
+            if (result == DB_NOTFOUND) {
+                return step(DB_LAST);
+            }
+            if (result != 0) {
+                return result;
+            }
+            if (!KeyBegins(key, wanted, length)) {
+                return step(DB_PREV);
+            }
+            if (duplicates) {
+                // To the last entry of the value's run.
+                result = step(DB_NEXT_NODUP);
+                return result == DB_NOTFOUND ? step(DB_LAST) : result == 0 ? step(DB_PREV) : result;
+            }
+            return 0;
+        case WalkRelation::kGreaterOrEqual:
+        case WalkRelation::kNone:
+            break;
+    }
+    return result;
+}
+
+// A keyed read (`relation` kNone) or a start by the key of reference,
+// served from the trees where they find the record; false, with nothing
+// changed, for the handler to answer (a key not found, a tree that cannot
+// be read, an entry without its record).
+bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
+    const std::uint32_t key_number = KeyOfReference(fcd);
+    // The walk is there for a file the walk reads (treewalk.h); the key's
+    // parts stay as they are while the file is open.
+    if (walk.parts_key != key_number) {
+        walk.parts = KeyParts(fcd, key_number);
+        walk.parts_key = key_number;
+    }
+    if (walk.parts.size() != 1) {
+        return false;
+    }
+    if (key_number != 0 && walk.alternate && walk.alternate_key != key_number) {
+        // The tree of another key closes, and the cursor on it first.
+        Forget(walk);
+    }
+    const std::uint32_t saved_key = walk.key;
+    walk.key = key_number;
+    const bool open = OpenTrees(walk, fcd);
+    walk.key = saved_key;
+    if (!open) {
+        return false;
+    }
+    std::string& wanted = walk.wanted;
+    KeyInto(fcd, walk.parts, wanted);
+    // The handler compares the whole key, whatever length a start gives.
+    const std::size_t length = wanted.size();
+    Cursor cursor = walk.spare && walk.spare_key == key_number
+                        ? std::move(walk.spare)
+                        : OpenCursor(key_number == 0 ? walk.primary.get() : walk.alternate.get());
+    if (!cursor) {
+        return false;
+    }
+    DBT key{};
+    DBT data{};
+    const bool duplicates = key_number != 0 && KeyHasDuplicates(fcd, key_number);
+    const int result =
+        Seek(cursor.get(), relation == WalkRelation::kNone ? WalkRelation::kEqual : relation,
+             duplicates, wanted, length, key, data);
+    if (result == DB_NOTFOUND && walk.following && walk.cursor && walk.key == key_number) {
+        // Where the walk holds the place, the handler's own is behind it: a
+        // key not found leaves the walk's place, as the handler leaves its
+        // own; after a start, reads on answer "46" and a read back reads
+        // the record there.
+        SetWalkStatus(fcd, '2', '3');
+        if (relation != WalkRelation::kNone) {
+            walk.started = false;
+            walk.ended = DB_NEXT;
+        }
+        return true;
+    }
+    if (result != 0) {
+        return false;
+    }
+    const std::uint32_t primary_length = PrimaryLength(walk, fcd);
+    std::string primary_key;
+    DBT record = data;
+    if (key_number != 0) {
+        if (data.size < primary_length) {
+            return false;
+        }
+        primary_key.assign(static_cast<const char*>(data.data), primary_length);
+        if (FindRecord(walk, primary_key, record) != 0) {
+            return false;
+        }
+    }
+    if (relation == WalkRelation::kNone) {
+        PutRecord(fcd, record);
+        if (fcd[kStatus] != '0') {
+            return true;  // a record longer than the file's
+        }
+    } else {
+        // The first read after the start reads this record.
+        walk.found.assign(static_cast<const char*>(record.data), record.size);
+        SetWalkStatus(fcd, '0', '0');
+    }
+    walk.value.assign(static_cast<const char*>(key.data), key.size);
+    walk.primary_key = std::move(primary_key);
+    walk.spare = std::move(walk.cursor);
+    walk.spare_key = walk.key;
+    walk.cursor = std::move(cursor);
+    walk.key = key_number;
+    walk.following = true;
+    walk.ended = 0;
+    walk.started = relation != WalkRelation::kNone;
+    return true;
+}
+
+}  // namespace
+
+bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
+    auto& walks = Walks();
+    try {
+        const auto found = walks.find(fcd);
+        if (found == walks.end()) {
+            return false;
+        }
+        TreeWalk& walk = found->second;
+        const WalkRelation relation = StartRelation(code);
+        if (relation != WalkRelation::kNone || IsPlainKeyedRead(code)) {
+            try {
+                return SeekByWalk(walk, fcd, relation);
+            } catch (const std::bad_alloc&) {
+                Forget(walk);  // the handler answers alone
+                return false;
+            }
+        }
+        if (!walk.following) {
+            return false;
+        }
+        // The first read after a start reads the record of the entry it
+        // placed the cursor at, which the start found.
+        if (walk.started && (IsPlainNextRead(code) || IsPlainPreviousRead(code))) {
+            walk.started = false;
+            DBT record = Bytes(walk.found);
+            PutRecord(fcd, record);
+            return true;
+        }
+        // Once the walk has read, the handler's place is behind it: a read
+        // of the previous record steps back from the walk's place.
+        if (IsPlainPreviousRead(code) && walk.cursor) {
+            ReadEntry(walk, fcd, DB_PREV);
+            return true;
+        }
+        if (!IsPlainNextRead(code)) {
+            return false;
+        }
+        // A read of the next record goes on by the key of the read before,
+        // whatever key number the description holds now.
+        if (!walk.cursor && !Place(walk, fcd)) {
+            // The handler's own place is still where it was.
+            Forget(walk);
+            return false;
+        }
+        ReadEntry(walk, fcd, DB_NEXT);
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (const auto found = walks.find(fcd); found != walks.end() && found->second.cursor) {
+            SetWalkStatus(fcd, '9', kNoMemory);
+            return true;
+        }
+        return false;
+    }
+}
+
+void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
+    auto& walks = Walks();
+    try {
+        if (IsOpenCode(code) || IsCloseCode(code)) {
+            walks.erase(fcd);
+            // The primary tree opens with the file, so that a file kept open
+            // holds the same descriptors whatever it is asked.
+            if (IsOpenCode(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
+                walks[fcd].primary = OpenTree(FcdFileName(fcd));
+            }
+            return;
+        }
+        const std::uint32_t key = KeyOfReference(fcd);
+        const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' &&
+                          Walkable(fcd, key);
+        const auto found = walks.find(fcd);
+        if (!read) {
+            if (found != walks.end()) {
+                Forget(found->second);
+            }
+            return;
+        }
+        TreeWalk& walk = found != walks.end() ? found->second : walks[fcd];
+        walk.cursor.reset();
+        walk.key = key;
+        walk.following = true;
+        walk.ended = 0;
+        walk.started = false;
+        KeyInto(fcd, KeyParts(fcd, key), walk.value);
+        KeyInto(fcd, KeyParts(fcd, 0), walk.primary_key);
+    } catch (const std::bad_alloc&) {
+        // Without memory the handler reads alone.
+        if (const auto found = walks.find(fcd); found != walks.end()) {
+            Forget(found->second);
+        }
+    }
+}
+
+}  // namespace ks::mfbridge
