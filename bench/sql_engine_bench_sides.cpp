@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "lib/datasrc/recordsread.h"
-#include "tools/slt/sqliterows.h"
+#include "harness/slt/sqliterows.h"
 #include "tools/sqlshell/shellengine.h"
 
 namespace ks::bench {

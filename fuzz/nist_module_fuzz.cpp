@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/slt/nist/nistfile.h"
-#include "tools/slt/nist/nistpass.h"
-#include "tools/slt/nist/nisttranslate.h"
+#include "harness/slt/nist/nistfile.h"
+#include "harness/slt/nist/nistpass.h"
+#include "harness/slt/nist/nisttranslate.h"
 
 namespace {
 

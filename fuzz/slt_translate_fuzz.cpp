@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "tools/slt/dialectform.h"
-#include "tools/slt/scriptfile.h"
-#include "tools/slt/scripttranslate.h"
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/dialectform.h"
+#include "harness/slt/scriptfile.h"
+#include "harness/slt/scripttranslate.h"
+#include "harness/slt/sqltokens.h"
 #include "tools/sqlshell/logicscript.h"
 
 namespace {

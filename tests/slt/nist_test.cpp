@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "lib/base/platform/files/tempfile.h"
-#include "tools/slt/nist/nistfile.h"
-#include "tools/slt/nist/nistpass.h"
-#include "tools/slt/nist/nistrun.h"
-#include "tools/slt/nist/nisttranslate.h"
-#include "tools/slt/sltmain.h"
+#include "harness/slt/nist/nistfile.h"
+#include "harness/slt/nist/nistpass.h"
+#include "harness/slt/nist/nistrun.h"
+#include "harness/slt/nist/nisttranslate.h"
+#include "harness/slt/sltmain.h"
 
 namespace ks::slt {
 namespace {

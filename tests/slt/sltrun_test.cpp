@@ -14,10 +14,10 @@
 #endif
 
 #include "lib/base/platform/files/tempfile.h"
-#include "tools/slt/scriptfile.h"
-#include "tools/slt/sltmain.h"
-#include "tools/slt/sltrun.h"
-#include "tools/slt/storedrows.h"
+#include "harness/slt/scriptfile.h"
+#include "harness/slt/sltmain.h"
+#include "harness/slt/sltrun.h"
+#include "harness/slt/storedrows.h"
 #include "tools/sqlshell/logicscript.h"
 
 namespace ks::slt {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/slt/constructs.h"
-#include "tools/slt/dialectform.h"
-#include "tools/slt/scripttranslate.h"
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/constructs.h"
+#include "harness/slt/dialectform.h"
+#include "harness/slt/scripttranslate.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 namespace {

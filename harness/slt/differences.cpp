@@ -1,6 +1,6 @@
 // The list of intended differences between the published material and the
 // dialect.
-#include "tools/slt/differences.h"
+#include "harness/slt/differences.h"
 
 namespace ks::slt {
 

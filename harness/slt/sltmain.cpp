@@ -1,15 +1,15 @@
 // The command line of slt.
-#include "tools/slt/sltmain.h"
+#include "harness/slt/sltmain.h"
 
 #include <charconv>
 #include <exception>
 
-#include "tools/slt/differences.h"
-#include "tools/slt/nist/nistdifferences.h"
-#include "tools/slt/nist/nistfile.h"
-#include "tools/slt/nist/nistrun.h"
-#include "tools/slt/scriptfile.h"
-#include "tools/slt/sltrun.h"
+#include "harness/slt/differences.h"
+#include "harness/slt/nist/nistdifferences.h"
+#include "harness/slt/nist/nistfile.h"
+#include "harness/slt/nist/nistrun.h"
+#include "harness/slt/scriptfile.h"
+#include "harness/slt/sltrun.h"
 
 namespace ks::slt {
 namespace {

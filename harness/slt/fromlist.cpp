@@ -1,5 +1,5 @@
 // Finding the FROM lists of a statement.
-#include "tools/slt/fromlist.h"
+#include "harness/slt/fromlist.h"
 
 #include <algorithm>
 #include <array>

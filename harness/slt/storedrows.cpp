@@ -1,17 +1,17 @@
 // SQLite over the rows the engine stores.
-#include "tools/slt/storedrows.h"
+#include "harness/slt/storedrows.h"
 
 #include <cstddef>
 #include <map>
 
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 #ifdef KS_HAVE_SQLITE
 #include <sqlite3.h>
 
 #include <memory>
 
-#include "tools/slt/sqliterows.h"
+#include "harness/slt/sqliterows.h"
 #endif
 
 namespace ks::slt {

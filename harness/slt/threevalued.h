@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 

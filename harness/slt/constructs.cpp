@@ -1,5 +1,5 @@
 // Which constructs of the list of intended differences a statement holds.
-#include "tools/slt/constructs.h"
+#include "harness/slt/constructs.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/slt/dialectform.h"
-#include "tools/slt/fromlist.h"
-#include "tools/slt/threevalued.h"
+#include "harness/slt/dialectform.h"
+#include "harness/slt/fromlist.h"
+#include "harness/slt/threevalued.h"
 
 namespace ks::slt {
 namespace {

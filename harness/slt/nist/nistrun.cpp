@@ -1,5 +1,5 @@
 // Running the NIST modules in the dialect.
-#include "tools/slt/nist/nistrun.h"
+#include "harness/slt/nist/nistrun.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,11 +8,11 @@
 #include <sstream>
 #include <vector>
 
-#include "tools/slt/nist/nistdifferences.h"
-#include "tools/slt/nist/nistfile.h"
-#include "tools/slt/nist/nistpass.h"
-#include "tools/slt/nist/nisttranslate.h"
-#include "tools/slt/scriptfile.h"
+#include "harness/slt/nist/nistdifferences.h"
+#include "harness/slt/nist/nistfile.h"
+#include "harness/slt/nist/nistpass.h"
+#include "harness/slt/nist/nisttranslate.h"
+#include "harness/slt/scriptfile.h"
 
 namespace ks::slt {
 namespace {

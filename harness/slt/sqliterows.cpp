@@ -1,5 +1,5 @@
 // SQLite's rows as the shell's cells.
-#include "tools/slt/sqliterows.h"
+#include "harness/slt/sqliterows.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 // Running published scripts in the dialect.
-#include "tools/slt/sltrun.h"
+#include "harness/slt/sltrun.h"
 
 #include <algorithm>
 #include <map>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "tools/slt/dialectform.h"
-#include "tools/slt/scripttranslate.h"
-#include "tools/slt/sqltokens.h"
-#include "tools/slt/storedrows.h"
+#include "harness/slt/dialectform.h"
+#include "harness/slt/scripttranslate.h"
+#include "harness/slt/sqltokens.h"
+#include "harness/slt/storedrows.h"
 #include "tools/sqlshell/logicrunner.h"
 #include "tools/sqlshell/logicvalues.h"
 

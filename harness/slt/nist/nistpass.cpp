@@ -1,5 +1,5 @@
 // Reading and judging the PASS comments of the NIST modules.
-#include "tools/slt/nist/nistpass.h"
+#include "harness/slt/nist/nistpass.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 namespace {

@@ -1,5 +1,5 @@
 // Conditions written out in three values.
-#include "tools/slt/threevalued.h"
+#include "harness/slt/threevalued.h"
 
 #include <algorithm>
 #include <cstddef>

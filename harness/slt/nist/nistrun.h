@@ -18,7 +18,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "tools/slt/sltrun.h"
+#include "harness/slt/sltrun.h"
 
 namespace ks::slt {
 

@@ -1,5 +1,5 @@
 // Respelling statements of the published material.
-#include "tools/slt/dialectform.h"
+#include "harness/slt/dialectform.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <random>
 #include <string_view>
 
-#include "tools/slt/fromlist.h"
-#include "tools/slt/threevalued.h"
+#include "harness/slt/fromlist.h"
+#include "harness/slt/threevalued.h"
 
 namespace ks::slt {
 namespace {

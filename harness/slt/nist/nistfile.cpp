@@ -1,9 +1,9 @@
 // Reading the NIST test suite's modules and schema files.
-#include "tools/slt/nist/nistfile.h"
+#include "harness/slt/nist/nistfile.h"
 
 #include <cctype>
 
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 namespace {

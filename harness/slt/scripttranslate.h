@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/slt/differences.h"
+#include "harness/slt/differences.h"
 #include "tools/sqlshell/logicscript.h"
 
 namespace ks::slt {

@@ -1,5 +1,5 @@
 // The list of intended differences between the NIST modules and the dialect.
-#include "tools/slt/nist/nistdifferences.h"
+#include "harness/slt/nist/nistdifferences.h"
 
 namespace ks::slt {
 namespace {

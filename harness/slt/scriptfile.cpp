@@ -1,5 +1,5 @@
 // Reading plain and gzipped script files.
-#include "tools/slt/scriptfile.h"
+#include "harness/slt/scriptfile.h"
 
 #include <array>
 #include <fstream>

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tools/slt/differences.h"
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/differences.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 

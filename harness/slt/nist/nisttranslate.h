@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 

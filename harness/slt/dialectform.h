@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 namespace ks::slt {
 

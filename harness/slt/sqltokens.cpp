@@ -1,5 +1,5 @@
 // Splitting the scripts' SQL into tokens and writing it back.
-#include "tools/slt/sqltokens.h"
+#include "harness/slt/sqltokens.h"
 
 #include <cctype>
 

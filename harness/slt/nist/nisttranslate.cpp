@@ -1,7 +1,7 @@
 // Translating the NIST modules' statements into the dialect.
-#include "tools/slt/nist/nisttranslate.h"
+#include "harness/slt/nist/nisttranslate.h"
 
-#include "tools/slt/dialectform.h"
+#include "harness/slt/dialectform.h"
 
 namespace ks::slt {
 namespace {
