@@ -11,9 +11,9 @@
 #include "generator/library/resource.h"
 #include "generator/library/tableimport.h"
 #include "generator/library/tablewindows.h"
-#include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/ownqueue.h"
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
 #include "lib/gui/window/messagebox.h"
 
 namespace ks::library {
@@ -129,7 +129,7 @@ void ImportSelected(HWND dialog, ImportState& state) {
 }
 
 INT_PTR CALLBACK ImportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrA(dialog, DWLP_USER, lparam);
             FillTableList(dialog, *reinterpret_cast<ImportState*>(lparam));

@@ -28,7 +28,8 @@ Entry* ToolkitEntry(const char* decorated) {
 }  // namespace
 
 void ShowMessages(HWND owner, DBCHANDLE queue) {
-    if (auto* show = ToolkitEntry<decltype(KSCDisplayMsgQueueS)>("_KSCDisplayMsgQueueS@8")) {
+    if (auto* show =
+            ToolkitEntry<decltype(KSCDisplayMsgQueueS)>(KSC_DECORATED_KSCDisplayMsgQueueS)) {
         show(owner, queue);
         return;
     }
@@ -38,7 +39,7 @@ void ShowMessages(HWND owner, DBCHANDLE queue) {
 }
 
 std::string PickDirectory(HWND owner, DBCHANDLE queue) {
-    auto* select = ToolkitEntry<decltype(KSCSelectDirectoryS)>("_KSCSelectDirectoryS@8");
+    auto* select = ToolkitEntry<decltype(KSCSelectDirectoryS)>(KSC_DECORATED_KSCSelectDirectoryS);
     if (select == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
                         "The directory dialog is missing: uiparts32.dll could not be loaded.");

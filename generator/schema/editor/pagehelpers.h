@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/types.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::editor {
 
@@ -57,7 +57,7 @@ INT_PTR Answer(HWND page, LONG_PTR result);
 template <typename State>
 INT_PTR RunPage(HWND page, UINT message, WPARAM wparam, LPARAM lparam, void (*fill)(HWND, State&),
                 INT_PTR (*handle)(HWND, State&, UINT, WPARAM, LPARAM)) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             State* state = KeepState<State>(page, lparam, true);
             state->filling = true;
@@ -82,7 +82,7 @@ bool RequiredFieldFilled(HWND dialog, int id);
 template <typename Edit, int Required = 0>
 INT_PTR RunEditDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam,
                       void (*show)(HWND, const Edit&), void (*take)(HWND, Edit&)) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             show(dialog, *KeepState<Edit>(dialog, lparam, false));
             RequiredFieldFilled(dialog, Required);

@@ -11,6 +11,7 @@
 #include "generator/repository/tlmdb.h"
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/ownqueue.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::schema::settings {
 
@@ -104,8 +105,8 @@ INT_PTR ModalMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam,
 // The dialog procedure of those steps; no exception leaves it.
 template <typename State, const ModalSteps<State>& kSteps>
 INT_PTR CALLBACK ModalDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    return ks::GuardEntry(INT_PTR{FALSE},
-                          [&] { return ModalMessage(dialog, message, wparam, lparam, kSteps); });
+    return ks::gui::GuardDialog(
+        [&] { return ModalMessage(dialog, message, wparam, lparam, kSteps); });
 }
 
 // Runs the dialog template `name` modally over `owner` with `state` as its

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "generator/schema/settings/values/attributes.h"
-#include "lib/base/platform/entryguard.h"
+#include "lib/gui/window/dialogguard.h"
 #include "lib/gui/window/messagebox.h"
 
 namespace ks::schema::settings {
@@ -60,7 +60,7 @@ int RunModalDialog(HINSTANCE instance, const char* name, HWND owner, DLGPROC pro
 
 INT_PTR RunSettingsTab(HWND tab, UINT message, LPARAM lparam, SettingsTabStep show,
                        SettingsTabStep store) {
-    return ks::GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrA(tab, DWLP_USER, lparam);
             show(tab, *reinterpret_cast<const SettingsContext*>(lparam));

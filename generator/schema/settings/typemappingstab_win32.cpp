@@ -10,8 +10,8 @@
 #include "generator/schema/settings/resource.h"
 #include "generator/schema/settings/tabs.h"
 #include "generator/schema/settings/values/typemappings.h"
-#include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::schema::settings {
 
@@ -185,8 +185,7 @@ INT_PTR TypeMappingsMessage(HWND tab, UINT message, WPARAM wparam, LPARAM lparam
 }  // namespace
 
 INT_PTR CALLBACK TypeMappingsTabProc(HWND tab, UINT message, WPARAM wparam, LPARAM lparam) {
-    return ks::GuardEntry(INT_PTR{FALSE},
-                          [&] { return TypeMappingsMessage(tab, message, wparam, lparam); });
+    return ks::gui::GuardDialog([&] { return TypeMappingsMessage(tab, message, wparam, lparam); });
 }
 
 }  // namespace ks::schema::settings

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/resource.h"
-#include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::quickwiz {
 
@@ -59,11 +59,11 @@ int Warn(HWND owner, const std::string& text, UINT buttons) {
 }
 
 void ShowQueue(HWND owner, DBCHANDLE queue) {
-    DisplayQueue(owner, queue);
+    KSCDisplayMsgQueueS(owner, queue);
 }
 
 INT_PTR DispatchPage(HWND page, UINT message, WPARAM w, LPARAM l, const PageHandlers& handlers) {
-    return GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             KeepState(page, l);
             if (handlers.init != nullptr && StateOf(page) != nullptr) {

@@ -1,10 +1,10 @@
 // The filter dialog of the Select page: object name, catalog, schema and
 // object type of the objects offered.
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
-#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
-#include "lib/base/platform/entryguard.h"
+#include "lib/gui/window/dialogguard.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::quickwiz {
 
@@ -23,10 +23,10 @@ constexpr FilterField kFilterFields[] = {
 };
 
 INT_PTR CALLBACK FilterDialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-    return GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrA(dialog, DWLP_USER, l);
-            CenterOnOwner(dialog);
+            KSCCenterWindowS(dialog);
             auto& state = *reinterpret_cast<WizardState*>(l);
             for (const FilterField& field : kFilterFields) {
                 SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, 255, 0);

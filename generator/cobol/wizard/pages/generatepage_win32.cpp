@@ -14,6 +14,7 @@
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::quickwiz {
 
@@ -202,7 +203,7 @@ constexpr PageHandlers kGeneratePage = {nullptr, GenerateNotice, GenerateCommand
 
 INT_PTR CALLBACK GeneratePageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
     if (message == kRunEnded) {
-        return GuardEntry(INT_PTR{FALSE}, [&]() -> INT_PTR {
+        return ks::gui::GuardDialog([&]() -> INT_PTR {
             if (WizardState* state = StateOf(page)) {
                 EndRun(page, *state, static_cast<int>(w), l != 0);
             }

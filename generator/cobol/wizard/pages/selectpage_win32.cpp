@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
-#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/base/platform/entryguard.h"
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::quickwiz {
 
@@ -108,7 +108,7 @@ void Move(HWND page, WizardState& state, int button) {
 // after the list's own handling of the click.
 LRESULT CALLBACK ObjectListProc(HWND list, UINT message, WPARAM w, LPARAM l) {
     return GuardEntry(LRESULT{0}, [&]() -> LRESULT {
-        const LRESULT result = CallPrevious(ObjectListProc, list, message, w, l);
+        const LRESULT result = KSCPrevWindowProcS(ObjectListProc, list, message, w, l);
         if (message == WM_LBUTTONDBLCLK) {
             HWND page = GetParent(list);
             if (WizardState* state = StateOf(page)) {
@@ -126,7 +126,7 @@ void PrepareLists(HWND page, WizardState& state) {
         PrepareListView(
             list, state.instance,
             {{IDS_COLUMN_SCHEMA, 100}, {IDS_COLUMN_OBJECT, 100}, {IDS_COLUMN_TYPE, 100}});
-        SubclassThrough(list, ObjectListProc);
+        KSCSubclassWindowS(list, ObjectListProc);
     }
 }
 

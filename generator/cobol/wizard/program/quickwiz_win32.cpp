@@ -8,12 +8,12 @@
 
 #include "generator/cobol/mapping/typedefaults.h"
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
-#include "generator/cobol/wizard/pagekit/toolkitcalls_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::quickwiz {
 
@@ -96,7 +96,7 @@ int Run(HINSTANCE instance) {
     state.instance = instance;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    InitToolkitControls();
+    KSCInitControlsS();
     const std::vector<std::string> refused = ReadWizardSettings(state.settings);
     state.type_defaults = cobolgen::LoadTypeDefaults();
     int exit_code = 1;

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "generator/library/resource.h"
-#include "generator/schema/wizard/pagekit/listview_win32.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
 #include "generator/schema/wizard/resource.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/gui/dialogkit/listviewrows.h"
 

@@ -12,9 +12,9 @@
 #include "generator/schema/import/import.h"
 #include "generator/schema/wizard/filelist/filerow_win32.h"
 #include "generator/schema/wizard/importcount.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
 #include "generator/schema/wizard/resource.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
 #include "lib/base/platform/entryguard.h"
 
 namespace ks::defwiz {

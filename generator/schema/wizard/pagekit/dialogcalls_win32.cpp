@@ -4,7 +4,7 @@
 
 #include "generator/schema/editor/editfiledescription.h"
 #include "generator/schema/settings/settingsdialogs.h"
-#include "generator/schema/wizard/wizardstate.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
 
 namespace ks::defwiz {
 

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "generator/schema/wizard/pagekit/listview_win32.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
 #include "generator/schema/wizard/resource.h"
-#include "generator/schema/wizard/wizardstate.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::defwiz {
 
@@ -13,7 +14,7 @@ namespace {
 using ks::defgen::OverwriteAnswer;
 
 INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-    return GuardPage([&]() -> INT_PTR {
+    return gui::GuardDialog([&]() -> INT_PTR {
         switch (message) {
             case WM_INITDIALOG: {
                 const auto* path = reinterpret_cast<const std::string*>(l);

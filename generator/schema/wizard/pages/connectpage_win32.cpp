@@ -7,10 +7,10 @@
 #include <prsht.h>
 
 #include "generator/library/tlmgen.h"
-#include "generator/schema/wizard/pagekit/listview_win32.h"
-#include "generator/schema/wizard/pages/pages.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
+#include "generator/schema/wizard/pages/pages_win32.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::defwiz {
 
@@ -26,7 +26,7 @@ LRESULT Next(HWND page) {
 }  // namespace
 
 INT_PTR CALLBACK ConnectPageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
-    return GuardPage([&]() -> INT_PTR {
+    return gui::GuardDialog([&]() -> INT_PTR {
         if (message == WM_NOTIFY) {
             const auto* header = reinterpret_cast<const NMHDR*>(l);
             if (header->code == PSN_SETACTIVE) {

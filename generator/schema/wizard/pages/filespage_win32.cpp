@@ -18,14 +18,14 @@
 #include "generator/schema/wizard/filelist/filerow_win32.h"
 #include "generator/schema/wizard/filelist/importthread_win32.h"
 #include "generator/schema/wizard/pagekit/dialogcalls.h"
-#include "generator/schema/wizard/pagekit/listview_win32.h"
-#include "generator/schema/wizard/pages/pages.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
+#include "generator/schema/wizard/pages/pages_win32.h"
 #include "generator/schema/wizard/resource.h"
-#include "generator/schema/wizard/toolkitcalls_win32.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::defwiz {
 
@@ -236,7 +236,7 @@ INT_PTR Notify(HWND page, const NMHDR& header) {
 }  // namespace
 
 INT_PTR CALLBACK FilesPageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
-    return GuardPage([&]() -> INT_PTR {
+    return gui::GuardDialog([&]() -> INT_PTR {
         switch (message) {
             case WM_INITDIALOG:
                 Initialise(page);

@@ -7,12 +7,12 @@
 #include <prsht.h>
 
 #include "generator/schema/defgen/generation.h"
-#include "generator/schema/wizard/pagekit/listview_win32.h"
 #include "generator/schema/wizard/pagekit/overwritedialog_win32.h"
-#include "generator/schema/wizard/pages/pages.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
+#include "generator/schema/wizard/pages/pages_win32.h"
 #include "generator/schema/wizard/resource.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
+#include "lib/gui/window/dialogguard.h"
 
 namespace ks::defwiz {
 
@@ -125,7 +125,7 @@ INT_PTR Notify(HWND page, const NMHDR& header) {
 }  // namespace
 
 INT_PTR CALLBACK GeneratePageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
-    return GuardPage([&]() -> INT_PTR {
+    return gui::GuardDialog([&]() -> INT_PTR {
         switch (message) {
             case WM_INITDIALOG:
                 return TRUE;

@@ -14,15 +14,15 @@
 #include "generator/library/tlmgen.h"
 #include "generator/schema/wizard/importcount.h"
 #include "generator/schema/wizard/outputsettings.h"
-#include "generator/schema/wizard/pagekit/listview_win32.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
 #include "generator/schema/wizard/pagekit/targetdialog_win32.h"
-#include "generator/schema/wizard/pages/pages.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
+#include "generator/schema/wizard/pages/pages_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/selection.h"
-#include "generator/schema/wizard/toolkitcalls_win32.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/gui/window/dialogguard.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::defwiz {
 
@@ -250,7 +250,7 @@ void Command(HWND page, int id) {
 }  // namespace
 
 INT_PTR CALLBACK OutputPageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
-    return GuardPage([&]() -> INT_PTR {
+    return gui::GuardDialog([&]() -> INT_PTR {
         switch (message) {
             case WM_INITDIALOG:
                 Initialise(page);

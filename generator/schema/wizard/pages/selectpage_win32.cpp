@@ -8,14 +8,14 @@
 
 #include <vector>
 
-#include "generator/schema/wizard/pagekit/listview_win32.h"
-#include "generator/schema/wizard/pages/pages.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
+#include "generator/schema/wizard/pages/pages_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "generator/schema/wizard/selection.h"
-#include "generator/schema/wizard/toolkitcalls_win32.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::defwiz {
 
@@ -104,7 +104,7 @@ void Initialise(HWND page) {
 }  // namespace
 
 INT_PTR CALLBACK SelectPageProc(HWND page, UINT message, WPARAM w, LPARAM l) {
-    return GuardPage([&]() -> INT_PTR {
+    return gui::GuardDialog([&]() -> INT_PTR {
         switch (message) {
             case WM_INITDIALOG:
                 Initialise(page);

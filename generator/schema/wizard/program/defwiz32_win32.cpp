@@ -1,7 +1,7 @@
 // defwiz32: the COBOL-to-SQL generator's wizard. No command-line options.
 #include <windows.h>
 
-#include "generator/schema/wizard/wizard.h"
+#include "generator/schema/wizard/program/defwiz_win32.h"
 #include "lib/base/platform/entryguard.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {

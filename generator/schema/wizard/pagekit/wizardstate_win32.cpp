@@ -1,4 +1,4 @@
-#include "generator/schema/wizard/wizardstate.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
 
 namespace ks::defwiz {
 

@@ -1,6 +1,5 @@
 // The wizard frame: the five pages of the page table in a Wizard97
-// property sheet, and the answers by which a page tells the sheet what to
-// do.
+// property sheet.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -8,10 +7,11 @@
 
 #include <array>
 
-#include "generator/schema/wizard/pages/pages.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
+#include "generator/schema/wizard/pages/pages_win32.h"
+#include "generator/schema/wizard/program/defwiz_win32.h"
 #include "generator/schema/wizard/resource.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
 
 namespace ks::defwiz {
 
@@ -46,21 +46,6 @@ struct PageHandles {
 };
 
 }  // namespace
-
-std::string LoadText(UINT id) {
-    std::array<char, 1024> text{};
-    LoadStringA(State().instance, id, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
-INT_PTR Answer(HWND page, LRESULT result) {
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
-void SetWizardButtons(HWND page, DWORD buttons) {
-    SendMessageA(GetParent(page), PSM_SETWIZBUTTONS, 0, buttons);
-}
 
 INT_PTR DefGenRunWizard() {
     const HINSTANCE instance = State().instance;

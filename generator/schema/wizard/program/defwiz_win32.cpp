@@ -1,27 +1,15 @@
 // defwiz32's start and stop order.
-#include <windows.h>
+#include "generator/schema/wizard/program/defwiz_win32.h"
 
 #include <commctrl.h>
 
-#include "generator/repository/tlmdb.h"
 #include "generator/schema/defgen/defgen.h"
-#include "generator/schema/wizard/toolkitcalls_win32.h"
-#include "generator/schema/wizard/wizard.h"
-#include "generator/schema/wizard/wizardstate.h"
+#include "generator/schema/wizard/pagekit/pagekit_win32.h"
+#include "generator/schema/wizard/pagekit/wizardstate_win32.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "toolkit/uiparts.h"
 
 namespace ks::defwiz {
-
-void ShowQueue(HWND owner) { KSCDisplayMsgQueueS(owner, State().queue); }
-
-void DefGenDisconnectRepository(HWND owner) {
-    WizardState& state = State();
-    if (state.repository != nullptr) {
-        TLMDBDisconnect(state.queue, state.repository);
-        state.repository = nullptr;
-    }
-    ShowQueue(owner);
-}
 
 int DefGenRunProgram(HINSTANCE instance) {
     WizardState& state = State();
