@@ -14,6 +14,7 @@
 #include "runtime/esql/layout/sqlca.h"
 #include "runtime/esql/process/environment.h"
 #include "runtime/esql/process/report.h"
+#include "runtime/settingrows/settingrows.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
 #include "tests/support/library_boxes.h"
@@ -253,6 +254,40 @@ TEST_F(EsqlSqlcaTest, TakesItsSettingsFromTheRegistryByType) {
     expected.translate_lib = "xlate.so";
     expected.fetch_scroll = 1;
     EXPECT_EQ(settings, expected);
+}
+
+// Each setting of the run time's rows lands in a member of its own: a value
+// given for one row alone changes the settings, and no two rows change them
+// alike. A value of the other type is ignored.
+TEST_F(EsqlSqlcaTest, EachSettingRowFillsAMemberOfItsOwn) {
+    namespace rows = ks::settingrows;
+    const ks::esql::EsqlSettings defaults;
+    std::vector<ks::esql::EsqlSettings> read;
+    for (const rows::SettingRow* row : rows::kRows) {
+        if (!rows::Holds(row->programs, rows::Programs::kEsql) || !row->RunTimeReads()) {
+            continue;
+        }
+        SCOPED_TRACE(row->name);
+        const std::string name(row->name);
+        ks::reg::ActiveStore()->DeleteKey(ks::reg::Hive::kLocalMachine, ks::esql::kEsqlSettingsKey);
+        if (row->IsText()) {
+            SetSetting(name, 5);
+        } else {
+            SetTextSetting(name, "5");
+        }
+        EXPECT_EQ(ks::esql::ReadEsqlSettings(), defaults);
+        if (row->IsText()) {
+            SetTextSetting(name, "x-" + name);
+        } else {
+            SetSetting(name, static_cast<std::uint32_t>(row->esql_default) + 7);
+        }
+        read.push_back(ks::esql::ReadEsqlSettings());
+        EXPECT_NE(read.back(), defaults);
+        for (std::size_t other = 0; other + 1 < read.size(); ++other) {
+            EXPECT_NE(read[other], read.back()) << other;
+        }
+    }
+    EXPECT_EQ(read.size(), 20u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "runtime/settingrows/settingrows.h"
 #include "tests/filehandler/fh_fixture.h"
 
 namespace {
@@ -187,6 +189,85 @@ TEST_F(SettingsTest, SourcesAndTheirConversions) {
         }
         EXPECT_EQ(c.read(ReadSettings()), c.expected);
     }
+}
+
+namespace rows = ks::settingrows;
+
+bool HandlerReads(const rows::SettingRow& row) {
+    return rows::Holds(row.programs, rows::Programs::kHandler) && row.RunTimeReads();
+}
+
+// Every word of a row's keywords reads as the keyword's value, in any case,
+// from the environment and from the row's section of "sqlrecio.ini"; a
+// keyword also reads as its number.
+TEST_F(SettingsTest, EveryKeywordOfTheRowsReadsAsItsValue) {
+    int words = 0;
+    for (const rows::SettingRow* row : rows::kRows) {
+        if (!HandlerReads(*row)) {
+            continue;
+        }
+        for (const rows::Keyword& keyword : row->keywords) {
+            if (keyword.word.empty()) {
+                continue;
+            }
+            ++words;
+            SCOPED_TRACE(std::string(row->name) + "=" + std::string(keyword.word));
+            std::string lower(keyword.word);
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            const std::string line = std::string(row->name) + "=" + lower;
+            Profile("");
+            FHSETTINGS by_word;
+            {
+                ks::os::ScopedEnv env(std::string(row->name), lower);
+                by_word = ReadSettings();
+            }
+            EXPECT_EQ(by_word == FHSETTINGS{}, keyword.value == row->handler_default);
+            if (row->kind == rows::Kind::kKeyword) {
+                ks::os::ScopedEnv env(std::string(row->name), std::to_string(keyword.value));
+                EXPECT_EQ(ReadSettings(), by_word);
+            }
+            if (row->section == rows::Section::kOdbc) {
+                Profile(line);
+            } else {
+                Profile("", line);
+            }
+            EXPECT_EQ(ReadSettings(), by_word);
+        }
+    }
+    EXPECT_GE(words, 31);
+}
+
+// Each setting of the file handler's rows lands in a member of its own: a
+// registry value given for one row alone changes the settings, and no two
+// rows change them alike. A value of the other type is ignored.
+TEST_F(SettingsTest, EachSettingRowFillsAMemberOfItsOwn) {
+    using V = reg::Value;
+    std::vector<FHSETTINGS> read;
+    for (const rows::SettingRow* row : rows::kRows) {
+        if (!HandlerReads(*row)) {
+            continue;
+        }
+        SCOPED_TRACE(row->name);
+        const std::string name(row->name);
+        const bool dword = row->kind == rows::Kind::kNumber || row->kind == rows::Kind::kKeyword;
+        registry().DeleteKey(reg::Hive::kLocalMachine, ks::fh::kSettingsKey);
+        Registry(dword ? V::String(name, "5") : V::Dword(name, 5));
+        EXPECT_EQ(ReadSettings(), FHSETTINGS{});
+        const std::string text = row->kind == rows::Kind::kConversion
+                                     ? std::string(row->keywords.front().word)
+                                     : "x-" + name;
+        Registry(dword ? V::Dword(name, static_cast<std::uint32_t>(row->handler_default + 7))
+                       : V::String(name, text));
+        read.push_back(ReadSettings());
+        EXPECT_NE(read.back(), FHSETTINGS{});
+        for (std::size_t other = 0; other + 1 < read.size(); ++other) {
+            EXPECT_NE(read[other], read.back()) << other;
+        }
+    }
+    EXPECT_EQ(read.size(), ks::fh::SettingNames().size());
+    EXPECT_EQ(read.size(), 23u);
 }
 
 TEST(DecimalPrefix, ReadsLikeTheCLibraryWithinRange) {

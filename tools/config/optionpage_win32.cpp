@@ -9,6 +9,7 @@
 #include <array>
 
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "runtime/settingrows/settingrows.h"
 #include "tools/config/configstate_win32.h"
 
 namespace ks::config {
@@ -205,11 +206,11 @@ void SelectTranslator(HWND page) {
     settings::SettingTable& table = *State().table;
     char name[1024] = {};
     char path[2048] = {};
-    lstrcpynA(name, table.Text("TLM_TRANSLATOR").c_str(), sizeof name);
-    lstrcpynA(path, table.Text("SQL_ATTR_TRANSLATE_LIB").c_str(), sizeof path);
+    lstrcpynA(name, table.Text(settingrows::kTranslator.name).c_str(), sizeof name);
+    lstrcpynA(path, table.Text(settingrows::kTranslateLib.name).c_str(), sizeof path);
     WORD name_length = 0;
     WORD path_length = 0;
-    DWORD option = static_cast<DWORD>(table.Number("SQL_ATTR_TRANSLATE_OPTION"));
+    DWORD option = static_cast<DWORD>(table.Number(settingrows::kTranslateOption.name));
     if (!CurrentTranslator()(page, name, sizeof name, &name_length, path, sizeof path, &path_length,
                              &option)) {
         return;
@@ -218,13 +219,15 @@ void SelectTranslator(HWND page) {
         path[0] = '\0';
         option = 0;
     }
-    table.SetText("TLM_TRANSLATOR", std::string(name).substr(0, settings::kMaxTextLength));
-    table.SetText("SQL_ATTR_TRANSLATE_LIB", std::string(path).substr(0, settings::kMaxTextLength));
-    table.SetNumber("SQL_ATTR_TRANSLATE_OPTION", static_cast<std::int32_t>(option));
+    table.SetText(settingrows::kTranslator.name,
+                  std::string(name).substr(0, settings::kMaxTextLength));
+    table.SetText(settingrows::kTranslateLib.name,
+                  std::string(path).substr(0, settings::kMaxTextLength));
+    table.SetNumber(settingrows::kTranslateOption.name, static_cast<std::int32_t>(option));
     SetDlgItemTextA(page, kTranslatorLibrary, path);
-    for (std::string_view row :
-         {"TLM_TRANSLATOR", "SQL_ATTR_TRANSLATE_LIB", "SQL_ATTR_TRANSLATE_OPTION"}) {
-        RedrawRowNamed(page, row);
+    for (const settingrows::SettingRow* row :
+         {&settingrows::kTranslator, &settingrows::kTranslateLib, &settingrows::kTranslateOption}) {
+        RedrawRowNamed(page, row->name);
     }
 }
 

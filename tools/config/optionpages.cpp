@@ -1,55 +1,68 @@
 #include "tools/config/optionpages.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "runtime/settingrows/settingrows.h"
+#include "tools/settings/programs.h"
 
 namespace ks::config {
 
 namespace {
 
-using Choices = std::vector<Choice>;
+namespace rows = settingrows;
 
-const Choices kAccessMode = {{"Read/Write", 0}, {"Read Only", 1}};
-const Choices kOnOff = {{"On", 1}, {"Off", 0}};
-const Choices kOffOn = {{"Off", 0}, {"On", 1}};
-const Choices kYesNo = {{"Yes", 1}, {"No", 0}};
-const Choices kNoYes = {{"No", 0}, {"Yes", 1}};
-const Choices kConcurrency = {{"Read Only", 1}, {"Lock", 2}, {"Row Version Comparison", 3}, {"Value Comparison", 4}};
-const Choices kSensitivity = {{"Unspecified", 0}, {"Insensitive", 1}, {"Sensitive", 2}};
-const Choices kCursorType = {{"Forward Only", 0}, {"Static", 3}, {"Keyset Driven", 1}, {"Dynamic", 2}};
-const Choices kIsolation = {{"Default", 0}, {"Read Uncommitted", 1}, {"Read Committed", 2},
-                            {"Repeatable Read", 4}, {"Serializable", 8}};
-const Choices kVerbose = {{"Off", 0}, {"Errors only", 2}, {"All Messages", 1}};
-
-OptionRow Pick(std::string_view label, std::string_view name, const Choices& choices) {
-    return {label, name, Editor::kChoice, choices};
-}
-OptionRow Number(std::string_view label, std::string_view name) { return {label, name, Editor::kNumber, {}}; }
-
-// The rows both programs' ODBC pages share, up to "Cursor Sensitivity".
-std::vector<OptionRow> OdbcHead() {
-    return {Pick("Access Mode", "SQL_ATTR_ACCESS_MODE", kAccessMode),
-            Pick("Autocommit", "SQL_ATTR_AUTOCOMMIT", kOnOff),
-            Pick("Cursor Concurrency", "SQL_ATTR_CONCURRENCY", kConcurrency),
-            Number("Connection Timeout", "SQL_ATTR_CONNECTION_TIMEOUT")};
+Editor EditorOf(const rows::SettingRow& row) {
+    if (row.kind == rows::Kind::kKeyword) {
+        return Editor::kChoice;
+    }
+    if (!row.IsText()) {
+        return Editor::kNumber;
+    }
+    switch (row.text_role) {
+        case rows::TextRole::kFileName:
+            return Editor::kFileName;
+        case rows::TextRole::kTranslateLibrary:
+            return Editor::kTranslator;
+        case rows::TextRole::kTranslatorName:
+            return Editor::kReadOnly;
+        case rows::TextRole::kPlain:
+            break;
+    }
+    return Editor::kText;
 }
 
-// From "Packet Size" to the end, which both pages share.
-std::vector<OptionRow> OdbcTail() {
-    return {Number("Packet Size", "SQL_ATTR_PACKET_SIZE"),
-            Number("Query Timeout", "SQL_ATTR_QUERY_TIMEOUT"),
-            Pick("Trace", "SQL_ATTR_TRACE", kOffOn),
-            {"Trace File", "SQL_ATTR_TRACEFILE", Editor::kFileName, {}},
-            {"Translator", "TLM_TRANSLATOR", Editor::kReadOnly, {}},
-            {"Translate Library", "SQL_ATTR_TRANSLATE_LIB", Editor::kTranslator, {}},
-            Number("Translate Option", "SQL_ATTR_TRANSLATE_OPTION"),
-            Pick("Transaction Isolation", "SQL_ATTR_TXN_ISOLATION", kIsolation)};
+OptionRow RowOf(const rows::SettingRow& row) {
+    std::vector<Choice> choices;
+    for (const rows::Keyword& keyword : row.keywords) {
+        choices.push_back({keyword.shown, keyword.value});
+    }
+    return {row.label, row.name, EditorOf(row), std::move(choices)};
 }
 
-std::vector<OptionRow> Joined(std::vector<OptionRow> head, const std::vector<OptionRow>& middle,
-                              const std::vector<OptionRow>& tail) {
-    head.insert(head.end(), middle.begin(), middle.end());
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
+// The rows of a page: the settings the program keeps in the section, in
+// their order but for the translator's name, shown above the library it
+// names.
+std::vector<OptionRow> PageRows(rows::Programs program, rows::Section section) {
+    std::vector<OptionRow> page;
+    for (const rows::SettingRow* row : settings::KeptRows(program, section)) {
+        page.push_back(RowOf(*row));
+    }
+    auto at = [&page](Editor editor) {
+        return std::find_if(page.begin(), page.end(),
+                            [editor](const OptionRow& row) { return row.editor == editor; });
+    };
+    const auto name = at(Editor::kReadOnly);
+    const auto library = at(Editor::kTranslator);
+    if (name != page.end() && library < name) {
+        std::rotate(library, name, std::next(name));
+    }
+    return page;
+}
+
+// The page of a section, titled as the section of the settings files.
+OptionPage Page(int help_context, PopupSet popups, rows::Programs program, rows::Section section) {
+    return {rows::SectionName(section), help_context, popups, PageRows(program, section)};
 }
 
 }  // namespace
@@ -93,38 +106,16 @@ std::uint32_t UnsignedNumber(std::string_view text) {
 
 const std::vector<OptionPage>& HandlerOptionPages() {
     static const std::vector<OptionPage> pages = {
-        {"ODBC Options", 12000, PopupSet::kOdbc,
-         Joined(OdbcHead(),
-                {Pick("Cursor Sensitivity", "SQL_ATTR_CURSOR_SENSITIVITY", kSensitivity),
-                 Pick("Cursor Type", "SQL_ATTR_CURSOR_TYPE", kCursorType),
-                 Number("Keyset Size", "SQL_ATTR_KEYSET_SIZE"), Number("Lock Timeout", "TLM_LOCK_TIMEOUT"),
-                 Number("Login Timeout", "SQL_ATTR_LOGIN_TIMEOUT"),
-                 Pick("Metadata Id", "SQL_ATTR_METADATA_ID", kYesNo)},
-                OdbcTail())},
-        {"Other Options", 13000, PopupSet::kHandlerOther,
-         {{"Data Definition Directory", "TLM_DATA_DEFINITIONS", Editor::kText, {}},
-          Pick("Temporary Files", "TLM_TEMPORARY_FILES", {{"Memory", 0}, {"Disk", 1}}),
-          Pick("Verbose", "TLM_VERBOSE", kVerbose), Pick("Write Error Log", "TLM_WRITE_ERROR_LOG", kNoYes),
-          {"Error Log File", "TLM_ERROR_LOG_FILE", Editor::kFileName, {}}}},
+        Page(12000, PopupSet::kOdbc, rows::Programs::kHandler, rows::Section::kOdbc),
+        Page(13000, PopupSet::kHandlerOther, rows::Programs::kHandler, rows::Section::kOther),
     };
     return pages;
 }
 
 const std::vector<OptionPage>& EsqlOptionPages() {
     static const std::vector<OptionPage> pages = {
-        {"ODBC Options", 15000, PopupSet::kOdbc,
-         Joined(OdbcHead(),
-                {Pick("Cursor Scrollable", "SQL_ATTR_CURSOR_SCROLLABLE", {{"Non-Scrollable", 0}, {"Scrollable", 1}}),
-                 Pick("Cursor Sensitivity", "SQL_ATTR_CURSOR_SENSITIVITY", kSensitivity),
-                 Pick("Cursor Type", "SQL_ATTR_CURSOR_TYPE", kCursorType),
-                 Pick("Driver Completion", "TLM_DRIVER_COMPLETION",
-                      {{"Prompt always", 2}, {"Complete", 1}, {"Complete Required", 3}, {"No Prompt", 0}}),
-                 Pick("Fetch Scroll", "TLM_FETCH_SCROLL", kOffOn), Number("Keyset Size", "SQL_ATTR_KEYSET_SIZE"),
-                 Number("Login Timeout", "SQL_ATTR_LOGIN_TIMEOUT"),
-                 Pick("ODBC Cursors", "SQL_ATTR_ODBC_CURSORS",
-                      {{"Use ODBC if needed", 0}, {"Use always ODBC", 1}, {"Use Driver", 2}})},
-                OdbcTail())},
-        {"Other Options", 15001, PopupSet::kEsqlOther, {Pick("Verbose", "TLM_VERBOSE", kVerbose)}},
+        Page(15000, PopupSet::kOdbc, rows::Programs::kEsql, rows::Section::kOdbc),
+        Page(15001, PopupSet::kEsqlOther, rows::Programs::kEsql, rows::Section::kOther),
     };
     return pages;
 }

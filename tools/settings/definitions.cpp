@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/settingrows/settingrows.h"
 #include "tools/settings/typemapping.h"
 
 namespace ks::settings {
@@ -13,8 +14,9 @@ constexpr Definition Number(std::string_view name, std::int32_t initial) {
 }
 constexpr Definition Text(std::string_view name) { return {name, Kind::kText, 0, ReadRule::kAny}; }
 
-// Everything but the type mapping's values.
-constexpr Definition kPlain[] = {
+// The programs' own export and import choices and the values of the
+// type-mapping page that are no type mapping.
+constexpr Definition kToolValues[] = {
     Number("TLM_EXPORT_MF_OPTIONS", 1),
     Number("TLM_EXPORT_ODBC_OPTIONS", 1),
     Number("TLM_EXPORT_OTHER_OPTIONS", 1),
@@ -24,36 +26,20 @@ constexpr Definition kPlain[] = {
     Number("TLM_IMPORT_OTHER_OPTIONS", 1),
     Text("TLM_IMPORT_FILE"),
     Number("TLM_SPLIT_YEAR", 0),
-    Number("SQL_ATTR_ACCESS_MODE", 0),
-    Number("SQL_ATTR_AUTOCOMMIT", 1),
-    Number("SQL_ATTR_CONCURRENCY", 1),
-    Number("SQL_ATTR_CONNECTION_TIMEOUT", 0),
-    Number("SQL_ATTR_CURSOR_SCROLLABLE", 1),
-    Number("SQL_ATTR_CURSOR_SENSITIVITY", 0),
-    Number("SQL_ATTR_CURSOR_TYPE", 0),
-    Number("TLM_DRIVER_COMPLETION", 3),
-    Number("TLM_FETCH_SCROLL", 0),
-    Number("SQL_ATTR_KEYSET_SIZE", 0),
-    Number("TLM_LOCK_TIMEOUT", 1),
-    Number("SQL_ATTR_LOGIN_TIMEOUT", 0),
-    Number("SQL_ATTR_METADATA_ID", 0),
-    Number("SQL_ATTR_ODBC_CURSORS", 2),
-    Number("SQL_ATTR_PACKET_SIZE", 0),
-    Number("SQL_ATTR_QUERY_TIMEOUT", 0),
-    Number("SQL_ATTR_TRACE", 0),
-    Text("SQL_ATTR_TRACEFILE"),
-    Text("SQL_ATTR_TRANSLATE_LIB"),
-    Number("SQL_ATTR_TRANSLATE_OPTION", 0),
-    Text("TLM_TRANSLATOR"),
-    Number("SQL_ATTR_TXN_ISOLATION", 0),
-    Text("TLM_DATA_DEFINITIONS"),
-    Number("TLM_TEMPORARY_FILES", 0),
-    Number("TLM_VERBOSE", 0),
-    Number("TLM_WRITE_ERROR_LOG", 0),
-    Text("TLM_ERROR_LOG_FILE"),
     Number("TLM_SIMULATE_INDEXES", 0),
     Number("TLM_ENABLE_FHREDIR", 0),
 };
+
+// The run times' settings the tools keep, starting from the tools' defaults.
+std::vector<Definition> RowDefinitions() {
+    std::vector<Definition> built;
+    for (const settingrows::SettingRow* row : settingrows::kRows) {
+        if (row->ToolsKeep()) {
+            built.push_back(row->IsText() ? Text(row->name) : Number(row->name, row->tool_default));
+        }
+    }
+    return built;
+}
 
 // The type mapping's values: each row's type (a COBOL type code), NULL value,
 // length (never 0) and layout.
@@ -74,9 +60,10 @@ std::vector<Definition> MappingDefinitions() {
 
 const std::vector<Definition>& Pool() {
     static const std::vector<Definition> pool = [] {
-        std::vector<Definition> built(std::begin(kPlain), std::end(kPlain));
-        std::vector<Definition> mapping = MappingDefinitions();
-        built.insert(built.end(), mapping.begin(), mapping.end());
+        std::vector<Definition> built(std::begin(kToolValues), std::end(kToolValues));
+        for (const std::vector<Definition>& more : {RowDefinitions(), MappingDefinitions()}) {
+            built.insert(built.end(), more.begin(), more.end());
+        }
         return built;
     }();
     return pool;

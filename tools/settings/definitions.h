@@ -3,7 +3,9 @@
 // and the rule a value read from the registry or a settings file must pass.
 //
 // One pool serves every program: a value of the same name has the same
-// meaning, initial value and rule wherever it appears.
+// meaning, initial value and rule wherever it appears. The run times'
+// settings enter it from their rows (runtime/settingrows) with the tools'
+// defaults.
 #pragma once
 
 #include <cstdint>

@@ -10,31 +10,28 @@ namespace {
 
 using Names = std::vector<std::string_view>;
 
-// The file handler's ODBC options in registry and export order.
-const Names kHandlerOdbc = {
-    "SQL_ATTR_ACCESS_MODE",     "SQL_ATTR_AUTOCOMMIT",    "SQL_ATTR_CONCURRENCY",
-    "SQL_ATTR_CONNECTION_TIMEOUT", "SQL_ATTR_CURSOR_SENSITIVITY", "SQL_ATTR_CURSOR_TYPE",
-    "SQL_ATTR_KEYSET_SIZE",     "TLM_LOCK_TIMEOUT",       "SQL_ATTR_LOGIN_TIMEOUT",
-    "SQL_ATTR_METADATA_ID",     "SQL_ATTR_PACKET_SIZE",   "SQL_ATTR_QUERY_TIMEOUT",
-    "SQL_ATTR_TRACE",           "SQL_ATTR_TRACEFILE",     "SQL_ATTR_TRANSLATE_LIB",
-    "SQL_ATTR_TRANSLATE_OPTION", "TLM_TRANSLATOR",        "SQL_ATTR_TXN_ISOLATION",
-};
+namespace rows = settingrows;
 
-const Names kHandlerOther = {"TLM_DATA_DEFINITIONS", "TLM_TEMPORARY_FILES", "TLM_VERBOSE",
-                             "TLM_WRITE_ERROR_LOG", "TLM_ERROR_LOG_FILE"};
+using Uses = std::initializer_list<rows::SetupUse>;
+constexpr Uses kEveryUse = {rows::SetupUse::kImported, rows::SetupUse::kKeyOnly,
+                            rows::SetupUse::kLeftOut};
 
-// The embedded-SQL run time's ODBC options in registry and export order.
-const Names kEsqlOdbc = {
-    "SQL_ATTR_ACCESS_MODE",     "SQL_ATTR_AUTOCOMMIT",        "SQL_ATTR_CONCURRENCY",
-    "SQL_ATTR_CONNECTION_TIMEOUT", "SQL_ATTR_CURSOR_SCROLLABLE", "SQL_ATTR_CURSOR_SENSITIVITY",
-    "SQL_ATTR_CURSOR_TYPE",     "TLM_DRIVER_COMPLETION",      "TLM_FETCH_SCROLL",
-    "SQL_ATTR_KEYSET_SIZE",     "SQL_ATTR_LOGIN_TIMEOUT",     "SQL_ATTR_ODBC_CURSORS",
-    "SQL_ATTR_PACKET_SIZE",     "SQL_ATTR_QUERY_TIMEOUT",     "SQL_ATTR_TRACE",
-    "SQL_ATTR_TRACEFILE",       "SQL_ATTR_TRANSLATE_LIB",     "SQL_ATTR_TRANSLATE_OPTION",
-    "TLM_TRANSLATOR",           "SQL_ATTR_TXN_ISOLATION",
-};
+// The settings of `program` the tools keep in `section`, in registry and
+// export order; of them those the distribution tool treats as one of `uses`.
+Names RowNames(rows::Programs program, rows::Section section, Uses uses = kEveryUse) {
+    Names names;
+    for (const rows::SettingRow* row : KeptRows(program, section)) {
+        if (std::find(uses.begin(), uses.end(), row->setup) != uses.end()) {
+            names.push_back(row->name);
+        }
+    }
+    return names;
+}
 
-const Names kEsqlOther = {"TLM_VERBOSE"};
+const Names kHandlerOdbc = RowNames(rows::Programs::kHandler, rows::Section::kOdbc);
+const Names kHandlerOther = RowNames(rows::Programs::kHandler, rows::Section::kOther);
+const Names kEsqlOdbc = RowNames(rows::Programs::kEsql, rows::Section::kOdbc);
+const Names kEsqlOther = RowNames(rows::Programs::kEsql, rows::Section::kOther);
 
 // The export and import choices the configuration programs keep.
 const Names kHandlerChoices = {
@@ -92,21 +89,27 @@ Program MakeEsqlConfiguration() {
     return program;
 }
 
-// The distribution tool's file-handler table lacks the lock time-out, the
-// error log and the split year, and takes the translator last.
+// The distribution tool's file-handler table lacks the settings it leaves
+// out (the lock time-out, the error log) and the split year, imports none it
+// only writes into the key, and takes the translator last.
 Program MakeSetupHandlerSettings() {
-    const Names translator = {"TLM_TRANSLATOR"};
-    const Names without = Without(kHandlerOdbc, {"TLM_LOCK_TIMEOUT", "TLM_TRANSLATOR"});
-    const Names odbc = Joined({&without, &translator});
-    const Names other_read = {"TLM_DATA_DEFINITIONS", "TLM_VERBOSE"};
-    const Names other_key = {"TLM_DATA_DEFINITIONS", "TLM_TEMPORARY_FILES", "TLM_VERBOSE"};
+    auto setup_names = [](rows::Section section, Uses uses) {
+        Names names = RowNames(rows::Programs::kHandler, section, uses);
+        std::stable_partition(names.begin(), names.end(),
+                              [](std::string_view name) { return name != rows::kTranslator.name; });
+        return names;
+    };
+    const Uses written = {rows::SetupUse::kImported, rows::SetupUse::kKeyOnly};
+    const Uses imported = {rows::SetupUse::kImported};
+    const Names odbc_key = setup_names(rows::Section::kOdbc, written);
+    const Names other_key = setup_names(rows::Section::kOther, written);
     const Names micro_focus =
         Without(MicroFocusNames(), {"SQL_DATE_FORMAT", "SQL_TIME_FORMAT", "SQL_TIMESTAMP_FORMAT"});
     Program program;
-    program.keys = {{kHandlerKey, Joined({&odbc, &other_key})}, {kMicroFocusKey, micro_focus}};
+    program.keys = {{kHandlerKey, Joined({&odbc_key, &other_key})}, {kMicroFocusKey, micro_focus}};
     program.read = {
-        {kOdbcSection, Item::kOdbc, odbc},
-        {kOtherSection, Item::kOther, other_read},
+        {kOdbcSection, Item::kOdbc, setup_names(rows::Section::kOdbc, imported)},
+        {kOtherSection, Item::kOther, setup_names(rows::Section::kOther, imported)},
         {kMicroFocusSection, Item::kMicroFocus, micro_focus},
     };
     return program;
@@ -121,6 +124,18 @@ Program MakeSetupEsqlSettings() {
 }
 
 }  // namespace
+
+std::vector<const settingrows::SettingRow*> KeptRows(settingrows::Programs program,
+                                                     settingrows::Section section) {
+    std::vector<const settingrows::SettingRow*> kept;
+    for (const settingrows::SettingRow* row : settingrows::kRows) {
+        if (settingrows::Holds(row->programs, program) && row->ToolsKeep() &&
+            row->section == section) {
+            kept.push_back(row);
+        }
+    }
+    return kept;
+}
 
 std::vector<std::string_view> Program::Names() const {
     std::vector<std::string_view> names;

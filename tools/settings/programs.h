@@ -6,15 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/settingrows/settingrows.h"
+
 namespace ks::settings {
 
-inline constexpr std::string_view kHandlerKey = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler";
+inline constexpr std::string_view kHandlerKey = settingrows::kHandlerKey;
 inline constexpr std::string_view kMicroFocusKey =
     "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
-inline constexpr std::string_view kEsqlKey = "SOFTWARE\\KESTRUM\\Tallowmere\\EmbeddedSQL";
+inline constexpr std::string_view kEsqlKey = settingrows::kEsqlKey;
 
-inline constexpr std::string_view kOdbcSection = "ODBC Options";
-inline constexpr std::string_view kOtherSection = "Other Options";
+inline constexpr std::string_view kOdbcSection =
+    settingrows::SectionName(settingrows::Section::kOdbc);
+inline constexpr std::string_view kOtherSection =
+    settingrows::SectionName(settingrows::Section::kOther);
 inline constexpr std::string_view kMicroFocusSection = "Micro Focus Language Options";
 inline constexpr std::string_view kRuntimeSection = "Runtime Options";
 
@@ -62,6 +66,11 @@ struct Program {
     // Every name of the keys and sections, each once.
     std::vector<std::string_view> Names() const;
 };
+
+// The run times' settings the tools keep for `program` (kHandler or kEsql)
+// in `section`, in registry and export order.
+std::vector<const settingrows::SettingRow*> KeptRows(settingrows::Programs program,
+                                                     settingrows::Section section);
 
 // hndlcfg32: the file handler's two keys.
 const Program& HandlerConfiguration();

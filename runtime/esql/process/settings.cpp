@@ -1,48 +1,70 @@
 #include "runtime/esql/process/settings.h"
 
+#include <iterator>
+
 #include "lib/base/registry/registry.h"
 
 namespace ks::esql {
 
 namespace {
 
-struct NumberSetting {
-    std::string_view name;
-    std::uint32_t EsqlSettings::*member;
-};
-
-struct TextSetting {
-    std::string_view name;
-    std::string EsqlSettings::*member;
-};
-
+namespace rows = settingrows;
 using E = EsqlSettings;
 
-constexpr NumberSetting kNumbers[] = {
-    {"SQL_ATTR_ACCESS_MODE", &E::access_mode},
-    {"SQL_ATTR_AUTOCOMMIT", &E::autocommit},
-    {"SQL_ATTR_CONNECTION_TIMEOUT", &E::connection_timeout},
-    {"SQL_ATTR_LOGIN_TIMEOUT", &E::login_timeout},
-    {"SQL_ATTR_ODBC_CURSORS", &E::odbc_cursors},
-    {"SQL_ATTR_PACKET_SIZE", &E::packet_size},
-    {"SQL_ATTR_TRACE", &E::trace},
-    {"SQL_ATTR_TRANSLATE_OPTION", &E::translate_option},
-    {"SQL_ATTR_TXN_ISOLATION", &E::txn_isolation},
-    {"SQL_ATTR_CONCURRENCY", &E::concurrency},
-    {"SQL_ATTR_CURSOR_SCROLLABLE", &E::cursor_scrollable},
-    {"SQL_ATTR_CURSOR_SENSITIVITY", &E::cursor_sensitivity},
-    {"SQL_ATTR_CURSOR_TYPE", &E::cursor_type},
-    {"SQL_ATTR_KEYSET_SIZE", &E::keyset_size},
-    {"SQL_ATTR_QUERY_TIMEOUT", &E::query_timeout},
-    {"TLM_DRIVER_COMPLETION", &E::driver_completion},
-    {"TLM_FETCH_SCROLL", &E::fetch_scroll},
-    {"TLM_VERBOSE", &E::verbose},
+// A row the run time reads, with the member that holds its value.
+struct EsqlSetting {
+    const rows::SettingRow* row;
+    std::uint32_t EsqlSettings::*number;
+    std::string EsqlSettings::*text;
 };
 
-constexpr TextSetting kTexts[] = {
-    {"SQL_ATTR_TRACEFILE", &E::tracefile},
-    {"SQL_ATTR_TRANSLATE_LIB", &E::translate_lib},
+constexpr EsqlSetting EsqlNumber(const rows::SettingRow& row, std::uint32_t EsqlSettings::*member) {
+    return {&row, member, nullptr};
+}
+constexpr EsqlSetting EsqlText(const rows::SettingRow& row, std::string EsqlSettings::*member) {
+    return {&row, nullptr, member};
+}
+
+constexpr EsqlSetting kEsqlSettings[] = {
+    EsqlNumber(rows::kAccessMode, &E::access_mode),
+    EsqlNumber(rows::kAutocommit, &E::autocommit),
+    EsqlNumber(rows::kConcurrency, &E::concurrency),
+    EsqlNumber(rows::kConnectionTimeout, &E::connection_timeout),
+    EsqlNumber(rows::kCursorScrollable, &E::cursor_scrollable),
+    EsqlNumber(rows::kCursorSensitivity, &E::cursor_sensitivity),
+    EsqlNumber(rows::kCursorType, &E::cursor_type),
+    EsqlNumber(rows::kDriverCompletion, &E::driver_completion),
+    EsqlNumber(rows::kFetchScroll, &E::fetch_scroll),
+    EsqlNumber(rows::kKeysetSize, &E::keyset_size),
+    EsqlNumber(rows::kLoginTimeout, &E::login_timeout),
+    EsqlNumber(rows::kOdbcCursors, &E::odbc_cursors),
+    EsqlNumber(rows::kPacketSize, &E::packet_size),
+    EsqlNumber(rows::kQueryTimeout, &E::query_timeout),
+    EsqlNumber(rows::kTrace, &E::trace),
+    EsqlText(rows::kTraceFile, &E::tracefile),
+    EsqlText(rows::kTranslateLib, &E::translate_lib),
+    EsqlNumber(rows::kTranslateOption, &E::translate_option),
+    EsqlNumber(rows::kTxnIsolation, &E::txn_isolation),
+    EsqlNumber(rows::kVerbose, &E::verbose),
 };
+
+// The members are the rows the run time reads, each once, in the rows'
+// order, a text member for each text.
+constexpr bool EsqlMembersFollowRows() {
+    std::size_t at = 0;
+    for (const rows::SettingRow* row : rows::kRows) {
+        if (!rows::Holds(row->programs, rows::Programs::kEsql) || !row->RunTimeReads()) {
+            continue;
+        }
+        if (at == std::size(kEsqlSettings) || kEsqlSettings[at].row != row ||
+            row->IsText() != (kEsqlSettings[at].text != nullptr)) {
+            return false;
+        }
+        ++at;
+    }
+    return at == std::size(kEsqlSettings);
+}
+static_assert(EsqlMembersFollowRows());
 
 }  // namespace
 
@@ -53,20 +75,19 @@ EsqlSettings ReadEsqlSettings() {
     if (!store->KeyExists(kHive, kEsqlSettingsKey).ok()) {
         return settings;
     }
-    for (const NumberSetting& setting : kNumbers) {
-        auto value = store->QueryValue(kHive, kEsqlSettingsKey, setting.name);
-        if (value.ok() && value.value.type == reg::kRegDword) {
-            if (auto number = value.value.AsDword()) {
-                settings.*setting.member = *number;
-            }
+    for (const EsqlSetting& setting : kEsqlSettings) {
+        auto value = store->QueryValue(kHive, kEsqlSettingsKey, setting.row->name);
+        if (!value.ok()) {
+            continue;
         }
-    }
-    for (const TextSetting& setting : kTexts) {
-        auto value = store->QueryValue(kHive, kEsqlSettingsKey, setting.name);
-        if (value.ok() && value.value.type == reg::kRegSz) {
+        if (setting.number && value.value.type == reg::kRegDword) {
+            if (auto number = value.value.AsDword()) {
+                settings.*setting.number = *number;
+            }
+        } else if (setting.text && value.value.type == reg::kRegSz) {
             std::string text = value.value.AsString().value_or("");
             if (!text.empty()) {
-                settings.*setting.member = std::move(text);
+                settings.*setting.text = std::move(text);
             }
         }
     }

@@ -7,33 +7,38 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/settingrows/settingrows.h"
+
 namespace ks::esql {
 
-inline constexpr std::string_view kEsqlSettingsKey =
-    "SOFTWARE\\KESTRUM\\Tallowmere\\EmbeddedSQL";
+inline constexpr std::string_view kEsqlSettingsKey = settingrows::kEsqlKey;
 
-// Texts are empty when not set.
+constexpr std::uint32_t EsqlDefault(const settingrows::SettingRow& row) {
+    return static_cast<std::uint32_t>(row.esql_default);
+}
+
+// Texts are empty when not set; the numbers start from their rows' defaults.
 struct EsqlSettings {
-    std::uint32_t access_mode = 0;
-    std::uint32_t autocommit = 1;
-    std::uint32_t connection_timeout = 0;
-    std::uint32_t login_timeout = 0;
-    std::uint32_t odbc_cursors = 2;
-    std::uint32_t packet_size = 0;
-    std::uint32_t trace = 0;
+    std::uint32_t access_mode = EsqlDefault(settingrows::kAccessMode);
+    std::uint32_t autocommit = EsqlDefault(settingrows::kAutocommit);
+    std::uint32_t connection_timeout = EsqlDefault(settingrows::kConnectionTimeout);
+    std::uint32_t login_timeout = EsqlDefault(settingrows::kLoginTimeout);
+    std::uint32_t odbc_cursors = EsqlDefault(settingrows::kOdbcCursors);
+    std::uint32_t packet_size = EsqlDefault(settingrows::kPacketSize);
+    std::uint32_t trace = EsqlDefault(settingrows::kTrace);
     std::string tracefile;
     std::string translate_lib;
-    std::uint32_t translate_option = 0;
-    std::uint32_t txn_isolation = 0;
-    std::uint32_t concurrency = 1;
-    std::uint32_t cursor_scrollable = 0;
-    std::uint32_t cursor_sensitivity = 0;
-    std::uint32_t cursor_type = 0;
-    std::uint32_t keyset_size = 0;
-    std::uint32_t query_timeout = 0;
-    std::uint32_t driver_completion = 3;
-    std::uint32_t fetch_scroll = 0;
-    std::uint32_t verbose = 0;
+    std::uint32_t translate_option = EsqlDefault(settingrows::kTranslateOption);
+    std::uint32_t txn_isolation = EsqlDefault(settingrows::kTxnIsolation);
+    std::uint32_t concurrency = EsqlDefault(settingrows::kConcurrency);
+    std::uint32_t cursor_scrollable = EsqlDefault(settingrows::kCursorScrollable);
+    std::uint32_t cursor_sensitivity = EsqlDefault(settingrows::kCursorSensitivity);
+    std::uint32_t cursor_type = EsqlDefault(settingrows::kCursorType);
+    std::uint32_t keyset_size = EsqlDefault(settingrows::kKeysetSize);
+    std::uint32_t query_timeout = EsqlDefault(settingrows::kQueryTimeout);
+    std::uint32_t driver_completion = EsqlDefault(settingrows::kDriverCompletion);
+    std::uint32_t fetch_scroll = EsqlDefault(settingrows::kFetchScroll);
+    std::uint32_t verbose = EsqlDefault(settingrows::kVerbose);
 
     bool operator==(const EsqlSettings&) const = default;
 };

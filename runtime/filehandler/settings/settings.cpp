@@ -3,7 +3,6 @@
 #include <array>
 #include <limits>
 #include <optional>
-#include <span>
 
 #include "lib/base/text/charcase.h"
 #include "lib/base/platform/process/environment.h"
@@ -20,98 +19,91 @@ constexpr size_t kTextCapacity = 2048;
 // Longest keyword text compared.
 constexpr size_t kKeywordCapacity = 200;
 
-struct Keyword {
-    std::string_view text;
-    std::int32_t number;
-};
-
-enum class Kind { kNumber, kKeyword, kText, kConversion };
-enum class Section { kOdbc, kOther };
-
-struct Setting {
-    std::string_view name;
-    Kind kind;
-    Section section;
-    std::int32_t FHSETTINGS::*number;
-    std::string FHSETTINGS::*text;
-    std::span<const Keyword> keywords;
-};
-
-constexpr Keyword kAccessMode[] = {{"SQL_MODE_READ_ONLY", 1}, {"SQL_MODE_READ_WRITE", 0}};
-constexpr Keyword kAutocommit[] = {{"SQL_AUTOCOMMIT_OFF", 0}, {"SQL_AUTOCOMMIT_ON", 1}};
-constexpr Keyword kConcurrency[] = {{"SQL_CONCUR_READ_ONLY", 1},
-                                    {"SQL_CONCUR_LOCK", 2},
-                                    {"SQL_CONCUR_ROWVER", 3},
-                                    {"SQL_CONCUR_VALUES", 4}};
-constexpr Keyword kSensitivity[] = {
-    {"SQL_UNSPECIFIED", 0}, {"SQL_INSENSITIVE", 1}, {"SQL_SENSITIVE", 2}};
-constexpr Keyword kCursorType[] = {{"SQL_CURSOR_FORWARD_ONLY", 0},
-                                   {"SQL_CURSOR_STATIC", 3},
-                                   {"SQL_CURSOR_KEYSET_DRIVEN", 1},
-                                   {"SQL_CURSOR_DYNAMIC", 2}};
-constexpr Keyword kMetadataId[] = {{"SQL_TRUE", 1}, {"SQL_FALSE", 0}};
-constexpr Keyword kTrace[] = {{"SQL_OPT_TRACE_OFF", 0}, {"SQL_OPT_TRACE_ON", 1}};
-constexpr Keyword kIsolation[] = {{"SQL_TXN_READ_UNCOMMITTED", 1},
-                                  {"SQL_TXN_READ_COMMITTED", 2},
-                                  {"SQL_TXN_REPEATABLE_READ", 4},
-                                  {"SQL_TXN_SERIALIZABLE", 8}};
-constexpr Keyword kTemporaryFiles[] = {{"MEMORY", 0}, {"FILE", 1}};
-constexpr Keyword kVerbose[] = {{"OFF", 0}, {"ERRORS", 2}, {"ALL", 1}};
-constexpr Keyword kWriteErrorLog[] = {{"YES", 1}, {"NO", 0}};
-
-constexpr Setting Number(std::string_view name, Section section, std::int32_t FHSETTINGS::*member) {
-    return {name, Kind::kNumber, section, member, nullptr, {}};
-}
-constexpr Setting Keywords(std::string_view name, Section section, std::int32_t FHSETTINGS::*member,
-                           std::span<const Keyword> keywords) {
-    return {name, Kind::kKeyword, section, member, nullptr, keywords};
-}
-constexpr Setting Text(std::string_view name, Section section, std::string FHSETTINGS::*member) {
-    return {name, Kind::kText, section, nullptr, member, {}};
-}
-
-constexpr Section kOdbc = Section::kOdbc;
-constexpr Section kOther = Section::kOther;
+namespace rows = settingrows;
+using rows::Kind;
+using rows::SettingRow;
 using S = FHSETTINGS;
 
-const std::array<Setting, 23> kSettings = {
-    Keywords("SQL_ATTR_ACCESS_MODE", kOdbc, &S::access_mode, kAccessMode),
-    Keywords("SQL_ATTR_AUTOCOMMIT", kOdbc, &S::autocommit, kAutocommit),
-    Keywords("SQL_ATTR_CONCURRENCY", kOdbc, &S::concurrency, kConcurrency),
-    Number("SQL_ATTR_CONNECTION_TIMEOUT", kOdbc, &S::connection_timeout),
-    Keywords("SQL_ATTR_CURSOR_SENSITIVITY", kOdbc, &S::cursor_sensitivity, kSensitivity),
-    Keywords("SQL_ATTR_CURSOR_TYPE", kOdbc, &S::cursor_type, kCursorType),
-    Number("SQL_ATTR_KEYSET_SIZE", kOdbc, &S::keyset_size),
-    Number("TLM_LOCK_TIMEOUT", kOdbc, &S::lock_timeout),
-    Number("SQL_ATTR_LOGIN_TIMEOUT", kOdbc, &S::login_timeout),
-    Keywords("SQL_ATTR_METADATA_ID", kOdbc, &S::metadata_id, kMetadataId),
-    Number("SQL_ATTR_PACKET_SIZE", kOdbc, &S::packet_size),
-    Number("SQL_ATTR_QUERY_TIMEOUT", kOdbc, &S::query_timeout),
-    Keywords("SQL_ATTR_TRACE", kOdbc, &S::trace, kTrace),
-    Text("SQL_ATTR_TRACEFILE", kOdbc, &S::tracefile),
-    Text("SQL_ATTR_TRANSLATE_LIB", kOdbc, &S::translate_lib),
-    Number("SQL_ATTR_TRANSLATE_OPTION", kOdbc, &S::translate_option),
-    Keywords("SQL_ATTR_TXN_ISOLATION", kOdbc, &S::txn_isolation, kIsolation),
-    Text("TLM_DATA_DEFINITIONS", kOther, &S::data_definitions),
-    Keywords("TLM_TEMPORARY_FILES", kOther, &S::temporary_files, kTemporaryFiles),
-    Keywords("TLM_VERBOSE", kOther, &S::verbose, kVerbose),
-    Keywords("TLM_WRITE_ERROR_LOG", kOther, &S::write_error_log, kWriteErrorLog),
-    Text("TLM_ERROR_LOG_FILE", kOther, &S::error_log_file),
-    {"TLM_TEXT_CONVERSION", Kind::kConversion, kOther, &S::text_conversion, nullptr, {}},
+// A row the file handler reads, with the member that holds its value.
+struct Setting {
+    const SettingRow* row;
+    std::int32_t FHSETTINGS::*number;
+    std::string FHSETTINGS::*text;
 };
 
-std::int32_t Conversion(std::string_view text) {
-    return UpperCase(text) == "OEM2ANSI" ? 1 : 0;
+constexpr Setting Number(const SettingRow& row, std::int32_t FHSETTINGS::*member) {
+    return {&row, member, nullptr};
+}
+constexpr Setting Text(const SettingRow& row, std::string FHSETTINGS::*member) {
+    return {&row, nullptr, member};
+}
+
+constexpr std::array<Setting, 23> kSettings = {
+    Number(rows::kAccessMode, &S::access_mode),
+    Number(rows::kAutocommit, &S::autocommit),
+    Number(rows::kConcurrency, &S::concurrency),
+    Number(rows::kConnectionTimeout, &S::connection_timeout),
+    Number(rows::kCursorSensitivity, &S::cursor_sensitivity),
+    Number(rows::kCursorType, &S::cursor_type),
+    Number(rows::kKeysetSize, &S::keyset_size),
+    Number(rows::kLockTimeout, &S::lock_timeout),
+    Number(rows::kLoginTimeout, &S::login_timeout),
+    Number(rows::kMetadataId, &S::metadata_id),
+    Number(rows::kPacketSize, &S::packet_size),
+    Number(rows::kQueryTimeout, &S::query_timeout),
+    Number(rows::kTrace, &S::trace),
+    Text(rows::kTraceFile, &S::tracefile),
+    Text(rows::kTranslateLib, &S::translate_lib),
+    Number(rows::kTranslateOption, &S::translate_option),
+    Number(rows::kTxnIsolation, &S::txn_isolation),
+    Text(rows::kDataDefinitions, &S::data_definitions),
+    Number(rows::kTemporaryFiles, &S::temporary_files),
+    Number(rows::kVerbose, &S::verbose),
+    Number(rows::kWriteErrorLog, &S::write_error_log),
+    Text(rows::kErrorLogFile, &S::error_log_file),
+    Number(rows::kTextConversion, &S::text_conversion),
+};
+
+// The members are the rows the file handler reads, each once, in the rows'
+// order, a text member for each text.
+constexpr bool MembersFollowRows() {
+    std::size_t at = 0;
+    for (const SettingRow* row : rows::kRows) {
+        if (!rows::Holds(row->programs, rows::Programs::kHandler) || !row->RunTimeReads()) {
+            continue;
+        }
+        if (at == kSettings.size() || kSettings[at].row != row ||
+            row->IsText() != (kSettings[at].text != nullptr)) {
+            return false;
+        }
+        ++at;
+    }
+    return at == kSettings.size();
+}
+static_assert(MembersFollowRows());
+
+// The value of the row's keyword `upper` (upper case); nothing when it names
+// none.
+std::optional<std::int32_t> WordValue(const SettingRow& row, std::string_view upper) {
+    for (const rows::Keyword& keyword : row.keywords) {
+        if (!keyword.word.empty() && upper == keyword.word) {
+            return keyword.value;
+        }
+    }
+    return std::nullopt;
+}
+
+// A conversion: its keyword's value, none (0) for any other text.
+std::int32_t Conversion(const SettingRow& row, std::string_view text) {
+    return WordValue(row, UpperCase(text)).value_or(0);
 }
 
 // A keyword value: its keyword's number, a leading decimal number, or
 // nothing (the value stays as it is).
-std::optional<std::int32_t> KeywordValue(const Setting& setting, std::string_view text) {
+std::optional<std::int32_t> KeywordValue(const SettingRow& row, std::string_view text) {
     std::string upper = UpperCase(text.substr(0, kKeywordCapacity - 1));
-    for (const Keyword& keyword : setting.keywords) {
-        if (upper == keyword.text) {
-            return keyword.number;
-        }
+    if (auto value = WordValue(row, upper)) {
+        return value;
     }
     if (!upper.empty() && upper[0] >= '0' && upper[0] <= '9') {
         return DecimalPrefix(upper);
@@ -123,12 +115,12 @@ std::optional<std::int32_t> KeywordValue(const Setting& setting, std::string_vie
 // never applied.
 void ApplyText(FHSETTINGS& settings, const Setting& setting, std::string_view text) {
     text = text.substr(0, kTextCapacity - 1);
-    switch (setting.kind) {
+    switch (setting.row->kind) {
         case Kind::kNumber:
             settings.*setting.number = DecimalPrefix(text);
             break;
         case Kind::kKeyword:
-            if (auto number = KeywordValue(setting, text)) {
+            if (auto number = KeywordValue(*setting.row, text)) {
                 settings.*setting.number = *number;
             }
             break;
@@ -136,7 +128,7 @@ void ApplyText(FHSETTINGS& settings, const Setting& setting, std::string_view te
             settings.*setting.text = std::string(text);
             break;
         case Kind::kConversion:
-            settings.*setting.number = Conversion(text);
+            settings.*setting.number = Conversion(*setting.row, text);
             break;
     }
 }
@@ -148,16 +140,16 @@ void ReadRegistry(FHSETTINGS& settings) {
         return;
     }
     for (const Setting& setting : kSettings) {
-        auto value = store->QueryValue(kHive, kSettingsKey, setting.name);
+        auto value = store->QueryValue(kHive, kSettingsKey, setting.row->name);
         if (!value.ok()) {
             continue;
         }
-        if (setting.kind == Kind::kNumber || setting.kind == Kind::kKeyword) {
+        if (setting.row->kind == Kind::kNumber || setting.row->kind == Kind::kKeyword) {
             if (value.value.type != reg::kRegDword) {
                 continue;
             }
             auto number = static_cast<std::int32_t>(value.value.AsDword().value_or(0));
-            if (setting.number == &S::lock_timeout && number == 0) {
+            if (setting.row == &rows::kLockTimeout && number == 0) {
                 number = 1;
             }
             settings.*setting.number = number;
@@ -176,13 +168,13 @@ void ReadRegistry(FHSETTINGS& settings) {
 void ReadProfile(FHSETTINGS& settings) {
     std::string path = ProfileFilePath();
     for (const Setting& setting : kSettings) {
-        if (setting.text == &S::translate_lib) {
+        if (setting.row->text_role == rows::TextRole::kTranslateLibrary) {
             continue;
         }
-        const char* section = setting.section == kOdbc ? "ODBC Options" : "Other Options";
-        std::string name(setting.name);
+        const std::string section(rows::SectionName(setting.row->section));
+        std::string name(setting.row->name);
         char buffer[kTextCapacity];
-        DBCLEN length = DBCGetProfileStringS(section, name.c_str(), "", buffer,
+        DBCLEN length = DBCGetProfileStringS(section.c_str(), name.c_str(), "", buffer,
                                              static_cast<DBCLEN>(sizeof buffer), path.c_str());
         if (length > 0) {
             ApplyText(settings, setting, std::string_view(buffer, static_cast<size_t>(length)));
@@ -192,7 +184,7 @@ void ReadProfile(FHSETTINGS& settings) {
 
 void ReadEnvironment(FHSETTINGS& settings) {
     for (const Setting& setting : kSettings) {
-        auto value = os::GetEnv(setting.name);
+        auto value = os::GetEnv(setting.row->name);
         if (value && !value->empty()) {
             ApplyText(settings, setting, *value);
         }
@@ -227,7 +219,7 @@ std::string ProfileFilePath() {
 std::vector<std::string_view> SettingNames() {
     std::vector<std::string_view> names;
     for (const Setting& setting : kSettings) {
-        names.push_back(setting.name);
+        names.push_back(setting.row->name);
     }
     return names;
 }

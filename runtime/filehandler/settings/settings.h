@@ -9,36 +9,38 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/settingrows/settingrows.h"
+
 namespace ks::fh {
 
-inline constexpr std::string_view kSettingsKey = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler";
+inline constexpr std::string_view kSettingsKey = settingrows::kHandlerKey;
 inline constexpr std::string_view kProfileFileName = "sqlrecio.ini";
 
-// Texts are empty when not set.
+// Texts are empty when not set; the numbers start from their rows' defaults.
 struct FHSETTINGS {
-    std::int32_t access_mode = 0;
-    std::int32_t autocommit = 1;
-    std::int32_t concurrency = 1;
-    std::int32_t connection_timeout = 0;
-    std::int32_t cursor_sensitivity = 0;
-    std::int32_t cursor_type = 0;
-    std::int32_t keyset_size = 0;
-    std::int32_t lock_timeout = 1;
-    std::int32_t login_timeout = 0;
-    std::int32_t metadata_id = 0;
-    std::int32_t packet_size = 0;
-    std::int32_t query_timeout = 10;
-    std::int32_t trace = 0;
+    std::int32_t access_mode = settingrows::kAccessMode.handler_default;
+    std::int32_t autocommit = settingrows::kAutocommit.handler_default;
+    std::int32_t concurrency = settingrows::kConcurrency.handler_default;
+    std::int32_t connection_timeout = settingrows::kConnectionTimeout.handler_default;
+    std::int32_t cursor_sensitivity = settingrows::kCursorSensitivity.handler_default;
+    std::int32_t cursor_type = settingrows::kCursorType.handler_default;
+    std::int32_t keyset_size = settingrows::kKeysetSize.handler_default;
+    std::int32_t lock_timeout = settingrows::kLockTimeout.handler_default;
+    std::int32_t login_timeout = settingrows::kLoginTimeout.handler_default;
+    std::int32_t metadata_id = settingrows::kMetadataId.handler_default;
+    std::int32_t packet_size = settingrows::kPacketSize.handler_default;
+    std::int32_t query_timeout = settingrows::kQueryTimeout.handler_default;
+    std::int32_t trace = settingrows::kTrace.handler_default;
     std::string tracefile;
     std::string translate_lib;
-    std::int32_t translate_option = 0;
-    std::int32_t txn_isolation = 0;
+    std::int32_t translate_option = settingrows::kTranslateOption.handler_default;
+    std::int32_t txn_isolation = settingrows::kTxnIsolation.handler_default;
     std::string data_definitions;
-    std::int32_t temporary_files = 0;
-    std::int32_t verbose = 0;
-    std::int32_t write_error_log = 0;
+    std::int32_t temporary_files = settingrows::kTemporaryFiles.handler_default;
+    std::int32_t verbose = settingrows::kVerbose.handler_default;
+    std::int32_t write_error_log = settingrows::kWriteErrorLog.handler_default;
     std::string error_log_file;
-    std::int32_t text_conversion = 0;
+    std::int32_t text_conversion = settingrows::kTextConversion.handler_default;
 
     bool operator==(const FHSETTINGS&) const = default;
 };
