@@ -1,7 +1,6 @@
-// Rights on a protected catalog: catalog qualifiers name catalog variables
-// of the statement only (never of the process environment), cannot reach a
-// catalog that is not protected, and need the right in the connection's
-// catalog as well; a positioned DELETE needs the Delete right.
+// Catalog qualifiers name catalog variables of the statement only, never of
+// the process environment. Rights on a protected catalog are checked when
+// the statement's tables are opened (tests/inprocess/rights_test.cpp).
 #include <gmock/gmock.h>
 
 #include "lib/base/platform/process/environment.h"
@@ -13,15 +12,12 @@ using ks::test::Compiled;
 using ks::test::Refusal;
 using ks::test::TableSource;
 
-const std::string kNoPrivilege = "No privilege for table  ";
-
 class Rights : public ::testing::Test {
   protected:
     Rights() {
         ks::test::AddTables(source_);
         source_.Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Open")
-            .Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Guarded")
-            .Protect("Guarded");
+            .Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Guarded");
         EXPECT_EQ(source_.refused(), 0);
     }
     TableSource source_;
@@ -39,35 +35,6 @@ TEST_F(Rights, TheProcessEnvironmentNamesNoCatalog) {
     ks::os::UnsetEnv("KSQUERYPLANCAT");
     EXPECT_THAT(compiled.messages(),
                 ::testing::ElementsAre(Refusal("Table not found  \"KSQUERYPLANCAT..SECRETS\"")));
-}
-
-TEST_F(Rights, AProtectedCatalogCannotBeLeftThroughAQualifier) {
-    source_.Protect().Grant("SECRETS", "Select");
-    Compiled open(source_, "SELECT * FROM OTHER..SECRETS", "Variables={OTHER=Open}");
-    EXPECT_THAT(open.messages(), ::testing::ElementsAre(Refusal(kNoPrivilege + "SECRETS")));
-    Compiled guarded(source_, "SELECT * FROM OTHER..SECRETS", "Variables={OTHER=Guarded}");
-    EXPECT_THAT(guarded.messages(), ::testing::IsEmpty());
-}
-
-TEST_F(Rights, AQualifiedTableNeedsTheRightInTheConnectionsCatalog) {
-    source_.Protect().Grant("SECRETS", "Select");
-    Compiled update(source_, "UPDATE OTHER..SECRETS SET WHAT = 'x'", "Variables={OTHER=Guarded}");
-    EXPECT_THAT(update.messages(), ::testing::ElementsAre(Refusal(kNoPrivilege + "SECRETS")));
-}
-
-TEST_F(Rights, APositionedDeleteNeedsTheDeleteRight) {
-    Compiled unprotected(source_, "DELETE FROM A WHERE CURRENT OF C1");
-    EXPECT_THAT(unprotected.messages(), ::testing::IsEmpty());
-    EXPECT_STREQ(unprotected.plan()->data.delete_.cursorname, "C1");
-    EXPECT_STREQ(unprotected.plan()->data.delete_.tablename, "A");
-
-    source_.Protect().Grant("A", "Select").Grant("A", "Update");
-    Compiled refused(source_, "DELETE FROM A WHERE CURRENT OF C1");
-    EXPECT_THAT(refused.messages(), ::testing::ElementsAre(Refusal(kNoPrivilege + "A")));
-
-    source_.Grant("A", "Delete");
-    Compiled allowed(source_, "DELETE FROM A WHERE CURRENT OF C1");
-    EXPECT_THAT(allowed.messages(), ::testing::IsEmpty());
 }
 
 }  // namespace
