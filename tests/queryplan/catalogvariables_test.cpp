@@ -12,9 +12,9 @@ using ks::test::Compiled;
 using ks::test::Refusal;
 using ks::test::TableSource;
 
-class Rights : public ::testing::Test {
+class CatalogVariables : public ::testing::Test {
   protected:
-    Rights() {
+    CatalogVariables() {
         ks::test::AddTables(source_);
         source_.Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Open")
             .Table("CREATE TABLE SECRETS (WHO CHAR(8), WHAT CHAR(8))", "Guarded");
@@ -23,13 +23,13 @@ class Rights : public ::testing::Test {
     TableSource source_;
 };
 
-TEST_F(Rights, CatalogVariablesComeFromTheStatement) {
+TEST_F(CatalogVariables, CatalogVariablesComeFromTheStatement) {
     Compiled named(source_, "SELECT * FROM OTHER..SECRETS", "Variables={OTHER=Open}");
     EXPECT_THAT(named.messages(), ::testing::IsEmpty());
     EXPECT_STREQ(ks::test::Items<DMBASETABLE_S>(named.query()->tablelist).at(0)->connstr, "Open");
 }
 
-TEST_F(Rights, TheProcessEnvironmentNamesNoCatalog) {
+TEST_F(CatalogVariables, TheProcessEnvironmentNamesNoCatalog) {
     ASSERT_TRUE(ks::os::SetEnv("KSQUERYPLANCAT", "Open"));
     Compiled compiled(source_, "SELECT * FROM KSQUERYPLANCAT..SECRETS");
     ks::os::UnsetEnv("KSQUERYPLANCAT");
