@@ -23,7 +23,7 @@ class CatalogVariables : public ::testing::Test {
     TableSource source_;
 };
 
-TEST_F(CatalogVariables, CatalogVariablesComeFromTheStatement) {
+TEST_F(CatalogVariables, ComeFromTheStatement) {
     Compiled named(source_, "SELECT * FROM OTHER..SECRETS", "Variables={OTHER=Open}");
     EXPECT_THAT(named.messages(), ::testing::IsEmpty());
     EXPECT_STREQ(ks::test::Items<DMBASETABLE_S>(named.query()->tablelist).at(0)->connstr, "Open");
