@@ -88,7 +88,7 @@ const std::vector<NullRecordCase>& NullRecordCases() {
              int type = 0;
              KSTCHAR_T attributes[16] = {};
              return BNGetFileInfoLocalS(q, nullptr, "F", DBC_NTS, "r", DBC_NTS, &type, attributes,
-                                        sizeof attributes);
+                                        static_cast<DBCLEN>(sizeof attributes));
          },
          kNoHandle},
         {"BNGetUserListLocalS",
