@@ -227,15 +227,4 @@ std::string UniqueName(const std::string& name, std::set<std::string>& taken) {
     return unique;
 }
 
-std::vector<ObjectRow> SelectedObjects(DBCHANDLE queue) {
-    std::vector<ObjectRow> objects;
-    PDBSCONNECTION_S work = ConnectWorkDataSource(queue);
-    ListSelectedObjects(queue, work, [&](const ObjectRow& row) {
-        objects.push_back(row);
-        return 1;
-    });
-    CloseWorkConnection(work);
-    return objects;
-}
-
 }  // namespace ks::cobolgen

@@ -109,7 +109,4 @@ ObjectLayout ReadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source, const Ob
 // given is added to `taken`.
 std::string UniqueName(const std::string& name, std::set<std::string>& taken);
 
-// The selected objects in the order the work table gives them.
-std::vector<ObjectRow> SelectedObjects(DBCHANDLE queue);
-
 }  // namespace ks::cobolgen

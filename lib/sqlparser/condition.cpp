@@ -100,20 +100,6 @@ DMPREDICATE_S* Parser::Predicate() {
     return predicate;
 }
 
-bool Parser::IsComparisonOperator() {
-    switch (Type()) {
-        case DBC_TOKEN_EQUAL:
-        case DBC_TOKEN_NOT_EQUAL:
-        case DBC_TOKEN_LESS:
-        case DBC_TOKEN_LESS_EQUAL:
-        case DBC_TOKEN_GREATER:
-        case DBC_TOKEN_GREATER_EQUAL:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int Parser::ComparisonOperator() {
     int code = 0;
     switch (Type()) {

@@ -126,7 +126,6 @@ class Parser {
     DMPREDICATE_S* Predicate();
     int ComparisonOperator();
     int NotThen(int keyword);
-    bool IsComparisonOperator();
     DMPREDICATE_S* Comparison(bool category = false);
     DMPREDICATE_S* Between(bool category = false);
     DMPREDICATE_S* In(bool category = false);

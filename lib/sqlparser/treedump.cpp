@@ -707,16 +707,4 @@ std::string DumpParseTree(const SQL_PARSE_TREE_S* tree) {
     return std::move(dumper.text);
 }
 
-std::string DumpExpression(const DMEXPRESSION_S* expression) {
-    Dumper dumper;
-    dumper.Expression(expression);
-    return std::move(dumper.text);
-}
-
-std::string DumpCondition(const DMBOOLEXPR_S* condition) {
-    Dumper dumper;
-    dumper.Condition(condition);
-    return std::move(dumper.text);
-}
-
 }  // namespace ks::sql

@@ -30,7 +30,5 @@
 namespace ks::sql {
 
 std::string DumpParseTree(const SQL_PARSE_TREE_S* tree);
-std::string DumpExpression(const DMEXPRESSION_S* expression);
-std::string DumpCondition(const DMBOOLEXPR_S* condition);
 
 }  // namespace ks::sql

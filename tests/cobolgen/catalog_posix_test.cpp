@@ -10,6 +10,7 @@
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
 #include "tests/cobolgen/source_fixture.h"
+#include "tests/cobolgen/work_fixture.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_P(SourceTest, ObjectLayoutWithKeys) {
     })) << keys.front();
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"0: qty", "1: cust_no order_no", "1: item order_no"}));
-    EXPECT_EQ(CountKeys(queue_, layout), 3);
+    EXPECT_EQ(ks::test::cobolgen::ListedKeys(queue_, layout), 3);
     EXPECT_EQ(QueueText(queue_), "");
     CloseWorkConnection(layout);
 
@@ -89,7 +90,7 @@ TEST_P(SourceTest, ObjectLayoutWithKeys) {
     layout = LoadObjectLayout(queue_, source_, view, 100, 50, false);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(RecordLength(queue_, layout), 24);
-    EXPECT_EQ(CountKeys(queue_, layout), 3);
+    EXPECT_EQ(ks::test::cobolgen::ListedKeys(queue_, layout), 3);
     CloseWorkConnection(layout);
     EXPECT_EQ(QueueText(queue_), "");
 }

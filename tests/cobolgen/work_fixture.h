@@ -24,6 +24,19 @@ inline std::string QueueText(DBCHANDLE queue) {
     return text;
 }
 
+// How many keys, and components of key `key_number`, the generator lists.
+inline int ListedKeys(DBCHANDLE queue, PDBSCONNECTION_S work) {
+    int count = 0;
+    ks::cobolgen::ListKeys(queue, work, [&](const ks::cobolgen::KeyRow&) { return ++count, 1; });
+    return count;
+}
+inline int ListedComponents(DBCHANDLE queue, PDBSCONNECTION_S work, std::int32_t key_number) {
+    int count = 0;
+    ks::cobolgen::ListComponents(queue, work, key_number,
+                                 [&](const ks::cobolgen::ComponentRow&) { return ++count, 1; });
+    return count;
+}
+
 class WorkTablesTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -36,6 +36,19 @@ TEST_F(InProcessTest, ANewProtectedCatalogHoldsOneAdministratorWithSelectOnTheSy
     EXPECT_GE(expected.size(), 4u);
     EXPECT_EQ(Grants(admin), expected);
     EXPECT_EQ(ks_lscount(BNGetTableListS(queue(), location, heap(), 2)), 0);
+
+    // The list of every table is the rows of SYSTABLES.
+    DBCHANDLE statement =
+        BNPrepareS(queue(), location, "SELECT TABLE_NAME FROM SYSTABLES", DBC_NTS, nullptr, 0);
+    ASSERT_NE(statement, nullptr) << ::testing::PrintToString(Drain(queue()));
+    ASSERT_EQ(BNExecuteS(queue(), statement), DBC_SUCCESS);
+    EXPECT_EQ(BNNumResultColsS(queue(), statement), 1);
+    int rows = 0;
+    while (BNFetchS(queue(), statement) != nullptr) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, ks_lscount(BNGetTableListS(queue(), location, heap(), 0)));
+    EXPECT_EQ(BNFreeStatementHandleS(queue(), statement), DBC_SUCCESS);
     EXPECT_EQ(BNDisconnectS(queue(), location), DBC_SUCCESS);
 }
 
@@ -126,8 +139,8 @@ TEST_F(InProcessTest, FileInformationAsksTheFileLayer) {
     const std::string missing = CatalogFile("missing.dat");
     int type = 42;
     KSTCHAR_T attributes[64] = "";
-    EXPECT_EQ(BNGetFileInfoS(queue(), location, missing.c_str(), DBC_NTS, "", 0, &type,
-                             attributes, sizeof attributes),
+    EXPECT_EQ(BNGetFileInfoS(queue(), location, missing.c_str(), DBC_NTS, "", 0, &type, attributes,
+                             sizeof attributes),
               DBC_NO_DATA);
     EXPECT_EQ(type, 42);
     EXPECT_STREQ(attributes, "");

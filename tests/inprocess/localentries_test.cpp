@@ -1,6 +1,9 @@
-// The in-process implementation called by the names of its operations,
-// without the client's handles: a protected catalog made, logged on to,
-// its tables listed, a user kept, and a statement prepared, run and fetched.
+// The in-process entries on null records, which the client's handle checks
+// never let through: each answers its "none" and leaves the queue empty.
+// Everything else of the entries runs through the client (the other tests
+// of this folder, tests/inprocstatement).
+#include <functional>
+
 #include "lib/brisant/inprocess/localentries.h"
 #include "tests/inprocess/inprocess_fixture.h"
 
@@ -9,114 +12,120 @@ namespace {
 
 using namespace ks::brisant::inprocess;
 
-std::size_t ListSize(KSLIST list) {
-    std::size_t count = 0;
-    for (void* e = list != nullptr ? ks_lssetpos(list, KS_LS_FIRST, nullptr) : nullptr;
-         e != nullptr; e = ks_lssetpos(list, KS_LS_NEXT, nullptr)) {
-        ++count;
-    }
-    return count;
-}
-
-class LocalEntries : public InProcessTest {
-  protected:
-    std::unique_ptr<LOCATIONDATA> ConnectLocal(const std::string& more) {
-        return BNConnectLocalS(queue(), nullptr, "", 0, nullptr, 0, Attributes(more).c_str(),
-                               DBC_NTS);
-    }
+struct NullRecordCase {
+    const char* entry;
+    std::function<long long(DBCHANDLE, KSHEAP)> call;
+    long long none;
 };
 
-TEST_F(LocalEntries, AProtectedCatalogByTheLocalOperations) {
-    ASSERT_EQ(BNCreateCatalogLocalS(queue(), "", 0, nullptr, 0,
-                                    Attributes(";Protected=Yes;UID=ADMIN;PWD=s3cret").c_str(),
-                                    DBC_NTS),
-              DBC_SUCCESS)
-        << ::testing::PrintToString(Drain(queue()));
-
-    // A wrong password: no location, code 99 and no message.
-    EXPECT_EQ(ConnectLocal(";UID=ADMIN;PWD=wrong"), nullptr);
-    EXPECT_EQ(Drain(queue()), (std::vector<std::string>{"code 99"}));
-
-    std::unique_ptr<LOCATIONDATA> admin = ConnectLocal(";UID=ADMIN;PWD=s3cret;LoadPrivileges=Yes");
-    ASSERT_NE(admin, nullptr) << ::testing::PrintToString(Drain(queue()));
-
-    // The one user: the administrator, with SELECT on each system table.
-    BNUSER_S* boss = BNLoadUserLocalS(queue(), admin.get(), heap(), "ADMIN", DBC_NTS);
-    ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->administrator, 1);
-    KSLIST system = BNGetTableListLocalS(queue(), admin.get(), heap(), 1);
-    EXPECT_GT(ListSize(system), 0u);
-    EXPECT_EQ(Grants(boss).size(), ListSize(system));
-    EXPECT_EQ(ListSize(BNGetTableListLocalS(queue(), admin.get(), heap(), 2)), 0u);
-
-    // A user with DELETE and SELECT, read back with exactly those.
-    ASSERT_EQ(BNNewUserLocalS(queue(), admin.get(), MakeUser("U1", "pw", false, {{"T", {1, 0, 1, 0}}})),
-              DBC_SUCCESS);
-    BNUSER_S* u1 = BNLoadUserLocalS(queue(), admin.get(), heap(), "U1", DBC_NTS);
-    ASSERT_NE(u1, nullptr);
-    EXPECT_EQ(Grants(u1), (std::vector<std::string>{"T:D-S-"}));
-    ASSERT_EQ(BNDeleteUserLocalS(queue(), admin.get(), "U1", DBC_NTS), DBC_SUCCESS);
-    EXPECT_EQ(BNLoadUserLocalS(queue(), admin.get(), heap(), "U1", DBC_NTS), nullptr);
-
-    // A statement by the local operations.
-    std::unique_ptr<STATEMENTDATA> statement =
-        BNPrepareLocalS(queue(), admin.get(), "SELECT TABLE_NAME FROM SYSTABLES", DBC_NTS,
-                        nullptr, 0);
-    ASSERT_NE(statement, nullptr) << ::testing::PrintToString(Drain(queue()));
-    ASSERT_EQ(BNExecuteLocalS(queue(), statement.get()), DBC_SUCCESS);
-    EXPECT_EQ(BNNumResultColsLocalS(queue(), statement.get()), 1);
-    std::size_t rows = 0;
-    while (BNFetchLocalS(queue(), statement.get()) != nullptr) {
-        ++rows;
-    }
-    EXPECT_EQ(rows, ListSize(BNGetTableListLocalS(queue(), admin.get(), heap(), 0)));
-    DBCFreeMsgsS(queue());
-    EXPECT_EQ(BNFreeStatementHandleLocalS(queue(), statement.get()), DBC_SUCCESS);
-    EXPECT_EQ(BNDisconnectLocalS(queue(), admin.get()), DBC_SUCCESS);
-
-    // Null records answer without touching anything.
-    EXPECT_EQ(BNDisconnectLocalS(queue(), nullptr), DBC_INVALID_HANDLE);
-    EXPECT_EQ(BNFetchLocalS(queue(), nullptr), nullptr);
-    EXPECT_EQ(BNGetTableListLocalS(queue(), nullptr, heap(), 0), nullptr);
+// 1 for a record, 0 for none.
+long long GivenRecord(const void* pointer) {
+    return pointer == nullptr ? 0 : 1;
 }
 
-// Keeps the first column of each row an event delivers.
-class FirstColumns final : public EventHandler {
-  public:
-    void OnEvent(DBCHANDLE queue, EventRow& row, std::string_view, std::string_view,
-                 BNEVENTMASK) override {
-        DBCVALUE value{};
-        BNGetDataLocalS(queue, row, 1, &value);
-        seen.push_back(value.type == DBC_VALUE_INTEGER ? value.data.i : -1);
-    }
-    std::vector<std::int32_t> seen;
-};
+constexpr long long kNoHandle = DBC_INVALID_HANDLE;
 
-TEST_F(LocalEntries, TableEventsByTheLocalOperations) {
-    ASSERT_EQ(BNCreateCatalogLocalS(queue(), "", 0, nullptr, 0, Attributes().c_str(), DBC_NTS),
-              DBC_SUCCESS);
+const std::vector<NullRecordCase>& NullRecordCases() {
+    static const std::vector<NullRecordCase> cases = {
+        {"BNDisconnectLocalS", [](DBCHANDLE q, KSHEAP) { return BNDisconnectLocalS(q, nullptr); },
+         kNoHandle},
+        {"BNPrepareLocalS",
+         [](DBCHANDLE q, KSHEAP) {
+             return GivenRecord(BNPrepareLocalS(q, nullptr, "SELECT 1", DBC_NTS, nullptr, 0).get());
+         },
+         0},
+        {"BNSetStatementAttrsLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNSetStatementAttrsLocalS(q, nullptr, "", 0); },
+         kNoHandle},
+        {"BNExecuteLocalS", [](DBCHANDLE q, KSHEAP) { return BNExecuteLocalS(q, nullptr); },
+         kNoHandle},
+        {"BNNextResultLocalS", [](DBCHANDLE q, KSHEAP) { return BNNextResultLocalS(q, nullptr); },
+         kNoHandle},
+        {"BNRowCountLocalS", [](DBCHANDLE q, KSHEAP) { return BNRowCountLocalS(q, nullptr); }, 0},
+        {"BNCloseResultLocalS", [](DBCHANDLE q, KSHEAP) { return BNCloseResultLocalS(q, nullptr); },
+         kNoHandle},
+        {"BNUpdatableResultLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNUpdatableResultLocalS(q, nullptr); }, 0},
+        {"BNNumResultColsLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNNumResultColsLocalS(q, nullptr); }, 0},
+        {"BNDescribeColLocalS",
+         [](DBCHANDLE q, KSHEAP) { return GivenRecord(BNDescribeColLocalS(q, nullptr, 1)); }, 0},
+        {"BNNumParamsLocalS", [](DBCHANDLE q, KSHEAP) { return BNNumParamsLocalS(q, nullptr); }, 0},
+        {"BNGetParamLocalS",
+         [](DBCHANDLE q, KSHEAP) { return GivenRecord(BNGetParamLocalS(q, nullptr, 1)); }, 0},
+        {"BNPutParamsLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNPutParamsLocalS(q, nullptr, 0, nullptr); }, kNoHandle},
+        {"BNSetCursorPositionLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNSetCursorPositionLocalS(q, nullptr, 1); }, kNoHandle},
+        {"BNGetCursorPositionLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNGetCursorPositionLocalS(q, nullptr); }, 0},
+        {"BNFetchLocalS",
+         [](DBCHANDLE q, KSHEAP) { return GivenRecord(BNFetchLocalS(q, nullptr)); }, 0},
+        {"BNFreeStatementHandleLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNFreeStatementHandleLocalS(q, nullptr); }, kNoHandle},
+        {"BNNumTableRowsLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNNumTableRowsLocalS(q, nullptr, nullptr); }, 0},
+        {"BNGetTableListLocalS",
+         [](DBCHANDLE q, KSHEAP h) { return GivenRecord(BNGetTableListLocalS(q, nullptr, h, 0)); },
+         0},
+        {"BNLoadTableLocalS",
+         [](DBCHANDLE q, KSHEAP h) {
+             return GivenRecord(BNLoadTableLocalS(q, nullptr, h, "", 0, "T", DBC_NTS));
+         },
+         0},
+        {"BNNewTableLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNNewTableLocalS(q, nullptr, nullptr); }, kNoHandle},
+        {"BNUpdateTableLocalS",
+         [](DBCHANDLE q, KSHEAP) {
+             return BNUpdateTableLocalS(q, nullptr, "", 0, "T", DBC_NTS, nullptr);
+         },
+         kNoHandle},
+        {"BNDeleteTableLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNDeleteTableLocalS(q, nullptr, "", 0, "T", DBC_NTS); },
+         kNoHandle},
+        {"BNGetFileInfoLocalS",
+         [](DBCHANDLE q, KSHEAP) {
+             int type = 0;
+             KSTCHAR_T attributes[16] = {};
+             return BNGetFileInfoLocalS(q, nullptr, "F", DBC_NTS, "r", DBC_NTS, &type, attributes,
+                                        static_cast<DBCLEN>(sizeof attributes));
+         },
+         kNoHandle},
+        {"BNGetUserListLocalS",
+         [](DBCHANDLE q, KSHEAP h) { return GivenRecord(BNGetUserListLocalS(q, nullptr, h)); }, 0},
+        {"BNLoadUserLocalS",
+         [](DBCHANDLE q, KSHEAP h) {
+             return GivenRecord(BNLoadUserLocalS(q, nullptr, h, "U", DBC_NTS));
+         },
+         0},
+        {"BNNewUserLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNNewUserLocalS(q, nullptr, nullptr); }, kNoHandle},
+        {"BNUpdateUserLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNUpdateUserLocalS(q, nullptr, "U", DBC_NTS, nullptr); },
+         kNoHandle},
+        {"BNDeleteUserLocalS",
+         [](DBCHANDLE q, KSHEAP) { return BNDeleteUserLocalS(q, nullptr, "U", DBC_NTS); },
+         kNoHandle},
+    };
+    return cases;
+}
+
+TEST_F(InProcessTest, EveryLocalEntryAnswersANullRecordWithItsNoneAndAnEmptyQueue) {
+    for (const NullRecordCase& entry : NullRecordCases()) {
+        EXPECT_EQ(entry.call(queue(), heap()), entry.none) << entry.entry;
+        EXPECT_EQ(Drain(queue()), std::vector<std::string>{"code 0"}) << entry.entry;
+    }
+}
+
+TEST_F(InProcessTest, DestroyingAnEnvironmentDropsTheCallersShareOnce) {
     std::shared_ptr<ENVIRONMENTDATA> environment = BNCreateEnvironmentLocalS(queue());
-    ASSERT_NE(environment, nullptr);
-    FirstColumns inserts;
-    ASSERT_EQ(BNRegisterEventHandlerLocalS(queue(), *environment, "", 0, "EV", DBC_NTS,
-                                           BN_EVENT_INSERT, &inserts),
-              DBC_SUCCESS);
-    std::unique_ptr<LOCATIONDATA> location = BNConnectLocalS(
-        queue(), environment, "", 0, nullptr, 0, Attributes().c_str(), DBC_NTS);
-    ASSERT_NE(location, nullptr) << ::testing::PrintToString(Drain(queue()));
-    for (const char* sql : {"CREATE TABLE EV (N INTEGER PRIMARY KEY)",
-                            "INSERT INTO EV (N) VALUES (7)", "INSERT INTO EV (N) VALUES (-2147483648)"}) {
-        std::unique_ptr<STATEMENTDATA> statement =
-            BNPrepareLocalS(queue(), location.get(), sql, DBC_NTS, "FileType=Temp", DBC_NTS);
-        ASSERT_NE(statement, nullptr) << sql;
-        EXPECT_EQ(BNExecuteLocalS(queue(), statement.get()), DBC_SUCCESS) << sql;
-        BNFreeStatementHandleLocalS(queue(), statement.get());
-    }
-    EXPECT_EQ(inserts.seen, (std::vector<std::int32_t>{7, -2147483647 - 1}));
-    EXPECT_EQ(BNDisconnectLocalS(queue(), location.get()), DBC_SUCCESS);
+    ASSERT_NE(environment, nullptr) << ::testing::PrintToString(Drain(queue()));
+    std::shared_ptr<ENVIRONMENTDATA> kept = environment;
     EXPECT_EQ(BNDestroyEnvironmentLocalS(queue(), environment), DBC_SUCCESS);
     EXPECT_EQ(environment, nullptr);
+    EXPECT_EQ(kept.use_count(), 1);
     EXPECT_EQ(BNDestroyEnvironmentLocalS(queue(), environment), DBC_INVALID_HANDLE);
+    EXPECT_EQ(Drain(queue()), std::vector<std::string>{"code 0"});
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(Plans, ATemporaryTableIsReadByItsResultColumns) {
     DMQUERYPLAN_S* reading = ks::sql::compiler::AllocQueryPlan(c, nullptr);
     auto* temporary = c.New<DMBASETABLE_S>();
     const DMQUALIFIEDTABLENAME_S tmp{nullptr, nullptr, "TMP"};
-    temporary->table = ks::sql::compiler::LoadTableDefinition(c, &tmp, "Select").table;
+    temporary->table = ks::sql::compiler::LoadTableDefinition(c, &tmp).table;
     ASSERT_NE(temporary->table, nullptr);
     c.Append(reading->tablelist, temporary);
     for (int i = 1; i <= compiled.query()->columns; ++i) {

@@ -35,12 +35,6 @@ TEST(RegistryValue, ReadsBackOnlyWhatItsTypeHolds) {
     EXPECT_EQ(Value::Dword("D", 0xCAFEF00D).AsDword(), 0xCAFEF00Du);
     EXPECT_EQ((Value{"D", kRegDword, {1, 2}}).AsDword(), std::nullopt);
     EXPECT_EQ(Value::Binary("B", {1, 2, 3, 4}).AsDword(), std::nullopt);
-
-    EXPECT_THAT(*Value::MultiString("M", {"x", "yz"}).AsMultiString(), ElementsAre("x", "yz"));
-    EXPECT_THAT(*(Value{"M", kRegMultiSz, Bytes("one")}).AsMultiString(), ElementsAre("one"));
-    EXPECT_THAT(*(Value{"M", kRegMultiSz, Bytes(std::string_view("a\0\0b\0", 5))}).AsMultiString(),
-                ElementsAre("a"));
-    EXPECT_EQ(Value::String("S", "x").AsMultiString(), std::nullopt);
 }
 
 TEST(RegistryNames, CompareAsWindowsDoes) {

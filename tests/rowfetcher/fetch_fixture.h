@@ -17,12 +17,12 @@
 #include "lib/datasrc/recordsread.h"
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/fh.h"
+#include "lib/sql/compiler/parameter.h"
 #include "lib/sql/execution/dmlrows.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/compiler/parameter.h"
 #include "lib/sql/machine/references.h"
 #include "tests/queryplan/queryplan_fixture.h"
 
@@ -32,7 +32,6 @@ using Row = std::vector<std::string>;  // "-" for null
 
 class SqlOnTempFiles : public ::testing::Test {
   protected:
-
     // A table of integer and text columns on a new file of `file_type_`,
     // with rows; the file has the keys of the definition.
     void Table(const std::string& create, const std::vector<Row>& rows) {
@@ -227,13 +226,14 @@ class SqlOnTempFiles : public ::testing::Test {
         }
         const int members = plan.querylist != nullptr ? ks_lscount(plan.querylist) : 0;
         ImageSet seen(union_image_limit_);
+        const int last_distinct = sql::execution::LastDistinctUnionMember(plan.querylist);
         for (int n = 1; n <= members; ++n) {
             auto* member =
                 static_cast<DMUNIONQUERY_S*>(ks_lssetpos(plan.querylist, KS_LS_NUMBER, &n));
             if (DMExecuteQueryS(queue_, unit, member->query, nullptr) < 0) {
                 return {};
             }
-            const int all = sql::execution::UnionMemberAll(plan.querylist, n);
+            const int all = n <= last_distinct ? 0 : 1;
             for (DBCRETURN code = DMFetchS(queue_, unit, DM_FETCH_FIRST, member->query); code == 0;
                  code = DMFetchS(queue_, unit, DM_FETCH_NEXT, member->query)) {
                 if (sql::execution::InsertUnionRow(queue_, unit, member->query, plan.query, all,

@@ -1,6 +1,6 @@
 // A small catalog for compiling statements: tables made from CREATE TABLE
-// texts, catalogs that may be protected, the rights the logged-on user
-// holds and the columns whose key bytes sort as their values. The catalog
+// texts, in the connection's catalog or in catalogs a qualifier names, and
+// the columns whose key bytes sort as their values. The catalog
 // handle the compiler is given is the source itself, so compilations side
 // by side share nothing; each load hands out a copy of the definition, as a
 // data dictionary would.
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 
 #include "lib/base/memory/heap.h"
@@ -70,14 +69,6 @@ class SqlTables {
     }
     // CREATE TABLE texts that made no table.
     int refused() const { return refused_; }
-    SqlTables& Protect(const std::string& connstr = "") {
-        protected_.insert(connstr);
-        return *this;
-    }
-    SqlTables& Grant(const std::string& table, const std::string& mode) {
-        grants_.insert(Upper(table) + "/" + mode);
-        return *this;
-    }
     // Marks a column of the connection's catalog whose key bytes sort as its
     // values do.
     SqlTables& IndexSort(const std::string& table, const std::string& column) {
@@ -98,7 +89,7 @@ class SqlTables {
     }
 
     static const DM_TABLE_SOURCE_S& Hooks() {
-        static const DM_TABLE_SOURCE_S hooks{Load, IsProtected, Verify};
+        static const DM_TABLE_SOURCE_S hooks{Load};
         return hooks;
     }
 
@@ -126,17 +117,8 @@ class SqlTables {
         }
         return DSCopyTableS(queue, found->second);
     }
-    static int IsProtected(DBCHANDLE, DBCHANDLE catalog, const KSTCHAR_T* connstr) {
-        return Of(catalog).protected_.count(connstr != nullptr ? connstr : "") != 0 ? 1 : 0;
-    }
-    static int Verify(DBCHANDLE, DBCHANDLE catalog, const KSTCHAR_T*, const KSTCHAR_T* name,
-                      const KSTCHAR_T* mode) {
-        return Of(catalog).grants_.count(Upper(name) + "/" + mode) != 0 ? 1 : 0;
-    }
 
     std::map<std::string, std::map<std::string, PDSTABLE_S>> tables_;
-    std::set<std::string> protected_;
-    std::set<std::string> grants_;
     int refused_ = 0;
 };
 

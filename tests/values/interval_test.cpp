@@ -46,25 +46,4 @@ TEST(NormalizeInterval, CarriesGivesOneSignAndFoldsMissingFields) {
     }
 }
 
-TEST(IntervalBorders, MapToTheSqlTypesAndBack) {
-    const struct {
-        int start, end, sql_type;
-    } pairs[] = {{Y, Y, 101},  {MO, MO, 102}, {D, D, 103}, {H, H, 104},  {MI, MI, 105},
-                 {S, S, 106},  {Y, MO, 107},  {D, H, 108}, {D, MI, 109}, {D, S, 110},
-                 {H, MI, 111}, {H, S, 112},   {MI, S, 113}};
-    for (const auto& p : pairs) {
-        EXPECT_EQ(ks::dbc::IntervalSqlType(p.start, p.end), p.sql_type);
-        std::int16_t start = 0, end = 0;
-        ASSERT_TRUE(ks::dbc::IntervalBorders(p.sql_type, &start, &end));
-        EXPECT_EQ(start, p.start);
-        EXPECT_EQ(end, p.end);
-    }
-    EXPECT_EQ(ks::dbc::IntervalSqlType(MO, D), 0);
-    EXPECT_EQ(ks::dbc::IntervalSqlType(S, MI), 0);
-    std::int16_t start = 7, end = 7;
-    EXPECT_FALSE(ks::dbc::IntervalBorders(100, &start, &end));
-    EXPECT_FALSE(ks::dbc::IntervalBorders(114, &start, &end));
-    EXPECT_EQ(start, 7);
-}
-
 }  // namespace

@@ -198,10 +198,6 @@ std::string InsertObject(std::string_view table) {
 
 }  // namespace
 
-const char* WorkConnectionString() {
-    return ks::client::kWorkDataSource;
-}
-
 PDBSCONNECTION_S ConnectWorkDataSource(DBCHANDLE queue) {
     return DBSConnectS(queue, "", 0, ks::client::kWorkDataSource, DBC_NTS, nullptr, 0);
 }
@@ -293,12 +289,6 @@ DBCRETURN ListSelectedObjects(DBCHANDLE queue, PDBSCONNECTION_S work,
                       {}, kObjectShape, handler);
 }
 
-DBCRETURN ReadSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, ObjectRow& row) {
-    const ObjectRow key = row;
-    return ReadFirstRow(queue, work, SelectObject("SELECTED_OBJECTS"),
-                        {key.schema_name, key.object_name, key.object_type}, kObjectShape, row);
-}
-
 DBCRETURN InsertSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, const ObjectRow& row) {
     return Execute(queue, work, InsertObject("SELECTED_OBJECTS"),
                    {row.schema_name, row.object_name, row.object_type, row.catalog_name});
@@ -364,20 +354,10 @@ DBCRETURN ListKeys(DBCHANDLE queue, PDBSCONNECTION_S work, const RowHandler<KeyR
                       {}, kKeyShape, handler);
 }
 
-std::int32_t CountKeys(DBCHANDLE queue, PDBSCONNECTION_S work) {
-    return SingleInteger(queue, work, "SELECT COUNT(*) FROM \"KEYS\"");
-}
-
 DBCRETURN InsertKey(DBCHANDLE queue, PDBSCONNECTION_S work, const KeyRow& row) {
     return Execute(queue, work,
                    "INSERT INTO \"KEYS\" (\"SEQUENCE\", \"KEY_NAME\", \"UNIQUE\") VALUES (?, ?, ?)",
                    {row.sequence, row.key_name, row.unique});
-}
-
-std::int32_t CountComponents(DBCHANDLE queue, PDBSCONNECTION_S work, std::int32_t key_number) {
-    return SingleInteger(queue, work,
-                         "SELECT COUNT(*) FROM \"COMPONENTS\" WHERE \"KEY_NUMBER\" = ?",
-                         {key_number});
 }
 
 DBCRETURN ListComponents(DBCHANDLE queue, PDBSCONNECTION_S work, std::int32_t key_number,

@@ -15,11 +15,6 @@
 
 namespace ks::cobolgen {
 
-// The connection string of the work data source: our own driver on a
-// virtual directory of temporary tables, which every connection of the
-// process to the driver shares.
-const char* WorkConnectionString();
-
 // A new connection to the work data source, or null.
 PDBSCONNECTION_S ConnectWorkDataSource(DBCHANDLE queue);
 // Closes a connection of the work data source; null does nothing.
@@ -47,7 +42,6 @@ DBCRETURN InsertAvailableObject(DBCHANDLE queue, PDBSCONNECTION_S work, const Ob
 // The selected objects by schema, name and type.
 DBCRETURN ListSelectedObjects(DBCHANDLE queue, PDBSCONNECTION_S work,
                               const RowHandler<ObjectRow>& handler);
-DBCRETURN ReadSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, ObjectRow& row);
 DBCRETURN InsertSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, const ObjectRow& row);
 DBCRETURN DeleteSelectedObject(DBCHANDLE queue, PDBSCONNECTION_S work, const ObjectRow& row);
 // 0 when the count cannot be read.
@@ -67,10 +61,8 @@ DBCRETURN InsertColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const ColumnLayou
 std::int32_t RecordLength(DBCHANDLE queue, PDBSCONNECTION_S work);
 
 DBCRETURN ListKeys(DBCHANDLE queue, PDBSCONNECTION_S work, const RowHandler<KeyRow>& handler);
-std::int32_t CountKeys(DBCHANDLE queue, PDBSCONNECTION_S work);
 DBCRETURN InsertKey(DBCHANDLE queue, PDBSCONNECTION_S work, const KeyRow& row);
 
-std::int32_t CountComponents(DBCHANDLE queue, PDBSCONNECTION_S work, std::int32_t key_number);
 DBCRETURN ListComponents(DBCHANDLE queue, PDBSCONNECTION_S work, std::int32_t key_number,
                          const RowHandler<ComponentRow>& handler);
 DBCRETURN InsertComponent(DBCHANDLE queue, PDBSCONNECTION_S work, const ComponentRow& row);

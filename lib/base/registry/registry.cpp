@@ -94,30 +94,6 @@ std::optional<uint32_t> Value::AsDword() const {
            uint32_t{data[3]} << 24;
 }
 
-std::optional<std::vector<std::string>> Value::AsMultiString() const {
-    if (type != kRegMultiSz) {
-        return std::nullopt;
-    }
-    // The list ends at an empty text or at the end of the data, whichever
-    // comes first; a last text without its NUL still counts.
-    std::vector<std::string> texts;
-    std::string current;
-    for (uint8_t byte : data) {
-        if (byte != 0) {
-            current.push_back(static_cast<char>(byte));
-        } else if (current.empty()) {
-            return texts;
-        } else {
-            texts.push_back(std::move(current));
-            current.clear();
-        }
-    }
-    if (!current.empty()) {
-        texts.push_back(std::move(current));
-    }
-    return texts;
-}
-
 int CompareNames(std::string_view a, std::string_view b) noexcept {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {

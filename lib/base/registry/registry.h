@@ -60,8 +60,6 @@ struct Value {
     std::optional<std::string> AsString() const;
     // The number of a REG_DWORD value of four bytes; nothing otherwise.
     std::optional<uint32_t> AsDword() const;
-    // The texts of a REG_MULTI_SZ value; nothing for other types.
-    std::optional<std::vector<std::string>> AsMultiString() const;
 
     bool operator==(const Value&) const = default;
 };

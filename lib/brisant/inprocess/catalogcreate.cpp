@@ -4,8 +4,9 @@
 #include <string>
 
 #include "lib/brisant/client.h"
+#include "lib/brisant/client_records.h"
 #include "lib/brisant/inprocess/attributevalue.h"
-#include "lib/brisant/inprocess/inprocesslocation.h"
+#include "lib/brisant/inprocess/localentries.h"
 #include "lib/brisant/inprocess/systemcolumns.h"
 #include "lib/brisant/inprocess/userrows.h"
 #include "lib/brisant/records/adminrecords.h"
@@ -129,7 +130,7 @@ DBCRETURN AddAdministrator(DBCHANDLE queue, InProcessLocation& location,
     user->password = CopyBytes(queue, heap, stored.data(), static_cast<DBCLEN>(stored.size()));
     user->passwordlength = static_cast<DBCLEN>(stored.size());
     user->administrator = 1;
-    KSLIST system = location.GetTableList(queue, heap, BN_TABLES_SYSTEM);
+    KSLIST system = BNGetTableListLocalS(queue, &location, heap, BN_TABLES_SYSTEM);
     for (void* e = FirstOf(system); e != nullptr; e = ks_lssetpos(system, KS_LS_NEXT, nullptr)) {
         const auto& table = *static_cast<const BNTABLEENTRY_S*>(e);
         BNTABLEPRIVILEGES_S* entry = BNAllocTablePrivilegesS(queue, heap);
@@ -145,13 +146,16 @@ DBCRETURN AddAdministrator(DBCHANDLE queue, InProcessLocation& location,
     if (DBCGetMsgCodeS(queue) < 0) {
         return DBCGetMsgCodeS(queue);
     }
-    return location.NewUser(queue, user);
+    return BNNewUserLocalS(queue, &location, user);
 }
 
 }  // namespace
 
-DBCRETURN InProcess::CreateCatalog(DBCHANDLE queue, std::string_view, std::string_view,
-                                   std::string_view catalog_attributes) {
+// The location name and the transport attributes only select and configure
+// the kind.
+DBCRETURN BNCreateCatalogLocalS(DBCHANDLE queue, const KSTCHAR_T*, DBCLEN, const KSTCHAR_T*, DBCLEN,
+                                const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes) {
+    const std::string_view catalog_attributes = Text(CatalogAttributes, cCatalogAttributes);
     const auto length = static_cast<DBCLEN>(catalog_attributes.size());
     // A protected catalog without a user id would have no one to log on.
     if (AttributeValue(queue, catalog_attributes, "Protected") == "Yes" &&
@@ -172,7 +176,7 @@ DBCRETURN InProcess::CreateCatalog(DBCHANDLE queue, std::string_view, std::strin
     if (FillTypes(queue, location.session()) >= 0 && location.session().data->is_protected != 0) {
         AddAdministrator(queue, location, catalog_attributes);
     }
-    location.Disconnect(queue);
+    BNDisconnectLocalS(queue, &location);
     return DBCGetMsgCodeS(queue);
 }
 

@@ -1,3 +1,5 @@
+// The methods through which the client reaches the in-process kind
+// (lib/brisant/implementation.h): each is its entry of localentries.h.
 #include "lib/brisant/inprocess/localentries.h"
 
 #include "lib/brisant/client_records.h"
@@ -5,197 +7,149 @@
 namespace ks::brisant::inprocess {
 namespace {
 
-// `body` on the record, or `none` for a null one.
-template <typename Record, typename Result, typename Body>
-Result On(Record* record, Result none, Body body) {
-    return record == nullptr ? none : body(*record);
+DBCLEN LengthOf(std::string_view text) {
+    return static_cast<DBCLEN>(text.size());
 }
 
 }  // namespace
 
-std::shared_ptr<ENVIRONMENTDATA> BNCreateEnvironmentLocalS(DBCHANDLE hMsgQueue) {
-    return engine::EngineEvents::Create(hMsgQueue);
+std::shared_ptr<EventEnvironment> InProcess::CreateEventEnvironment(DBCHANDLE queue) {
+    return BNCreateEnvironmentLocalS(queue);
 }
 
-DBCRETURN BNDestroyEnvironmentLocalS(DBCHANDLE hMsgQueue,
-                                     std::shared_ptr<ENVIRONMENTDATA>& Environment) {
-    if (Environment == nullptr) {
-        return DBC_INVALID_HANDLE;
-    }
-    Environment->Clear();
-    Environment.reset();
-    return DBCGetMsgCodeS(hMsgQueue);
+std::unique_ptr<Location> InProcess::Connect(DBCHANDLE queue, std::string_view location,
+                                             std::string_view transport_attributes,
+                                             std::string_view catalog_attributes,
+                                             const ConnectEvents& events) {
+    // The client's environment of this kind is always one of its own.
+    return BNConnectLocalS(queue, std::dynamic_pointer_cast<ENVIRONMENTDATA>(events.environment),
+                           location.data(), LengthOf(location), transport_attributes.data(),
+                           LengthOf(transport_attributes), catalog_attributes.data(),
+                           LengthOf(catalog_attributes));
 }
 
-DBCRETURN BNRegisterEventHandlerLocalS(DBCHANDLE hMsgQueue, ENVIRONMENTDATA& Environment,
-                                       const KSTCHAR_T* Schema, DBCLEN cSchema,
-                                       const KSTCHAR_T* Table, DBCLEN cTable, BNEVENTMASK Mask,
-                                       EventHandler* Handler) {
-    return Environment.Register(hMsgQueue,
-                                {Text(Schema, cSchema), Text(Table, cTable), Mask, Handler});
+DBCRETURN InProcess::CreateCatalog(DBCHANDLE queue, std::string_view location,
+                                   std::string_view transport_attributes,
+                                   std::string_view catalog_attributes) {
+    return BNCreateCatalogLocalS(queue, location.data(), LengthOf(location),
+                                 transport_attributes.data(), LengthOf(transport_attributes),
+                                 catalog_attributes.data(), LengthOf(catalog_attributes));
 }
 
-std::unique_ptr<LOCATIONDATA> BNConnectLocalS(
-    DBCHANDLE hMsgQueue, std::shared_ptr<ENVIRONMENTDATA> Environment, const KSTCHAR_T* Location,
-    DBCLEN cLocation, const KSTCHAR_T* LocationAttributes, DBCLEN cLocationAttributes,
-    const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes) {
-    ConnectEvents events{std::move(Environment), {}};
-    std::unique_ptr<ks::brisant::Location> location = InProcessImplementation().Connect(
-        hMsgQueue, Text(Location, cLocation), Text(LocationAttributes, cLocationAttributes),
-        Text(CatalogAttributes, cCatalogAttributes), events);
-    // The in-process kind makes locations of its own record only.
-    return std::unique_ptr<LOCATIONDATA>(static_cast<LOCATIONDATA*>(location.release()));
+DBCRETURN InProcessLocation::Disconnect(DBCHANDLE queue) {
+    return BNDisconnectLocalS(queue, this);
+}
+std::unique_ptr<Statement> InProcessLocation::Prepare(DBCHANDLE queue, std::string_view sql,
+                                                      std::string_view attributes) {
+    return BNPrepareLocalS(queue, this, sql.data(), LengthOf(sql), attributes.data(),
+                           LengthOf(attributes));
+}
+std::int32_t InProcessLocation::NumTableRows(DBCHANDLE queue, BNTABLE_S* table) {
+    return BNNumTableRowsLocalS(queue, this, table);
+}
+KSLIST InProcessLocation::GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) {
+    return BNGetTableListLocalS(queue, this, heap, scope);
+}
+BNTABLE_S* InProcessLocation::LoadTable(DBCHANDLE queue, KSHEAP heap, std::string_view schema,
+                                        std::string_view table) {
+    return BNLoadTableLocalS(queue, this, heap, schema.data(), LengthOf(schema), table.data(),
+                             LengthOf(table));
+}
+DBCRETURN InProcessLocation::NewTable(DBCHANDLE queue, BNTABLE_S* table) {
+    return BNNewTableLocalS(queue, this, table);
+}
+DBCRETURN InProcessLocation::UpdateTable(DBCHANDLE queue, std::string_view schema,
+                                         std::string_view name, BNTABLE_S* table) {
+    return BNUpdateTableLocalS(queue, this, schema.data(), LengthOf(schema), name.data(),
+                               LengthOf(name), table);
+}
+DBCRETURN InProcessLocation::DeleteTable(DBCHANDLE queue, std::string_view schema,
+                                         std::string_view table) {
+    return BNDeleteTableLocalS(queue, this, schema.data(), LengthOf(schema), table.data(),
+                               LengthOf(table));
+}
+DBCRETURN InProcessLocation::GetFileInfo(DBCHANDLE queue, std::string_view file_name,
+                                         std::string_view mode, int* file_type,
+                                         KSTCHAR_T* attributes, DBCLEN attributes_max) {
+    return BNGetFileInfoLocalS(queue, this, file_name.data(), LengthOf(file_name), mode.data(),
+                               LengthOf(mode), file_type, attributes, attributes_max);
+}
+KSLIST InProcessLocation::GetUserList(DBCHANDLE queue, KSHEAP heap) {
+    return BNGetUserListLocalS(queue, this, heap);
+}
+BNUSER_S* InProcessLocation::LoadUser(DBCHANDLE queue, KSHEAP heap, std::string_view user_id) {
+    return BNLoadUserLocalS(queue, this, heap, user_id.data(), LengthOf(user_id));
+}
+DBCRETURN InProcessLocation::NewUser(DBCHANDLE queue, BNUSER_S* user) {
+    return BNNewUserLocalS(queue, this, user);
+}
+DBCRETURN InProcessLocation::UpdateUser(DBCHANDLE queue, std::string_view user_id, BNUSER_S* user) {
+    return BNUpdateUserLocalS(queue, this, user_id.data(), LengthOf(user_id), user);
+}
+DBCRETURN InProcessLocation::DeleteUser(DBCHANDLE queue, std::string_view user_id) {
+    return BNDeleteUserLocalS(queue, this, user_id.data(), LengthOf(user_id));
 }
 
-DBCRETURN BNDisconnectLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location) {
-    return On(Location, DBC_INVALID_HANDLE, [&](LOCATIONDATA& l) { return l.Disconnect(hMsgQueue); });
+namespace engine {
+
+DBCRETURN EngineEvents::Register(DBCHANDLE queue, const EventRegistration& registration) {
+    return BNRegisterEventHandlerLocalS(queue, *this, registration.schema.data(),
+                                        LengthOf(registration.schema), registration.table.data(),
+                                        LengthOf(registration.table), registration.mask,
+                                        registration.handler);
+}
+void EngineEvents::Clear() {
+    std::shared_ptr<ENVIRONMENTDATA> share = shared_from_this();
+    DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
+    BNDestroyEnvironmentLocalS(scratch, share);
+    DBCDestroyMsgQueueS(scratch);
 }
 
-std::unique_ptr<STATEMENTDATA> BNPrepareLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                                               const KSTCHAR_T* Sql, DBCLEN cSql,
-                                               const KSTCHAR_T* Attributes, DBCLEN cAttributes) {
-    if (Location == nullptr) {
-        return nullptr;
-    }
-    return Location->Prepare(hMsgQueue, Text(Sql, cSql), Text(Attributes, cAttributes));
+DBCRETURN EngineStatement::SetAttributes(DBCHANDLE queue, std::string_view attributes) {
+    return BNSetStatementAttrsLocalS(queue, this, attributes.data(), LengthOf(attributes));
+}
+DBCRETURN EngineStatement::Execute(DBCHANDLE queue) {
+    return BNExecuteLocalS(queue, this);
+}
+DBCRETURN EngineStatement::NextResult(DBCHANDLE queue) {
+    return BNNextResultLocalS(queue, this);
+}
+std::int32_t EngineStatement::RowCount(DBCHANDLE queue) {
+    return BNRowCountLocalS(queue, this);
+}
+DBCRETURN EngineStatement::CloseResult(DBCHANDLE queue) {
+    return BNCloseResultLocalS(queue, this);
+}
+int EngineStatement::UpdatableResult(DBCHANDLE queue) {
+    return BNUpdatableResultLocalS(queue, this);
+}
+int EngineStatement::NumResultCols(DBCHANDLE queue) {
+    return BNNumResultColsLocalS(queue, this);
+}
+BNCOLUMN_S* EngineStatement::DescribeCol(DBCHANDLE queue, int column) {
+    return BNDescribeColLocalS(queue, this, column);
+}
+int EngineStatement::NumParams(DBCHANDLE queue) {
+    return BNNumParamsLocalS(queue, this);
+}
+BNPARAM_S* EngineStatement::GetParam(DBCHANDLE queue, int param) {
+    return BNGetParamLocalS(queue, this, param);
+}
+DBCRETURN EngineStatement::PutParams(DBCHANDLE queue, int count, PDBCVALUE* values) {
+    return BNPutParamsLocalS(queue, this, count, values);
+}
+DBCRETURN EngineStatement::SetCursorPosition(DBCHANDLE queue, std::int32_t position) {
+    return BNSetCursorPositionLocalS(queue, this, position);
+}
+std::int32_t EngineStatement::GetCursorPosition(DBCHANDLE queue) {
+    return BNGetCursorPositionLocalS(queue, this);
+}
+BNRESULTROW_S* EngineStatement::Fetch(DBCHANDLE queue) {
+    return BNFetchLocalS(queue, this);
+}
+DBCRETURN EngineStatement::Free(DBCHANDLE queue) {
+    return BNFreeStatementHandleLocalS(queue, this);
 }
 
-DBCRETURN BNSetStatementAttrsLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement,
-                                    const KSTCHAR_T* Attributes, DBCLEN cAttributes) {
-    return On(Statement, DBC_INVALID_HANDLE, [&](STATEMENTDATA& s) {
-        return s.SetAttributes(hMsgQueue, Text(Attributes, cAttributes));
-    });
-}
-DBCRETURN BNExecuteLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, DBC_INVALID_HANDLE, [&](STATEMENTDATA& s) { return s.Execute(hMsgQueue); });
-}
-DBCRETURN BNNextResultLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, DBC_INVALID_HANDLE,
-              [&](STATEMENTDATA& s) { return s.NextResult(hMsgQueue); });
-}
-std::int32_t BNRowCountLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, std::int32_t{0}, [&](STATEMENTDATA& s) { return s.RowCount(hMsgQueue); });
-}
-DBCRETURN BNCloseResultLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, DBC_INVALID_HANDLE,
-              [&](STATEMENTDATA& s) { return s.CloseResult(hMsgQueue); });
-}
-int BNUpdatableResultLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, 0, [&](STATEMENTDATA& s) { return s.UpdatableResult(hMsgQueue); });
-}
-int BNNumResultColsLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, 0, [&](STATEMENTDATA& s) { return s.NumResultCols(hMsgQueue); });
-}
-BNCOLUMN_S* BNDescribeColLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement, int iColumn) {
-    return On(Statement, static_cast<BNCOLUMN_S*>(nullptr),
-              [&](STATEMENTDATA& s) { return s.DescribeCol(hMsgQueue, iColumn); });
-}
-int BNNumParamsLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, 0, [&](STATEMENTDATA& s) { return s.NumParams(hMsgQueue); });
-}
-BNPARAM_S* BNGetParamLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement, int iParam) {
-    return On(Statement, static_cast<BNPARAM_S*>(nullptr),
-              [&](STATEMENTDATA& s) { return s.GetParam(hMsgQueue, iParam); });
-}
-DBCRETURN BNPutParamsLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement, int Count,
-                            PDBCVALUE* Values) {
-    return On(Statement, DBC_INVALID_HANDLE,
-              [&](STATEMENTDATA& s) { return s.PutParams(hMsgQueue, Count, Values); });
-}
-DBCRETURN BNSetCursorPositionLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement,
-                                    std::int32_t Position) {
-    return On(Statement, DBC_INVALID_HANDLE,
-              [&](STATEMENTDATA& s) { return s.SetCursorPosition(hMsgQueue, Position); });
-}
-std::int32_t BNGetCursorPositionLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, std::int32_t{0},
-              [&](STATEMENTDATA& s) { return s.GetCursorPosition(hMsgQueue); });
-}
-BNRESULTROW_S* BNFetchLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, static_cast<BNRESULTROW_S*>(nullptr),
-              [&](STATEMENTDATA& s) { return s.Fetch(hMsgQueue); });
-}
-DBCRETURN BNFreeStatementHandleLocalS(DBCHANDLE hMsgQueue, STATEMENTDATA* Statement) {
-    return On(Statement, DBC_INVALID_HANDLE, [&](STATEMENTDATA& s) { return s.Free(hMsgQueue); });
-}
-DBCRETURN BNGetDataLocalS(DBCHANDLE hMsgQueue, EventRow& Row, int iColumn, DBCVALUE* Value) {
-    return Row.GetData(hMsgQueue, iColumn, Value);
-}
-
-DBCRETURN BNCreateCatalogLocalS(DBCHANDLE hMsgQueue, const KSTCHAR_T* Location, DBCLEN cLocation,
-                                const KSTCHAR_T* LocationAttributes, DBCLEN cLocationAttributes,
-                                const KSTCHAR_T* CatalogAttributes, DBCLEN cCatalogAttributes) {
-    return InProcessImplementation().CreateCatalog(hMsgQueue, Text(Location, cLocation),
-                                                   Text(LocationAttributes, cLocationAttributes),
-                                                   Text(CatalogAttributes, cCatalogAttributes));
-}
-std::int32_t BNNumTableRowsLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, BNTABLE_S* Table) {
-    return On(Location, std::int32_t{0},
-              [&](LOCATIONDATA& l) { return l.NumTableRows(hMsgQueue, Table); });
-}
-KSLIST BNGetTableListLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP Heap, int Scope) {
-    return On(Location, KSLIST{nullptr},
-              [&](LOCATIONDATA& l) { return l.GetTableList(hMsgQueue, Heap, Scope); });
-}
-BNTABLE_S* BNLoadTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP Heap,
-                             const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Table,
-                             DBCLEN cTable) {
-    return On(Location, static_cast<BNTABLE_S*>(nullptr), [&](LOCATIONDATA& l) {
-        return l.LoadTable(hMsgQueue, Heap, Text(Schema, cSchema), Text(Table, cTable));
-    });
-}
-DBCRETURN BNNewTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, BNTABLE_S* Table) {
-    return On(Location, DBC_INVALID_HANDLE,
-              [&](LOCATIONDATA& l) { return l.NewTable(hMsgQueue, Table); });
-}
-DBCRETURN BNUpdateTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                              const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Name,
-                              DBCLEN cName, BNTABLE_S* Table) {
-    return On(Location, DBC_INVALID_HANDLE, [&](LOCATIONDATA& l) {
-        return l.UpdateTable(hMsgQueue, Text(Schema, cSchema), Text(Name, cName), Table);
-    });
-}
-DBCRETURN BNDeleteTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                              const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Table,
-                              DBCLEN cTable) {
-    return On(Location, DBC_INVALID_HANDLE, [&](LOCATIONDATA& l) {
-        return l.DeleteTable(hMsgQueue, Text(Schema, cSchema), Text(Table, cTable));
-    });
-}
-DBCRETURN BNGetFileInfoLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                              const KSTCHAR_T* FileName, DBCLEN cFileName, const KSTCHAR_T* Mode,
-                              DBCLEN cMode, int* FileType, KSTCHAR_T* Attributes,
-                              DBCLEN AttributesMax) {
-    return On(Location, DBC_INVALID_HANDLE, [&](LOCATIONDATA& l) {
-        return l.GetFileInfo(hMsgQueue, Text(FileName, cFileName), Text(Mode, cMode), FileType,
-                             Attributes, AttributesMax);
-    });
-}
-
-KSLIST BNGetUserListLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP Heap) {
-    return On(Location, KSLIST{nullptr},
-              [&](LOCATIONDATA& l) { return l.GetUserList(hMsgQueue, Heap); });
-}
-BNUSER_S* BNLoadUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP Heap,
-                           const KSTCHAR_T* UserId, DBCLEN cUserId) {
-    return On(Location, static_cast<BNUSER_S*>(nullptr), [&](LOCATIONDATA& l) {
-        return l.LoadUser(hMsgQueue, Heap, Text(UserId, cUserId));
-    });
-}
-DBCRETURN BNNewUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, BNUSER_S* User) {
-    return On(Location, DBC_INVALID_HANDLE,
-              [&](LOCATIONDATA& l) { return l.NewUser(hMsgQueue, User); });
-}
-DBCRETURN BNUpdateUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                             const KSTCHAR_T* UserId, DBCLEN cUserId, BNUSER_S* User) {
-    return On(Location, DBC_INVALID_HANDLE, [&](LOCATIONDATA& l) {
-        return l.UpdateUser(hMsgQueue, Text(UserId, cUserId), User);
-    });
-}
-DBCRETURN BNDeleteUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                             const KSTCHAR_T* UserId, DBCLEN cUserId) {
-    return On(Location, DBC_INVALID_HANDLE,
-              [&](LOCATIONDATA& l) { return l.DeleteUser(hMsgQueue, Text(UserId, cUserId)); });
-}
-
+}  // namespace engine
 }  // namespace ks::brisant::inprocess

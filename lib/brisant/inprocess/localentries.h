@@ -1,8 +1,8 @@
 // The in-process implementation by the names of its operations: the client
-// operation's name with "Local" before the final "S". Each entry is the
-// operation of the in-process records below that the client reaches through
-// its register of kinds (lib/brisant/implementation.h); tools that hold an
-// in-process location of their own call them directly.
+// operation's name with "Local" before the final "S". Each entry holds the
+// operation on the in-process records below; the client reaches it through
+// its register of kinds (lib/brisant/implementation.h), whose methods on
+// these records are the entries (localentries.cpp).
 //
 // A null record gives DBC_INVALID_HANDLE, null or 0 and nothing in the queue.
 //
@@ -22,13 +22,14 @@
 #include <memory>
 
 #include "lib/brisant/inprocess/engine/engineevents.h"
+#include "lib/brisant/inprocess/engine/enginestatement.h"
 #include "lib/brisant/inprocess/inprocesslocation.h"
 
 namespace ks::brisant::inprocess {
 
 using LOCATIONDATA = InProcessLocation;
 using PLOCATIONDATA = LOCATIONDATA*;
-using STATEMENTDATA = Statement;  // an engine statement (engine::EngineStatement)
+using STATEMENTDATA = engine::EngineStatement;
 using PSTATEMENTDATA = STATEMENTDATA*;
 using ENVIRONMENTDATA = engine::EngineEvents;
 using PENVIRONMENTDATA = ENVIRONMENTDATA*;
@@ -90,12 +91,11 @@ BNTABLE_S* BNLoadTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP
                              const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Table,
                              DBCLEN cTable);
 DBCRETURN BNNewTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, BNTABLE_S* Table);
-DBCRETURN BNUpdateTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                              const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Name,
-                              DBCLEN cName, BNTABLE_S* Table);
-DBCRETURN BNDeleteTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                              const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Table,
-                              DBCLEN cTable);
+DBCRETURN BNUpdateTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, const KSTCHAR_T* Schema,
+                              DBCLEN cSchema, const KSTCHAR_T* Name, DBCLEN cName,
+                              BNTABLE_S* Table);
+DBCRETURN BNDeleteTableLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, const KSTCHAR_T* Schema,
+                              DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable);
 DBCRETURN BNGetFileInfoLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
                               const KSTCHAR_T* FileName, DBCLEN cFileName, const KSTCHAR_T* Mode,
                               DBCLEN cMode, int* FileType, KSTCHAR_T* Attributes,
@@ -106,9 +106,9 @@ KSLIST BNGetUserListLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP H
 BNUSER_S* BNLoadUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, KSHEAP Heap,
                            const KSTCHAR_T* UserId, DBCLEN cUserId);
 DBCRETURN BNNewUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, BNUSER_S* User);
-DBCRETURN BNUpdateUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                             const KSTCHAR_T* UserId, DBCLEN cUserId, BNUSER_S* User);
-DBCRETURN BNDeleteUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location,
-                             const KSTCHAR_T* UserId, DBCLEN cUserId);
+DBCRETURN BNUpdateUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, const KSTCHAR_T* UserId,
+                             DBCLEN cUserId, BNUSER_S* User);
+DBCRETURN BNDeleteUserLocalS(DBCHANDLE hMsgQueue, LOCATIONDATA* Location, const KSTCHAR_T* UserId,
+                             DBCLEN cUserId);
 
 }  // namespace ks::brisant::inprocess

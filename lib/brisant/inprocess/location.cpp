@@ -1,17 +1,15 @@
 // In-process locations: connecting to a catalog with the logon of a
-// protected one, disconnecting, and the statements and table events that
-// run in the location's engine session.
+// protected one, and disconnecting.
 #include <string>
 
+#include "lib/brisant/client_records.h"
 #include "lib/brisant/inprocess/attributevalue.h"
-#include "lib/brisant/inprocess/engine/engineevents.h"
-#include "lib/brisant/inprocess/engine/enginestatement.h"
-#include "lib/brisant/inprocess/inprocesslocation.h"
+#include "lib/brisant/inprocess/localentries.h"
 #include "lib/brisant/inprocess/logon.h"
 #include "lib/brisant/records/storedpassword.h"
 #include "lib/datasrc/catalog/dscatalog.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace ks::brisant {
 namespace inprocess {
@@ -41,32 +39,32 @@ DBCRETURN InProcessLocation::EndTransaction(DBCHANDLE queue) {
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN InProcessLocation::Disconnect(DBCHANDLE queue) {
-    EndTransaction(queue);
-    // Statements still alive keep the catalog open until they are freed.
-    if (session_.engine != nullptr && session_.engine.use_count() == 1) {
-        session_.engine->CloseCatalog(queue);
+DBCRETURN BNDisconnectLocalS(DBCHANDLE queue, LOCATIONDATA* location) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
     }
-    session_.engine.reset();
-    session_.catalog = nullptr;
-    session_.data = nullptr;
+    location->EndTransaction(queue);
+    Session& session = location->session();
+    // Statements still alive keep the catalog open until they are freed.
+    if (session.engine != nullptr && session.engine.use_count() == 1) {
+        session.engine->CloseCatalog(queue);
+    }
+    session.engine.reset();
+    session.catalog = nullptr;
+    session.data = nullptr;
     return DBCGetMsgCodeS(queue);
 }
 
-std::unique_ptr<Statement> InProcessLocation::Prepare(DBCHANDLE queue, std::string_view sql,
-                                                      std::string_view attributes) {
-    return engine::EngineStatement::Prepare(queue, session_.engine, sql, attributes);
-}
-
-std::shared_ptr<EventEnvironment> InProcess::CreateEventEnvironment(DBCHANDLE queue) {
-    return engine::EngineEvents::Create(queue);
-}
-
-std::unique_ptr<Location> InProcess::Connect(DBCHANDLE queue, std::string_view, std::string_view,
-                                             std::string_view catalog_attributes,
-                                             const ConnectEvents& events) {
+// The location name and the transport attributes only select and configure
+// the kind: the catalog attributes say everything else.
+std::unique_ptr<LOCATIONDATA> BNConnectLocalS(DBCHANDLE queue,
+                                              std::shared_ptr<ENVIRONMENTDATA> environment,
+                                              const KSTCHAR_T*, DBCLEN, const KSTCHAR_T*, DBCLEN,
+                                              const KSTCHAR_T* CatalogAttributes,
+                                              DBCLEN cCatalogAttributes) {
+    const std::string_view catalog_attributes = Text(CatalogAttributes, cCatalogAttributes);
     Session session;
-    if (!OpenCatalog(queue, session, catalog_attributes, events.environment)) {
+    if (!OpenCatalog(queue, session, catalog_attributes, std::move(environment))) {
         return nullptr;
     }
     session.environment = AttributeValue(queue, catalog_attributes, "Environment");

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "lib/brisant/client.h"
-#include "lib/brisant/inprocess/inprocesslocation.h"
+#include "lib/brisant/client_records.h"
+#include "lib/brisant/inprocess/localentries.h"
 #include "lib/brisant/inprocess/systemcolumns.h"
 #include "lib/brisant/records/adminrecords.h"
 #include "lib/brisant/records/recordtext.h"
@@ -64,11 +65,11 @@ DBCRETURN CreateDefinition(DBCHANDLE queue, DBCHANDLE catalog, PDSTABLE_S table,
 
 }  // namespace
 
-std::int32_t InProcessLocation::NumTableRows(DBCHANDLE queue, BNTABLE_S* table) {
-    if (table == nullptr || table->definition == nullptr) {
+std::int32_t BNNumTableRowsLocalS(DBCHANDLE queue, LOCATIONDATA* location, BNTABLE_S* table) {
+    if (location == nullptr || table == nullptr || table->definition == nullptr) {
         return 0;
     }
-    const long rows = DSNumTableRowsLocalS(queue, session_.catalog, table->definition);
+    const long rows = DSNumTableRowsLocalS(queue, location->session().catalog, table->definition);
     if (rows > INT32_MAX) {
         DBCRegisterMsgS(queue, "22003", 0, DBC_ERROR, "Numeric value out of range");
         return 0;
@@ -76,7 +77,11 @@ std::int32_t InProcessLocation::NumTableRows(DBCHANDLE queue, BNTABLE_S* table) 
     return static_cast<std::int32_t>(rows);
 }
 
-KSLIST InProcessLocation::GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) {
+KSLIST BNGetTableListLocalS(DBCHANDLE queue, LOCATIONDATA* location, KSHEAP heap, int scope) {
+    if (location == nullptr) {
+        return nullptr;
+    }
+    Session& session = location->session();
     KSLIST list = ks_lscreate(heap);
     if (list == nullptr) {
         DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, "Memory allocation error");
@@ -85,7 +90,7 @@ KSLIST InProcessLocation::GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) 
     if (scope != BN_TABLES_ALL && scope != BN_TABLES_SYSTEM) {
         return list;
     }
-    SystemRows rows(queue, *session_.data, "SYSTABLES", "Select", t::kNames);
+    SystemRows rows(queue, *session.data, "SYSTABLES", "Select", t::kNames);
     if (!rows.Has(t::TABLE_NAME) || !rows.Open()) {
         return list;
     }
@@ -114,9 +119,16 @@ KSLIST InProcessLocation::GetTableList(DBCHANDLE queue, KSHEAP heap, int scope) 
     return list;
 }
 
-BNTABLE_S* InProcessLocation::LoadTable(DBCHANDLE queue, KSHEAP heap, std::string_view schema,
-                                        std::string_view table) {
-    StoredDefinition stored(queue, session_.catalog, schema, table);
+BNTABLE_S* BNLoadTableLocalS(DBCHANDLE queue, LOCATIONDATA* location, KSHEAP heap,
+                             const KSTCHAR_T* Schema, DBCLEN cSchema, const KSTCHAR_T* Table,
+                             DBCLEN cTable) {
+    if (location == nullptr) {
+        return nullptr;
+    }
+    Session& session = location->session();
+    const std::string_view schema = Text(Schema, cSchema);
+    const std::string_view table = Text(Table, cTable);
+    StoredDefinition stored(queue, session.catalog, schema, table);
     if (stored.table == nullptr) {
         return nullptr;
     }
@@ -131,7 +143,7 @@ BNTABLE_S* InProcessLocation::LoadTable(DBCHANDLE queue, KSHEAP heap, std::strin
     }
     record->definition = stored.table;
     stored.table = nullptr;
-    SystemRows rows(queue, *session_.data, "SYSTABLES", "Select", t::kNames);
+    SystemRows rows(queue, *session.data, "SYSTABLES", "Select", t::kNames);
     if (rows.Has(t::DATA_FORMAT) && rows.UseKey(-1, t::TABLE_SCHEMA, {t::TABLE_NAME}) &&
         rows.Open()) {
         rows.ClearRow();
@@ -145,59 +157,79 @@ BNTABLE_S* InProcessLocation::LoadTable(DBCHANDLE queue, KSHEAP heap, std::strin
     return record;
 }
 
-DBCRETURN InProcessLocation::NewTable(DBCHANDLE queue, BNTABLE_S* table) {
-    if (RefuseNonAdministrator(queue, session_) || table == nullptr) {
+DBCRETURN BNNewTableLocalS(DBCHANDLE queue, LOCATIONDATA* location, BNTABLE_S* table) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    Session& session = location->session();
+    if (RefuseNonAdministrator(queue, session) || table == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    return CreateDefinition(queue, session_.catalog, table->definition, table->attributes);
+    return CreateDefinition(queue, session.catalog, table->definition, table->attributes);
 }
 
-DBCRETURN InProcessLocation::UpdateTable(DBCHANDLE queue, std::string_view schema,
-                                         std::string_view name, BNTABLE_S* table) {
-    if (RefuseNonAdministrator(queue, session_) || table == nullptr) {
+DBCRETURN BNUpdateTableLocalS(DBCHANDLE queue, LOCATIONDATA* location, const KSTCHAR_T* Schema,
+                              DBCLEN cSchema, const KSTCHAR_T* Name, DBCLEN cName,
+                              BNTABLE_S* table) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    Session& session = location->session();
+    const std::string_view schema = Text(Schema, cSchema);
+    const std::string_view name = Text(Name, cName);
+    if (RefuseNonAdministrator(queue, session) || table == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
     if (BNIsSystemTableS(queue, table) != 0) {
         return Refuse(queue, "System tables may not be changed.");
     }
     // The old definition is kept to be written back when the new one fails.
-    StoredDefinition old(queue, session_.catalog, schema, name);
+    StoredDefinition old(queue, session.catalog, schema, name);
     if (old.table == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    if (DSDropTableDefinitionLocalS(queue, session_.catalog, schema.data(), Length(schema),
+    if (DSDropTableDefinitionLocalS(queue, session.catalog, schema.data(), Length(schema),
                                     name.data(), Length(name)) < 0) {
         return DBCGetMsgCodeS(queue);
     }
-    if (CreateDefinition(queue, session_.catalog, table->definition, table->attributes) < 0) {
+    if (CreateDefinition(queue, session.catalog, table->definition, table->attributes) < 0) {
         DBCHANDLE scratch = DBCCreateMsgQueueS(queue);
-        CreateDefinition(scratch, session_.catalog, old.table, old.attributes.data());
+        CreateDefinition(scratch, session.catalog, old.table, old.attributes.data());
         DBCDestroyMsgQueueS(scratch);
     }
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN InProcessLocation::DeleteTable(DBCHANDLE queue, std::string_view schema,
-                                         std::string_view table) {
-    if (RefuseNonAdministrator(queue, session_)) {
+DBCRETURN BNDeleteTableLocalS(DBCHANDLE queue, LOCATIONDATA* location, const KSTCHAR_T* Schema,
+                              DBCLEN cSchema, const KSTCHAR_T* Table, DBCLEN cTable) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    Session& session = location->session();
+    const std::string_view schema = Text(Schema, cSchema);
+    const std::string_view table = Text(Table, cTable);
+    if (RefuseNonAdministrator(queue, session)) {
         return DBCGetMsgCodeS(queue);
     }
-    StoredDefinition stored(queue, session_.catalog, schema, table);
+    StoredDefinition stored(queue, session.catalog, schema, table);
     if (stored.table == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
     if (stored.system()) {
         return Refuse(queue, "System tables cannot be updated or deleted.");
     }
-    return DSDropTableDefinitionLocalS(queue, session_.catalog, schema.data(), Length(schema),
+    return DSDropTableDefinitionLocalS(queue, session.catalog, schema.data(), Length(schema),
                                        table.data(), Length(table));
 }
 
-DBCRETURN InProcessLocation::GetFileInfo(DBCHANDLE queue, std::string_view file_name,
-                                         std::string_view mode, int* file_type,
-                                         KSTCHAR_T* attributes, DBCLEN attributes_max) {
-    const std::string name(file_name);
-    const std::string open_mode(mode);
+DBCRETURN BNGetFileInfoLocalS(DBCHANDLE queue, LOCATIONDATA* location, const KSTCHAR_T* FileName,
+                              DBCLEN cFileName, const KSTCHAR_T* Mode, DBCLEN cMode, int* file_type,
+                              KSTCHAR_T* attributes, DBCLEN attributes_max) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    const std::string name(Text(FileName, cFileName));
+    const std::string open_mode(Text(Mode, cMode));
     int capacity = attributes_max > INT_MAX ? INT_MAX : static_cast<int>(attributes_max);
     return FHGetFileInfoS(queue, file_type, name.c_str(), open_mode.c_str(), attributes, &capacity);
 }

@@ -1,6 +1,7 @@
 // unity: alone
 // User and privilege administration of an in-process location.
-#include "lib/brisant/inprocess/inprocesslocation.h"
+#include "lib/brisant/client_records.h"
+#include "lib/brisant/inprocess/localentries.h"
 #include "lib/brisant/inprocess/privilegerows.h"
 #include "lib/brisant/inprocess/userrows.h"
 #include "lib/brisant/records/adminrecords.h"
@@ -29,17 +30,27 @@ bool RefuseNonAdministrator(DBCHANDLE queue, const Session& session) {
     return true;
 }
 
-BNUSER_S* InProcessLocation::LoadUser(DBCHANDLE queue, KSHEAP heap, std::string_view user_id) {
-    if (!UsersKept(queue, session_)) {
+BNUSER_S* BNLoadUserLocalS(DBCHANDLE queue, LOCATIONDATA* location, KSHEAP heap,
+                           const KSTCHAR_T* UserId, DBCLEN cUserId) {
+    if (location == nullptr) {
         return nullptr;
     }
-    BNUSER_S* user = ReadUser(queue, session_, heap, user_id);
-    LoadTablePrivileges(queue, session_, heap, user);
+    Session& session = location->session();
+    const std::string_view user_id = Text(UserId, cUserId);
+    if (!UsersKept(queue, session)) {
+        return nullptr;
+    }
+    BNUSER_S* user = ReadUser(queue, session, heap, user_id);
+    LoadTablePrivileges(queue, session, heap, user);
     return user;
 }
 
-KSLIST InProcessLocation::GetUserList(DBCHANDLE queue, KSHEAP heap) {
-    if (!UsersKept(queue, session_)) {
+KSLIST BNGetUserListLocalS(DBCHANDLE queue, LOCATIONDATA* location, KSHEAP heap) {
+    if (location == nullptr) {
+        return nullptr;
+    }
+    Session& session = location->session();
+    if (!UsersKept(queue, session)) {
         return nullptr;
     }
     KSLIST list = ks_lscreate(heap);
@@ -47,8 +58,8 @@ KSLIST InProcessLocation::GetUserList(DBCHANDLE queue, KSHEAP heap) {
         DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, "Memory allocation error");
         return nullptr;
     }
-    ReadUsers(queue, session_, heap, [&](BNUSER_S* user) {
-        LoadTablePrivileges(queue, session_, heap, user);
+    ReadUsers(queue, session, heap, [&](BNUSER_S* user) {
+        LoadTablePrivileges(queue, session, heap, user);
         if (ks_lsinsert(list, KS_LS_TAIL, user) == 0) {
             BNFreeUserS(queue, user);
         }
@@ -56,32 +67,42 @@ KSLIST InProcessLocation::GetUserList(DBCHANDLE queue, KSHEAP heap) {
     return list;
 }
 
-DBCRETURN InProcessLocation::NewUser(DBCHANDLE queue, BNUSER_S* user) {
-    if (RefuseNonAdministrator(queue, session_) || user == nullptr || !UsersKept(queue, session_)) {
+DBCRETURN BNNewUserLocalS(DBCHANDLE queue, LOCATIONDATA* location, BNUSER_S* user) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    Session& session = location->session();
+    if (RefuseNonAdministrator(queue, session) || user == nullptr || !UsersKept(queue, session)) {
         return DBCGetMsgCodeS(queue);
     }
-    if (InsertUser(queue, session_, user) >= 0) {
-        WritePrivileges(queue, session_, user);
+    if (InsertUser(queue, session, user) >= 0) {
+        WritePrivileges(queue, session, user);
     }
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN InProcessLocation::UpdateUser(DBCHANDLE queue, std::string_view user_id, BNUSER_S* user) {
-    if (RefuseNonAdministrator(queue, session_) || user == nullptr || !UsersKept(queue, session_)) {
+DBCRETURN BNUpdateUserLocalS(DBCHANDLE queue, LOCATIONDATA* location, const KSTCHAR_T* UserId,
+                             DBCLEN cUserId, BNUSER_S* user) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    Session& session = location->session();
+    const std::string_view user_id = Text(UserId, cUserId);
+    if (RefuseNonAdministrator(queue, session) || user == nullptr || !UsersKept(queue, session)) {
         return DBCGetMsgCodeS(queue);
     }
-    if (IsLoggedOnUser(session_, user_id) && user->administrator == 0) {
+    if (IsLoggedOnUser(session, user_id) && user->administrator == 0) {
         return Refuse(queue,
                       "The \"Administrator\" property cannot be changed for the user id you are "
                       "currently logged in with.");
     }
     const std::string_view new_id = View(user->userid);
     if (new_id == user_id) {
-        UpdateUserRow(queue, session_, user_id, user);
-    } else if (UserExists(queue, session_, user_id)) {
+        UpdateUserRow(queue, session, user_id, user);
+    } else if (UserExists(queue, session, user_id)) {
         // The new row first, so that a taken id loses nothing.
-        if (InsertUser(queue, session_, user) >= 0) {
-            DeleteUserRow(queue, session_, user_id);
+        if (InsertUser(queue, session, user) >= 0) {
+            DeleteUserRow(queue, session, user_id);
         }
     } else {
         return DBCGetMsgCodeS(queue);
@@ -91,26 +112,32 @@ DBCRETURN InProcessLocation::UpdateUser(DBCHANDLE queue, std::string_view user_i
     }
     // Exactly the record's privileges under its id: nothing of the old id
     // stays, nor anything left under the new one.
-    DeletePrivileges(queue, session_, user_id);
+    DeletePrivileges(queue, session, user_id);
     if (new_id != user_id) {
-        DeletePrivileges(queue, session_, new_id);
+        DeletePrivileges(queue, session, new_id);
     }
-    WritePrivileges(queue, session_, user);
-    if (IsLoggedOnUser(session_, user_id)) {
-        session_.user_id = std::string(new_id);
+    WritePrivileges(queue, session, user);
+    if (IsLoggedOnUser(session, user_id)) {
+        session.user_id = std::string(new_id);
     }
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN InProcessLocation::DeleteUser(DBCHANDLE queue, std::string_view user_id) {
-    if (RefuseNonAdministrator(queue, session_) || !UsersKept(queue, session_)) {
+DBCRETURN BNDeleteUserLocalS(DBCHANDLE queue, LOCATIONDATA* location, const KSTCHAR_T* UserId,
+                             DBCLEN cUserId) {
+    if (location == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    Session& session = location->session();
+    const std::string_view user_id = Text(UserId, cUserId);
+    if (RefuseNonAdministrator(queue, session) || !UsersKept(queue, session)) {
         return DBCGetMsgCodeS(queue);
     }
-    if (IsLoggedOnUser(session_, user_id)) {
+    if (IsLoggedOnUser(session, user_id)) {
         return Refuse(queue, "The user id you are logged in with cannot be deleted.");
     }
-    DeleteUserRow(queue, session_, user_id);
-    DeletePrivileges(queue, session_, user_id);
+    DeleteUserRow(queue, session, user_id);
+    DeletePrivileges(queue, session, user_id);
     return DBCGetMsgCodeS(queue);
 }
 

@@ -91,22 +91,19 @@ void NormalizeDayTime(int start, Fields& f) {
 }
 
 constexpr IntervalLayout kLayouts[] = {
-    {DBC_INTERVAL_YEAR, DBC_INTERVAL_YEAR, DBC_SQL_INTERVAL_YEAR, "%d", kYearField},
-    {DBC_INTERVAL_MONTH, DBC_INTERVAL_MONTH, DBC_SQL_INTERVAL_MONTH, "%d", kMonthField},
-    {DBC_INTERVAL_DAY, DBC_INTERVAL_DAY, DBC_SQL_INTERVAL_DAY, "%d", kDayField},
-    {DBC_INTERVAL_HOUR, DBC_INTERVAL_HOUR, DBC_SQL_INTERVAL_HOUR, "%d", kHourField},
-    {DBC_INTERVAL_MINUTE, DBC_INTERVAL_MINUTE, DBC_SQL_INTERVAL_MINUTE, "%d", kMinuteField},
-    {DBC_INTERVAL_SECOND, DBC_INTERVAL_SECOND, DBC_SQL_INTERVAL_SECOND, "%d.%d", kSecondField},
-    {DBC_INTERVAL_YEAR, DBC_INTERVAL_MONTH, DBC_SQL_INTERVAL_YEAR_TO_MONTH, "%d-%d", kYearField},
-    {DBC_INTERVAL_DAY, DBC_INTERVAL_HOUR, DBC_SQL_INTERVAL_DAY_TO_HOUR, "%d %d", kDayField},
-    {DBC_INTERVAL_DAY, DBC_INTERVAL_MINUTE, DBC_SQL_INTERVAL_DAY_TO_MINUTE, "%d %d:%d", kDayField},
-    {DBC_INTERVAL_DAY, DBC_INTERVAL_SECOND, DBC_SQL_INTERVAL_DAY_TO_SECOND, "%d %d:%d:%d.%d",
-     kDayField},
-    {DBC_INTERVAL_HOUR, DBC_INTERVAL_MINUTE, DBC_SQL_INTERVAL_HOUR_TO_MINUTE, "%d:%d", kHourField},
-    {DBC_INTERVAL_HOUR, DBC_INTERVAL_SECOND, DBC_SQL_INTERVAL_HOUR_TO_SECOND, "%d:%d:%d.%d",
-     kHourField},
-    {DBC_INTERVAL_MINUTE, DBC_INTERVAL_SECOND, DBC_SQL_INTERVAL_MINUTE_TO_SECOND, "%d:%d.%d",
-     kMinuteField},
+    {DBC_INTERVAL_YEAR, DBC_INTERVAL_YEAR, "%d", kYearField},
+    {DBC_INTERVAL_MONTH, DBC_INTERVAL_MONTH, "%d", kMonthField},
+    {DBC_INTERVAL_DAY, DBC_INTERVAL_DAY, "%d", kDayField},
+    {DBC_INTERVAL_HOUR, DBC_INTERVAL_HOUR, "%d", kHourField},
+    {DBC_INTERVAL_MINUTE, DBC_INTERVAL_MINUTE, "%d", kMinuteField},
+    {DBC_INTERVAL_SECOND, DBC_INTERVAL_SECOND, "%d.%d", kSecondField},
+    {DBC_INTERVAL_YEAR, DBC_INTERVAL_MONTH, "%d-%d", kYearField},
+    {DBC_INTERVAL_DAY, DBC_INTERVAL_HOUR, "%d %d", kDayField},
+    {DBC_INTERVAL_DAY, DBC_INTERVAL_MINUTE, "%d %d:%d", kDayField},
+    {DBC_INTERVAL_DAY, DBC_INTERVAL_SECOND, "%d %d:%d:%d.%d", kDayField},
+    {DBC_INTERVAL_HOUR, DBC_INTERVAL_MINUTE, "%d:%d", kHourField},
+    {DBC_INTERVAL_HOUR, DBC_INTERVAL_SECOND, "%d:%d:%d.%d", kHourField},
+    {DBC_INTERVAL_MINUTE, DBC_INTERVAL_SECOND, "%d:%d.%d", kMinuteField},
 };
 
 }  // namespace
@@ -147,22 +144,6 @@ IntervalKind KindOfInterval(int start, int end) {
         return IntervalKind::kDayTime;
     }
     return IntervalKind::kInvalid;
-}
-
-int IntervalSqlType(int start, int end) {
-    const IntervalLayout* layout = LayoutOfInterval(start, end);
-    return layout != nullptr ? layout->sql_type : 0;
-}
-
-bool IntervalBorders(int sql_type, std::int16_t* start, std::int16_t* end) {
-    for (const IntervalLayout& layout : kLayouts) {
-        if (layout.sql_type == sql_type) {
-            *start = layout.start;
-            *end = layout.end;
-            return true;
-        }
-    }
-    return false;
 }
 
 int GetIntervalSign(const DBCINTERVAL& interval) {

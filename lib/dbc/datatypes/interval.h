@@ -16,11 +16,6 @@ enum class IntervalKind {
 
 IntervalKind KindOfInterval(int start, int end);
 
-// The SQL type code (101 to 113) of one of the thirteen valid pairs of
-// borders, else 0; and back (false for a code outside 101 to 113).
-int IntervalSqlType(int start, int end);
-bool IntervalBorders(int sql_type, std::int16_t* start, std::int16_t* end);
-
 // The fields of an interval in the order its text writes them.
 enum IntervalField {
     kYearField,
@@ -43,7 +38,6 @@ std::int32_t& FieldOfInterval(DBCINTERVAL& interval, int field);
 struct IntervalLayout {
     std::int16_t start;
     std::int16_t end;
-    int sql_type;  // 101 to 113
     std::string_view pattern;
     IntervalField first;
 };

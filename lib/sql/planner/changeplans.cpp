@@ -16,8 +16,8 @@ using OwnedTable = std::unique_ptr<DSTABLE_S, FreeTable>;
 
 // The definition of the table a positioned statement changes; the cursor
 // supplies the row, so the table is not opened again.
-OwnedTable PositionedTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode) {
-    LoadedTable loaded = LoadTableDefinition(c, name, mode);
+OwnedTable PositionedTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name) {
+    LoadedTable loaded = LoadTableDefinition(c, name);
     OwnedTable table(loaded.table);
     if (table == nullptr && !loaded.refused) {
         c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));
@@ -61,13 +61,9 @@ SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
         return nullptr;
     }
     if (Given(tree->cursorname)) {
-        OwnedTable table = PositionedTable(c, tree->qualifiedname, kModeDelete);
-        // The cursor's table was opened for reading and updating only: the
-        // user needs the right to delete as well (a catalog qualifier was
-        // checked while loading).
-        if (table != nullptr && !Given(tree->qualifiedname->catalog)) {
-            VerifyTableMode(c, tree->qualifiedname, kModeDelete);
-        }
+        // The cursor supplies the row: the table is loaded only to report a
+        // missing one. The right to delete is checked when the statement runs.
+        PositionedTable(c, tree->qualifiedname);
         plan->data.delete_.cursorname = c.Copy(tree->cursorname);
         plan->data.delete_.tablename = c.Copy(tree->qualifiedname->name);
     } else {
@@ -98,7 +94,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
     DMUPDATEPLAN_S& update = plan->data.update;
     update.setlist = c.List();
     if (Given(tree->cursorname)) {
-        OwnedTable table = PositionedTable(c, tree->qualifiedname, kModeUpdate);
+        OwnedTable table = PositionedTable(c, tree->qualifiedname);
         update.cursorname = c.Copy(tree->cursorname);
         update.tablename = c.Copy(tree->qualifiedname->name);
         if (table != nullptr) {

@@ -16,19 +16,19 @@ struct EVENTENV;
 
 namespace ks::brisant::inprocess::engine {
 
-class EngineEvents final : public EventEnvironment {
+// The record of a client environment's table events: the in-process
+// entries (localentries.h) work on its fields, and the client reaches them
+// through its methods. Always owned by a shared pointer.
+class EngineEvents final : public EventEnvironment,
+                           public std::enable_shared_from_this<EngineEvents> {
   public:
-    // Null with the reason in the queue when the engine's environment
-    // cannot be made.
-    static std::shared_ptr<EngineEvents> Create(DBCHANDLE queue);
+    explicit EngineEvents(EVENTENV* engine_environment) : engine(engine_environment) {}
     ~EngineEvents() override;
     EngineEvents(const EngineEvents&) = delete;
     EngineEvents& operator=(const EngineEvents&) = delete;
 
     DBCRETURN Register(DBCHANDLE queue, const EventRegistration& registration) override;
     void Clear() override;
-
-    EVENTENV* engine() const { return engine_; }
 
     // A handler as the engine knows it: what the client asked for so far.
     struct Handler {
@@ -41,12 +41,9 @@ class EngineEvents final : public EventEnvironment {
         std::vector<std::unique_ptr<Handler>> handlers;
     };
 
-  private:
-    explicit EngineEvents(EVENTENV* engine) : engine_(engine) {}
-
-    std::mutex lock_;  // guards the tables
-    EVENTENV* engine_;
-    std::vector<std::unique_ptr<Table>> tables_;
+    std::mutex lock;  // guards the tables
+    EVENTENV* engine;
+    std::vector<std::unique_ptr<Table>> tables;
 };
 
 // The client's mask as the engine's: every event stays every event, the

@@ -78,7 +78,7 @@ DBCHANDLE EngineSession::local_catalog() const {
 
 EVENTENV* EngineSession::events() const {
     const auto* events = dynamic_cast<const EngineEvents*>(events_.get());
-    return events != nullptr ? events->engine() : nullptr;
+    return events != nullptr ? events->engine : nullptr;
 }
 
 void EngineSession::CloseCatalog(DBCHANDLE queue) {

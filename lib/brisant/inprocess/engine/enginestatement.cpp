@@ -5,27 +5,48 @@
 
 #include "lib/base/containers/stream.h"
 #include "lib/base/containers/table.h"
-#include "lib/brisant/inprocess/engine/enginestatement.h"
+#include "lib/brisant/client_records.h"
+#include "lib/brisant/inprocess/localentries.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/parameter.h"
 #include "lib/sql/sqlexecute.h"
 
-namespace ks::brisant::inprocess::engine {
+namespace ks::brisant::inprocess {
+namespace {
 
-EngineStatement::EngineStatement(std::shared_ptr<EngineSession> session, SQLSTATEMENT_S* statement)
-    : session_(std::move(session)), statement_(statement) {}
+// The parameter descriptions of the prepared statement.
+void DescribeStatementParams(STATEMENTDATA& prepared) {
+    const SQLSTATEMENT_S& statement = *prepared.statement;
+    prepared.params.resize(static_cast<std::size_t>(std::max(statement.params, 0)) + 1);
+    for (int number = 1; number <= statement.params; ++number) {
+        const auto* param = static_cast<const SQLPARAM*>(ks_tbget(statement.paramtable, number));
+        if (param != nullptr) {
+            const SQL_TYPE_DESC& type = param->type;
+            prepared.params[static_cast<std::size_t>(number)] = std::make_unique<BNPARAM_S>(
+                BNPARAM_S{type.sqltype, type.length, type.precision, type.scale, type.nullable});
+        }
+    }
+}
 
-std::unique_ptr<Statement> EngineStatement::Prepare(DBCHANDLE queue,
-                                                    std::shared_ptr<EngineSession> session,
-                                                    std::string_view sql,
-                                                    std::string_view attributes) {
+}  // namespace
+
+// The request (trailing blanks are not part of it) prepared with the
+// statement attributes.
+std::unique_ptr<STATEMENTDATA> BNPrepareLocalS(DBCHANDLE queue, LOCATIONDATA* location,
+                                               const KSTCHAR_T* Sql, DBCLEN cSql,
+                                               const KSTCHAR_T* Attributes, DBCLEN cAttributes) {
+    if (location == nullptr) {
+        return nullptr;
+    }
+    const std::string_view sql = Text(Sql, cSql);
     std::string text(sql.substr(0, sql.find_last_not_of(' ') + 1));
     KSHANDLE stream = ks_ststring_s(nullptr, text.data(), text.size());
     if (stream == nullptr) {
         DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, "Memory allocation error");
         return nullptr;
     }
-    const std::string attribute_text(attributes);
+    const std::string attribute_text(Text(Attributes, cAttributes));
+    const std::shared_ptr<engine::EngineSession>& session = location->session().engine;
     SQLSTATEMENT_S* statement =
         SQLCreateStatementS(queue, session->catalog(), stream, attribute_text.c_str(),
                             static_cast<DBCLEN>(attribute_text.size()));
@@ -34,51 +55,41 @@ std::unique_ptr<Statement> EngineStatement::Prepare(DBCHANDLE queue,
         SQLDestroyStatementS(queue, statement);
         return nullptr;
     }
-    std::unique_ptr<EngineStatement> prepared(new EngineStatement(std::move(session), statement));
-    prepared->DescribeParams();
+    auto prepared = std::make_unique<STATEMENTDATA>(session, statement);
+    DescribeStatementParams(*prepared);
     return prepared;
 }
 
-void EngineStatement::DescribeParams() {
-    params_.resize(static_cast<std::size_t>(std::max(statement_->params, 0)) + 1);
-    for (int number = 1; number <= statement_->params; ++number) {
-        const auto* param = static_cast<const SQLPARAM*>(ks_tbget(statement_->paramtable, number));
-        if (param != nullptr) {
-            const SQL_TYPE_DESC& type = param->type;
-            params_[static_cast<std::size_t>(number)] = std::make_unique<BNPARAM_S>(
-                BNPARAM_S{type.sqltype, type.length, type.precision, type.scale, type.nullable});
-        }
+DBCRETURN BNSetStatementAttrsLocalS(DBCHANDLE queue, STATEMENTDATA* statement,
+                                    const KSTCHAR_T* Attributes, DBCLEN cAttributes) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
     }
+    const std::string text(Text(Attributes, cAttributes));
+    return SQLSetStatementAttrsS(queue, statement->statement, text.c_str(),
+                                 static_cast<DBCLEN>(text.size()));
 }
 
-EngineStatement::~EngineStatement() {
-    if (unit_ != nullptr || statement_ != nullptr) {
-        DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
-        Free(scratch);
-        DBCDestroyMsgQueueS(scratch);
-    }
+int BNNumParamsLocalS(DBCHANDLE, STATEMENTDATA* statement) {
+    return statement != nullptr ? statement->statement->params : 0;
 }
 
-DBCRETURN EngineStatement::SetAttributes(DBCHANDLE queue, std::string_view attributes) {
-    const std::string text(attributes);
-    return SQLSetStatementAttrsS(queue, statement_, text.c_str(), static_cast<DBCLEN>(text.size()));
-}
-
-int EngineStatement::NumParams(DBCHANDLE) {
-    return statement_->params;
-}
-
-BNPARAM_S* EngineStatement::GetParam(DBCHANDLE, int param) {
-    if (param < 1 || param > statement_->params ||
-        static_cast<std::size_t>(param) >= params_.size()) {
+BNPARAM_S* BNGetParamLocalS(DBCHANDLE, STATEMENTDATA* statement, int param) {
+    if (statement == nullptr || param < 1 || param > statement->statement->params ||
+        static_cast<std::size_t>(param) >= statement->params.size()) {
         return nullptr;
     }
-    return params_[static_cast<std::size_t>(param)].get();
+    return statement->params[static_cast<std::size_t>(param)].get();
 }
 
-DBCRETURN EngineStatement::PutParams(DBCHANDLE queue, int count, PDBCVALUE* values) {
-    for (int number = 1; number <= count && number <= statement_->params; ++number) {
-        auto* param = static_cast<SQLPARAM*>(ks_tbget(statement_->paramtable, number));
+DBCRETURN BNPutParamsLocalS(DBCHANDLE queue, STATEMENTDATA* statement, int count,
+                            PDBCVALUE* values) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    const SQLSTATEMENT_S& prepared = *statement->statement;
+    for (int number = 1; number <= count && number <= prepared.params; ++number) {
+        auto* param = static_cast<SQLPARAM*>(ks_tbget(prepared.paramtable, number));
         if (param != nullptr) {
             param->value = values[number];
         }
@@ -86,17 +97,31 @@ DBCRETURN EngineStatement::PutParams(DBCHANDLE queue, int count, PDBCVALUE* valu
     return DBCGetMsgCodeS(queue);
 }
 
-void EngineStatement::Cancel() {
-    SQLCancelStatementS(statement_);
-}
-
-DBCRETURN EngineStatement::Free(DBCHANDLE queue) {
-    CloseResult(queue);
-    if (statement_ != nullptr) {
-        SQLDestroyStatementS(queue, statement_);
-        statement_ = nullptr;
+DBCRETURN BNFreeStatementHandleLocalS(DBCHANDLE queue, STATEMENTDATA* statement) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    BNCloseResultLocalS(queue, statement);
+    if (statement->statement != nullptr) {
+        SQLDestroyStatementS(queue, statement->statement);
+        statement->statement = nullptr;
     }
     return DBCGetMsgCodeS(queue);
 }
 
-}  // namespace ks::brisant::inprocess::engine
+namespace engine {
+
+EngineStatement::~EngineStatement() {
+    if (unit != nullptr || statement != nullptr) {
+        DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
+        BNFreeStatementHandleLocalS(scratch, this);
+        DBCDestroyMsgQueueS(scratch);
+    }
+}
+
+void EngineStatement::Cancel() {
+    SQLCancelStatementS(statement);
+}
+
+}  // namespace engine
+}  // namespace ks::brisant::inprocess

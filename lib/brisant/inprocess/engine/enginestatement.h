@@ -17,13 +17,12 @@ struct SQLRESULT_S;
 
 namespace ks::brisant::inprocess::engine {
 
+// The record of a statement: the in-process entries (localentries.h) work
+// on its fields, and the client reaches them through its methods.
 class EngineStatement final : public Statement {
   public:
-    // The request `sql` (trailing blanks are not part of it) prepared with
-    // the statement attributes; null with the reason in the queue.
-    static std::unique_ptr<Statement> Prepare(DBCHANDLE queue,
-                                              std::shared_ptr<EngineSession> session,
-                                              std::string_view sql, std::string_view attributes);
+    EngineStatement(std::shared_ptr<EngineSession> engine_session, SQLSTATEMENT_S* prepared)
+        : session(std::move(engine_session)), statement(prepared) {}
     ~EngineStatement() override;
     EngineStatement(const EngineStatement&) = delete;
     EngineStatement& operator=(const EngineStatement&) = delete;
@@ -45,24 +44,15 @@ class EngineStatement final : public Statement {
     void Cancel() override;
     DBCRETURN Free(DBCHANDLE queue) override;
 
-  private:
-    EngineStatement(std::shared_ptr<EngineSession> session, SQLSTATEMENT_S* statement);
-    // The parameter descriptions of the prepared statement.
-    void DescribeParams();
-    // The column array and the row of the current result.
-    void Refresh();
-    // True, with "24000", when there is no execution to fetch from.
-    bool RefuseWithoutCursor(DBCHANDLE queue) const;
-
-    std::shared_ptr<EngineSession> session_;
-    SQLSTATEMENT_S* statement_;
-    SQLEXECUNIT_S* unit_ = nullptr;
-    SQLRESULT_S* result_ = nullptr;
+    std::shared_ptr<EngineSession> session;
+    SQLSTATEMENT_S* statement;
+    SQLEXECUNIT_S* unit = nullptr;
+    SQLRESULT_S* result = nullptr;
     // By parameter number; null where the engine has no parameter.
-    std::vector<std::unique_ptr<BNPARAM_S>> params_;
+    std::vector<std::unique_ptr<BNPARAM_S>> params;
     // The row handed out by every fetch: pointers into the result table.
-    std::vector<PDBCVALUE> row_values_;
-    BNRESULTROW_S row_{};
+    std::vector<PDBCVALUE> row_values;
+    BNRESULTROW_S row{};
 };
 
 }  // namespace ks::brisant::inprocess::engine

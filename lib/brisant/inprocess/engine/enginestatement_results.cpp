@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "lib/base/containers/list.h"
-#include "lib/brisant/inprocess/engine/enginestatement.h"
+#include "lib/brisant/inprocess/localentries.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/sqlexecute.h"
 
-namespace ks::brisant::inprocess::engine {
+namespace ks::brisant::inprocess {
 namespace {
 
 bool IsTable(const SQLRESULT_S* result) {
@@ -21,108 +21,140 @@ std::int32_t ToInt32(long value) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-}  // namespace
-
-bool EngineStatement::RefuseWithoutCursor(DBCHANDLE queue) const {
-    if (unit_ != nullptr) {
+// True, with "24000", when there is no execution to fetch from.
+bool RefuseWithoutCursor(DBCHANDLE queue, const STATEMENTDATA& statement) {
+    if (statement.unit != nullptr) {
         return false;
     }
     DBCRegisterMsgS(queue, "24000", 0, DBC_ERROR, "No open cursor to fetch from");
     return true;
 }
 
-void EngineStatement::Refresh() {
-    row_values_.clear();
-    if (IsTable(result_)) {
-        const SQL_RESULT_TABLE_S& table = *result_->table;
-        row_values_.assign(static_cast<std::size_t>(std::max(table.columns, 0)) + 1, nullptr);
+// The column array and the row of the current result.
+void RefreshResultRow(STATEMENTDATA& statement) {
+    statement.row_values.clear();
+    if (IsTable(statement.result)) {
+        const SQL_RESULT_TABLE_S& table = *statement.result->table;
+        statement.row_values.assign(static_cast<std::size_t>(std::max(table.columns, 0)) + 1,
+                                    nullptr);
         for (int column = 1; column <= table.columns; ++column) {
             if (table.columnarray != nullptr && table.columnarray[column] != nullptr) {
-                row_values_[static_cast<std::size_t>(column)] = &table.valuearray[column];
+                statement.row_values[static_cast<std::size_t>(column)] = &table.valuearray[column];
             }
         }
     }
-    row_.values = row_values_.empty() ? 0 : static_cast<std::int32_t>(row_values_.size() - 1);
-    row_.valuearray = row_values_.empty() ? nullptr : row_values_.data();
+    const std::vector<PDBCVALUE>& values = statement.row_values;
+    statement.row.values = values.empty() ? 0 : static_cast<std::int32_t>(values.size() - 1);
+    statement.row.valuearray = values.empty() ? nullptr : statement.row_values.data();
 }
 
-DBCRETURN EngineStatement::Execute(DBCHANDLE queue) {
-    CloseResult(queue);
-    unit_ = SQLExecuteStatementS(queue, session_->events(), session_->context(), statement_);
-    if (unit_ != nullptr) {
-        result_ = unit_->current_result;
-        Refresh();
+}  // namespace
+
+DBCRETURN BNExecuteLocalS(DBCHANDLE queue, STATEMENTDATA* statement) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    BNCloseResultLocalS(queue, statement);
+    const engine::EngineSession& session = *statement->session;
+    statement->unit =
+        SQLExecuteStatementS(queue, session.events(), session.context(), statement->statement);
+    if (statement->unit != nullptr) {
+        statement->result = statement->unit->current_result;
+        RefreshResultRow(*statement);
     }
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN EngineStatement::NextResult(DBCHANDLE queue) {
-    if (result_ == nullptr) {
+DBCRETURN BNNextResultLocalS(DBCHANDLE queue, STATEMENTDATA* statement) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    if (statement->result == nullptr) {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
         return DBCGetMsgCodeS(queue);
     }
-    result_ = SQLGetNextResultS(queue, unit_);
-    Refresh();
+    statement->result = SQLGetNextResultS(queue, statement->unit);
+    RefreshResultRow(*statement);
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN EngineStatement::CloseResult(DBCHANDLE queue) {
-    if (unit_ != nullptr) {
-        SQLDestroyExecUnitS(queue, unit_);
+DBCRETURN BNCloseResultLocalS(DBCHANDLE queue, STATEMENTDATA* statement) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
     }
-    unit_ = nullptr;
-    result_ = nullptr;
-    Refresh();
+    if (statement->unit != nullptr) {
+        SQLDestroyExecUnitS(queue, statement->unit);
+    }
+    statement->unit = nullptr;
+    statement->result = nullptr;
+    RefreshResultRow(*statement);
     return DBCGetMsgCodeS(queue);
 }
 
-std::int32_t EngineStatement::RowCount(DBCHANDLE) {
-    return result_ != nullptr ? ToInt32(result_->rowcount) : 0;
+std::int32_t BNRowCountLocalS(DBCHANDLE, STATEMENTDATA* statement) {
+    return statement != nullptr && statement->result != nullptr
+               ? ToInt32(statement->result->rowcount)
+               : 0;
 }
 
-int EngineStatement::UpdatableResult(DBCHANDLE) {
-    return IsTable(result_) && result_->updatable != 0 ? 1 : 0;
+int BNUpdatableResultLocalS(DBCHANDLE, STATEMENTDATA* statement) {
+    return statement != nullptr && IsTable(statement->result) && statement->result->updatable != 0
+               ? 1
+               : 0;
 }
 
-int EngineStatement::NumResultCols(DBCHANDLE queue) {
-    if (result_ == nullptr) {
-        return static_cast<int>(SQLNumStatementColsS(queue, statement_));
+int BNNumResultColsLocalS(DBCHANDLE queue, STATEMENTDATA* statement) {
+    if (statement == nullptr) {
+        return 0;
     }
-    return IsTable(result_) ? result_->table->columns : 0;
+    if (statement->result == nullptr) {
+        return static_cast<int>(SQLNumStatementColsS(queue, statement->statement));
+    }
+    return IsTable(statement->result) ? statement->result->table->columns : 0;
 }
 
-BNCOLUMN_S* EngineStatement::DescribeCol(DBCHANDLE queue, int column) {
-    if (result_ == nullptr) {
-        return SQLDescribeStatementColS(queue, statement_, column);
-    }
-    if (!IsTable(result_) || column < 1 || column > result_->table->columns ||
-        result_->table->columnarray == nullptr) {
+BNCOLUMN_S* BNDescribeColLocalS(DBCHANDLE queue, STATEMENTDATA* statement, int column) {
+    if (statement == nullptr) {
         return nullptr;
     }
-    return result_->table->columnarray[column];
+    const SQLRESULT_S* result = statement->result;
+    if (result == nullptr) {
+        return SQLDescribeStatementColS(queue, statement->statement, column);
+    }
+    if (!IsTable(result) || column < 1 || column > result->table->columns ||
+        result->table->columnarray == nullptr) {
+        return nullptr;
+    }
+    return result->table->columnarray[column];
 }
 
-DBCRETURN EngineStatement::SetCursorPosition(DBCHANDLE queue, std::int32_t position) {
-    if (RefuseWithoutCursor(queue)) {
+DBCRETURN BNSetCursorPositionLocalS(DBCHANDLE queue, STATEMENTDATA* statement,
+                                    std::int32_t position) {
+    if (statement == nullptr) {
+        return DBC_INVALID_HANDLE;
+    }
+    if (RefuseWithoutCursor(queue, *statement)) {
         return DBCGetMsgCodeS(queue);
     }
-    return SQLSetCursorPositionS(queue, unit_->hrununit, result_, position);
+    return SQLSetCursorPositionS(queue, statement->unit->hrununit, statement->result, position);
 }
 
-std::int32_t EngineStatement::GetCursorPosition(DBCHANDLE) {
-    return result_ != nullptr ? ToInt32(result_->position) : 0;
+std::int32_t BNGetCursorPositionLocalS(DBCHANDLE, STATEMENTDATA* statement) {
+    return statement != nullptr && statement->result != nullptr
+               ? ToInt32(statement->result->position)
+               : 0;
 }
 
-BNRESULTROW_S* EngineStatement::Fetch(DBCHANDLE queue) {
-    if (RefuseWithoutCursor(queue)) {
+BNRESULTROW_S* BNFetchLocalS(DBCHANDLE queue, STATEMENTDATA* statement) {
+    if (statement == nullptr || RefuseWithoutCursor(queue, *statement)) {
         return nullptr;
     }
-    ks_lssetpos(unit_->result_list, KS_LS_FIRST, nullptr);
-    const DBCRETURN code = SQLFetchRowS(queue, unit_->hrununit, result_);
+    ks_lssetpos(statement->unit->result_list, KS_LS_FIRST, nullptr);
+    const DBCRETURN code = SQLFetchRowS(queue, statement->unit->hrununit, statement->result);
     if (code < 0 || code == DBC_NO_DATA || code == DBC_STILL_EXECUTING) {
         return nullptr;
     }
-    return &row_;
+    return &statement->row;
 }
 
-}  // namespace ks::brisant::inprocess::engine
+}  // namespace ks::brisant::inprocess

@@ -148,12 +148,6 @@ DBCRETURN SystemRows::Next() {
     return Report();
 }
 
-bool SystemRows::KeyChanged() {
-    const bool changed = DSKeyChangedS(local_, handle_, key_, key_length_) != 0;
-    Report();
-    return changed;
-}
-
 bool SystemRows::Get(int name, DBCVALUE& value) {
     if (!Has(name)) {
         return false;

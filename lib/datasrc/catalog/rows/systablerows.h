@@ -58,8 +58,6 @@ class SystemRows {
     // Reads the next row by the key (on from Fetch) or in file order (key 0).
     DBCRETURN FetchFirst();
     DBCRETURN Next();
-    // Whether the current row left the range of the key's values put.
-    bool KeyChanged();
 
     std::string Text(int name);
     std::int32_t Long(int name);

@@ -75,7 +75,7 @@ void TableCorrelation(const Compile& c, DMQUERYPLAN_S* plan, const DMTABLECORR_S
     if (table == nullptr || qualified == nullptr) {
         return;
     }
-    LoadedTable loaded = LoadTableDefinition(c, qualified, plan->mode);
+    LoadedTable loaded = LoadTableDefinition(c, qualified);
     table->connstr = c.Copy(loaded.connstr);
     if (Given(reference->corrname)) {
         table->name = c.Copy(reference->corrname);

@@ -127,22 +127,18 @@ std::string CatalogVariable(const SQLSTATEMENT_S* statement, const char* name);
 
 struct LoadedTable {
     PDSTABLE_S table = nullptr;
-    bool refused = false;  // a message was given: the catalog is unknown or may not be used
+    bool refused = false;  // a message was given: the catalog is unknown
     std::string connstr;   // the catalog after substitution
     std::string attributes;
 };
 // The definition of `name`, loaded as the plan's tables are: the catalog
-// qualifier replaced by its variable, the rights of a protected catalog
-// kept. No table and no message when the table does not exist.
-LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
-                                const char* mode);
+// qualifier replaced by its variable. No table and no message when the
+// table does not exist.
+LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name);
 // The definition of `table` for the compiler to change: a copy of its own in
 // place of one shared with the catalog, for the plan and the statement's
 // table alike; null when the copy cannot be made.
 PDSTABLE_S OwnDefinition(const Compile& c, DMBASETABLE_S* table);
-// "No privilege for table  " unless the logged-on user may use the table in
-// `mode`; true when allowed (always, on an unprotected catalog).
-bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode);
 // Loads `name` for a statement that changes it outside any query (INSERT,
 // positioned DELETE and UPDATE): "Table not found  " when missing.
 DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,

@@ -1,5 +1,4 @@
-// Loading the definitions of a statement's tables, catalog qualifiers and
-// the rights of protected catalogs.
+// Loading the definitions of a statement's tables and catalog qualifiers.
 #include "lib/sql/compiler/query/tablesource.h"
 
 #include <vector>
@@ -21,11 +20,6 @@ DM_TABLE_SOURCE_S& Source() {
 // A catalog value (an attribute string) is at most this long.
 constexpr DBCLEN kCatalogMax = 4096;
 constexpr DBCLEN kAttributesMax = 4096;
-
-bool Protected(const ks::sql::compiler::Compile& c, const char* connstr) {
-    return Source().is_protected != nullptr &&
-           Source().is_protected(c.queue, c.catalog, connstr) != 0;
-}
 
 }  // namespace
 
@@ -55,20 +49,7 @@ std::string CatalogVariable(const SQLSTATEMENT_S* statement, const char* name) {
     return {};
 }
 
-bool VerifyTableMode(const Compile& c, const DMQUALIFIEDTABLENAME_S* name, const char* mode) {
-    if (!Protected(c, "")) {
-        return true;
-    }
-    if (Source().verify_table_mode != nullptr &&
-        Source().verify_table_mode(c.queue, c.catalog, name->schema, name->name, mode) != 0) {
-        return true;
-    }
-    c.Error(kNoPrivilege, name->name);
-    return false;
-}
-
-LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
-                                const char* mode) {
+LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* name) {
     LoadedTable loaded;
     if (Given(name->catalog)) {
         loaded.connstr = CatalogVariable(c.statement, name->catalog);
@@ -76,19 +57,6 @@ LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* 
             c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));
             loaded.refused = true;
             return loaded;
-        }
-        // Another catalog may not lift the protection of the connection's:
-        // it must be protected itself, and the user needs the right here too.
-        if (Protected(c, "")) {
-            if (!Protected(c, loaded.connstr.c_str())) {
-                c.Error(kNoPrivilege, name->name);
-                loaded.refused = true;
-                return loaded;
-            }
-            if (!VerifyTableMode(c, name, mode)) {
-                loaded.refused = true;
-                return loaded;
-            }
         }
     }
     if (Source().load_table_definition == nullptr) {
@@ -140,7 +108,7 @@ void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table) {
 
 DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
                                const char* mode) {
-    LoadedTable loaded = LoadTableDefinition(c, name, mode);
+    LoadedTable loaded = LoadTableDefinition(c, name);
     if (loaded.table == nullptr) {
         if (!loaded.refused) {
             c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));

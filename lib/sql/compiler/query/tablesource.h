@@ -1,5 +1,6 @@
-// Where the query compiler finds table definitions and asks about rights:
-// the engine registers it once, before statements are made.
+// Where the query compiler finds table definitions: the engine registers it
+// once, before statements are made. Rights are not asked here: they are
+// checked when the statement's tables are opened, for the session's user.
 // Catalog qualifiers ("C..T") name a catalog variable; its value, an
 // attribute string, comes from the statement's "Variables" or its named
 // "Environment", never from the process environment.
@@ -17,12 +18,6 @@ struct DM_TABLE_SOURCE_S {
     PDSTABLE_S(*load_table_definition)
     (DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* ConnStr, const KSTCHAR_T* Schema,
      const KSTCHAR_T* Name, KSTCHAR_T* Attributes, DBCLEN cAttributesMax);
-    // 1 when that catalog is protected (rights are checked in it).
-    int (*is_protected)(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* ConnStr);
-    // 1 when the logged-on user of `hCatalog` may use the table in `Mode`
-    // ("Select", "Insert", "Update", "Delete") by the rights of `hCatalog`.
-    int (*verify_table_mode)(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, const KSTCHAR_T* Schema,
-                             const KSTCHAR_T* Name, const KSTCHAR_T* Mode);
 };
 
 // Registers the source (copied); null removes it. Without one no table is found.

@@ -15,10 +15,6 @@ DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
     return WriteQueryRow(queue, unit, source, target, table, all == 0, target->distinctkey, &seen);
 }
 
-int UnionMemberAll(KSLIST querylist, int member) {
-    return member <= LastDistinctUnionMember(querylist) ? 0 : 1;
-}
-
 int LastDistinctUnionMember(KSLIST querylist) {
     int last_distinct = 0;
     int number = 0;

@@ -14,15 +14,11 @@ namespace ks::sql::execution {
 DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
                          DMQUERYPLAN_S* target, int all, ImageSet& seen);
 
-// The `all` to insert the rows of member `member` (from 1) of `querylist`
-// (DMUNIONQUERY_S*) with. UNIONs group from the left, so every member up
-// to and including the last one joined by UNION without ALL loses its
-// duplicates, the first member among them; the members after it keep every
-// row.
-int UnionMemberAll(KSLIST querylist, int member);
-// The number of that last member joined by UNION without ALL (0: none), so
-// that a pass over every member reads the list once: member m takes `all`
-// 0 when m is at most this number, else 1.
+// The number (from 1) of the last member of `querylist` (DMUNIONQUERY_S*)
+// joined by UNION without ALL (0: none). UNIONs group from the left, so
+// every member up to and including that one loses its duplicates, the
+// first member among them: member m takes `all` 0 when m is at most this
+// number, else 1; the members after it keep every row.
 int LastDistinctUnionMember(KSLIST querylist);
 
 }  // namespace ks::sql::execution
