@@ -6,6 +6,7 @@
 #include "lib/base/platform/entryguard.h"
 #include "lib/gui/files/directorytree.h"
 #include "lib/gui/files/filebrowser.h"
+#include "lib/gui/window/dialogguard.h"
 #include "lib/gui/window/notification.h"
 #include "lib/gui/window/placement.h"
 #include "toolkit/module.h"
@@ -81,22 +82,24 @@ bool Commanded(HWND dialog, WPARAM w, int edit) {
 }
 
 INT_PTR CALLBACK SelectDirectoryProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-    switch (message) {
-    case WM_INITDIALOG:
-        Start(dialog, l, kDirectoryTreeId);
-        return TRUE;
-    case WM_COMMAND:
-        return Commanded(dialog, w, kDirectoryEditId) ? TRUE : FALSE;
-    case ks::gui::kToolkitNotify: {
-        const auto* n = ks::gui::NotificationOf(message, l);
-        if (n->code == ks::gui::kTreeSelected) {
-            SetDlgItemTextA(dialog, kDirectoryEditId, reinterpret_cast<const char*>(n->fields[2]));
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        switch (message) {
+        case WM_INITDIALOG:
+            Start(dialog, l, kDirectoryTreeId);
+            return TRUE;
+        case WM_COMMAND:
+            return Commanded(dialog, w, kDirectoryEditId) ? TRUE : FALSE;
+        case ks::gui::kToolkitNotify: {
+            const auto* n = ks::gui::NotificationOf(message, l);
+            if (n->code == ks::gui::kTreeSelected) {
+                SetDlgItemTextA(dialog, kDirectoryEditId, reinterpret_cast<const char*>(n->fields[2]));
+            }
+            return TRUE;
         }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
+        default:
+            return FALSE;
+        }
+    });
 }
 
 // The sizes the select-file layout keeps, measured at the first start.
@@ -154,29 +157,31 @@ void FileChosen(HWND dialog, const char* directory, const char* name) {
 }
 
 INT_PTR CALLBACK SelectFileProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-    switch (message) {
-    case WM_INITDIALOG:
-        Measure(dialog);
-        Start(dialog, l, kFileBrowserId);
-        LayOutFileDialog(dialog);
-        return TRUE;
-    case WM_SIZE:
-        LayOutFileDialog(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        return Commanded(dialog, w, kFileEditId) ? TRUE : FALSE;
-    case ks::gui::kToolkitNotify: {
-        const auto* n = ks::gui::NotificationOf(message, l);
-        if (n->code == ks::gui::kFileChosen) {
-            FileChosen(dialog, reinterpret_cast<const char*>(n->fields[0]),
-                       reinterpret_cast<const char*>(n->fields[1]));
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        switch (message) {
+        case WM_INITDIALOG:
+            Measure(dialog);
+            Start(dialog, l, kFileBrowserId);
+            LayOutFileDialog(dialog);
+            return TRUE;
+        case WM_SIZE:
+            LayOutFileDialog(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            return Commanded(dialog, w, kFileEditId) ? TRUE : FALSE;
+        case ks::gui::kToolkitNotify: {
+            const auto* n = ks::gui::NotificationOf(message, l);
+            if (n->code == ks::gui::kFileChosen) {
+                FileChosen(dialog, reinterpret_cast<const char*>(n->fields[0]),
+                           reinterpret_cast<const char*>(n->fields[1]));
+            }
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);  // a drag is refused
+            return TRUE;
         }
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);  // a drag is refused
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
+        default:
+            return FALSE;
+        }
+    });
 }
 
 int Select(HWND owner, const KSCSELECTDIRECTORY* request, int resource, DLGPROC proc) {

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "generator/library/tlmgen.h"
+#include "lib/gui/window/dialogguard.h"
 #include "lib/gui/window/placement.h"
 #include "tools/config/configstate_win32.h"
 #include "tools/settings/settingskeys.h"
@@ -86,59 +87,61 @@ void Accept(HWND dialog) {
 }
 
 INT_PTR CALLBACK MainProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    ConfigState& state = State();
-    switch (message) {
-        case WM_INITDIALOG: {
-            SetWindowTextA(dialog, std::string(state.program->caption).c_str());
-            settings::ReadRegistryKeys(state.program->settings, *state.table);
-            gui::CenterWindow(dialog);
-            const std::vector<PageDescriptor> pages = MainPageDescriptors(*state.program);
-            MainPages() = CreateTabPages(GetDlgItem(dialog, kMainTab), pages);
-            state.help_context = pages.front().help_context;
-            return TRUE;
-        }
-        case WM_NOTIFY: {
-            const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
-            if (header->idFrom == kMainTab && header->code == TCN_SELCHANGE) {
-                const int selected = ShowSelectedPage(header->hwndFrom, MainPages());
-                state.help_context = MainPageDescriptors(*state.program)[static_cast<std::size_t>(selected)].help_context;
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        ConfigState& state = State();
+        switch (message) {
+            case WM_INITDIALOG: {
+                SetWindowTextA(dialog, std::string(state.program->caption).c_str());
+                settings::ReadRegistryKeys(state.program->settings, *state.table);
+                gui::CenterWindow(dialog);
+                const std::vector<PageDescriptor> pages = MainPageDescriptors(*state.program);
+                MainPages() = CreateTabPages(GetDlgItem(dialog, kMainTab), pages);
+                state.help_context = pages.front().help_context;
+                return TRUE;
             }
-            return FALSE;
-        }
-        case WM_COMMAND:
-            switch (LOWORD(wparam)) {
-                case IDOK:
-                    Accept(dialog);
-                    return TRUE;
-                case IDCANCEL:
-                    DestroyWindow(dialog);
-                    return TRUE;
-                case kExportCommand:
-                    CommitFocusedField(dialog);
-                    RunTransferDialog(dialog, true);
-                    return TRUE;
-                case kImportCommand:
-                    if (RunTransferDialog(dialog, false)) {
-                        EnumChildWindows(
-                            dialog,
-                            [](HWND child, LPARAM) {
-                                SendMessageA(child, kRefreshPage, 0, 0);
-                                return TRUE;
-                            },
-                            0);
-                    }
-                    return TRUE;
-                case kHelpButton:
-                    CurrentHelp()(dialog, TLMGENGetHelpFileName(), kHelpContext,
-                                  static_cast<DWORD_PTR>(state.help_context));
-                    return TRUE;
+            case WM_NOTIFY: {
+                const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
+                if (header->idFrom == kMainTab && header->code == TCN_SELCHANGE) {
+                    const int selected = ShowSelectedPage(header->hwndFrom, MainPages());
+                    state.help_context = MainPageDescriptors(*state.program)[static_cast<std::size_t>(selected)].help_context;
+                }
+                return FALSE;
             }
-            return FALSE;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return FALSE;
-    }
-    return FALSE;
+            case WM_COMMAND:
+                switch (LOWORD(wparam)) {
+                    case IDOK:
+                        Accept(dialog);
+                        return TRUE;
+                    case IDCANCEL:
+                        DestroyWindow(dialog);
+                        return TRUE;
+                    case kExportCommand:
+                        CommitFocusedField(dialog);
+                        RunTransferDialog(dialog, true);
+                        return TRUE;
+                    case kImportCommand:
+                        if (RunTransferDialog(dialog, false)) {
+                            EnumChildWindows(
+                                dialog,
+                                [](HWND child, LPARAM) {
+                                    SendMessageA(child, kRefreshPage, 0, 0);
+                                    return TRUE;
+                                },
+                                0);
+                        }
+                        return TRUE;
+                    case kHelpButton:
+                        CurrentHelp()(dialog, TLMGENGetHelpFileName(), kHelpContext,
+                                      static_cast<DWORD_PTR>(state.help_context));
+                        return TRUE;
+                }
+                return FALSE;
+            case WM_DESTROY:
+                PostQuitMessage(0);
+                return FALSE;
+        }
+        return FALSE;
+    });
 }
 
 // "#32770" with the class style 0x4000, icon 100 and menu 6000, named

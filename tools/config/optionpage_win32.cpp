@@ -9,6 +9,7 @@
 #include <array>
 
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
 #include "runtime/settingrows/settingrows.h"
 #include "tools/config/configstate_win32.h"
 
@@ -240,68 +241,71 @@ TranslatorCall InstallTranslatorCall(TranslatorCall call) {
 }
 
 INT_PTR CALLBACK OptionPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-        case WM_HELP:
-            ShowPopup(PageOf(page).popups, *reinterpret_cast<const HELPINFO*>(lparam));
-            return TRUE;
-        case kRefreshPage: {
-            const int selected = SelectedRow(page);
-            FillList(page, selected < 0 ? 0 : selected);
-            ShowEditor(page, SelectedRow(page));
-            return TRUE;
-        }
-        case WM_INITDIALOG: {
-            SetWindowLongPtrA(page, DWLP_USER, lparam);
-            HWND list = GetDlgItem(page, kList);
-            SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                         LVS_EX_FULLROWSELECT);
-            AddListColumn(list, 0, 9204, 130);
-            AddListColumn(list, 1, 9205, 150);
-            for (int edit : {kNumber, kFile, kTranslatorLibrary, kText}) {
-                SendDlgItemMessageA(page, edit, EM_LIMITTEXT, settings::kMaxTextLength, 0);
-            }
-            FillList(page, 0);
-            ShowEditor(page, 0);
-            return TRUE;
-        }
-        case WM_NOTIFY: {
-            const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
-            if (header->idFrom == kList &&
-                (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK ||
-                 header->code == NM_DBLCLK)) {
-                ShowEditor(page, SelectedRow(page));
-            }
-            return FALSE;
-        }
-        case WM_COMMAND: {
-            const int id = LOWORD(wparam);
-            const int code = HIWORD(wparam);
-            if (id == kChoices && code == CBN_SELCHANGE) {
-                const OptionRow* row = CurrentRow(page);
-                HWND combo = GetDlgItem(page, kChoices);
-                const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-                if (row && at >= 0) {
-                    State().table->SetNumber(row->name, static_cast<std::int32_t>(SendMessageA(
-                                                            combo, CB_GETITEMDATA, at, 0)));
-                    RedrawRow(page, SelectedRow(page));
-                }
-            } else if ((id == kNumber || id == kFile || id == kTranslatorLibrary || id == kText) &&
-                       code == EN_KILLFOCUS) {
-                TakeField(page, id);
-            } else if (id == kSelectFile) {
-                SelectLogFile(page);
-            } else if (id == kSelectTranslator) {
-                SelectTranslator(page);
-            } else if (id == kDefaults) {
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        switch (message) {
+            case WM_HELP:
+                ShowPopup(PageOf(page).popups, *reinterpret_cast<const HELPINFO*>(lparam));
+                return TRUE;
+            case kRefreshPage: {
                 const int selected = SelectedRow(page);
-                State().table->Reset(PageOf(page).names());
                 FillList(page, selected < 0 ? 0 : selected);
                 ShowEditor(page, SelectedRow(page));
+                return TRUE;
             }
-            return FALSE;
+            case WM_INITDIALOG: {
+                SetWindowLongPtrA(page, DWLP_USER, lparam);
+                HWND list = GetDlgItem(page, kList);
+                SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                             LVS_EX_FULLROWSELECT);
+                AddListColumn(list, 0, 9204, 130);
+                AddListColumn(list, 1, 9205, 150);
+                for (int edit : {kNumber, kFile, kTranslatorLibrary, kText}) {
+                    SendDlgItemMessageA(page, edit, EM_LIMITTEXT, settings::kMaxTextLength, 0);
+                }
+                FillList(page, 0);
+                ShowEditor(page, 0);
+                return TRUE;
+            }
+            case WM_NOTIFY: {
+                const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
+                if (header->idFrom == kList &&
+                    (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK ||
+                     header->code == NM_DBLCLK)) {
+                    ShowEditor(page, SelectedRow(page));
+                }
+                return FALSE;
+            }
+            case WM_COMMAND: {
+                const int id = LOWORD(wparam);
+                const int code = HIWORD(wparam);
+                if (id == kChoices && code == CBN_SELCHANGE) {
+                    const OptionRow* row = CurrentRow(page);
+                    HWND combo = GetDlgItem(page, kChoices);
+                    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+                    if (row && at >= 0) {
+                        State().table->SetNumber(row->name, static_cast<std::int32_t>(SendMessageA(
+                                                                combo, CB_GETITEMDATA, at, 0)));
+                        RedrawRow(page, SelectedRow(page));
+                    }
+                } else if ((id == kNumber || id == kFile || id == kTranslatorLibrary ||
+                            id == kText) &&
+                           code == EN_KILLFOCUS) {
+                    TakeField(page, id);
+                } else if (id == kSelectFile) {
+                    SelectLogFile(page);
+                } else if (id == kSelectTranslator) {
+                    SelectTranslator(page);
+                } else if (id == kDefaults) {
+                    const int selected = SelectedRow(page);
+                    State().table->Reset(PageOf(page).names());
+                    FillList(page, selected < 0 ? 0 : selected);
+                    ShowEditor(page, SelectedRow(page));
+                }
+                return FALSE;
+            }
         }
-    }
-    return FALSE;
+        return FALSE;
+    });
 }
 
 }  // namespace ks::config

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "generator/library/tlmgen.h"
+#include "lib/gui/window/dialogguard.h"
 #include "lib/gui/window/placement.h"
 #include "tools/config/configstate_win32.h"
 #include "tools/settings/settingsfile.h"
@@ -182,43 +183,45 @@ void ToggleSelected(HWND dialog, const Transfer& transfer) {
 }
 
 INT_PTR CALLBACK TransferProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    Transfer* transfer = reinterpret_cast<Transfer*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-        case WM_INITDIALOG:
-            InitTransfer(dialog, *reinterpret_cast<Transfer*>(lparam));
-            return TRUE;
-        case WM_NOTIFY:
-            if (reinterpret_cast<const NMHDR*>(lparam)->idFrom == kItems &&
-                reinterpret_cast<const NMHDR*>(lparam)->code == NM_CLICK) {
-                ToggleSelected(dialog, *transfer);
-            }
-            return FALSE;
-        case WM_COMMAND:
-            switch (LOWORD(wparam)) {
-                case IDOK:
-                    Carry(dialog, *transfer);
-                    return TRUE;
-                case IDCANCEL:
-                    EndDialog(dialog, IDCANCEL);
-                    return TRUE;
-                case kSelectFile:
-                    SelectSettingsFile(dialog, transfer->exporting);
-                    return TRUE;
-                case kHelpButton:
-                    CurrentHelp()(dialog, TLMGENGetHelpFileName(), kHelpContext,
-                                  static_cast<DWORD_PTR>(transfer->exporting ? State().program->export_help
-                                                                             : State().program->import_help));
-                    return TRUE;
-            }
-            return FALSE;
-        case WM_DESTROY:
-            if (transfer && transfer->images) {
-                ImageList_Destroy(transfer->images);
-                transfer->images = nullptr;
-            }
-            return FALSE;
-    }
-    return FALSE;
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        Transfer* transfer = reinterpret_cast<Transfer*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        switch (message) {
+            case WM_INITDIALOG:
+                InitTransfer(dialog, *reinterpret_cast<Transfer*>(lparam));
+                return TRUE;
+            case WM_NOTIFY:
+                if (reinterpret_cast<const NMHDR*>(lparam)->idFrom == kItems &&
+                    reinterpret_cast<const NMHDR*>(lparam)->code == NM_CLICK) {
+                    ToggleSelected(dialog, *transfer);
+                }
+                return FALSE;
+            case WM_COMMAND:
+                switch (LOWORD(wparam)) {
+                    case IDOK:
+                        Carry(dialog, *transfer);
+                        return TRUE;
+                    case IDCANCEL:
+                        EndDialog(dialog, IDCANCEL);
+                        return TRUE;
+                    case kSelectFile:
+                        SelectSettingsFile(dialog, transfer->exporting);
+                        return TRUE;
+                    case kHelpButton:
+                        CurrentHelp()(dialog, TLMGENGetHelpFileName(), kHelpContext,
+                                      static_cast<DWORD_PTR>(transfer->exporting ? State().program->export_help
+                                                                                 : State().program->import_help));
+                        return TRUE;
+                }
+                return FALSE;
+            case WM_DESTROY:
+                if (transfer && transfer->images) {
+                    ImageList_Destroy(transfer->images);
+                    transfer->images = nullptr;
+                }
+                return FALSE;
+        }
+        return FALSE;
+    });
 }
 
 }  // namespace

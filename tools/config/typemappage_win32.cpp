@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "lib/gui/dialogkit/listviewrows.h"
+#include "lib/gui/window/dialogguard.h"
 #include "tools/config/configstate_win32.h"
 #include "tools/config/typelists.h"
 #include "tools/settings/typemapping.h"
@@ -43,17 +44,19 @@ std::vector<HWND>& LanguageTabPages() {
 }
 
 INT_PTR CALLBACK LanguageDialogProcedure(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
-    if (message == WM_INITDIALOG) {
-        LanguageTabPages() = CreateTabPages(GetDlgItem(dialog, kLanguageTab), LanguagePages());
-        return TRUE;
-    }
-    if (message == WM_NOTIFY) {
-        const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
-        if (header->idFrom == kLanguageTab && header->code == TCN_SELCHANGE) {
-            ShowSelectedPage(header->hwndFrom, LanguageTabPages());
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            LanguageTabPages() = CreateTabPages(GetDlgItem(dialog, kLanguageTab), LanguagePages());
+            return TRUE;
         }
-    }
-    return FALSE;
+        if (message == WM_NOTIFY) {
+            const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
+            if (header->idFrom == kLanguageTab && header->code == TCN_SELCHANGE) {
+                ShowSelectedPage(header->hwndFrom, LanguageTabPages());
+            }
+        }
+        return FALSE;
+    });
 }
 
 const settings::MappingRow& RowAt(int index) {
@@ -184,73 +187,76 @@ std::int32_t ChosenData(HWND page, int combo) {
 }
 
 INT_PTR CALLBACK MappingPageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-        case WM_HELP:
-            ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
-            return TRUE;
-        case kRefreshPage: {
-            const int selected = ShownRow() < 0 ? 0 : ShownRow();
-            FillMappings(page, selected);
-            ShowMapping(page, selected);
-            return TRUE;
-        }
-        case WM_INITDIALOG: {
-            HWND list = GetDlgItem(page, kMappingList);
-            SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                         LVS_EX_FULLROWSELECT);
-            AddListColumn(list, 0, 9200, 130);
-            AddListColumn(list, 1, 9201, 150);
-            AddListColumn(list, 2, 9202, 80);
-            AddListColumn(list, 3, 9206, 100);
-            FillMappings(page, 0);
-            ShowMapping(page, 0);
-            return TRUE;
-        }
-        case WM_NOTIFY: {
-            const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
-            if (change->hdr.idFrom == kMappingList && change->hdr.code == LVN_ITEMCHANGED) {
-                if ((change->uOldState & LVIS_SELECTED) && !(change->uNewState & LVIS_SELECTED) &&
-                    change->iItem == ShownRow()) {
-                    TakeLength(page);
-                }
-                if (!(change->uOldState & LVIS_SELECTED) && (change->uNewState & LVIS_SELECTED)) {
-                    ShowMapping(page, change->iItem);
-                }
-            }
-            return FALSE;
-        }
-        case WM_COMMAND: {
-            const int id = LOWORD(wparam);
-            const int code = HIWORD(wparam);
-            if (ShownRow() < 0) {
-                return FALSE;
-            }
-            const settings::MappingRow& row = RowAt(ShownRow());
-            settings::SettingTable& table = *State().table;
-            if (id == kLength && code == EN_KILLFOCUS) {
-                TakeLength(page);
-            } else if (id == kType && code == CBN_SELCHANGE) {
-                table.SetNumber(row.name, ChosenData(page, kType));
-                FillLayouts(page, row);
-                RedrawMapping(page, ShownRow());
-            } else if (id == kNull && code == CBN_SELCHANGE) {
-                table.SetNumber(row.null_name, ChosenData(page, kNull));
-                RedrawMapping(page, ShownRow());
-            } else if (id == kLayout && code == CBN_SELCHANGE && !row.layout_name.empty()) {
-                table.SetNumber(row.layout_name, ChosenData(page, kLayout));
-            } else if (id == kDefaults) {
-                const int selected = ShownRow();
-                for (const settings::MappingRow& each : settings::MappingRows()) {
-                    table.Reset(std::vector<std::string_view>{each.name, each.null_name,
-                                                              each.length_name, each.layout_name});
-                }
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        switch (message) {
+            case WM_HELP:
+                ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
+                return TRUE;
+            case kRefreshPage: {
+                const int selected = ShownRow() < 0 ? 0 : ShownRow();
                 FillMappings(page, selected);
                 ShowMapping(page, selected);
+                return TRUE;
             }
-            return FALSE;
+            case WM_INITDIALOG: {
+                HWND list = GetDlgItem(page, kMappingList);
+                SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                             LVS_EX_FULLROWSELECT);
+                AddListColumn(list, 0, 9200, 130);
+                AddListColumn(list, 1, 9201, 150);
+                AddListColumn(list, 2, 9202, 80);
+                AddListColumn(list, 3, 9206, 100);
+                FillMappings(page, 0);
+                ShowMapping(page, 0);
+                return TRUE;
+            }
+            case WM_NOTIFY: {
+                const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
+                if (change->hdr.idFrom == kMappingList && change->hdr.code == LVN_ITEMCHANGED) {
+                    if ((change->uOldState & LVIS_SELECTED) &&
+                        !(change->uNewState & LVIS_SELECTED) && change->iItem == ShownRow()) {
+                        TakeLength(page);
+                    }
+                    if (!(change->uOldState & LVIS_SELECTED) &&
+                        (change->uNewState & LVIS_SELECTED)) {
+                        ShowMapping(page, change->iItem);
+                    }
+                }
+                return FALSE;
+            }
+            case WM_COMMAND: {
+                const int id = LOWORD(wparam);
+                const int code = HIWORD(wparam);
+                if (ShownRow() < 0) {
+                    return FALSE;
+                }
+                const settings::MappingRow& row = RowAt(ShownRow());
+                settings::SettingTable& table = *State().table;
+                if (id == kLength && code == EN_KILLFOCUS) {
+                    TakeLength(page);
+                } else if (id == kType && code == CBN_SELCHANGE) {
+                    table.SetNumber(row.name, ChosenData(page, kType));
+                    FillLayouts(page, row);
+                    RedrawMapping(page, ShownRow());
+                } else if (id == kNull && code == CBN_SELCHANGE) {
+                    table.SetNumber(row.null_name, ChosenData(page, kNull));
+                    RedrawMapping(page, ShownRow());
+                } else if (id == kLayout && code == CBN_SELCHANGE && !row.layout_name.empty()) {
+                    table.SetNumber(row.layout_name, ChosenData(page, kLayout));
+                } else if (id == kDefaults) {
+                    const int selected = ShownRow();
+                    for (const settings::MappingRow& each : settings::MappingRows()) {
+                        table.Reset(std::vector<std::string_view>{
+                            each.name, each.null_name, each.length_name, each.layout_name});
+                    }
+                    FillMappings(page, selected);
+                    ShowMapping(page, selected);
+                }
+                return FALSE;
+            }
         }
-    }
-    return FALSE;
+        return FALSE;
+    });
 }
 
 void ShowRuntimeValues(HWND page) {
@@ -265,66 +271,71 @@ void ShowRuntimeValues(HWND page) {
 }
 
 INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_HELP) {
-        ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
-        return TRUE;
-    }
-    if (message == WM_INITDIALOG || message == kRefreshPage) {
-        ShowRuntimeValues(page);
-        return TRUE;
-    }
-    if (message != WM_COMMAND) {
-        return FALSE;
-    }
-    settings::SettingTable& table = *State().table;
-    const int id = LOWORD(wparam);
-    if (id == kSimulateIndexes || id == kRedirector) {
-        table.SetNumber(id == kSimulateIndexes ? "TLM_SIMULATE_INDEXES" : "TLM_ENABLE_FHREDIR",
-                        IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0);
-    } else if (id == kSplitYear && HIWORD(wparam) == EN_KILLFOCUS) {
-        char text[32] = {};
-        GetDlgItemTextA(page, kSplitYear, text, sizeof text);
-        if (std::string_view(text) == "0" || UnsignedNumber(text) != 0) {
-            table.SetNumber("TLM_SPLIT_YEAR", static_cast<std::int32_t>(UnsignedNumber(text)));
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        if (message == WM_HELP) {
+            ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
+            return TRUE;
         }
-        ShowRuntimeValues(page);
-    }
-    return FALSE;
+        if (message == WM_INITDIALOG || message == kRefreshPage) {
+            ShowRuntimeValues(page);
+            return TRUE;
+        }
+        if (message != WM_COMMAND) {
+            return FALSE;
+        }
+        settings::SettingTable& table = *State().table;
+        const int id = LOWORD(wparam);
+        if (id == kSimulateIndexes || id == kRedirector) {
+            table.SetNumber(id == kSimulateIndexes ? "TLM_SIMULATE_INDEXES" : "TLM_ENABLE_FHREDIR",
+                            IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0);
+        } else if (id == kSplitYear && HIWORD(wparam) == EN_KILLFOCUS) {
+            char text[32] = {};
+            GetDlgItemTextA(page, kSplitYear, text, sizeof text);
+            if (std::string_view(text) == "0" || UnsignedNumber(text) != 0) {
+                table.SetNumber("TLM_SPLIT_YEAR", static_cast<std::int32_t>(UnsignedNumber(text)));
+            }
+            ShowRuntimeValues(page);
+        }
+        return FALSE;
+    });
 }
 
 }  // namespace
 
 INT_PTR CALLBACK LanguagePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_HELP) {
-        ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
-        return TRUE;
-    }
-    if (message == WM_INITDIALOG) {
-        HWND languages = GetDlgItem(page, kLanguages);
-        HWND dialog = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(1300), page,
-                                         LanguageDialogProcedure, 0);
-        RECT below;
-        GetWindowRect(languages, &below);
-        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&below), 2);
-        SetWindowPos(dialog, nullptr, 0, below.bottom + 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        const LRESULT at = SendMessageA(languages, CB_ADDSTRING, 0,
-                                        reinterpret_cast<LPARAM>(ResourceText(9400).c_str()));
-        SendMessageA(languages, CB_SETITEMDATA, static_cast<WPARAM>(at),
-                     reinterpret_cast<LPARAM>(dialog));
-        ShowWindow(dialog, SW_SHOW);
-        SendMessageA(languages, CB_SETCURSEL, 0, 0);
-        return TRUE;
-    }
-    if (message == WM_COMMAND && LOWORD(wparam) == kLanguages && HIWORD(wparam) == CBN_SELCHANGE) {
-        HWND languages = GetDlgItem(page, kLanguages);
-        const LRESULT chosen = SendMessageA(languages, CB_GETCURSEL, 0, 0);
-        const LRESULT count = SendMessageA(languages, CB_GETCOUNT, 0, 0);
-        for (LRESULT at = 0; at < count; ++at) {
-            ShowWindow(reinterpret_cast<HWND>(SendMessageA(languages, CB_GETITEMDATA, at, 0)),
-                       at == chosen ? SW_SHOW : SW_HIDE);
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        if (message == WM_HELP) {
+            ShowPopup(PopupSet::kLanguage, *reinterpret_cast<const HELPINFO*>(lparam));
+            return TRUE;
         }
-    }
-    return FALSE;
+        if (message == WM_INITDIALOG) {
+            HWND languages = GetDlgItem(page, kLanguages);
+            HWND dialog = CreateDialogParamA(State().resources, MAKEINTRESOURCEA(1300), page,
+                                             LanguageDialogProcedure, 0);
+            RECT below;
+            GetWindowRect(languages, &below);
+            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&below), 2);
+            SetWindowPos(dialog, nullptr, 0, below.bottom + 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            const LRESULT at = SendMessageA(languages, CB_ADDSTRING, 0,
+                                            reinterpret_cast<LPARAM>(ResourceText(9400).c_str()));
+            SendMessageA(languages, CB_SETITEMDATA, static_cast<WPARAM>(at),
+                         reinterpret_cast<LPARAM>(dialog));
+            ShowWindow(dialog, SW_SHOW);
+            SendMessageA(languages, CB_SETCURSEL, 0, 0);
+            return TRUE;
+        }
+        if (message == WM_COMMAND && LOWORD(wparam) == kLanguages &&
+            HIWORD(wparam) == CBN_SELCHANGE) {
+            HWND languages = GetDlgItem(page, kLanguages);
+            const LRESULT chosen = SendMessageA(languages, CB_GETCURSEL, 0, 0);
+            const LRESULT count = SendMessageA(languages, CB_GETCOUNT, 0, 0);
+            for (LRESULT at = 0; at < count; ++at) {
+                ShowWindow(reinterpret_cast<HWND>(SendMessageA(languages, CB_GETITEMDATA, at, 0)),
+                           at == chosen ? SW_SHOW : SW_HIDE);
+            }
+        }
+        return FALSE;
+    });
 }
 
 }  // namespace ks::config

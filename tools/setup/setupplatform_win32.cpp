@@ -1,3 +1,4 @@
+#include "lib/gui/window/dialogguard.h"
 #include "tools/setup/setupplatform.h"
 
 #include <windows.h>
@@ -15,11 +16,13 @@ constexpr int kStepText = 2000;
 constexpr int kSectionText = 2001;
 
 INT_PTR CALLBACK ProgressProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
-    if (message == WM_INITDIALOG) {
-        gui::CenterWindow(dialog);
-        return TRUE;
-    }
-    return FALSE;
+    return ks::gui::GuardDialog([&]() -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            gui::CenterWindow(dialog);
+            return TRUE;
+        }
+        return FALSE;
+    });
 }
 
 // The modeless dialog; no message loop runs, each change repaints at once.
