@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lib/dbc/messages/types.h"
+#include "lib/gui/window/dialoganswer.h"
 #include "lib/gui/window/dialogguard.h"
 
 namespace ks::editor {
@@ -48,7 +49,7 @@ State* StateOf(HWND window) {
     return reinterpret_cast<State*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 // Answers a property-sheet notification with `result`.
-INT_PTR Answer(HWND page, LONG_PTR result);
+using gui::Answer;
 
 // A page's dialog procedure over its state (which has a `filling` flag):
 // WM_INITDIALOG keeps the state and runs `fill` with the controls'

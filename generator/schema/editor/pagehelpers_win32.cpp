@@ -71,9 +71,4 @@ bool RequiredFieldFilled(HWND dialog, int id) {
     return filled;
 }
 
-INT_PTR Answer(HWND page, LONG_PTR result) {
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 }  // namespace ks::editor

@@ -93,11 +93,6 @@ void PrepareListView(HWND list, HINSTANCE instance, std::initializer_list<Column
     }
 }
 
-INT_PTR Answer(HWND page, LONG_PTR result) {
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 bool ChooseFile(HWND owner, const std::string& title, const std::string& filter, DWORD flags,
                 std::size_t size, std::string& path) {
     std::vector<char> buffer(size, '\0');

@@ -10,6 +10,7 @@
 
 #include "generator/cobol/wizard/pagekit/wizardstate_win32.h"
 #include "lib/gui/dialogkit/waitcursor.h"
+#include "lib/gui/window/dialoganswer.h"
 
 namespace ks::quickwiz {
 
@@ -53,7 +54,7 @@ struct ColumnSpec {
 void PrepareListView(HWND list, HINSTANCE instance, std::initializer_list<ColumnSpec> columns);
 
 // Answers a wizard notification: -1 keeps the page, 0 lets it go.
-INT_PTR Answer(HWND page, LONG_PTR result);
+using gui::Answer;
 
 using gui::WaitCursor;
 

@@ -31,11 +31,6 @@ std::string LoadText(UINT id) {
     return text.data();
 }
 
-INT_PTR Answer(HWND page, LRESULT result) {
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 void SetWizardButtons(HWND page, DWORD buttons) {
     SendMessageA(GetParent(page), PSM_SETWIZBUTTONS, 0, buttons);
 }

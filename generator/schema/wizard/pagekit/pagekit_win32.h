@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/gui/dialogkit/waitcursor.h"
+#include "lib/gui/window/dialoganswer.h"
 
 namespace ks::defwiz {
 
@@ -23,7 +24,7 @@ void DefGenDisconnectRepository(HWND owner);
 std::string LoadText(UINT id);
 
 // The answer of a page to a property-sheet notification.
-INT_PTR Answer(HWND page, LRESULT result);
+using gui::Answer;
 // The wizard buttons of the sheet that holds `page`.
 void SetWizardButtons(HWND page, DWORD buttons);
 
