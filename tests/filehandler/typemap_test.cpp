@@ -275,6 +275,37 @@ TEST(FieldLength, FromDigitsByCode) {
     }
 }
 
+// Sizes a driver may report past what a field type holds: wide, never cut
+// to a narrower integer; binary and COMP-0 fields end at 18 digits.
+TEST(FieldLength, WideAndOutOfRangeSizes) {
+    struct WideCase {
+        std::int32_t type;
+        std::int64_t digits;
+        std::int64_t display;
+        std::optional<std::int64_t> length;
+    };
+    const WideCase cases[] = {
+        {kAlphanumeric, 0, 70000, 70000},
+        {kAlphanumeric, 0, std::int64_t{1} << 40, std::int64_t{1} << 40},
+        {kComp0, 25, 25, 18},
+        {kComp0, -1, 0, 0},
+        {kComp0, 0, 0, 0},
+        {kComp5Signed, 40, 40, 8},
+        {kComp5, -3, 0, 0},
+        {kCompX, 19, 19, 8},
+        {kPacked, 40, 40, 21},
+        {kDisplay, 100000, 100000, 100000},
+        {kDisplayLeadingSeparate, 99999, 99999, 100000},
+        {kComp6, 7, 7, 4},
+        {0, 5, 5, std::nullopt},
+        {300, 5, 5, std::nullopt},
+    };
+    for (const WideCase& c : cases) {
+        EXPECT_EQ(FieldLengthOfDigits(c.type, c.digits, c.display), c.length)
+            << c.type << " " << c.digits;
+    }
+}
+
 TEST(CType, OfSqlType) {
     EXPECT_EQ(CTypeOfSqlType(SQL_NUMERIC), SQL_C_CHAR);
     EXPECT_EQ(CTypeOfSqlType(SQL_WLONGVARCHAR), SQL_C_CHAR);

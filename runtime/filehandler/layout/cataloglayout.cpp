@@ -1,7 +1,6 @@
 #include "runtime/filehandler/layout/cataloglayout.h"
 
 #include <algorithm>
-#include <array>
 
 #include "lib/cobol/fieldtypes.h"
 #include "lib/odbc/odbcapi.h"
@@ -79,50 +78,6 @@ Size SizeOf(const FHENV& env, const FHFIELD& field) {
     }
 }
 
-constexpr std::array<std::uint8_t, 19> kComp0 = {0,  2,  2,  2,  2,  2,  6,  7,  8, 9,
-                                                 10, 11, 12, 13, 14, 15, 16, 17, 18};
-
-std::optional<std::int64_t> ByteLength(std::int32_t code, Size size) {
-    if (cobol::IsBinaryFieldType(code)) {
-        return cobol::BinaryBytes(size.digits, cobol::IsSignedBinaryFieldType(code));
-    }
-    size_t digits = static_cast<size_t>(std::clamp<std::int64_t>(size.digits, 0, 18));
-    switch (code) {
-        case 1:
-            return size.display;
-        case 4:
-            return kComp0[digits];
-        case 5:
-        case 200:
-            return 4;
-        case 6:
-            return 8;
-        case 10:
-            // COMP-6 has no sign nibble: the digits alone, as compilers allocate.
-            return (size.digits + 1) / 2;
-        case 7:
-        case 16:
-        case 19:
-        case 24:
-            return (size.digits + 2) / 2;
-        case 12:
-        case 13:
-        case 23:
-            return size.digits;
-        case 14:
-        case 15:
-            return size.digits + 1;
-        case 100:
-        case 101:
-            return 6;
-        case 102:
-        case 103:
-            return 16;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 ColumnMapping MapCatalogType(const FHENV& env, std::int16_t sql_type) {
@@ -146,7 +101,7 @@ std::optional<std::uint16_t> ComputeCatalogLayout(const FHENV& env, std::vector<
         if (field.nullable == SQL_NULLABLE && field.null_mapping == kNullIndicator) {
             ++record_length;
         }
-        auto length = ByteLength(field.type, size);
+        auto length = FieldLengthOfDigits(field.type, size.digits, size.display);
         if (!length || *length < 0 || record_length + *length > 0xFFFF) {
             return std::nullopt;
         }

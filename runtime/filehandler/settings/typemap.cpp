@@ -287,7 +287,9 @@ std::int16_t CTypeOfSqlType(std::int16_t sql_type) {
     return c_type == SQL_C_WCHAR ? SQL_C_CHAR : odbc::IsIntervalSqlType(sql_type) ? 0 : c_type;
 }
 
-std::optional<int> FieldLengthOfDigits(std::int32_t type, int digits, int display_size) {
+std::optional<std::int64_t> FieldLengthOfDigits(std::int32_t type, std::int64_t digits,
+                                                std::int64_t display_size) {
+    constexpr std::int64_t kMaxComp0Digits = 18;
     if (cobol::IsBinaryFieldType(type)) {
         return cobol::BinaryBytes(digits, cobol::IsSignedBinaryFieldType(type));
     }
@@ -295,7 +297,9 @@ std::optional<int> FieldLengthOfDigits(std::int32_t type, int digits, int displa
         case kAlphanumeric:
             return display_size;
         case kComp0:
-            return digits == 0 ? 0 : digits <= 5 ? 2 : digits;
+            // Two bytes up to five digits, then a byte per digit, as the
+            // compiler allocates, up to 18.
+            return digits <= 0 ? 0 : digits <= 5 ? 2 : std::min(digits, kMaxComp0Digits);
         case kComp1:
             return 4;
         case kComp2:

@@ -76,7 +76,9 @@ std::int16_t CTypeOfSqlType(std::int16_t sql_type);
 
 // Bytes a field of `type` takes for `digits` digits and `display_size`
 // characters when its layout comes from the catalog; nothing for codes
-// without a layout. COMP-6 holds two digits in every byte.
-std::optional<int> FieldLengthOfDigits(std::int32_t type, int digits, int display_size);
+// without a layout. COMP-6 has no sign nibble: two digits in every byte.
+// Sizes are wide: a driver may report any column size.
+std::optional<std::int64_t> FieldLengthOfDigits(std::int32_t type, std::int64_t digits,
+                                                std::int64_t display_size);
 
 }  // namespace ks::fh
