@@ -36,4 +36,40 @@ inline constexpr std::int32_t kOdbcTimestamp = 102;
 inline constexpr std::int32_t kOdbcGuid = 103;
 inline constexpr std::int32_t kBtrieveDate = 200;
 
+// Binary integer fields, in the compiler's byte order or the machine's.
+constexpr bool IsSignedBinaryFieldType(std::int32_t type) {
+    return type == kBinarySigned || type == kCompSigned || type == kComp4Signed ||
+           type == kComp5Signed || type == kCompXSigned;
+}
+constexpr bool IsUnsignedBinaryFieldType(std::int32_t type) {
+    return type == kBinary || type == kComp || type == kComp4 || type == kComp5 || type == kCompX;
+}
+constexpr bool IsBinaryFieldType(std::int32_t type) {
+    return IsSignedBinaryFieldType(type) || IsUnsignedBinaryFieldType(type);
+}
+
+// Bytes of a binary field of `digits` decimal digits: the fewest that hold
+// every value of the picture (and its negative when signed). No digits take
+// no bytes; a binary field holds at most 18 digits in its 8 bytes.
+constexpr int BinaryBytes(std::int64_t digits, bool is_signed) {
+    constexpr std::int64_t kMaxDigits = 18;
+    constexpr int kMaxBytes = 8;
+    if (digits <= 0) {
+        return 0;
+    }
+    if (digits >= kMaxDigits) {
+        return kMaxBytes;
+    }
+    std::uint64_t largest = 1;
+    for (std::int64_t i = 0; i < digits; ++i) {
+        largest *= 10;
+    }
+    largest -= 1;
+    int bytes = 1;
+    while (bytes < kMaxBytes && (largest >> (8 * bytes - (is_signed ? 1 : 0))) != 0) {
+        ++bytes;
+    }
+    return bytes;
+}
+
 }  // namespace ks::cobol

@@ -8,6 +8,8 @@
 
 namespace ks::cobol {
 
+inline constexpr std::int32_t kFormatYyyymmdd = 1;
+inline constexpr std::int32_t kDateFormatLast = 8;
 inline constexpr std::int32_t kFormatHhmmss = 9;
 inline constexpr std::int32_t kFormatHhmm = 10;
 

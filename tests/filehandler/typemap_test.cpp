@@ -43,6 +43,70 @@ TEST_F(TypeMapTest, NamesInTheirOrder) {
     EXPECT_EQ(names.back(), "SQL_VARCHAR_NULL");
 }
 
+TEST_F(TypeMapTest, EveryEntryReadIntoItsPlace) {
+    const char* const expected[] = {
+        "SQL_BIGINT",
+        "SQL_BIGINT_NULL",
+        "SQL_BINARY",
+        "SQL_BINARY_NULL",
+        "SQL_BIT",
+        "SQL_BIT_NULL",
+        "SQL_CHAR",
+        "SQL_CHAR_NULL",
+        "SQL_DATE",
+        "SQL_DATE_NULL",
+        "SQL_DECIMAL",
+        "SQL_DECIMAL_NULL",
+        "SQL_DOUBLE",
+        "SQL_DOUBLE_NULL",
+        "SQL_FLOAT",
+        "SQL_FLOAT_NULL",
+        "SQL_GUID",
+        "SQL_GUID_NULL",
+        "SQL_INTEGER",
+        "SQL_INTEGER_NULL",
+        "SQL_LONGVARBINARY",
+        "SQL_LONGVARBINARY_LENGTH",
+        "SQL_LONGVARBINARY_NULL",
+        "SQL_LONGVARCHAR",
+        "SQL_LONGVARCHAR_LENGTH",
+        "SQL_LONGVARCHAR_NULL",
+        "SQL_NUMERIC",
+        "SQL_NUMERIC_NULL",
+        "SQL_REAL",
+        "SQL_REAL_NULL",
+        "SQL_SMALLINT",
+        "SQL_SMALLINT_NULL",
+        "SQL_TIME",
+        "SQL_TIME_NULL",
+        "SQL_TIMESTAMP",
+        "SQL_TIMESTAMP_NULL",
+        "SQL_TINYINT",
+        "SQL_TINYINT_NULL",
+        "SQL_VARBINARY",
+        "SQL_VARBINARY_NULL",
+        "SQL_VARCHAR",
+        "SQL_VARCHAR_NULL",
+    };
+    const auto& names = TypeMapNames();
+    ASSERT_EQ(names.size(), std::size(expected));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i], expected[i]) << i;
+        Registry(kMicroFocusKey,
+                 reg::Value::Dword(expected[i], static_cast<std::uint32_t>(500 + i)));
+    }
+    // A format value is none of the handler's entries.
+    Registry(kMicroFocusKey, reg::Value::Dword("SQL_DATE_FORMAT", 7));
+    const FHTYPEMAP map = Load(kHandlerKindMicroFocus);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(map.entries[i], static_cast<std::int32_t>(500 + i)) << expected[i];
+    }
+    EXPECT_EQ(MapColumnType(map, SQL_WCHAR), (ColumnMapping{506, 507}));
+    EXPECT_EQ(MapColumnType(map, SQL_TYPE_TIME), (ColumnMapping{532, 533}));
+    EXPECT_EQ(LongVarbinaryLength(map), 521);
+    EXPECT_EQ(LongVarcharLength(map), 524);
+}
+
 TEST_F(TypeMapTest, DefaultsOfEachKind) {
     struct Case {
         std::int16_t sql_type;
@@ -206,6 +270,37 @@ TEST(FieldLength, FromDigitsByCode) {
         {kBtrieveDate, 8, 10, 4},    {99, 5, 5, std::nullopt},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(FieldLengthOfDigits(c.type, c.digits, c.display), c.length)
+            << c.type << " " << c.digits;
+    }
+}
+
+// Sizes a driver may report past what a field type holds: wide, never cut
+// to a narrower integer; binary and COMP-0 fields end at 18 digits.
+TEST(FieldLength, WideAndOutOfRangeSizes) {
+    struct WideCase {
+        std::int32_t type;
+        std::int64_t digits;
+        std::int64_t display;
+        std::optional<std::int64_t> length;
+    };
+    const WideCase cases[] = {
+        {kAlphanumeric, 0, 70000, 70000},
+        {kAlphanumeric, 0, std::int64_t{1} << 40, std::int64_t{1} << 40},
+        {kComp0, 25, 25, 18},
+        {kComp0, -1, 0, 0},
+        {kComp0, 0, 0, 0},
+        {kComp5Signed, 40, 40, 8},
+        {kComp5, -3, 0, 0},
+        {kCompX, 19, 19, 8},
+        {kPacked, 40, 40, 21},
+        {kDisplay, 100000, 100000, 100000},
+        {kDisplayLeadingSeparate, 99999, 99999, 100000},
+        {kComp6, 7, 7, 4},
+        {0, 5, 5, std::nullopt},
+        {300, 5, 5, std::nullopt},
+    };
+    for (const WideCase& c : cases) {
         EXPECT_EQ(FieldLengthOfDigits(c.type, c.digits, c.display), c.length)
             << c.type << " " << c.digits;
     }

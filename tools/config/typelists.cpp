@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/settings/typemapping.h"
+#include "lib/cobol/typemap.h"
 
 namespace ks::config {
 
@@ -16,12 +16,12 @@ std::vector<std::int32_t> Range(std::int32_t first, std::int32_t last) {
     return codes;
 }
 
-// 1 and the structure, then 2 to 24 each with `layouts`, then `last` when
-// not 0.
+// Alphanumeric and the structure, then the numeric types each with
+// `layouts`, then `last` when not 0.
 std::vector<AllowedType> DateLike(std::int32_t structure, const std::vector<std::int32_t>& layouts,
                                   std::int32_t last) {
-    std::vector<AllowedType> list = {{1, {}}, {structure, {}}};
-    for (std::int32_t code = 2; code <= 24; ++code) {
+    std::vector<AllowedType> list = {{cobol::kAlphanumeric, {}}, {structure, {}}};
+    for (std::int32_t code = cobol::kBinarySigned; code <= cobol::kPacked; ++code) {
         list.push_back({code, layouts});
     }
     if (last != 0) {
@@ -41,28 +41,33 @@ std::vector<AllowedType> Plain(const std::vector<std::int32_t>& codes) {
 }  // namespace
 
 const std::vector<AllowedType>& AllowedTypesOf(std::int16_t sql_type) {
-    static const std::vector<AllowedType> numeric = Plain(Range(1, 24));
-    static const std::vector<AllowedType> character = Plain({1});
-    static const std::vector<AllowedType> floating = Plain({1, 6});
-    static const std::vector<AllowedType> real = Plain({1, 5});
-    static const std::vector<AllowedType> guid = Plain({1, 103});
-    static const std::vector<AllowedType> date = DateLike(100, Range(1, 8), 200);
-    static const std::vector<AllowedType> time = DateLike(101, Range(9, 10), 0);
-    static const std::vector<AllowedType> timestamp = DateLike(102, Range(1, 8), 200);
+    using namespace cobol;
+    static const std::vector<AllowedType> numeric = Plain(Range(kAlphanumeric, kPacked));
+    static const std::vector<AllowedType> character = Plain({kAlphanumeric});
+    static const std::vector<AllowedType> floating = Plain({kAlphanumeric, kComp2});
+    static const std::vector<AllowedType> real = Plain({kAlphanumeric, kComp1});
+    static const std::vector<AllowedType> guid = Plain({kAlphanumeric, kOdbcGuid});
+    static const std::vector<AllowedType> date =
+        DateLike(kOdbcDate, Range(kFormatYyyymmdd, kDateFormatLast), kBtrieveDate);
+    static const std::vector<AllowedType> time =
+        DateLike(kOdbcTime, Range(kFormatHhmmss, kFormatHhmm), 0);
+    static const std::vector<AllowedType> timestamp =
+        DateLike(kOdbcTimestamp, Range(kFormatYyyymmdd, kDateFormatLast), kBtrieveDate);
     switch (sql_type) {
-        case -2: case 1: case -4: case -1: case -3: case 12:
+        case kSqlBinary: case kSqlChar: case kSqlLongvarbinary: case kSqlLongvarchar:
+        case kSqlVarbinary: case kSqlVarchar:
             return character;
-        case 8: case 6:
+        case kSqlDouble: case kSqlFloat:
             return floating;
-        case 7:
+        case kSqlReal:
             return real;
-        case -11:
+        case kSqlGuid:
             return guid;
-        case 9:
+        case kSqlDate:
             return date;
-        case 10:
+        case kSqlTime:
             return time;
-        case 11:
+        case kSqlTimestamp:
             return timestamp;
         default:
             return numeric;
@@ -72,21 +77,18 @@ const std::vector<AllowedType>& AllowedTypesOf(std::int16_t sql_type) {
 std::string_view LayoutText(std::int32_t code) {
     static constexpr std::string_view kLayouts[] = {"YYYYMMDD", "YYMMDD", "YYYYDDD", "YYDDD", "DDMMYYYY",
                                                     "DDMMYY",   "DDDYYYY", "DDDYY", "HHMMSS", "HHMM"};
-    return code >= 1 && code <= 10 ? kLayouts[code - 1] : std::string_view();
+    return code >= cobol::kFormatYyyymmdd && code <= cobol::kFormatHhmm ? kLayouts[code - 1]
+                                                                      : std::string_view();
 }
 
-std::string_view CobolTypeText(std::int32_t code) {
-    for (const settings::CobolType& type : settings::CobolTypes()) {
-        if (type.code == code) {
-            return type.text;
-        }
-    }
-    return {};
-}
+std::string_view CobolTypeText(std::int32_t code) { return cobol::FieldTypeText(code); }
 
 const std::vector<NullChoice>& NullChoices() {
     static const std::vector<NullChoice> choices = {
-        {0, "<not detected>"}, {1, "SPACES"}, {2, "LOW-VALUES"}, {3, "0"}};
+        {0, "<not detected>"},
+        {cobol::kNullSpaces, "SPACES"},
+        {cobol::kNullLowValues, "LOW-VALUES"},
+        {cobol::kNullZero, "0"}};
     return choices;
 }
 

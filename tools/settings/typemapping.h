@@ -1,25 +1,21 @@
 // The type mapping of the Micro Focus COBOL system as the file handler's
 // configuration keeps it: per SQL type its COBOL type, NULL representation,
-// and for some a field length or a date and time layout; the COBOL type
-// table the type values must come from.
+// and for some a field length or a date and time layout (the rows of
+// lib/cobol/typemap.h); whether a type value is a COBOL type.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "lib/cobol/typemap.h"
+
 namespace ks::settings {
 
-struct CobolType {
-    std::int32_t code;
-    std::string_view text;
-};
-
-// The COBOL type table, codes 1 to 24, 100 to 103 and 200.
-std::span<const CobolType> CobolTypes();
+// Whether `code` is a COBOL type code (1 to 24, 100 to 103 and 200).
 bool IsCobolType(std::int32_t code);
 
-inline constexpr std::int32_t kDefaultLongLength = 1024;
+using cobol::kDefaultLongLength;
 
 // One SQL type of the mapping. The NULL defaults are the file handler's own codes, so
 // that writing the defaults does not change how it maps NULLs.

@@ -1,38 +1,21 @@
 #include "generator/cobol/mapping/columnlayout.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <vector>
 
 #include "generator/cobol/names/cobolname.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/cobol/fieldtypes.h"
 #include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 
 namespace {
 
-constexpr std::array<std::int32_t, 19> kSignedBinary = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4,
-                                                        5, 5, 6, 6, 6, 7, 7, 8, 8};
-constexpr std::array<std::int32_t, 19> kUnsignedBinary = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4,
-                                                          5, 5, 5, 6, 6, 7, 7, 8, 8};
+// A binary field holds at most 18 digits.
 constexpr std::int32_t kMaxDigits = 18;
-
-// A binary field holds at most 18 digits: the tables end there.
-std::int32_t TableAt(const std::array<std::int32_t, 19>& table, std::int32_t precision) {
-    return table[static_cast<std::size_t>(std::clamp(precision, 0, kMaxDigits))];
-}
-
-bool IsBinaryCode(std::int32_t code) {
-    switch (code) {
-        case 2: case 3: case 8: case 9: case 11: case 17: case 18: case 20: case 21: case 22:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Digits of a date, time or timestamp format code.
 std::int32_t FormatDigits(std::int32_t format) {
@@ -63,7 +46,7 @@ void MapTemporal(ColumnLayout& row, std::int32_t format, std::int32_t struct_cod
 
 void MapPrecision(const TypeDefaults& defaults, const SourceColumn& column,
                   const MappingContext& context, ColumnLayout& row) {
-    const bool binary = IsBinaryCode(row.cobol_type);
+    const bool binary = cobol::IsBinaryFieldType(row.cobol_type);
     switch (column.data_type) {
         case -7: row.precision = 1; break;
         case -6: row.precision = binary ? 2 : 3; break;
@@ -127,12 +110,13 @@ std::string UniqueDataName(const ColumnLayout& row, MappingContext& context) {
 }  // namespace
 
 std::int32_t CobolItemLength(std::int32_t code, std::int32_t precision) {
+    if (cobol::IsBinaryFieldType(code)) {
+        return cobol::BinaryBytes(precision, cobol::IsSignedBinaryFieldType(code));
+    }
     switch (code) {
         case 5: return 4;
         case 6: return 8;
         case 7: case 16: case 19: case 24: return (precision + 2) / 2;
-        case 2: case 3: case 8: case 9: case 11: return TableAt(kSignedBinary, precision);
-        case 17: case 18: case 20: case 21: case 22: return TableAt(kUnsignedBinary, precision);
         case 10: return (precision + 1) / 2;
         case 4: return precision <= 5 ? 2 : precision;
         case 14: case 15: return precision + 1;
@@ -168,7 +152,7 @@ int MapSourceColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const SourceColumn& 
         reason = "The column " + column.column_name + " (SQL type " +
                  std::to_string(column.data_type) + ", size " +
                  std::to_string(column.column_size) + ") gives a COBOL field of no length";
-    } else if (IsBinaryCode(row.cobol_type) && row.precision > kMaxDigits) {
+    } else if (cobol::IsBinaryFieldType(row.cobol_type) && row.precision > kMaxDigits) {
         reason = "The column " + column.column_name + " needs " + std::to_string(row.precision) +
                  " digits; its binary field holds at most 18";
     }

@@ -7,16 +7,17 @@
 #include <array>
 #include <cstdint>
 
+#include "lib/cobol/typemap.h"
+
 namespace ks::cobolgen {
 
 struct TypeDefaultRow {
-    const char* value_name;       // registry value, "SQL_BIGINT" ...
-    std::int16_t sql_types[2];    // the second repeats the first when alone
-    std::int32_t field_type;      // field type code
-    std::int32_t null_mapping;    // null mapping code
+    const cobol::SqlTypeMapping* sql_type;  // its SQL type codes and registry values
+    std::int32_t field_type;                // field type code
+    std::int32_t null_mapping;              // null mapping code
 };
 
-inline constexpr std::size_t kTypeDefaultRows = 20;
+inline constexpr std::size_t kTypeDefaultRows = cobol::kSqlTypeMappings.size();
 
 struct TypeDefaults {
     std::array<TypeDefaultRow, kTypeDefaultRows> rows;
@@ -30,12 +31,10 @@ struct TypeDefaults {
 // are valid; missing or invalid values leave the default.
 TypeDefaults LoadTypeDefaults();
 
-// Field type code and null mapping code of `sql_type`: 1 and the character
-// null mapping for a type without a row.
+// Field type code and null mapping code of `sql_type` (wide types as their
+// narrow ones, the ODBC 3 date and time codes as the ODBC 2 ones, as the file
+// handler maps them): 1 and the character null mapping for a type without a row.
 std::int32_t FieldTypeOf(const TypeDefaults& defaults, std::int16_t sql_type);
 std::int32_t NullMappingOf(const TypeDefaults& defaults, std::int16_t sql_type);
-
-// Whether `code` is a field type code (1 to 24, 100 to 103, 200).
-bool IsFieldTypeCode(std::int64_t code);
 
 }  // namespace ks::cobolgen

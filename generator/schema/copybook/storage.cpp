@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "lib/cobol/fieldtypes.h"
+
 namespace ks::cobol {
 namespace {
 
@@ -161,27 +163,6 @@ bool NeedsNoPicture(CblUsageForm form) {
     }
 }
 
-int32_t BinarySize(int64_t digits, bool is_signed) {
-    if (digits <= 0) {
-        return 0;
-    }
-    if (digits > 18) {
-        return 8;
-    }
-    uint64_t largest = 1;
-    for (int64_t i = 0; i < digits; ++i) {
-        largest *= 10;
-    }
-    largest -= 1;
-    for (int32_t bytes = 1; bytes < 8; ++bytes) {
-        const uint64_t limit = uint64_t{1} << (is_signed ? 8 * bytes - 1 : 8 * bytes);
-        if (largest < limit) {
-            return bytes;
-        }
-    }
-    return 8;
-}
-
 ElementaryLayout LayoutOfElementary(CblUsageForm form, bool has_picture, const PictureInfo& picture,
                                     int32_t sign, bool is_unsigned) {
     ElementaryLayout out;
@@ -235,7 +216,7 @@ ElementaryLayout LayoutOfElementary(CblUsageForm form, bool has_picture, const P
                 out.size = d;
                 out.digits = DigitsOfBytes(d);
             } else {
-                out.size = BinarySize(d, out.sign != CBL_SIGN_NONE);
+                out.size = BinaryBytes(d, out.sign != CBL_SIGN_NONE);
             }
             break;
         case CBL_USAGE_COMP6:

@@ -17,10 +17,6 @@ bool NeedsNoPicture(CblUsageForm form);
 // The usage code that a group with this usage passes to its members.
 int32_t GroupUsageCode(CblUsageForm form);
 
-// Bytes of a binary item of `digits` decimal digits: the fewest bytes that
-// hold every value, 8 beyond 18 digits.
-int32_t BinarySize(int64_t digits, bool is_signed);
-
 struct ElementaryLayout {
     int32_t usage = CBL_USAGE_NONE;
     CblUsageForm form = CblUsageForm::kNone;

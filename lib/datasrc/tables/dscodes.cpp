@@ -1,25 +1,11 @@
 #include "lib/datasrc/tables/dscodes.h"
 
-#include <array>
-
+#include "lib/cobol/fieldtypes.h"
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/datatypes/value_types.h"
 #include "lib/files/filetypes.h"
 
 namespace {
-
-// Bytes of a binary field for 0 to 18 digits.
-constexpr std::array<DBCLEN, 19> kUnsignedBinaryBytes = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4,
-                                                         5, 5, 5, 6, 6, 7, 7, 8, 8};
-constexpr std::array<DBCLEN, 19> kSignedBinaryBytes = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4,
-                                                       5, 5, 6, 6, 6, 7, 7, 8, 8};
-
-DBCLEN BinaryBytes(const std::array<DBCLEN, 19>& table, DBCLEN precision) {
-    if (precision < 0) {
-        return 0;
-    }
-    return precision < static_cast<DBCLEN>(table.size()) ? table[precision] : 8;
-}
 
 struct CobolTypeRow {
     int native;
@@ -124,10 +110,10 @@ DBCLEN DSGetNativeLength(int NativeType, DBCLEN Precision, int Scale) {
             return no_digits ? 0 : (p + 2) / 2;
         case 12:
         case 19:
-            return BinaryBytes(kUnsignedBinaryBytes, p);
+            return ks::cobol::BinaryBytes(p, false);
         case 13:
         case 20:
-            return BinaryBytes(kSignedBinaryBytes, p);
+            return ks::cobol::BinaryBytes(p, true);
         case 17:
         case 18:
         case 24:

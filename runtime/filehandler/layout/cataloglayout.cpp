@@ -1,8 +1,8 @@
 #include "runtime/filehandler/layout/cataloglayout.h"
 
 #include <algorithm>
-#include <array>
 
+#include "lib/cobol/fieldtypes.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/environment.h"
 
@@ -29,11 +29,6 @@ std::int16_t MappedType(std::int16_t sql_type) {
     }
 }
 
-bool IsBinaryCode(std::int32_t code) {
-    constexpr std::int32_t kBinary[] = {2, 3, 8, 9, 11, 17, 18, 20, 21, 22};
-    return std::find(std::begin(kBinary), std::end(kBinary), code) != std::end(kBinary);
-}
-
 // Sizes as wide integers: a driver may report any column size, and the
 // record's limit decides, never an overflow.
 struct Size {
@@ -43,7 +38,7 @@ struct Size {
 };
 
 Size SizeOf(const FHENV& env, const FHFIELD& field) {
-    bool binary = IsBinaryCode(field.type);
+    bool binary = cobol::IsBinaryFieldType(field.type);
     const std::int64_t size = field.column_size;
     switch (MappedType(field.sql_type)) {
         case SQL_LONGVARCHAR:
@@ -83,63 +78,6 @@ Size SizeOf(const FHENV& env, const FHFIELD& field) {
     }
 }
 
-constexpr std::array<std::uint8_t, 19> kSignedBinary = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4,
-                                                        5, 5, 6, 6, 6, 7, 7, 8, 8};
-constexpr std::array<std::uint8_t, 19> kUnsignedBinary = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4,
-                                                          5, 5, 5, 6, 6, 7, 7, 8, 8};
-constexpr std::array<std::uint8_t, 19> kComp0 = {0,  2,  2,  2,  2,  2,  6,  7,  8, 9,
-                                                 10, 11, 12, 13, 14, 15, 16, 17, 18};
-
-std::optional<std::int64_t> ByteLength(std::int32_t code, Size size) {
-    size_t digits = static_cast<size_t>(std::clamp<std::int64_t>(size.digits, 0, 18));
-    switch (code) {
-        case 1:
-            return size.display;
-        case 2:
-        case 3:
-        case 8:
-        case 9:
-        case 11:
-            return kSignedBinary[digits];
-        case 17:
-        case 18:
-        case 20:
-        case 21:
-        case 22:
-            return kUnsignedBinary[digits];
-        case 4:
-            return kComp0[digits];
-        case 5:
-        case 200:
-            return 4;
-        case 6:
-            return 8;
-        case 10:
-            // COMP-6 has no sign nibble: the digits alone, as compilers allocate.
-            return (size.digits + 1) / 2;
-        case 7:
-        case 16:
-        case 19:
-        case 24:
-            return (size.digits + 2) / 2;
-        case 12:
-        case 13:
-        case 23:
-            return size.digits;
-        case 14:
-        case 15:
-            return size.digits + 1;
-        case 100:
-        case 101:
-            return 6;
-        case 102:
-        case 103:
-            return 16;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 ColumnMapping MapCatalogType(const FHENV& env, std::int16_t sql_type) {
@@ -163,7 +101,7 @@ std::optional<std::uint16_t> ComputeCatalogLayout(const FHENV& env, std::vector<
         if (field.nullable == SQL_NULLABLE && field.null_mapping == kNullIndicator) {
             ++record_length;
         }
-        auto length = ByteLength(field.type, size);
+        auto length = FieldLengthOfDigits(field.type, size.digits, size.display);
         if (!length || *length < 0 || record_length + *length > 0xFFFF) {
             return std::nullopt;
         }

@@ -13,83 +13,32 @@ namespace ks::fh {
 
 namespace {
 
-// One SQL type of the mapping: its entries and built-in defaults.
-struct TypeRow {
-    std::string_view name;                  // after "SQL_"
-    std::array<std::int16_t, 2> sql_types;  // the second repeats the first when alone
-    std::int32_t type;                      // kinds 1, 3, 4, 5
-    std::int32_t type_rm;                   // kind 2
-    std::int32_t null_mapping;              // kinds 1 to 4; kind 5 always 4
-    bool long_column;                       // has a *_LENGTH entry
-};
+using cobol::MappingEntry;
+using cobol::MappingEntryKind;
+using cobol::SqlTypeMapping;
 
-constexpr std::int32_t kDefaultLongLength = 1024;
-
-// In the order of the entries.
-constexpr TypeRow kRows[] = {
-    {"BIGINT", {SQL_BIGINT, SQL_BIGINT}, 9, 8, 3, false},
-    {"BINARY", {SQL_BINARY, SQL_BINARY}, 1, 1, 2, false},
-    {"BIT", {SQL_BIT, SQL_BIT}, 9, 8, 3, false},
-    {"CHAR", {SQL_CHAR, SQL_WCHAR}, 1, 1, 1, false},
-    {"DATE", {SQL_DATE, SQL_TYPE_DATE}, 100, 100, 2, false},
-    {"DECIMAL", {SQL_DECIMAL, SQL_DECIMAL}, 12, 12, 3, false},
-    {"DOUBLE", {SQL_DOUBLE, SQL_DOUBLE}, 6, 6, 3, false},
-    {"FLOAT", {SQL_FLOAT, SQL_FLOAT}, 6, 6, 3, false},
-    {"GUID", {SQL_GUID, SQL_GUID}, 103, 103, 2, false},
-    {"INTEGER", {SQL_INTEGER, SQL_INTEGER}, 9, 8, 3, false},
-    {"LONGVARBINARY", {SQL_LONGVARBINARY, SQL_LONGVARBINARY}, 1, 1, 2, true},
-    {"LONGVARCHAR", {SQL_LONGVARCHAR, SQL_WLONGVARCHAR}, 1, 1, 1, true},
-    {"NUMERIC", {SQL_NUMERIC, SQL_NUMERIC}, 12, 12, 3, false},
-    {"REAL", {SQL_REAL, SQL_REAL}, 5, 5, 3, false},
-    {"SMALLINT", {SQL_SMALLINT, SQL_SMALLINT}, 9, 8, 3, false},
-    {"TIME", {SQL_TIME, SQL_TYPE_TIME}, 101, 101, 2, false},
-    {"TIMESTAMP", {SQL_TIMESTAMP, SQL_TYPE_TIMESTAMP}, 102, 102, 2, false},
-    {"TINYINT", {SQL_TINYINT, SQL_TINYINT}, 9, 8, 3, false},
-    {"VARBINARY", {SQL_VARBINARY, SQL_VARBINARY}, 1, 1, 2, false},
-    {"VARCHAR", {SQL_VARCHAR, SQL_WVARCHAR}, 1, 1, 1, false},
-};
-
-enum class EntryKind { kType, kLength, kNull };
-
-struct Entry {
-    std::string name;
-    const TypeRow* row;
-    EntryKind kind;
-};
-
-// SQL_<TYPE>, SQL_<TYPE>_LENGTH for long columns, SQL_<TYPE>_NULL.
-const std::array<Entry, kTypeMapEntries>& Entries() {
-    static const std::array<Entry, kTypeMapEntries> entries = [] {
-        std::array<Entry, kTypeMapEntries> built;
+// The mapping's entries that the handler reads: all but the format entries,
+// in their order.
+const std::array<MappingEntry, kTypeMapEntries>& Entries() {
+    static const std::array<MappingEntry, kTypeMapEntries> entries = [] {
+        std::array<MappingEntry, kTypeMapEntries> built;
         size_t at = 0;
-        for (const TypeRow& row : kRows) {
-            std::string name = "SQL_" + std::string(row.name);
-            built[at++] = {name, &row, EntryKind::kType};
-            if (row.long_column) {
-                built[at++] = {name + "_LENGTH", &row, EntryKind::kLength};
+        for (const MappingEntry& entry : cobol::MappingEntries()) {
+            if (entry.kind != MappingEntryKind::kFormat) {
+                built[at++] = entry;
             }
-            built[at++] = {name + "_NULL", &row, EntryKind::kNull};
         }
         return built;
     }();
     return entries;
 }
 
-size_t IndexOf(const TypeRow& row, EntryKind kind) {
+size_t IndexOf(const SqlTypeMapping& row, MappingEntryKind kind) {
     const auto& entries = Entries();
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) {
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const MappingEntry& entry) {
         return entry.row == &row && entry.kind == kind;
     });
     return static_cast<size_t>(found - entries.begin());
-}
-
-const TypeRow* RowNamed(std::string_view name) {
-    for (const TypeRow& row : kRows) {
-        if (row.name == name) {
-            return &row;
-        }
-    }
-    return nullptr;
 }
 
 std::string_view RegistryKey(int handler_kind) {
@@ -110,17 +59,19 @@ std::string_view RegistryKey(int handler_kind) {
 void LoadDefaults(int handler_kind, FHTYPEMAP& map) {
     const auto& entries = Entries();
     for (size_t i = 0; i < kTypeMapEntries; ++i) {
-        const TypeRow& row = *entries[i].row;
+        const SqlTypeMapping& row = *entries[i].row;
         switch (entries[i].kind) {
-            case EntryKind::kType:
-                map.entries[i] = handler_kind == kHandlerKindRm ? row.type_rm : row.type;
+            case MappingEntryKind::kType:
+                map.entries[i] = handler_kind == kHandlerKindRm ? row.rm_type : row.handler_type;
                 break;
-            case EntryKind::kLength:
-                map.entries[i] = kDefaultLongLength;
+            case MappingEntryKind::kLength:
+                map.entries[i] = cobol::kDefaultLongLength;
                 break;
-            case EntryKind::kNull:
+            case MappingEntryKind::kNull:
                 map.entries[i] =
                     handler_kind == kHandlerKindDefaults ? kNullIndicator : row.null_mapping;
+                break;
+            case MappingEntryKind::kFormat:
                 break;
         }
     }
@@ -149,7 +100,8 @@ void ReadProfile(FHTYPEMAP& map) {
     const auto& entries = Entries();
     for (size_t i = 0; i < kTypeMapEntries; ++i) {
         char buffer[kValueCapacity];
-        DBCLEN length = DBCGetProfileStringS("Type Mappings", entries[i].name.c_str(), "", buffer,
+        const std::string name(entries[i].name);
+        DBCLEN length = DBCGetProfileStringS("Type Mappings", name.c_str(), "", buffer,
                                              kValueCapacity, path.c_str());
         if (length <= 0) {
             continue;
@@ -157,14 +109,16 @@ void ReadProfile(FHTYPEMAP& map) {
         std::string_view value(buffer, static_cast<size_t>(length));
         std::int32_t& entry = map.entries[i];
         switch (entries[i].kind) {
-            case EntryKind::kType:
+            case MappingEntryKind::kType:
                 entry = TypePhrase(value, entry);
                 break;
-            case EntryKind::kLength:
+            case MappingEntryKind::kLength:
                 entry = DecimalPrefix(value);
                 break;
-            case EntryKind::kNull:
+            case MappingEntryKind::kNull:
                 entry = NullPhrase(value, entry);
+                break;
+            case MappingEntryKind::kFormat:
                 break;
         }
     }
@@ -304,21 +258,22 @@ std::int32_t NullPhrase(std::string_view phrase, std::int32_t previous) {
 }
 
 ColumnMapping MapColumnType(const FHTYPEMAP& map, std::int16_t sql_type) {
-    for (const TypeRow& row : kRows) {
-        if (row.sql_types[0] == sql_type || row.sql_types[1] == sql_type) {
-            return {map.entries[IndexOf(row, EntryKind::kType)],
-                    map.entries[IndexOf(row, EntryKind::kNull)]};
-        }
+    const SqlTypeMapping* row = cobol::SqlTypeMappingOf(sql_type);
+    if (row == nullptr) {
+        return {kAlphanumeric, kNullSpaces};
     }
-    return {kAlphanumeric, kNullSpaces};
+    return {map.entries[IndexOf(*row, MappingEntryKind::kType)],
+            map.entries[IndexOf(*row, MappingEntryKind::kNull)]};
 }
 
 std::int32_t LongVarcharLength(const FHTYPEMAP& map) {
-    return map.entries[IndexOf(*RowNamed("LONGVARCHAR"), EntryKind::kLength)];
+    return map.entries[IndexOf(*cobol::SqlTypeMappingOf(cobol::kSqlLongvarchar),
+                               MappingEntryKind::kLength)];
 }
 
 std::int32_t LongVarbinaryLength(const FHTYPEMAP& map) {
-    return map.entries[IndexOf(*RowNamed("LONGVARBINARY"), EntryKind::kLength)];
+    return map.entries[IndexOf(*cobol::SqlTypeMappingOf(cobol::kSqlLongvarbinary),
+                               MappingEntryKind::kLength)];
 }
 
 std::int16_t CTypeOfSqlType(std::int16_t sql_type) {
@@ -332,34 +287,19 @@ std::int16_t CTypeOfSqlType(std::int16_t sql_type) {
     return c_type == SQL_C_WCHAR ? SQL_C_CHAR : odbc::IsIntervalSqlType(sql_type) ? 0 : c_type;
 }
 
-int SignedBinarySize(int digits) {
-    constexpr int kSizes[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 7, 7, 8, 8};
-    return kSizes[std::clamp(digits, 0, 18)];
-}
-
-int UnsignedBinarySize(int digits) {
-    constexpr int kSizes[] = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 8, 8};
-    return kSizes[std::clamp(digits, 0, 18)];
-}
-
-std::optional<int> FieldLengthOfDigits(std::int32_t type, int digits, int display_size) {
+std::optional<std::int64_t> FieldLengthOfDigits(std::int32_t type, std::int64_t digits,
+                                                std::int64_t display_size) {
+    constexpr std::int64_t kMaxComp0Digits = 18;
+    if (cobol::IsBinaryFieldType(type)) {
+        return cobol::BinaryBytes(digits, cobol::IsSignedBinaryFieldType(type));
+    }
     switch (type) {
         case kAlphanumeric:
             return display_size;
-        case kBinarySigned:
-        case kCompSigned:
-        case kComp4Signed:
-        case kComp5Signed:
-        case kCompXSigned:
-            return SignedBinarySize(digits);
-        case kBinary:
-        case kComp:
-        case kComp4:
-        case kComp5:
-        case kCompX:
-            return UnsignedBinarySize(digits);
         case kComp0:
-            return digits == 0 ? 0 : digits <= 5 ? 2 : digits;
+            // Two bytes up to five digits, then a byte per digit, as the
+            // compiler allocates, up to 18.
+            return digits <= 0 ? 0 : digits <= 5 ? 2 : std::min(digits, kMaxComp0Digits);
         case kComp1:
             return 4;
         case kComp2:

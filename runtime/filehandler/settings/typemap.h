@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lib/cobol/fieldtypes.h"
+#include "lib/cobol/typemap.h"
 
 namespace ks::fh {
 
@@ -21,11 +22,8 @@ using cobol::kAlphanumeric, cobol::kBinarySigned, cobol::kCompSigned, cobol::kCo
     cobol::kDisplay, cobol::kPacked, cobol::kOdbcDate, cobol::kOdbcTime, cobol::kOdbcTimestamp,
     cobol::kOdbcGuid, cobol::kBtrieveDate;
 
-// Null mapping codes: what a field holds for SQL NULL.
-inline constexpr std::int32_t kNullSpaces = 1;
-inline constexpr std::int32_t kNullLowValues = 2;
-inline constexpr std::int32_t kNullZero = 3;
-inline constexpr std::int32_t kNullIndicator = 4;
+// Null mapping codes (lib/cobol/typemap.h).
+using cobol::kNullSpaces, cobol::kNullLowValues, cobol::kNullZero, cobol::kNullIndicator;
 
 // Handler kinds: the COBOL system whose type mapping a process environment
 // takes (1 is the COBOL entry's; 0 has none).
@@ -36,7 +34,7 @@ inline constexpr int kHandlerKindMbp = 3;
 inline constexpr int kHandlerKindAcu = 4;
 inline constexpr int kHandlerKindDefaults = 5;
 
-inline constexpr size_t kTypeMapEntries = 42;
+inline constexpr size_t kTypeMapEntries = cobol::MappingEntryCount(false);
 
 // The 42 entries in the order of TypeMapNames(); all zero until loaded.
 struct FHTYPEMAP {
@@ -76,12 +74,11 @@ std::int32_t LongVarbinaryLength(const FHTYPEMAP& map);
 // The ODBC C type a column of `sql_type` is exchanged in (0: none).
 std::int16_t CTypeOfSqlType(std::int16_t sql_type);
 
-// Bytes of a binary field of `digits` (1 to 18) decimal digits.
-int SignedBinarySize(int digits);
-int UnsignedBinarySize(int digits);
 // Bytes a field of `type` takes for `digits` digits and `display_size`
 // characters when its layout comes from the catalog; nothing for codes
-// without a layout. COMP-6 holds two digits in every byte.
-std::optional<int> FieldLengthOfDigits(std::int32_t type, int digits, int display_size);
+// without a layout. COMP-6 has no sign nibble: two digits in every byte.
+// Sizes are wide: a driver may report any column size.
+std::optional<std::int64_t> FieldLengthOfDigits(std::int32_t type, std::int64_t digits,
+                                                std::int64_t display_size);
 
 }  // namespace ks::fh
