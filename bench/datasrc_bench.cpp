@@ -169,7 +169,7 @@ long long HandDecode(const unsigned char* r) {
             packed = packed * 10 + (r[35 + i] & 0x0F);
         }
     }
-    double amount = ((r[40] & 0x0F) == 0x0D ? -packed : packed) / 100.0;
+    double amount = static_cast<double>((r[40] & 0x0F) == 0x0D ? -packed : packed) / 100.0;
     std::int32_t bin = static_cast<std::int32_t>(static_cast<std::uint32_t>(r[41]) << 24 |
                                                  r[42] << 16 | r[43] << 8 | r[44]);
     std::int32_t native = 0;

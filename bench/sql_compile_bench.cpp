@@ -137,8 +137,10 @@ void Corpus(DBCHANDLE queue) {
     }
     std::printf("corpus: %ld statements read, %ld compiled by us and prepared by SQLite\n", read,
                 compiled);
-    std::printf("  ours (compile only):         %10.0f statements/s\n", compiled / ours);
-    std::printf("  sqlite (parse and prepare):  %10.0f statements/s\n", compiled / peer);
+    std::printf("  ours (compile only):         %10.0f statements/s\n",
+                static_cast<double>(compiled) / ours);
+    std::printf("  sqlite (parse and prepare):  %10.0f statements/s\n",
+                static_cast<double>(compiled) / peer);
     std::printf("  ratio (ours / sqlite time):  %.2fx\n", ours / peer);
 }
 

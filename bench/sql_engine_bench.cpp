@@ -183,7 +183,7 @@ void PrintPair(const Figure& ours, const Figure& peer, long work) {
     std::printf(" | %9.2f %9.2f %6.2fx", ours.seconds * 1e3, peer.seconds * 1e3,
                 ours.seconds / peer.seconds);
     if (work > 0) {
-        std::printf(" %10.0f", work / ours.seconds);
+        std::printf(" %10.0f", static_cast<double>(work) / ours.seconds);
     } else {
         std::printf(" %10s", "-");
     }

@@ -84,7 +84,8 @@ Parsed Parse(DBCHANDLE queue, std::string sql) {
 
 // A statement with its exec object.
 struct Target {
-    explicit Target(DBCHANDLE queue) : queue(queue), statement(SQLGetStatementContextS(queue)) {
+    explicit Target(DBCHANDLE messages)
+        : queue(messages), statement(SQLGetStatementContextS(messages)) {
         static IntegerColumns scope;
         statement->scope = &scope;
     }
@@ -256,10 +257,11 @@ int main() {
     };
     const Shape shapes[] = {
         {"a IN (0, 1, ...)",
-         [](int n) { return "SELECT a FROM t1 WHERE " + Chain(n, "a IN (0", ", ") + ")"; }},
-        {"a + 1 + 2 + ...", [](int n) { return "SELECT " + Chain(n, "a", " + ") + " FROM t1"; }},
+         [](int count) { return "SELECT a FROM t1 WHERE " + Chain(count, "a IN (0", ", ") + ")"; }},
+        {"a + 1 + 2 + ...",
+         [](int count) { return "SELECT " + Chain(count, "a", " + ") + " FROM t1"; }},
         {"a > 0 AND a > 1 AND ...",
-         [](int n) { return "SELECT a FROM t1 WHERE " + Chain(n, "a > 0", " AND a > "); }},
+         [](int count) { return "SELECT a FROM t1 WHERE " + Chain(count, "a > 0", " AND a > "); }},
     };
     for (const Shape& shape : shapes) {
         for (int size : {1000, 10000, 100000}) {

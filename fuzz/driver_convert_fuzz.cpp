@@ -68,7 +68,7 @@ void Parameters(DBCHANDLE queue, const std::uint8_t* data, std::size_t size) {
     // An exact copy, so that a read past the end shows.
     std::vector<std::uint8_t> text(data, data + size);
     for (SQLSMALLINT sql_type : kSqlTypes) {
-        for (SQLSMALLINT c_type : {SQL_C_CHAR, SQL_C_WCHAR}) {
+        for (SQLSMALLINT c_type : std::initializer_list<SQLSMALLINT>{SQL_C_CHAR, SQL_C_WCHAR}) {
             ParameterSource source;
             source.c_type = c_type;
             source.data = text.data();

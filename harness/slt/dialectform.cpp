@@ -312,7 +312,7 @@ std::string StandardForm(const Tokens& tokens) {
 }
 
 std::vector<std::string> FromOrders(const Tokens& tokens, int shuffles, std::uint32_t seed) {
-    const long selects =
+    const auto selects =
         std::count_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.Is("SELECT"); });
     const bool star =
         std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.Is("*"); });

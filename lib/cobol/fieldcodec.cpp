@@ -88,8 +88,8 @@ ConvertStatus WriteBinary(std::int32_t type, std::uint64_t magnitude, bool negat
     std::uint64_t value = negative ? 0 - magnitude : magnitude;
     for (size_t rank = 0; rank < length; ++rank) {
         KSBYTE_T byte = rank < 8   ? static_cast<KSBYTE_T>(value >> (rank * 8))
-                        : negative ? 0xFF
-                                   : 0x00;
+                        : negative ? KSBYTE_T{0xFF}
+                                   : KSBYTE_T{0x00};
         bytes[BytePosition(type, length, rank)] = byte;
     }
     return ConvertStatus::kOk;

@@ -141,8 +141,8 @@ TEST_P(Corpus, AgreesWithTheCompiler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Corpus, testing::ValuesIn(corpus_fixtures()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return fs::path(info.param).stem().string();
+                         [](const testing::TestParamInfo<std::string>& param_info) {
+                             return fs::path(param_info.param).stem().string();
                          });
 
 // The text with its SYNC, SYNCHRONIZED and SYNC LEFT clauses taken out.

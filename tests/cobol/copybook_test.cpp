@@ -174,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "source.cbl:3: REPLACE statement without pseudo-text; ignored"},
         BadCopyCase{"ReplaceWithoutBy", "REPLACE ==A== ==B==.",
                     "source.cbl:3: REPLACE phrase without BY"}),
-    [](const testing::TestParamInfo<BadCopyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadCopyCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 // REPLACE applies to the source after it and to what it copies, up to the
 // next REPLACE statement.
@@ -266,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacingCase{"QualifiedOperand", "01 A PIC X.", "REPLACING A OF B BY C", "A:1 "},
         ReplacingCase{"ContinuedLiteralInTheCopybook", "78 K VALUE 'AB'. 01 A PIC X.",
                       "REPLACING ==A== BY ==Z==", "K=AB Z:1 "}),
-    [](const testing::TestParamInfo<ReplacingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReplacingCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(CopyReplacing, OneCopybookTwiceGivesTwoRecords) {
     CopybookLibrary library;

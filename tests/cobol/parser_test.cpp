@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         KeyCase{"UnknownKeyName", "SELECT F RECORD KEY IS NO-SUCH-FIELD.",
                 "[ unique NO-SUCH-FIELD@none]"}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(RecordKeys, ResolveToTheirOwnFilesRecords) {
     const Parsed parsed = parse_text(
@@ -352,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSourceCase{"UnclosedPictureParenthesis", "01 R.\n05 A PIC 9(5.\n05 B PIC X.",
                       "source.cbl:2: PICTURE 9(5: a parenthesis is not closed", "B", 2},
         BadSourceCase{"ZeroRepeatCount", "01 R.\n05 A PIC X(0).\n05 B PIC X.",
-                      "source.cbl:2: PICTURE X(0): the repeat count (0) is no positive number",
-                      "B", 0},
+                      "source.cbl:2: PICTURE X(0): the repeat count (0) is no positive number", "B",
+                      0},
         BadSourceCase{"UnknownRepeatConstant", "01 R.\n05 A PIC X(LEN).\n05 B PIC X.",
                       "source.cbl:2: PICTURE X(LEN): the repeat count (LEN) is no positive number",
                       "B", 0},
@@ -362,7 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSourceCase{"HugeSizes", "01 R.\n05 A PIC X(2000000000) OCCURS 2000000000.\n05 B PIC X.",
                       "source.cbl:2: record larger than 2147483647 bytes; sizes cut", "B",
                       2147483647}),
-    [](const testing::TestParamInfo<BadSourceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadSourceCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(Parser, RegistersItsMessagesInTheMessageQueue) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "2:01 1:A 4:."},
         FormatCase{"FreeLongLine", CBL_FORMAT_FREE, "01 " + k600 + ".\n",
                    "2:01 1:" + k600 + " 4:."}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(SourceFormats, FreeLinesAreReadWhole) {
     const Lexed lexed = lex("01 " + k600 + " PIC X.\n", CBL_FORMAT_FREE);

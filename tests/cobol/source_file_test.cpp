@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a" + kNul + "b", kNul, k511 + kNul + "c"}},
         LineCase{
             "ReturnBeforeANulByte", "a\r" + kNul + "b\n\nz\r\n", {"a\r" + kNul + "b", "", "z"}}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(SourceFiles, ThatAreMissingOrDirectoriesDoNotOpen) {
     TempDir dir;

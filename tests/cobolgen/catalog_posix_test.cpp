@@ -166,6 +166,6 @@ TEST_P(SourceTest, TargetTypesKeepAutoIncrementVariantsOnlyWhereAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

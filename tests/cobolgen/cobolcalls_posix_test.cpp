@@ -102,8 +102,7 @@ TEST_P(CobolCallsTest, ColumnsNamedLikeTheDescriptorsNames) {
     EXPECT_EQ(RunProgram(executable, ""), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, CobolCallsTest,
-                         ::testing::ValuesIn(ks::test::cobolgen::kSources),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Sources, CobolCallsTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -604,6 +604,6 @@ TEST_P(CobolRunTest, DecimalDescribedAsShortTextGetsItsDeclaredField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CobolRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -391,6 +391,6 @@ TEST_P(EsqlRunTest, DecimalDescribedAsShortTextGetsItsDeclaredHostVariable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, EsqlRunTest, ::testing::ValuesIn(kSources),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -129,8 +129,7 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
     DBSDisconnectS(queue_, target);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ScriptRunTest,
-                         ::testing::ValuesIn(ks::test::cobolgen::kSources),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Sources, ScriptRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -141,6 +141,6 @@ TEST(RecordDefinition, UnwritableFileIsAnErrorNamingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, WritersTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

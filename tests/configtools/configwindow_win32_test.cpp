@@ -500,8 +500,8 @@ TEST_P(ConfigWindowInput, EnterInAFieldKeepsWhatWasTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigWindowInput, ::testing::ValuesIn(kEnterCases),
-                         [](const ::testing::TestParamInfo<EnterCase>& info) {
-                             std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<EnterCase>& param_info) {
+                             std::string name = param_info.param.what;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });

@@ -55,7 +55,8 @@ const std::string kFieldAttributes =
 // point values cut after four places, decimal ones exact.
 std::string Edited(double number, bool floating) {
     double scaled = std::fabs(number) * 10000;
-    auto units = static_cast<long long>(floating ? std::floor(scaled) : std::llround(scaled));
+    const long long units =
+        floating ? static_cast<long long>(std::floor(scaled)) : std::llround(scaled);
     char text[32];
     std::snprintf(text, sizeof text, "%c%010lld.%04lld", number < 0 && units != 0 ? '-' : ' ',
                   units / 10000, units % 10000);

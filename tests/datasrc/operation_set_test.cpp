@@ -69,7 +69,7 @@ class Script {
             lacking_.insert(step);
             return;
         }
-        DBCRETURN code = entry(queue_, args...);
+        const auto code = entry(queue_, args...);
         out_ << step << ": " << code << "\n";
         Clear();
     }

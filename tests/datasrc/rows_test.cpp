@@ -416,9 +416,11 @@ TEST(RowsKeyChange, AFailedMoveRestoresTheRowOrSaysItIsLost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FileTypes, Rows, ::testing::ValuesIn(ks::test::kFileKinds), [](const auto& info) {
-        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(FileTypes, Rows, ::testing::ValuesIn(ks::test::kFileKinds),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label == std::string("D-ISAM")
+                                                    ? "DIsam"
+                                                    : param_info.param.label);
+                         });
 
 }  // namespace

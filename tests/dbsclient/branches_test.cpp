@@ -166,7 +166,7 @@ void StatementsAndFetchToEnd(Script& s) {
 }
 
 // A parameter of each C type into a column and back, then NULL.
-void CTypeRoundTrip(Script& s, const ks::test::Case& c) {
+void CTypeRoundTrip(Script& s, const ks::test::CTypeCase& c) {
     std::string table = s.Table(std::string("id integer, v ") + c.columns[s.db()]);
     PDBSSTATEMENT_S insert = s.Statement();
     std::string sql = "INSERT INTO " + table + " (id, v) VALUES (?, ?)";
@@ -277,7 +277,7 @@ std::vector<BranchCase> BranchCases() {
         {"diagnostics", Diagnostics},
         {"tables", Tables},
     };
-    for (const ks::test::Case& c : ks::test::kCases) {
+    for (const ks::test::CTypeCase& c : ks::test::kCases) {
         cases.push_back({std::string("C type ") + c.name, [&c](Script& s) { CTypeRoundTrip(s, c); },
                          !ks::client::HasValueEncoding(c.ctype)});
     }

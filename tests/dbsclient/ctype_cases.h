@@ -28,7 +28,7 @@ inline Bytes Numeric12345() {
     return BytesOf(n);
 }
 
-struct Case {
+struct CTypeCase {
     const char* name;
     std::int16_t ctype;
     const char* columns[3];  // column type on SQLite, PostgreSQL, MariaDB
@@ -40,7 +40,7 @@ struct Case {
 
 inline constexpr unsigned kSqlite = 1, kMariaDB = 4;
 
-inline const Case kCases[] = {
+inline const CTypeCase kCases[] = {
     {"char",
      1,
      {"varchar(40)", "varchar(40)", "varchar(40)"},

@@ -13,11 +13,11 @@ using ks::test::DatabaseTest;
 using ks::test::StatesAndCodes;
 
 using ks::test::Bytes;
-using ks::test::Case;
+using ks::test::CTypeCase;
 using ks::test::kCases;
 
 // The value as read back: a numeric's precision is the driver's choice.
-Bytes Comparable(const Case& c, Bytes bytes) {
+Bytes Comparable(const CTypeCase& c, Bytes bytes) {
     if (c.ctype == SQL_C_NUMERIC) {
         bytes[0] = 0;
     }
@@ -26,7 +26,7 @@ Bytes Comparable(const Case& c, Bytes bytes) {
 
 TEST_P(DatabaseTest, EveryCTypeRoundTripsThroughATable) {
     int db = IsSqlite() ? 0 : IsPostgres() ? 1 : 2;
-    auto roundTrip = [&](const Case& c) {
+    auto roundTrip = [&](const CTypeCase& c) {
         std::string table = CreateTable(std::string("id integer, v ") + c.columns[db]);
         PDBSSTATEMENT_S insert = Statement();
         std::string sql = "INSERT INTO " + table + " (id, v) VALUES (?, ?)";
@@ -85,7 +85,7 @@ TEST_P(DatabaseTest, EveryCTypeRoundTripsThroughATable) {
         Free(select);
         EXPECT_EQ(StatesAndCodes(queue_), "");
     };
-    for (const Case& c : kCases) {
+    for (const CTypeCase& c : kCases) {
         SCOPED_TRACE(std::string(c.name) + " as " + c.columns[db]);
         roundTrip(c);
         DBCFreeMsgsS(queue_);

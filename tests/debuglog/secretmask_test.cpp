@@ -7,13 +7,13 @@
 
 namespace {
 
-struct Case {
+struct MaskCase {
     const char* text;
     const char* expected;
 };
 
-void ExpectEach(std::string (*change)(std::string_view), const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void ExpectEach(std::string (*change)(std::string_view), const std::vector<MaskCase>& cases) {
+    for (const MaskCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(change(c.text), c.expected);
     }

@@ -389,9 +389,9 @@ TEST_P(WideRecord, AFieldBeyondSixteenBitsIsEditedAndNoOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WideRecord, ::testing::Values("sqlite"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Stores, EditorData, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

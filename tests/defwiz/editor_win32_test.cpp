@@ -324,6 +324,6 @@ TEST(EditorEntry, AnEmptyFileDescriptorShowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, EditorWindows, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -114,6 +114,6 @@ TEST_P(SelectionTest, TargetDatabaseIsStoredWithoutPassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SelectionTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

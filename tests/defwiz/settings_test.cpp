@@ -158,7 +158,7 @@ TEST_P(SettingsValues, TypeMappingsStopAtTheFirstError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsValues, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace
 }  // namespace ks::schema::settings

@@ -395,7 +395,7 @@ TEST_P(SettingsWindows, WithoutAQueueTheDialogStillStores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsWindows, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace
 }  // namespace ks::schema::settings

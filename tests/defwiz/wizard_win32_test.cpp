@@ -536,7 +536,7 @@ TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
 
 INSTANTIATE_TEST_SUITE_P(Repositories, WizardWalk,
                          ::testing::Values("disam", "hostdisam", "sqlite"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 // defwiz32 driven with the real keyboard and mouse, as a user drives it:
 // keys go to the window that is active, so each is typed once the window
@@ -744,6 +744,6 @@ TEST_P(WizardInput, MicroFocusFilesThatCannotBeMadeHereSaySoOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Repositories, WizardInput, ::testing::Values("disam"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(DriverTest, TextsAreCutToTheBufferWithTheirFullLength) {
 
 TEST_F(DriverTest, RecordNumbersOutsideTheAreaGiveNoData) {
     ASSERT_EQ(FailOnce(dbc_), SQL_ERROR);
-    for (SQLSMALLINT number : {0, 2, -1}) {
+    for (SQLSMALLINT number : std::initializer_list<SQLSMALLINT>{0, 2, -1}) {
         EXPECT_EQ(
             SQLGetDiagRec(SQL_HANDLE_DBC, dbc_, number, nullptr, nullptr, nullptr, 0, nullptr),
             SQL_NO_DATA)

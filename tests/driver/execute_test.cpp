@@ -198,8 +198,8 @@ TEST_F(ExecuteTest, LongColumnsAndParametersKeepTheirFullSize) {
                   SQL_SUCCESS);
         EXPECT_EQ(type, c.odbc_type);
         EXPECT_EQ(size, static_cast<SQLULEN>(c.length));
-        for (SQLUSMALLINT field :
-             {SQL_DESC_LENGTH, SQL_DESC_PRECISION, SQL_COLUMN_PRECISION, SQL_COLUMN_LENGTH}) {
+        for (SQLUSMALLINT field : std::initializer_list<SQLUSMALLINT>{
+                 SQL_DESC_LENGTH, SQL_DESC_PRECISION, SQL_COLUMN_PRECISION, SQL_COLUMN_LENGTH}) {
             SQLLEN number = 0;
             ASSERT_EQ(SQLColAttribute(stmt_, 1, field, nullptr, 0, nullptr, &number), SQL_SUCCESS);
             EXPECT_EQ(number, c.length) << field;

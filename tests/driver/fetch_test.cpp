@@ -418,8 +418,8 @@ TEST_P(SetPosTest, ReachesEveryRowOfTheRowset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursors, SetPosTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Scrollable" : "ForwardOnly");
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                             return std::string(param_info.param ? "Scrollable" : "ForwardOnly");
                          });
 
 TEST_F(FetchTest, SetPosPositionsWithinTheRowsetAndChangesNothing) {
@@ -434,7 +434,8 @@ TEST_F(FetchTest, SetPosPositionsWithinTheRowsetAndChangesNothing) {
         << States(SQL_HANDLE_STMT, stmt_);
     ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_SLONG, &number, 0, nullptr), SQL_SUCCESS);
     EXPECT_EQ(number, 2);
-    for (SQLUSMALLINT operation : {SQL_REFRESH, SQL_UPDATE, SQL_DELETE, SQL_ADD}) {
+    for (SQLUSMALLINT operation :
+         std::initializer_list<SQLUSMALLINT>{SQL_REFRESH, SQL_UPDATE, SQL_DELETE, SQL_ADD}) {
         EXPECT_EQ(SQLSetPos(stmt_, 1, operation, SQL_LOCK_NO_CHANGE), SQL_ERROR) << operation;
         EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "HYC00");
     }

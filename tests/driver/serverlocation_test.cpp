@@ -172,8 +172,8 @@ TEST_P(DriverThroughServer, AnswersAsInProcess) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, DriverThroughServer,
                          ::testing::Values(Transport::kTcp, Transport::kLocal),
-                         [](const auto& info) {
-                             return info.param == Transport::kTcp ? "Tcp" : "Local";
+                         [](const auto& param_info) {
+                             return param_info.param == Transport::kTcp ? "Tcp" : "Local";
                          });
 
 }  // namespace

@@ -17,7 +17,7 @@ using ks::test::driver::States;
 TEST_F(DriverTest, CommitAndRollbackWithAutocommitOn) {
     UseFake();
     ASSERT_EQ(DriverConnect("DBQ=/a"), SQL_SUCCESS);
-    for (SQLSMALLINT completion : {SQL_COMMIT, SQL_ROLLBACK}) {
+    for (SQLSMALLINT completion : std::initializer_list<SQLSMALLINT>{SQL_COMMIT, SQL_ROLLBACK}) {
         EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, completion), SQL_SUCCESS) << completion;
         EXPECT_EQ(SQLEndTran(SQL_HANDLE_ENV, env_, completion), SQL_SUCCESS) << completion;
     }
@@ -107,7 +107,7 @@ void OpenResult(SQLHSTMT stmt) {
 }
 
 TEST_F(DriverTest, CommitAndRollbackCloseTheOpenResults) {
-    for (SQLSMALLINT completion : {SQL_COMMIT, SQL_ROLLBACK}) {
+    for (SQLSMALLINT completion : std::initializer_list<SQLSMALLINT>{SQL_COMMIT, SQL_ROLLBACK}) {
         ks::brisant::fake::PrepareStep query;
         query.sql = "SELECT A FROM T";
         query.columns.emplace_back();

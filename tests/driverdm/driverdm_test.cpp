@@ -163,8 +163,9 @@ TEST_F(DriverManagerTest, ConnectsByDataSourceAndKeepsEveryFunctionAfterwards) {
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_SUCCESS)
         << States(SQL_HANDLE_DBC, dbc_);
     SQLUSMALLINT supported = 0;
-    for (SQLUSMALLINT function : {SQL_API_SQLDISCONNECT, SQL_API_SQLGETINFO, SQL_API_SQLENDTRAN,
-                                  SQL_API_SQLGETCONNECTATTR, SQL_API_SQLDRIVERCONNECT}) {
+    for (SQLUSMALLINT function : std::initializer_list<SQLUSMALLINT>{
+             SQL_API_SQLDISCONNECT, SQL_API_SQLGETINFO, SQL_API_SQLENDTRAN,
+             SQL_API_SQLGETCONNECTATTR, SQL_API_SQLDRIVERCONNECT}) {
         ASSERT_EQ(SQLGetFunctions(dbc_, function, &supported), SQL_SUCCESS);
         EXPECT_EQ(supported, SQL_TRUE) << function;
     }

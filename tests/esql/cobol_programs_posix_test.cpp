@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramRun{"DYNSQL", "postgresql"}, ProgramRun{"DYNSQL", "mariadb"},
                       ProgramRun{"CUSTESQL", "sqlite"}, ProgramRun{"CUSTESQL", "postgresql"},
                       ProgramRun{"CUSTESQL", "mariadb"}),
-    [](const ::testing::TestParamInfo<ProgramRun>& info) {
-        return std::string(info.param.program) + "_" + info.param.database;
+    [](const ::testing::TestParamInfo<ProgramRun>& param_info) {
+        return std::string(param_info.param.program) + "_" + param_info.param.database;
     });
 
 // The worked examples of docs/embedded-sql.md, on each database.
@@ -202,10 +202,12 @@ std::vector<ProgramRun> ExampleRuns() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, EsqlCobolTest, ::testing::ValuesIn(ExampleRuns()),
-                         [](const ::testing::TestParamInfo<ProgramRun>& info) {
-                             return std::string(info.param.program) + "_" + info.param.database +
-                                    (*info.param.variant ? std::string("_") + info.param.variant
-                                                         : "");
+                         [](const ::testing::TestParamInfo<ProgramRun>& param_info) {
+                             return std::string(param_info.param.program) + "_" +
+                                    param_info.param.database +
+                                    (*param_info.param.variant
+                                         ? std::string("_") + param_info.param.variant
+                                         : "");
                          });
 
 }  // namespace

@@ -24,7 +24,7 @@ struct StoreCase {
     std::string stored;  // hex of the host variable, or "" when it does not fit
     std::string read;    // the value read back as decimal text
     unsigned flags = 0;
-    int sql_type = SQL_DECIMAL;
+    SQLSMALLINT sql_type = SQL_DECIMAL;
 };
 
 std::string Hex(const std::vector<unsigned char>& bytes) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnregisterCase{"KeepsOtherBits", 2, 0, {"S.T=a1/b1", "S.U=a3"}},
                       UnregisterCase{"OnlyAdds", 0, 8, {"S.T=a11/b1", "S.U=a3"}},
                       UnregisterCase{"RemovesBitsItDoesNotHave", 12, 0, {"S.T=a3/b1", "S.U=a3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Events, TheLastHandlerTakesItsTableAlong) {
     Register("T", 1);

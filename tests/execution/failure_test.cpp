@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{{"Temp", 11}, "On"}, FailureCase{{"Temp", 11}, "Off"},
                       FailureCase{{"DISAM", 8}, "On"}, FailureCase{{"DISAM", 8}, "Off"},
                       FailureCase{{"MicroFocus", 1}, "On"}, FailureCase{{"MicroFocus", 1}, "Off"}),
-    [](const auto& info) {
-        return std::string(info.param.kind.label) + "_" + info.param.autocommit;
+    [](const auto& param_info) {
+        return std::string(param_info.param.kind.label) + "_" + param_info.param.autocommit;
     });
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr int kHuge = kThreadSanitizer || kAddressSanitizer ? 30000 : 100000;
 
 // What a statement must give: its first row's first value and number of
 // rows, or the SQLSTATE of its first error.
-struct Case {
+struct HostileCase {
     const char* name;
     std::string sql;
     const char* state;  // empty: it succeeds
@@ -46,7 +46,7 @@ class Hostile : public EngineTest, public ::testing::WithParamInterface<FileKind
         Start("", GetParam());
     }
 
-    void Check(const Case& c) {
+    void Check(const HostileCase& c) {
         SCOPED_TRACE(c.name);
         std::vector<Row> rows;
         RunBounded([&] { rows = Run(c.sql); }, kTimeLimit);
@@ -76,7 +76,7 @@ TEST_P(Hostile, HugeAndDeepStatementsEndWithRowsOrACleanError) {
     Table("CREATE TABLE T (ID INTEGER, S VARCHAR(20), PRIMARY KEY (ID))",
           {"INSERT INTO T VALUES (1, 'ab')", "INSERT INTO T VALUES (2, 'cd')"});
     const std::string where = " FROM T WHERE ID = 1";
-    const Case cases[] = {
+    const HostileCase cases[] = {
         {"many result columns", "SELECT " + Repeated("ID", kHuge, ",") + where, "", "1"},
         {"a long IN list", "SELECT ID FROM T WHERE ID IN (" + Numbers(kHuge) + ")", "", "1", 2},
         {"many additions", "SELECT " + Repeated("1", kHuge, "+") + where, "",
@@ -108,7 +108,7 @@ TEST_P(Hostile, HugeAndDeepStatementsEndWithRowsOrACleanError) {
         {"ORDER BY many columns", "SELECT ID FROM T ORDER BY " + Repeated("ID", kHuge, ","),
          "HY000"},
     };
-    for (const Case& c : cases) {
+    for (const HostileCase& c : cases) {
         Check(c);
     }
 }
@@ -124,13 +124,13 @@ TEST_P(Hostile, LikePatternsEndOnLongTexts) {
           {"INSERT INTO L VALUES (1, 'a')"});
     ASSERT_EQ(Run("UPDATE L SET S = {fn REPEAT('a', 30000)}"), Rows({{"1"}}));
     const std::string query = "SELECT ID FROM L WHERE S LIKE '";
-    const Case cases[] = {
+    const HostileCase cases[] = {
         {"%a 127 times", query + Repeated("%a", 127) + "'", "", "1"},
         {"%a 126 times, then b", query + Repeated("%a", 126) + "b'", "", "", 0},
         {"254 %, then b", query + std::string(254, '%') + "b'", "", "", 0},
         {"_% 127 times, then b", query + Repeated("_%", 127) + "b'", "", "", 0},
     };
-    for (const Case& c : cases) {
+    for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Row> rows;
         RunBounded([&] { rows = Run(c.sql); }, kTimeLimit);
@@ -221,11 +221,12 @@ TEST_P(Hostile, ValuesAtTheEdgesOfTheirTypes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(kFileKinds), [](const auto& info) {
-    std::string label = info.param.label;
-    std::erase(label, '-');
-    return label;
-});
+INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(kFileKinds),
+                         [](const auto& param_info) {
+                             std::string label = param_info.param.label;
+                             std::erase(label, '-');
+                             return label;
+                         });
 
 }  // namespace
 }  // namespace ks::test

@@ -62,8 +62,8 @@ TEST_P(CobolNameFoldingTest, ScriptsTableIsFoundOnEveryRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CobolNameFoldingTest, ::testing::ValuesIn(kFoldingCases),
-                         [](const ::testing::TestParamInfo<FoldingCase>& info) {
-                             return std::string(info.param.way) + "_" + info.param.name;
+                         [](const ::testing::TestParamInfo<FoldingCase>& param_info) {
+                             return std::string(param_info.param.way) + "_" + param_info.param.name;
                          });
 
 using ks::fh::NameFolding;

@@ -26,8 +26,8 @@ TEST_P(CobolProgramsTest, PrintsItsExpectedOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, CobolProgramsTest,
                          ::testing::ValuesIn(ks::test::ListedProgramRuns()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& param_info) {
+                             std::string name = param_info.param;
                              name[name.find('/')] = '_';
                              return name;
                          });

@@ -113,9 +113,9 @@ TEST_P(CobolRecordCheckTest, OpenRefusesADefinitionThatDoesNotFitTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Definitions, CobolRecordCheckTest, ::testing::ValuesIn(kRecordChecks),
-                         [](const ::testing::TestParamInfo<RecordCheck>& info) {
+                         [](const ::testing::TestParamInfo<RecordCheck>& param_info) {
                              std::string name;
-                             for (char c : std::string(info.param.what)) {
+                             for (char c : std::string(param_info.param.what)) {
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              }
                              return name;

@@ -46,7 +46,7 @@ struct Source {
     std::optional<std::pair<std::string, std::string>> env = {};
 };
 
-struct Case {
+struct SettingCase {
     const char* what;
     Source source;
     std::function<std::string(const FHSETTINGS&)> read;
@@ -59,7 +59,7 @@ std::string N(std::int32_t n) {
 
 TEST_F(SettingsTest, SourcesAndTheirConversions) {
     using V = reg::Value;
-    const Case cases[] = {
+    const SettingCase cases[] = {
         {"registry lock timeout 0 is 1",
          {V::Dword("TLM_LOCK_TIMEOUT", 0)},
          [](auto& s) { return N(s.lock_timeout); },
@@ -176,7 +176,7 @@ TEST_F(SettingsTest, SourcesAndTheirConversions) {
          [](auto& s) { return s.translate_lib; },
          "trans.so"},
     };
-    for (const Case& c : cases) {
+    for (const SettingCase& c : cases) {
         SCOPED_TRACE(c.what);
         registry().DeleteKey(reg::Hive::kLocalMachine, ks::fh::kSettingsKey);
         if (c.source.registry) {

@@ -901,6 +901,6 @@ TEST_P(TablesDbTest, EveryUsageAtItsEdgesComesBackOrIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, TablesDbTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

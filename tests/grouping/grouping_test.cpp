@@ -11,7 +11,7 @@
 namespace ks::test {
 namespace {
 
-struct Case {
+struct GroupingCase {
     const char* sql;
     std::vector<Row> rows;
 };
@@ -38,15 +38,15 @@ class Grouping : public SqlOnTempFiles {
     }
 
     template <std::size_t Count>
-    void ExpectRows(const Case (&cases)[Count]) {
-        for (const Case& c : cases) {
+    void ExpectRows(const GroupingCase (&cases)[Count]) {
+        for (const GroupingCase& c : cases) {
             EXPECT_EQ(Rows(c.sql), c.rows) << c.sql;
         }
     }
 };
 
 TEST_F(Grouping, DistinctKeepsTheFirstOfEqualRows) {
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         {"SELECT DISTINCT GRP FROM W", {{"1"}, {"2"}, {"3"}}},
         {"SELECT DISTINCT TXT FROM W", {{"b"}, {"a"}, {"-"}, {"c"}}},
         {"SELECT DISTINCT GRP, TXT FROM W",
@@ -60,7 +60,7 @@ TEST_F(Grouping, DistinctKeepsTheFirstOfEqualRows) {
 }
 
 TEST_F(Grouping, OrderByComparesValues) {
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         // Negative numbers before positive ones.
         {"SELECT NUM FROM W ORDER BY NUM",
          {{"-2147483648"}, {"-2147483648"}, {"-1"}, {"0"}, {"2147483647"}, {"2147483647"}}},
@@ -96,7 +96,7 @@ TEST_F(Grouping, DistinctOrderedByAnUnselectedColumnIsRefused) {
 }
 
 TEST_F(Grouping, GroupsAndTheirSetFunctions) {
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         {"SELECT GRP, COUNT(*), COUNT(DISTINCT NUM), SUM(NUM), AVG(NUM), MIN(NUM), MAX(NUM) FROM W "
          "GROUP BY GRP ORDER BY GRP",
          {{"1", "2", "1", "4294967294", "2147483647", "2147483647", "2147483647"},
@@ -142,7 +142,7 @@ TEST_F(Grouping, GroupsAndTheirSetFunctions) {
 TEST_F(Grouping, SmallIntegersAtTheirEdges) {
     Table("CREATE TABLE SMALLS (GRP INTEGER, SK SMALLINT)",
           {{"1", "32767"}, {"1", "32767"}, {"1", "-32768"}, {"2", "-32768"}, {"2", "-32768"}});
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         {"SELECT GRP, SUM(SK), AVG(SK), MIN(SK), MAX(SK), COUNT(DISTINCT SK) FROM SMALLS GROUP BY "
          "GRP "
          "ORDER BY GRP",
@@ -154,7 +154,7 @@ TEST_F(Grouping, SmallIntegersAtTheirEdges) {
 }
 
 TEST_F(Grouping, SetFunctionsOverNoRowsGiveOneRow) {
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         {"SELECT COUNT(*), SUM(NUM), AVG(NUM), MAX(NUM), MIN(NUM), COUNT(DISTINCT NUM) FROM E",
          {{"0", "-", "-", "-", "-", "0"}}},
         {"SELECT COUNT(*) FROM W WHERE 1 = 0", {{"0"}}},
@@ -185,7 +185,7 @@ TEST_F(Grouping, UnionsGroupFromTheLeft) {
     Table("CREATE TABLE U1 (ID INTEGER)", {{"1"}, {"1"}, {"2"}});
     Table("CREATE TABLE U2 (ID INTEGER)", {{"2"}, {"3"}, {"3"}});
     Table("CREATE TABLE U3 (ID INTEGER)", {{"3"}, {"4"}});
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         {"SELECT ID FROM U1 UNION ALL SELECT ID FROM U2",
          {{"1"}, {"1"}, {"2"}, {"2"}, {"3"}, {"3"}}},
         // Duplicates go within the first member too.
@@ -239,7 +239,7 @@ TEST_F(Grouping, AUnionPastItsRowImagesInMemoryDropsTheSameDuplicates) {
 }
 
 TEST_F(Grouping, ACorrelatedSubqueryGroupsAfreshForEveryOuterRow) {
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         // Each outer row counts the distinct texts of its own group: values
         // seen for an earlier outer row count again.
         {"SELECT GRP FROM W O WHERE 1 < (SELECT COUNT(DISTINCT I.TXT) FROM W I "
@@ -332,7 +332,7 @@ TEST_F(Grouping, EmptyingALargeTableForTheNextPassReadsNoRecord) {
 // A row of a group seen before finds it by the bytes of its group key;
 // a null, text and equal doubles group as the table's key compares them.
 TEST_F(Grouping, RowsFindTheirGroupSeenBefore) {
-    const Case cases[] = {
+    const GroupingCase cases[] = {
         {"SELECT TXT, COUNT(*), SUM(GRP), AVG(NUM) FROM W GROUP BY TXT ORDER BY TXT",
          {{"-", "1", "2", "-1"}, {"a", "2", "3", "0"}, {"b", "2", "3", "0"}, {"c", "1", "3", "0"}}},
         {"SELECT DBL, COUNT(*) FROM W GROUP BY DBL HAVING COUNT(*) > 1", {{"0", "2"}}},
@@ -379,7 +379,7 @@ TEST_F(Grouping, CountOfRowsAloneWritesItsRowOnce) {
         EXPECT_GE(Counted::rewrites, c.most_rewrites >= kRows ? kRows : 0) << c.sql;
     }
     // Over no rows, and for each outer row of a correlated subquery afresh.
-    const Case again[] = {
+    const GroupingCase again[] = {
         {"SELECT COUNT(*) FROM E", {{"0"}}},
         {"SELECT GRP FROM W O WHERE 3 = (SELECT COUNT(*) FROM W I WHERE I.GRP = O.GRP)",
          {{"2"}, {"2"}, {"2"}}},

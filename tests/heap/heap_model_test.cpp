@@ -33,7 +33,7 @@ class Model {
 
     // One random step; a failure message, or empty.
     std::string Step() {
-        const unsigned action = random_() % 10;
+        const auto action = static_cast<unsigned>(random_() % 10);
         if (action < 4 || live_.empty()) {
             return Allocate(RandomSize()) != nullptr ? "" : "allocation failed";
         }

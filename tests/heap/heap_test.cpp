@@ -353,7 +353,7 @@ TEST(Heap, FreeByteCountStaysExact) {
     std::vector<void*> released;
     ASSERT_TRUE(BookkeepingIsExact(heap.get()));
     for (int step = 0; step < 6000; ++step) {
-        const unsigned action = random() % 10;
+        const auto action = static_cast<unsigned>(random() % 10);
         if (action < 4 && !live.empty()) {
             const std::size_t i = random() % live.size();
             ASSERT_EQ(ks_hpfree(live[i]), -1);

@@ -218,10 +218,10 @@ TEST_P(BuilderTest, FailedBuildDoesNotSpoilTheNext) {
 // as much, SQLite and our own driver.
 #ifdef _WIN32
 INSTANTIATE_TEST_SUITE_P(Stores, BuilderTest, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 #else
 INSTANTIATE_TEST_SUITE_P(Stores, BuilderTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 #endif
 
 }  // namespace

@@ -93,6 +93,6 @@ TEST_P(CobolItemsTest, ProgramRunsOnTheGeneratedTable) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, CobolItemsTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_P(GencoreImportWindows, AnUnreachableSourceShowsNoDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GencoreImportWindows, ::testing::Values("sqlite"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 TEST(GencoreProgressWindow, AVisibleDialogTheCallerFills) {
     TestWindow owner("progress owner", 600, 400);

@@ -134,7 +134,7 @@ TEST_P(GenerationTest, SchemaUsageDecidesUnderWhichSchemaTheTableIsFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GenerationTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 using ks::test::import::TargetGenerationTest;
 
@@ -236,8 +236,7 @@ TEST_P(TargetGenerationTest, UnreachableTargetIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetGenerationTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"),
-                         [](const auto& info) { return std::string(info.param); });
-
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 // A column renamed in the editor to a name that is no identifier: the
 // script quotes it with the quote doubled, the record-definition file,

@@ -289,6 +289,6 @@ TEST(GenerationFileNames, OnlyPlainNamesInTheOutputDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GenerationRunTest, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

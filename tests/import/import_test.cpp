@@ -134,6 +134,6 @@ TEST_P(SourceImportTest, ASourceThatDoesNotParseIsNotImported) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, SourceImportTest,
                          ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -99,6 +99,6 @@ TEST_P(ImportWalkTest, ClashingColumnNamesGetSuffixesThenCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ImportWalkTest, ::testing::Values("sqlite"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

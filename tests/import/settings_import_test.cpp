@@ -155,6 +155,6 @@ TEST_P(SettingsImportTest, ACompZeroItemTakesTheMappingOfItsStoredUsage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsImportTest, ::testing::Values("sqlite", "kestrum"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

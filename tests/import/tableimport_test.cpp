@@ -176,6 +176,6 @@ TEST(TableDisplayName, SchemaAndTableEachQuoted) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, TableImportTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -85,7 +85,9 @@ TEST_P(ConvertKeyParameters, GiveTheRowsOfACopyKeyedOtherwise) {
 INSTANTIATE_TEST_SUITE_P(FileTypes, ConvertKeyParameters,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"DISAM", 8},
                                            FileKind{"MicroFocus", 1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label);
+                         });
 
 }  // namespace
 }  // namespace ks::brisant::testing

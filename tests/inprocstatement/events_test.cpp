@@ -101,7 +101,9 @@ TEST_P(Events, ARegistrationAgainAddsToTheHandlersMask) {
 
 INSTANTIATE_TEST_SUITE_P(FileTypes, Events,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label);
+                         });
 
 }  // namespace
 }  // namespace ks::brisant::testing

@@ -274,8 +274,8 @@ TEST_P(ServerAdmin, TheCasesGiveTheSameTranscriptInProcessAndThroughTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ServerAdmin,
                          ::testing::Values(Transport::kTcp, Transport::kLocal),
-                         [](const auto& info) {
-                             return info.param == Transport::kTcp ? "Tcp" : "Local";
+                         [](const auto& param_info) {
+                             return param_info.param == Transport::kTcp ? "Tcp" : "Local";
                          });
 
 }  // namespace

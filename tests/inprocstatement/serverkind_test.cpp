@@ -494,8 +494,8 @@ TEST(NativeServer, TheCasesGiveTheSameTranscriptAsInProcess) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ServerKind,
                          ::testing::Values(Transport::kTcp, Transport::kLocal),
-                         [](const auto& info) {
-                             return info.param == Transport::kTcp ? "Tcp" : "Local";
+                         [](const auto& param_info) {
+                             return param_info.param == Transport::kTcp ? "Tcp" : "Local";
                          });
 
 }  // namespace

@@ -60,7 +60,9 @@ TEST_P(RoundTrip, RowsWrittenByParametersComeBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(FileTypes, RoundTrip,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label);
+                         });
 
 // A number has no NULL in its field: a column of one declared nullable is
 // described without NULLs, and takes its field's empty value, 0. Left out
@@ -139,7 +141,9 @@ TEST_P(NullValues, TheDescriptionsSayWhichColumnsHoldNull) {
 INSTANTIATE_TEST_SUITE_P(FileTypes, NullValues,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"DISAM", 8},
                                            FileKind{"MicroFocus", 1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label);
+                         });
 
 class Statements : public ::testing::TestWithParam<FileKind> {
   protected:
@@ -268,7 +272,9 @@ TEST_P(Statements, ExecutingAgainStartsANewResult) {
 
 INSTANTIATE_TEST_SUITE_P(FileTypes, Statements,
                          ::testing::Values(FileKind{"Temp", 11}, FileKind{"MicroFocus", 1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label);
+                         });
 
 }  // namespace
 }  // namespace ks::brisant::testing

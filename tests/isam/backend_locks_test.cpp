@@ -197,8 +197,8 @@ TEST_P(IsamBackEndLocks, VariableLengthRecordsThroughTheBackEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, IsamBackEndLocks, ::testing::ValuesIn(ks::test::kPaths),
-                         [](const auto& info) {
-                             std::string name = info.param.label;
+                         [](const auto& param_info) {
+                             std::string name = param_info.param.label;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;

@@ -142,9 +142,9 @@ TEST_F(CallLayerServerTest, EveryCallGivesTheSameResultsOnAServer) {
         {"open erased: -1 2/0/9000", "open erased: -1 101/16/9000"},
     };
     std::string expected = here;
-    for (const auto& [local, remote] : differences) {
-        ASSERT_NE(expected.find(local), std::string::npos) << local << "\n" << here;
-        expected.replace(expected.find(local), local.size(), remote);
+    for (const auto& [local_text, remote_text] : differences) {
+        ASSERT_NE(expected.find(local_text), std::string::npos) << local_text << "\n" << here;
+        expected.replace(expected.find(local_text), local_text.size(), remote_text);
     }
     EXPECT_EQ(there, expected);
     EXPECT_FALSE(std::filesystem::exists(remote.Dir() + "/calls.dat")) << "erased on the server";

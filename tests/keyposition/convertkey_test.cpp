@@ -148,10 +148,12 @@ TEST_P(ConvertKey, BinaryColumnsGiveNoKey) {
                  });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ConvertKey, ::testing::Values(kFileKinds[0], kFileKinds[1]), [](const auto& info) {
-        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, ConvertKey, ::testing::Values(kFileKinds[0], kFileKinds[1]),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label == std::string("D-ISAM")
+                                                    ? "DIsam"
+                                                    : param_info.param.label);
+                         });
 
 }  // namespace
 }  // namespace ks::test

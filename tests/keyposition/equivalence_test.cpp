@@ -270,8 +270,8 @@ TEST_P(KeyEquivalence, GeneratedBinaryConditionsGiveTheSameRowsByKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyEquivalence, ::testing::Values(kFileKinds[0], kFileKinds[1]),
-                         [](const auto& info) {
-                             return std::string(info.param.type == 11 ? "Temp" : "DIsam");
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.type == 11 ? "Temp" : "DIsam");
                          });
 
 }  // namespace

@@ -42,7 +42,7 @@ std::string Field(const Value& v, char column) {
 
 using Test3 = std::function<bool(const Value&, const Value&, const Value&)>;
 
-struct Case {
+struct JoinConditionCase {
     const char* select;   // selects A.X, B.X, C.X from A, B and C
     Test3 test;           // what WHERE says of a row of A, B and C
     std::uint64_t reads;  // records read in all; 0: at most the full product's
@@ -77,9 +77,9 @@ class JoinConditions : public SqlOnTempFiles, public ::testing::WithParamInterfa
         return rows;
     }
 
-    void Check(const std::vector<Case>& cases) {
+    void Check(const std::vector<JoinConditionCase>& cases) {
         constexpr std::uint64_t kProduct = kRows + kRows * kRows + kRows * kRows * kRows;
-        for (const Case& c : cases) {
+        for (const JoinConditionCase& c : cases) {
             const std::uint64_t before = datasrc::ThreadRecordsRead();
             EXPECT_THAT(Rows(c.select), UnorderedElementsAreArray(Expected(c.test))) << c.select;
             const std::uint64_t reads = datasrc::ThreadRecordsRead() - before;
@@ -205,9 +205,11 @@ TEST_P(JoinConditions, OuterJoinsKeepTheirNullRows) {
     EXPECT_THAT(Rows(select), UnorderedElementsAreArray(expected)) << select;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, JoinConditions, ::testing::Values(kFileKinds[0], kFileKinds[1]), [](const auto& info) {
-        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, JoinConditions, ::testing::Values(kFileKinds[0], kFileKinds[1]),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label == std::string("D-ISAM")
+                                                    ? "DIsam"
+                                                    : param_info.param.label);
+                         });
 
 }  // namespace ks::test::joins

@@ -20,7 +20,7 @@ const ::testing::Environment* const kLibraries =
 using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAreArray;
 
-struct Case {
+struct KeyPositionCase {
     const char* select;  // "@" stands for the table read by key, or its copy
     std::vector<Row> rows;
     std::uint64_t reads;  // records read through the keyed table
@@ -89,8 +89,9 @@ class KeyPosition : public SqlOnTempFiles, public ::testing::WithParamInterface<
     // Each case over the keyed table: its rows in order and the records
     // read (all, or with `own` those of the keyed table only); over the
     // copy: the same rows.
-    void Check(const std::string& table, const std::vector<Case>& cases, bool own = false) {
-        for (const Case& c : cases) {
+    void Check(const std::string& table, const std::vector<KeyPositionCase>& cases,
+               bool own = false) {
+        for (const KeyPositionCase& c : cases) {
             const std::string keyed = With(c.select, table);
             if (c.by_key) {
                 EXPECT_THAT(Read(keyed), ElementsAreArray(c.rows)) << keyed;
@@ -608,10 +609,12 @@ TEST_P(KeyPosition, DeleteAndUpdateThroughTheKey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, KeyPosition, ::testing::Values(kFileKinds[0], kFileKinds[1]), [](const auto& info) {
-        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, KeyPosition, ::testing::Values(kFileKinds[0], kFileKinds[1]),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label == std::string("D-ISAM")
+                                                    ? "DIsam"
+                                                    : param_info.param.label);
+                         });
 
 }  // namespace
 }  // namespace ks::test

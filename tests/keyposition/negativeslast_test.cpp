@@ -33,7 +33,7 @@ DBCVALUE Integer(long long v) {
     return value;
 }
 
-struct Case {
+struct NegativesLastCase {
     const char* select;
     std::vector<long long> parameters;
     std::vector<Row> rows;
@@ -62,9 +62,9 @@ class NegativesLast : public SqlOnTempFiles, public ::testing::WithParamInterfac
               {{"32767", "max"}, {"-1", "m1"}, {"0", "z"}, {"-32768", "min"}, {"1", "p1"}});
     }
 
-    void Check(const std::string& table, const std::vector<Case>& cases) {
+    void Check(const std::string& table, const std::vector<NegativesLastCase>& cases) {
         const bool temp = GetParam().type == kTempFiles;
-        for (const Case& c : cases) {
+        for (const NegativesLastCase& c : cases) {
             std::vector<DBCVALUE> parameters;
             for (long long v : c.parameters) {
                 parameters.push_back(Integer(v));
@@ -207,8 +207,8 @@ std::vector<FileKind> LocalKinds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NegativesLast, ::testing::ValuesIn(LocalKinds()),
-                         [](const auto& info) {
-                             const std::string label = info.param.label;
+                         [](const auto& param_info) {
+                             const std::string label = param_info.param.label;
                              return label == "D-ISAM" ? std::string("DIsam") : label;
                          });
 

@@ -155,9 +155,11 @@ TEST_P(RowIndex, ValueThatCannotBeComputedFallsBackToThePlainRead) {
     EXPECT_THAT(Rows(select), UnorderedElementsAreArray(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RowIndex, ::testing::Values(kFileKinds[0], kFileKinds[1]), [](const auto& info) {
-        return std::string(info.param.label == std::string("D-ISAM") ? "DIsam" : info.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, RowIndex, ::testing::Values(kFileKinds[0], kFileKinds[1]),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.label == std::string("D-ISAM")
+                                                    ? "DIsam"
+                                                    : param_info.param.label);
+                         });
 
 }  // namespace ks::test::rowindex

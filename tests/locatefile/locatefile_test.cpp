@@ -45,7 +45,7 @@ class LocateFileTest : public ::testing::Test {
     DBCHANDLE queue_ = DBCCreateMsgQueueS(nullptr);
 };
 
-struct Case {
+struct LocateCase {
     std::string name;
     bool exists;
     std::string variables;
@@ -59,7 +59,7 @@ TEST_F(LocateFileTest, ExpandsOneVariableAsTheTableSays) {
     const std::string data = "DATA=" + dir;
     const std::string name48(48, 'V');
     const std::string name49(49, 'V');
-    const Case cases[] = {
+    const LocateCase cases[] = {
         {"$DATA\\cust.dat", false, data, cust},
         {"$DATA/cust.dat", true, data, cust},
         {"$(DATA)cust.dat", false, data, cust},
@@ -85,7 +85,7 @@ TEST_F(LocateFileTest, ExpandsOneVariableAsTheTableSays) {
         {cust, true, "", cust},
         {"", true, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const LocateCase& c : cases) {
         SCOPED_TRACE(c.name + " / " + c.variables);
         EXPECT_EQ(Locate(c.name, c.exists, c.variables), c.expected);
     }

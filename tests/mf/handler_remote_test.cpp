@@ -162,7 +162,9 @@ TEST_P(BothPaths, QueryAndRecordCountDescribeTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndRemote, BothPaths, ::testing::Values("", "//SRV/"),
-                         [](const auto& info) { return *info.param ? "Remote" : "Local"; });
+                         [](const auto& param_info) {
+                             return *param_info.param ? "Remote" : "Local";
+                         });
 
 // The wire image the test expects of a closed indexed file of 10-byte
 // records named `name`, in slot `slot`.
@@ -512,7 +514,7 @@ TEST_P(ServerFaults, GiveErrorsNeverOverflows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ServerFaults, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RemoteHandler, AStallingServerFailsTheReadWithinTheReceiveTimeout) {
     setup_.SetReceiveTimeout(ks::test::kStallTimeoutSeconds);
@@ -573,7 +575,7 @@ TEST_P(ConnectFaults, GiveErrorsAndLeaveNoSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConnectFaults, ::testing::ValuesIn(kConnectFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RemoteHandler, TheServerSaysItServesMicroFocusFiles) {
     ks::test::ScopedQueue queue;

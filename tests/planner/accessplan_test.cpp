@@ -158,26 +158,27 @@ TEST(AccessPlanner, BestPredicateOfASegment) {
         s.Plan(q);
         return AccessOf(q, "A");
     };
-    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
-                  return std::vector<DMACCESSPREDICATE_S*>{s.Predicate(t, "K", DM_REL_GT),
-                                                           s.Predicate(t, "K", kEq)};
+    EXPECT_EQ(plan([](Synthetic& synthetic, DMBASETABLE_S* t) {
+                  return std::vector<DMACCESSPREDICATE_S*>{synthetic.Predicate(t, "K", DM_REL_GT),
+                                                           synthetic.Predicate(t, "K", kEq)};
               }),
               "key=1 card=1 nv=0 v=100 len=4 [K=]");
-    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
+    EXPECT_EQ(plan([](Synthetic& synthetic, DMBASETABLE_S* t) {
                   return std::vector<DMACCESSPREDICATE_S*>{
-                      s.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 3),
-                      s.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 2)};
+                      synthetic.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 3),
+                      synthetic.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 2)};
               }),
               "key=1 card=1 nv=0 v=100 len=4 [K IN[2]]");
-    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
+    EXPECT_EQ(plan([](Synthetic& synthetic, DMBASETABLE_S* t) {
                   return std::vector<DMACCESSPREDICATE_S*>{
-                      s.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 2), s.Predicate(t, "K", kEq)};
+                      synthetic.Predicate(t, "K", kEq, {}, DM_PREDICATE_LIST, 2),
+                      synthetic.Predicate(t, "K", kEq)};
               }),
               "key=1 card=1 nv=0 v=100 len=4 [K=]");
-    EXPECT_EQ(plan([](Synthetic& s, DMBASETABLE_S* t) {
-                  return std::vector<DMACCESSPREDICATE_S*>{s.Predicate(t, "K", DM_REL_LT),
-                                                           s.Predicate(t, "K", DM_REL_GE),
-                                                           s.Predicate(t, "K", DM_REL_LE)};
+    EXPECT_EQ(plan([](Synthetic& synthetic, DMBASETABLE_S* t) {
+                  return std::vector<DMACCESSPREDICATE_S*>{synthetic.Predicate(t, "K", DM_REL_LT),
+                                                           synthetic.Predicate(t, "K", DM_REL_GE),
+                                                           synthetic.Predicate(t, "K", DM_REL_LE)};
               }),
               "key=1 card=1 nv=0 v=100 len=4 [K>=,K<,K<=]");
 }

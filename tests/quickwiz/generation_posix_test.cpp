@@ -229,7 +229,7 @@ TEST(OutputFileOf, UnwritableFileAnswersTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, WizardRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace
 }  // namespace ks::quickwiz

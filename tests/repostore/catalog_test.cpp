@@ -132,9 +132,9 @@ TEST_P(DisamCatalogTest, SurvivesADisconnectAndAReconnect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disam, DisamCatalogTest, ::testing::Values("disam"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Stores, CatalogTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

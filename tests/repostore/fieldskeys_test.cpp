@@ -181,6 +181,6 @@ TEST_P(FieldsKeysTest, KeysAndTheirFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FieldsKeysTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

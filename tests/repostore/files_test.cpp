@@ -179,6 +179,6 @@ TEST_P(FilesTest, Attributes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FilesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -161,6 +161,6 @@ TEST_P(InterfacesTest, TablesOfInterfacesAndTheirColumnFieldMappings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, InterfacesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -146,6 +146,6 @@ TEST_P(PreferencesTest, ASecondConnectionAfterDisconnect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreferencesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

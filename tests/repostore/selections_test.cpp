@@ -200,6 +200,6 @@ TEST_P(SelectionsTest, SourceFilesAndRecordsSelectedForGeneration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SelectionsTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

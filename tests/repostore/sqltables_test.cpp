@@ -257,7 +257,7 @@ TEST_P(RenameTest, OntoItsOwnNameChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RenameTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 // The database refuses the last update of the cascade (a trigger or a check
 // constraint of the test's own), after the first four moved their rows:
@@ -306,7 +306,7 @@ TEST_P(RenameRolledBackTest, AFailureMidwayLeavesEveryRowWhereItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, RenameRolledBackTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 int AddColumn(void* row, void* user) {
     const auto& c = *static_cast<TLMDB_COLUMN_S*>(row);
@@ -457,6 +457,6 @@ TEST_P(SqlTablesTest, TheSelectionOfTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SqlTablesTest, ::testing::ValuesIn(ks::test::repostore::kStores),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -186,8 +186,8 @@ TEST_P(DamagedFiles, AreNeverReadShortOrWrongWithoutAWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFiles, ::testing::ValuesIn(kDiskKinds),
-                         [](const ::testing::TestParamInfo<DiskKind>& info) {
-                             return std::string(info.param.type);
+                         [](const ::testing::TestParamInfo<DiskKind>& param_info) {
+                             return std::string(param_info.param.type);
                          });
 
 }  // namespace

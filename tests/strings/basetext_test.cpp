@@ -111,7 +111,8 @@ TEST(CaseMapping, FollowsTheAnsiCodePage) {
         EXPECT_EQ(ks_tolower_s(static_cast<char>(p.upper)), static_cast<char>(p.lower));
     }
     // No other case: the sharp s, the micro sign, the signs at 0xD7 and 0xF7.
-    for (unsigned char c : {0xDFu, 0xB5u, 0xD7u, 0xF7u, 0x00u, 0x40u, 0x5Bu}) {
+    for (unsigned char c :
+         std::initializer_list<unsigned char>{0xDFu, 0xB5u, 0xD7u, 0xF7u, 0x00u, 0x40u, 0x5Bu}) {
         EXPECT_EQ(ks_toupper_s(static_cast<char>(c)), static_cast<char>(c));
         EXPECT_EQ(ks_tolower_s(static_cast<char>(c)), static_cast<char>(c));
     }

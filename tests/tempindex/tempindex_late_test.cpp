@@ -170,7 +170,7 @@ TEST(TempIndexLate, InterleavedOperationsAnswerAlike) {
         int numbers = 0;
         for (int step = 0; step < 4000; ++step) {
             SCOPED_TRACE(step);
-            const unsigned op = random() % 100;
+            const auto op = static_cast<unsigned>(random() % 100);
             DBCRETURN ra = DBC_SUCCESS;
             DBCRETURN rb = DBC_SUCCESS;
             if (op < 60) {

@@ -28,8 +28,9 @@ class CharCaseAgainstSystem : public testing::Test {
 TEST_F(CharCaseAgainstSystem, MapsEverySingleCharacterAlike) {
     for (int byte = 1; byte < 256; ++byte) {
         char original = static_cast<char>(byte);
-        EXPECT_EQ(ks::text::ToUpper(original), SystemSingle(CharUpperA, byte)) << std::hex << byte;
-        EXPECT_EQ(ks::text::ToLower(original), SystemSingle(CharLowerA, byte)) << std::hex << byte;
+        const auto code = static_cast<unsigned char>(byte);
+        EXPECT_EQ(ks::text::ToUpper(original), SystemSingle(CharUpperA, code)) << std::hex << byte;
+        EXPECT_EQ(ks::text::ToLower(original), SystemSingle(CharLowerA, code)) << std::hex << byte;
     }
 }
 

@@ -52,14 +52,14 @@ TEST(StringSort, ExpectedOrderHoldsTheCorpus) {
     EXPECT_EQ(corpus, ordered);
 }
 
-struct Case {
+struct CollationCase {
     std::string left;
     std::string right;
     int expected;
 };
 
 TEST(StringSort, FollowsTheLevelsOfWindowsStringSort) {
-    const Case cases[] = {
+    const CollationCase cases[] = {
         // Letters first, case only when all else is equal: lower before upper.
         {"a", "B", -1},
         {"A", "b", -1},
@@ -100,7 +100,7 @@ TEST(StringSort, FollowsTheLevelsOfWindowsStringSort) {
         {"ab ", "ab", 1},
         {"a b", "ab", -1},
     };
-    for (const Case& c : cases) {
+    for (const CollationCase& c : cases) {
         EXPECT_EQ(CollateStringSort(c.left, c.right), c.expected)
             << CLiteral(c.left) << " vs " << CLiteral(c.right);
         EXPECT_EQ(CollateStringSort(c.right, c.left), -c.expected)
@@ -109,11 +109,11 @@ TEST(StringSort, FollowsTheLevelsOfWindowsStringSort) {
 }
 
 TEST(BinaryCollation, OrdersByUnsignedBytes) {
-    const Case cases[] = {
+    const CollationCase cases[] = {
         {"a", "B", 1},   {"B", "a", -1},      {"\xe0", "b", 1},    {"ab", "abc", -1}, {"", "", 0},
         {"", "\0"s, -1}, {"a\0b"s, "ab", -1}, {"\xff", "\x7f", 1}, {"abc", "abc", 0},
     };
-    for (const Case& c : cases) {
+    for (const CollationCase& c : cases) {
         EXPECT_EQ(ks::text::CollateBinary(c.left, c.right), c.expected)
             << CLiteral(c.left) << " vs " << CLiteral(c.right);
     }

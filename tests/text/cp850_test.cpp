@@ -37,8 +37,8 @@ TEST(Cp850, CharactersAndTheirCounterparts) {
     }
     // cp1252 characters code page 850 lacks: euro sign, quotes, dashes, S
     // with caron, Y with diaeresis, and the five bytes without a character.
-    for (unsigned char ansi :
-         {0x80, 0x81, 0x84, 0x8A, 0x8D, 0x8F, 0x90, 0x91, 0x93, 0x96, 0x97, 0x99, 0x9D, 0x9F}) {
+    for (unsigned char ansi : std::initializer_list<unsigned char>{
+             0x80, 0x81, 0x84, 0x8A, 0x8D, 0x8F, 0x90, 0x91, 0x93, 0x96, 0x97, 0x99, 0x9D, 0x9F}) {
         EXPECT_EQ(AnsiToOemByte(ansi), std::nullopt) << std::hex << int{ansi};
     }
 }

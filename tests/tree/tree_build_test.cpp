@@ -17,7 +17,7 @@ using ks::test::ItemStore;
 using ks::test::Walk;
 using ks::test::WalkWithCursor;
 
-struct Case {
+struct BuildCase {
     const char* name;
     std::vector<int> values;  // in the order given to the build
     int flags;
@@ -32,7 +32,7 @@ TEST(TreeBuild, GivesWhatInsertionsInTheSameOrderGive) {
         many.push_back(i / 3);  // runs of three equal values
     }
     std::vector<int> negative_edges = {-2147483647 - 1, -1, 0, 0, 1, 2147483647};
-    const Case cases[] = {
+    const BuildCase cases[] = {
         {"nothing", {}, ks::tree::kAllowDuplicates, true},
         {"one element", {7}, 0, true},
         {"ascending, no duplicates", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, true},
@@ -46,7 +46,7 @@ TEST(TreeBuild, GivesWhatInsertionsInTheSameOrderGive) {
         {"out of order", {1, 3, 2}, ks::tree::kAllowDuplicates, false},
         {"out of order at the end", many, ks::tree::kAllowDuplicates, false},
     };
-    for (const Case& c : cases) {
+    for (const BuildCase& c : cases) {
         SCOPED_TRACE(c.name);
         ItemStore store;
         std::vector<void*> elements;

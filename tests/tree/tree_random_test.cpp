@@ -40,7 +40,7 @@ class RandomTree : public ::testing::TestWithParam<Scenario> {
     }
     void TearDown() override { ks_trdestroy(tree_); }
 
-    std::uint32_t Random(std::uint32_t below) { return rng_() % below; }
+    std::uint32_t Random(std::uint32_t below) { return static_cast<std::uint32_t>(rng_() % below); }
     bool Duplicates() const { return GetParam().flags != 0; }
     Item* At(int pos, void* key = nullptr) {
         return static_cast<Item*>(ks_trsetpos(cursor_, pos, key));
@@ -203,6 +203,6 @@ INSTANTIATE_TEST_SUITE_P(Trees, RandomTree,
                          ::testing::Values(Scenario{"duplicates", ks::tree::kAllowDuplicates, 1500},
                                            Scenario{"unique", 0, 100000},
                                            Scenario{"unique_dense", 0, 3000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

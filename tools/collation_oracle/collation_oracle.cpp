@@ -111,7 +111,8 @@ int PrintWeights() {
             row += unit;
         }
         row += "},";
-        std::printf("    %-46s// 0x%02X %s\n", row.c_str(), byte, Utf8Of(byte).c_str());
+        std::printf("    %-46s// 0x%02X %s\n", row.c_str(), byte,
+                    Utf8Of(static_cast<unsigned char>(byte)).c_str());
     }
     return 0;
 }

@@ -32,8 +32,9 @@ DBCLEN NameLength(const DBSBINDING_S& entry) {
         return 0;
     }
     const void* end = std::memchr(entry.name, '\0', static_cast<std::size_t>(entry.namemax));
-    const DBCLEN held =
-        end != nullptr ? static_cast<const KSCHAR_T*>(end) - entry.name : entry.namemax;
+    const DBCLEN held = end != nullptr
+                            ? static_cast<DBCLEN>(static_cast<const KSCHAR_T*>(end) - entry.name)
+                            : entry.namemax;
     return std::min<DBCLEN>(held, entry.namelength);
 }
 

@@ -238,7 +238,8 @@ void SendData(const WireLink& link, const DBSBINDING_S& entry) {
         DBCLEN length = entry.indicator;
         if (length < 0 && entry.size > 0) {
             const void* end = std::memchr(text, '\0', static_cast<std::size_t>(entry.size));
-            length = end != nullptr ? static_cast<const KSCHAR_T*>(end) - text : entry.size;
+            length = end != nullptr ? static_cast<DBCLEN>(static_cast<const KSCHAR_T*>(end) - text)
+                                    : entry.size;
         }
         DBCSendStringS(link.queue, link.connection, link.table, text, length);
     } else if (entry.ctype == kBinary) {

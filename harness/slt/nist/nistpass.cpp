@@ -110,7 +110,7 @@ class PassReader {
         }
         const auto* word = std::find(kNumberWords.begin(), kNumberWords.end(), t->upper);
         if (t->kind == Kind::kWord && word != kNumberWords.end()) {
-            n = word - kNumberWords.begin();
+            n = static_cast<long>(word - kNumberWords.begin());
             ++i_;
             return true;
         }

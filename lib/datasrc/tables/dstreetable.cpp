@@ -98,7 +98,8 @@ void GetTreeColumns(DBCHANDLE queue, PDSTABLE_S table, const DDCREATETABLETREE_S
         column->name = DBCStrAllocS(queue, table->heap, def.name, DBC_NTS);
         column->sequence = table->columns + 1;
         column->sqltype = def.datatype->sqltype;
-        column->precision = def.datatype->precision;
+        // The parser reads a precision as a 32-bit number.
+        column->precision = static_cast<DBCLEN>(def.datatype->precision);
         column->scale = def.datatype->scale;
         column->length =
             DSGetColumnLengthS(table->filetype, column->sqltype, column->precision, column->scale);

@@ -36,8 +36,8 @@ void FromKeyDesc(const KeyDesc& desc, KeyDescription& key) {
 }  // namespace
 
 // The calls of one call-layer instance, its key description type and names.
-#define KS_ISAM_BACKEND_CALLS(name, prefix, KeyDesc)                                  \
-    const CallLayer name = {                                                          \
+#define KS_ISAM_BACKEND_CALLS(layer, prefix, KeyDesc)                                 \
+    const CallLayer layer = {                                                         \
         KeyDesc::kParts,                                                              \
         ks_##prefix##_init,                                                           \
         ks_##prefix##_term,                                                           \

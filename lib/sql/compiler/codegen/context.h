@@ -18,12 +18,13 @@ namespace ks::sql::compiler {
 
 class Context {
   public:
-    Context(DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement, DMQUERYPLAN_S* plan)
-        : queue(queue),
-          catalog(catalog),
-          statement(statement),
-          plan(plan),
-          exec(statement != nullptr ? static_cast<PEXECOBJECT>(statement->hexecobj) : nullptr) {}
+    Context(DBCHANDLE queue_handle, DBCHANDLE catalog_handle, SQLSTATEMENT_S* compiled,
+            DMQUERYPLAN_S* query_plan)
+        : queue(queue_handle),
+          catalog(catalog_handle),
+          statement(compiled),
+          plan(query_plan),
+          exec(compiled != nullptr ? static_cast<PEXECOBJECT>(compiled->hexecobj) : nullptr) {}
 
     DBCHANDLE queue;
     DBCHANDLE catalog;

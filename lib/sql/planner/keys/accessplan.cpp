@@ -136,7 +136,7 @@ class GroupPlanner {
             // A member of the top join list after another is read once
             // per row of those before it.
             DetermineTablePlan(planning_, &entry->table.base, 0,
-                               !top                   ? RowIndexUse::kColumn
+                               !top                   ? RowIndexUse::kByColumn
                                : ks_lscount(list) > 0 ? RowIndexUse::kEvery
                                                       : RowIndexUse::kEquality);
             planning_.known.push_back(table);
@@ -168,7 +168,7 @@ class GroupPlanner {
             // own: it is read as a member after another is.
             DetermineTablePlan(
                 planning_, base, 0,
-                group->type == DM_JOIN_INNER ? RowIndexUse::kEvery : RowIndexUse::kColumn);
+                group->type == DM_JOIN_INNER ? RowIndexUse::kEvery : RowIndexUse::kByColumn);
             planning_.known.push_back(base);
         }
         planning_.Append(list, entry);

@@ -107,7 +107,7 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
                                         int onlykey);
 // Which row indexes a table without a key plan may be read through.
 enum class RowIndexUse {
-    kColumn,    // by a column of its one alternative (a LEFT, RIGHT or FULL join's table)
+    kByColumn,  // by a column of its one alternative (a LEFT, RIGHT or FULL join's table)
     kEquality,  // that, else by an expression of an ANDed equality
     kEvery,     // that, else of every row: read once per row of an earlier table
 };

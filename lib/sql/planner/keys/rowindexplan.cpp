@@ -64,7 +64,7 @@ DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
         return nullptr;
     }
     if (DMROWINDEX_S* index = ColumnIndex(planning, table);
-        index != nullptr || use == RowIndexUse::kColumn) {
+        index != nullptr || use == RowIndexUse::kByColumn) {
         return index;
     }
     // A temporary table may be filled anew between two reads.
