@@ -52,13 +52,13 @@ constexpr bool IsBinaryFieldType(std::int32_t type) {
 // every value of the picture (and its negative when signed). No digits take
 // no bytes; a binary field holds at most 18 digits in its 8 bytes.
 constexpr int BinaryBytes(std::int64_t digits, bool is_signed) {
-    constexpr std::int64_t kMaxDigits = 18;
-    constexpr int kMaxBytes = 8;
+    constexpr std::int64_t kMaxBinaryDigits = 18;
+    constexpr int kMaxBinaryBytes = 8;
     if (digits <= 0) {
         return 0;
     }
-    if (digits >= kMaxDigits) {
-        return kMaxBytes;
+    if (digits >= kMaxBinaryDigits) {
+        return kMaxBinaryBytes;
     }
     std::uint64_t largest = 1;
     for (std::int64_t i = 0; i < digits; ++i) {
@@ -66,7 +66,7 @@ constexpr int BinaryBytes(std::int64_t digits, bool is_signed) {
     }
     largest -= 1;
     int bytes = 1;
-    while (bytes < kMaxBytes && (largest >> (8 * bytes - (is_signed ? 1 : 0))) != 0) {
+    while (bytes < kMaxBinaryBytes && (largest >> (8 * bytes - (is_signed ? 1 : 0))) != 0) {
         ++bytes;
     }
     return bytes;
