@@ -76,20 +76,10 @@ Image CaptureWindow(HWND window) {
     };
     draw_active();
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Settle(window);
-    // Drawing may still reach the display after the messages are handled:
-    // the image counts once two captures in a row agree (else the last one
-    // does: an image that still differs fails on its comparison).
-    Image last = CaptureOnce(window);
-    static_cast<void>(WaitUntil([&] {
+    return TakeSettled(window, [&] {
         draw_active();
-        Settle(window);
-        Image next = CaptureOnce(window);
-        const bool same = next.pixels == last.pixels && next.width == last.width;
-        last = std::move(next);
-        return same;
-    }, 2s));
-    return last;
+        return CaptureOnce(window);
+    });
 }
 
 }  // namespace ks::test

@@ -53,6 +53,25 @@ HWND WaitForWindow(const WindowQuery& query, std::chrono::milliseconds bound = 3
 bool WaitClosed(HWND window, std::chrono::milliseconds bound = 20s);
 // Returns once the window's thread has handled every message sent before.
 void Settle(HWND window);
+// What `take` gives once two takes in a row agree, each after the window's
+// thread has handled the messages sent before: a window may still change
+// after that (a posted layout, drawing that reaches the display late). When
+// `bound` passes first, the last take (a comparison of it then fails).
+template <typename Take>
+auto TakeSettled(HWND window, Take take, std::chrono::milliseconds bound = std::chrono::seconds(2)) {
+    Settle(window);
+    auto last = take();
+    static_cast<void>(WaitUntil(
+        [&] {
+            Settle(window);
+            auto next = take();
+            const bool same = next == last;
+            last = std::move(next);
+            return same;
+        },
+        bound));
+    return last;
+}
 // Sends `message` to a window of another thread and returns its result; a
 // thread that gives no answer within a minute fails the test, naming the
 // window and the message, and the result is 0.

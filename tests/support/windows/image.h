@@ -16,6 +16,8 @@ struct Image {
     int height = 0;
     std::vector<std::uint32_t> pixels;  // width * height, row after row
 
+    bool operator==(const Image&) const = default;
+
     std::uint32_t At(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(x)];

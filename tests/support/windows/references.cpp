@@ -1,7 +1,6 @@
 // Golden texts, reference images and artefacts of the window tests.
 #include "tests/support/windows/references.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -138,29 +137,9 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-namespace {
-
-// A window's layout may still change after the messages sent so far are
-// handled (a child resized by a posted message shows a scroll bar until
-// then): the dump counts once two in a row agree, else the last one does.
-std::string SettledDump(HWND window) {
-    using namespace std::chrono_literals;
-    Settle(window);
-    std::string last = DumpWindowTree(window);
-    static_cast<void>(WaitUntil([&] {
-        Settle(window);
-        std::string next = DumpWindowTree(window);
-        const bool same = next == last;
-        last = std::move(next);
-        return same;
-    }, 2s));
-    return last;
-}
-
-}  // namespace
-
 void ExpectWindowMatches(HWND window, std::string_view area, std::string_view name, Tolerance tolerance) {
-    EXPECT_TRUE(MatchesGolden(SettledDump(window), area, name));
+    // A child resized by a posted message shows a scroll bar until then.
+    EXPECT_TRUE(MatchesGolden(TakeSettled(window, [&] { return DumpWindowTree(window); }), area, name));
     EXPECT_TRUE(MatchesReference(CaptureWindow(window), area, name, tolerance));
     for (const std::string& clipped : ClippedTexts(window)) {
         ADD_FAILURE() << name << ": clipped text " << clipped;
