@@ -208,8 +208,10 @@ function(ks_add_program name)
   ks_deliverable(${name})
 endfunction()
 
-# The flags of test code: after the build type's, so these win.
-set(KS_TEST_COMPILE_OPTIONS -O1 -g1)
+# The flags of test code: after the build type's, so these win. Unoptimized:
+# optimizing GoogleTest's expanded assertions took half the time of every
+# build, and the code under test keeps the build's own flags.
+set(KS_TEST_COMPILE_OPTIONS -O0 -g1)
 # GCC 12 takes the standard library's headers for its own code when they come
 # from a precompiled header, and then finds std::string's copies out of
 # bounds or overflowing where they are not.
@@ -223,9 +225,9 @@ endif()
 # program per folder keeps the number of Wine starts small.
 # Its files are compiled in unity batches of sixteen with one precompiled
 # header (GoogleTest's headers and templates cost more than most tests, so
-# names at file level must differ across the folder's files), at -O1 with
-# line tables only: the code under test keeps
-# the build's own flags, and a test's code needs no more to fail clearly.
+# names at file level must differ across the folder's files), unoptimized
+# with line tables only: the code under test keeps the build's own flags, and
+# a test's code needs no more to fail clearly.
 # Each program gets a temporary directory of its own (TMPDIR; under Wine the
 # runner hands it on as TMP and TEMP), so that programs running side by side
 # never see each other's files.

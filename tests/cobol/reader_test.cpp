@@ -203,7 +203,7 @@ TEST_P(BrokenLiterals, EndAtTheirLineWithAMessage) {
     const Lexed lexed = lex(c.text, c.format);
     EXPECT_EQ(joined(lexed.tokens), c.tokens);
     ASSERT_EQ(lexed.messages.size(), 1u);
-    EXPECT_EQ(FormatMessage(lexed.messages[0]),
+    EXPECT_EQ(MessageLine(lexed.messages[0]),
               "lexed.cbl:" + std::to_string(c.line) + ": unterminated literal");
 }
 
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContinuationLines, OfALiteralWithoutAQuoteAreReported) {
     const Lexed lexed = lex("       01 A VALUE 'AB\n      -    CD'.\n", CBL_FORMAT_FIXED80);
     ASSERT_FALSE(lexed.messages.empty());
-    EXPECT_EQ(FormatMessage(lexed.messages[0]),
+    EXPECT_EQ(MessageLine(lexed.messages[0]),
               "lexed.cbl:2: continuation line of a literal does not begin with a quote");
 }
 

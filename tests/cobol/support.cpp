@@ -29,7 +29,7 @@ std::vector<const CBLNODE*> Parsed::nodes(int32_t kind) const {
 std::vector<std::string> Parsed::messages() const {
     std::vector<std::string> out;
     for (const CblMessage& m : CblGetParserMessages(parser.get())) {
-        out.push_back(FormatMessage(m));
+        out.push_back(MessageLine(m));
     }
     return out;
 }

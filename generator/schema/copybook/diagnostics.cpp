@@ -23,7 +23,7 @@ void Diagnostics::report(const std::string& file, int32_t line, std::string text
         if (shown.file.size() > kMaxFileNameInMessage) {
             shown.file = std::filesystem::path(shown.file).filename().string();
         }
-        DBCRegisterMsgS(queue_, "01000", 0, DBC_SUCCESS_WITH_INFO, FormatMessage(shown).c_str());
+        DBCRegisterMsgS(queue_, "01000", 0, DBC_SUCCESS_WITH_INFO, MessageLine(shown).c_str());
     }
 }
 
@@ -31,7 +31,7 @@ void Diagnostics::ReportOutOfMemory() {
     DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, nullptr);
 }
 
-std::string FormatMessage(const CblMessage& message) {
+std::string MessageLine(const CblMessage& message) {
     return message.file + ":" + std::to_string(message.line) + ": " + message.text;
 }
 

@@ -33,6 +33,6 @@ class Diagnostics {
 };
 
 // "file:line: text", the form in which the messages are shown.
-std::string FormatMessage(const CblMessage& message);
+std::string MessageLine(const CblMessage& message);
 
 }  // namespace ks::cobol

@@ -189,7 +189,7 @@ DBCRETURN ImportOneFile(DBCHANDLE q, PDBSCONNECTION_S repository, const char* pa
     }
     if (!faults.empty()) {
         std::string reason =
-            std::string(path) + " is not imported: " + ks::cobol::FormatMessage(faults.front());
+            std::string(path) + " is not imported: " + ks::cobol::MessageLine(faults.front());
         if (faults.size() > 1) {
             reason += " (and " + std::to_string(faults.size() - 1) + " more)";
         }

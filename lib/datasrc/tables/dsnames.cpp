@@ -119,10 +119,10 @@ DBCRETURN DSTableFromFileNameS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, D
     base = base.substr(0, base.find('.'));
     std::string table(base);
     for (char& c : table) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 'a' && byte <= 'z') {
-            c = static_cast<char>(byte - 'a' + 'A');
-        } else if (IsWhitespace(byte)) {
+        unsigned char code = static_cast<unsigned char>(c);
+        if (code >= 'a' && code <= 'z') {
+            c = static_cast<char>(code - 'a' + 'A');
+        } else if (IsWhitespace(code)) {
             c = '_';
         }
     }

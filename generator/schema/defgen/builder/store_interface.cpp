@@ -16,15 +16,15 @@ using ks::library::PutText;
 using ks::repository::Found;
 
 void StoreInterface(DBCHANDLE queue, PDBSCONNECTION_S repository, const TLMDB_FILE_S& file) {
-    TLMDB_INTERFACE_S interface {};
-    PutText(queue, interface.INTERFACE_NAME, file.FILE_DESCRIPTOR, "interface name");
-    PutText(queue, interface.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, "file descriptor");
-    TLMDB_INTERFACE_S stored = interface;
+    TLMDB_INTERFACE_S record {};
+    PutText(queue, record.INTERFACE_NAME, file.FILE_DESCRIPTOR, "interface name");
+    PutText(queue, record.FILE_DESCRIPTOR, file.FILE_DESCRIPTOR, "file descriptor");
+    TLMDB_INTERFACE_S stored = record;
     if (!Found(queue,
                [&](DBCHANDLE own) { return TLMDBSelectInterface(own, repository, &stored); })) {
-        PutText(queue, interface.PROGRAM_ID, std::string("TLMIF-") + file.FILE_DESCRIPTOR,
+        PutText(queue, record.PROGRAM_ID, std::string("TLMIF-") + file.FILE_DESCRIPTOR,
                 "program id");
-        TLMDBInsertInterface(queue, repository, &interface);
+        TLMDBInsertInterface(queue, repository, &record);
     }
 }
 
