@@ -23,6 +23,8 @@ Cursor OpenCursor(DB* db) {
     if (db->cursor(db, nullptr, &raw, 0) != 0) {
         return nullptr;
     }
+    // Set by hand: DB->cursor takes no flag for it.
+    raw->flags |= DBC_TRANSIENT;
     return Cursor(raw);
 }
 

@@ -25,7 +25,11 @@ using Cursor = std::unique_ptr<DBC, CloseCursor>;
 // The B-tree `name`, read only; null when it is none.
 Db OpenTree(const std::string& name);
 
-// A cursor over `db`; null when none could be made.
+// A cursor over `db`; null when none could be made. It is transient, as the
+// cursor of a get of the tree is: a get through it works on the cursor
+// itself instead of on a copy made for each call, and one that fails
+// leaves its place undefined (the next get must place it anew: DB_SET,
+// DB_SET_RANGE, DB_FIRST or DB_LAST).
 Cursor OpenCursor(DB* db);
 
 }  // namespace ks::mfbridge
