@@ -110,13 +110,14 @@ bool Walkable(const unsigned char* fcd, std::uint32_t key) {
 
 // The name is made only where a tree is still to open.
 bool OpenTrees(TreeWalk& walk, const unsigned char* fcd) {
-    if (!walk.primary && !(walk.primary = OpenTree(FcdFileName(fcd)))) {
+    if (!walk.primary && !(walk.primary = OpenTree(FcdFileName(fcd), TreeReads::kAtRandom))) {
         return false;
     }
     if (walk.key != 0 && (!walk.alternate || walk.alternate_key != walk.key)) {
         walk.spare.reset();  // it may be on the tree that closes
         walk.alternate_key = walk.key;
-        walk.alternate = OpenTree(FcdFileName(fcd) + "." + std::to_string(walk.key));
+        walk.alternate =
+            OpenTree(FcdFileName(fcd) + "." + std::to_string(walk.key), TreeReads::kAtRandom);
     }
     return walk.key == 0 || walk.alternate != nullptr;
 }
@@ -457,7 +458,7 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
             // The primary tree opens with the file, so that a file kept open
             // holds the same descriptors whatever it is asked.
             if (IsOpenCode(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
-                walks[fcd].primary = OpenTree(FcdFileName(fcd));
+                walks[fcd].primary = OpenTree(FcdFileName(fcd), TreeReads::kAtRandom);
             }
             return;
         }
