@@ -1,13 +1,42 @@
 #include "mfbridge/reads/berkeleytree.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+
 namespace ks::mfbridge {
 
-Db OpenTree(const std::string& name) {
+namespace {
+
+std::uint64_t FileSize(const std::string& name) {
+    struct stat facts {};
+    return ::stat(name.c_str(), &facts) == 0 ? static_cast<std::uint64_t>(facts.st_size) : 0;
+}
+
+// Sets how `db` reads the file `name` searched at random; what cannot be
+// set stays as it was (the reads are slower, not other).
+void ForReadsAtRandom(DB* db, const std::string& name) {
+    const std::uint64_t size = FileSize(name);
+    if (size <= kMaxTreeMap) {
+        DB_ENV* env = db->get_env(db);
+        env->set_mp_mmapsize(env, static_cast<std::size_t>(kMaxTreeMap));
+        return;
+    }
+    // Berkeley DB takes the cache's memory as the pages are read.
+    db->set_cachesize(db, 0, static_cast<std::uint32_t>(kMaxTreeCache), 1);
+}
+
+}  // namespace
+
+Db OpenTree(const std::string& name, TreeReads reads) {
     DB* raw = nullptr;
     if (db_create(&raw, nullptr, 0) != 0) {
         return nullptr;
     }
     Db db(raw);
+    if (reads == TreeReads::kAtRandom) {
+        ForReadsAtRandom(raw, name);
+    }
     // A file of another kind is an answer, not a message on standard error.
     raw->set_errcall(raw, [](const DB_ENV*, const char*, const char*) {});
     DBTYPE type = DB_UNKNOWN;
@@ -23,6 +52,8 @@ Cursor OpenCursor(DB* db) {
     if (db->cursor(db, nullptr, &raw, 0) != 0) {
         return nullptr;
     }
+    // Set by hand: DB->cursor takes no flag for it.
+    raw->flags |= DBC_TRANSIENT;
     return Cursor(raw);
 }
 

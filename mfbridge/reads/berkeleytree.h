@@ -7,6 +7,7 @@
 
 #include <db.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,24 @@ struct CloseCursor {
 };
 using Cursor = std::unique_ptr<DBC, CloseCursor>;
 
-// The B-tree `name`, read only; null when it is none.
-Db OpenTree(const std::string& name);
+// How a tree is read: once through, with Berkeley DB's defaults (a file of
+// up to 10 MiB mapped into memory, a bigger one read through a cache of
+// 256 KiB), or searched at random: mapped up to `kMaxTreeMap`, a bigger file
+// read through a cache of `kMaxTreeCache`. A default cache
+// keeps not even the inner pages of a tree of a million records: each
+// search then reads pages from the file anew.
+enum class TreeReads { kOnce, kAtRandom };
+inline constexpr std::uint64_t kMaxTreeMap = 1ULL << 30;
+inline constexpr std::uint64_t kMaxTreeCache = 64ULL << 20;
 
-// A cursor over `db`; null when none could be made.
+// The B-tree `name`, read only; null when it is none.
+Db OpenTree(const std::string& name, TreeReads reads = TreeReads::kOnce);
+
+// A cursor over `db`; null when none could be made. It is transient, as the
+// cursor of a get of the tree is: a get through it works on the cursor
+// itself instead of on a copy made for each call, and one that fails
+// leaves its place undefined (the next get must place it anew: DB_SET,
+// DB_SET_RANGE, DB_FIRST or DB_LAST).
 Cursor OpenCursor(DB* db);
 
 }  // namespace ks::mfbridge

@@ -1,5 +1,6 @@
 #include "mfbridge/reads/keyparts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mfbridge/fcd3offsets.h"
@@ -85,6 +86,28 @@ void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::s
             key.append(reinterpret_cast<const char*>(record) + part.offset, part.length);
         }
     }
+}
+
+int CompareKey(const unsigned char* fcd, const std::vector<KeyPart>& parts,
+               const std::string& key) {
+    const unsigned char* record = RecordArea(fcd);
+    const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
+    std::size_t at = 0;
+    for (const KeyPart& part : parts) {
+        if (record == nullptr || part.offset + part.length > area) {
+            continue;  // as KeyInto leaves it out
+        }
+        const std::size_t common = std::min<std::size_t>(part.length, key.size() - at);
+        if (const int order = std::memcmp(record + part.offset, key.data() + at, common);
+            order != 0) {
+            return order;
+        }
+        if (common < part.length) {
+            return 1;  // `key` ends within this part
+        }
+        at += common;
+    }
+    return at < key.size() ? -1 : 0;
 }
 
 std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {

@@ -35,5 +35,9 @@ const unsigned char* RecordArea(const unsigned char* fcd);
 std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts);
 // The same into `key`, whose room is kept.
 void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key);
+// The bytes of `parts` in the record area, one after the other, held
+// against `key` byte by byte as unsigned values (as std::string compares):
+// below 0, 0 or above 0.
+int CompareKey(const unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& key);
 
 }  // namespace ks::mfbridge

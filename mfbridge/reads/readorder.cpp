@@ -1,13 +1,14 @@
 #include "mfbridge/reads/readorder.h"
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "mfbridge/fcd3offsets.h"
-#include "mfbridge/reads/keyparts.h"
 #include "mfbridge/opcodekinds.h"
+#include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
 namespace {
@@ -18,12 +19,11 @@ struct ReadOrder {
     bool read = false;           // a record was read in this order
     std::vector<KeyPart> order;  // the first part of the key of reference
     std::vector<KeyPart> record_key;
-    std::string last;   // its bytes in the last record (the B-tree's order)
-    std::string kept;   // the record key of one record of the run
-    std::string bytes;  // scratch, kept for its room
-    std::string key;
-    std::uint64_t steps = 0;   // reads in the run since `kept` was taken
-    std::uint64_t period = 1;  // reads until it is taken anew
+    std::string last;            // its bytes in the last record (the B-tree's order)
+    std::string kept;            // the record key of one record of the run
+    bool by_record_key = false;  // `order` is the whole record key
+    std::uint64_t steps = 0;     // reads in the run since `kept` was taken
+    std::uint64_t period = 1;    // reads until it is taken anew
     // The first part of each key by its number, and the record key's parts,
     // read from the key block at the first start or keyed read by that key
     // after the open: the block stays as it is while the file is open.
@@ -42,27 +42,40 @@ void SetNine(unsigned char* fcd, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
-// Whether the record just read follows the ones before in `order`.
+// Whether the record just read follows the ones before in `order`. The
+// key bytes are held against the last ones where they lie in the record
+// area, and copied only where they are kept.
 bool InOrder(ReadOrder& order, const unsigned char* fcd) {
-    KeyInto(fcd, order.order, order.bytes);
-    KeyInto(fcd, order.record_key, order.key);
-    if (!order.read || order.bytes > order.last) {
+    const int against_last = order.read ? CompareKey(fcd, order.order, order.last) : 1;
+    if (against_last > 0) {
         order.read = true;
-        order.last.swap(order.bytes);
-        order.kept.swap(order.key);
+        KeyInto(fcd, order.order, order.last);
+        // In the record key's own order one record has each value, and an
+        // equal value is the same record again.
+        if (!order.by_record_key) {
+            KeyInto(fcd, order.record_key, order.kept);
+        }
         order.steps = 0;
         order.period = 1;
         return true;
     }
-    if (order.bytes < order.last || order.key == order.kept) {
+    if (against_last < 0 || order.by_record_key ||
+        CompareKey(fcd, order.record_key, order.kept) == 0) {
         return false;
     }
     if (++order.steps == order.period) {
-        order.kept.swap(order.key);
+        KeyInto(fcd, order.record_key, order.kept);
         order.steps = 0;
         order.period *= 2;
     }
     return true;
+}
+
+bool SameParts(const std::vector<KeyPart>& left, const std::vector<KeyPart>& right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](const KeyPart& a, const KeyPart& b) {
+                          return a.offset == b.offset && a.length == b.length;
+                      });
 }
 
 // A new order by key `key` (from 0): GnuCOBOL's handler keeps a key of
@@ -75,6 +88,7 @@ void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
     }
     if (key >= KeyCount(fcd)) {
         order.order.clear();
+        order.by_record_key = false;
         return;
     }
     if (key >= order.firsts.size()) {
@@ -88,6 +102,7 @@ void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
         order.known[key] = true;
     }
     order.order = order.firsts[key];
+    order.by_record_key = SameParts(order.order, order.record_key);
 }
 
 // Forgets the key parts taken: the handler's open may fill in the block.

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
-#include "mfbridge/reads/keyparts.h"
 #include "mfbridge/opcodekinds.h"
+#include "mfbridge/reads/berkeleytree.h"
+#include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
 namespace {
@@ -29,6 +29,7 @@ struct TreeWalk {
     std::uint32_t ended = 0;  // DB_NEXT or DB_PREV: the walk met that end of the tree
     bool started = false;     // a start placed the cursor; nothing read since
     Cursor cursor;            // at that record's entry, once found
+    bool adrift = false;      // a get of `cursor` failed: its place is undefined
     Cursor spare;             // a cursor of key `spare_key`'s tree for the next seek
     std::uint32_t spare_key = 0;
     Cursor lookup;  // a cursor of the primary tree finding records by their key
@@ -109,13 +110,14 @@ bool Walkable(const unsigned char* fcd, std::uint32_t key) {
 
 // The name is made only where a tree is still to open.
 bool OpenTrees(TreeWalk& walk, const unsigned char* fcd) {
-    if (!walk.primary && !(walk.primary = OpenTree(FcdFileName(fcd)))) {
+    if (!walk.primary && !(walk.primary = OpenTree(FcdFileName(fcd), TreeReads::kAtRandom))) {
         return false;
     }
     if (walk.key != 0 && (!walk.alternate || walk.alternate_key != walk.key)) {
         walk.spare.reset();  // it may be on the tree that closes
         walk.alternate_key = walk.key;
-        walk.alternate = OpenTree(FcdFileName(fcd) + "." + std::to_string(walk.key));
+        walk.alternate =
+            OpenTree(FcdFileName(fcd) + "." + std::to_string(walk.key), TreeReads::kAtRandom);
     }
     return walk.key == 0 || walk.alternate != nullptr;
 }
@@ -158,6 +160,7 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
          result = cursor->get(cursor.get(), &key, &data, DB_NEXT_DUP)) {
         if (walk.key == 0 || StartsWith(data, walk.primary_key)) {
             walk.cursor = std::move(cursor);
+            walk.adrift = false;
             return true;
         }
     }
@@ -204,9 +207,16 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         walk.ended = 0;
         step = DB_CURRENT;
     }
+    // The cursor goes back to the entry read last (where a cursor that had
+    // not failed would still be).
+    if (walk.adrift && !Place(walk, fcd)) {
+        SetWalkStatus(fcd, '3', '0');
+        return;
+    }
     DBT key{};
     DBT data{};
     const int result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
+    walk.adrift = result != 0;
     if (result == DB_NOTFOUND) {
         walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
@@ -238,6 +248,7 @@ void Forget(TreeWalk& walk) {
     walk.following = false;
     walk.started = false;
     walk.cursor.reset();
+    walk.adrift = false;
     walk.spare.reset();
 }
 
@@ -374,6 +385,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     walk.spare = std::move(walk.cursor);
     walk.spare_key = walk.key;
     walk.cursor = std::move(cursor);
+    walk.adrift = false;
     walk.key = key_number;
     walk.following = true;
     walk.ended = 0;
@@ -446,7 +458,7 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
             // The primary tree opens with the file, so that a file kept open
             // holds the same descriptors whatever it is asked.
             if (IsOpenCode(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
-                walks[fcd].primary = OpenTree(FcdFileName(fcd));
+                walks[fcd].primary = OpenTree(FcdFileName(fcd), TreeReads::kAtRandom);
             }
             return;
         }
@@ -462,6 +474,7 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
         }
         TreeWalk& walk = found != walks.end() ? found->second : walks[fcd];
         walk.cursor.reset();
+        walk.adrift = false;
         walk.key = key;
         walk.following = true;
         walk.ended = 0;

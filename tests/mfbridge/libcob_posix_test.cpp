@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "lib/base/platform/process/environment.h"
 #include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/fh.h"
 #include "lib/files/backends/mf_backend.h"
 #include "lib/files/backends/mf_backend_file.h"
+#include "lib/files/fh.h"
 #include "lib/mf/handler/handler.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
@@ -1008,6 +1008,78 @@ TEST_F(GnuCobolBridge, StartsAndReadsSwitchingBetweenAlternateKeysAnswerAsTheHan
     EXPECT_EQ(answers[0][1], "00 00000003GRPBCCCCthre");
     EXPECT_EQ(answers[0][3], "00 00000003GRPBCCCCthre");
     EXPECT_EQ(answers[0][14], "23");
+}
+
+// Reads on past either end of each key's tree, then back and on again: the
+// first and the last value of the duplicate key each hold a run longer than
+// a page of its tree holds, so the reads end inside such a run.
+TEST_F(GnuCobolBridge, ReadsPastEitherEndOfLongRunsStepBackToTheRecordAtTheEnd) {
+    constexpr const char* kTwoKeys =
+        "Organization=Indexed;MaxRecLen=20;Keys={{Offset=0;Length=8},"
+        "{Unique=No;Components={{Offset=8;Length=4}}}}";
+    const std::string name = dir.File("ends.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kTwoKeys), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kTwoKeys);
+    ASSERT_NE(file, nullptr) << Messages();
+    constexpr int kRun = 400;
+    for (int i = 0; i < 2 * kRun + 1; ++i) {
+        char record[21];
+        // Record keys out of the duplicate key's order: the first run, one
+        // value between, the last run.
+        std::snprintf(record, sizeof record, "%08d%s%08d", (i * 7919) % (2 * kRun + 1) + 10,
+                      i < kRun    ? "AAAA"
+                      : i == kRun ? "MMMM"
+                                  : "ZZZZ",
+                      i);
+        ASSERT_EQ(Write(file, std::string(record, 20)), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    const std::vector<FileStep> tail = {{'N'}, {'N'}, {'P'}, {'P'}, {'N'}, {'N'}, {'N'}, {'P'}};
+    const std::vector<FileStep> head = {{'P'}, {'P'}, {'N'}, {'N'}, {'P'}, {'P'}, {'P'}, {'N'}};
+    std::vector<std::vector<FileStep>> runs;
+    for (int key : {1, 2}) {
+        const std::string high = key == 1 ? "99999999" : "ZZZZ";
+        const std::string low = key == 1 ? "00000000" : "AAAA";
+        std::vector<FileStep> to_end = {{'S', key, high, FH_LESS_OR_EQUAL}};
+        to_end.insert(to_end.end(), tail.begin(), tail.end());
+        runs.push_back(to_end);
+        std::vector<FileStep> to_start = {{'S', key, low, FH_GREATER_OR_EQUAL}};
+        to_start.insert(to_start.end(), head.begin(), head.end());
+        runs.push_back(to_start);
+    }
+    // The whole last run from its first record, and past the end.
+    std::vector<FileStep> whole = {{'S', 2, "ZZZZ", FH_EQUAL}};
+    whole.insert(whole.end(), kRun + 1, FileStep('N'));
+    whole.insert(whole.end(), {{'P'}, {'N'}, {'P'}, {'P'}});
+    runs.push_back(whole);
+    std::vector<std::vector<std::string>> answers[2];
+    const char* const modes[] = {"Mode=IO;Access=Dynamic", "Mode=Input"};
+    for (int mode = 0; mode < 2; ++mode) {
+        file = be.open_file(queue, name.c_str(), modes[mode], kTwoKeys);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const auto& run : runs) {
+            answers[mode].push_back(Steps(be, queue, file, run));
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+    // Open for input the bridge's walk answers; open for input-output
+    // GnuCOBOL's handler alone.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(answers[1][i], answers[0][i]) << "run " << i;
+    }
+    // By the duplicate key the reads past the end meet "10" and then "46";
+    // the read back reads the last record of the last run again.
+    const std::vector<std::string>& by_duplicate = answers[1][2];
+    ASSERT_EQ(by_duplicate.size(), 9U);
+    EXPECT_EQ(by_duplicate[2], "10");
+    EXPECT_EQ(by_duplicate[3].substr(0, 3), "00 ");
+    EXPECT_EQ(by_duplicate[3], by_duplicate[1]);
+    EXPECT_EQ(by_duplicate[3].substr(11, 4), "ZZZZ");
+    const std::vector<std::string>& all_of_last = answers[1].back();
+    ASSERT_EQ(all_of_last.size(), static_cast<std::size_t>(kRun + 6));
+    EXPECT_EQ(all_of_last[kRun].substr(0, 3), "00 ");
+    EXPECT_EQ(all_of_last[kRun + 1], "10");
+    EXPECT_EQ(all_of_last[kRun + 2], all_of_last[kRun]);
 }
 
 #ifdef KS_READBACK_PROGRAM

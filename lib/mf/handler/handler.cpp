@@ -164,6 +164,19 @@ FileData* FindFileData(Process& data, int slot) {
     return found == data.slots.end() ? nullptr : found->second.get();
 }
 
+// The file of `slot` and the process record holding it, under one hold of
+// the lock; null where no file has the slot (or there is no process record
+// yet, so no file at all).
+FileData* FindOpenFile(int slot, Process*& data) {
+    std::lock_guard lock(state_mutex);
+    data = process.get();
+    if (data == nullptr) {
+        return nullptr;
+    }
+    const auto found = data->slots.find(slot);
+    return found == data->slots.end() ? nullptr : found->second.get();
+}
+
 // One handler call; with a file, the handler sees its own handle.
 void MfLocal(Process& data, LocalFile* file, KSBYTE_T* opcode, MFFCD3* fcd) {
     const MFDATAPTR kept = fcd->handle;
@@ -342,14 +355,14 @@ int ks_mfterm() {
 }
 
 void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
-    Process* data = GetProcessData();
-    if (data == nullptr) {
-        SetStatus(Fcd, kNoMemory);
-        return;
-    }
     std::array<KSBYTE_T, 2> opcode = {Opcode[0], Opcode[1]};
     const auto code = static_cast<std::uint16_t>(MfGetBinaryValue(opcode.data(), 2));
     if (IsOpen(code) || code == op::kDeleteFile || code == op::kQueryFile) {
+        Process* data = GetProcessData();
+        if (data == nullptr) {
+            SetStatus(Fcd, kNoMemory);
+            return;
+        }
         FileName name;
         if (!TakeFileName(Fcd, name)) {
             return;
@@ -361,8 +374,11 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
         }
         return;
     }
+    // A file opened through a slot: its process record and binding were
+    // made by the open.
+    Process* data = nullptr;
     const int slot = GetFileHandle(Fcd);
-    FileData* file = FindFileData(*data, slot);
+    FileData* file = FindOpenFile(slot, data);
     if (file == nullptr) {
         SetStatus(Fcd, kNoSlot);
         return;
