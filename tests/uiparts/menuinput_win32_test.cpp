@@ -5,8 +5,8 @@
 // the parent while the focus goes back. They run alone (ctest test
 // uiparts_input, label "input"): another program's window could take the
 // input away from them.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -56,13 +56,12 @@ struct MenuScene {
     MenuScene() {
         KSC(KSCInitControlsS, 0)();
         chosen.clear();
-        host = CreateWindowExA(0, TestClass("KestrumMenuHost", MenuHostProc), "menu host",
-                               WS_POPUP | WS_VISIBLE, 100, 100, 400, 200, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+        host = CreateWindowExA(0, TestClass("KestrumMenuHost", MenuHostProc), "menu host", WS_POPUP | WS_VISIBLE, 100,
+                               100, 400, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         SetForegroundWindow(host);
         SetActiveWindow(host);
-        edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 60, 200, 24,
-                               host, nullptr, nullptr, nullptr);
+        edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 60, 200, 24, host, nullptr,
+                               nullptr, nullptr);
         menu = KSC(KSCCreateMenuS, 8)(host, nullptr);
         const char* names[] = {"&File", "&Edit", "&Help"};
         for (int i = 0; i < 3; ++i) {
@@ -85,13 +84,10 @@ struct MenuScene {
             DestroyMenu(popup);
         }
     }
-    bool Pressed(int command) const {
-        return SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0;
-    }
+    bool Pressed(int command) const { return SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0; }
     POINT Centre(int index) const {
         RECT r{};
-        SendMessageA(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&r));
+        SendMessageA(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
         POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(toolbar, &at);
         return at;
@@ -101,14 +97,11 @@ struct MenuScene {
     // thread: made from another one, the display's pointer would stay where
     // it was and bring the earlier place back whenever the loop reads the
     // display's events.
-    void MoveDuringPopup(POINT at) const {
-        PostMessageA(host, kMoveMouse, 0, MAKELPARAM(at.x, at.y));
-    }
+    void MoveDuringPopup(POINT at) const { PostMessageA(host, kMoveMouse, 0, MAKELPARAM(at.x, at.y)); }
     // From the driver: returns once the pop-up's loop has gone idle twice
     // after this call, so that every mouse message queued before it has been
-    // handled. Wine turns the display's pointer events into input when the
-    // loop waits, and those of a move can come after a later move's message,
-    // with the earlier place.
+    // handled (Wine turns the display's pointer events into input when the
+    // loop waits).
     bool Idled() const {
         for (int i = 0; i < 2; ++i) {
             const int before = menu_idles;
@@ -143,47 +136,44 @@ TEST(UipartsMenuWindowInput, AltEntersTheMenuBarAndAltOrEscapeLeavesIt) {
 TEST(UipartsMenuWindowInput, ArrowsAndTheMouseMoveBetweenOpenPopupsAndACommandIsChosen) {
     MenuScene s;
     std::atomic<bool> done{false};
-    RunWithDriver([&] { PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(8000)); },
-                  [&] {
-                      auto open = [&](int command) {
-                          return WaitUntil([&] { return s.Pressed(command); }, 3s);
-                      };
-                      ClickAt(s.Centre(0));
-                      EXPECT_TRUE(open(1)) << "a click opens the first pop-up";
-                      const struct {
-                          WORD key;
-                          int opens;
-                      } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_RIGHT, 1}, {VK_LEFT, 3}};
-                      // The pointer rests over the first entry meanwhile: the mouse
-                      // messages sent at its place as pop-ups come and go (read once the
-                      // loop goes idle) are no moves and leave the pop-up alone.
-                      for (const auto& step : steps) {
-                          PressKey(step.key);
-                          EXPECT_TRUE(open(step.opens) && s.Idled() && s.Pressed(step.opens))
-                              << "key " << step.key << " opens " << step.opens;
-                      }
-                      // Hot tracking: the mouse moving over another entry opens its
-                      // pop-up (moves are coalesced: it moves about the entry until
-                      // then, and once more when a late message of an earlier place
-                      // moved the pop-up back).
-                      auto hover = [&](int index, int command) {
-                          const POINT centre = s.Centre(index);
-                          for (int i = 0; i < 20; ++i) {
-                              s.MoveDuringPopup({centre.x + (i % 2 == 0 ? 1 : -1), centre.y});
-                              if (WaitUntil([&] { return s.Pressed(command); }, 100ms) &&
-                                  s.Idled() && s.Pressed(command)) {
-                                  return true;
-                              }
-                          }
-                          return false;
-                      };
-                      EXPECT_TRUE(hover(1, 2)) << "the mouse over the second entry";
-                      EXPECT_TRUE(hover(0, 1)) << "and over the first";
-                      PressKey(VK_DOWN);
-                      PressKey(VK_RETURN);
-                      EXPECT_TRUE(WaitUntil([&] { return !chosen.empty(); }, 3s));
-                      done = true;
-                  });
+    RunWithDriver(
+        [&] { PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(8000)); },
+        [&] {
+            auto open = [&](int command) { return WaitUntil([&] { return s.Pressed(command); }, 3s); };
+            ClickAt(s.Centre(0));
+            EXPECT_TRUE(open(1)) << "a click opens the first pop-up";
+            const struct {
+                WORD key;
+                int opens;
+            } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_RIGHT, 1}, {VK_LEFT, 3}};
+            // The pointer rests over the first entry meanwhile: the mouse
+            // messages sent at its place as pop-ups come and go (read once the
+            // loop goes idle) are no moves and leave the pop-up alone.
+            for (const auto& step : steps) {
+                PressKey(step.key);
+                EXPECT_TRUE(open(step.opens) && s.Idled() && s.Pressed(step.opens))
+                    << "key " << step.key << " opens " << step.opens;
+            }
+            // Hot tracking: the mouse moving over another entry opens its
+            // pop-up (moves are coalesced: it moves about the entry until
+            // then, and again when a late message moved the pop-up back).
+            auto hover = [&](int index, int command) {
+                const POINT centre = s.Centre(index);
+                for (int i = 0; i < 20; ++i) {
+                    s.MoveDuringPopup({centre.x + (i % 2 == 0 ? 1 : -1), centre.y});
+                    if (WaitUntil([&] { return s.Pressed(command); }, 100ms) && s.Idled() && s.Pressed(command)) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            EXPECT_TRUE(hover(1, 2)) << "the mouse over the second entry";
+            EXPECT_TRUE(hover(0, 1)) << "and over the first";
+            PressKey(VK_DOWN);
+            PressKey(VK_RETURN);
+            EXPECT_TRUE(WaitUntil([&] { return !chosen.empty(); }, 3s));
+            done = true;
+        });
     EXPECT_EQ(chosen, (std::vector<WPARAM>{101}));
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == s.edit; })) << "the focus goes back";
 }
@@ -199,8 +189,7 @@ TEST(UipartsMenuWindowInput, AClickOpensAnEntrysPopupAndASecondClickClosesIt) {
                       popup.class_name = "#32768";
                       EXPECT_NE(WaitForWindow(popup, 3s), nullptr);
                       ClickAt(s.Centre(1));
-                      EXPECT_TRUE(WaitUntil(
-                          [&] { return !s.Pressed(2) && FindWindowNow(popup) == nullptr; }, 3s))
+                      EXPECT_TRUE(WaitUntil([&] { return !s.Pressed(2) && FindWindowNow(popup) == nullptr; }, 3s))
                           << "closed";
                       done = true;
                   });

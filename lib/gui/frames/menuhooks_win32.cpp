@@ -2,8 +2,8 @@
 // menu bar and Alt again leaves it; while a pop-up runs, its arrows, Escape,
 // selections and mouse moves reach the menu window too, so that keys and
 // hot tracking move between entries.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include "lib/gui/frames/frames.h"
 #include "lib/gui/frames/menuwindow.h"
@@ -53,14 +53,12 @@ LRESULT CALLBACK MessageHook(int code, WPARAM w, LPARAM l) {
 
 bool ForMenuWindow(const MSG& message) {
     return (message.message == WM_KEYDOWN &&
-            (message.wParam == VK_ESCAPE || message.wParam == VK_LEFT ||
-             message.wParam == VK_RIGHT || message.wParam == VK_UP || message.wParam == VK_DOWN)) ||
+            (message.wParam == VK_ESCAPE || message.wParam == VK_LEFT || message.wParam == VK_RIGHT ||
+             message.wParam == VK_UP || message.wParam == VK_DOWN)) ||
            message.message == WM_MENUSELECT;
 }
 
-bool SamePoint(POINT a, POINT b) {
-    return a.x == b.x && a.y == b.y;
-}
+bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 LRESULT CALLBACK FilterHook(int code, WPARAM w, LPARAM l) {
     const auto* message = reinterpret_cast<const MSG*>(l);
@@ -69,7 +67,7 @@ LRESULT CALLBACK FilterHook(int code, WPARAM w, LPARAM l) {
         if (ForMenuWindow(*message)) {
             SendMessageA(menu->window, message->message, message->wParam, message->lParam);
         } else if (message->message == WM_MOUSEMOVE && !SamePoint(message->pt, menu->pointer)) {
-            menu->pointer = message->pt;
+            menu->pointer = message->pt;  // a move: Wine also sends one at the resting pointer's place
             RECT toolbar{};
             GetWindowRect(menu->toolbar, &toolbar);
             const int x = message->pt.x - toolbar.left, y = message->pt.y - toolbar.top;

@@ -15,7 +15,7 @@ struct MenuRecord {
     int popup = -1;  // command of the entry whose pop-up is open or was opened last
     bool tracking = false;
     // Where the thread last saw the pointer (screen): a mouse message at the
-    // same place (sent when windows appear or the capture changes) is no move.
+    // same place (sent as windows come and go) is no move.
     POINT pointer{-1, -1};
     int hot = 0;
     int slot = -1;

@@ -1,8 +1,8 @@
 // The menu window: a flat toolbar of drop-down buttons, one per top-level
 // entry, whose pop-ups are tracked in turn; the chosen command goes to the
 // menu window's parent.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -58,9 +58,8 @@ void OpenPopup(MenuRecord& menu, int command) {
     GetWindowRect(menu.toolbar, &toolbar);
     menu.tracking = true;
     const HWND window = menu.window;
-    const int chosen =
-        TrackPopupMenuEx(reinterpret_cast<HMENU>(info.lParam), TPM_RETURNCMD,
-                         toolbar.left + button.left, toolbar.top + button.bottom, window, nullptr);
+    const int chosen = TrackPopupMenuEx(reinterpret_cast<HMENU>(info.lParam), TPM_RETURNCMD, toolbar.left + button.left,
+                                        toolbar.top + button.bottom, window, nullptr);
     MenuRecord* still = RecordIn<MenuRecord>(window);
     if (still == nullptr) {
         return;  // destroyed while its pop-up ran
@@ -77,8 +76,7 @@ void HotItemChange(MenuRecord& menu, const NMTBHOTITEM& change) {
     if ((change.dwFlags & HICF_LEAVING) != 0) {
         return;
     }
-    menu.hot =
-        static_cast<int>(Toolbar(menu, TB_COMMANDTOINDEX, static_cast<WPARAM>(change.idNew)));
+    menu.hot = static_cast<int>(Toolbar(menu, TB_COMMANDTOINDEX, static_cast<WPARAM>(change.idNew)));
     // Only the mouse moving over another entry switches the open pop-up.
     if (menu.tracking && (change.dwFlags & HICF_MOUSE) != 0 && change.idNew != menu.popup) {
         CancelPopup(menu);
@@ -99,39 +97,37 @@ void DropDown(MenuRecord& menu, int command) {
 
 void KeyDown(MenuRecord& menu, WPARAM key) {
     switch (key) {
-        case VK_ESCAPE:
-            if (menu.popup != -1) {
-                Toolbar(menu, TB_PRESSBUTTON, static_cast<WPARAM>(menu.popup), FALSE);
-                Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
-                menu.popup = -1;
-            } else {
-                Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(-1));
-                SetFocus(menu.focus_return);
-            }
+    case VK_ESCAPE:
+        if (menu.popup != -1) {
+            Toolbar(menu, TB_PRESSBUTTON, static_cast<WPARAM>(menu.popup), FALSE);
+            Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
+            menu.popup = -1;
+        } else {
+            Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(-1));
+            SetFocus(menu.focus_return);
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (menu.count < 1) {
             break;
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (menu.count < 1) {
-                break;
-            }
-            menu.hot = (menu.hot + (key == VK_LEFT ? menu.count - 1 : 1)) % menu.count;
-            if (menu.tracking) {
-                CancelPopup(menu);
-                PostMessageA(menu.window, kMenuOpenPopup,
-                             static_cast<WPARAM>(CommandAt(menu, menu.hot)), 0);
-            } else {
-                Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
-            }
-            break;
-        case VK_UP:
-        case VK_DOWN:
-            if (!menu.tracking) {  // an open pop-up moves its own selection
-                PostMessageA(menu.window, kMenuOpenPopup,
-                             static_cast<WPARAM>(CommandAt(menu, menu.hot)), 0);
-            }
-            break;
-        default:
-            break;
+        }
+        menu.hot = (menu.hot + (key == VK_LEFT ? menu.count - 1 : 1)) % menu.count;
+        if (menu.tracking) {
+            CancelPopup(menu);
+            PostMessageA(menu.window, kMenuOpenPopup, static_cast<WPARAM>(CommandAt(menu, menu.hot)), 0);
+        } else {
+            Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
+        }
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (!menu.tracking) {  // an open pop-up moves its own selection
+            PostMessageA(menu.window, kMenuOpenPopup, static_cast<WPARAM>(CommandAt(menu, menu.hot)), 0);
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -146,9 +142,8 @@ bool Create(HWND window) {
     auto menu = std::make_unique<MenuRecord>();
     menu->window = window;
     menu->parent = GetParent(window);
-    menu->toolbar =
-        CreateToolbarEx(window, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER,
-                        0, 0, nullptr, 0, nullptr, 0, 0, 0, 0, 0, sizeof(TBBUTTON));
+    menu->toolbar = CreateToolbarEx(window, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER, 0, 0,
+                                    nullptr, 0, nullptr, 0, 0, 0, 0, 0, sizeof(TBBUTTON));
     if (menu->toolbar == nullptr) {
         return false;
     }
@@ -164,49 +159,49 @@ bool Create(HWND window) {
 // The menu window's own messages; true when answered (with `result`).
 bool HandleMenu(MenuRecord& menu, UINT message, WPARAM w, LPARAM l, LRESULT& result) {
     switch (message) {
-        case WM_DESTROY:
-            menu_table[static_cast<std::size_t>(menu.slot)] = nullptr;
-            return false;
-        case WM_SIZE:
-            Toolbar(menu, message, w, l);
-            return true;
-        case WM_SETFOCUS:
-            if (reinterpret_cast<HWND>(w) != menu.toolbar) {
-                menu.hot = 0;
-                Toolbar(menu, TB_SETHOTITEM, 0);
-            }
-            return true;
-        case WM_KILLFOCUS:
-            Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(-1));
-            return true;
-        case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHDR*>(l);
-            if (header->code == static_cast<UINT>(TBN_HOTITEMCHANGE)) {
-                HotItemChange(menu, *reinterpret_cast<const NMTBHOTITEM*>(l));
-            } else if (header->code == static_cast<UINT>(TBN_DROPDOWN)) {
-                DropDown(menu, reinterpret_cast<const NMTOOLBARA*>(l)->iItem);
-                result = TBDDRET_DEFAULT;
-            } else {
-                return false;
-            }
-            return true;
+    case WM_DESTROY:
+        menu_table[static_cast<std::size_t>(menu.slot)] = nullptr;
+        return false;
+    case WM_SIZE:
+        Toolbar(menu, message, w, l);
+        return true;
+    case WM_SETFOCUS:
+        if (reinterpret_cast<HWND>(w) != menu.toolbar) {
+            menu.hot = 0;
+            Toolbar(menu, TB_SETHOTITEM, 0);
         }
-        case kMenuOpenPopup:
-            OpenPopup(menu, static_cast<int>(w));
-            return true;
-        case WM_KEYDOWN:
-            KeyDown(menu, w);
-            return true;
-        case WM_MOUSEMOVE:
-            Toolbar(menu, message, w, l);
-            return true;
-        case WM_MENUSELECT:
-            Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
-            return true;
-        case WM_SYSCHAR:
-            return true;
-        default:
+        return true;
+    case WM_KILLFOCUS:
+        Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(-1));
+        return true;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(l);
+        if (header->code == static_cast<UINT>(TBN_HOTITEMCHANGE)) {
+            HotItemChange(menu, *reinterpret_cast<const NMTBHOTITEM*>(l));
+        } else if (header->code == static_cast<UINT>(TBN_DROPDOWN)) {
+            DropDown(menu, reinterpret_cast<const NMTOOLBARA*>(l)->iItem);
+            result = TBDDRET_DEFAULT;
+        } else {
             return false;
+        }
+        return true;
+    }
+    case kMenuOpenPopup:
+        OpenPopup(menu, static_cast<int>(w));
+        return true;
+    case WM_KEYDOWN:
+        KeyDown(menu, w);
+        return true;
+    case WM_MOUSEMOVE:
+        Toolbar(menu, message, w, l);
+        return true;
+    case WM_MENUSELECT:
+        Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
+        return true;
+    case WM_SYSCHAR:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -241,16 +236,13 @@ MenuRecord* ActiveMenu() {
     return nullptr;
 }
 
-bool InMenu(const MenuRecord& menu, HWND window) {
-    return window == menu.window || IsChild(menu.window, window);
-}
+bool InMenu(const MenuRecord& menu, HWND window) { return window == menu.window || IsChild(menu.window, window); }
 
 bool InitMenuWindow(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     const ClassSpec specs[] = {
-        {KSC_MENU_CLASS, CS_GLOBALCLASS, MenuWindowProc, nullptr,
-         reinterpret_cast<HBRUSH>(COLOR_MENU + 1)},
+        {KSC_MENU_CLASS, CS_GLOBALCLASS, MenuWindowProc, nullptr, reinterpret_cast<HBRUSH>(COLOR_MENU + 1)},
     };
     return menu_classes.Register(instance, specs) && InstallMenuHooks();
 }
@@ -261,8 +253,8 @@ void TerminateMenuWindow(HINSTANCE instance) {
 }
 
 HWND CreateMenuWindow(HINSTANCE instance, HWND parent, HMENU menu) {
-    HWND window = CreateWindowExA(0, KSC_MENU_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                                  nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, KSC_MENU_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr, instance,
+                                  nullptr);
     for (UINT position = 0; window != nullptr && menu != nullptr; ++position) {
         char text[kMenuTextBuffer] = {};
         MENUITEMINFOA info{};
