@@ -24,7 +24,25 @@ namespace {
 
 std::vector<WPARAM> chosen;
 
+// The times a menu loop of this thread went idle (WM_ENTERIDLE is sent just
+// before it waits, and the wait reads the display's pending events).
+std::atomic<int> menu_idles{0};
+
+LRESULT CALLBACK CountIdles(int code, WPARAM w, LPARAM l) {
+    if (code >= 0 && reinterpret_cast<const CWPSTRUCT*>(l)->message == WM_ENTERIDLE) {
+        ++menu_idles;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+// Asks the host's thread to move the mouse to the point in lParam.
+constexpr UINT kMoveMouse = WM_APP + 1;
+
 LRESULT CALLBACK MenuHostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == kMoveMouse) {
+        MouseTo({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+        return 0;
+    }
     if (message == WM_COMMAND && l == 0) {  // menu commands (the edit field's come with its handle)
         chosen.push_back(w);
         return 0;
@@ -57,8 +75,10 @@ struct MenuScene {
         MoveWindow(menu, 0, 0, 400, 22, TRUE);
         toolbar = FindWindowExA(menu, nullptr, TOOLBARCLASSNAMEA, nullptr);
         SetFocus(edit);
+        idle_hook = SetWindowsHookExA(WH_CALLWNDPROC, CountIdles, nullptr, GetCurrentThreadId());
     }
     ~MenuScene() {
+        UnhookWindowsHookEx(idle_hook);
         DestroyWindow(host);
         for (HMENU popup : popups) {
             DestroyMenu(popup);
@@ -72,7 +92,29 @@ struct MenuScene {
         ClientToScreen(toolbar, &at);
         return at;
     }
+    // The mouse moved while a pop-up runs. Under Wine the pop-up's thread
+    // holds the display's pointer grab then, so the move is made on that
+    // thread: made from another one, the display's pointer would stay where
+    // it was and bring the earlier place back whenever the loop reads the
+    // display's events.
+    void MoveDuringPopup(POINT at) const { PostMessageA(host, kMoveMouse, 0, MAKELPARAM(at.x, at.y)); }
+    // From the driver: returns once the pop-up's loop has gone idle twice
+    // after this call, so that every mouse message queued before it has been
+    // handled (Wine turns the display's pointer events into input when the
+    // loop waits).
+    bool Idled() const {
+        for (int i = 0; i < 2; ++i) {
+            const int before = menu_idles;
+            PostMessageA(host, WM_NULL, 0, 0);
+            if (!WaitUntil([&] { return menu_idles > before; }, 3s)) {
+                ADD_FAILURE() << "the pop-up's loop did not go idle";
+                return false;
+            }
+        }
+        return true;
+    }
     HWND host = nullptr, edit = nullptr, menu = nullptr, toolbar = nullptr;
+    HHOOK idle_hook = nullptr;
     std::vector<HMENU> popups;
 };
 
@@ -104,17 +146,22 @@ TEST(UipartsMenuWindowInput, ArrowsAndTheMouseMoveBetweenOpenPopupsAndACommandIs
                 WORD key;
                 int opens;
             } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_RIGHT, 1}, {VK_LEFT, 3}};
+            // The pointer rests over the first entry meanwhile: the mouse
+            // messages sent at its place as pop-ups come and go (read once the
+            // loop goes idle) are no moves and leave the pop-up alone.
             for (const auto& step : steps) {
                 PressKey(step.key);
-                EXPECT_TRUE(open(step.opens)) << "key " << step.key << " opens " << step.opens;
+                EXPECT_TRUE(open(step.opens) && s.Idled() && s.Pressed(step.opens))
+                    << "key " << step.key << " opens " << step.opens;
             }
             // Hot tracking: the mouse moving over another entry opens its
-            // pop-up (moves are coalesced: it moves about the entry until then).
+            // pop-up (moves are coalesced: it moves about the entry until
+            // then, and again when a late message moved the pop-up back).
             auto hover = [&](int index, int command) {
                 const POINT centre = s.Centre(index);
                 for (int i = 0; i < 20; ++i) {
-                    MouseTo({centre.x + (i % 2 == 0 ? 1 : -1), centre.y});
-                    if (WaitUntil([&] { return s.Pressed(command); }, 100ms)) {
+                    s.MoveDuringPopup({centre.x + (i % 2 == 0 ? 1 : -1), centre.y});
+                    if (WaitUntil([&] { return s.Pressed(command); }, 100ms) && s.Idled() && s.Pressed(command)) {
                         return true;
                     }
                 }

@@ -195,9 +195,16 @@ LRESULT CALLBACK DragHostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     }
 }
 
+// A point of the screen left of and above the drag host.
+constexpr int kAwayFromHost = 20;
+
 struct DragScene {
     DragScene() {
         KSC(KSCInitControlsS, 0)();
+        // The pointer away from where the host comes, wherever an earlier
+        // test left it: a list header that had it over itself is drawn hot
+        // until Wine's leave check runs, after the capture on a busy machine.
+        MouseTo({kAwayFromHost, kAwayFromHost});
         host = CreateWindowExA(0, TestClass("KestrumDragHost", DragHostProc), "drag host",
                                WS_POPUP | WS_VISIBLE | WS_BORDER, 120, 120, 260, 200, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -33,6 +33,9 @@ LRESULT CALLBACK CallHook(int code, WPARAM w, LPARAM l) {
 LRESULT CALLBACK MessageHook(int code, WPARAM w, LPARAM l) {
     const auto* message = reinterpret_cast<const MSG*>(l);
     MenuRecord* menu = code >= 0 && w == PM_REMOVE ? ActiveMenu() : nullptr;
+    if (menu != nullptr && message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSELAST) {
+        menu->pointer = message->pt;
+    }
     if (menu != nullptr && message->message == WM_SYSKEYDOWN && menu->has_focus) {
         menu->has_focus = false;
         menu->alt_handled = true;
@@ -55,13 +58,16 @@ bool ForMenuWindow(const MSG& message) {
            message.message == WM_MENUSELECT;
 }
 
+bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
 LRESULT CALLBACK FilterHook(int code, WPARAM w, LPARAM l) {
     const auto* message = reinterpret_cast<const MSG*>(l);
     MenuRecord* menu = code == MSGF_MENU ? ActiveMenu() : nullptr;
     if (menu != nullptr && (menu->has_focus || menu->tracking)) {
         if (ForMenuWindow(*message)) {
             SendMessageA(menu->window, message->message, message->wParam, message->lParam);
-        } else if (message->message == WM_MOUSEMOVE) {
+        } else if (message->message == WM_MOUSEMOVE && !SamePoint(message->pt, menu->pointer)) {
+            menu->pointer = message->pt;  // a move: Wine also sends one at the resting pointer's place
             RECT toolbar{};
             GetWindowRect(menu->toolbar, &toolbar);
             const int x = message->pt.x - toolbar.left, y = message->pt.y - toolbar.top;

@@ -14,7 +14,9 @@ struct MenuRecord {
     int count = 0;
     int popup = -1;  // command of the entry whose pop-up is open or was opened last
     bool tracking = false;
-    bool mouse_moved = false;
+    // Where the thread last saw the pointer (screen): a mouse message at the
+    // same place (sent as windows come and go) is no move.
+    POINT pointer{-1, -1};
     int hot = 0;
     int slot = -1;
     HWND active = nullptr;        // the top-level window this menu serves

@@ -77,7 +77,8 @@ void HotItemChange(MenuRecord& menu, const NMTBHOTITEM& change) {
         return;
     }
     menu.hot = static_cast<int>(Toolbar(menu, TB_COMMANDTOINDEX, static_cast<WPARAM>(change.idNew)));
-    if (menu.tracking && menu.mouse_moved && change.idNew != menu.popup) {
+    // Only the mouse moving over another entry switches the open pop-up.
+    if (menu.tracking && (change.dwFlags & HICF_MOUSE) != 0 && change.idNew != menu.popup) {
         CancelPopup(menu);
         PostMessageA(menu.window, kMenuOpenPopup, static_cast<WPARAM>(change.idNew), 0);
     }
@@ -121,8 +122,9 @@ void KeyDown(MenuRecord& menu, WPARAM key) {
         break;
     case VK_UP:
     case VK_DOWN:
-        menu.mouse_moved = false;
-        PostMessageA(menu.window, kMenuOpenPopup, static_cast<WPARAM>(CommandAt(menu, menu.hot)), 0);
+        if (!menu.tracking) {  // an open pop-up moves its own selection
+            PostMessageA(menu.window, kMenuOpenPopup, static_cast<WPARAM>(CommandAt(menu, menu.hot)), 0);
+        }
         break;
     default:
         break;
@@ -192,7 +194,6 @@ bool HandleMenu(MenuRecord& menu, UINT message, WPARAM w, LPARAM l, LRESULT& res
         return true;
     case WM_MOUSEMOVE:
         Toolbar(menu, message, w, l);
-        menu.mouse_moved = true;
         return true;
     case WM_MENUSELECT:
         Toolbar(menu, TB_SETHOTITEM, static_cast<WPARAM>(menu.hot));
