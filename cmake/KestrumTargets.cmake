@@ -209,8 +209,9 @@ function(ks_add_program name)
 endfunction()
 
 # The flags of test code: after the build type's, so these win. Unoptimized:
-# optimizing GoogleTest's expanded assertions took half the time of every
-# build, and the code under test keeps the build's own flags.
+# optimizing GoogleTest's expanded assertions took a third to a half of what
+# the test programs cost to compile, and the code under test keeps the
+# build's own flags.
 set(KS_TEST_COMPILE_OPTIONS -O0 -g1)
 # GCC 12 takes the standard library's headers for its own code when they come
 # from a precompiled header, and then finds std::string's copies out of
