@@ -454,8 +454,9 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
                    GetDlgItem(question, DEFGEN_IDC_OVERWRITE_YES_TO_ALL) != nullptr;
         }));
         NMHDR finish{sheet_, 0, static_cast<UINT>(PSN_WIZFINISH)};
-        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish));
-        EXPECT_NE(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0);
+        // The answer as the sheet gets it: the page's DWLP_MSGRESULT read after
+        // the call could already be another message's (its run's timer).
+        EXPECT_NE(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), 0);
         AnswerOverwrite(DEFGEN_IDC_OVERWRITE_CANCEL);
         EXPECT_EQ(RunStatus(page), "Operation cancelled");
         ExpectWindowMatches(page, "defwiz", "generate");

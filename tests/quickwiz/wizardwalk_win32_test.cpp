@@ -202,8 +202,10 @@ std::string RunResult(HWND page) {
     }
     const std::string result = TextOf(GetDlgItem(page, IDC_RESULT));
     NMHDR finish{GetParent(page), 0, static_cast<UINT>(PSN_WIZFINISH)};
-    SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish));
-    EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0) << "Finish refused after: " << result;
+    // The answer as the sheet gets it: the page's DWLP_MSGRESULT read after the
+    // call could already be another message's.
+    EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), 0)
+        << "Finish refused after: " << result;
     return result;
 }
 
@@ -410,12 +412,12 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             for (const UINT code :
                  {static_cast<UINT>(PSN_QUERYCANCEL), static_cast<UINT>(PSN_WIZBACK)}) {
                 NMHDR notice{sheet, 0, code};
-                SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
-                EXPECT_NE(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0) << code;
+                EXPECT_NE(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice)), 0)
+                    << code;
             }
             NMHDR finish{sheet, 0, static_cast<UINT>(PSN_WIZFINISH)};
+            // The wizard stays.
             EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), TRUE);
-            EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), TRUE);  // the wizard stays
             Command(box, IDOK);
             EXPECT_EQ(RunResult(page), "cancelled");
             EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
