@@ -158,10 +158,15 @@ void FreeFileHandle(Process& data, int slot) {
     }
 }
 
-FileData* FindFileData(Process& data, int slot) {
-    std::lock_guard lock(state_mutex);
+// The file of `slot`; the caller holds the lock.
+FileData* SlotFile(Process& data, int slot) {
     const auto found = data.slots.find(slot);
     return found == data.slots.end() ? nullptr : found->second.get();
+}
+
+FileData* FindFileData(Process& data, int slot) {
+    std::lock_guard lock(state_mutex);
+    return SlotFile(data, slot);
 }
 
 // The file of `slot` and the process record holding it, under one hold of
@@ -170,11 +175,7 @@ FileData* FindFileData(Process& data, int slot) {
 FileData* FindOpenFile(int slot, Process*& data) {
     std::lock_guard lock(state_mutex);
     data = process.get();
-    if (data == nullptr) {
-        return nullptr;
-    }
-    const auto found = data->slots.find(slot);
-    return found == data->slots.end() ? nullptr : found->second.get();
+    return data == nullptr ? nullptr : SlotFile(*data, slot);
 }
 
 // One handler call; with a file, the handler sees its own handle.
