@@ -60,7 +60,7 @@ class TableFile {
   public:
     TableFile(DBCHANDLE queue, const FileKind& kind, const std::vector<ColumnSpec>& columns,
               const std::string& attributes, const char* name = "T")
-        : queue_(queue), kind_(kind) {
+        : queue_(queue) {
         static std::atomic<int> counter{0};
         std::string file =
             kind.type == 11 ? "tmp" + std::to_string(counter++) + ".t" : dir_.File("table.dat");
@@ -88,7 +88,6 @@ class TableFile {
 
   private:
     DBCHANDLE queue_;
-    FileKind kind_;
     os::ScopedTempDirectory dir_;
     std::unique_ptr<TableDef> def_;
     DBCHANDLE handle_ = nullptr;

@@ -31,7 +31,9 @@ TEST_F(CobolCallfhTest, ProgramSeesTheStatusesOfTheDispatch) {
     EXPECT_EQ(reasons,
               (std::vector<std::string>{prefix + unconnected + "TBL=dbo.CUST;DSN=Sales;PWD=*****",
                                         prefix + unconnected + "CUSTFILE"}));
-    EXPECT_EQ(LogMessages().back(),
+    const std::vector<std::string> log = LogMessages();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(),
               "The file name stands for no file specification (no entry in section [Files] of " +
                   File("sqlrecio.cfg") +
                   "); the COBOL run time's own file handler takes the file: \"NOFILE\"");

@@ -22,18 +22,18 @@
 #include "tests/filehandler/keyblock_example.h"
 #include "tests/support/scratch_files.h"
 
-namespace ks::fh {
-// The fake's locks.
-struct FHLOCK {
-    std::string row;  // the key bytes of the locked record; empty when none
-};
-}  // namespace ks::fh
-
 namespace {
 
 namespace op = ks::mf::op;
 using ks::fh::FHFILE;
 using ks::fh::FHLOCK;
+
+// The fake's locks, handed to the dispatch as the opaque FHLOCK (the
+// program also links the real one, so the fake may not take its name).
+struct FakeLock {
+    std::string row;  // the key bytes of the locked record; empty when none
+};
+FakeLock& Fake(FHLOCK* lock) { return *reinterpret_cast<FakeLock*>(lock); }
 using ks::test::TestFcd;
 
 ks::fh::TableResult Next(std::deque<int>& results) {
@@ -110,22 +110,23 @@ class FakeLayer : public ks::fh::TableLayer {
             return nullptr;
         }
         ++live_locks;
-        return new FHLOCK;
+        return reinterpret_cast<FHLOCK*>(new FakeLock);
     }
     ks::fh::TableResult LockRow(DBCHANDLE, FHLOCK* lock, KSBYTE_T* record, bool wait) override {
         calls.push_back(wait ? "LockRow wait" : "LockRow");
         ks::fh::TableResult result = Next(lock_rows);
-        lock->row =
+        Fake(lock).row =
             result == ks::fh::kResultOk ? std::string(reinterpret_cast<char*>(record), 4) : "";
         return result;
     }
-    void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { lock->row.clear(); }
+    void ReleaseLock(DBCHANDLE, FHLOCK* lock) override { Fake(lock).row.clear(); }
     void FreeLock(DBCHANDLE, FHLOCK* lock) override {
         --live_locks;
-        delete lock;
+        delete &Fake(lock);
     }
     bool LocksRecord(FHFILE*, FHLOCK* lock, const KSBYTE_T* record) override {
-        return !lock->row.empty() && std::memcmp(lock->row.data(), record, lock->row.size()) == 0;
+        const std::string& row = Fake(lock).row;
+        return !row.empty() && std::memcmp(row.data(), record, row.size()) == 0;
     }
 
   private:

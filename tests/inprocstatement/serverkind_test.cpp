@@ -331,10 +331,10 @@ TEST_P(ServerKind, TableEventsReachTheHandlersAsInProcess) {
 
     // An event naming a handler the client never registered calls nothing,
     // and the execution ends as it should.
-    constexpr const char* kOther = "Qualifier=other;FileType=Temp;Layout=Version5";
+    static constexpr const char* kOther = "Qualifier=other;FileType=Temp;Layout=Version5";
     ASSERT_EQ(BNCreateCatalogS(queue(), "SRV", DBC_NTS, nullptr, 0, kOther, DBC_NTS), DBC_SUCCESS);
     setup_.SetFault(Fault::kOversizedCount, "Brisant", 8);
-    const Run unknown = run(queue(), [this, kOther](DBCHANDLE environment) {
+    const Run unknown = run(queue(), [this](DBCHANDLE environment) {
         return BNConnectS(queue(), environment, "SRV", DBC_NTS, nullptr, 0, kOther, DBC_NTS);
     });
     EXPECT_TRUE(unknown.events.empty()) << ::testing::PrintToString(unknown.events);

@@ -134,8 +134,8 @@ TEST_P(KeyEquivalence, GeneratedJoinsGiveTheSameRowsByKey) {
         "FROM OUTR, @ WHERE @.GC = OUTR.Y AND @.GA IN (3, 1) AND @.GB > OUTR.X AND ",
         "FROM OUTR LEFT OUTER JOIN @ ON @.GA = OUTR.X AND @.GB < OUTR.Y + 2 WHERE ",
         "FROM OUTR, @ WHERE @.GA IN (SELECT N FROM VALS WHERE N <= OUTR.X) AND @.GB = OUTR.Y AND ",
-        "FROM OUTR, @ WHERE @.GB = (SELECT MIN(N) FROM VALS WHERE N > OUTR.Y) AND @.GA = OUTR.X "
-        "AND ",
+        ("FROM OUTR, @ WHERE @.GB = (SELECT MIN(N) FROM VALS WHERE N > OUTR.Y) AND @.GA = OUTR.X "
+         "AND "),
         "FROM OUTR, @ WHERE OUTR.Y BETWEEN @.GA AND OUTR.X AND @.GC = OUTR.Y AND ",
     };
     for (int i = 0; i < 70; ++i) {

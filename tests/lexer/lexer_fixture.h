@@ -23,7 +23,7 @@ struct Tok {
 };
 
 // The token that ends every text.
-inline constexpr Tok End{DBC_TOKEN_END, ""};
+inline const Tok End{DBC_TOKEN_END, ""};
 
 inline void PrintTo(const Tok& tok, std::ostream* os) {
     *os << "{" << tok.type << ", \"" << tok.text << "\"}";

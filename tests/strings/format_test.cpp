@@ -11,6 +11,10 @@
 
 namespace {
 
+// The formats are the cases' own literals, passed through.
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
 // Formats into a roomy buffer and checks that the result counts the text.
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
