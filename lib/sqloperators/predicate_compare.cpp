@@ -14,6 +14,33 @@ DBCBOOL Truth(bool b) {
     return b ? DBC_BOOL_TRUE : DBC_BOOL_FALSE;
 }
 
+template <typename T>
+int Order(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// DBCCompareS, with the pairs of integers and doubles that most conditions
+// compare done in place, in the order DBCCompareS gives them (an integer
+// against a double as two doubles, NaN equal to every number).
+int Compare(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
+    if (left.type == DBC_VALUE_INTEGER) {
+        if (right.type == DBC_VALUE_INTEGER) {
+            return Order(left.data.i, right.data.i);
+        }
+        if (right.type == DBC_VALUE_DOUBLE) {
+            return Order(static_cast<double>(left.data.i), right.data.f);
+        }
+    } else if (left.type == DBC_VALUE_DOUBLE) {
+        if (right.type == DBC_VALUE_DOUBLE) {
+            return Order(left.data.f, right.data.f);
+        }
+        if (right.type == DBC_VALUE_INTEGER) {
+            return Order(left.data.f, static_cast<double>(right.data.i));
+        }
+    }
+    return DBCCompareS(hMsgQueue, &left, &right);
+}
+
 }  // namespace
 
 DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
@@ -21,12 +48,7 @@ DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
     if (Undefined(left) || Undefined(right)) {
         return DBC_BOOL_UNKNOWN;
     }
-    int c = 0;
-    if (left->type == DBC_VALUE_INTEGER && right->type == DBC_VALUE_INTEGER) {
-        c = left->data.i < right->data.i ? -1 : (right->data.i < left->data.i ? 1 : 0);
-    } else {
-        c = DBCCompareS(hMsgQueue, left, right);
-    }
+    const int c = Compare(hMsgQueue, *left, *right);
     if (c == -1) {
         return Truth(op == kCompareNotEqual || op == kCompareLess || op == kCompareLessOrEqual);
     }
