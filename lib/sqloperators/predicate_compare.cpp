@@ -1,4 +1,5 @@
 // Comparison, BETWEEN, IS NULL, IN lists and quantified comparisons.
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/values/value.h"
 #include "lib/sqloperators/predicate.h"
 
@@ -19,10 +20,14 @@ int Order(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// DBCCompareS, with the pairs of integers and doubles that most conditions
-// compare done in place, in the order DBCCompareS gives them (an integer
-// against a double as two doubles, NaN equal to every number).
+// DBCCompareS, with the pairs that most conditions compare taken straight
+// to their order, as DBCCompareS takes them: texts by DBCStrCmpS, an integer
+// against a double as two doubles (NaN equal to every number).
 int Compare(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
+    if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
+        return DBCStrCmpS(left.data.string.data, left.data.string.length, right.data.string.data,
+                          right.data.string.length);
+    }
     if (left.type == DBC_VALUE_INTEGER) {
         if (right.type == DBC_VALUE_INTEGER) {
             return Order(left.data.i, right.data.i);
