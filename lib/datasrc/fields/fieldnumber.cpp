@@ -478,6 +478,17 @@ void PutDecimal(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA
     PutIntegerDigits(queue, settings, c, number);
 }
 
+// 10^0 to 10^18.
+constexpr std::array<std::uint64_t, 19> kIntegerPowersOfTen = [] {
+    std::array<std::uint64_t, 19> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 // An integer into a binary field without scale, written from the integer
 // itself as PutDecimal writes its decimal: refused (leaving the field as it
 // was) with more digits than the column's precision or beyond the field's
@@ -493,13 +504,10 @@ bool PutBinaryInteger(DBCHANDLE queue, const COLUMNDATA& c, std::int64_t number)
     }
     const std::uint64_t magnitude =
         number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
-    // Fewer digits than the precision: below its power of ten (a 64-bit
+    // No more digits than the precision: below its power of ten (a 64-bit
     // magnitude has at most 19 digits).
-    std::uint64_t limit = 1;
-    for (int digit = 0; digit < column.precision && digit < 19; ++digit) {
-        limit *= 10;
-    }
-    const bool fits = column.precision <= 0 || column.precision >= 19 || magnitude < limit;
+    const bool fits = column.precision <= 0 || column.precision >= 19 ||
+                      magnitude < kIntegerPowersOfTen[static_cast<std::size_t>(column.precision)];
     const std::span<KSBYTE_T> out(staged.data(), length);
     if (!fits || cobol::WriteBinaryField(codec, number, out) != ConvertStatus::kOk) {
         OutOfRange(queue);
