@@ -10,6 +10,7 @@
 #include "lib/sql/machine/machine_stack.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sqloperators/predicate.h"
+#include "lib/sqloperators/truth.h"
 
 namespace {
 
@@ -98,6 +99,23 @@ bool RunComparison(DBCHANDLE q, RUNUNIT& unit, const DBCEXECINTPTR* ip) {
     return Push(q, &unit, ks::sql::machine::IntCell(truth));
 }
 
+// AND and OR of the two truths on top of the stack, in place, as their
+// operators would leave them; false, and nothing done, for another operator
+// or a stack too short, which the operator itself reports.
+bool RunLogic(RUNUNIT& unit, DBCEXECPROC proc) {
+    const bool is_and = proc == &DMExecuteAndS;
+    if ((!is_and && proc != &DMExecuteOrS) || unit.stackptr < 2) {
+        return false;
+    }
+    DBCEXECINTPTR* cells = &unit.stack[static_cast<std::size_t>(unit.stackptr - 2)];
+    const auto left = static_cast<DBCBOOL>(cells[0].i);
+    const auto right = static_cast<DBCBOOL>(cells[1].i);
+    cells[0] = ks::sql::machine::IntCell(is_and ? ks::sql::TruthAnd(left, right)
+                                                : ks::sql::TruthOr(left, right));
+    --unit.stackptr;
+    return true;
+}
+
 // An instruction that reaches outside its area (a jump target or a data
 // reference), or a stack that could not grow, which reported itself.
 [[gnu::cold, gnu::noinline]] DBCRETURN Fault(DBCHANDLE q) {
@@ -131,6 +149,13 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
         const DBCEXECINTPTR operand = ip[1];
         switch (op) {
             case kOpCallExternal:
+                if (RunLogic(unit, operand.proc)) {
+                    if (ks::dbc::MsgCode(q) < 0) {
+                        return ks::dbc::MsgCode(q);
+                    }
+                    ip += 2;
+                    continue;
+                }
                 unit.instrptr = ip + 2;
                 if (operand.proc(q, &unit) < 0) {
                     return ks::dbc::MsgCode(q);
