@@ -16,31 +16,31 @@ DBCBOOL Truth(bool b) {
 }
 
 template <typename T>
-int Order(T a, T b) {
+int ThreeWay(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // DBCCompareS, with the pairs that most conditions compare taken straight
 // to their order, as DBCCompareS takes them: texts by DBCStrCmpS, an integer
 // against a double as two doubles (NaN equal to every number).
-int Compare(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
+int ComparedOrder(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
     if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
         return DBCStrCmpS(left.data.string.data, left.data.string.length, right.data.string.data,
                           right.data.string.length);
     }
     if (left.type == DBC_VALUE_INTEGER) {
         if (right.type == DBC_VALUE_INTEGER) {
-            return Order(left.data.i, right.data.i);
+            return ThreeWay(left.data.i, right.data.i);
         }
         if (right.type == DBC_VALUE_DOUBLE) {
-            return Order(static_cast<double>(left.data.i), right.data.f);
+            return ThreeWay(static_cast<double>(left.data.i), right.data.f);
         }
     } else if (left.type == DBC_VALUE_DOUBLE) {
         if (right.type == DBC_VALUE_DOUBLE) {
-            return Order(left.data.f, right.data.f);
+            return ThreeWay(left.data.f, right.data.f);
         }
         if (right.type == DBC_VALUE_INTEGER) {
-            return Order(left.data.f, static_cast<double>(right.data.i));
+            return ThreeWay(left.data.f, static_cast<double>(right.data.i));
         }
     }
     return DBCCompareS(hMsgQueue, &left, &right);
@@ -53,7 +53,7 @@ DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
     if (Undefined(left) || Undefined(right)) {
         return DBC_BOOL_UNKNOWN;
     }
-    const int c = Compare(hMsgQueue, *left, *right);
+    const int c = ComparedOrder(hMsgQueue, *left, *right);
     if (c == -1) {
         return Truth(op == kCompareNotEqual || op == kCompareLess || op == kCompareLessOrEqual);
     }
