@@ -130,12 +130,83 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                          false,
                          6,
                          5},
+                        // The half from 0 up ends at the first negative
+                        // value behind it, not at the end of the file.
+                        {"SELECT V FROM NARROW WHERE S BETWEEN ? AND ?",
+                         {1, 32767},
+                         {{"p1"}, {"max"}},
+                         false,
+                         4,
+                         2},
                         {"SELECT V FROM NARROW WHERE S > ? AND S <= ?",
                          {-32768, 0},
                          {{"m1"}, {"z"}},
                          false,
                          3,
                          3},
+                    });
+}
+
+// Bounds written in the statement: read in the same two halves, one start
+// each, not as a start per integer between them (BETWEEN 0 AND 70000 would
+// be 70,001 starts).
+TEST_P(NegativesLast, LiteralRangesReadTheirRecordsOnly) {
+    Check("WIDE",
+          {
+              {"SELECT V FROM WIDE WHERE ID BETWEEN -3 AND 2",
+               {},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID BETWEEN 2 AND -3",
+               {},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID BETWEEN 0 AND 70000",
+               {},
+               {{"z"}, {"p2"}, {"p256"}, {"p7"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID >= 3 AND ID <= 255", {}, {}, false, 1, 1},
+              // The last key of the file, and the ends of the type.
+              {"SELECT V FROM WIDE WHERE ID BETWEEN 2147483600 AND 2147483647",
+               {},
+               {{"max"}},
+               false,
+               2,
+               1},
+              {"SELECT V FROM WIDE WHERE ID BETWEEN -2147483648 AND -2147483000",
+               {},
+               {{"min"}},
+               false,
+               2,
+               2},
+              {"SELECT V FROM WIDE WHERE ID > -70001 AND ID < -2",
+               {},
+               {{"n7"}, {"m3"}},
+               false,
+               3,
+               3},
+              // One integer: one equal start.
+              {"SELECT V FROM WIDE WHERE ID BETWEEN -1 AND -1", {}, {{"m1"}}, false, 1, 2},
+          });
+    Check("NARROW", {
+                        {"SELECT V FROM NARROW WHERE S BETWEEN -32768 AND 32767",
+                         {},
+                         {{"min"}, {"m1"}, {"z"}, {"p1"}, {"max"}},
+                         false,
+                         6,
+                         5},
+                        {"SELECT V FROM NARROW WHERE S BETWEEN 1 AND 32767",
+                         {},
+                         {{"p1"}, {"max"}},
+                         false,
+                         3,
+                         2},
                     });
 }
 

@@ -76,7 +76,10 @@ bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
 
 // A record failing only a lower bound of the run lies before the range (the
 // key value written may have been rounded to the field); any other failure
-// means it lies past it.
+// means it lies past it. So does a record failing a lower bound of the
+// half from 0 up of a key that sorts negative values last: the bound is an
+// integer the field holds, so the start put no record below it within the
+// half, and what follows the half in the key is the negative values.
 KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
     if (!VerifyEnclosing(first)) {
         return Verdict::kOutside;
@@ -95,7 +98,7 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
                 continue;
             }
             const int relation = GetRelation(p);
-            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE)) {
+            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE) || p->half > 0) {
                 return Verdict::kOutside;
             }
             verdict = Verdict::kBelow;
