@@ -48,7 +48,8 @@ struct TreeWalk {
     DBT ahead{};
     void* ahead_next = nullptr;  // the next entry's place in `ahead`; null for none
     std::uint32_t ahead_size = 0;
-    bool ahead_moved = false;  // a get of entries ahead moved the cursor
+    bool ahead_moved = false;   // a get of entries ahead moved the cursor
+    std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
 };
 
 std::map<const unsigned char*, TreeWalk>& Walks() {
@@ -61,12 +62,16 @@ void ForgetAhead(TreeWalk& walk) {
     walk.ahead_next = nullptr;
     walk.ahead_size = 0;
     walk.ahead_moved = false;
+    walk.stepped = 0;
 }
 
-// The first get of entries ahead takes this many bytes of them, and each
-// one after it twice as many, up to the most: a short read copies little
-// it does not use, a long one takes pages at a time.
-constexpr std::uint32_t kFirstAhead = 16 << 10;
+// The reads of the next record after a placement step the cursor one entry
+// each, up to this many (a key's run of equal values, a short range); the
+// reads after them get the entries ahead, the first get this many bytes of
+// them, each one after it twice as many, up to the most: a short read
+// copies little it does not use, a long one takes pages at a time.
+constexpr std::uint32_t kSingleSteps = 16;
+constexpr std::uint32_t kFirstAhead = 8 << 10;
 constexpr std::uint32_t kMostAhead = 256 << 10;
 
 // Drops the entries read ahead; a cursor a get of them moved is placed
@@ -306,7 +311,8 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
     DBT key{};
     DBT data{};
     int result = 0;
-    if (step != DB_NEXT) {
+    if (step != DB_NEXT || (!walk.ahead_moved && walk.stepped < kSingleSteps)) {
+        walk.stepped += step == DB_NEXT ? 1 : 0;
         result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
     } else if (!NextAhead(walk, key, data)) {
         // Reading on takes the entries that follow a page or more at a

@@ -1083,8 +1083,7 @@ TEST_F(GnuCobolBridge, ReadsPastEitherEndOfLongRunsStepBackToTheRecordAtTheEnd) 
 }
 
 // Reads on through thousands of records, by either key, with records longer
-// than a page of the tree among them (40,000 bytes among 12 to 61, the
-// first right behind the first record), and a
+// than a page of the tree among them (40,000 bytes among 12 to 61), and a
 // turn back after a thousand reads: open for input (the walk, which reads
 // the entries that follow a page or more at a time) every record comes
 // whole, once, in key order, as GnuCOBOL's handler alone reads it.
@@ -1102,10 +1101,13 @@ TEST_F(GnuCobolBridge, LongReadsOnWithRecordsLargerThanAPageAnswerAsTheHandlerAl
         char key[13];
         std::snprintf(key, sizeof key, "%08d%s", (i * 7919) % kRecords,
                       i % 3 == 0 ? "AAAA" : i % 3 == 1 ? "MMMM" : "ZZZZ");
-        // Long records early in both keys' order, where the room for the
-        // entries ahead is still smaller than they are.
-        const std::size_t length =
-            (i * 7919) % kRecords % 500 == 1 ? kLongest : 12 + static_cast<std::size_t>(i % 50);
+        // Long records: two right after the reads that step one entry
+        // each (by the record key), where the room for the entries ahead is
+        // still smaller than they are, and more further on.
+        const int value = (i * 7919) % kRecords;
+        const std::size_t length = value % 500 == 1 || value == 17 || value == 18
+                                       ? kLongest
+                                       : 12 + static_cast<std::size_t>(i % 50);
         std::string record(key, 12);
         for (std::size_t at = 12; at < length; ++at) {
             record.push_back(static_cast<char>('a' + (at * 31 + static_cast<std::size_t>(i)) % 26));
@@ -1159,7 +1161,7 @@ TEST_F(GnuCobolBridge, LongReadsOnWithRecordsLargerThanAPageAnswerAsTheHandlerAl
     EXPECT_EQ(answers[1][kRecords - 1].substr(0, 8), "00002999");
     EXPECT_EQ(std::count_if(answers[1].begin(), answers[1].begin() + kRecords,
                             [&](const std::string& r) { return r.size() == kLongest; }),
-              kRecords / 500);
+              kRecords / 500 + 2);
 }
 
 #ifdef KS_READBACK_PROGRAM
