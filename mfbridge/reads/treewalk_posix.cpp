@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -44,7 +45,10 @@ struct TreeWalk {
     // Entries the cursor read ahead in one get (DB_MULTIPLE_KEY), handed
     // out one by one by reads of the next record. Such a get leaves the
     // cursor where the next one goes on from, not at the entry read last.
-    std::vector<std::uint32_t> ahead_room;  // u_int32_t-aligned, as the get needs
+    // u_int32_t-aligned, as the get needs; left unset, its entries are
+    // read only after a get wrote them.
+    std::unique_ptr<std::uint32_t[]> ahead_room;
+    std::uint32_t ahead_capacity = 0;  // its bytes
     DBT ahead{};
     void* ahead_next = nullptr;  // the next entry's place in `ahead`; null for none
     std::uint32_t ahead_size = 0;
@@ -93,9 +97,12 @@ int GetAhead(TreeWalk& walk, DB* tree) {
         walk.ahead_size == 0 ? kFirstAhead : std::min(walk.ahead_size * 2, kMostAhead);
     // At least a page, in whole KiB.
     size = std::max(size, (page + 1023) / 1024 * 1024);
-    walk.ahead_room.resize(size / sizeof(std::uint32_t));
+    if (walk.ahead_capacity < size) {
+        walk.ahead_room.reset(new std::uint32_t[size / sizeof(std::uint32_t)]);
+        walk.ahead_capacity = size;
+    }
     walk.ahead = DBT{};
-    walk.ahead.data = walk.ahead_room.data();
+    walk.ahead.data = walk.ahead_room.get();
     walk.ahead.ulen = size;
     walk.ahead.flags = DB_DBT_USERMEM;
     DBT key{};
