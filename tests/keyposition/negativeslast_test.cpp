@@ -210,6 +210,50 @@ TEST_P(NegativesLast, LiteralRangesReadTheirRecordsOnly) {
                     });
 }
 
+// The same over a key with duplicates: each run of equal values read whole,
+// the range ended by the first record behind it, which from 0 up may be the
+// first negative value; a descending order of the range's rows.
+TEST_P(NegativesLast, LiteralRangesOverRunsOfADuplicateKey) {
+    Table("CREATE TABLE RUNS (ID INTEGER, G INTEGER, V CHAR(4), PRIMARY KEY (ID), DUPLICATE (G))",
+          {{"1", "7", "a"},
+           {"2", "-5", "b"},
+           {"3", "0", "c"},
+           {"4", "2147483647", "d"},
+           {"5", "0", "e"},
+           {"6", "-5", "f"},
+           {"7", "7", "g"},
+           {"8", "0", "h"},
+           {"9", "2147483647", "i"}});
+    Check("RUNS",
+          {
+              {"SELECT V FROM RUNS WHERE G BETWEEN 0 AND 7",
+               {},
+               {{"a"}, {"c"}, {"e"}, {"g"}, {"h"}},
+               false,
+               6,
+               6},
+              {"SELECT V FROM RUNS WHERE G BETWEEN 1 AND 2147483647",
+               {},
+               {{"a"}, {"d"}, {"g"}, {"i"}},
+               false,
+               5,
+               4},
+              {"SELECT V FROM RUNS WHERE G BETWEEN -2147483648 AND -5",
+               {},
+               {{"b"}, {"f"}},
+               false,
+               2,
+               3},
+              {"SELECT V FROM RUNS WHERE G > 7 AND G < 2147483647", {}, {}, false, 1, 1},
+              {"SELECT V FROM RUNS WHERE G BETWEEN 0 AND 7 ORDER BY G DESC, V",
+               {},
+               {{"a"}, {"g"}, {"c"}, {"e"}, {"h"}},
+               true,
+               6,
+               6},
+          });
+}
+
 TEST_P(NegativesLast, OrderByTheKeyReadsNegativeValuesFirst) {
     Check("WIDE",
           {
