@@ -254,6 +254,19 @@ TEST_P(NegativesLast, LiteralRangesOverRunsOfADuplicateKey) {
           });
 }
 
+// A half from 0 up whose start finds no value at or above its bound lands
+// on the first negative value, behind the half: it ends there, without
+// reading the negative values to the end of the file.
+TEST_P(NegativesLast, TheHalfFromZeroUpEndsAtTheFirstNegativeValue) {
+    Table("CREATE TABLE TAIL (G INTEGER, V CHAR(4), PRIMARY KEY (G))",
+          {{"3", "p3"}, {"-1", "m1"}, {"-2", "m2"}, {"-7", "m7"}});
+    Check("TAIL", {
+                      {"SELECT V FROM TAIL WHERE G BETWEEN 5 AND 9", {}, {}, false, 1, 0},
+                      {"SELECT V FROM TAIL WHERE G BETWEEN ? AND ?", {5, 9}, {}, false, 4, 0},
+                      {"SELECT V FROM TAIL WHERE G BETWEEN 3 AND 9", {}, {{"p3"}}, false, 2, 1},
+                  });
+}
+
 TEST_P(NegativesLast, OrderByTheKeyReadsNegativeValuesFirst) {
     Check("WIDE",
           {
