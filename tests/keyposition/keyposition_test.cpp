@@ -497,7 +497,7 @@ TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
         {"SELECT V FROM @ WHERE ID >= -2 AND ID <= 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 5, 5},
         {"SELECT V FROM @ WHERE 1 > ID AND V <> 'x' AND ID > -3", {{"n2"}, {"n1"}, {"z0"}}, 4, 4},
         {"SELECT V FROM @ WHERE ID > 1 AND ID < 256", {}, 1, 1},
-        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 2, 1},
+        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 1, 1},
         {"SELECT V FROM @ WHERE ID BETWEEN -100000 AND 100000",
          {{"n2"}, {"n1"}, {"z0"}, {"p1"}, {"p2"}, {"p3"}, {"p7"}},
          8,
@@ -573,8 +573,8 @@ TEST_P(KeyPosition, OrderByAnIntegerKeyReadsTheRowsFetchedAtEverySize) {
         const int half = n / 2;
         // A temporary file compares the key by its values; a D-ISAM file
         // reads a range in two halves of the key's bytes, the negative one
-        // first, which the record behind it ends.
-        const std::uint64_t halves = file_type_ == kTempFiles ? 0 : 1;
+        // first, which a lower bound at or above 0 leaves empty: it reads
+        // nothing.
         struct Sized {
             std::string select;
             std::vector<Row> rows;  // in the key's order
@@ -584,7 +584,7 @@ TEST_P(KeyPosition, OrderByAnIntegerKeyReadsTheRowsFetchedAtEverySize) {
              {Sized{"SELECT V FROM " + name + " ORDER BY ID", ordered, 0},
               Sized{
                   "SELECT V FROM " + name + " WHERE ID > " + std::to_string(half) + " ORDER BY ID",
-                  std::vector<Row>(ordered.begin() + half, ordered.end()), halves}}) {
+                  std::vector<Row>(ordered.begin() + half, ordered.end()), 0}}) {
             const std::size_t fetched = std::min(c.rows.size(), kFetched);
             EXPECT_THAT(Read(c.select), ElementsAreArray(c.rows.begin(), c.rows.begin() + fetched))
                 << c.select;

@@ -100,7 +100,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                {0, 70000},
                {{"z"}, {"p2"}, {"p256"}},
                false,
-               5,
+               4,
                4},
               {"SELECT V FROM WIDE WHERE ID < ?",
                {-1},
@@ -108,7 +108,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                false,
                5,
                4},
-              {"SELECT V FROM WIDE WHERE ? < ID", {2147483646}, {{"max"}}, false, 3, 1},
+              {"SELECT V FROM WIDE WHERE ? < ID", {2147483646}, {{"max"}}, false, 2, 1},
               // A bound beyond the field's integers.
               {"SELECT V FROM WIDE WHERE ID BETWEEN ? AND ?",
                {-3000000000, -69999},
@@ -120,7 +120,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                {-69999, 69999},
                {{"min"}, {"n7"}, {"p7"}, {"max"}},
                false,
-               8,
+               7,
                5},
           });
     Check("NARROW", {
@@ -136,7 +136,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                          {1, 32767},
                          {{"p1"}, {"max"}},
                          false,
-                         4,
+                         3,
                          2},
                         {"SELECT V FROM NARROW WHERE S > ? AND S <= ?",
                          {-32768, 0},
@@ -256,13 +256,16 @@ TEST_P(NegativesLast, LiteralRangesOverRunsOfADuplicateKey) {
 
 // A half from 0 up whose start finds no value at or above its bound lands
 // on the first negative value, behind the half: it ends there, without
-// reading the negative values to the end of the file.
+// reading the negative values to the end of the file. And the half below 0
+// with a lower bound at or above 0 reads nothing.
 TEST_P(NegativesLast, TheHalfFromZeroUpEndsAtTheFirstNegativeValue) {
     Table("CREATE TABLE TAIL (G INTEGER, V CHAR(4), PRIMARY KEY (G))",
           {{"3", "p3"}, {"-1", "m1"}, {"-2", "m2"}, {"-7", "m7"}});
     Check("TAIL", {
                       {"SELECT V FROM TAIL WHERE G BETWEEN 5 AND 9", {}, {}, false, 1, 0},
-                      {"SELECT V FROM TAIL WHERE G BETWEEN ? AND ?", {5, 9}, {}, false, 4, 0},
+                      {"SELECT V FROM TAIL WHERE G BETWEEN ? AND ?", {5, 9}, {}, false, 1, 0},
+                      {"SELECT V FROM TAIL WHERE G > ?", {0}, {{"p3"}}, false, 2, 1},
+                      {"SELECT V FROM TAIL WHERE G >= ? AND G < ?", {-2, 9}, {{"m2"}, {"m1"}, {"p3"}}, false, 4, 3},
                       {"SELECT V FROM TAIL WHERE G BETWEEN 3 AND 9", {}, {{"p3"}}, false, 2, 1},
                   });
 }
