@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lib/base/platform/process/childprocess.h"
+#include "lib/base/platform/files/filestamp.h"
 #include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
@@ -141,6 +142,18 @@ class World {
         }
     }
 
+    // Whether the files' status shows times finer than whole seconds (not
+    // on Windows, where it holds whole seconds).
+    bool FineTimes() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            ks::os::FileStamp stamp;
+            if (ks::os::StampFile(entry.path().string(), stamp)) {
+                return stamp.mtime % 1'000'000'000 != 0;
+            }
+        }
+        return false;
+    }
+
   private:
     ShellOptions Options() const {
         ShellOptions options;
@@ -245,17 +258,19 @@ struct Age {
     const char* name;
     std::chrono::nanoseconds age;
     bool kept;
+    bool fine;  // kept only where file times are finer than whole seconds
 };
 
 // A definition is kept once the system tables' last change lies a clock
 // tick behind (files changed a fifth of a second ago need not wait seconds
 // more), and never while a change may still fall in the tick of the time
 // their status holds (a time ahead of the clock, as a file written just now
-// on a server whose clock runs a little ahead).
+// on a server whose clock runs a little ahead). Where the status holds whole
+// seconds, that tick is a second long.
 TEST(DefinitionCache, ADefinitionIsKeptOnceTheSystemTablesLastChangeLiesATickBehind) {
-    const Age ages[] = {{"an hour ago", std::chrono::hours(1), true},
-                        {"a fifth of a second ago", std::chrono::milliseconds(200), true},
-                        {"a second ahead", -std::chrono::seconds(1), false}};
+    const Age ages[] = {{"an hour ago", std::chrono::hours(1), true, false},
+                        {"a fifth of a second ago", std::chrono::milliseconds(200), true, true},
+                        {"a second ahead", -std::chrono::seconds(1), false, false}};
     for (const Kind& kind : kKinds) {
         if (!kind.files) {
             continue;
@@ -275,7 +290,8 @@ TEST(DefinitionCache, ADefinitionIsKeptOnceTheSystemTablesLastChangeLiesATickBeh
             world.other().SetUser("OWNER");
             const std::uint64_t cold = RecordsRead(world.other(), "SELECT * FROM T", shown);
             ASSERT_EQ(shown, "1");
-            EXPECT_EQ(second < cold, age.kept) << second << " records against " << cold;
+            const bool kept = age.kept && (!age.fine || world.FineTimes());
+            EXPECT_EQ(second < cold, kept) << second << " records against " << cold;
         }
     }
 }
