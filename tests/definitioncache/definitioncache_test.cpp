@@ -175,23 +175,36 @@ std::uint64_t RecordsRead(LocalEngine& engine, const std::string& sql, std::stri
     return datasrc::ThreadRecordsRead() - before;
 }
 
-// Makes T (A INTEGER) with one row and reads it twice: the second statement
-// takes the definition the first one read, and reads fewer records than the
-// same statement on a connection that has kept nothing yet.
-void MakeKeptTable(World& world) {
+// Makes T (A INTEGER) with one row, its files written `age` ago as far as
+// their status tells, and reads it twice; `second` is the records the
+// second statement read, `cold` those of the same statement on a connection
+// that has kept nothing yet.
+void ReadTwiceAndCold(World& world, std::chrono::nanoseconds age, std::uint64_t& second,
+                      std::uint64_t& cold) {
     LocalEngine& engine = world.engine();
     ASSERT_TRUE(engine.ok());
     ASSERT_EQ(Show(engine.Run("CREATE TABLE T (A INTEGER)")), "");
     ASSERT_EQ(Show(engine.Run("INSERT INTO T (A) VALUES (1)")), "");
-    world.Settle();
+    world.Settle(age);
     std::string shown;
     ASSERT_EQ(Show(engine.Run("SELECT * FROM T")), "1");
-    const std::uint64_t warm = RecordsRead(engine, "SELECT * FROM T", shown);
+    second = RecordsRead(engine, "SELECT * FROM T", shown);
     ASSERT_EQ(shown, "1");
     world.other().SetUser("OWNER");
-    const std::uint64_t cold = RecordsRead(world.other(), "SELECT * FROM T", shown);
+    cold = RecordsRead(world.other(), "SELECT * FROM T", shown);
     ASSERT_EQ(shown, "1");
-    ASSERT_LT(warm, cold) << "the second statement read the definition again";
+}
+
+// Makes T (A INTEGER) with one row and reads it twice: the second statement
+// takes the definition the first one read, and reads fewer records than the
+// same statement on a connection that has kept nothing yet.
+void MakeKeptTable(World& world) {
+    std::uint64_t warm = 0;
+    std::uint64_t cold = 0;
+    ReadTwiceAndCold(world, std::chrono::hours(1), warm, cold);
+    if (!::testing::Test::HasFatalFailure()) {
+        ASSERT_LT(warm, cold) << "the second statement read the definition again";
+    }
 }
 
 constexpr const char* kReshape =
@@ -278,18 +291,12 @@ TEST(DefinitionCache, ADefinitionIsKeptOnceTheSystemTablesLastChangeLiesATickBeh
         for (const Age& age : ages) {
             SCOPED_TRACE(std::string(kind.word) + ": " + age.name);
             World world(kind, false);
-            LocalEngine& engine = world.engine();
-            ASSERT_TRUE(engine.ok());
-            ASSERT_EQ(Show(engine.Run("CREATE TABLE T (A INTEGER)")), "");
-            ASSERT_EQ(Show(engine.Run("INSERT INTO T (A) VALUES (1)")), "");
-            world.Settle(age.age);
-            std::string shown;
-            ASSERT_EQ(Show(engine.Run("SELECT * FROM T")), "1");
-            const std::uint64_t second = RecordsRead(engine, "SELECT * FROM T", shown);
-            ASSERT_EQ(shown, "1");
-            world.other().SetUser("OWNER");
-            const std::uint64_t cold = RecordsRead(world.other(), "SELECT * FROM T", shown);
-            ASSERT_EQ(shown, "1");
+            std::uint64_t second = 0;
+            std::uint64_t cold = 0;
+            ReadTwiceAndCold(world, age.age, second, cold);
+            if (HasFatalFailure()) {
+                return;
+            }
             const bool kept = age.kept && (!age.fine || world.FineTimes());
             EXPECT_EQ(second < cold, kept) << second << " records against " << cold;
         }
