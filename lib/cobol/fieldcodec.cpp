@@ -42,17 +42,19 @@ bool IsSignedBinary(std::int32_t type) {
     }
 }
 
-// The byte of the field at significance `rank` (0 the lowest).
-size_t BytePosition(std::int32_t type, size_t length, size_t rank) {
-    return IsBigEndian(type) ? length - 1 - rank : rank;
+// The byte of the field at significance `rank` (0 the lowest), the order
+// its type's IsBigEndian gives.
+size_t BytePosition(bool big_endian, size_t length, size_t rank) {
+    return big_endian ? length - 1 - rank : rank;
 }
 
 ConvertStatus ReadBinary(std::int32_t type, std::span<const KSBYTE_T> bytes, Decimal& integer) {
     size_t length = bytes.size();
     size_t low = std::min<size_t>(length, 8);
+    const bool big_endian = IsBigEndian(type);
     std::uint64_t bits = 0;
     for (size_t rank = low; rank-- > 0;) {
-        bits = (bits << 8) | bytes[BytePosition(type, length, rank)];
+        bits = (bits << 8) | bytes[BytePosition(big_endian, length, rank)];
     }
     bool is_signed = IsSignedBinary(type);
     bool negative = is_signed && (bits >> (low * 8 - 1)) & 1;
@@ -62,7 +64,7 @@ ConvertStatus ReadBinary(std::int32_t type, std::span<const KSBYTE_T> bytes, Dec
     // Bytes beyond eight may only extend the sign.
     KSBYTE_T extension = negative ? 0xFF : 0x00;
     for (size_t rank = low; rank < length; ++rank) {
-        if (bytes[BytePosition(type, length, rank)] != extension) {
+        if (bytes[BytePosition(big_endian, length, rank)] != extension) {
             return ConvertStatus::kOutOfRange;
         }
     }
@@ -86,11 +88,12 @@ ConvertStatus WriteBinary(std::int32_t type, std::uint64_t magnitude, bool negat
         return ConvertStatus::kOutOfRange;
     }
     std::uint64_t value = negative ? 0 - magnitude : magnitude;
+    const bool big_endian = IsBigEndian(type);
     for (size_t rank = 0; rank < length; ++rank) {
         KSBYTE_T byte = rank < 8   ? static_cast<KSBYTE_T>(value >> (rank * 8))
                         : negative ? KSBYTE_T{0xFF}
                                    : KSBYTE_T{0x00};
-        bytes[BytePosition(type, length, rank)] = byte;
+        bytes[BytePosition(big_endian, length, rank)] = byte;
     }
     return ConvertStatus::kOk;
 }

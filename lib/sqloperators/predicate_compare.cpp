@@ -1,4 +1,5 @@
 // Comparison, BETWEEN, IS NULL, IN lists and quantified comparisons.
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/values/value.h"
 #include "lib/sqloperators/predicate.h"
 
@@ -14,6 +15,37 @@ DBCBOOL Truth(bool b) {
     return b ? DBC_BOOL_TRUE : DBC_BOOL_FALSE;
 }
 
+template <typename T>
+int ThreeWay(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// DBCCompareS, with the pairs that most conditions compare taken straight
+// to their order, as DBCCompareS takes them: texts by DBCStrCmpS, an integer
+// against a double as two doubles (NaN equal to every number).
+int ComparedOrder(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
+    if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
+        return DBCStrCmpS(left.data.string.data, left.data.string.length, right.data.string.data,
+                          right.data.string.length);
+    }
+    if (left.type == DBC_VALUE_INTEGER) {
+        if (right.type == DBC_VALUE_INTEGER) {
+            return ThreeWay(left.data.i, right.data.i);
+        }
+        if (right.type == DBC_VALUE_DOUBLE) {
+            return ThreeWay(static_cast<double>(left.data.i), right.data.f);
+        }
+    } else if (left.type == DBC_VALUE_DOUBLE) {
+        if (right.type == DBC_VALUE_DOUBLE) {
+            return ThreeWay(left.data.f, right.data.f);
+        }
+        if (right.type == DBC_VALUE_INTEGER) {
+            return ThreeWay(left.data.f, static_cast<double>(right.data.i));
+        }
+    }
+    return DBCCompareS(hMsgQueue, &left, &right);
+}
+
 }  // namespace
 
 DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
@@ -21,12 +53,7 @@ DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
     if (Undefined(left) || Undefined(right)) {
         return DBC_BOOL_UNKNOWN;
     }
-    int c = 0;
-    if (left->type == DBC_VALUE_INTEGER && right->type == DBC_VALUE_INTEGER) {
-        c = left->data.i < right->data.i ? -1 : (right->data.i < left->data.i ? 1 : 0);
-    } else {
-        c = DBCCompareS(hMsgQueue, left, right);
-    }
+    const int c = ComparedOrder(hMsgQueue, *left, *right);
     if (c == -1) {
         return Truth(op == kCompareNotEqual || op == kCompareLess || op == kCompareLessOrEqual);
     }

@@ -3,6 +3,7 @@
 // number of digits, invalid signs) and what does not fit.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "lib/datasrc/fields/fieldconvert.h"
@@ -219,6 +220,29 @@ TEST(FieldsWrite, NumbersInEveryFormat) {
         {12, 2, 4, 0, LongValue(-1), "EE EE", "22003 1 Value out of range "},
         {12, 4, 9, 2, DoubleValue(12.34), "00 00 04 D2"},
         {20, 2, 4, 0, LongValue(-2), "FE FF"},
+        // Integers into binary fields at the edges of their digits and bytes:
+        // the precision bounds the digits, the bytes the rest, a scale moves
+        // the digits, and a refused value leaves the field as it was.
+        {13, 2, 4, 0, LongValue(0), "00 00"},
+        {13, 2, 4, 0, LongValue(9999), "27 0F"},
+        {13, 2, 4, 0, LongValue(-9999), "D8 F1"},
+        {13, 2, 4, 0, LongValue(-10000), "EE EE", "22003 1 Value out of range "},
+        {13, 4, 9, 2, LongValue(7), "00 00 02 BC"},
+        {13, 4, 9, 2, LongValue(10000000), "EE EE EE EE", "22003 1 Value out of range "},
+        {20, 4, 9, 0, LongValue(999999999), "FF C9 9A 3B"},
+        {20, 4, 9, 0, LongValue(1000000000), "EE EE EE EE", "22003 1 Value out of range "},
+        {20, 4, 10, 0, LongValue(INT_MIN), "00 00 00 80"},
+        {20, 4, 0, 0, LongValue(INT_MAX), "FF FF FF 7F"},
+        {20, 2, 0, 0, LongValue(-32768), "00 80"},
+        {20, 2, 0, 0, LongValue(32768), "EE EE", "22003 1 Value out of range "},
+        {20, 1, 0, 0, LongValue(-128), "80"},
+        {20, 1, 0, 0, LongValue(128), "EE", "22003 1 Value out of range "},
+        {20, 8, 18, 0, LongValue(INT_MIN), "00 00 00 80 FF FF FF FF"},
+        {20, 8, 20, 0, LongValue(INT_MAX), "FF FF FF 7F 00 00 00 00"},
+        {19, 4, 10, 0, LongValue(0), "00 00 00 00"},
+        {19, 4, 10, 0, LongValue(-1), "EE EE EE EE", "22003 1 Value out of range "},
+        {12, 1, 2, 0, LongValue(99), "63"},
+        {12, 1, 3, 0, LongValue(256), "EE", "22003 1 Value out of range "},
         {19, 4, 10, 0, LongValue(2147483647), "FF FF FF 7F"},
         {20, 8, 19, 0, TextValue("-9223372036854775808"), "00 00 00 00 00 00 00 80"},
         {20, 8, 19, 0, TextValue("9223372036854775808"), "EE EE EE EE EE EE EE EE",

@@ -6,6 +6,7 @@
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
 #include "tests/machine/program.h"
+#include "tests/values/value_builders.h"
 
 namespace {
 
@@ -177,6 +178,153 @@ TEST_F(ExecTest, AnOperatorThatFailsStopsTheBlock) {
     DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR, "earlier");
     EXPECT_EQ(p.Run(0), DBC_ERROR);
     EXPECT_EQ(failing_calls, 1);
+}
+
+// A value the code reaches as compiled code reaches a column, through a
+// data cell that holds its address (PushData), or as a literal, by its
+// address in the code (Push).
+struct Operand {
+    const DBCVALUE* value;
+    bool in_data;
+    DBCLEN cell = -1;
+};
+
+Operand AddOperand(Program& p, const DBCVALUE& value, bool in_data) {
+    return {&value, in_data, DBCExecObjectAddDataS(p.queue(), p.exec(), sizeof(DBCEXECINTPTR), 8)};
+}
+
+void PushOperand(Program& p, const Operand& o) {
+    if (o.in_data) {
+        SQLGeneratePushDataS(p.queue(), p.exec(), o.cell);
+    } else {
+        p.PushPointer(o.value);
+    }
+}
+
+// Fills the operand's data cell in the run unit.
+void PlaceOperand(Program& p, const Operand& o) {
+    DBCEXECINTPTR cell = ks::sql::machine::PointerCell(o.value);
+    std::memcpy(DBCGetDataAddressS(p.queue(), p.unit(), o.cell), &cell, sizeof cell);
+}
+
+// Two values pushed, the operator pushed and DMExecuteComparisonS called, as
+// compiled conditions do, answer as the operator does when it is reached
+// through a Call of its own (which the loop cannot take in at once): for
+// every pair of values at the edges of their types, every operator and
+// every way of pushing the values, with the same messages.
+TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
+    const std::vector<DBCVALUE> values = EdgeValues();
+    const bool forms[][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    int compared = 0;
+    for (const DBCVALUE& left : values) {
+        for (const DBCVALUE& right : values) {
+            for (const auto& form : forms) {
+                Program p(queue_);
+                Operand l = AddOperand(p, left, form[0]);
+                Operand r = AddOperand(p, right, form[1]);
+                std::vector<std::pair<DBCLEN, DBCLEN>> blocks;  // in one go, through a Call
+                for (int op = 1; op <= 6; ++op) {
+                    DBCLEN whole = p.here();
+                    PushOperand(p, l);
+                    PushOperand(p, r);
+                    p.PushInt(op);
+                    p.Call(DMExecuteComparisonS);
+                    p.Stop();
+                    DBCLEN called = p.here();
+                    PushOperand(p, l);
+                    PushOperand(p, r);
+                    DBCLEN call = p.Raw(kOpCall);
+                    p.Raw(0);
+                    p.Stop();
+                    p.Patch(call, p.here());
+                    p.PushInt(op);
+                    p.Call(DMExecuteComparisonS);
+                    p.Stop();
+                    blocks.emplace_back(whole, called);
+                }
+                PlaceOperand(p, l);
+                PlaceOperand(p, r);
+                int op = 0;
+                for (const auto& [whole, called] : blocks) {
+                    ++op;
+                    const DBCRETURN whole_code = p.Run(whole);
+                    const std::intptr_t whole_truth = p.unit()->stack.front().i;
+                    const std::intptr_t whole_depth = p.unit()->stackptr;
+                    const std::string whole_states = States();
+                    p.unit()->stackptr = 0;
+                    const DBCRETURN called_code = p.Run(called);
+                    const std::intptr_t called_truth = p.unit()->stack.front().i;
+                    const std::intptr_t called_depth = p.unit()->stackptr;
+                    const std::string called_states = States();
+                    p.unit()->stackptr = 0;
+                    SCOPED_TRACE(testing::Message()
+                                 << Describe(left) << (form[0] ? " (data)" : "") << " op " << op
+                                 << " " << Describe(right) << (form[1] ? " (data)" : ""));
+                    EXPECT_EQ(whole_code, called_code);
+                    EXPECT_EQ(whole_depth, 1);
+                    EXPECT_EQ(called_depth, 1);
+                    EXPECT_EQ(whole_truth, called_truth);
+                    EXPECT_EQ(whole_states, called_states);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, static_cast<int>(values.size() * values.size() * 4 * 6));
+}
+
+// A comparison that fails stops its block where the operator's own error
+// would, with the truth it gave on the stack; a value beyond the data area
+// is a fault; a comparison that ends the code without a Stop runs, and one
+// cut short before its operator is three pushes.
+TEST_F(ExecTest, AComparisonThatFailsStopsItsBlockAndOneCutShortIsPushes) {
+    DBCVALUE one = Int(1);
+    DBCVALUE text = Chars("1");
+    {
+        Program p(queue_);
+        p.PushPointer(&one);
+        p.PushPointer(&text);
+        p.PushInt(1);
+        p.Call(DMExecuteComparisonS);
+        p.PushInt(7);
+        p.Stop();
+        EXPECT_EQ(p.Run(0), DBC_ERROR);
+        EXPECT_EQ(States(), "HY000");
+        ASSERT_EQ(p.unit()->stackptr, 1);
+        EXPECT_EQ(p.unit()->stack[0].i, DBC_BOOL_TRUE);  // a mismatch counts as equal
+    }
+    {
+        Program p(queue_);
+        p.PushPointer(&one);
+        SQLGeneratePushDataS(queue_, p.exec(), 4096);  // beyond the data area
+        p.PushInt(1);
+        p.Call(DMExecuteComparisonS);
+        p.Stop();
+        EXPECT_EQ(p.Run(0), DBC_ERROR);
+        std::vector<QueueRecord> records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_THAT(records[0].text, EndsWith("Instruction pointer outside code segment limits"));
+    }
+    {
+        Program p(queue_);
+        p.PushPointer(&one);
+        p.PushPointer(&one);
+        p.PushInt(3);
+        p.Call(DMExecuteComparisonS);
+        EXPECT_EQ(p.RunForCell(0).i, DBC_BOOL_FALSE);
+        EXPECT_EQ(p.unit()->stackptr, 0);
+        EXPECT_EQ(States(), "");
+    }
+    {
+        Program p(queue_);
+        p.PushPointer(&one);
+        p.PushPointer(&text);
+        p.PushInt(1);
+        EXPECT_EQ(p.Run(0), DBC_SUCCESS);
+        ASSERT_EQ(p.unit()->stackptr, 3);
+        EXPECT_EQ(p.unit()->stack[2].i, 1);
+        EXPECT_EQ(p.unit()->stack[0].p, &one);
+    }
 }
 
 TEST_F(ExecTest, JumpsAndDataBeyondTheirAreasAreFaultsAndCodeEndsInStops) {

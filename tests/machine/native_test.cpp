@@ -195,6 +195,45 @@ TEST_F(NativeTest, ComparisonsCompareAndPredicates) {
     EXPECT_EQ(States(), "");
 }
 
+// AND and OR reached from code answer as their operators called alone, for
+// every pair of truths and a cell that is none of them; with one cell on the
+// stack both report the underflow.
+TEST_F(NativeTest, LogicInCodeAnswersAsItsOperators) {
+    const std::intptr_t truths[] = {T, F, U, 5};
+    int compared = 0;
+    for (DBCEXECPROC op : {DMExecuteAndS, DMExecuteOrS}) {
+        for (std::intptr_t a : truths) {
+            for (std::intptr_t b : truths) {
+                Program p(queue_);
+                p.PushInt(a);
+                p.PushInt(b);
+                p.Call(op);
+                p.Stop();
+                const std::intptr_t in_code = p.RunForCell().i;
+                DBCEXECINTPTR cells[] = {ks::sql::machine::IntCell(a),
+                                         ks::sql::machine::IntCell(b)};
+                for (const DBCEXECINTPTR& cell : cells) {
+                    DBCExecPushS(queue_, p.unit(), &cell);
+                }
+                EXPECT_EQ(op(queue_, p.unit()), DBC_SUCCESS);
+                DBCEXECINTPTR alone{};
+                DBCExecPopS(queue_, p.unit(), &alone);
+                EXPECT_EQ(in_code, alone.i) << a << ", " << b;
+                EXPECT_EQ(p.unit()->stackptr, 0);
+                EXPECT_EQ(States(), "");
+                ++compared;
+            }
+        }
+        Program p(queue_);
+        p.PushInt(T);
+        p.Call(op);
+        p.Stop();
+        EXPECT_EQ(p.Run(), DBC_ERROR);
+        EXPECT_EQ(States(), "HY000");
+    }
+    EXPECT_EQ(compared, 32);
+}
+
 TEST_F(NativeTest, LogicOverTruthCells) {
     const struct {
         DBCEXECPROC op;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/dbc/values/value.h"
 #include "lib/sqloperators/predicate.h"
 #include "lib/sqloperators/truth.h"
 #include "tests/operators/operators_fixture.h"
@@ -40,6 +41,21 @@ TEST_F(PredicateTest, ComparisonsAnswerEveryOperatorForEveryPairOfOperands) {
         {Int(INT_MIN), Int(INT_MAX), "FTTTFF", ""},
         {Int(3), Dbl(3.0), "TFFTFT", ""},
         {Dbl(-0.5), Int(0), "FTTTFF", ""},
+        // Integers against doubles as doubles, at the edges of both.
+        {Int(INT_MAX), Dbl(2147483647.0), "TFFTFT", ""},
+        {Int(INT_MAX), Dbl(2147483647.5), "FTTTFF", ""},
+        {Dbl(-2147483648.5), Int(INT_MIN), "FTTTFF", ""},
+        {Dbl(1.7976931348623157e308), Int(INT_MAX), "FTFFTT", ""},
+        {Int(INT_MIN), Dbl(-1.7976931348623157e308), "FTFFTT", ""},
+        // Negative zero is zero.
+        {Dbl(-0.0), Dbl(0.0), "TFFTFT", ""},
+        {Dbl(-0.0), Int(0), "TFFTFT", ""},
+        {Int(0), Dbl(-0.0), "TFFTFT", ""},
+        // Decimals by their value whatever their scale.
+        {Dec(100, 2), Int(1), "TFFTFT", ""},
+        {Dec(150, 2), Int(1), "FTFFTT", ""},
+        {Dec(150, 2), Dbl(1.5), "TFFTFT", ""},
+        {Dec(-5, 1), Dec(-50, 2), "TFFTFT", ""},
         // Null is a value: equal to null, below everything else.
         {Null(), Null(), "TFFTFT", ""},
         {Null(), Int(1), "FTTTFF", ""},
@@ -55,6 +71,10 @@ TEST_F(PredicateTest, ComparisonsAnswerEveryOperatorForEveryPairOfOperands) {
         // Text: collation order, trailing blanks ignored, case counts.
         {Chars("abc"), Chars("abc   "), "TFFTFT", ""},
         {Chars("a"), Chars("b"), "FTTTFF", ""},
+        {Chars("A  "), Chars("A"), "TFFTFT", ""},
+        {Chars("a"), Chars("A"), "FTTTFF", ""},
+        {Chars("AB"), Chars("A"), "FTFFTT", ""},
+        {Chars("   "), Chars(nullptr, 0), "TFFTFT", ""},
         // Values that cannot be compared: an error, counted as equal.
         {Int(1), Chars("1"), "TFFTFT", "HY000"},
     };
@@ -70,6 +90,33 @@ TEST_F(PredicateTest, ComparisonsAnswerEveryOperatorForEveryPairOfOperands) {
         }
         EXPECT_EQ(answers, c.answers) << Describe(c.left) << " vs " << Describe(c.right);
         EXPECT_EQ(states, c.states) << Describe(c.left) << " vs " << Describe(c.right);
+    }
+}
+
+// Every operator answers as the order of DBCCompareS says, for every pair of
+// values at the edges of their types: the comparisons done in place agree
+// with it, errors included.
+TEST_F(PredicateTest, ComparisonsFollowTheOrderOfDBCCompareS) {
+    const std::vector<DBCVALUE> values = EdgeValues();
+    for (const DBCVALUE& left : values) {
+        for (const DBCVALUE& right : values) {
+            const int order = DBCCompareS(queue_, &left, &right);
+            const std::string order_states = States();
+            const char* expected = order == 100 ? "UUUUUU"
+                                   : order == -1 ? "FTTTFF"
+                                   : order == 1  ? "FTFFTT"
+                                                 : "TFFTFT";
+            std::string answers;
+            for (int op = 1; op <= 6; ++op) {
+                answers += Letter(ks::sql::ComparisonPredicate(queue_, op, &left, &right));
+                const std::string states = States();
+                if (op == 1) {
+                    EXPECT_EQ(states, order == 100 ? "" : order_states)
+                        << Describe(left) << " vs " << Describe(right);
+                }
+            }
+            EXPECT_EQ(answers, expected) << Describe(left) << " vs " << Describe(right);
+        }
     }
 }
 

@@ -1,8 +1,63 @@
 #include "tests/values/value_builders.h"
 
+#include <climits>
+#include <limits>
 #include <sstream>
 
 namespace ks::test {
+
+std::vector<DBCVALUE> EdgeValues() {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    return {
+        Null(),
+        NoData(),
+        Int(0),
+        Int(1),
+        Int(-1),
+        Int(INT_MIN),
+        Int(INT_MAX),
+        Dbl(0.0),
+        Dbl(-0.0),
+        Dbl(1.0),
+        Dbl(0.5),
+        Dbl(2147483647.0),
+        Dbl(2147483647.5),
+        Dbl(-2147483648.0),
+        Dbl(-2147483648.5),
+        Dbl(kMax),
+        Dbl(-kMax),
+        Dbl(std::numeric_limits<double>::denorm_min()),
+        Dbl(kInfinity),
+        Dbl(-kInfinity),
+        Dbl(std::numeric_limits<double>::quiet_NaN()),
+        Dec(0, 0),
+        Dec(100, 2),
+        Dec(150, 2),
+        Dec(-5, 1),
+        Dec(1, 18),
+        Dec(std::numeric_limits<std::int64_t>::max(), 0),
+        Dec(std::numeric_limits<std::int64_t>::min(), 18),
+        Chars(""),
+        Chars("   "),
+        Chars("A"),
+        Chars("A  "),
+        Chars("a"),
+        Chars("B"),
+        Chars("AB"),
+        Chars("\xC4"),
+        Chars("A\0B", 3),
+        Chars("A\0C", 3),
+        Chars(nullptr, 0),
+        Bytes("A"),
+        Bytes("AB"),
+        Date(2024, 2, 29),
+        Date(1, 1, 1),
+        Time(23, 59, 59),
+        Stamp(2024, 2, 29, 0, 0, 0),
+        Stamp(9999, 12, 31, 23, 59, 59, 999999999),
+    };
+}
 
 std::string Describe(const DBCVALUE& v) {
     std::ostringstream out;

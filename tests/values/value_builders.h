@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lib/dbc/datatypes/value_types.h"
 
@@ -112,6 +113,13 @@ inline DBCVALUE Interval(int start, int end, std::int32_t year, std::int32_t mon
                        fraction};
     return v;
 }
+
+// Values at the edges of every type that comparisons meet, for tests that
+// compare each with each: NULL and undefined, the integer and double
+// extremes, both zeros, NaN and the infinities, decimals of several scales,
+// texts with trailing blanks, case, accents, a NUL inside and an ignored
+// empty form, bytes, dates, times and timestamps.
+std::vector<DBCVALUE> EdgeValues();
 
 // A readable form of a value for expectations: "NULL", "100", "int 5",
 // "double 2.5", "char 'x'", "binary 41FF", "date 2024-3-1", "time 1:2:3",

@@ -1,5 +1,6 @@
 #include "lib/base/text/collation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,15 @@ int Collate(std::string_view left, std::string_view right) noexcept {
 // three, since the later levels only count when the primary ones are equal
 // throughout (and so have the same number of units).
 int CollateStringSort(std::string_view left, std::string_view right) noexcept {
+    // A run of the same bytes at the start gives both strings the same units
+    // there, which decide nothing.
+    const std::size_t shorter = std::min(left.size(), right.size());
+    std::size_t same = 0;
+    while (same < shorter && left[same] == right[same]) {
+        ++same;
+    }
+    left.remove_prefix(same);
+    right.remove_prefix(same);
     UnitCursor lefts(left);
     UnitCursor rights(right);
     int diacritic_order = 0;

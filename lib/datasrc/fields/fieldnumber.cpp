@@ -478,6 +478,45 @@ void PutDecimal(DBCHANDLE queue, const FIELDSETTINGS& settings, const COLUMNDATA
     PutIntegerDigits(queue, settings, c, number);
 }
 
+// 10^0 to 10^18.
+constexpr std::array<std::uint64_t, 19> kIntegerPowersOfTen = [] {
+    std::array<std::uint64_t, 19> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// An integer into a binary field without scale, written from the integer
+// itself as PutDecimal writes its decimal: refused (leaving the field as it
+// was) with more digits than the column's precision or beyond the field's
+// bytes. False, and nothing done, for the other fields.
+bool PutBinaryInteger(DBCHANDLE queue, const COLUMNDATA& c, std::int64_t number) {
+    const DSCOLUMN_S& column = *c.column;
+    const std::int32_t codec = FormatOf(column.nativetype).codec;
+    const auto length = static_cast<std::size_t>(column.length);
+    std::array<KSBYTE_T, 8> staged{};
+    if (column.scale > 0 || column.length <= 0 || length > staged.size() ||
+        cobol::FormOf(codec, length) != cobol::FieldForm::kBinary) {
+        return false;
+    }
+    const std::uint64_t magnitude =
+        number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+    // No more digits than the precision: below its power of ten (a 64-bit
+    // magnitude has at most 19 digits).
+    const bool fits = column.precision <= 0 || column.precision >= 19 ||
+                      magnitude < kIntegerPowersOfTen[static_cast<std::size_t>(column.precision)];
+    const std::span<KSBYTE_T> out(staged.data(), length);
+    if (!fits || cobol::WriteBinaryField(codec, number, out) != ConvertStatus::kOk) {
+        OutOfRange(queue);
+        return true;
+    }
+    std::memcpy(c.data, staged.data(), length);
+    return true;
+}
+
 // The readers of the numeric formats, one per native type.
 
 bool ReadNullNumber(const FIELDSETTINGS& /*s*/, const COLUMNDATA& /*c*/, DBCVALUE* value) {
@@ -715,6 +754,9 @@ void PutNumberLong(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COL
                    std::int64_t Long) {
     if (IsFloat(Column.column->nativetype)) {
         PutFloat(hMsgQueue, Column, static_cast<double>(Long));
+        return;
+    }
+    if (PutBinaryInteger(hMsgQueue, Column, Long)) {
         return;
     }
     PutDecimal(hMsgQueue, Settings, Column, cobol::DecimalOfInteger(Long));

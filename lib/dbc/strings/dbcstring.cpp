@@ -29,6 +29,29 @@ bool IsWhiteSpace(KSTCHAR_T c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The length without trailing blanks and NULs.
+inline DBCLEN TrimmedLength(const KSTCHAR_T* source, DBCLEN length) {
+    length = Measure(source, length);
+    while (length > 0 && (source[length - 1] == ' ' || source[length - 1] == '\0')) {
+        --length;
+    }
+    return length;
+}
+
+// Whether a NUL lies inside the text; short texts, the usual case, are
+// searched in place.
+inline bool HoldsNul(std::string_view text) {
+    if (text.size() > 16) {
+        return text.find('\0') != std::string_view::npos;
+    }
+    for (char c : text) {
+        if (c == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 int Sign(int value) {
     return (value > 0) - (value < 0);
 }
@@ -44,11 +67,7 @@ DBCLEN DBCByteLengthS(const KSBYTE_T* Source, DBCLEN cSource) {
 }
 
 DBCLEN DBCStrLenS(const KSTCHAR_T* Source, DBCLEN cSource) {
-    DBCLEN length = DBCLengthS(Source, cSource);
-    while (length > 0 && (Source[length - 1] == ' ' || Source[length - 1] == '\0')) {
-        --length;
-    }
-    return length;
+    return TrimmedLength(Source, cSource);
 }
 
 DBCLEN DBCBinLenS(const KSBYTE_T* Source, DBCLEN cSource) {
@@ -96,9 +115,13 @@ int DBCBinCmpS(const KSBYTE_T* Left, DBCLEN cbLeft, const KSBYTE_T* Right, DBCLE
 // Trailing blanks and NULs are padding on both paths, so a blank-padded and a
 // NUL-padded copy of one text are equal, as they are to the bare text.
 int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
-    std::string_view left = Text(Left, DBCStrLenS(Left, cLeft));
-    std::string_view right = Text(Right, DBCStrLenS(Right, cRight));
-    if (left.find('\0') != std::string_view::npos || right.find('\0') != std::string_view::npos) {
+    std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
+    std::string_view right = Text(Right, TrimmedLength(Right, cRight));
+    // The same characters are equal in every order below.
+    if (left == right) {
+        return 0;
+    }
+    if (HoldsNul(left) || HoldsNul(right)) {
         return DBCBinCmpS(reinterpret_cast<const KSBYTE_T*>(Left), static_cast<DBCLEN>(left.size()),
                           reinterpret_cast<const KSBYTE_T*>(Right),
                           static_cast<DBCLEN>(right.size()));

@@ -10,6 +10,17 @@
 using namespace ks::sql::machine;
 
 DBCRETURN DMExecuteComparisonS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit) {
+    // The three operands read where they lie and the truth left in the
+    // first one's cell: the same as popping them and pushing it.
+    if (RunUnit->stackptr >= 3) {
+        DBCEXECINTPTR* cells = &RunUnit->stack[static_cast<std::size_t>(RunUnit->stackptr - 3)];
+        const DBCBOOL truth = ks::sql::ComparisonPredicate(
+            hMsgQueue, static_cast<int>(cells[2].i), static_cast<const DBCVALUE*>(cells[0].p),
+            static_cast<const DBCVALUE*>(cells[1].p));
+        RunUnit->stackptr -= 2;
+        cells[0] = IntCell(truth);
+        return ks::dbc::MsgCode(hMsgQueue);
+    }
     std::intptr_t op = 0;
     const DBCVALUE* right = nullptr;
     const DBCVALUE* left = nullptr;
