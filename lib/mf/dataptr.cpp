@@ -23,6 +23,14 @@ int MfGetBinaryValue(const KSBYTE_T* Bytes, int Length) {
     if (Bytes == nullptr || Length <= 0) {
         return 0;
     }
+    // Opcodes, lengths and handles: every handler call reads several.
+    if (Length == 4) {
+        return static_cast<int>(std::uint32_t{Bytes[0]} << 24 | std::uint32_t{Bytes[1]} << 16 |
+                                std::uint32_t{Bytes[2]} << 8 | Bytes[3]);
+    }
+    if (Length == 2) {
+        return static_cast<int>(std::uint32_t{Bytes[0]} << 8 | Bytes[1]);
+    }
     std::uint32_t value = 0;
     for (int i = 0; i < Length; ++i) {
         value = (value << 8) | Bytes[i];

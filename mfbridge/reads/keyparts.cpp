@@ -31,6 +31,14 @@ const unsigned char* KeyDefinition(const unsigned char* fcd, std::uint32_t key) 
 }  // namespace
 
 std::uint32_t BigEndian(const unsigned char* at, int length) {
+    // Every read takes the record area's length and the key of reference.
+    if (length == 4) {
+        return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
+               at[3];
+    }
+    if (length == 2) {
+        return std::uint32_t{at[0]} << 8 | at[1];
+    }
     std::uint32_t value = 0;
     for (int i = 0; i < length; ++i) {
         value = value << 8 | at[i];
@@ -78,9 +86,13 @@ const unsigned char* RecordArea(const unsigned char* fcd) {
 }
 
 void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key) {
-    key.clear();
     const unsigned char* record = RecordArea(fcd);
     const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
+    if (parts.size() == 1 && record != nullptr && parts[0].offset + parts[0].length <= area) {
+        key.assign(reinterpret_cast<const char*>(record) + parts[0].offset, parts[0].length);
+        return;
+    }
+    key.clear();
     for (const KeyPart& part : parts) {
         if (record != nullptr && part.offset + part.length <= area) {
             key.append(reinterpret_cast<const char*>(record) + part.offset, part.length);

@@ -9,8 +9,12 @@
 // equal values from its first entry to the record read last, so that a run
 // of n records costs n * n / 2 steps (2,000 records of one value took half
 // a second, 16,000 half a minute). Once the handler has read a record, the
-// reads of the next record that follow step a cursor of the key's tree
-// instead, one entry each, and take the record from the primary tree.
+// reads of the next record that follow move a cursor of the key's tree
+// instead, and take the record from the primary tree. After the first 16
+// reads, one get of that cursor takes the entries that follow a page or
+// more at a time (a step each costs some 1,000 instructions); a record
+// changed by another process after its get reads as it was then, as if
+// read a moment earlier.
 //
 // Only where the trees are what the handler reads: a file open for input,
 // named by an absolute path, keys of one part, and no Berkeley DB

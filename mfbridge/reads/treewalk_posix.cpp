@@ -1,9 +1,11 @@
 #include "mfbridge/reads/treewalk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -40,11 +42,107 @@ struct TreeWalk {
     std::string wanted;                // scratch for the key a seek looks for
     std::string found;                 // the record the last start found
     std::uint32_t primary_length = 0;  // the record key's length, once taken
+    // Entries the cursor read ahead in one get (DB_MULTIPLE_KEY), handed
+    // out one by one by reads of the next record. Such a get leaves the
+    // cursor where the next one goes on from, not at the entry read last.
+    // u_int32_t-aligned, as the get needs; left unset, its entries are
+    // read only after a get wrote them.
+    std::unique_ptr<std::uint32_t[]> ahead_room;
+    std::uint32_t ahead_capacity = 0;  // its bytes
+    DBT ahead{};
+    void* ahead_next = nullptr;  // the next entry's place in `ahead`; null for none
+    std::uint32_t ahead_size = 0;
+    bool ahead_moved = false;   // a get of entries ahead moved the cursor
+    std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
 };
 
 std::map<const unsigned char*, TreeWalk>& Walks() {
     static std::map<const unsigned char*, TreeWalk> walks;
     return walks;
+}
+
+// Forgets the entries read ahead, with a cursor placed anew or gone.
+void ForgetAhead(TreeWalk& walk) {
+    walk.ahead_next = nullptr;
+    walk.ahead_size = 0;
+    walk.ahead_moved = false;
+    walk.stepped = 0;
+}
+
+// The reads of the next record after a placement step the cursor one entry
+// each, up to this many (a key's run of equal values, a short range); the
+// reads after them get the entries ahead, the first get this many bytes of
+// them, each one after it twice as many, up to the most: a short read
+// copies little it does not use, a long one takes pages at a time.
+constexpr std::uint32_t kSingleSteps = 16;
+constexpr std::uint32_t kFirstAhead = 8 << 10;
+constexpr std::uint32_t kMostAhead = 256 << 10;
+
+// Drops the entries read ahead; a cursor a get of them moved is placed
+// again at the entry read last before it moves (`adrift`).
+void DropAhead(TreeWalk& walk) {
+    if (walk.ahead_moved) {
+        walk.adrift = true;
+    }
+    ForgetAhead(walk);
+}
+
+// Gets the entries after the cursor's into the room ahead; 0, DB_NOTFOUND,
+// DB_BUFFER_SMALL (an entry larger than the room; the cursor's place is
+// then undefined) or Berkeley DB's error.
+int GetAhead(TreeWalk& walk, DB* tree) {
+    std::uint32_t page = 0;
+    tree->get_pagesize(tree, &page);
+    std::uint32_t size =
+        walk.ahead_size == 0 ? kFirstAhead : std::min(walk.ahead_size * 2, kMostAhead);
+    // At least a page, in whole KiB.
+    size = std::max(size, (page + 1023) / 1024 * 1024);
+    if (walk.ahead_capacity < size) {
+        walk.ahead_room.reset(new std::uint32_t[size / sizeof(std::uint32_t)]);
+        walk.ahead_capacity = size;
+    }
+    walk.ahead = DBT{};
+    walk.ahead.data = walk.ahead_room.get();
+    walk.ahead.ulen = size;
+    walk.ahead.flags = DB_DBT_USERMEM;
+    DBT key{};
+    const int result =
+        walk.cursor->get(walk.cursor.get(), &key, &walk.ahead, DB_NEXT | DB_MULTIPLE_KEY);
+    walk.ahead_next = nullptr;
+    walk.ahead_moved = true;
+    if (result == 0) {
+        walk.ahead_size = size;
+        DB_MULTIPLE_INIT(walk.ahead_next, &walk.ahead);
+    }
+    return result;
+}
+
+// The next entry read ahead into `key` and `data`; false where none is left.
+bool NextAhead(TreeWalk& walk, DBT& key, DBT& data) {
+    if (walk.ahead_next == nullptr) {
+        return false;
+    }
+    void* key_bytes = nullptr;
+    void* data_bytes = nullptr;
+    std::uint32_t key_size = 0;
+    std::uint32_t data_size = 0;
+    DB_MULTIPLE_KEY_NEXT(walk.ahead_next, &walk.ahead, key_bytes, key_size, data_bytes, data_size);
+    if (key_bytes == nullptr) {
+        walk.ahead_next = nullptr;
+        return false;
+    }
+    // The cursor stands at the last entry: none is ahead of the one taken.
+    if (walk.ahead_next != nullptr &&
+        *static_cast<const std::uint32_t*>(walk.ahead_next) == ~std::uint32_t{0}) {
+        walk.ahead_next = nullptr;
+    }
+    key = DBT{};
+    key.data = key_bytes;
+    key.size = key_size;
+    data = DBT{};
+    data.data = data_bytes;
+    data.size = data_size;
+    return true;
 }
 
 // Reads of the next record without a lock (a locked read of a file open for
@@ -161,6 +259,7 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
         if (walk.key == 0 || StartsWith(data, walk.primary_key)) {
             walk.cursor = std::move(cursor);
             walk.adrift = false;
+            ForgetAhead(walk);
             return true;
         }
     }
@@ -207,6 +306,9 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         walk.ended = 0;
         step = DB_CURRENT;
     }
+    if (step != DB_NEXT) {
+        DropAhead(walk);
+    }
     // The cursor goes back to the entry read last (where a cursor that had
     // not failed would still be).
     if (walk.adrift && !Place(walk, fcd)) {
@@ -215,7 +317,26 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
     }
     DBT key{};
     DBT data{};
-    const int result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
+    int result = 0;
+    if (step != DB_NEXT || (!walk.ahead_moved && walk.stepped < kSingleSteps)) {
+        walk.stepped += step == DB_NEXT ? 1 : 0;
+        result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
+    } else if (!NextAhead(walk, key, data)) {
+        // Reading on takes the entries that follow a page or more at a
+        // time: one get instead of one per record.
+        result = GetAhead(walk, walk.cursor->dbp);
+        if (result == DB_BUFFER_SMALL) {
+            // An entry larger than the room: placed again, it is read alone.
+            walk.adrift = true;
+            if (!Place(walk, fcd)) {
+                SetWalkStatus(fcd, '3', '0');
+                return;
+            }
+            result = walk.cursor->get(walk.cursor.get(), &key, &data, DB_NEXT);
+        } else if (result == 0 && !NextAhead(walk, key, data)) {
+            result = EINVAL;  // a get that found entries hands out one at least
+        }
+    }
     walk.adrift = result != 0;
     if (result == DB_NOTFOUND) {
         walk.ended = step;
@@ -249,6 +370,7 @@ void Forget(TreeWalk& walk) {
     walk.started = false;
     walk.cursor.reset();
     walk.adrift = false;
+    ForgetAhead(walk);
     walk.spare.reset();
 }
 
@@ -382,6 +504,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     }
     walk.value.assign(static_cast<const char*>(key.data), key.size);
     walk.primary_key = std::move(primary_key);
+    ForgetAhead(walk);
     walk.spare = std::move(walk.cursor);
     walk.spare_key = walk.key;
     walk.cursor = std::move(cursor);
@@ -475,6 +598,7 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
         TreeWalk& walk = found != walks.end() ? found->second : walks[fcd];
         walk.cursor.reset();
         walk.adrift = false;
+        ForgetAhead(walk);
         walk.key = key;
         walk.following = true;
         walk.ended = 0;

@@ -464,13 +464,13 @@ TEST_P(KeyPosition, SubstringOfKeyBytes) {
 }
 
 // A range of a binary integer whose key the file orders by its bytes (the
-// D-ISAM file: little-endian bytes) is the list of the integers in it, each
-// sought as an equal value, where few enough lie between its bounds: only
-// the records it returns are read. A temporary file orders the integer by
-// value and reads the range as one; on the D-ISAM file a wider or an empty
-// range is read in two halves, its negative values and the others, each
-// ended by the record behind it. Bounds beyond the field's integers are cut
-// to them.
+// D-ISAM file: signed big-endian bytes, the negative values last) is read
+// by one start per integer only where one or two lie between its bounds:
+// only the records it returns are read. A wider range within one sign is
+// read as that half of the key, ended by the record behind it; one across
+// zero, or an empty one, in two halves, its negative values and the
+// others. A temporary file orders the integer by value and reads the range
+// as one. Bounds beyond the field's integers are cut to them.
 TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
     Tables("INTS", "ID INTEGER, S SMALLINT, V CHAR(4)", "PRIMARY KEY (ID), DUPLICATE (S)",
            {{"-2", "-32768", "n2"},
@@ -486,17 +486,18 @@ TEST_P(KeyPosition, IntegerRangeOnAKeyOfBytes) {
         std::uint64_t listed, ranged;  // records read on D-ISAM, on a temporary file
     };
     const RangeCase cases[] = {
-        {"SELECT V FROM @ WHERE ID BETWEEN -2 AND 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 4, 5},
-        {"SELECT V FROM @ WHERE ID BETWEEN 260 AND 250", {{"p2"}}, 1, 2},
-        {"SELECT V FROM @ WHERE ID BETWEEN 2 AND 255", {}, 0, 1},
+        {"SELECT V FROM @ WHERE ID BETWEEN -2 AND 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 5, 5},
+        {"SELECT V FROM @ WHERE ID BETWEEN 260 AND 250", {{"p2"}}, 2, 2},
+        {"SELECT V FROM @ WHERE ID BETWEEN 2 AND 255", {}, 1, 1},
+        {"SELECT V FROM @ WHERE ID BETWEEN 1 AND 0", {{"z0"}, {"p1"}}, 2, 3},
         {"SELECT V FROM @ WHERE S BETWEEN 32760 AND 40000", {{"n1"}}, 2, 1},
         {"SELECT V FROM @ WHERE S BETWEEN -99999 AND -32768", {{"n2"}}, 2, 2},
         {"SELECT V FROM @ WHERE S BETWEEN 4 AND 6", {{"p3"}, {"z0"}}, 3, 3},
         // A lower and an upper bound ANDed are read as their BETWEEN.
-        {"SELECT V FROM @ WHERE ID >= -2 AND ID <= 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 4, 5},
-        {"SELECT V FROM @ WHERE 1 > ID AND V <> 'x' AND ID > -3", {{"n2"}, {"n1"}, {"z0"}}, 3, 4},
-        {"SELECT V FROM @ WHERE ID > 1 AND ID < 256", {}, 0, 1},
-        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 2, 1},
+        {"SELECT V FROM @ WHERE ID >= -2 AND ID <= 1", {{"n2"}, {"n1"}, {"z0"}, {"p1"}}, 5, 5},
+        {"SELECT V FROM @ WHERE 1 > ID AND V <> 'x' AND ID > -3", {{"n2"}, {"n1"}, {"z0"}}, 4, 4},
+        {"SELECT V FROM @ WHERE ID > 1 AND ID < 256", {}, 1, 1},
+        {"SELECT V FROM @ WHERE ID > 1 AND ID < 2", {}, 1, 1},
         {"SELECT V FROM @ WHERE ID BETWEEN -100000 AND 100000",
          {{"n2"}, {"n1"}, {"z0"}, {"p1"}, {"p2"}, {"p3"}, {"p7"}},
          8,
@@ -572,8 +573,8 @@ TEST_P(KeyPosition, OrderByAnIntegerKeyReadsTheRowsFetchedAtEverySize) {
         const int half = n / 2;
         // A temporary file compares the key by its values; a D-ISAM file
         // reads a range in two halves of the key's bytes, the negative one
-        // first, which the record behind it ends.
-        const std::uint64_t halves = file_type_ == kTempFiles ? 0 : 1;
+        // first, which a lower bound at or above 0 leaves empty: it reads
+        // nothing.
         struct Sized {
             std::string select;
             std::vector<Row> rows;  // in the key's order
@@ -583,7 +584,7 @@ TEST_P(KeyPosition, OrderByAnIntegerKeyReadsTheRowsFetchedAtEverySize) {
              {Sized{"SELECT V FROM " + name + " ORDER BY ID", ordered, 0},
               Sized{
                   "SELECT V FROM " + name + " WHERE ID > " + std::to_string(half) + " ORDER BY ID",
-                  std::vector<Row>(ordered.begin() + half, ordered.end()), halves}}) {
+                  std::vector<Row>(ordered.begin() + half, ordered.end()), 0}}) {
             const std::size_t fetched = std::min(c.rows.size(), kFetched);
             EXPECT_THAT(Read(c.select), ElementsAreArray(c.rows.begin(), c.rows.begin() + fetched))
                 << c.select;

@@ -100,7 +100,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                {0, 70000},
                {{"z"}, {"p2"}, {"p256"}},
                false,
-               5,
+               4,
                4},
               {"SELECT V FROM WIDE WHERE ID < ?",
                {-1},
@@ -108,7 +108,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                false,
                5,
                4},
-              {"SELECT V FROM WIDE WHERE ? < ID", {2147483646}, {{"max"}}, false, 3, 1},
+              {"SELECT V FROM WIDE WHERE ? < ID", {2147483646}, {{"max"}}, false, 2, 1},
               // A bound beyond the field's integers.
               {"SELECT V FROM WIDE WHERE ID BETWEEN ? AND ?",
                {-3000000000, -69999},
@@ -120,7 +120,7 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                {-69999, 69999},
                {{"min"}, {"n7"}, {"p7"}, {"max"}},
                false,
-               8,
+               7,
                5},
           });
     Check("NARROW", {
@@ -130,6 +130,14 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                          false,
                          6,
                          5},
+                        // The half from 0 up ends at the first negative
+                        // value behind it, not at the end of the file.
+                        {"SELECT V FROM NARROW WHERE S BETWEEN ? AND ?",
+                         {1, 32767},
+                         {{"p1"}, {"max"}},
+                         false,
+                         3,
+                         2},
                         {"SELECT V FROM NARROW WHERE S > ? AND S <= ?",
                          {-32768, 0},
                          {{"m1"}, {"z"}},
@@ -137,6 +145,129 @@ TEST_P(NegativesLast, ParameterRangesReadTheirRecordsOnly) {
                          3,
                          3},
                     });
+}
+
+// Bounds written in the statement: read in the same two halves, one start
+// each, not as a start per integer between them (BETWEEN 0 AND 70000 would
+// be 70,001 starts).
+TEST_P(NegativesLast, LiteralRangesReadTheirRecordsOnly) {
+    Check("WIDE",
+          {
+              {"SELECT V FROM WIDE WHERE ID BETWEEN -3 AND 2",
+               {},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID BETWEEN 2 AND -3",
+               {},
+               {{"m3"}, {"m1"}, {"z"}, {"p2"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID BETWEEN 0 AND 70000",
+               {},
+               {{"z"}, {"p2"}, {"p256"}, {"p7"}},
+               false,
+               5,
+               5},
+              {"SELECT V FROM WIDE WHERE ID >= 3 AND ID <= 255", {}, {}, false, 1, 1},
+              // The last key of the file, and the ends of the type.
+              {"SELECT V FROM WIDE WHERE ID BETWEEN 2147483600 AND 2147483647",
+               {},
+               {{"max"}},
+               false,
+               2,
+               1},
+              {"SELECT V FROM WIDE WHERE ID BETWEEN -2147483648 AND -2147483000",
+               {},
+               {{"min"}},
+               false,
+               2,
+               2},
+              {"SELECT V FROM WIDE WHERE ID > -70001 AND ID < -2",
+               {},
+               {{"n7"}, {"m3"}},
+               false,
+               3,
+               3},
+              // One integer: one equal start.
+              {"SELECT V FROM WIDE WHERE ID BETWEEN -1 AND -1", {}, {{"m1"}}, false, 1, 2},
+          });
+    Check("NARROW", {
+                        {"SELECT V FROM NARROW WHERE S BETWEEN -32768 AND 32767",
+                         {},
+                         {{"min"}, {"m1"}, {"z"}, {"p1"}, {"max"}},
+                         false,
+                         6,
+                         5},
+                        {"SELECT V FROM NARROW WHERE S BETWEEN 1 AND 32767",
+                         {},
+                         {{"p1"}, {"max"}},
+                         false,
+                         3,
+                         2},
+                    });
+}
+
+// The same over a key with duplicates: each run of equal values read whole,
+// the range ended by the first record behind it, which from 0 up may be the
+// first negative value; a descending order of the range's rows.
+TEST_P(NegativesLast, LiteralRangesOverRunsOfADuplicateKey) {
+    Table("CREATE TABLE RUNS (ID INTEGER, G INTEGER, V CHAR(4), PRIMARY KEY (ID), DUPLICATE (G))",
+          {{"1", "7", "a"},
+           {"2", "-5", "b"},
+           {"3", "0", "c"},
+           {"4", "2147483647", "d"},
+           {"5", "0", "e"},
+           {"6", "-5", "f"},
+           {"7", "7", "g"},
+           {"8", "0", "h"},
+           {"9", "2147483647", "i"}});
+    Check("RUNS",
+          {
+              {"SELECT V FROM RUNS WHERE G BETWEEN 0 AND 7",
+               {},
+               {{"a"}, {"c"}, {"e"}, {"g"}, {"h"}},
+               false,
+               6,
+               6},
+              {"SELECT V FROM RUNS WHERE G BETWEEN 1 AND 2147483647",
+               {},
+               {{"a"}, {"d"}, {"g"}, {"i"}},
+               false,
+               5,
+               4},
+              {"SELECT V FROM RUNS WHERE G BETWEEN -2147483648 AND -5",
+               {},
+               {{"b"}, {"f"}},
+               false,
+               2,
+               3},
+              {"SELECT V FROM RUNS WHERE G > 7 AND G < 2147483647", {}, {}, false, 1, 1},
+              {"SELECT V FROM RUNS WHERE G BETWEEN 0 AND 7 ORDER BY G DESC, V",
+               {},
+               {{"a"}, {"g"}, {"c"}, {"e"}, {"h"}},
+               true,
+               6,
+               6},
+          });
+}
+
+// A half from 0 up whose start finds no value at or above its bound lands
+// on the first negative value, behind the half: it ends there, without
+// reading the negative values to the end of the file. And the half below 0
+// with a lower bound at or above 0 reads nothing.
+TEST_P(NegativesLast, TheHalfFromZeroUpEndsAtTheFirstNegativeValue) {
+    Table("CREATE TABLE TAIL (G INTEGER, V CHAR(4), PRIMARY KEY (G))",
+          {{"3", "p3"}, {"-1", "m1"}, {"-2", "m2"}, {"-7", "m7"}});
+    Check("TAIL", {
+                      {"SELECT V FROM TAIL WHERE G BETWEEN 5 AND 9", {}, {}, false, 1, 0},
+                      {"SELECT V FROM TAIL WHERE G BETWEEN ? AND ?", {5, 9}, {}, false, 1, 0},
+                      {"SELECT V FROM TAIL WHERE G > ?", {0}, {{"p3"}}, false, 2, 1},
+                      {"SELECT V FROM TAIL WHERE G >= ? AND G < ?", {-2, 9}, {{"m2"}, {"m1"}, {"p3"}}, false, 4, 3},
+                      {"SELECT V FROM TAIL WHERE G BETWEEN 3 AND 9", {}, {{"p3"}}, false, 2, 1},
+                  });
 }
 
 TEST_P(NegativesLast, OrderByTheKeyReadsNegativeValuesFirst) {

@@ -1082,6 +1082,88 @@ TEST_F(GnuCobolBridge, ReadsPastEitherEndOfLongRunsStepBackToTheRecordAtTheEnd) 
     EXPECT_EQ(all_of_last[kRun + 2], all_of_last[kRun]);
 }
 
+// Reads on through thousands of records, by either key, with records longer
+// than a page of the tree among them (40,000 bytes among 12 to 61), and a
+// turn back after a thousand reads: open for input (the walk, which reads
+// the entries that follow a page or more at a time) every record comes
+// whole, once, in key order, as GnuCOBOL's handler alone reads it.
+TEST_F(GnuCobolBridge, LongReadsOnWithRecordsLargerThanAPageAnswerAsTheHandlerAloneDoes) {
+    constexpr const char* kLarge =
+        "Organization=Indexed;RecordingMode=Variable;MinRecLen=12;MaxRecLen=40000;"
+        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=4}}}}";
+    constexpr int kRecords = 3000;
+    constexpr std::size_t kLongest = 40000;
+    const std::string name = dir.File("large.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kLarge), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kLarge);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (int i = 0; i < kRecords; ++i) {
+        char key[13];
+        std::snprintf(key, sizeof key, "%08d%s", (i * 7919) % kRecords,
+                      i % 3 == 0 ? "AAAA" : i % 3 == 1 ? "MMMM" : "ZZZZ");
+        // Long records: two right after the reads that step one entry
+        // each (by the record key), where the room for the entries ahead is
+        // still smaller than they are, and more further on.
+        const int value = (i * 7919) % kRecords;
+        const std::size_t length = value % 500 == 1 || value == 17 || value == 18
+                                       ? kLongest
+                                       : 12 + static_cast<std::size_t>(i % 50);
+        std::string record(key, 12);
+        for (std::size_t at = 12; at < length; ++at) {
+            record.push_back(static_cast<char>('a' + (at * 31 + static_cast<std::size_t>(i)) % 26));
+        }
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    std::vector<std::string> answers[2];
+    const char* const modes[] = {"Mode=IO;Access=Dynamic", "Mode=Input"};
+    for (int mode = 0; mode < 2; ++mode) {
+        file = be.open_file(queue, name.c_str(), modes[mode], kLarge);
+        ASSERT_NE(file, nullptr) << Messages();
+        std::string record(kLongest, '#');
+        for (int key : {1, 2}) {
+            int count = 0;
+            std::uint32_t length = 0;
+            for (DBCRETURN rc = be.read_first(queue, file, key, 0, &length, record.data());
+                 rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+                answers[mode].push_back(record.substr(0, length));
+                ++count;
+            }
+            EXPECT_EQ(count, kRecords) << modes[mode] << " key " << key;
+            // The end of the key read (100 left in the queue) is taken.
+            EXPECT_EQ(Messages(), "") << modes[mode];
+        }
+        // A turn back and on again after a thousand reads by the duplicate key.
+        std::uint32_t length = 0;
+        ASSERT_EQ(be.read_first(queue, file, 2, 0, &length, record.data()), DBC_SUCCESS);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS);
+        }
+        auto& mf = *static_cast<ks::files::mf::MfFile*>(file);
+        for (char step : {'P', 'P', 'P', 'N', 'N', 'N', 'N', 'P'}) {
+            const KSBYTE_T opcode[2] = {0xFA, static_cast<KSBYTE_T>(step == 'P' ? 0x8C : 0x8D)};
+            ks_mfextfh(opcode, mf.fcd());
+            const ks::mf::FileStatus status = mf.view().status();
+            answers[mode].push_back(
+                std::string{static_cast<char>(status.first), static_cast<char>(status.second)} +
+                " " + std::string(mf.block->record.begin(), mf.block->record.begin() + 12));
+        }
+        EXPECT_EQ(Messages(), "") << modes[mode];
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(answers[1].size(), answers[0].size());
+    for (std::size_t i = 0; i < answers[0].size(); ++i) {
+        ASSERT_EQ(answers[1][i], answers[0][i]) << "answer " << i;
+    }
+    // In key order, the long records whole.
+    EXPECT_EQ(answers[1][0].substr(0, 8), "00000000");
+    EXPECT_EQ(answers[1][kRecords - 1].substr(0, 8), "00002999");
+    EXPECT_EQ(std::count_if(answers[1].begin(), answers[1].begin() + kRecords,
+                            [&](const std::string& r) { return r.size() == kLongest; }),
+              kRecords / 500 + 2);
+}
+
 #ifdef KS_READBACK_PROGRAM
 // The statements of one of two writers: each turn adds one to the counter
 // and inserts an item of its own, with signs and packed values that differ

@@ -8,6 +8,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/values/value_access.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 
 namespace ks::sql::execution {
@@ -76,7 +77,10 @@ bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
 
 // A record failing only a lower bound of the run lies before the range (the
 // key value written may have been rounded to the field); any other failure
-// means it lies past it.
+// means it lies past it. So does a record failing a lower bound of the
+// half from 0 up of a key that sorts negative values last: the bound is an
+// integer the field holds, so the start put no record below it within the
+// half, and what follows the half in the key is the negative values.
 KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
     if (!VerifyEnclosing(first)) {
         return Verdict::kOutside;
@@ -95,7 +99,7 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
                 continue;
             }
             const int relation = GetRelation(p);
-            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE)) {
+            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE) || p->half > 0) {
                 return Verdict::kOutside;
             }
             verdict = Verdict::kBelow;
@@ -178,12 +182,38 @@ DBCRETURN KeyScan::FirstEqualPosition(std::size_t c, DBCLEN length) {
     return FirstPosition(last + 1, prefix);
 }
 
+bool KeyScan::EmptyNegativeHalf(std::size_t c) {
+    const DMACCESSPREDICATE_S* chosen = Chosen(c);
+    const int relation = chosen != nullptr ? GetRelation(chosen) : 0;
+    if (chosen == nullptr || chosen->column == nullptr ||
+        (relation != DM_REL_GT && relation != DM_REL_GE)) {
+        return false;
+    }
+    bool negative_half = false;
+    for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
+         node != nullptr && !negative_half; node = node->next) {
+        const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
+        negative_half = p->half < 0 && p->column != nullptr &&
+                        p->column->offset == chosen->column->offset;
+    }
+    if (!negative_half) {
+        return false;
+    }
+    const DBCVALUE* value = GetPredicateKeyValue(Chosen(c));
+    return value != nullptr && Code() >= 0 && ks::dbc::IsNumber(*value) &&
+           ks::dbc::NumberOf(*value) >= 0;
+}
+
 // A range starts on its bound: with ">" for a strict bound the field holds
 // exactly, else with ">=" on the bound as the field holds it, reading past
-// the records below the range.
+// the records below the range. Where the bound leaves nothing to read, as
+// in the half below 0 from a bound at or above 0, it reads nothing.
 DBCRETURN KeyScan::FirstRange(std::size_t c, DBCLEN length) {
     DMACCESSPREDICATE_S* p = Chosen(c);
     const DBCLEN prefix = length + Length(c);
+    if (length == 0 && EmptyNegativeHalf(c)) {
+        return NoData();
+    }
     for (;;) {
         const PutResult put = PutPredicateValue(p);
         if (put == PutResult::kError) {

@@ -110,6 +110,9 @@ class KeyScan {
     // the component's chosen predicate gives (none for sequential), and the
     // reading on while the record stays in range.
     DBCRETURN FirstRange(std::size_t c, DBCLEN length);
+    // Whether component `c` reads the half below 0 of a key that sorts
+    // negative values last from a lower bound at or above 0: nothing.
+    bool EmptyNegativeHalf(std::size_t c);
     DBCRETURN NextRange(std::size_t c, DBCLEN length);
     // The record read against the key with the wanted values of the run
     // [c, last], over its first `prefix` bytes in the key's order: -1 the

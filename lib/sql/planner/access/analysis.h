@@ -170,8 +170,9 @@ struct Analysis {
     int BoundBetween(const DMPREDICATE_S* node, const Operand& tested, const Operand& column,
                      DMEXPRESSION_S* othernode, const Operand& other, KSLIST* list) const;
     // column BETWEEN low AND high, known integers, as the list of the
-    // integers between them where the column's key orders its bytes only;
-    // kUnrestricted where the range is read as one.
+    // integers between them where the column's key orders its bytes only,
+    // or as one half of a key that sorts its negative values last;
+    // kUnrestricted where the range is read as one or in both halves.
     int IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long long low,
                      long long high, KSLIST* list) const;
     // The same for a lower and an upper bound among ANDed comparisons of a

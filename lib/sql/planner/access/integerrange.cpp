@@ -4,6 +4,13 @@
 // few integers lie between them, the range is the list of those integers,
 // each positioned as an equal value, so that the key reads only the records
 // the range returns instead of the whole file.
+//
+// Signed big-endian bytes sort as the values do within each sign. There a
+// list costs a start per integer, found or not, where a range costs one
+// start and a read per record (and one for the record behind it): only a
+// list of at most `kMostStartsOverARange` integers is cheaper. A wider range
+// within one sign is read as that half alone; one across zero is left to
+// its comparisons, which are read in two halves (zerosplit.cpp).
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -18,6 +25,19 @@ namespace {
 
 // The most integers a range is listed as: each one a start of the file.
 constexpr long long kMostListedIntegers = 10000;
+// The same where the key sorts the column's negative values last.
+constexpr long long kMostStartsOverARange = 2;
+
+// Whether a key of the table sorts the column's negative values last.
+bool SortsNegativesLast(const DSTABLE_S& table, const DSCOLUMN_S& column) {
+    for (int k = 1; k <= table.keys; ++k) {
+        const DSKEY_S* key = DSKeyAt(&table, k);
+        if (key != nullptr && compiler::KeySortsNegativesLast(table, *key, column)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsBinaryInteger(const DSCOLUMN_S& column) {
     return (column.nativetype == DS_NATIVE_COMP4 || column.nativetype == DS_NATIVE_COMP5) &&
@@ -133,7 +153,25 @@ int Analysis::IntegerRange(const DMPREDICATE_S* node, PDSCOLUMN_S column, long l
     const long long most = (1LL << (bits - 1)) - 1;
     const long long first = std::max(std::min(low, high), least);
     const long long last = std::min(std::max(low, high), most);
-    if (first > last || last - first >= kMostListedIntegers) {
+    if (first > last) {
+        return kUnrestricted;
+    }
+    if (last - first >= kMostStartsOverARange && SortsNegativesLast(*table->table, *column)) {
+        if (first < 0 && last >= 0) {
+            return kUnrestricted;
+        }
+        // Both bounds re-check the row: they may be the field's ends where
+        // the statement's lie beyond them.
+        const int half = first < 0 ? -1 : 1;
+        DMACCESSPREDICATE_S* from = HalfBound(column, DM_REL_GE, first, half);
+        DMACCESSPREDICATE_S* to = HalfBound(column, DM_REL_LE, last, half);
+        if (from == nullptr || to == nullptr) {
+            return kUnrestricted;
+        }
+        *list = One({from, to});
+        return *list != nullptr ? kSearchList : kUnrestricted;
+    }
+    if (last - first >= kMostListedIntegers) {
         return kUnrestricted;
     }
     DMACCESSPREDICATE_S* p = AllocAccessPredicate(DM_PREDICATE_LIST, column, DM_REL_EQ, {});
