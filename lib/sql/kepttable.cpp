@@ -20,15 +20,6 @@
 namespace ks::sql {
 namespace {
 
-// File times come from a clock that advances by ticks (up to 10 ms), or by
-// whole seconds on some file systems: a status read within the tick of the
-// file's last change could miss a change made later in the same tick. A
-// status is trusted when the file's modification time lies this far behind
-// the clock read before it.
-constexpr std::int64_t kTickMargin = 50'000'000;
-constexpr std::int64_t kWholeSecondsMargin = 2'000'000'000;
-constexpr std::int64_t kSecond = 1'000'000'000;
-
 // The read handles a session keeps between its statements, at most.
 constexpr std::size_t kSessionHandles = 64;
 
@@ -93,10 +84,7 @@ bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
 OpenStatus ReadOpenStatus(const SQL_BASE_TABLE_S& table) {
     OpenStatus open;
     const std::int64_t before = ks::os::NowNanoseconds();
-    open.found = FileStatus(table, &open.status);
-    const bool whole_seconds = open.status.mtime % kSecond == 0;
-    const std::int64_t margin = whole_seconds ? kWholeSecondsMargin : kTickMargin;
-    open.found &= open.status.mtime < before - margin;
+    open.found = FileStatus(table, &open.status) && ks::os::SettledStamp(open.status, before);
     open.noted = true;
     return open;
 }

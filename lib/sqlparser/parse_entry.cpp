@@ -1,6 +1,7 @@
 // The parse entry: a request text into one parse tree per statement.
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/strings/attr.h"
@@ -27,19 +28,41 @@ bool IsKeyword(const char* keyword, const DBCATTR_S& pair) {
     return DBCStrCmpS(pair.keyword, pair.ckeyword, keyword, DBC_NTS) == 0;
 }
 
-// "IgnoreCRLF": "No" turns ignoring line ends off, any other value on.
+// The last "IgnoreCRLF" of `attributes`: -1 when there is none, else 0 for
+// "No" (ignoring line ends off) and 1 for any other value. A connection
+// sends the same string with each of its statements: the last one read is
+// remembered per thread.
+int IgnoreCrlfSetting(DBCHANDLE queue, const KSTCHAR_T* attributes) {
+    thread_local std::string last;
+    thread_local int last_setting = -1;
+    thread_local bool known = false;
+    if (known && last == attributes) {
+        return last_setting;
+    }
+    DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, DBC_NTS);
+    if (pairs == nullptr) {
+        return -1;
+    }
+    int setting = -1;
+    while (const DBCATTR_S* pair = DBCNextAttributeS(queue, pairs)) {
+        if (IsKeyword("IgnoreCRLF", *pair)) {
+            setting = DBCStrCmpS(pair->value, pair->cvalue, "No", DBC_NTS) == 0 ? 0 : 1;
+        }
+    }
+    DBCCloseAttributeStringS(queue, pairs);
+    last = attributes;
+    last_setting = setting;
+    known = true;
+    return setting;
+}
+
 void ApplyScanAttributes(DBCHANDLE queue, DBCHANDLE scan, const KSTCHAR_T* attributes) {
     if (attributes == nullptr) {
         return;
     }
-    DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, DBC_NTS);
-    while (const DBCATTR_S* pair = DBCNextAttributeS(queue, pairs)) {
-        if (IsKeyword("IgnoreCRLF", *pair)) {
-            const bool no = DBCStrCmpS(pair->value, pair->cvalue, "No", DBC_NTS) == 0;
-            DBCSetScanAttrS(scan, DBC_SCAN_ATTR_IGNORE_CRLF, no ? 0 : 1);
-        }
+    if (const int setting = IgnoreCrlfSetting(queue, attributes); setting >= 0) {
+        DBCSetScanAttrS(scan, DBC_SCAN_ATTR_IGNORE_CRLF, setting);
     }
-    DBCCloseAttributeStringS(queue, pairs);
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ class Parser {
     friend class NestingGuard;
 
     // ---- tokens (parser_tokens.cpp) ----
-    const Token& Current();
+    const Token& Current() {
+        return trial_failed_ ? EndToken() : tokens_.At(queue_, context_, position_);
+    }
+    static const Token& EndToken();  // what a failed trial reads
     int Type() { return Current().type; }
     bool Is(int type) { return Type() == type; }
     bool IsName();                        // regular or delimited identifier

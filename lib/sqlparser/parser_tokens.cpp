@@ -22,7 +22,7 @@ int GrammarType(int lexer_type) {
 
 }  // namespace
 
-const Token& TokenBuffer::At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int index) {
+const Token& TokenBuffer::Read(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int index) {
     while (tokens.size() <= index) {
         if (!tokens.empty() && tokens[tokens.size() - 1].type == DBC_TOKEN_END) {
             return tokens[tokens.size() - 1];
@@ -36,6 +36,10 @@ const Token& TokenBuffer::At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int i
                                static_cast<int>(text.size()), arena->Copy(text)});
     }
     return tokens[index];
+}
+
+const Token& Parser::EndToken() {
+    return kEndToken;
 }
 
 Parser::Parser(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context)
@@ -53,13 +57,6 @@ Parser::~Parser() {
     out.type = token.type;
     out.pos = token.pos;
     scratch_.ReleaseOwned();
-}
-
-const Token& Parser::Current() {
-    if (trial_failed_) {
-        return kEndToken;
-    }
-    return tokens_.At(queue_, context_, position_);
 }
 
 bool Parser::IsName() {

@@ -28,7 +28,12 @@ struct TokenBuffer {
 
     // Token `index`, read from the scan when not yet read; past the end of
     // the text the end token repeats.
-    const Token& At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int index);
+    const Token& At(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int index) {
+        return index < tokens.size() ? tokens[index] : Read(queue, context, index);
+    }
+
+  private:
+    const Token& Read(DBCHANDLE queue, DM_PARSE_CONTEXT_S& context, int index);
 };
 
 }  // namespace ks::sql::parser

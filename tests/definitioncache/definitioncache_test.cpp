@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lib/base/platform/process/childprocess.h"
+#include "lib/base/platform/files/filestamp.h"
 #include "lib/base/platform/files/tempfile.h"
 #include "lib/datasrc/catalog/dscatalog.h"
 #include "lib/datasrc/catalog/rows/catalogdata.h"
@@ -132,13 +133,25 @@ class World {
         DBCDestroyMsgQueueS(queue);
     }
 
-    // Dates every file of the catalog an hour back, as files left alone
-    // for a while are: their definitions may then be kept.
-    void Settle() {
-        const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    // Dates every file of the catalog `age` back (an hour by default, as
+    // files left alone for a while are: their definitions may then be kept).
+    void Settle(std::chrono::nanoseconds age = std::chrono::hours(1)) {
+        const auto then = std::filesystem::file_time_type::clock::now() - age;
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-            std::filesystem::last_write_time(entry.path(), hour_ago);
+            std::filesystem::last_write_time(entry.path(), then);
         }
+    }
+
+    // Whether the files' status shows times finer than whole seconds (not
+    // on Windows, where it holds whole seconds).
+    bool FineTimes() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            ks::os::FileStamp stamp;
+            if (ks::os::StampFile(entry.path().string(), stamp)) {
+                return stamp.mtime % 1'000'000'000 != 0;
+            }
+        }
+        return false;
     }
 
   private:
@@ -237,6 +250,48 @@ TEST(DefinitionCache, TheNextStatementSeesEveryChangeOfADefinition) {
             const std::string shown = Show(world.engine().Run(change.query));
             EXPECT_EQ(shown.substr(0, std::string(change.expected).size()), change.expected)
                 << shown;
+        }
+    }
+}
+
+struct Age {
+    const char* name;
+    std::chrono::nanoseconds age;
+    bool kept;
+    bool fine;  // kept only where file times are finer than whole seconds
+};
+
+// A definition is kept once the system tables' last change lies a clock
+// tick behind (files changed a fifth of a second ago need not wait seconds
+// more), and never while a change may still fall in the tick of the time
+// their status holds (a time ahead of the clock, as a file written just now
+// on a server whose clock runs a little ahead). Where the status holds whole
+// seconds, that tick is a second long.
+TEST(DefinitionCache, ADefinitionIsKeptOnceTheSystemTablesLastChangeLiesATickBehind) {
+    const Age ages[] = {{"an hour ago", std::chrono::hours(1), true, false},
+                        {"a fifth of a second ago", std::chrono::milliseconds(200), true, true},
+                        {"a second ahead", -std::chrono::seconds(1), false, false}};
+    for (const Kind& kind : kKinds) {
+        if (!kind.files) {
+            continue;
+        }
+        for (const Age& age : ages) {
+            SCOPED_TRACE(std::string(kind.word) + ": " + age.name);
+            World world(kind, false);
+            LocalEngine& engine = world.engine();
+            ASSERT_TRUE(engine.ok());
+            ASSERT_EQ(Show(engine.Run("CREATE TABLE T (A INTEGER)")), "");
+            ASSERT_EQ(Show(engine.Run("INSERT INTO T (A) VALUES (1)")), "");
+            world.Settle(age.age);
+            std::string shown;
+            ASSERT_EQ(Show(engine.Run("SELECT * FROM T")), "1");
+            const std::uint64_t second = RecordsRead(engine, "SELECT * FROM T", shown);
+            ASSERT_EQ(shown, "1");
+            world.other().SetUser("OWNER");
+            const std::uint64_t cold = RecordsRead(world.other(), "SELECT * FROM T", shown);
+            ASSERT_EQ(shown, "1");
+            const bool kept = age.kept && (!age.fine || world.FineTimes());
+            EXPECT_EQ(second < cold, kept) << second << " records against " << cold;
         }
     }
 }

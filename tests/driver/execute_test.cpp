@@ -230,6 +230,109 @@ TEST_F(ExecuteTest, AFailedPrepareLeavesNoDescriptionBehind) {
     EXPECT_EQ(States(SQL_HANDLE_STMT, stmt_), "07009");
 }
 
+struct DescribedStatement {
+    const char* sql;
+    std::vector<fake::Column> columns;  // none: a row count
+    bool fails = false;
+};
+
+// Statements sent one after another on a handle, each described by its own
+// columns, whatever the statement before described: the same columns again,
+// one name, label, table or type changed, fewer or more columns, none, a
+// statement that failed in between.
+TEST_F(ExecuteTest, EachDirectStatementDescribesItsOwnColumns) {
+    const fake::Column id{.name = "ID", .sqltype = DBC_SQL_INTEGER, .nullable = 0, .table = "T"};
+    const fake::Column name{.name = "NAME", .sqltype = DBC_SQL_CHAR, .length = 12, .table = "T"};
+    fake::Column renamed = name;
+    renamed.name = "CITY";
+    fake::Column labelled = name;
+    labelled.label = "WHO";
+    fake::Column other_table = name;
+    other_table.table = "U";
+    fake::Column wider = name;
+    wider.length = 13;
+    fake::Column numeric = name;
+    numeric.sqltype = DBC_SQL_DECIMAL;
+    numeric.precision = 9;
+    numeric.scale = 2;
+    const std::vector<DescribedStatement> statements = {
+        {"SELECT ID, NAME FROM T WHERE ID = 1", {id, name}},
+        {"SELECT ID, NAME FROM T WHERE ID = 2", {id, name}},
+        {"SELECT ID, CITY FROM T", {id, renamed}},
+        {"SELECT ID, NAME FROM T WHERE ID = 3", {id, name}},
+        {"SELECT ID, NAME WHO FROM T", {id, labelled}},
+        {"SELECT ID, NAME FROM U", {id, other_table}},
+        {"SELECT ID, NAME FROM T WHERE ID = 4", {id, wider}},
+        {"SELECT ID, NAME FROM T WHERE ID = 5", {id, numeric}},
+        {"SELECT ID FROM T", {id}},
+        {"SELECT ID, NAME, ID FROM T", {id, name, id}},
+        {"UPDATE T SET NAME = 'x'", {}},
+        {"SELECT ID, NAME FROM T WHERE ID = 6", {id, name}},
+        {"SELEC ID, NAME FROM T", {}, true},
+        {"SELECT ID, NAME FROM T WHERE ID = 7", {id, name}},
+        {"SELECT NAME, ID FROM T", {name, id}},
+    };
+    std::vector<fake::PrepareStep> steps;
+    for (const DescribedStatement& statement : statements) {
+        fake::ResultSet result;
+        result.columns = statement.columns;
+        result.row_count = statement.columns.empty() ? 1 : -1;
+        steps.push_back(Step(statement.sql, {{.results = {result}}}));
+        if (statement.fails) {
+            steps.back().executions.clear();
+            steps.back().diagnostics = {{"37000", "Syntax error"}};
+        }
+    }
+    Start(steps);
+    for (const DescribedStatement& statement : statements) {
+        SCOPED_TRACE(statement.sql);
+        ASSERT_EQ(ExecDirect(statement.sql), statement.fails ? SQL_ERROR : SQL_SUCCESS)
+            << States(SQL_HANDLE_STMT, stmt_);
+        SQLHDESC ird = nullptr;
+        ASSERT_EQ(SQLGetStmtAttr(stmt_, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr), SQL_SUCCESS);
+        SQLSMALLINT records = -1;
+        ASSERT_EQ(SQLGetDescField(ird, 0, SQL_DESC_COUNT, &records, 0, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(records, static_cast<SQLSMALLINT>(statement.columns.size()));
+        if (statement.fails) {
+            continue;
+        }
+        SQLSMALLINT count = -1;
+        ASSERT_EQ(SQLNumResultCols(stmt_, &count), SQL_SUCCESS);
+        ASSERT_EQ(count, static_cast<SQLSMALLINT>(statement.columns.size()));
+        for (SQLUSMALLINT n = 1; n <= count; ++n) {
+            const fake::Column& column = statement.columns[n - 1];
+            SQLCHAR shown[32] = {};
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = -1;
+            SQLSMALLINT nullable = -1;
+            ASSERT_EQ(SQLDescribeCol(stmt_, n, shown, sizeof shown, nullptr, &type, &size, &digits,
+                                     &nullable),
+                      SQL_SUCCESS);
+            const std::string expected_name = column.label.empty() ? column.name : column.label;
+            EXPECT_EQ(reinterpret_cast<char*>(shown), expected_name) << n;
+            EXPECT_EQ(type, column.sqltype) << n;
+            EXPECT_EQ(size, static_cast<SQLULEN>(column.sqltype == DBC_SQL_DECIMAL ? column.precision
+                                                 : column.sqltype == DBC_SQL_CHAR  ? column.length
+                                                                                   : 10))
+                << n;
+            EXPECT_EQ(digits, column.scale) << n;
+            EXPECT_EQ(nullable, column.nullable) << n;
+            SQLCHAR text[32] = {};
+            ASSERT_EQ(SQLColAttribute(stmt_, n, SQL_DESC_BASE_TABLE_NAME, text, sizeof text,
+                                      nullptr, nullptr),
+                      SQL_SUCCESS);
+            EXPECT_EQ(reinterpret_cast<char*>(text), column.table) << n;
+            ASSERT_EQ(SQLColAttribute(stmt_, n, SQL_DESC_BASE_COLUMN_NAME, text, sizeof text,
+                                      nullptr, nullptr),
+                      SQL_SUCCESS);
+            EXPECT_EQ(reinterpret_cast<char*>(text), column.name) << n;
+        }
+        ASSERT_EQ(SQLFreeStmt(stmt_, SQL_CLOSE), SQL_SUCCESS);
+    }
+    EXPECT_TRUE(fake_->Finished());
+}
+
 // Values at the edges of their C types reach the data source as parameter
 // values; those it cannot hold exactly are refused.
 TEST_F(ExecuteTest, BoundValuesGoAsParameters) {

@@ -1,6 +1,7 @@
 // Making and freeing descriptors and their records.
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "brisant/driver/descriptor/descriptor.h"
 #include "brisant/driver/handles/records.h"
@@ -51,6 +52,23 @@ SQLRETURN FreeExplicitDescriptor(DRVDESCDATA* descriptor) {
 }
 
 void ClearDescriptorRecords(DRVDESCDATA& descriptor) {
+    descriptor.records.clear();
+    descriptor.sources.clear();
+    descriptor.spare_records.clear();
+    descriptor.spare_sources.clear();
+    descriptor.count = 0;
+}
+
+void SetDescriptorRecordsAside(DRVDESCDATA& descriptor) {
+    const bool filled = descriptor.count > 0 &&
+                        descriptor.sources.size() == static_cast<std::size_t>(descriptor.count) &&
+                        descriptor.records.size() >= descriptor.sources.size();
+    if (!filled) {
+        ClearDescriptorRecords(descriptor);
+        return;
+    }
+    descriptor.spare_records = std::move(descriptor.records);
+    descriptor.spare_sources = std::move(descriptor.sources);
     descriptor.records.clear();
     descriptor.sources.clear();
     descriptor.count = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "brisant/driver/descriptor/describe.h"
@@ -182,12 +183,12 @@ bool IsSource(const ColumnSource& source, const BNCOLUMN_S& description) {
            source.schema == TextView(description.schema);
 }
 
-// Whether the IRD holds the records of exactly these `columns`, described as
-// they are now: filling them again would write the same fields.
-bool DescribedAsBefore(DRVSTMTDATA& statement, int columns) {
+// Whether `sources` are those of exactly these `columns` of the statement,
+// described as they are now: records filled from them hold what filling
+// them again would write.
+bool DescribedBy(DRVSTMTDATA& statement, const std::vector<ColumnSource>& sources, int columns) {
     DBCHANDLE queue = statement.queue.get();
-    const std::vector<ColumnSource>& sources = statement.ird->sources;
-    if (columns != statement.ird->count || sources.size() != static_cast<std::size_t>(columns)) {
+    if (sources.size() != static_cast<std::size_t>(columns)) {
         return false;
     }
     for (int column = 1; column <= columns; ++column) {
@@ -197,6 +198,24 @@ bool DescribedAsBefore(DRVSTMTDATA& statement, int columns) {
             return false;
         }
     }
+    return true;
+}
+
+// Whether the IRD holds the records of exactly these `columns`, or had set
+// aside such records of the statement before, which it takes back.
+bool DescribedAsBefore(DRVSTMTDATA& statement, int columns) {
+    DRVDESCDATA& ird = *statement.ird;
+    if (columns == ird.count && DescribedBy(statement, ird.sources, columns)) {
+        return true;
+    }
+    if (ird.count != 0 || columns <= 0 || !DescribedBy(statement, ird.spare_sources, columns)) {
+        return false;
+    }
+    ird.records = std::move(ird.spare_records);
+    ird.sources = std::move(ird.spare_sources);
+    ird.spare_records.clear();
+    ird.spare_sources.clear();
+    ird.count = static_cast<SQLSMALLINT>(columns);
     return true;
 }
 

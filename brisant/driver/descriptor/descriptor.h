@@ -87,6 +87,11 @@ struct DRVDESCDATA {
     // An IRD's: the column descriptions its records were filled from, one
     // per record; emptied when the records change otherwise.
     std::vector<ColumnSource> sources;
+    // An IRD's records and their sources set aside when its statement went,
+    // for the next statement whose columns are described the same (as
+    // statements sent one after another on a handle often are).
+    std::vector<std::unique_ptr<DRVDESCREC>> spare_records;
+    std::vector<ColumnSource> spare_sources;
     DRVDESCREC bookmark;
     std::vector<DRVSTMTDATA*> statements;  // using it as ARD or APD
     DRVCONNDATA* connection = nullptr;     // an explicit descriptor's
@@ -101,6 +106,9 @@ DRVDESCDATA* AllocExplicitDescriptor(DRVCONNDATA& connection);
 SQLRETURN FreeExplicitDescriptor(DRVDESCDATA* descriptor);
 
 void ClearDescriptorRecords(DRVDESCDATA& descriptor);
+// Empties the records of an IRD as ClearDescriptorRecords does, setting
+// them aside when they were all filled from column descriptions.
+void SetDescriptorRecordsAside(DRVDESCDATA& descriptor);
 void AttachStatementToDescriptor(DRVDESCDATA* descriptor, DRVSTMTDATA* statement);
 void DetachStatementFromDescriptor(DRVDESCDATA* descriptor, DRVSTMTDATA* statement);
 

@@ -19,8 +19,8 @@ namespace {
 void FreeClientStatement(DRVSTMTDATA& statement) {
     ForgetFetchedRows(statement);
     ReplaceClientStatement(statement, nullptr);
-    // The descriptions went with it.
-    ClearDescriptorRecords(*statement.ird);
+    // The descriptions went with it; the next statement may take them again.
+    SetDescriptorRecordsAside(*statement.ird);
 }
 
 // The client statement of `text`, described in the IRD and IPD; false when

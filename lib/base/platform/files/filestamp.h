@@ -27,4 +27,18 @@ inline std::int64_t NowNanoseconds() {
         .count();
 }
 
+// Whether `stamp`, read after the clock showed `before`, tells every later
+// change of its file. File times advance by the ticks of a clock (up to
+// 10 ms), or by whole seconds on some file systems, so a change made later
+// within the tick of the file's last change could leave the status as it
+// was: the status is trusted once that change lies a margin behind the
+// clock (50 ms, or two seconds where the file system keeps whole seconds).
+inline bool SettledStamp(const FileStamp& stamp, std::int64_t before) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    constexpr std::int64_t kTickMargin = 50'000'000;
+    constexpr std::int64_t kWholeSecondsMargin = 2 * kSecond;
+    const std::int64_t margin = stamp.mtime % kSecond == 0 ? kWholeSecondsMargin : kTickMargin;
+    return stamp.mtime < before - margin;
+}
+
 }  // namespace ks::os

@@ -22,11 +22,6 @@ constexpr std::string_view kDefinitionTables[] = {"SYSTABLES",
 
 constexpr int kTemporaryFileType = 11;
 
-// A file changed this recently may change again within the same tick of its
-// time, unseen by the comparison; so may one on a server whose clock differs
-// a little from ours.
-constexpr std::int64_t kSettledNanoseconds = 2'000'000'000;
-
 std::string Key(std::string_view schema, std::string_view name) {
     std::string key(schema);
     key += '\0';
@@ -76,7 +71,9 @@ void DefinitionCache::Look(const datasrc::SystemTables& tables) {
     if (!usable_) {
         return;
     }
-    const std::int64_t settled_before = ks::os::NowNanoseconds() - kSettledNanoseconds;
+    // A file changed within the tick of the clock read here may change
+    // again within that tick, unseen by the comparison.
+    const std::int64_t before = ks::os::NowNanoseconds();
     std::vector<ks::os::FileStamp> stamps(files_.size());
     bool settled = true;
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -84,7 +81,7 @@ void DefinitionCache::Look(const datasrc::SystemTables& tables) {
             stamps[i] = ks::os::FileStamp{};
             settled = false;
         }
-        settled = settled && stamps[i].mtime < settled_before;
+        settled = settled && ks::os::SettledStamp(stamps[i], before);
     }
     if (writes != writes_ || stamps != stamps_) {
         kept_.clear();

@@ -4,9 +4,10 @@
 // before each load the cache takes the count of system-table writes this
 // process made and the status of the system tables' files, which other
 // processes change; when either differs from the last look, every kept
-// definition is dropped. A definition is kept only once the files have not
-// changed for a few seconds, so that a change within the same tick of a
-// file's time cannot pass unseen; the files of a temporary catalog live in
+// definition is dropped. A definition is kept only once the files' last
+// changes lie a margin behind the clock (50 ms, two seconds where a file
+// system keeps whole seconds: ks::os::SettledStamp), so that a change within
+// the same tick of a file's time cannot pass unseen; the files of a temporary catalog live in
 // this process alone, where the count sees every change. A catalog whose
 // files cannot all be seen here (a file server, a name with variables)
 // keeps nothing. Callers that only read get the kept definition itself,
