@@ -249,6 +249,10 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         ASSERT_TRUE(WaitUntil([&] {
             return ListViewItems(list) == Lines{"CUST-FILE", "MORE-FILE"};
         }));
+        // The import thread ends after its file shows in the list; Next
+        // pressed before that asks whether to abort it.
+        ASSERT_TRUE(WaitUntil([] { return !ks::defwiz::State().import_running; }))
+            << "the import of more.cbl does not end";
         EXPECT_EQ(SelectedRows(list), std::vector<int>{1});
         PostKey(list, VK_DELETE);
         ASSERT_TRUE(WaitUntil([&] { return ListViewItems(list) == Lines{"CUST-FILE"}; }));

@@ -138,8 +138,17 @@ namespace {
 }
 
 void ExpectWindowMatches(HWND window, std::string_view area, std::string_view name, Tolerance tolerance) {
-    // A child resized by a posted message shows a scroll bar until then.
-    EXPECT_TRUE(MatchesGolden(TakeSettled(window, [&] { return DumpWindowTree(window); }), area, name));
+    // A child resized by a posted message shows a scroll bar until then, and
+    // a control may set its scroll bars as it paints: pending paints are done
+    // before each take (for a window of this thread, nothing else would do
+    // them between two takes).
+    EXPECT_TRUE(MatchesGolden(TakeSettled(window,
+                                          [&] {
+                                              RedrawWindow(window, nullptr, nullptr,
+                                                           RDW_UPDATENOW | RDW_ALLCHILDREN);
+                                              return DumpWindowTree(window);
+                                          }),
+                              area, name));
     EXPECT_TRUE(MatchesReference(CaptureWindow(window), area, name, tolerance));
     for (const std::string& clipped : ClippedTexts(window)) {
         ADD_FAILURE() << name << ": clipped text " << clipped;
