@@ -15,6 +15,12 @@ std::uint64_t RecordsRead(DBCHANDLE table) {
     return table != nullptr ? static_cast<PTABLEDATA>(table)->records_read : 0;
 }
 
+void RestartRecordsRead(DBCHANDLE table) {
+    if (table != nullptr) {
+        static_cast<PTABLEDATA>(table)->records_read = 0;
+    }
+}
+
 std::uint64_t ThreadRecordsRead() {
     return thread_records_read;
 }

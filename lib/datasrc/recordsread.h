@@ -9,8 +9,12 @@
 
 namespace ks::datasrc {
 
-// Records read through `table` since it was opened (0 for no handle).
+// Records read through `table` since it was opened, or since it was last
+// handed to a statement (0 for no handle).
 std::uint64_t RecordsRead(DBCHANDLE table);
+// Starts the count of `table` again: a handle kept open from one statement
+// to the next counts, as a new one does, the records of the statement.
+void RestartRecordsRead(DBCHANDLE table);
 // Records read by every table handle on the calling thread.
 std::uint64_t ThreadRecordsRead();
 

@@ -15,6 +15,7 @@
 #include "lib/base/platform/files/filestamp.h"
 #include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/recordsread.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
 namespace ks::sql {
@@ -253,6 +254,8 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         if (unchanged && kept->attributes == attributes) {
             kept->lent = kept->handle;
             kept->handle = nullptr;
+            // A damaged record is reported by its place in this statement's reading.
+            ks::datasrc::RestartRecordsRead(kept->lent);
             return kept->lent;
         }
         CloseKeptHandle(queue, table);
@@ -265,6 +268,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         ks::os::FileStamp status{};
         if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status)) {
             DSUnbindColumnsS(queue, idle);
+            ks::datasrc::RestartRecordsRead(idle);
             kept->lent = idle;
             kept->status = status;
             kept->attributes = std::string(attributes);

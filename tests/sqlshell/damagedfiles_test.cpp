@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -161,6 +162,14 @@ TEST_P(DamagedFiles, AreNeverReadShortOrWrongWithoutAWord) {
         c.damage(damaged);
         ASSERT_NE(damaged, original);
         ASSERT_TRUE(WriteFileBytes(path, damaged));
+        // The files written an hour ago as far as their status tells: the
+        // session keeps the table's definition and file open from the first
+        // statement to the second, whose report must still count the
+        // records of its own reading.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::filesystem::last_write_time(
+                entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
         std::string said;
         RunBounded(
             [&] {
