@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -217,6 +218,89 @@ TEST(Like, PatternsWithManyPercentSignsFinish) {
     std::string runs = "%" + underscores + "%" + underscores + "b";
     p = Chars(runs);
     EXPECT_EQ(DBCLikeS(queue, &e, &p, nullptr), DBC_BOOL_TRUE);
+}
+
+TEST(LikePrefix, IsThePatternUpToItsFirstWildcard) {
+    struct PrefixCase {
+        std::string_view pattern;
+        std::optional<char> escape;
+        std::string_view prefix;
+    };
+    const PrefixCase cases[] = {
+        {"NO%", {}, "NO"},
+        {"NO", {}, "NO"},
+        {"NO%X%", {}, "NO"},
+        {"N_O%", {}, "N"},
+        {"_NO", {}, ""},
+        {"%", {}, ""},
+        {"", {}, ""},
+        {"%NO", {}, ""},
+        {"N!%O%", '!', "N%O"},
+        {"N!_O%", '!', "N_O"},
+        {"N!!%", '!', "N!"},
+        {"N!%", {}, "N!"},   // no escape: "!" is a character
+        {"NO!", '!', ""},    // ending in the escape: matches nothing
+        {"N%O", '%', "NO"},  // "%" as the escape makes the next one literal
+        {"\xE9T%", {}, "\xE9T"},
+        {std::string_view("N\0O%", 4), {}, std::string_view("N\0O", 3)},
+    };
+    for (const PrefixCase& c : cases) {
+        EXPECT_EQ(ks::dbc::LikeLiteralPrefix(c.pattern, c.escape), c.prefix) << c.pattern;
+    }
+}
+
+// The variants of a character are exactly the characters it matches as a
+// pattern of its own.
+TEST(LikeVariants, AreTheCharactersACharacterMatches) {
+    for (int c = 0; c < 256; ++c) {
+        const char pattern_char = static_cast<char>(c);
+        const char escape = pattern_char == '!' ? '#' : '!';
+        const std::string pattern{escape, pattern_char};
+        for (bool fold : {true, false}) {
+            const std::string variants = ks::dbc::LikeCharacterVariants(pattern_char, fold);
+            EXPECT_TRUE(std::is_sorted(variants.begin(), variants.end(), [](char a, char b) {
+                return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+            }));
+            for (int e = 0; e < 256; ++e) {
+                const std::string expression(1, static_cast<char>(e));
+                EXPECT_EQ(variants.find(static_cast<char>(e)) != std::string::npos,
+                          ks::dbc::LikeMatches(expression, pattern, escape, fold))
+                    << "pattern byte " << c << ", expression byte " << e << ", fold " << fold;
+            }
+        }
+    }
+    EXPECT_EQ(ks::dbc::LikeCharacterVariants('n', true), "Nn");
+    EXPECT_EQ(ks::dbc::LikeCharacterVariants('n', false), "n");
+    EXPECT_EQ(ks::dbc::LikeCharacterVariants('%', true), "%");
+    EXPECT_EQ(ks::dbc::LikeCharacterVariants('\xE9', true), "\xC9\xE9");
+}
+
+// What a key range by the prefix rests on: every text a pattern matches
+// begins, character by character, with a variant of its prefix.
+TEST(LikePrefix, EveryMatchBeginsWithAVariantOfIt) {
+    const auto expressions = AllStrings("aB !", 5);
+    const auto patterns = AllStrings("Ab%_! ", 4);
+    int failures = 0;
+    for (std::optional<char> escape : {std::optional<char>{}, std::optional<char>{'!'}}) {
+        for (const std::string& p : patterns) {
+            const std::string prefix = ks::dbc::LikeLiteralPrefix(p, escape);
+            for (const std::string& e : expressions) {
+                if (!ks::dbc::LikeMatches(e, p, escape, true)) {
+                    continue;
+                }
+                bool begins = e.size() >= prefix.size();
+                for (std::size_t i = 0; begins && i < prefix.size(); ++i) {
+                    begins = ks::dbc::LikeCharacterVariants(prefix[i], true).find(e[i]) !=
+                             std::string::npos;
+                }
+                if (!begins && ++failures < 10) {
+                    ADD_FAILURE() << "'" << e << "' LIKE '" << p << "' but not its prefix '"
+                                  << prefix << "'";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ const std::array<char, 256>& UpperCase() {
     return table;
 }
 
+// The one rule by which LIKE takes two characters as the same.
+bool SameCharacter(const std::array<char, 256>& upper, char a, char b, bool fold_case) {
+    return a == b || (fold_case &&
+                      upper[static_cast<unsigned char>(a)] == upper[static_cast<unsigned char>(b)]);
+}
+
 // A run of the pattern between "%" runs: pattern positions [begin, end),
 // holding `tokens` elements (an escaped character, "_" or a character).
 struct Segment {
@@ -82,6 +88,21 @@ class Matcher {
         return true;
     }
 
+    // The characters of `s` up to its first "_", escapes resolved.
+    std::string Literal(const Segment& s) const {
+        std::string literal;
+        for (std::size_t j = s.begin; j < s.end; ++j) {
+            if (IsEscape(j)) {
+                literal += pattern_[++j];
+            } else if (pattern_[j] == '_') {
+                break;
+            } else {
+                literal += pattern_[j];
+            }
+        }
+        return literal;
+    }
+
     // The leftmost position from `from` at which `s` matches, or npos.
     std::size_t Find(const Segment& s, std::size_t from) const {
         for (std::size_t at = from; at + s.tokens <= expression_.size(); ++at) {
@@ -95,10 +116,7 @@ class Matcher {
   private:
     bool IsEscape(std::size_t j) const { return escape_ && pattern_[j] == *escape_; }
     bool IsPercent(std::size_t j) const { return pattern_[j] == '%' && !IsEscape(j); }
-    bool Same(char a, char b) const {
-        return a == b || (fold_case_ && upper_[static_cast<unsigned char>(a)] ==
-                                            upper_[static_cast<unsigned char>(b)]);
-    }
+    bool Same(char a, char b) const { return SameCharacter(upper_, a, b, fold_case_); }
 
     std::string_view expression_;
     std::string_view pattern_;
@@ -108,6 +126,24 @@ class Matcher {
 };
 
 }  // namespace
+
+std::string LikeLiteralPrefix(std::string_view pattern, std::optional<char> escape) {
+    const Matcher m({}, pattern, escape, false);
+    if (escape && !m.Valid()) {
+        return {};
+    }
+    return m.Literal(m.Read(0));
+}
+
+std::string LikeCharacterVariants(char c, bool fold_case) {
+    std::string variants;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (SameCharacter(UpperCase(), c, static_cast<char>(byte), fold_case)) {
+            variants += static_cast<char>(byte);
+        }
+    }
+    return variants;
+}
 
 bool LikeMatches(std::string_view expression, std::string_view pattern, std::optional<char> escape,
                  bool fold_case) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ks::dbc {
@@ -17,5 +18,13 @@ namespace ks::dbc {
 // position, and only the last segment is tried at more than one end.
 bool LikeMatches(std::string_view expression, std::string_view pattern, std::optional<char> escape,
                  bool fold_case);
+
+// The characters every expression that `pattern` matches begins with: the
+// pattern up to its first "%" or "_", escaped characters taken as they
+// stand; empty when the pattern matches nothing (it ends in the escape).
+std::string LikeLiteralPrefix(std::string_view pattern, std::optional<char> escape);
+
+// Every character that the pattern character `c` matches, in byte order.
+std::string LikeCharacterVariants(char c, bool fold_case);
 
 }  // namespace ks::dbc

@@ -42,6 +42,10 @@ struct Operand {
     bool nullable_source = false;
 };
 
+// Whether the field holds text byte for byte: as text, without an
+// indicator byte or a date read from it.
+bool HeldAsText(const DSCOLUMN_S& column);
+
 inline void Join(std::vector<DMBASETABLE_S*>& into, const std::vector<DMBASETABLE_S*>& from) {
     into.insert(into.end(), from.begin(), from.end());
 }
@@ -144,6 +148,11 @@ struct Analysis {
     int Between(const DMPREDICATE_S* node, KSLIST* list) const;
     int InList(const DMPREDICATE_S* node, KSLIST* list) const;
     int IsNull(const DMPREDICATE_S* node, KSLIST* list) const;
+    // column LIKE 'text%' where the column leads a key: its literal prefix
+    // read as the key values LIKE takes as equal to it, the LIKE re-checked.
+    int Like(const DMPREDICATE_S* node, KSLIST* list) const;
+    // A character literal of the statement's heap, or null.
+    DMEXPRESSION_S* TextLiteral(std::string_view text) const;
     // Only ANY gives a key: ALL over no rows holds for every row.
     int Quantified(const DMPREDICATE_S* node, KSLIST* list) const;
 

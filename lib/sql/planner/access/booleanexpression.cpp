@@ -18,8 +18,10 @@ int Analysis::Predicate(const DMPREDICATE_S* node, KSLIST* list) const {
             return IsNull(node, list);
         case DM_PRED_QUANTIFIED:
             return Quantified(node, list);
+        case DM_PRED_LIKE:
+            return Like(node, list);
         default:
-            // LIKE and EXISTS restrict nothing.
+            // EXISTS restricts nothing.
             return kUnrestricted;
     }
 }

@@ -25,17 +25,15 @@ int BinaryTarget(const DMEXPRESSION_S* type) {
     }
 }
 
-// Whether the field holds text byte for byte: as text, without an
-// indicator byte or a date read from it. (A binary field pads its bytes with
-// NULs, which a text value's trailing blanks cannot be told from once
-// converted: it gives no key.)
+}  // namespace
+
+// (A binary field pads its bytes with NULs, which a text value's trailing
+// blanks cannot be told from once converted: it gives no key.)
 bool HeldAsText(const DSCOLUMN_S& column) {
     return (column.sqltype == 1 || column.sqltype == 12 || column.sqltype == -1) &&
            column.nativetype == DS_NATIVE_TEXT && column.indicator == 0 && column.subtype == 0 &&
            column.offset >= 0 && column.length > 0;
 }
-
-}  // namespace
 
 Operand Analysis::Convert(const DMFUNCTION_S& f, const Operand& source) const {
     Operand result;
