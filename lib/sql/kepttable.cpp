@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "lib/base/platform/files/filestamp.h"
 #include "lib/base/containers/list.h"
+#include "lib/base/platform/files/filestamp.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
 #include "lib/sql/compiler/query/queryplan.h"
@@ -43,6 +43,14 @@ struct OpenStatus {
     bool crossed = false;  // read twice before a handle was kept: which is whose is unknown
 };
 
+// The definition a handle was opened on, when it is not its statement's
+// own: shares of it and of the catalog's definition it was copied from
+// (null when it is the catalog's), held while the handle is open.
+struct OpenedOn {
+    PDSTABLE_S definition = nullptr;
+    PDSTABLE_S origin = nullptr;
+};
+
 // The handle of a table between two executions, or lent to the execution
 // that runs (`handle` null). A read handle keeps the status its file had
 // before it was opened and the session to which it goes when its statement
@@ -55,13 +63,17 @@ struct KeptTable {
     const SQL_SESSION_CONTEXT_S* session = nullptr;  // null for a read handle
     const SQL_SESSION_CONTEXT_S* owner = nullptr;    // of a read handle
     OpenStatus opening;
+    // A handle taken from the session: the definition it was opened on, an
+    // equal one another statement copied for its derived columns.
+    OpenedOn opened;
 };
 
-// A read handle a session keeps between its statements, with a share of
-// the table definition it was opened on.
+// A read handle a session keeps between its statements, with shares of
+// the table definition it was opened on and of the catalog's definition
+// that one was copied from, if it is a copy.
 struct IdleHandle {
     DBCHANDLE handle = nullptr;
-    PDSTABLE_S definition = nullptr;
+    OpenedOn opened;
     std::string attributes;
     ks::os::FileStamp status;
 };
@@ -138,6 +150,49 @@ bool KeepsWrites(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table)
     return !shared;
 }
 
+void Release(DBCHANDLE queue, OpenedOn& opened) {
+    DSFreeTableS(queue, opened.definition);
+    DSFreeTableS(queue, opened.origin);
+    opened = {};
+}
+
+// Whether two definitions copied from one catalog definition hold the same
+// columns: a handle opened on one reads the other's columns as it does.
+bool SameColumns(const DSTABLE_S& one, const DSTABLE_S& other) {
+    if (one.columns != other.columns || one.keys != other.keys) {
+        return false;
+    }
+    for (int i = 1; i <= one.columns; ++i) {
+        const DSCOLUMN_S* a = DSColumnAt(&one, i);
+        const DSCOLUMN_S* b = DSColumnAt(&other, i);
+        if (a == nullptr || b == nullptr) {
+            return a == b;
+        }
+        const bool same_name = (a->name == nullptr || b->name == nullptr)
+                                   ? a->name == b->name
+                                   : std::strcmp(a->name, b->name) == 0;
+        if (!same_name || a->sequence != b->sequence || a->offset != b->offset ||
+            a->sqltype != b->sqltype || a->length != b->length || a->precision != b->precision ||
+            a->scale != b->scale || a->nullable != b->nullable || a->nativetype != b->nativetype ||
+            a->subtype != b->subtype || a->indicator != b->indicator ||
+            a->indexsort != b->indexsort || a->notranslation != b->notranslation ||
+            a->nulldefault != b->nulldefault || a->emptyfornull != b->emptyfornull) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a handle opened on `opened` serves `table`: opened on its very
+// definition, the catalog's, or on a copy of the same catalog definition
+// with the same columns.
+bool Serves(const OpenedOn& opened, const SQL_BASE_TABLE_S& table) {
+    if (opened.origin == nullptr) {
+        return table.origin == nullptr && opened.definition == table.table;
+    }
+    return opened.origin == table.origin && SameColumns(*opened.definition, *table.table);
+}
+
 void Unlist(SQL_BASE_TABLE_S& table) {
     writers.erase(std::remove(writers.begin(), writers.end(), &table), writers.end());
     readers.erase(&table);
@@ -150,12 +205,13 @@ void CloseKeptHandle(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
     if (kept != nullptr && kept->handle != nullptr) {
         DSCloseTableS(queue, kept->handle);
         kept->handle = nullptr;
+        Release(queue, kept->opened);
     }
 }
 
 void CloseIdle(DBCHANDLE queue, IdleHandle& idle) {
     DSCloseTableS(queue, idle.handle);
-    DSFreeTableS(queue, idle.definition);
+    Release(queue, idle.opened);
 }
 
 // True when `handle` is the one lent from `kept`, which keeps it again; a
@@ -179,11 +235,12 @@ KeptTable* RecordOf(SQL_BASE_TABLE_S& table) {
 }
 
 // A handle `session` keeps for the definition of `table` opened with
-// `attributes` on the file as it is now, taken out of the session; those
-// whose file changed are closed. Called under the lock.
+// `attributes` on the file as it is now, taken out of the session with the
+// definition it was opened on (`opened`); those whose file changed are
+// closed. Called under the lock.
 DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
                    const SQL_BASE_TABLE_S& table, std::string_view attributes,
-                   ks::os::FileStamp& status) {
+                   ks::os::FileStamp& status, OpenedOn& opened) {
     auto found = sessions.find(&session);
     if (found == sessions.end() || table.table == nullptr) {
         return nullptr;
@@ -194,7 +251,7 @@ DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
     DBCHANDLE taken = nullptr;
     for (auto at = idle.end(); at != idle.begin() && taken == nullptr;) {
         --at;
-        if (at->definition != table.table || at->attributes != attributes) {
+        if (at->attributes != attributes || !Serves(at->opened, table)) {
             continue;
         }
         if (!stamped) {
@@ -203,7 +260,7 @@ DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         }
         if (present && at->status == status) {
             taken = at->handle;
-            DSFreeTableS(queue, at->definition);
+            opened = at->opened;
         } else {
             CloseIdle(queue, *at);
         }
@@ -214,21 +271,33 @@ DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
 
 // Gives the read handle of `table`'s record to the session that kept it,
 // when that session lives and the definition is the catalog's shared one
-// (which later statements get again). Called under the lock.
+// or a copy of it (which later statements get again, or copy as this one
+// did). Called under the lock.
 bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
     auto* kept = static_cast<KeptTable*>(table.kept);
     if (kept == nullptr || kept->handle == nullptr || kept->session != nullptr ||
-        kept->owner == nullptr || !DSTableSharedS(table.table)) {
+        kept->owner == nullptr) {
         return false;
+    }
+    OpenedOn opened = kept->opened;
+    if (opened.definition == nullptr) {
+        if (table.origin != nullptr ? !DSTableSharedS(table.origin)
+                                    : !DSTableSharedS(table.table)) {
+            return false;
+        }
+        opened = {DSShareTableS(table.table), DSShareTableS(table.origin)};
     }
     auto found = sessions.find(kept->owner);
     if (found == sessions.end()) {
+        if (opened.definition != kept->opened.definition) {
+            Release(queue, opened);
+        }
         return false;
     }
     std::deque<IdleHandle>& idle = found->second;
-    idle.push_back(IdleHandle{kept->handle, DSShareTableS(table.table), std::move(kept->attributes),
-                              kept->status});
+    idle.push_back(IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status});
     kept->handle = nullptr;
+    kept->opened = {};
     if (idle.size() > kSessionHandles) {
         CloseIdle(queue, idle.front());
         idle.pop_front();
@@ -266,9 +335,16 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
     }
     if (kept->lent == nullptr) {
         ks::os::FileStamp status{};
-        if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status)) {
+        OpenedOn opened;
+        if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status, opened)) {
             DSUnbindColumnsS(queue, idle);
             ks::datasrc::RestartRecordsRead(idle);
+            Release(queue, kept->opened);
+            // A handle opened on this very definition needs no share of it.
+            if (opened.definition == table.table) {
+                Release(queue, opened);
+            }
+            kept->opened = opened;
             kept->lent = idle;
             kept->status = status;
             kept->attributes = std::string(attributes);
@@ -338,7 +414,7 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
     sessions.try_emplace(&session);
     *kept =
         KeptTable{handle,   nullptr, status, std::string(attributes), writes ? &session : nullptr,
-                  &session, {}};
+                  &session, {},      {}};
     Unlist(table);
     if (writes) {
         writers.push_back(&table);
@@ -354,7 +430,12 @@ void CloseKeptTable(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
         CloseKeptHandle(queue, table);
     }
     Unlist(table);
-    delete static_cast<KeptTable*>(table.kept);
+    if (auto* kept = static_cast<KeptTable*>(table.kept)) {
+        // A handle lent and closed by its execution no longer reads the
+        // definition it was opened on.
+        Release(queue, kept->opened);
+        delete kept;
+    }
     table.kept = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -214,6 +215,65 @@ TEST_P(KeptSession, EveryHandleOfAStatementIsKeptAndTakenAgain) {
     EXPECT_EQ(OpenDescriptors(), open);
     EXPECT_EQ(Run("SELECT COUNT(*) FROM KT", "Timeout=7"), Rows({{"3"}}));
     EXPECT_EQ(Kept(), Keeps("KT") ? 3u : 0u);
+}
+
+// Statements whose plans read a key through bytes of a column (SUBSTRING of
+// it, LIKE with a literal prefix) work on a copy of the table's definition
+// with columns of their own. They take and leave the session's kept file as
+// the others do: one handle for the statements with the same columns (the
+// first two bytes of NAME), one for those with others (its first byte), one
+// for the table's own columns, whichever ran before, each statement reading
+// every change another process made since the one before.
+TEST_P(KeptSession, StatementsWithDerivedColumnsTakeTheKeptFileToo) {
+    Table("CREATE TABLE KD (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID), DUPLICATE (NAME))",
+          {"INSERT INTO KD VALUES (1, 'abc')", "INSERT INTO KD VALUES (2, 'abd')",
+           "INSERT INTO KD VALUES (3, 'ABx')", "INSERT INTO KD VALUES (4, 'xyz')"});
+    const bool on_disk = !FilesOf("KD").empty();
+    const std::string queries[] = {
+        "SELECT COUNT(*) FROM KD WHERE SUBSTRING(NAME, 1, 2) = 'ab'",
+        "SELECT COUNT(*) FROM KD WHERE NAME LIKE 'AB%'",
+        "SELECT COUNT(*) FROM KD WHERE NAME LIKE 'A%'",
+        "SELECT COUNT(*) FROM KD WHERE ID > 0",
+    };
+    struct Step {
+        const char* write;  // by another process before the statements, or null
+        std::array<const char*, 4> counts;
+    };
+    const Step steps[] = {
+        {nullptr, {"2", "3", "3", "4"}},
+        {nullptr, {"2", "3", "3", "4"}},
+        {"INSERT INTO KD VALUES (5, 'abz')", {"3", "4", "4", "5"}},
+        {"UPDATE KD SET NAME = 'zz' WHERE ID = 1", {"2", "3", "3", "5"}},
+        {"DELETE FROM KD WHERE ID = 2", {"1", "2", "2", "4"}},
+        {nullptr, {"1", "2", "2", "4"}},
+        {"UPDATE KD SET NAME = 'aB' WHERE ID = 4", {"1", "3", "3", "4"}},
+    };
+    const std::size_t handles = Keeps("KD") ? 3 : 0;
+    int round = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++round));
+        if (step.write != nullptr) {
+            if (on_disk) {
+                RunInAnotherProcess(step.write);
+            } else {
+                ASSERT_EQ(Run(step.write), Rows({{"1"}}));
+            }
+        }
+        Settle("KD");
+        // In one order, then in the other over the handles the first left.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::size_t which = pass == 0 ? i : 3 - i;
+                EXPECT_EQ(Run(queries[which]), Rows({{step.counts[which]}})) << queries[which];
+            }
+            EXPECT_EQ(Kept(), handles);
+        }
+        const int open = OpenDescriptors();
+        EXPECT_EQ(Run(queries[2]), Rows({{step.counts[2]}}));
+        EXPECT_EQ(Run(queries[0]), Rows({{step.counts[0]}}));
+        EXPECT_EQ(OpenDescriptors(), open);
+        EXPECT_EQ(Kept(), handles);
+    }
 }
 
 // CREATE TABLE and DROP TABLE close every handle kept, those of prepared
