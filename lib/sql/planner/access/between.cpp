@@ -44,8 +44,9 @@ int Analysis::Between(const DMPREDICATE_S* node, KSLIST* list) const {
     }
     long long first = 0;
     long long last = 0;
-    if (between.not_ == 0 && GetIntegerValue(between.expression2, &first) &&
-        GetIntegerValue(between.expression3, &last) &&
+    bool exact = false;
+    if (between.not_ == 0 && GetIntegerBound(between.expression2, true, &first, &exact) &&
+        GetIntegerBound(between.expression3, false, &last, &exact) &&
         IntegerRange(node, tested.column, first, last, list) == kSearchList) {
         return kSearchList;
     }

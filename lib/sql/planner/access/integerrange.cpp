@@ -88,13 +88,7 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
         // expressions may add derived columns to the table.
         const bool column_left = cmp.left->type == DM_EXPR_COLUMN;
         DMEXPRESSION_S* named = column_left ? cmp.left : cmp.right;
-        long long v = 0;
-        if (named->type != DM_EXPR_COLUMN ||
-            !GetIntegerValue(column_left ? cmp.right : cmp.left, &v)) {
-            continue;
-        }
-        const Operand column = Expression(named);
-        if (column.kind != kColumn) {
+        if (named->type != DM_EXPR_COLUMN) {
             continue;
         }
         // column op v, with op turned round where v stands left.
@@ -106,15 +100,26 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
                  : op == DM_OP_GREATER_EQUAL ? DM_OP_LESS_EQUAL
                                              : op;
         }
+        const bool lower = op == DM_OP_GREATER || op == DM_OP_GREATER_EQUAL;
+        long long v = 0;
+        bool exact = false;
+        if (!GetIntegerBound(column_left ? cmp.right : cmp.left, lower, &v, &exact)) {
+            continue;
+        }
+        const Operand column = Expression(named);
+        if (column.kind != kColumn) {
+            continue;
+        }
         Bounds& b = columns[column.column];
         b.column = named;
         b.first = b.first != nullptr ? b.first : term;
-        if (op == DM_OP_GREATER || op == DM_OP_GREATER_EQUAL) {
-            const long long low = op == DM_OP_GREATER ? v + 1 : v;
+        // A strict bound excludes itself only where it is an integer.
+        if (lower) {
+            const long long low = op == DM_OP_GREATER && exact ? v + 1 : v;
             b.low = b.has_low ? std::max(b.low, low) : low;
             b.has_low = true;
         } else if (op == DM_OP_LESS || op == DM_OP_LESS_EQUAL) {
-            const long long high = op == DM_OP_LESS ? v - 1 : v;
+            const long long high = op == DM_OP_LESS && exact ? v - 1 : v;
             b.high = b.has_high ? std::min(b.high, high) : high;
             b.has_high = true;
         }
