@@ -193,8 +193,10 @@ struct Analysis {
                      long long high, KSLIST* list) const;
     // The same for a lower and an upper bound among ANDed comparisons of a
     // column with known integers (column >= a AND column < b): listed as
-    // the BETWEEN of the integers they leave, which also re-checks the rows.
-    int IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list) const;
+    // the BETWEEN of the integers they leave, which also re-checks the rows,
+    // and so stands for the comparisons it was made of (`covered`).
+    int IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list,
+                      std::vector<const DMPREDICATE_S*>* covered) const;
     // One BETWEEN bound: column op bound, the bound the smaller or larger value.
     DMACCESSPREDICATE_S* Bound(PDSCOLUMN_S column, const DMBETWEEN_S& between, int relation,
                                int sign, const std::vector<DMBASETABLE_S*>& dependencies) const;

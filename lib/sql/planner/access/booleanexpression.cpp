@@ -1,5 +1,7 @@
 // Access predicates from a condition: NOT, AND and OR over the search lists
 // of its predicates.
+#include <algorithm>
+
 #include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/planner/access/analysis.h"
 #include "lib/sql/planner/access/searchlist.h"
@@ -59,21 +61,36 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
         case DM_BOOL_AND: {
             // x AND (y AND z): the terms' lists combined from the right.
             std::vector<KSLIST> parts;
+            std::vector<const DMPREDICATE_S*> sources;  // the predicate of each part, or null
             std::vector<const DMPREDICATE_S*> predicates;
             for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                 const bool chain = term->type == DM_BOOL_AND;
                 const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
+                const DMPREDICATE_S* predicate =
+                    left != nullptr && left->type == DM_BOOL_PREDICATE ? left->data.predicate
+                                                                       : nullptr;
                 KSLIST part = nullptr;
                 if (BooleanExpression(left, &part) == kSearchList) {
                     parts.push_back(part);
+                    sources.push_back(predicate);
                 }
-                if (left != nullptr && left->type == DM_BOOL_PREDICATE) {
-                    predicates.push_back(left->data.predicate);
+                if (predicate != nullptr) {
+                    predicates.push_back(predicate);
                 }
                 term = chain ? term->data.and_.right : nullptr;
             }
             KSLIST listed = nullptr;
-            if (IntegerBounds(predicates, &listed) == kSearchList) {
+            std::vector<const DMPREDICATE_S*> covered;
+            if (IntegerBounds(predicates, &listed, &covered) == kSearchList) {
+                // The integers listed stand for the comparisons they came
+                // from: those would only test each record again.
+                std::vector<KSLIST> kept;
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    if (std::find(covered.begin(), covered.end(), sources[i]) == covered.end()) {
+                        kept.push_back(parts[i]);
+                    }
+                }
+                parts = std::move(kept);
                 parts.push_back(listed);
             }
             if (parts.empty()) {

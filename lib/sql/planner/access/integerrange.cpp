@@ -72,11 +72,13 @@ struct Bounds {
     bool has_high = false;
     long long low = 0;
     long long high = 0;
+    std::vector<const DMPREDICATE_S*> terms;  // the comparisons that gave them
 };
 
 }  // namespace
 
-int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list) const {
+int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list,
+                            std::vector<const DMPREDICATE_S*>* covered) const {
     std::map<PDSCOLUMN_S, Bounds> columns;
     for (const DMPREDICATE_S* term : terms) {
         const DMCOMPARISON_S& cmp = term->data.comparison;
@@ -118,10 +120,12 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
             const long long low = op == DM_OP_GREATER && exact ? v + 1 : v;
             b.low = b.has_low ? std::max(b.low, low) : low;
             b.has_low = true;
+            b.terms.push_back(term);
         } else if (op == DM_OP_LESS || op == DM_OP_LESS_EQUAL) {
             const long long high = op == DM_OP_LESS && exact ? v - 1 : v;
             b.high = b.has_high ? std::min(b.high, high) : high;
             b.has_high = true;
+            b.terms.push_back(term);
         }
     }
     for (const auto& [column, b] : columns) {
@@ -140,6 +144,7 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
         between->pos = b.first->pos;
         between->data.between = DMBETWEEN_S{0, b.column, low, high};
         if (IntegerRange(between, column, b.low, b.high, list) == kSearchList) {
+            *covered = b.terms;
             return kSearchList;
         }
     }
