@@ -66,9 +66,9 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
             for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                 const bool chain = term->type == DM_BOOL_AND;
                 const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
-                const DMPREDICATE_S* predicate =
-                    left != nullptr && left->type == DM_BOOL_PREDICATE ? left->data.predicate
-                                                                       : nullptr;
+                const DMPREDICATE_S* predicate = left != nullptr && left->type == DM_BOOL_PREDICATE
+                                                     ? left->data.predicate
+                                                     : nullptr;
                 KSLIST part = nullptr;
                 if (BooleanExpression(left, &part) == kSearchList) {
                     parts.push_back(part);
