@@ -56,9 +56,9 @@ bool GetIntegerValue(const DMEXPRESSION_S* e, long long* value);
 
 // The integers a bound known at compile time leaves where an integer column
 // is compared with it, as the statement compares: an integer expression as
-// it computes it (32-bit steps, none that fails), or a double literal rounded toward the
-// inside of the range, up for a lower bound (`lower`), down for an upper
-// one; `exact` when the bound is that integer itself.
+// it computes it (32-bit steps, none that fails), or a double literal
+// rounded toward the inside of the range, up for a lower bound (`lower`),
+// down for an upper one; `exact` when the bound is that integer itself.
 bool GetIntegerBound(const DMEXPRESSION_S* e, bool lower, long long* value, bool* exact);
 
 // The tables a subquery compiled here registers by name are those of one
