@@ -81,6 +81,7 @@ struct tagTABLEDATA {
     int nullrow_type = 0;  // what the columns of the row set by DSSetRowS read: NULL or no data
     SYSINDEXES_DATA sysindexes{};
     std::uint64_t records_read = 0;  // records the file layer delivered
+    int keyonly = 0;                 // reads bring only this key's bytes (keyonly.h); 0: none
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;
