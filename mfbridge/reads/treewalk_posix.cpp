@@ -1,5 +1,7 @@
 #include "mfbridge/reads/treewalk.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -21,6 +23,15 @@ namespace ks::mfbridge {
 namespace {
 
 using namespace fcd3;
+
+// Whether the entries of an alternate key's tree are taken to have their
+// records: unknown while each entry's record is looked up (up to `budget`
+// lookups), then counted.
+struct EntryTrust {
+    enum class State { kUnknown, kTrusted, kLookedUp } state = State::kUnknown;
+    std::uint64_t lookups = 0;
+    std::uint64_t budget = 0;  // 0: not yet set
+};
 
 // The walk of one open file.
 struct TreeWalk {
@@ -60,9 +71,9 @@ struct TreeWalk {
     std::uint32_t key_only = 0;
     std::vector<KeyPart> key_only_parts;
     std::vector<KeyPart> record_key_parts;  // the record key's, which its entries hold too
-    // Per alternate key counted: whether its tree holds as many entries as
-    // the primary tree holds records.
-    std::map<std::uint32_t, bool> entries_match;
+    // Per alternate key read key-only: whether its entries are taken to have
+    // their records (EntriesTrusted).
+    std::map<std::uint32_t, EntryTrust> trust;
     bool found_key_only = false;  // the last start found an entry, its record not read
 };
 
@@ -288,17 +299,43 @@ std::uint64_t TreeEntries(DB* tree) {
     return entries;
 }
 
-// Whether every entry of the open alternate tree may be taken to have its
-// record: the tree holds as many entries as the primary tree records.
-// Counted once per key while the file is open.
-bool EntriesTrusted(TreeWalk& walk) {
-    const auto [match, fresh] = walk.entries_match.try_emplace(walk.alternate_key, false);
-    if (fresh) {
-        const std::uint64_t records = TreeEntries(walk.primary.get());
-        match->second =
-            records != kUncounted && records == TreeEntries(walk.alternate.get());
+// The pages of `tree`'s file; 0 where they cannot be told.
+std::uint64_t TreePages(DB* tree) {
+    int descriptor = -1;
+    std::uint32_t page = 0;
+    struct stat facts {};
+    if (tree == nullptr || tree->fd(tree, &descriptor) != 0 ||
+        tree->get_pagesize(tree, &page) != 0 || page == 0 || ::fstat(descriptor, &facts) != 0) {
+        return 0;
     }
-    return match->second;
+    return static_cast<std::uint64_t>(facts.st_size) / page;
+}
+
+// Whether the entry about to be read from the open alternate tree may be
+// taken to have its record without looking it up: its tree holds as many
+// entries as the primary tree holds records. Counting reads every page of
+// both trees (about as costly as a lookup a page), so the first entries
+// read have their records looked up, as many as the trees have pages,
+// and only a key read further is counted, once while the file is open: a
+// short read never pays for the count, a long one pays at most twice.
+bool EntriesTrusted(TreeWalk& walk) {
+    EntryTrust& trust = walk.trust[walk.alternate_key];
+    if (trust.state == EntryTrust::State::kUnknown) {
+        if (trust.budget == 0) {
+            trust.budget =
+                std::max<std::uint64_t>(1, TreePages(walk.primary.get()) +
+                                               TreePages(walk.alternate.get()));
+        }
+        if (trust.lookups < trust.budget) {
+            ++trust.lookups;
+            return false;
+        }
+        const std::uint64_t records = TreeEntries(walk.primary.get());
+        trust.state = records != kUncounted && records == TreeEntries(walk.alternate.get())
+                          ? EntryTrust::State::kTrusted
+                          : EntryTrust::State::kLookedUp;
+    }
+    return trust.state == EntryTrust::State::kTrusted;
 }
 
 bool KeyOnly(const TreeWalk& walk, std::uint32_t key) {

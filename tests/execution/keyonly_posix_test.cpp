@@ -81,7 +81,7 @@ TEST_F(KeyOnlyReads, CountsFromTheKeyEqualCountsFromTheRecords) {
     const CountCase cases[] = {
         {"GRP = 5", "10"},       {"GRP = 99", "10"},     {"GRP = 100", "0"},
         {"GRP = -1", "0"},       {"GRP IN (1, 2, 3)", "30"}, {"GRP IN (0, 99, 100)", "20"},
-        {"GRP = 0", "10"},
+        {"GRP = 0", "10"},       {"GRP >= 0", "1000"},   {"GRP >= 50", "500"},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.condition);
@@ -115,18 +115,21 @@ TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
         } else {
             RemoveEntryOnly(file_, 73, 437);
         }
-        for (const char* condition : {"GRP = 73", "GRP IN (72, 73)"}) {
-            SCOPED_TRACE(condition);
-            const auto [from_key, from_records] = Counts(condition);
+        // A few entries, each looked up; and the whole key, whose entries
+        // are counted against the records.
+        const CountCase conditions[] = {{"GRP = 73", "9"}, {"GRP IN (72, 73)", "19"},
+                                        {"GRP >= 0", "999"}};
+        for (const CountCase& condition : conditions) {
+            SCOPED_TRACE(condition.condition);
+            const auto [from_key, from_records] = Counts(condition.condition);
             if (c.entry_without_record) {
                 const auto damaged = ElementsAre(
                     "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
                 EXPECT_THAT(from_key, ElementsAre(damaged));
                 EXPECT_THAT(from_records, ElementsAre(damaged));
             } else {
-                const std::string count = std::string(condition) == "GRP = 73" ? "9" : "19";
-                EXPECT_EQ(from_key, Rows({{count}}));
-                EXPECT_EQ(from_records, Rows({{count}}));
+                EXPECT_EQ(from_key, Rows({{condition.count}}));
+                EXPECT_EQ(from_records, Rows({{condition.count}}));
             }
         }
         // The records themselves, read by the record key.
@@ -161,12 +164,15 @@ TEST_F(KeyOnlyReads, EachCountReadsTheFileAsAnotherProcessLeftIt) {
     RunElsewhere(
         *this, [&] { return Run("DELETE FROM ITEMS WHERE GRP = 5 AND ID < 100"); }, Rows({{"1"}}));
     EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), Rows({{"10"}}));
-    // Damaged by another hand since the last statement: the entries are
-    // counted against the records anew.
+    // The whole key read, its entries counted against the records; then
+    // damaged by another hand since the last statement: they are counted
+    // anew.
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), Rows({{"1000"}}));
     RemoveRecordOnly(file_, 5000);
-    EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"),
-                ElementsAre(ElementsAre(
-                    "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")))));
+    const auto damaged = ElementsAre(ElementsAre(
+        "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record"))));
+    EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), damaged);
+    EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), damaged);
 }
 
 // A file a GnuCOBOL program wrote, with customers of low-values and

@@ -19,24 +19,30 @@ bool PredicatesInKey(KSLIST predicates, const DSTABLE_S& table, int key) {
     return true;
 }
 
-// Whether the query reads nothing of `base` but the columns its one key
-// plan's key holds.
+// Whether the query reads nothing of `base` but the columns of the one key
+// all its key plans read by (the alternatives of an OR test each other's
+// predicates on the records they read).
 bool NeedsKeyAlone(const DMQUERYPLAN_S* plan, const DMBASETABLE_S& base) {
     if (base.table == nullptr || base.mode == nullptr || std::string_view(base.mode) != "Select" ||
         base.rowindex != nullptr || base.accesslist == nullptr ||
-        ks_lscount(base.accesslist) != 1) {
+        ks_lscount(base.accesslist) == 0) {
         return false;
     }
-    const DMKEYPLAN_S* key = Elements<DMKEYPLAN_S>(base.accesslist).front();
-    for (const SQLCOLUMNREF_S* reference : Elements<SQLCOLUMNREF_S>(plan->referencelist)) {
-        if (reference->table == base.handle &&
-            (reference->column == nullptr ||
-             !ks::datasrc::KeyHoldsColumn(*base.table, key->ikey, *reference->column))) {
+    const int key = Elements<DMKEYPLAN_S>(base.accesslist).front()->ikey;
+    for (const DMKEYPLAN_S* keyplan : Elements<DMKEYPLAN_S>(base.accesslist)) {
+        if (keyplan->ikey != key || !PredicatesInKey(keyplan->predicatelist, *base.table, key) ||
+            !PredicatesInKey(keyplan->filterlist, *base.table, key)) {
             return false;
         }
     }
-    return PredicatesInKey(key->predicatelist, *base.table, key->ikey) &&
-           PredicatesInKey(key->filterlist, *base.table, key->ikey);
+    for (const SQLCOLUMNREF_S* reference : Elements<SQLCOLUMNREF_S>(plan->referencelist)) {
+        if (reference->table == base.handle &&
+            (reference->column == nullptr ||
+             !ks::datasrc::KeyHoldsColumn(*base.table, key, *reference->column))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void MarkTree(const DMQUERYPLAN_S* plan, const DMTABLE_S* table) {
@@ -59,7 +65,9 @@ void MarkTree(const DMQUERYPLAN_S* plan, const DMTABLE_S* table) {
             break;
     }
     if (base != nullptr && NeedsKeyAlone(plan, *base)) {
-        Elements<DMKEYPLAN_S>(base->accesslist).front()->keyonly = 1;
+        for (DMKEYPLAN_S* keyplan : Elements<DMKEYPLAN_S>(base->accesslist)) {
+            keyplan->keyonly = 1;
+        }
     }
 }
 

@@ -5,9 +5,10 @@
 
 namespace ks::sql::planner {
 
-// Marks the key plan of each table of `plan` that is read by one key plan
-// and whose columns the query reads all lie in that key (DMKEYPLAN_S
-// `keyonly`): its key's entries are then read without their records. A
+// Marks the key plans of each table of `plan` that is read by key plans of
+// one key and whose columns the query reads all lie in that key
+// (DMKEYPLAN_S `keyonly`): its key's entries are then read without their
+// records. A
 // table written by the statement, read through a row index or whose columns
 // a subquery's code reads is left as it is.
 void MarkKeyOnlyReads(const DMQUERYPLAN_S* plan);
