@@ -51,7 +51,7 @@ inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn,
         SetType(value, DBC_VALUE_NO_DATA);
         return nullptr;
     }
-    if (t.keyonly != 0 && !ks::datasrc::KeyHoldsColumn(*t.table, t.keyonly, *data->column)) {
+    if (!KeyOnlyGives(t, icolumn)) {
         SetType(value, DBC_VALUE_NO_DATA);
         RefuseOutsideKey(queue, t, *data->column);
         return nullptr;
@@ -238,7 +238,7 @@ PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
     if (iColumn < 1 || iColumn > t.table->columns) {
         return nullptr;
     }
-    if (t.keyonly != 0 && !ks::datasrc::KeyHoldsColumn(*t.table, t.keyonly, *t.Column(iColumn)->column)) {
+    if (!KeyOnlyGives(t, iColumn)) {
         RefuseOutsideKey(hMsgQueue, t, *t.Column(iColumn)->column);
     }
     auto& slot = t.boundtable[iColumn];

@@ -2,6 +2,7 @@
 #include "lib/datasrc/keyonly.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/tabledata.h"
@@ -48,9 +49,17 @@ bool ReadKeyOnly(DBCHANDLE queue, DBCHANDLE table, int key) {
             }
         }
     }
-    if (key != 0 && t.keyonly == 0) {
-        // Bytes of the records read before are no part of what comes now.
-        std::fill(t.record.begin(), t.record.end(), KSBYTE_T{0});
+    if (key != 0) {
+        std::vector<bool> held(t.columntable.size(), false);
+        for (int i = 1; i < static_cast<int>(held.size()); ++i) {
+            held[static_cast<std::size_t>(i)] =
+                t.Column(i) != nullptr && KeyHoldsColumn(*t.table, key, *t.Column(i)->column);
+        }
+        t.keyonly_held = std::move(held);
+        if (t.keyonly == 0) {
+            // Bytes of the records read before are no part of what comes now.
+            std::fill(t.record.begin(), t.record.end(), KSBYTE_T{0});
+        }
     }
     t.keyonly = key;
     ks::files::ReadKeysOnly(t.handle, key);
