@@ -204,3 +204,11 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
 extern "C" KS_EXPORT void FHREDIR(unsigned char* opcode, unsigned char* fcd) {
     CallHandler(opcode, fcd);
 }
+
+// Reads by alternate key `key` of the file of `fcd` put that key's bytes
+// alone where the bridge reads the file's trees itself (treewalk.h); 0 for
+// whole records again. 1 where the bridge serves such reads, else 0 (the
+// handler then reads whole records). Called under the caller's handler lock.
+extern "C" KS_EXPORT int KSKEYREADS(unsigned char* fcd, int key) {
+    return key >= 0 && ks::mfbridge::ReadKeysOnly(fcd, static_cast<std::uint32_t>(key)) ? 1 : 0;
+}

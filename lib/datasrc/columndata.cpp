@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/keyonly.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/datasrc/tables/dsnullfield.h"
@@ -27,6 +28,15 @@ void SetType(DBCVALUE* value, int type) {
     value->type = type;
 }
 
+// A column that a read of key bytes alone does not give: an error, never a
+// value from bytes the file did not give.
+void RefuseOutsideKey(DBCHANDLE queue, const TABLEDATA& t, const DSCOLUMN_S& column) {
+    const std::string name = std::string(t.table->name != nullptr ? t.table->name : "") + "." +
+                             (column.name != nullptr ? column.name : "");
+    DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR,
+                    "Column outside the key whose entries alone are read: ", name.c_str());
+}
+
 // The column of the current row, or null with `value` set to "no data"
 // (and the invalid handle reported).
 inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn, DBCVALUE* value) {
@@ -39,6 +49,11 @@ inline COLUMNDATA* CurrentColumn(DBCHANDLE queue, DBCHANDLE handle, int icolumn,
     COLUMNDATA* data = t.Column(icolumn);
     if (data == nullptr || t.NoCurrentRow()) {
         SetType(value, DBC_VALUE_NO_DATA);
+        return nullptr;
+    }
+    if (!KeyOnlyGives(t, icolumn)) {
+        SetType(value, DBC_VALUE_NO_DATA);
+        RefuseOutsideKey(queue, t, *data->column);
         return nullptr;
     }
     return data;
@@ -128,7 +143,9 @@ void ReadStep(DBCHANDLE queue, TABLEDATA& t, const ROWSTEP& step, DBCVALUE* valu
 
 void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& t, PDBCVALUE Rowset) {
     bool current = !t.NoCurrentRow();
-    if (Rowset != nullptr && current) {
+    // Reads of key bytes alone give the key's columns only: DSGetDataS
+    // tells them.
+    if (Rowset != nullptr && current && t.keyonly == 0) {
         DBCVALUE* value = Rowset;
         for (const ROWSTEP& step : t.rowsteps) {
             ReadStep(hMsgQueue, t, step, value++);
@@ -221,6 +238,9 @@ PDBCVALUE DSBindColumnS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
     if (iColumn < 1 || iColumn > t.table->columns) {
         return nullptr;
     }
+    if (!KeyOnlyGives(t, iColumn)) {
+        RefuseOutsideKey(hMsgQueue, t, *t.Column(iColumn)->column);
+    }
     auto& slot = t.boundtable[iColumn];
     if (slot == nullptr) {
         slot = std::make_unique<BINDDATA>();
@@ -246,6 +266,8 @@ DBCRETURN DSUnbindColumnsS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     t.boundlist.clear();
     t.boundtable.clear();
+    // The next statement reads whole records until it asks otherwise.
+    ks::datasrc::ReadKeyOnly(hMsgQueue, hTable, 0);
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

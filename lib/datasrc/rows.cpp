@@ -309,6 +309,13 @@ DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** 
     if (t.sysindexes.is_sysindexes != 0) {
         return -1;
     }
+    if (t.keyonly != 0) {
+        // The buffer holds one key's bytes, not the record.
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
+                        "Record asked of a table whose key entries alone are read: ",
+                        t.table->name != nullptr ? t.table->name : "");
+        return -1;
+    }
     *Record = t.record.data();
     return static_cast<DBCLEN>(std::min<std::size_t>(t.record_length, t.record.size()));
 }

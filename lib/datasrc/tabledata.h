@@ -81,6 +81,8 @@ struct tagTABLEDATA {
     int nullrow_type = 0;  // what the columns of the row set by DSSetRowS read: NULL or no data
     SYSINDEXES_DATA sysindexes{};
     std::uint64_t records_read = 0;  // records the file layer delivered
+    int keyonly = 0;                 // reads bring only this key's bytes (keyonly.h); 0: none
+    std::vector<bool> keyonly_held;  // by column number: whether key `keyonly` holds it
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;
@@ -112,6 +114,15 @@ bool ConvertToFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record);
 void InitializeSysindexes(DBCHANDLE hMsgQueue, TABLEDATA& Table);
 void ResetSysindexes(TABLEDATA& Table);
 void ReadSysindexes(DBCHANDLE hMsgQueue, TABLEDATA& Table);
+
+// Whether the current row gives column `column`: every column of a whole
+// record, only those of its key after a read of key bytes alone
+// (keyonly.h).
+inline bool KeyOnlyGives(const TABLEDATA& t, int column) {
+    return t.keyonly == 0 ||
+           (column >= 1 && static_cast<std::size_t>(column) < t.keyonly_held.size() &&
+            t.keyonly_held[static_cast<std::size_t>(column)]);
+}
 
 // Registers "HY000" "Invalid table handle" and gives the queue's code.
 DBCRETURN InvalidTableHandle(DBCHANDLE hMsgQueue);

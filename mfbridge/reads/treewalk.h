@@ -44,4 +44,18 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept;
 // record read; every other call ends the walk, and a close closes its trees.
 void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept;
 
+// Reads by alternate key `key` (from 1) of the open file of `fcd` that the
+// walk answers put only that key's bytes, and the record key its entry
+// names, into the record area at their places (the rest of the area is
+// left as it was, the current length is the longest record's), without
+// reading the record from the primary tree; 0 reads whole records again.
+// Whether an entry's record is there is looked up for the first entries
+// read (as many as the two trees have pages), then taken on trust while
+// the key's tree holds as many entries as the primary tree holds records
+// (counted once while the file is open); where they differ each entry's
+// record is looked up, and a missing one answers "23" as a whole read
+// does. Reads the handler answers, and reads by another key, put whole
+// records. True where the walk serves the file.
+bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept;
+
 }  // namespace ks::mfbridge

@@ -9,4 +9,8 @@ bool ReadByWalk(std::uint16_t, unsigned char*) noexcept {
 
 void AfterHandler(std::uint16_t, const unsigned char*) noexcept {}
 
+bool ReadKeysOnly(const unsigned char*, std::uint32_t) noexcept {
+    return false;
+}
+
 }  // namespace ks::mfbridge

@@ -1,7 +1,10 @@
 #include "mfbridge/reads/treewalk.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -20,6 +23,15 @@ namespace ks::mfbridge {
 namespace {
 
 using namespace fcd3;
+
+// Whether the entries of an alternate key's tree are taken to have their
+// records: unknown while each entry's record is looked up (up to `budget`
+// lookups), then counted.
+struct EntryTrust {
+    enum class State { kUnknown, kTrusted, kLookedUp } state = State::kUnknown;
+    std::uint64_t lookups = 0;
+    std::uint64_t budget = 0;  // 0: not yet set
+};
 
 // The walk of one open file.
 struct TreeWalk {
@@ -54,6 +66,15 @@ struct TreeWalk {
     std::uint32_t ahead_size = 0;
     bool ahead_moved = false;   // a get of entries ahead moved the cursor
     std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
+    // Reads by alternate key `key_only` put its bytes alone (ReadKeysOnly);
+    // 0: whole records.
+    std::uint32_t key_only = 0;
+    std::vector<KeyPart> key_only_parts;
+    std::vector<KeyPart> record_key_parts;  // the record key's, which its entries hold too
+    // Per alternate key read key-only: whether its entries are taken to have
+    // their records (EntriesTrusted).
+    std::map<std::uint32_t, EntryTrust> trust;
+    bool found_key_only = false;  // the last start found an entry, its record not read
 };
 
 std::map<const unsigned char*, TreeWalk>& Walks() {
@@ -266,6 +287,93 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
     return false;
 }
 
+// The entries of `tree`; kUncounted where they cannot be counted.
+constexpr std::uint64_t kUncounted = UINT64_MAX;
+std::uint64_t TreeEntries(DB* tree) {
+    DB_BTREE_STAT* facts = nullptr;
+    if (tree == nullptr || tree->stat(tree, nullptr, &facts, 0) != 0 || facts == nullptr) {
+        return kUncounted;
+    }
+    const std::uint64_t entries = facts->bt_ndata;
+    std::free(facts);
+    return entries;
+}
+
+// The pages of `tree`'s file; 0 where they cannot be told.
+std::uint64_t TreePages(DB* tree) {
+    int descriptor = -1;
+    std::uint32_t page = 0;
+    struct stat facts {};
+    if (tree == nullptr || tree->fd(tree, &descriptor) != 0 ||
+        tree->get_pagesize(tree, &page) != 0 || page == 0 || ::fstat(descriptor, &facts) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(facts.st_size) / page;
+}
+
+// Whether the entry about to be read from the open alternate tree may be
+// taken to have its record without looking it up: its tree holds as many
+// entries as the primary tree holds records. Counting reads every page of
+// both trees (about as costly as a lookup a page), so the first entries
+// read have their records looked up, as many as the trees have pages,
+// and only a key read further is counted, once while the file is open: a
+// short read never pays for the count, a long one pays at most twice.
+bool EntriesTrusted(TreeWalk& walk) {
+    EntryTrust& trust = walk.trust[walk.alternate_key];
+    if (trust.state == EntryTrust::State::kUnknown) {
+        if (trust.budget == 0) {
+            trust.budget =
+                std::max<std::uint64_t>(1, TreePages(walk.primary.get()) +
+                                               TreePages(walk.alternate.get()));
+        }
+        if (trust.lookups < trust.budget) {
+            ++trust.lookups;
+            return false;
+        }
+        const std::uint64_t records = TreeEntries(walk.primary.get());
+        trust.state = records != kUncounted && records == TreeEntries(walk.alternate.get())
+                          ? EntryTrust::State::kTrusted
+                          : EntryTrust::State::kLookedUp;
+    }
+    return trust.state == EntryTrust::State::kTrusted;
+}
+
+bool KeyOnly(const TreeWalk& walk, std::uint32_t key) {
+    return key != 0 && walk.key_only == key;
+}
+
+// Puts the bytes `value` at the places of `parts` in the record area; false
+// where they do not fit.
+bool PutParts(unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& value) {
+    unsigned char* area = nullptr;
+    std::memcpy(&area, fcd + kRecordArea, sizeof area);
+    const std::uint32_t longest = BigEndian(fcd + kMaxLength, 4);
+    std::size_t at = 0;
+    for (const KeyPart& part : parts) {
+        if (area == nullptr || part.offset > longest || part.length > longest - part.offset ||
+            part.length > value.size() - at) {
+            return false;
+        }
+        std::memcpy(area + part.offset, value.data() + at, part.length);
+        at += part.length;
+    }
+    return true;
+}
+
+// Puts an entry of the walk's key-only tree into the record area: its key
+// `value` and the record key `primary_key` it names (the read order is held
+// against both), with the longest record's length as the current one.
+void PutKey(const TreeWalk& walk, unsigned char* fcd, const std::string& value,
+            const std::string& primary_key) {
+    if (!PutParts(fcd, walk.key_only_parts, value) ||
+        !PutParts(fcd, walk.record_key_parts, primary_key)) {
+        SetWalkStatus(fcd, '3', '0');
+        return;
+    }
+    std::memcpy(fcd + kCurrentLength, fcd + kMaxLength, 4);
+    SetWalkStatus(fcd, '0', '0');
+}
+
 // The record whose record key is `primary_key`, into `record`: 0,
 // DB_NOTFOUND or Berkeley DB's error. One cursor serves every search, where
 // a get of the tree would make and close one each time.
@@ -354,12 +462,19 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         return;
     }
     walk.primary_key.assign(static_cast<const char*>(data.data), primary_length);
+    const bool key_only = KeyOnly(walk, walk.key);
+    if (key_only && EntriesTrusted(walk)) {
+        PutKey(walk, fcd, walk.value, walk.primary_key);
+        return;
+    }
     DBT record{};
     const int found = FindRecord(walk, walk.primary_key, record);
     if (found == DB_NOTFOUND) {
         SetWalkStatus(fcd, '2', '3');  // an entry without its record
     } else if (found != 0) {
         SetWalkStatus(fcd, '3', '0');
+    } else if (key_only) {
+        PutKey(walk, fcd, walk.value, walk.primary_key);
     } else {
         PutRecord(fcd, record);
     }
@@ -483,26 +598,36 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     const std::uint32_t primary_length = PrimaryLength(walk, fcd);
     std::string primary_key;
     DBT record = data;
+    // The entry's key, kept before another cursor reads.
+    wanted.assign(static_cast<const char*>(key.data), key.size);
+    const bool key_only = KeyOnly(walk, key_number) && EntriesTrusted(walk);
     if (key_number != 0) {
         if (data.size < primary_length) {
             return false;
         }
         primary_key.assign(static_cast<const char*>(data.data), primary_length);
-        if (FindRecord(walk, primary_key, record) != 0) {
+        if (!key_only && FindRecord(walk, primary_key, record) != 0) {
             return false;
         }
     }
     if (relation == WalkRelation::kNone) {
-        PutRecord(fcd, record);
+        if (KeyOnly(walk, key_number)) {
+            PutKey(walk, fcd, wanted, primary_key);
+        } else {
+            PutRecord(fcd, record);
+        }
         if (fcd[kStatus] != '0') {
             return true;  // a record longer than the file's
         }
     } else {
-        // The first read after the start reads this record.
-        walk.found.assign(static_cast<const char*>(record.data), record.size);
+        // The first read after the start reads this record (or its key).
+        walk.found_key_only = key_only;
+        if (!key_only) {
+            walk.found.assign(static_cast<const char*>(record.data), record.size);
+        }
         SetWalkStatus(fcd, '0', '0');
     }
-    walk.value.assign(static_cast<const char*>(key.data), key.size);
+    walk.value.swap(wanted);
     walk.primary_key = std::move(primary_key);
     ForgetAhead(walk);
     walk.spare = std::move(walk.cursor);
@@ -514,6 +639,28 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     walk.ended = 0;
     walk.started = relation != WalkRelation::kNone;
     return true;
+}
+
+// The first read after a start: the record the start found, or its key
+// where the start read the entry alone. Reads of whole records since then
+// look the record up now.
+void ReadFound(TreeWalk& walk, unsigned char* fcd) {
+    if (!walk.found_key_only) {
+        DBT record = Bytes(walk.found);
+        PutRecord(fcd, record);
+        return;
+    }
+    if (KeyOnly(walk, walk.key)) {
+        PutKey(walk, fcd, walk.value, walk.primary_key);
+        return;
+    }
+    DBT record{};
+    const int found = FindRecord(walk, walk.primary_key, record);
+    if (found == 0) {
+        PutRecord(fcd, record);
+    } else {
+        SetWalkStatus(fcd, found == DB_NOTFOUND ? '2' : '3', found == DB_NOTFOUND ? '3' : '0');
+    }
 }
 
 }  // namespace
@@ -542,8 +689,7 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
         // placed the cursor at, which the start found.
         if (walk.started && (IsPlainNextRead(code) || IsPlainPreviousRead(code))) {
             walk.started = false;
-            DBT record = Bytes(walk.found);
-            PutRecord(fcd, record);
+            ReadFound(walk, fcd);
             return true;
         }
         // Once the walk has read, the handler's place is behind it: a read
@@ -611,6 +757,27 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
             Forget(found->second);
         }
     }
+}
+
+bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept {
+    auto& walks = Walks();
+    const auto found = walks.find(fcd);
+    if (found == walks.end()) {
+        return false;
+    }
+    TreeWalk& walk = found->second;
+    walk.key_only = 0;
+    if (key == 0) {
+        return true;
+    }
+    try {
+        walk.key_only_parts = KeyParts(fcd, key);
+        walk.record_key_parts = KeyParts(fcd, 0);
+    } catch (const std::bad_alloc&) {
+        return false;  // whole records
+    }
+    walk.key_only = walk.key_only_parts.empty() || walk.record_key_parts.empty() ? 0 : key;
+    return walk.key_only != 0;
 }
 
 }  // namespace ks::mfbridge

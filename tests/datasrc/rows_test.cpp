@@ -417,10 +417,6 @@ TEST(RowsKeyChange, AFailedMoveRestoresTheRowOrSaysItIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileTypes, Rows, ::testing::ValuesIn(ks::test::kFileKinds),
-                         [](const auto& param_info) {
-                             return std::string(param_info.param.label == std::string("D-ISAM")
-                                                    ? "DIsam"
-                                                    : param_info.param.label);
-                         });
+                         [](const auto& kind) { return ks::test::KindName(kind.param); });
 
 }  // namespace

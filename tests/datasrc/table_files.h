@@ -25,6 +25,11 @@ struct FileKind {
 
 inline const FileKind kFileKinds[] = {{"Temp", 11}, {"D-ISAM", 8}, {"MicroFocus", 1}};
 
+// The name of a file kind in a test's name.
+inline std::string KindName(const FileKind& kind) {
+    return kind.label == std::string("D-ISAM") ? "DIsam" : kind.label;
+}
+
 inline std::string BesideProgram(const std::string& file) {
     std::string program = os::ProgramFileName();
     return program.substr(0, program.find_last_of("\\/") + 1) + file;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/execution/berkeleydamage.h"
 #include "tests/execution/execution_fixture.h"
 
 namespace ks::test {
@@ -269,24 +270,6 @@ void MakeLeavesLoop(const std::string& path) {
     std::memcpy(bytes.data() + std::size_t{third} * page + kNextPageAt, &second, sizeof second);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Removes the record of key `id` from the file's record tree alone: its
-// alternate key's entry stays without its record.
-void RemoveRecordOnly(const std::string& path, std::int32_t id) {
-    DB* db = nullptr;
-    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
-    ASSERT_EQ(db->open(db, nullptr, path.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
-    // An INTEGER column of a Micro Focus file: four bytes, most significant
-    // first.
-    unsigned char bytes[4] = {static_cast<unsigned char>(id >> 24),
-                              static_cast<unsigned char>(id >> 16),
-                              static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
-    DBT key{};
-    key.data = bytes;
-    key.size = sizeof bytes;
-    EXPECT_EQ(db->del(db, nullptr, &key, 0), 0);
-    db->close(db, 0);
 }
 
 TEST_F(KilledWriter, AnIndexThatLeadsBackEndsTheReadWithAnError) {

@@ -114,11 +114,23 @@ class RecordExchange {
         }
     }
     ~RecordExchange() {
-        if (out_ && record_ != nullptr && file_.block != nullptr && Succeeded(file_)) {
-            std::memcpy(
-                record_, file_.block->record.data(),
-                std::min<std::size_t>(file_.view().currentreclen(), file_.block->record.size()));
+        if (!out_ || record_ == nullptr || file_.block == nullptr || !Succeeded(file_)) {
+            return;
         }
+        const std::vector<KSBYTE_T>& area = file_.block->record;
+        if (file_.key_only != 0) {
+            // The key's components alone: the bridge may have read nothing else.
+            for (const ks::mf::KeyComponent& component :
+                 file_.KeyDefinitions()[file_.key_only - 1].components) {
+                if (component.offset + component.length <= area.size()) {
+                    std::memcpy(record_ + component.offset, area.data() + component.offset,
+                                component.length);
+                }
+            }
+            return;
+        }
+        std::memcpy(record_, area.data(),
+                    std::min<std::size_t>(file_.view().currentreclen(), area.size()));
     }
     RecordExchange(const RecordExchange&) = delete;
     RecordExchange& operator=(const RecordExchange&) = delete;
@@ -568,6 +580,19 @@ DBCRETURN MFDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t L
                            void* Record) {
     return RecordOperation(hMsgQueue, hFile, op::kDelete, &Length, Record,
                            "Error deleting a record from file ", true);
+}
+
+bool MFReadKeysOnly(DBCHANDLE hFile, int Key) {
+    auto* file = static_cast<MfFile*>(hFile);
+    if (file == nullptr || file->block == nullptr || !Keyed(*file)) {
+        return false;
+    }
+    const auto key = static_cast<std::uint32_t>(Key);
+    file->key_only = key <= file->KeyDefinitions().size() ? key : 0;
+    // The bridge numbers the keys from 0, the record key; reads by the
+    // record key read the record whatever they keep of it.
+    return ks::mf::ReadKeysOnly(file->fcd(), file->key_only > 1 ? static_cast<int>(key) - 1 : 0) &&
+           file->key_only > 1;
 }
 
 DBCRETURN MFReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {

@@ -10,4 +10,12 @@ namespace ks::files {
 
 extern const BackEnd kMicroFocusBackEnd;
 
+namespace mf {
+// Reads of the open file `hFile` give only key `Key`'s bytes (from 1; 0:
+// whole records): the caller's record gets the key's components alone, and
+// the bridge reads the key's index entries without the records where it
+// reads the file's trees itself. True where it does.
+bool MFReadKeysOnly(DBCHANDLE hFile, int Key);
+}  // namespace mf
+
 }  // namespace ks::files

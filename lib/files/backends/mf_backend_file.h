@@ -61,6 +61,9 @@ struct MfFile {
     int retry_timeout = 0;
     int remaining_time = 0;
     std::uint16_t opcode = 0;  // the open code "Mode" chose
+    // Reads give the caller only this key's components (from 1; 0: whole
+    // records): MFReadKeysOnly.
+    std::uint32_t key_only = 0;
 
   private:
     std::vector<KSBYTE_T> read_keys_;  // the block `key_definitions_` was read from

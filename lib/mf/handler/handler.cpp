@@ -399,6 +399,16 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
     }
 }
 
+bool ks::mf::ReadKeysOnly(MFFCD3* Fcd, int Key) {
+    Process* data = nullptr;
+    FileData* file = Fcd != nullptr ? FindOpenFile(GetFileHandle(Fcd), data) : nullptr;
+    if (file == nullptr || file->remote) {
+        return false;
+    }
+    // The bridge knows the file by the address of its description alone.
+    return data->binding.ReadKeysOnly(Fcd, Key);
+}
+
 int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd) {
     constexpr KSBYTE_T kBulkOption = 1;
     if (Option == nullptr || Value == nullptr || Fcd == nullptr || *Option != kBulkOption) {

@@ -49,6 +49,13 @@ inline constexpr KSBYTE_T kDamagedFile = 41;
 // An indexed file with an index entry whose record is missing.
 inline constexpr KSBYTE_T kEntryWithoutRecord = 71;
 
+// Reads by key `Key` (the description's key number, 1 or more: an
+// alternate key) of the open local file `Fcd` put only that key's bytes into
+// the record area where the bridge reads the file's trees itself; 0 reads
+// whole records again. True where the bridge serves such reads; false for a
+// remote file or a bridge without them, whose reads stay whole.
+bool ReadKeysOnly(MFFCD3* Fcd, int Key);
+
 // Why no handler entry is bound, for the message of a 9/013: the library
 // that did not load, the system's reason and the setting that names its
 // file; empty while the handler is bound.

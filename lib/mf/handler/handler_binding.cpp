@@ -36,12 +36,14 @@ bool HandlerBinding::LoadInterface() {
     }
     problem_.clear();
     locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
+    key_reads_ = library_.FindFunction<KeyReads>("KSKEYREADS");
     return true;
 }
 
 void HandlerBinding::FreeInterface() noexcept {
     handler_ = nullptr;
     locator_ = nullptr;
+    key_reads_ = nullptr;
     library_.Unload();
 }
 
@@ -59,6 +61,14 @@ void HandlerBinding::Locate(KSCHAR_T* name) {
         std::lock_guard lock(handler_mutex_);
         locator_(name, &kTerminatedName);
     }
+}
+
+bool HandlerBinding::ReadKeysOnly(MFFCD3* fcd, int key) {
+    if (key_reads_ == nullptr) {
+        return false;
+    }
+    std::lock_guard lock(handler_mutex_);
+    return key_reads_(fcd, key) != 0;
 }
 
 }  // namespace ks::mf

@@ -14,6 +14,8 @@ class HandlerBinding {
     using Handler = void (*)(KSBYTE_T* opcode, MFFCD3* fcd);
     // The bridge's locate entry: a name buffer and a 2-byte marker.
     using Locator = int (*)(KSCHAR_T* name, const std::int16_t* marker);
+    // The bridge's entry for reads of key bytes alone.
+    using KeyReads = int (*)(MFFCD3* fcd, int key);
 
     // Binds the library when no entry is bound yet; true when bound.
     bool LoadInterface();
@@ -29,11 +31,17 @@ class HandlerBinding {
     // Has the bridge expand `name` (a buffer of 512 characters) under the
     // handler mutex; nothing without a locate entry.
     void Locate(KSCHAR_T* name);
+    // Has the bridge put only key `key`'s bytes into the record area at
+    // reads by that key of the file of `fcd` (0: whole records again), under
+    // the handler mutex; false without the bridge's entry for it or where
+    // the bridge does not serve the file's reads.
+    bool ReadKeysOnly(MFFCD3* fcd, int key);
 
   private:
     os::DynamicLibrary library_;
     Handler handler_ = nullptr;
     Locator locator_ = nullptr;
+    KeyReads key_reads_ = nullptr;
     HandlerMutex handler_mutex_;
     std::string problem_;
 };

@@ -52,9 +52,11 @@ std::string PredicateText(const DMACCESSPREDICATE_S& p) {
     }
 }
 
-// "KEY 2 (A=? AND B>?)": the key and the range its predicates set.
+// "KEY 2 (A=? AND B>?)": the key and the range its predicates set;
+// "COVERING KEY 2 (...)" where the key's entries are read without records.
 std::string KeyText(const DMKEYPLAN_S& key) {
-    std::string text = "KEY " + std::to_string(key.ikey);
+    std::string text =
+        std::string(key.keyonly != 0 ? "COVERING KEY " : "KEY ") + std::to_string(key.ikey);
     std::string range;
     for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(key.predicatelist)) {
         if (p->type != DM_PREDICATE_GAP) {

@@ -22,6 +22,9 @@ struct DMKEYPLAN_S {
     KSLIST predicatelist;           // DMACCESSPREDICATE_S* that start at a segment
     KSLIST filterlist;              // DMACCESSPREDICATE_S* whose dependencies are met
     DMKEYVALUECANDIDATES_S* currentkeyvaluecandidates;  // row fetcher
+    // 1: the query reads no column of the table outside this key, so the
+    // key's entries are read without their records (keys/keyonly.cpp).
+    int keyonly;
 };
 
 // A dependency: `first` must be read before `second` gets its key values.

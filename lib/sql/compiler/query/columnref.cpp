@@ -81,6 +81,9 @@ Resolved Resolve(const Compile& c, DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* na
         }
         // Every query between this one and the one that owns the table
         // depends on the outer row, not only the innermost.
+        if (owner != nullptr && owner != plan) {
+            owner->innerreads = 1;
+        }
         for (DMQUERYPLAN_S* inner = plan; owner != nullptr && inner != owner;
              inner = inner->outer) {
             inner->correlated = 1;

@@ -172,6 +172,9 @@ struct DMQUERYPLAN_S {
     // it depends on the statement alone, so every execution reads by it.
     KSHEAP heap;
     int planned;  // 1 once the access plan is made
+    // 1 when the code of a subquery reads columns of this plan's tables
+    // (which this plan's reference list then lacks).
+    int innerreads;
 };
 
 // ---- access plans ----

@@ -1,6 +1,7 @@
 // The key plans of a base table read in list order.
 #include "lib/sql/execution/fetch/keyposition.h"
 
+#include "lib/datasrc/keyonly.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
@@ -66,10 +67,13 @@ bool VerifyDuplicateRows(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& ba
     return false;
 }
 
-void Start(DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
+// Reading by `plan` begins: the table reads the key's entries alone where
+// the plan needs nothing else of its records.
+void Start(DBCHANDLE queue, DBCHANDLE handle, DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
     base.keyplan = plan;
     if (plan != nullptr) {
         plan->currentkeyvaluecandidates = nullptr;
+        ks::datasrc::ReadKeyOnly(queue, handle, plan->keyonly != 0 ? plan->ikey : 0);
     }
 }
 
@@ -85,7 +89,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
         return DBCGetMsgCodeS(queue);
     }
     if (positioned->i == 0) {
-        Start(base, PlanAfter(base.accesslist, nullptr));
+        Start(queue, handle->p, base, PlanAfter(base.accesslist, nullptr));
     }
     // With several plans a record must pass its own plan's filters, or an
     // earlier plan's test for it would not say whether it came already.
@@ -117,7 +121,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
             break;
         }
         if (code == DBC_NO_DATA) {
-            Start(base, PlanAfter(base.accesslist, base.keyplan));
+            Start(queue, handle->p, base, PlanAfter(base.accesslist, base.keyplan));
             continue;
         }
         // A record: the next call goes on from it.

@@ -7,6 +7,7 @@
 #include "lib/dbc/messages/dbcheap.h"
 #include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/planner/keys/accessplanner.h"
+#include "lib/sql/planner/keys/keyonly.h"
 
 namespace ks::sql::planner {
 
@@ -262,6 +263,7 @@ void CreateAccessPlan(DBCHANDLE queue, KSHEAP heap, DMQUERYPLAN_S* plan) {
     } else if (plan->table->type == DM_TABLE_JOINED) {
         JoinedTable(planning, plan);
     }
+    MarkKeyOnlyReads(plan);
 }
 
 }  // namespace ks::sql::planner

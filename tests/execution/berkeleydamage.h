@@ -1,0 +1,66 @@
+// Damage a writer killed mid-write can leave in GnuCOBOL's Berkeley DB
+// files, made on purpose: one tree changed without the other.
+#pragma once
+
+#include <db.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace ks::test {
+
+// A key of four bytes, most significant first: an INTEGER of a Micro Focus
+// file.
+inline std::string IntegerKeyBytes(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
+            static_cast<char>(bits >> 8), static_cast<char>(bits)};
+}
+
+inline DBT EntryOf(std::string& bytes) {
+    DBT entry{};
+    entry.data = bytes.data();
+    entry.size = static_cast<std::uint32_t>(bytes.size());
+    return entry;
+}
+
+// Removes the record of `id` from the file's record tree alone: its
+// alternate key's entry stays without its record.
+inline void RemoveRecordOnly(const std::string& path, std::int32_t id) {
+    DB* db = nullptr;
+    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, path.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
+    std::string key = IntegerKeyBytes(id);
+    DBT entry = EntryOf(key);
+    EXPECT_EQ(db->del(db, nullptr, &entry, 0), 0);
+    db->close(db, 0);
+}
+
+// Removes the entry of the record `id` from the tree of its first
+// alternate key, whose value is `value`: the record stays without it.
+inline void RemoveEntryOnly(const std::string& path, std::int32_t value, std::int32_t id) {
+    DB* db = nullptr;
+    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, (path + ".1").c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
+    DBC* cursor = nullptr;
+    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
+    std::string key = IntegerKeyBytes(value);
+    const std::string record_key = IntegerKeyBytes(id);
+    DBT entry = EntryOf(key);
+    DBT data{};
+    bool removed = false;
+    for (int got = cursor->get(cursor, &entry, &data, DB_SET); got == 0 && !removed;
+         got = cursor->get(cursor, &entry, &data, DB_NEXT_DUP)) {
+        if (data.size >= record_key.size() &&
+            std::memcmp(data.data, record_key.data(), record_key.size()) == 0) {
+            removed = cursor->del(cursor, 0) == 0;
+        }
+    }
+    EXPECT_TRUE(removed) << "no entry of " << id;
+    cursor->close(cursor);
+    db->close(db, 0);
+}
+
+}  // namespace ks::test

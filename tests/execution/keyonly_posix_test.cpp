@@ -1,0 +1,226 @@
+// Counts and key columns read from an alternate key's entries alone on
+// GnuCOBOL files: the same answers as reading the records, on files a
+// GnuCOBOL program wrote before anyone described them, on files another
+// process changed between statements, and on damaged files, where an
+// index entry without its record is an error naming the file, as it is for
+// a read of the records.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+#include "lib/sql/planner/explain.h"
+#include "tests/execution/berkeleydamage.h"
+#include "tests/execution/execution_fixture.h"
+
+namespace ks::test {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr FileKind kGnuCobolFiles{"MicroFocus", 1};
+
+class KeyOnlyReads : public EngineTest {
+  protected:
+    void SetUp() override {
+        if (!KindAvailable(kGnuCobolFiles)) {
+            GTEST_SKIP() << "no GnuCOBOL files in this build";
+        }
+        Start("", kGnuCobolFiles);
+        kind_ = {"Temp", 11};
+        Table("CREATE TABLE DIGITS (N INTEGER)");
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ")"), Rows({{"1"}}));
+        }
+        kind_ = kGnuCobolFiles;
+        // 1,000 records: ID abc in group cb, ten records to a group.
+        Table(
+            "CREATE TABLE ITEMS (ID INTEGER, GRP INTEGER, TXT CHAR(20), PRIMARY KEY (ID), "
+            "DUPLICATE (GRP))");
+        ASSERT_EQ(Run("INSERT INTO ITEMS SELECT A.N * 100 + B.N * 10 + C.N, C.N * 10 + B.N, 'x' "
+                      "FROM DIGITS A, DIGITS B, DIGITS C"),
+                  Rows({{"1000"}}));
+        const std::vector<std::filesystem::path> files = FilesOf("ITEMS");
+        ASSERT_EQ(files.size(), 1u);
+        file_ = files.front().string();
+    }
+
+    // The count of the condition on ITEMS read from the key alone, after
+    // checking that it is, and the same count read from the records.
+    std::pair<std::vector<Row>, std::vector<Row>> Counts(const std::string& condition) {
+        ExpectCovering("SELECT COUNT(*) FROM ITEMS WHERE " + condition, "ITEMS");
+        return {Run("SELECT COUNT(*) FROM ITEMS WHERE " + condition),
+                Run("SELECT COUNT(*) FROM ITEMS WHERE " + condition + " AND TXT <> 'none'")};
+    }
+
+    // The plan of `query` searches `table` through the entries of key 2.
+    void ExpectCovering(const std::string& query, const std::string& table) {
+        Prepared statement(queue_, handle_, query, "");
+        ASSERT_NE(statement.get(), nullptr) << Dump();
+        const std::vector<std::string> plan =
+            ks::sql::planner::ExplainPlans(queue_, statement.get());
+        ASSERT_FALSE(plan.empty()) << query << Dump();
+        EXPECT_THAT(plan.back(), HasSubstr("SEARCH " + table + " USING COVERING KEY 2")) << query;
+    }
+
+    std::string file_;
+};
+
+struct CountCase {
+    const char* condition;
+    const char* count;
+};
+
+TEST_F(KeyOnlyReads, CountsFromTheKeyEqualCountsFromTheRecords) {
+    const CountCase cases[] = {
+        {"GRP = 5", "10"},       {"GRP = 99", "10"},     {"GRP = 100", "0"},
+        {"GRP = -1", "0"},       {"GRP IN (1, 2, 3)", "30"}, {"GRP IN (0, 99, 100)", "20"},
+        {"GRP = 0", "10"},       {"GRP >= 0", "1000"},   {"GRP >= 50", "500"},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.condition);
+        const auto [from_key, from_records] = Counts(c.condition);
+        EXPECT_EQ(from_key, Rows({{c.count}}));
+        EXPECT_EQ(from_records, Rows({{c.count}}));
+    }
+    // The key's column itself, from the entries: ten records of the last
+    // group.
+    EXPECT_EQ(Run("SELECT GRP FROM ITEMS WHERE GRP = 99"), std::vector<Row>(10, Row{"99"}));
+}
+
+struct DamageCase {
+    const char* damage;
+    bool entry_without_record;
+};
+
+// An index entry without its record ends the count, as it ends a read of
+// the records by that key; a record without its index entry is not met by
+// either (which no read through the key can tell).
+TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
+    const DamageCase cases[] = {{"an index entry without its record", true},
+                                {"a record without its index entry", false}};
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.damage);
+        TearDown();
+        SetUp();
+        // Record 437 is in group 73.
+        if (c.entry_without_record) {
+            RemoveRecordOnly(file_, 437);
+        } else {
+            RemoveEntryOnly(file_, 73, 437);
+        }
+        // A few entries, each looked up; and the whole key, whose entries
+        // are counted against the records.
+        const CountCase conditions[] = {{"GRP = 73", "9"}, {"GRP IN (72, 73)", "19"},
+                                        {"GRP >= 0", "999"}};
+        for (const CountCase& condition : conditions) {
+            SCOPED_TRACE(condition.condition);
+            const auto [from_key, from_records] = Counts(condition.condition);
+            if (c.entry_without_record) {
+                const auto damaged = ElementsAre(
+                    "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
+                EXPECT_THAT(from_key, ElementsAre(damaged));
+                EXPECT_THAT(from_records, ElementsAre(damaged));
+            } else {
+                EXPECT_EQ(from_key, Rows({{condition.count}}));
+                EXPECT_EQ(from_records, Rows({{condition.count}}));
+            }
+        }
+        // The records themselves, read by the record key.
+        EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS"),
+                  Rows({{c.entry_without_record ? "999" : "1000"}}));
+    }
+}
+
+// Runs `text` in a process of its own (a copy of this one, with its own
+// open files), as another program of the shop would.
+void RunElsewhere(EngineTest& test, const std::function<std::vector<Row>()>& run,
+                  const std::vector<Row>& expected) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(run() == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    (void)test;
+}
+
+// The file kept open between statements of the session: each count reads
+// the file as the last change left it, whoever made it.
+TEST_F(KeyOnlyReads, EachCountReadsTheFileAsAnotherProcessLeftIt) {
+    Settle("ITEMS");
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), Rows({{"10"}}));
+    RunElsewhere(
+        *this, [&] { return Run("INSERT INTO ITEMS VALUES (5000, 5, 'p')"); }, Rows({{"1"}}));
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), Rows({{"11"}}));
+    RunElsewhere(
+        *this, [&] { return Run("DELETE FROM ITEMS WHERE GRP = 5 AND ID < 100"); }, Rows({{"1"}}));
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), Rows({{"10"}}));
+    // The whole key read, its entries counted against the records; then
+    // damaged by another hand since the last statement: they are counted
+    // anew.
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), Rows({{"1000"}}));
+    RemoveRecordOnly(file_, 5000);
+    const auto damaged = ElementsAre(ElementsAre(
+        "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record"))));
+    EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), damaged);
+    EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), damaged);
+}
+
+// A file a GnuCOBOL program wrote, with customers of low-values and
+// high-values among them, described afterwards.
+TEST_F(KeyOnlyReads, AFileAGnuCobolProgramWroteBeforeItWasDescribed) {
+#if !defined(KS_COBC) || !defined(KS_KEYONLYWRITER_SOURCE)
+    GTEST_SKIP() << "no GnuCOBOL compiler";
+#else
+    ks::os::ScopedTempDirectory dir{"kskeyonly"};
+    const std::string program = dir.File("keyonlywriter");
+    const std::string out = dir.File("cobc.out");
+    const std::string compile = std::string(KS_COBC) + " -x -free -o '" + program +
+                                "' '" KS_KEYONLYWRITER_SOURCE "' > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFileBytes(out);
+    const std::string file =
+        (std::filesystem::path(file_).parent_path() / "cobolord.dat").string();
+    const std::string run = "'" + program + "' '" + file + "' 2000 > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << ReadFileBytes(out);
+    ASSERT_EQ(Run("CREATE TABLE CORD (ID CHAR(6), CUST CHAR(4), NOTE CHAR(10), PRIMARY KEY (ID), "
+                  "DUPLICATE (CUST), FILENAME 'cobolord.dat', FILETYPE 'MF') ON EXISTING FILE"),
+              std::vector<Row>{});
+    struct CobolCase {
+        const char* condition;
+        const char* count;
+        bool covering;  // read through the key's entries (a range of text is read whole)
+    };
+    const CobolCase cases[] = {
+        {"CUST = 'C003'", "400", true},
+        {"CUST IN ('C001', 'C004')", "800", true},
+        {"CUST = 'C005'", "0", true},
+        {"CUST < 'C'", "1", false},
+        {"CUST > 'D'", "2", false},
+        {"CUST >= 'C000' AND CUST <= 'C004'", "2000", false},
+    };
+    for (const CobolCase& c : cases) {
+        SCOPED_TRACE(c.condition);
+        if (c.covering) {
+            ExpectCovering(std::string("SELECT COUNT(*) FROM CORD WHERE ") + c.condition, "CORD");
+        }
+        EXPECT_EQ(Run(std::string("SELECT COUNT(*) FROM CORD WHERE ") + c.condition),
+                  Rows({{c.count}}));
+        EXPECT_EQ(Run(std::string("SELECT COUNT(*) FROM CORD WHERE ") + c.condition +
+                      " AND NOTE <> 'none'"),
+                  Rows({{c.count}}));
+    }
+    EXPECT_EQ(Run("SELECT CUST FROM CORD WHERE CUST = 'C002'"), std::vector<Row>(400, Row{"C002"}));
+#endif
+}
+
+}  // namespace
+}  // namespace ks::test
