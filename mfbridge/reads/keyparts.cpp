@@ -128,4 +128,20 @@ std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts) {
     return key;
 }
 
+bool PutKeyParts(unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& key) {
+    unsigned char* area = nullptr;
+    std::memcpy(&area, fcd + kRecordArea, sizeof area);
+    const std::uint32_t longest = BigEndian(fcd + kMaxLength, 4);
+    std::size_t at = 0;
+    for (const KeyPart& part : parts) {
+        if (area == nullptr || part.offset > longest || part.length > longest - part.offset ||
+            part.length > key.size() - at) {
+            return false;
+        }
+        std::memcpy(area + part.offset, key.data() + at, part.length);
+        at += part.length;
+    }
+    return true;
+}
+
 }  // namespace ks::mfbridge

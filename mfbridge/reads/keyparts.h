@@ -35,6 +35,10 @@ const unsigned char* RecordArea(const unsigned char* fcd);
 std::string KeyOf(const unsigned char* fcd, const std::vector<KeyPart>& parts);
 // The same into `key`, whose room is kept.
 void KeyInto(const unsigned char* fcd, const std::vector<KeyPart>& parts, std::string& key);
+// Puts `key`, the bytes of `parts` one after the other, at their places in
+// the record area; false, with the parts before written, where a part lies
+// beyond the longest record or `key` runs out.
+bool PutKeyParts(unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& key);
 // The bytes of `parts` in the record area, one after the other, held
 // against `key` byte by byte as unsigned values (as std::string compares):
 // below 0, 0 or above 0.

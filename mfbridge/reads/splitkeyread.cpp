@@ -15,21 +15,6 @@ namespace {
 
 using namespace fcd3;
 
-// Writes `key`, the bytes of `parts` one after the other, into the record
-// area.
-void PutKey(unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& key) {
-    unsigned char* record = nullptr;
-    std::memcpy(&record, fcd + kRecordArea, sizeof record);
-    const std::uint32_t area = BigEndian(fcd + kMaxLength, 4);
-    std::size_t at = 0;
-    for (const KeyPart& part : parts) {
-        if (part.offset + part.length <= area && at + part.length <= key.size()) {
-            std::memcpy(record + part.offset, key.data() + at, part.length);
-        }
-        at += part.length;
-    }
-}
-
 void SetStatus(unsigned char* fcd, const char (&status)[3]) {
     fcd[kStatus] = static_cast<unsigned char>(status[0]);
     fcd[kStatus + 1] = static_cast<unsigned char>(status[1]);
@@ -148,7 +133,7 @@ void StartBeforeSplitKey(Relation relation, std::uint16_t start_at_group, std::u
         }
         if (found) {
             // Positioned on it as an equal start on its whole key does.
-            PutKey(fcd, parts, last);
+            PutKeyParts(fcd, parts, last);
             const unsigned char saved[2] = {fcd[kKeyLength], fcd[kKeyLength + 1]};
             fcd[kKeyLength] = fcd[kKeyLength + 1] = 0;
             StartBySplitKey(Relation::kEqual, start_at_group, read_next, fcd, call);
@@ -157,7 +142,7 @@ void StartBeforeSplitKey(Relation relation, std::uint16_t start_at_group, std::u
             return;
         }
         // None in the group: the handler's start before the group is right.
-        PutKey(fcd, parts, given);
+        PutKeyParts(fcd, parts, given);
         call(start_before_group, fcd);
     } catch (const std::bad_alloc&) {
         NoMemory(fcd);

@@ -342,31 +342,13 @@ bool KeyOnly(const TreeWalk& walk, std::uint32_t key) {
     return key != 0 && walk.key_only == key;
 }
 
-// Puts the bytes `value` at the places of `parts` in the record area; false
-// where they do not fit.
-bool PutParts(unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& value) {
-    unsigned char* area = nullptr;
-    std::memcpy(&area, fcd + kRecordArea, sizeof area);
-    const std::uint32_t longest = BigEndian(fcd + kMaxLength, 4);
-    std::size_t at = 0;
-    for (const KeyPart& part : parts) {
-        if (area == nullptr || part.offset > longest || part.length > longest - part.offset ||
-            part.length > value.size() - at) {
-            return false;
-        }
-        std::memcpy(area + part.offset, value.data() + at, part.length);
-        at += part.length;
-    }
-    return true;
-}
-
 // Puts an entry of the walk's key-only tree into the record area: its key
 // `value` and the record key `primary_key` it names (the read order is held
 // against both), with the longest record's length as the current one.
 void PutKey(const TreeWalk& walk, unsigned char* fcd, const std::string& value,
             const std::string& primary_key) {
-    if (!PutParts(fcd, walk.key_only_parts, value) ||
-        !PutParts(fcd, walk.record_key_parts, primary_key)) {
+    if (!PutKeyParts(fcd, walk.key_only_parts, value) ||
+        !PutKeyParts(fcd, walk.record_key_parts, primary_key)) {
         SetWalkStatus(fcd, '3', '0');
         return;
     }
