@@ -30,10 +30,7 @@ const ::testing::Environment* const kKeyOnlyLibraries =
 // K: the record key; G: a key with duplicates; V and N: no key.
 const std::vector<ColumnSpec> kKeyOnlyColumns = {
     {"K", 0, 4}, {"G", 4, 3}, {"V", 7, 4}, {"N", 11, 5}};
-const std::string kKeyOnlyAttributes =
-    "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=16;"
-    "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Components={{Offset=4;Length=3}"
-    "}}}";
+const std::string& kKeyOnlyAttributes = ks::test::kRecordKeyAndDuplicateKey;
 constexpr int kColumnG = 2;
 constexpr int kKeyG = 2;
 

@@ -26,10 +26,7 @@ const ::testing::Environment* const kLibraries =
 
 const std::vector<ColumnSpec> kColumns = {
     {"K", 0, 4}, {"G", 4, 3}, {"V", 7, 4, 60, 4, 10, 0}, {"N", 11, 5}};
-const std::string kAttributes =
-    "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=16;"
-    "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Components={{Offset=4;Length=3}"
-    "}}}";
+const std::string& kAttributes = ks::test::kRecordKeyAndDuplicateKey;
 
 DBCVALUE Text(const char* text) {
     DBCVALUE value{};

@@ -26,6 +26,13 @@ struct FileKind {
 inline const FileKind kFileKinds[] = {{"Temp", 11}, {"D-ISAM", 8}, {"MicroFocus", 1}};
 
 // The name of a file kind in a test's name.
+// A file of 16-byte records with a unique record key in bytes 0-3 and a
+// key with duplicates in bytes 4-6.
+inline const std::string kRecordKeyAndDuplicateKey =
+    "Organization=Indexed;RecordingMode=Fixed;MaxRecLen=16;"
+    "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Components={{Offset=4;Length=3}"
+    "}}}";
+
 inline std::string KindName(const FileKind& kind) {
     return kind.label == std::string("D-ISAM") ? "DIsam" : kind.label;
 }
