@@ -22,6 +22,9 @@ struct Planning {
     KSHEAP heap;
     std::vector<const DMBASETABLE_S*> known;
     const DMQUERYPLAN_S* plan = nullptr;  // the plan planned
+    // The handle cells of the tables placed so far that are read one
+    // record at most for each row of those before them.
+    mutable std::vector<DBCLEN> single;
 
     bool Known(const DMBASETABLE_S* table) const;
     // Whether every table the predicate depends on is known.
@@ -115,6 +118,14 @@ enum class RowIndexUse {
 // equality compares with a value of a table read before (its only
 // alternative), else as `use` allows; null when there is none.
 DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use);
+// The index a table read by a key plan turns to in a run once its keyed
+// reads outweigh one reading of the table: where each row of the tables
+// before it costs one keyed read (an equality on every byte of a unique
+// key), by the column of such an equality, unless the tables before give
+// one row at most; null otherwise. Notes in `planning.single` a table so
+// read.
+DMROWINDEX_S* KeyedRowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
+                                const std::vector<DMKEYPLAN_S*>& plans);
 // Writes the table's access list, unless it is read sequentially or known;
 // without a key plan, its row index.
 void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0,
