@@ -174,6 +174,7 @@ struct Rows {
     std::size_t next;  // the range handed out
     std::size_t end;
     Filling* filling;  // while kFilling
+    bool exact;        // the rows handed out equal the value: no test of the equality
 };
 
 // A copy of `value` whose bytes lie in `store`; false when memory is short.
@@ -368,7 +369,7 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
     }
     auto* filling = new (filling_block) Filling{Store(queue, heap)};
     auto* rows = new (rows_block)
-        Rows{Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling};
+        Rows{Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling, false};
     if (index->keyed == 0) {
         const Step step = Fill(queue, unit, base, *rows, *filling, 0);
         if (step == Step::kFailed) {
@@ -393,11 +394,31 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
 void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
     rows.next = 0;
     rows.end = rows.count;
+    rows.exact = false;
     if (probe == nullptr || !Comparable(probe->type, rows.type)) {
         return;
     }
     const Entry* first = rows.entries;
     const Entry* last = rows.entries + rows.count;
+    if (probe->type == DBC_VALUE_INTEGER && rows.type == DBC_VALUE_INTEGER) {
+        // Integers among integers and NULLs, which sort first: the rows
+        // found equal the probe, no test needed.
+        struct Order {
+            static bool Below(const DBCVALUE& a, std::int64_t b) {
+                return a.type == DBC_VALUE_NULL || a.data.i < b;
+            }
+            bool operator()(const Entry& a, std::int64_t b) const { return Below(a.value, b); }
+            bool operator()(std::int64_t a, const Entry& b) const {
+                return b.value.type != DBC_VALUE_NULL && a < b.value.data.i;
+            }
+        };
+        const auto range = std::equal_range(first, last, static_cast<std::int64_t>(probe->data.i),
+                                            Order{});
+        rows.next = static_cast<std::size_t>(range.first - first);
+        rows.end = static_cast<std::size_t>(range.second - first);
+        rows.exact = true;
+        return;
+    }
     const auto range = std::equal_range(first, last, *probe, [&](const auto& a, const auto& b) {
         if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Entry>) {
             return DBCCompareS(queue, &a.value, &b) < 0;
@@ -473,7 +494,8 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
             return DBCGetMsgCodeS(queue);
         }
         positioned->i = 1;
-        if (predicate == nullptr || EvaluateFilter(queue, unit, predicate->predicate)) {
+        if (predicate == nullptr || rows->exact ||
+            EvaluateFilter(queue, unit, predicate->predicate)) {
             return DBCGetMsgCodeS(queue);
         }
         if (DBCGetMsgCodeS(queue) < 0) {

@@ -108,6 +108,9 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
 // keys tried to that one.
 std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETABLE_S* table,
                                         int onlykey);
+// Whether a table's key plans read one record at most: one plan, every
+// byte of a unique key compared equal with a single value.
+bool ReadsOneRecord(const std::vector<DMKEYPLAN_S*>& plans);
 // Which row indexes a table without a key plan may be read through.
 enum class RowIndexUse {
     kByColumn,  // by a column of its one alternative (a LEFT, RIGHT or FULL join's table)

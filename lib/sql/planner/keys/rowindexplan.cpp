@@ -56,21 +56,6 @@ DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) 
     return nullptr;
 }
 
-// Whether the one key plan reads at most one record per row of the tables
-// before: every byte of a unique key compared equal with a single value.
-bool PointLookup(const std::vector<DMKEYPLAN_S*>& plans) {
-    if (plans.size() != 1 || plans.front()->unique == 0 ||
-        plans.front()->value_percentage != 100) {
-        return false;
-    }
-    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
-        if (p->type != DM_PREDICATE_VALUE || p->relation != DM_REL_EQ) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Whether a value of the one key plan comes from the tables before.
 bool Joined(const std::vector<DMKEYPLAN_S*>& plans) {
     for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
@@ -101,11 +86,25 @@ bool ResumableOrder(const DMBASETABLE_S* table) {
 
 }  // namespace
 
+bool ReadsOneRecord(const std::vector<DMKEYPLAN_S*>& plans) {
+    if (plans.size() != 1 || plans.front()->unique == 0 ||
+        plans.front()->value_percentage != 100) {
+        return false;
+    }
+    for (const DMACCESSPREDICATE_S* p :
+         Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
+        if (p->type != DM_PREDICATE_VALUE || p->relation != DM_REL_EQ) {
+            return false;
+        }
+    }
+    return true;
+}
+
 DMROWINDEX_S* KeyedRowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
                                 const std::vector<DMKEYPLAN_S*>& plans) {
     // Only a named table this statement reads: a temporary table may be
     // filled anew between two reads.
-    if (!PointLookup(plans)) {
+    if (!ReadsOneRecord(plans)) {
         return nullptr;
     }
     if (table->handle != 0) {

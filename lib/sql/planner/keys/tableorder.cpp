@@ -282,10 +282,40 @@ struct Candidate {
     KeyPlanAverages averages;
 };
 
+// Whether the chain's second table is read one record at most for each row
+// of its first (a unique key all compared equal): the first then holds the
+// side of a join that refers to the other's key, and reading it first
+// reads the other by its unique key, or once into a row index, instead of
+// a run of records through a duplicate key for each row of the other.
+class Lookups {
+  public:
+    explicit Lookups(Planning& planning) : planning_(planning) {}
+
+    bool Of(const Chain& chain) {
+        if (chain.size() < 2) {
+            return false;
+        }
+        const auto [at, made] = seen_.try_emplace({chain[0], chain[1]}, false);
+        if (made) {
+            planning_.known.push_back(chain[0]);
+            at->second = ReadsOneRecord(TableKeyPlans(planning_, chain[1], 0));
+            planning_.known.pop_back();
+        }
+        return at->second;
+    }
+
+  private:
+    Planning& planning_;
+    std::map<std::pair<const DMBASETABLE_S*, const DMBASETABLE_S*>, bool> seen_;
+};
+
 // The longest chain; among equal ones the first table with the better key
 // plans (first filtered, then the higher mean value percentage by 20 or
-// more, then the greater mean covered length), else the earlier chain.
-const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>& chains) {
+// more, then the greater mean covered length); between two whose first
+// tables have no filter, the one whose second table a unique key reads;
+// else the earlier chain.
+const Chain* GetBestTableList(Planning& planning, const std::vector<Chain>& chains) {
+    Lookups lookups(planning);
     std::map<const DMBASETABLE_S*, Candidate> firsts;
     const Chain* best = nullptr;
     Candidate bestvalues;
@@ -307,8 +337,10 @@ const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>
                 better = std::abs(difference) >= 20
                              ? difference > 0
                              : values.averages.length > bestvalues.averages.length;
+            } else if (values.filtered || bestvalues.filtered) {
+                better = values.filtered;
             } else {
-                better = values.filtered && !bestvalues.filtered;
+                better = lookups.Of(chain) && !lookups.Of(*best);
             }
         }
         if (better) {
