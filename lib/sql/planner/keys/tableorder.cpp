@@ -282,11 +282,14 @@ struct Candidate {
     KeyPlanAverages averages;
 };
 
-// Whether the chain's second table is read one record at most for each row
-// of its first (a unique key all compared equal): the first then holds the
-// side of a join that refers to the other's key, and reading it first
-// reads the other by its unique key, or once into a row index, instead of
-// a run of records through a duplicate key for each row of the other.
+// Whether the chain's second table, without conditions of its own, is read
+// one record at most for each row of its first (a unique key all compared
+// equal): the first then holds the side of a join that refers to the
+// other's key, and reading it first reads the other by its unique key, or
+// once into a row index, instead of a run of records through a duplicate
+// key for each row of the other. Where the other has conditions of its
+// own, reading it first may leave few of its rows to look up, and the
+// order stays as it was.
 class Lookups {
   public:
     explicit Lookups(Planning& planning) : planning_(planning) {}
@@ -296,7 +299,7 @@ class Lookups {
             return false;
         }
         const auto [at, made] = seen_.try_emplace({chain[0], chain[1]}, false);
-        if (made) {
+        if (made && !OwnConditions(chain[1])) {
             planning_.known.push_back(chain[0]);
             at->second = ReadsOneRecord(TableKeyPlans(planning_, chain[1], 0));
             planning_.known.pop_back();
@@ -305,6 +308,22 @@ class Lookups {
     }
 
   private:
+    // Whether a term of WHERE reads `table` alone (true without a plan).
+    bool OwnConditions(const DMBASETABLE_S* table) const {
+        if (planning_.plan == nullptr) {
+            return true;
+        }
+        for (const DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(planning_.plan->conjunctlist)) {
+            const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+            if (tables.size() == 1 &&
+                (tables.front() == table ||
+                 (table->handle != 0 && tables.front()->handle == table->handle))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     Planning& planning_;
     std::map<std::pair<const DMBASETABLE_S*, const DMBASETABLE_S*>, bool> seen_;
 };
