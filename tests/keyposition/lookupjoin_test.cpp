@@ -176,8 +176,7 @@ TEST_P(LookupJoin, InnerTableIsReadOnceWhenTheOuterRowsOutnumberIt) {
     const std::uint64_t inner = table_reads_["B"];
     EXPECT_EQ(outer, static_cast<std::uint64_t>(sizes_.outer));
     // Keyed reads alone read one record per outer row that finds its own.
-    const std::uint64_t keyed =
-        expected.front()[1] == "-" ? 0 : std::stoull(expected.front()[1]);
+    const std::uint64_t keyed = expected.front()[1] == "-" ? 0 : std::stoull(expected.front()[1]);
     if (sizes_.outer >= 2 * sizes_.inner + 512) {
         // At most the first 256 + inner starts by key; the table once.
         EXPECT_LE(inner, static_cast<std::uint64_t>(2 * sizes_.inner + 512 + 1));
@@ -213,15 +212,16 @@ TEST_P(LookupJoin, ChangedInnerTableIsReadAsItIsNow) {
 // empty inner table and one of one row.
 const Sizes kSizes[] = {{1200, 200}, {2400, 700}, {300, 1500}, {600, 0}, {600, 1}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LookupJoin,
-    ::testing::Combine(::testing::Values(kFileKinds[0], kFileKinds[1]),
-                       ::testing::ValuesIn(kSizes)),
-    [](const auto& param_info) {
-        const FileKind& kind = std::get<0>(param_info.param);
-        const Sizes& sizes = std::get<1>(param_info.param);
-        return std::string(kind.label == std::string("D-ISAM") ? "DIsam" : kind.label) +
-               "_Outer" + std::to_string(sizes.outer) + "_Inner" + std::to_string(sizes.inner);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, LookupJoin,
+                         ::testing::Combine(::testing::Values(kFileKinds[0], kFileKinds[1]),
+                                            ::testing::ValuesIn(kSizes)),
+                         [](const auto& param_info) {
+                             const FileKind& kind = std::get<0>(param_info.param);
+                             const Sizes& sizes = std::get<1>(param_info.param);
+                             return std::string(kind.label == std::string("D-ISAM") ? "DIsam"
+                                                                                    : kind.label) +
+                                    "_Outer" + std::to_string(sizes.outer) + "_Inner" +
+                                    std::to_string(sizes.inner);
+                         });
 
 }  // namespace ks::test::lookupjoin

@@ -42,7 +42,6 @@ struct Entry {
     std::uint32_t order;  // the row's place in the table, which keeps equal values in it
 };
 
-
 DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
     return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
 }
@@ -129,8 +128,7 @@ class Store {
 
     // `size` bytes behind a link to the block before, or null.
     KSBYTE_T* Block(std::size_t size) {
-        auto* block =
-            static_cast<KSBYTE_T*>(DBCAllocS(queue_, heap_, sizeof(void*) + size));
+        auto* block = static_cast<KSBYTE_T*>(DBCAllocS(queue_, heap_, sizeof(void*) + size));
         if (block == nullptr) {
             return nullptr;
         }
@@ -288,8 +286,7 @@ Step Fill(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows,
         const DBCLEN length = DSCurrentRecordS(queue, handle, &record);
         ++read;
         if (length < 0 || Kept(scratch, unit, index.filters)) {
-            const DBCVALUE* value =
-                lookup ? IndexedValue(scratch, unit, index, column) : &kNoValue;
+            const DBCVALUE* value = lookup ? IndexedValue(scratch, unit, index, column) : &kNoValue;
             usable = length >= 0 && value != nullptr &&
                      (value->type == DBC_VALUE_NULL ||
                       (ks::dbc::IsOrderedType(value->type) &&
@@ -368,8 +365,8 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
         return nullptr;
     }
     auto* filling = new (filling_block) Filling{Store(queue, heap)};
-    auto* rows = new (rows_block)
-        Rows{Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling, false};
+    auto* rows =
+        new (rows_block) Rows{Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling, false};
     if (index->keyed == 0) {
         const Step step = Fill(queue, unit, base, *rows, *filling, 0);
         if (step == Step::kFailed) {
@@ -412,8 +409,8 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
                 return b.value.type != DBC_VALUE_NULL && a < b.value.data.i;
             }
         };
-        const auto range = std::equal_range(first, last, static_cast<std::int64_t>(probe->data.i),
-                                            Order{});
+        const auto range =
+            std::equal_range(first, last, static_cast<std::int64_t>(probe->data.i), Order{});
         rows.next = static_cast<std::size_t>(range.first - first);
         rows.end = static_cast<std::size_t>(range.second - first);
         rows.exact = true;

@@ -58,7 +58,8 @@ DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) 
 
 // Whether a value of the one key plan comes from the tables before.
 bool Joined(const std::vector<DMKEYPLAN_S*>& plans) {
-    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
+    for (const DMACCESSPREDICATE_S* p :
+         Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
         if (ks_lscount(p->dependencies) > 0) {
             return true;
         }
@@ -69,12 +70,11 @@ bool Joined(const std::vector<DMKEYPLAN_S*>& plans) {
 // Whether the tables before give one row at most: each read one record at
 // most for a row of those before it (outer queries' tables give many).
 bool OneRowBefore(const Planning& planning) {
-    return std::all_of(planning.known.begin(), planning.known.end(),
-                       [&](const DMBASETABLE_S* table) {
-                           return table->handle != 0 &&
-                                  std::find(planning.single.begin(), planning.single.end(),
-                                            table->handle) != planning.single.end();
-                       });
+    return std::all_of(
+        planning.known.begin(), planning.known.end(), [&](const DMBASETABLE_S* table) {
+            return table->handle != 0 && std::find(planning.single.begin(), planning.single.end(),
+                                                   table->handle) != planning.single.end();
+        });
 }
 
 // Whether the table's first key is unique: a reading of the table in that
@@ -87,8 +87,7 @@ bool ResumableOrder(const DMBASETABLE_S* table) {
 }  // namespace
 
 bool ReadsOneRecord(const std::vector<DMKEYPLAN_S*>& plans) {
-    if (plans.size() != 1 || plans.front()->unique == 0 ||
-        plans.front()->value_percentage != 100) {
+    if (plans.size() != 1 || plans.front()->unique == 0 || plans.front()->value_percentage != 100) {
         return false;
     }
     for (const DMACCESSPREDICATE_S* p :
