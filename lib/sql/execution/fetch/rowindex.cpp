@@ -111,6 +111,7 @@ class Store {
 
     Entry* entries() const { return entries_; }
     std::size_t count() const { return count_; }
+    KSHEAP heap() const { return heap_; }
 
     // Gives every block and the entries back to the heap.
     void Release() {
@@ -163,6 +164,29 @@ struct Filling {
     DBCLEN last_length = 0;
 };
 
+// The run of equal integers of an index that begins at `first`: a slot of
+// an open-addressing table, empty while `count` is 0.
+struct Slot {
+    std::int32_t value;
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+// Where integers are sought: each probe of a binary search of a large index
+// is a miss of the processor's cache, a slot one or two.
+struct Slots {
+    Slot* slots;
+    std::size_t mask;  // slots - 1, a power of two less one
+    int shift;         // 64 less the bits of `mask`
+
+    std::size_t Home(std::int32_t value) const {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) *
+             0x9E3779B97F4A7C15ULL) >>
+            shift);
+    }
+};
+
 struct Rows {
     enum State { kUnusable, kOrdered, kFilling };
     State state;
@@ -173,6 +197,7 @@ struct Rows {
     std::size_t end;
     Filling* filling;  // while kFilling
     bool exact;        // the rows handed out equal the value: no test of the equality
+    Slots slots;       // over an index of integers (slots null otherwise)
 };
 
 // A copy of `value` whose bytes lie in `store`; false when memory is short.
@@ -324,6 +349,66 @@ Step Fill(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows,
     return usable ? Step::kEnd : Step::kUnusable;
 }
 
+// The slots of the runs of equal integers of `entries` (sorted, NULLs
+// first), at most half of them taken; none (null) when they would take the
+// index past its bytes or memory is short.
+Slots SlotsOf(DBCHANDLE queue, KSHEAP heap, const Entry* entries, std::size_t count,
+              std::size_t bytes) {
+    const Slots none{nullptr, 0, 64};
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].value.type == DBC_VALUE_INTEGER &&
+            (runs == 0 || i == 0 || entries[i - 1].value.type != DBC_VALUE_INTEGER ||
+             entries[i - 1].value.data.i != entries[i].value.data.i)) {
+            ++runs;
+        }
+    }
+    if (runs == 0) {
+        return none;
+    }
+    std::size_t size = 2;
+    int bits = 1;
+    while (size < 2 * runs) {
+        size *= 2;
+        ++bits;
+    }
+    if (bytes + size * sizeof(Slot) > kMaxIndexBytes) {
+        return none;
+    }
+    // Without memory for them the index is searched as it is: the message
+    // goes to a queue of its own.
+    DBCHANDLE scratch = DBCCreateMsgQueueS(queue);
+    auto* slots = scratch != nullptr
+                      ? static_cast<Slot*>(DBCAllocS(scratch, heap, size * sizeof(Slot)))
+                      : nullptr;
+    if (scratch != nullptr) {
+        DBCDestroyMsgQueueS(scratch);
+    }
+    if (slots == nullptr) {
+        return none;
+    }
+    std::fill(slots, slots + size, Slot{0, 0, 0});
+    Slots table{slots, size - 1, 64 - bits};
+    for (std::size_t i = 0; i < count;) {
+        std::size_t end = i + 1;
+        if (entries[i].value.type != DBC_VALUE_INTEGER) {
+            i = end;
+            continue;
+        }
+        const std::int32_t value = entries[i].value.data.i;
+        while (end < count && entries[end].value.data.i == value) {
+            ++end;
+        }
+        std::size_t at = table.Home(value);
+        while (slots[at].count != 0) {
+            at = (at + 1) & table.mask;
+        }
+        slots[at] = Slot{value, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)};
+        i = end;
+    }
+    return table;
+}
+
 // Makes the rows read the index: sorted by the indexed value where they
 // lie, equal values in the order read, as a scan gives them (in the order
 // read without a lookup).
@@ -340,6 +425,9 @@ void Complete(DBCHANDLE queue, const DMROWINDEX_S& index, Rows& rows, Filling& f
     rows.count = store.count();
     rows.state = Rows::kOrdered;
     rows.filling = nullptr;
+    if (index.predicate != nullptr && rows.type == DBC_VALUE_INTEGER) {
+        rows.slots = SlotsOf(queue, store.heap(), rows.entries, rows.count, filling.bytes);
+    }
 }
 
 // The index of this run: read whole at once (kOrdered, or kUnusable when a
@@ -365,8 +453,8 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
         return nullptr;
     }
     auto* filling = new (filling_block) Filling{Store(queue, heap)};
-    auto* rows =
-        new (rows_block) Rows{Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling, false};
+    auto* rows = new (rows_block) Rows{
+        Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling, false, Slots{nullptr, 0, 64}};
     if (index->keyed == 0) {
         const Step step = Fill(queue, unit, base, *rows, *filling, 0);
         if (step == Step::kFailed) {
@@ -397,6 +485,20 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
     }
     const Entry* first = rows.entries;
     const Entry* last = rows.entries + rows.count;
+    if (probe->type == DBC_VALUE_INTEGER && rows.slots.slots != nullptr) {
+        rows.exact = true;
+        rows.end = 0;
+        for (std::size_t at = rows.slots.Home(probe->data.i); rows.slots.slots[at].count != 0;
+             at = (at + 1) & rows.slots.mask) {
+            const Slot& slot = rows.slots.slots[at];
+            if (slot.value == probe->data.i) {
+                rows.next = slot.first;
+                rows.end = std::size_t{slot.first} + slot.count;
+                break;
+            }
+        }
+        return;
+    }
     if (probe->type == DBC_VALUE_INTEGER && rows.type == DBC_VALUE_INTEGER) {
         // Integers among integers and NULLs, which sort first: the rows
         // found equal the probe, no test needed.
