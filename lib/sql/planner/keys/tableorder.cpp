@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "lib/files/filetypes.h"
 #include "lib/sql/planner/keys/accessplanner.h"
 
 namespace ks::sql::planner {
@@ -288,8 +289,10 @@ struct Candidate {
 // other's key, and reading it first reads the other by its unique key, or
 // once into a row index, instead of a run of records through a duplicate
 // key for each row of the other. Where the other has conditions of its
-// own, reading it first may leave few of its rows to look up, and the
-// order stays as it was.
+// own, reading it first may leave few of its rows to look up, and where
+// the first lies on a temporary file, a record found through its
+// duplicate key costs about what one read in order does: the order stays
+// as it was.
 class Lookups {
   public:
     explicit Lookups(Planning& planning) : planning_(planning) {}
@@ -299,7 +302,8 @@ class Lookups {
             return false;
         }
         const auto [at, made] = seen_.try_emplace({chain[0], chain[1]}, false);
-        if (made && !OwnConditions(chain[1])) {
+        if (made && chain[0]->table != nullptr && chain[0]->table->filetype != FH_TEMP &&
+            !OwnConditions(chain[1])) {
             planning_.known.push_back(chain[0]);
             at->second = ReadsOneRecord(TableKeyPlans(planning_, chain[1], 0));
             planning_.known.pop_back();
