@@ -12,7 +12,10 @@ namespace {
 // the column nowhere (a pseudo-column over key bytes).
 const SQLCOLUMNREF_S* ReferenceTo(const DMQUERYPLAN_S* plan, const DMBASETABLE_S* table,
                                   const DSCOLUMN_S* column) {
-    for (const SQLCOLUMNREF_S* reference : Elements<SQLCOLUMNREF_S>(plan->referencelist)) {
+    // Walked in place: a join plans this for each of its tables.
+    for (auto* node = plan->referencelist != nullptr ? plan->referencelist->first : nullptr;
+         node != nullptr; node = node->next) {
+        const auto* reference = static_cast<const SQLCOLUMNREF_S*>(node->element);
         if (reference->table == table->handle && reference->column == column) {
             return reference;
         }
