@@ -82,7 +82,9 @@ std::string_view JoinName(int type) {
 // "SCAN T", "SCAN T USING KEY 1" (read in the key's order), "SEARCH T USING
 // KEY 1 (A=?)", alternatives of an OR joined by " OR "; "SEARCH T USING ROW
 // INDEX (A=?)" for a table read once into an index of its rows, "SCAN T
-// USING ROW INDEX" where each read hands out every row of that index.
+// USING ROW INDEX" where each read hands out every row of that index;
+// "SEARCH T USING KEY 1 (A=?) THEN ROW INDEX (A=?)" for a table read by
+// key until the index pays.
 std::string TableText(const DMBASETABLE_S& base, int accesskey) {
     const std::vector<DMKEYPLAN_S*> keys = Elements<DMKEYPLAN_S>(base.accesslist);
     const std::string name = TableName(base);
@@ -99,6 +101,9 @@ std::string TableText(const DMBASETABLE_S& base, int accesskey) {
     std::string text = "SEARCH " + name + " USING ";
     for (std::size_t i = 0; i < keys.size(); ++i) {
         text += (i == 0 ? "" : " OR ") + KeyText(*keys[i]);
+    }
+    if (base.rowindex != nullptr && base.rowindex->predicate != nullptr) {
+        text += " THEN ROW INDEX (" + PredicateText(*base.rowindex->predicate) + ")";
     }
     return text;
 }

@@ -3,7 +3,10 @@
 // the row fetcher reads it once per execution and finds the rows of each
 // value in an index of its rows by that value. An inner table of a join
 // without such an equality is read once into the index all the same,
-// every row handed out for every outer row. Made by the access planner in
+// every row handed out for every outer row. A table that key plans read
+// one record per outer row may have one as well (`keyed`): the fetcher
+// then reads by key until those reads outweigh one reading of the table,
+// and through the index from then on. Made by the access planner in
 // the statement's heap; the index itself lies in the run unit's heap.
 #pragma once
 
@@ -21,6 +24,7 @@ struct DMROWINDEX_S {
     // one is left out of the index (the fetcher tests them again on the
     // rows handed out); may be null
     KSLIST filters;
+    int keyed;          // 1: the table's key plans serve it until the index pays
     void* rows;         // the row fetcher's index, made at its first read of a run
     std::uint64_t run;  // the run unit's run `rows` was made in
 };

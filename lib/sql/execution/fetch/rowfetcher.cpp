@@ -234,17 +234,20 @@ class Fetcher {
         return code;
     }
 
-    // The next row of a table: through its key plans, its row index, or in
-    // the order of `accesskey`.
+    // The next row of a table: through its row index, its key plans (while
+    // its index does not yet serve it), or in the order of `accesskey`.
     DBCRETURN Read(DMBASETABLE_S& base, int accesskey, int relation) {
+        if (ks::sql::execution::UsesRowIndex(queue_, unit_, base)) {
+            return ks::sql::execution::FetchWithRowIndex(queue_, unit_, base);
+        }
+        if (base.rowindex != nullptr && Code() < 0) {
+            return Code();
+        }
         if (Count(base.accesslist) > 0) {
             return ks::sql::execution::FetchWithKey(queue_, unit_, base,
                                                     &base == condition_follows_);
         }
-        if (ks::sql::execution::UsesRowIndex(queue_, unit_, base)) {
-            return ks::sql::execution::FetchWithRowIndex(queue_, unit_, base);
-        }
-        return Code() < 0 ? Code() : ReadBase(base, accesskey, relation);
+        return ReadBase(base, accesskey, relation);
     }
 
     DBCRETURN FetchRow(DMTABLE_S* node) {

@@ -13,7 +13,10 @@ namespace ks::sql::execution {
 
 // Whether `base` is read through its row index, which the first call of an
 // execution makes; false when it has none or the column's values cannot be
-// ordered (it is then read as without one), and on error.
+// ordered (it is then read as without one), and on error. A table its key
+// plans read as well is read by key at first: each start of it earns the
+// index records, and once they are enough for a step the table is read on
+// into the index; the start after its last record goes through the index.
 bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
 // The next row of `base` whose column equals the value, as FetchWithKey
 // answers: 0 a row, 100 none left, negative an error. A table whose

@@ -255,7 +255,7 @@ void CreateAccessPlan(DBCHANDLE queue, KSHEAP heap, DMQUERYPLAN_S* plan) {
     if (plan->table == nullptr) {
         return;
     }
-    Planning planning{queue, heap, {}, plan};
+    Planning planning{queue, heap, {}, plan, {}};
     AppendOuterTables(planning, plan);
     if (plan->table->type == DM_TABLE_BASE) {
         // A key that delivers the ORDER BY is the only one the table may be read by.

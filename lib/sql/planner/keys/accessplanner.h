@@ -22,6 +22,9 @@ struct Planning {
     KSHEAP heap;
     std::vector<const DMBASETABLE_S*> known;
     const DMQUERYPLAN_S* plan = nullptr;  // the plan planned
+    // The handle cells of the tables placed so far that are read one
+    // record at most for each row of those before them.
+    mutable std::vector<DBCLEN> single;
 
     bool Known(const DMBASETABLE_S* table) const;
     // Whether every table the predicate depends on is known.
@@ -105,6 +108,9 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
 // keys tried to that one.
 std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETABLE_S* table,
                                         int onlykey);
+// Whether a table's key plans read one record at most: one plan, every
+// byte of a unique key compared equal with a single value.
+bool ReadsOneRecord(const std::vector<DMKEYPLAN_S*>& plans);
 // Which row indexes a table without a key plan may be read through.
 enum class RowIndexUse {
     kByColumn,  // by a column of its one alternative (a LEFT, RIGHT or FULL join's table)
@@ -115,6 +121,14 @@ enum class RowIndexUse {
 // equality compares with a value of a table read before (its only
 // alternative), else as `use` allows; null when there is none.
 DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use);
+// The index a table read by a key plan turns to in a run once its keyed
+// reads outweigh one reading of the table: where each row of the tables
+// before it costs one keyed read (an equality on every byte of a unique
+// key), by the column of such an equality, unless the tables before give
+// one row at most; null otherwise. Notes in `planning.single` a table so
+// read.
+DMROWINDEX_S* KeyedRowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
+                                const std::vector<DMKEYPLAN_S*>& plans);
 // Writes the table's access list, unless it is read sequentially or known;
 // without a key plan, its row index.
 void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int onlykey = 0,

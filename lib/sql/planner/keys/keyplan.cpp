@@ -232,6 +232,7 @@ void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int only
         planning.Append(list, plan);
     }
     table->accesslist = list;
+    table->rowindex = onlykey == 0 ? KeyedRowIndexPlan(planning, table, plans) : nullptr;
 }
 
 }  // namespace ks::sql::planner

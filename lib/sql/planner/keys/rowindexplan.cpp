@@ -1,4 +1,5 @@
 // The choice of a row index for a table no key plan reads.
+#include <algorithm>
 #include <string_view>
 
 #include "lib/sql/planner/keys/accessplanner.h"
@@ -11,7 +12,10 @@ namespace {
 // the column nowhere (a pseudo-column over key bytes).
 const SQLCOLUMNREF_S* ReferenceTo(const DMQUERYPLAN_S* plan, const DMBASETABLE_S* table,
                                   const DSCOLUMN_S* column) {
-    for (const SQLCOLUMNREF_S* reference : Elements<SQLCOLUMNREF_S>(plan->referencelist)) {
+    // Walked in place: a join plans this for each of its tables.
+    for (auto* node = plan->referencelist != nullptr ? plan->referencelist->first : nullptr;
+         node != nullptr; node = node->next) {
+        const auto* reference = static_cast<const SQLCOLUMNREF_S*>(node->element);
         if (reference->table == table->handle && reference->column == column) {
             return reference;
         }
@@ -55,7 +59,71 @@ DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) 
     return nullptr;
 }
 
+// Whether a value of the one key plan comes from the tables before.
+bool Joined(const std::vector<DMKEYPLAN_S*>& plans) {
+    for (const DMACCESSPREDICATE_S* p :
+         Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
+        if (ks_lscount(p->dependencies) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the tables before give one row at most: each read one record at
+// most for a row of those before it (outer queries' tables give many).
+bool OneRowBefore(const Planning& planning) {
+    return std::all_of(
+        planning.known.begin(), planning.known.end(), [&](const DMBASETABLE_S* table) {
+            return table->handle != 0 && std::find(planning.single.begin(), planning.single.end(),
+                                                   table->handle) != planning.single.end();
+        });
+}
+
+// Whether the table's first key is unique: a reading of the table in that
+// key's order can go on after the record it stopped at.
+bool ResumableOrder(const DMBASETABLE_S* table) {
+    const DSKEY_S* first = table->table->keys > 0 ? DSKeyAt(table->table, 1) : nullptr;
+    return first != nullptr && first->nonunique == 0 && first->components > 0;
+}
+
 }  // namespace
+
+bool ReadsOneRecord(const std::vector<DMKEYPLAN_S*>& plans) {
+    if (plans.size() != 1 || plans.front()->unique == 0 || plans.front()->value_percentage != 100) {
+        return false;
+    }
+    for (const DMACCESSPREDICATE_S* p :
+         Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
+        if (p->type != DM_PREDICATE_VALUE || p->relation != DM_REL_EQ) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DMROWINDEX_S* KeyedRowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
+                                const std::vector<DMKEYPLAN_S*>& plans) {
+    // Only a named table this statement reads: a temporary table may be
+    // filled anew between two reads.
+    if (!ReadsOneRecord(plans)) {
+        return nullptr;
+    }
+    if (table->handle != 0) {
+        planning.single.push_back(table->handle);
+    }
+    if (planning.plan == nullptr || table->mode == nullptr ||
+        std::string_view(table->mode) != "Select" || table->name == nullptr ||
+        table->table == nullptr || !Joined(plans) || OneRowBefore(planning) ||
+        !ResumableOrder(table)) {
+        return nullptr;
+    }
+    DMROWINDEX_S* index = ColumnIndex(planning, table);
+    if (index != nullptr) {
+        index->keyed = 1;
+    }
+    return index;
+}
 
 DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table, RowIndexUse use) {
     // Only a table this statement reads.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "lib/files/filetypes.h"
 #include "lib/sql/planner/keys/accessplanner.h"
 
 namespace ks::sql::planner {
@@ -282,10 +283,62 @@ struct Candidate {
     KeyPlanAverages averages;
 };
 
+// Whether the chain's second table, without conditions of its own, is read
+// one record at most for each row of its first (a unique key all compared
+// equal): the first then holds the side of a join that refers to the
+// other's key, and reading it first reads the other by its unique key, or
+// once into a row index, instead of a run of records through a duplicate
+// key for each row of the other. Where the other has conditions of its
+// own, reading it first may leave few of its rows to look up, and where
+// the first lies on a temporary file, a record found through its
+// duplicate key costs about what one read in order does: the order stays
+// as it was.
+class Lookups {
+  public:
+    explicit Lookups(Planning& planning) : planning_(planning) {}
+
+    bool Of(const Chain& chain) {
+        if (chain.size() < 2) {
+            return false;
+        }
+        const auto [at, made] = seen_.try_emplace({chain[0], chain[1]}, false);
+        if (made && chain[0]->table != nullptr && chain[0]->table->filetype != FH_TEMP &&
+            !OwnConditions(chain[1])) {
+            planning_.known.push_back(chain[0]);
+            at->second = ReadsOneRecord(TableKeyPlans(planning_, chain[1], 0));
+            planning_.known.pop_back();
+        }
+        return at->second;
+    }
+
+  private:
+    // Whether a term of WHERE reads `table` alone (true without a plan).
+    bool OwnConditions(const DMBASETABLE_S* table) const {
+        if (planning_.plan == nullptr) {
+            return true;
+        }
+        for (const DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(planning_.plan->conjunctlist)) {
+            const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+            if (tables.size() == 1 &&
+                (tables.front() == table ||
+                 (table->handle != 0 && tables.front()->handle == table->handle))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Planning& planning_;
+    std::map<std::pair<const DMBASETABLE_S*, const DMBASETABLE_S*>, bool> seen_;
+};
+
 // The longest chain; among equal ones the first table with the better key
 // plans (first filtered, then the higher mean value percentage by 20 or
-// more, then the greater mean covered length), else the earlier chain.
-const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>& chains) {
+// more, then the greater mean covered length); between two whose first
+// tables have no filter, the one whose second table a unique key reads;
+// else the earlier chain.
+const Chain* GetBestTableList(Planning& planning, const std::vector<Chain>& chains) {
+    Lookups lookups(planning);
     std::map<const DMBASETABLE_S*, Candidate> firsts;
     const Chain* best = nullptr;
     Candidate bestvalues;
@@ -307,8 +360,10 @@ const Chain* GetBestTableList(const Planning& planning, const std::vector<Chain>
                 better = std::abs(difference) >= 20
                              ? difference > 0
                              : values.averages.length > bestvalues.averages.length;
+            } else if (values.filtered || bestvalues.filtered) {
+                better = values.filtered;
             } else {
-                better = values.filtered && !bestvalues.filtered;
+                better = lookups.Of(chain) && !lookups.Of(*best);
             }
         }
         if (better) {
