@@ -75,6 +75,10 @@ DBCLEN DSRecordBufferS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** R
 // it had been fetched; the file is not read.
 DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T* Record,
                               DBCLEN Length);
+// Makes the record buffer the current row as an insert of it would write it
+// and a read give it back (through the file's code and back), without the
+// file: its values are read as a fetch reads them.
+DBCRETURN DSReadBufferBackS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // 1 when the first `cbKey` bytes of key `iKey` differ between the current
 // and the previous record.
 int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey);

@@ -348,6 +348,26 @@ DBCRETURN DSSetCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYT
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+DBCRETURN DSReadBufferBackS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    if (t.sysindexes.is_sysindexes != 0 || t.keyonly != 0) {
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    // The round trip of InsertRecord, and the length it writes.
+    if (!ConvertToFile(hMsgQueue, t, t.record.data()) ||
+        !ConvertFromFile(hMsgQueue, t, t.record.data())) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    t.record_length = static_cast<std::uint32_t>(std::max<DBCLEN>(t.minreclen, 0));
+    MakeCurrent(hMsgQueue, t, nullptr);
+    t.state = 1;
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
 namespace {
 
 // Calls `visit(offset, count)` for each piece of the record that the first

@@ -4,6 +4,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddlexecute.h"
 #include "lib/sql/execution/dmlexecute.h"
+#include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/resultrows.h"
 #include "lib/sql/sqlservice.h"
 
@@ -65,5 +66,8 @@ SQLRESULT_S* SQLGetResultS(DBCHANDLE hMsgQueue, EVENTENV* hEventEnv, SQLEXECUNIT
 }
 
 DBCRETURN SQLDropResultS(DBCHANDLE hMsgQueue, SQLRESULT_S* Result) {
+    if (Result != nullptr) {
+        ks::sql::execution::DropHeldRows(*Result);
+    }
     return SQLDropResultFileS(hMsgQueue, Result);
 }

@@ -9,6 +9,7 @@
 #include "lib/sql/planner/accessplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/stopcheck.h"
+#include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/resultfile.h"
 
 namespace {
@@ -119,8 +120,12 @@ DBCRETURN SQLFetchQueryRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S
     }
     ks::GuardVoidEntry(
         [&] {
+            if (ks::sql::execution::NextHeldRow(*Result)) {
+                return;
+            }
+            // The table's rows follow those kept in memory.
             auto* unit = static_cast<PRUNUNIT>(hRunUnit);
-            const int type = Result->position != 0 ? DM_FETCH_NEXT : DM_FETCH_FIRST;
+            const int type = Result->position != Result->held.count ? DM_FETCH_NEXT : DM_FETCH_FIRST;
             if (DMFetchS(hMsgQueue, unit, type, query) != DBC_STILL_EXECUTING) {
                 DMGetResultRowS(hMsgQueue, unit, query, Result->table);
             }

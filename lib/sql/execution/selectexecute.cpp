@@ -1,5 +1,6 @@
 // The executors of SELECT and UNION: the query prepared for fetching and
 // the table its rows are delivered in.
+#include <optional>
 #include <vector>
 
 #include "lib/base/platform/entryguard.h"
@@ -8,6 +9,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/dmlexecute.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/resulttable.h"
@@ -49,13 +51,13 @@ std::vector<DMUNIONQUERY_S*> Members(KSLIST list) {
 }
 
 void InsertMemberRows(DBCHANDLE queue, PRUNUNIT unit, KSLIST handles, DMQUERYPLAN_S* member,
-                      DMQUERYPLAN_S* target, int all, ks::ImageSet& seen) {
+                      DMQUERYPLAN_S* target, int all, ks::ImageSet& seen, RowKeeper* keeper) {
     if (DMExecuteQueryS(queue, unit, member, handles) < 0) {
         return;
     }
     for (DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, member); Succeeded(code);
          code = Fetch(queue, unit, DM_FETCH_NEXT, member)) {
-        if (InsertUnionRow(queue, unit, member, target, all, seen) < 0) {
+        if (InsertUnionRow(queue, unit, member, target, all, seen, keeper) < 0) {
             return;
         }
     }
@@ -96,6 +98,16 @@ SQLRESULT_S* DMExecuteUnionS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit, DMUNI
             if (DMExecuteQueryS(hMsgQueue, unit, Plan->query, handles) < 0) {
                 return nullptr;
             }
+            SQLRESULT_S* result = RowsResult(hMsgQueue, *ExecUnit, Plan->query);
+            if (result == nullptr) {
+                return nullptr;
+            }
+            // Without ORDER BY the rows are read in the order they came:
+            // those kept in memory, then any the table took after them.
+            std::optional<HeldRowKeeper> keeper;
+            if (Plan->query->orderkey == 0 && result->table != nullptr) {
+                keeper.emplace(unit, Plan->query, *result->table);
+            }
             const std::vector<DMUNIONQUERY_S*> members = Members(Plan->querylist);
             const int last_distinct = LastDistinctUnionMember(Plan->querylist);
             ks::ImageSet seen;
@@ -103,13 +115,16 @@ SQLRESULT_S* DMExecuteUnionS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit, DMUNI
                 if (members[i] != nullptr) {
                     const int all = static_cast<int>(i) + 1 <= last_distinct ? 0 : 1;
                     InsertMemberRows(hMsgQueue, unit, handles, members[i]->query, Plan->query, all,
-                                     seen);
+                                     seen, keeper ? &*keeper : nullptr);
                 }
                 if (DBCGetMsgCodeS(hMsgQueue) < 0) {
                     return nullptr;
                 }
             }
-            return RowsResult(hMsgQueue, *ExecUnit, Plan->query);
+            if (keeper) {
+                result->held = keeper->Release();
+            }
+            return result;
         },
         ks::dbc::ReportTo(hMsgQueue));
 }

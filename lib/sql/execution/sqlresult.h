@@ -17,6 +17,13 @@ constexpr int SQL_RESULT_ROWS = 2;
 constexpr int SQL_RESULT_EXECUTED = 1;
 constexpr int SQL_RESULT_FETCHED = 2;  // a row was fetched: the cursor is positioned
 
+// Rows of a UNION kept in memory as the result delivers them, read before
+// the rows its table holds.
+struct HELD_ROWS {
+    RESULT_FILE* file;  // null when none are kept
+    long count;
+};
+
 struct SQLRESULT_S {
     int type;  // SQL_RESULT_*
     int updatable;
@@ -28,4 +35,5 @@ struct SQLRESULT_S {
     SQLRESULTTABLE_S* table;
     SQL_ACCESS_PLAN_S* plan;
     RESULT_FILE* file;  // scrollable results only
+    HELD_ROWS held;
 };

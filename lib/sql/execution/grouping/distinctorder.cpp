@@ -29,10 +29,18 @@ std::string_view KeyImage(DBCHANDLE queue, const PassTable& table, int key) {
             static_cast<std::size_t>(span->length)};
 }
 
+// A new row: kept by `keeper` when it takes it, else appended to the table.
+DBCRETURN Append(DBCHANDLE queue, DBCHANDLE table, RowKeeper* keeper) {
+    if (keeper != nullptr && keeper->Keep(queue, table)) {
+        return DBCGetMsgCodeS(queue);
+    }
+    return DSInsertS(queue, table);
+}
+
 }  // namespace
 
 DBCRETURN WriteNewRow(DBCHANDLE queue, DBCHANDLE table, int key, std::string_view image,
-                      ImageSet* seen) {
+                      ImageSet* seen, RowKeeper* keeper) {
     const bool known = seen != nullptr && image.data() != nullptr;
     if (known && seen->SeenBefore(image)) {
         return DBC_NO_DATA;
@@ -40,7 +48,12 @@ DBCRETURN WriteNewRow(DBCHANDLE queue, DBCHANDLE table, int key, std::string_vie
     if (known && !seen->full()) {
         // Every row written before is held, this one too: it is new, and
         // appended without a search of the key, which takes it late.
-        return DSInsertS(queue, table);
+        return Append(queue, table, keeper);
+    }
+    // The search below sees the table alone: the rows kept must be held by
+    // `seen`, and no row is kept after this one.
+    if (keeper != nullptr) {
+        keeper->Stop();
     }
     // One search of the key both finds an equal row, and then writes
     // nothing, and places a new one.
@@ -53,16 +66,16 @@ DBCRETURN WriteNewRow(DBCHANDLE queue, DBCHANDLE table, int key, std::string_vie
 
 DBCRETURN WriteQueryRow(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
                         const DMQUERYPLAN_S* target, const PassTable& table, bool drop_duplicates,
-                        int key, ImageSet* seen) {
+                        int key, ImageSet* seen, RowKeeper* keeper) {
     if (PutRowData(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     if (!drop_duplicates || key <= 0) {
-        return DSInsertS(queue, table.handle);
+        return Append(queue, table.handle, keeper);
     }
     const std::string_view image =
         seen != nullptr ? KeyImage(queue, table, key) : std::string_view{};
-    WriteNewRow(queue, table.handle, key, image, seen);
+    WriteNewRow(queue, table.handle, key, image, seen, keeper);
     return DBCGetMsgCodeS(queue);
 }
 

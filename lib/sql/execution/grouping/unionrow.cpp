@@ -7,12 +7,13 @@
 namespace ks::sql::execution {
 
 DBCRETURN InsertUnionRow(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* source,
-                         DMQUERYPLAN_S* target, int all, ImageSet& seen) {
+                         DMQUERYPLAN_S* target, int all, ImageSet& seen, RowKeeper* keeper) {
     const PassTable table = QueryPlanTable(queue, unit, target);
     if (table.handle == nullptr || source == nullptr) {
         return DBCGetMsgCodeS(queue);
     }
-    return WriteQueryRow(queue, unit, source, target, table, all == 0, target->distinctkey, &seen);
+    return WriteQueryRow(queue, unit, source, target, table, all == 0, target->distinctkey, &seen,
+                         keeper);
 }
 
 int LastDistinctUnionMember(KSLIST querylist) {
