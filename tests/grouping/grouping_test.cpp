@@ -238,6 +238,40 @@ TEST_F(Grouping, AUnionPastItsRowImagesInMemoryDropsTheSameDuplicates) {
     }
 }
 
+// The rows a union keeps in memory come first, then those its table took
+// past the limit: the same rows in the same order, whichever of the two
+// told the duplicates, and the table's key still sorts under ORDER BY.
+TEST_F(Grouping, AUnionPastItsRowsKeptInMemoryGoesOnInItsTable) {
+    std::vector<Row> left;
+    std::vector<Row> right;
+    // L: 27 rows apart ('a  ' is 'a'), R: 30 more, L's N < 3: 6.
+    for (int i = 0; i < 30; ++i) {
+        left.push_back({std::to_string(i % 20), i % 3 == 0 ? "-" : i % 2 == 0 ? "a" : "a  "});
+        right.push_back({std::to_string(i + 20), i % 3 == 0 ? "a" : "-"});
+    }
+    Table("CREATE TABLE L (N INTEGER, T CHAR(3))", left);
+    Table("CREATE TABLE R (N INTEGER, T VARCHAR(5))", right);
+    const std::string distinct = "SELECT N, T FROM L UNION SELECT N, T FROM R";
+    const std::string with_all = distinct + " UNION ALL SELECT N, T FROM L WHERE N < 3";
+    const std::string ordered = "SELECT N, T FROM R UNION SELECT N, T FROM L ORDER BY 2, 1 DESC";
+    const std::vector<Row> table_distinct = Rows(distinct);
+    const std::vector<Row> table_with_all = Rows(with_all);
+    const std::vector<Row> table_ordered = Rows(ordered);
+    ASSERT_EQ(table_distinct.size(), 57u);
+    ASSERT_EQ(table_with_all.size(), 63u);
+    ASSERT_EQ(table_ordered.size(), 57u);
+    for (const std::size_t held : {std::size_t{0}, std::size_t{200}, std::size_t{2000},
+                                   sql::execution::kHeldRowBytes}) {
+        for (const std::size_t images : {std::size_t{0}, std::size_t{600}, ImageSet::kDefaultLimit}) {
+            union_held_limit_ = held;
+            union_image_limit_ = images;
+            EXPECT_EQ(Rows(distinct), table_distinct) << held << " " << images;
+            EXPECT_EQ(Rows(with_all), table_with_all) << held << " " << images;
+            EXPECT_EQ(Rows(ordered), table_ordered) << held << " " << images;
+        }
+    }
+}
+
 TEST_F(Grouping, ACorrelatedSubqueryGroupsAfreshForEveryOuterRow) {
     const GroupingCase cases[] = {
         // Each outer row counts the distinct texts of its own group: values

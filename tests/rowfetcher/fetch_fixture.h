@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "lib/sql/execution/dmlrows.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/machine/references.h"
@@ -219,10 +221,22 @@ class SqlOnTempFiles : public ::testing::Test {
     }
 
     // The members' rows written into the union's table, left to right,
-    // then the rows of the union.
+    // then the rows of the union: those kept in memory (with a limit set),
+    // then the table's.
     std::vector<Row> UnionRows(PRUNUNIT unit, const DMUNIONPLAN_S& plan) {
         if (DMExecuteQueryS(queue_, unit, plan.query, nullptr) < 0) {
             return {};
+        }
+        const int columns = plan.query->columns;
+        std::vector<SQLRESCOLDESC_S*> descriptions(static_cast<std::size_t>(columns) + 1);
+        for (int i = 1; i <= columns; ++i) {
+            descriptions[i] = &plan.query->columnarray[i]->base.desc;
+        }
+        std::vector<DBCVALUE> values(descriptions.size());
+        SQLRESULTTABLE_S table{columns, descriptions.data(), values.data()};
+        std::optional<sql::execution::HeldRowKeeper> keeper;
+        if (union_held_limit_ && sql::execution::MayKeepRows(*plan.query)) {
+            keeper.emplace(unit, plan.query, table, *union_held_limit_);
         }
         const int members = plan.querylist != nullptr ? ks_lscount(plan.querylist) : 0;
         ImageSet seen(union_image_limit_);
@@ -237,18 +251,38 @@ class SqlOnTempFiles : public ::testing::Test {
             for (DBCRETURN code = DMFetchS(queue_, unit, DM_FETCH_FIRST, member->query); code == 0;
                  code = DMFetchS(queue_, unit, DM_FETCH_NEXT, member->query)) {
                 if (sql::execution::InsertUnionRow(queue_, unit, member->query, plan.query, all,
-                                                   seen) < 0) {
+                                                   seen, keeper ? &*keeper : nullptr) < 0) {
                     return {};
                 }
             }
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
         }
-        return QueryRows(unit, plan.query);
+        std::vector<Row> rows;
+        if (keeper) {
+            SQLRESULT_S result{};
+            result.table = &table;
+            result.held = keeper->Release();
+            for (; sql::execution::NextHeldRow(result); ++result.position) {
+                Row row;
+                for (int i = 1; i <= columns; ++i) {
+                    row.push_back(Text(values[i]));
+                }
+                rows.push_back(row);
+            }
+            sql::execution::DropHeldRows(result);
+        }
+        for (Row& row : QueryRows(unit, plan.query)) {
+            rows.push_back(std::move(row));
+        }
+        return rows;
     }
 
     // The bytes of row images a union keeps in memory (past them its
     // table's key tells duplicates).
     std::size_t union_image_limit_ = ImageSet::kDefaultLimit;
+    // The bytes of row values a union keeps in memory before its table
+    // takes its rows; unset: the table takes every row.
+    std::optional<std::size_t> union_held_limit_;
     static constexpr int kTempFiles = 11;
     // The file type of the tables made (files of other types lie in a
     // directory of the test's own).

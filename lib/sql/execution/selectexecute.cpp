@@ -102,10 +102,8 @@ SQLRESULT_S* DMExecuteUnionS(DBCHANDLE hMsgQueue, SQLEXECUNIT_S* ExecUnit, DMUNI
             if (result == nullptr) {
                 return nullptr;
             }
-            // Without ORDER BY the rows are read in the order they came:
-            // those kept in memory, then any the table took after them.
             std::optional<HeldRowKeeper> keeper;
-            if (Plan->query->orderkey == 0 && result->table != nullptr) {
+            if (MayKeepRows(*Plan->query) && result->table != nullptr) {
                 keeper.emplace(unit, Plan->query, *result->table);
             }
             const std::vector<DMUNIONQUERY_S*> members = Members(Plan->querylist);

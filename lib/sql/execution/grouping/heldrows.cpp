@@ -50,6 +50,10 @@ bool HeldBytes(const DBCVALUE* values, int columns, std::size_t& bytes) {
 
 }  // namespace
 
+bool MayKeepRows(const DMQUERYPLAN_S& query) {
+    return query.orderkey == 0;
+}
+
 HeldRowKeeper::HeldRowKeeper(PRUNUNIT unit, DMQUERYPLAN_S* query, const SQLRESULTTABLE_S& result,
                              std::size_t limit)
     : unit_(unit),

@@ -18,6 +18,10 @@ namespace ks::sql::execution {
 // table.
 constexpr std::size_t kHeldRowBytes = std::size_t{32} << 20;
 
+// Whether the union read by `query` may keep rows in memory: without ORDER
+// BY its rows are read in the order they came, those kept first.
+bool MayKeepRows(const DMQUERYPLAN_S& query);
+
 class HeldRowKeeper final : public RowKeeper {
   public:
     // Rows as `query` (the union's reading plan) gives them into `result`'s
