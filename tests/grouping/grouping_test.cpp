@@ -260,9 +260,10 @@ TEST_F(Grouping, AUnionPastItsRowsKeptInMemoryGoesOnInItsTable) {
     ASSERT_EQ(table_distinct.size(), 57u);
     ASSERT_EQ(table_with_all.size(), 63u);
     ASSERT_EQ(table_ordered.size(), 57u);
-    for (const std::size_t held : {std::size_t{0}, std::size_t{200}, std::size_t{2000},
-                                   sql::execution::kHeldRowBytes}) {
-        for (const std::size_t images : {std::size_t{0}, std::size_t{600}, ImageSet::kDefaultLimit}) {
+    for (const std::size_t held :
+         {std::size_t{0}, std::size_t{200}, std::size_t{2000}, sql::execution::kHeldRowBytes}) {
+        for (const std::size_t images :
+             {std::size_t{0}, std::size_t{600}, ImageSet::kDefaultLimit}) {
             union_held_limit_ = held;
             union_image_limit_ = images;
             EXPECT_EQ(Rows(distinct), table_distinct) << held << " " << images;

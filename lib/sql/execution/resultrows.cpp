@@ -125,7 +125,8 @@ DBCRETURN SQLFetchQueryRowS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S
             }
             // The table's rows follow those kept in memory.
             auto* unit = static_cast<PRUNUNIT>(hRunUnit);
-            const int type = Result->position != Result->held.count ? DM_FETCH_NEXT : DM_FETCH_FIRST;
+            const int type =
+                Result->position != Result->held.count ? DM_FETCH_NEXT : DM_FETCH_FIRST;
             if (DMFetchS(hMsgQueue, unit, type, query) != DBC_STILL_EXECUTING) {
                 DMGetResultRowS(hMsgQueue, unit, query, Result->table);
             }
