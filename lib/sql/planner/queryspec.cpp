@@ -220,12 +220,62 @@ DBCLEN CallsAnded(const Compile& c, const std::vector<DBCLEN>& blocks) {
     return start;
 }
 
+// Whether a WHERE term is an equality or an IN a key's lookups may stand
+// for (Analysis::ExactTerm decides).
+bool MayBeKeyed(const DMBOOLEXPR_S* term) {
+    const DMPREDICATE_S* p = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
+    if (p == nullptr) {
+        return false;
+    }
+    return (p->type == DM_PRED_IN && p->data.in.not_ == 0) ||
+           (p->type == DM_PRED_COMPARISON && p->data.comparison.operator_ == DM_OP_EQUAL);
+}
+
+// The WHERE of a lone table whose terms hold an equality or an IN: each
+// term compiled on its own, so that those its key plan guarantees can be
+// left out (`DMKEYEDWHERE_S`); the whole condition otherwise.
+DBCLEN CompileKeyedWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
+    std::vector<DMBOOLEXPR_S*> terms;
+    for (DMBOOLEXPR_S* rest = where; rest != nullptr;) {
+        const bool chain = rest->type == DM_BOOL_AND;
+        terms.push_back(chain ? rest->data.and_.left : rest);
+        rest = chain ? rest->data.and_.right : nullptr;
+    }
+    if (std::none_of(terms.begin(), terms.end(), MayBeKeyed)) {
+        return CompileCondition(c, plan, where);
+    }
+    auto* keyed = c.New<DMKEYEDWHERE_S>();
+    if (keyed == nullptr || (keyed->terms = c.List()) == nullptr) {
+        return -1;
+    }
+    std::vector<DBCLEN> blocks;
+    for (DMBOOLEXPR_S* term : terms) {
+        auto* compiled = c.New<DMWHERETERM_S>();
+        if (compiled == nullptr) {
+            return -1;
+        }
+        compiled->code = CompileCondition(c, plan, term);
+        if (c.failed()) {
+            return -1;
+        }
+        compiled->predicate = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
+        c.Append(keyed->terms, compiled);
+        blocks.push_back(compiled->code);
+    }
+    keyed->whole = blocks.size() == 1 ? blocks.front() : CallsAnded(c, blocks);
+    plan->keyedwhere = keyed;
+    return keyed->whole;
+}
+
 // The WHERE of a query. In a join, each AND-ed term that reads only its own
 // tables also becomes a conjunct for the row fetcher's early tests: then
 // every term is compiled once into a block of its own, and WHERE calls them
 // in order (`DMWHERETERMS_S`).
 DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
     const DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
+    if (where != nullptr && first != nullptr && ks_lscount(plan->tablelist) == 1) {
+        return CompileKeyedWhere(c, plan, where);
+    }
     if (where == nullptr || first == nullptr || first->name == nullptr ||
         ks_lscount(plan->tablelist) < 2) {
         return CompileCondition(c, plan, where);
