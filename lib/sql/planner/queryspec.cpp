@@ -2,6 +2,7 @@
 // query of a searched DELETE or UPDATE), the conditions each table's key
 // access is derived from, and the planner's finishing stages.
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -231,38 +232,60 @@ bool MayBeKeyed(const DMBOOLEXPR_S* term) {
            (p->type == DM_PRED_COMPARISON && p->data.comparison.operator_ == DM_OP_EQUAL);
 }
 
+// The AND-ed terms of a WHERE one after the other (`each` of each), the
+// chain walked without recursion.
+template <typename Each>
+void ForEachTerm(DMBOOLEXPR_S* where, Each each) {
+    for (DMBOOLEXPR_S* rest = where; rest != nullptr;) {
+        const bool chain = rest->type == DM_BOOL_AND;
+        each(chain ? rest->data.and_.left : rest);
+        rest = chain ? rest->data.and_.right : nullptr;
+    }
+}
+
 // The WHERE of a lone table whose terms hold an equality or an IN: each
 // term compiled on its own, so that those its key plan guarantees can be
 // left out (`DMKEYEDWHERE_S`); the whole condition otherwise.
 DBCLEN CompileKeyedWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
-    std::vector<DMBOOLEXPR_S*> terms;
-    for (DMBOOLEXPR_S* rest = where; rest != nullptr;) {
-        const bool chain = rest->type == DM_BOOL_AND;
-        terms.push_back(chain ? rest->data.and_.left : rest);
-        rest = chain ? rest->data.and_.right : nullptr;
-    }
-    if (std::none_of(terms.begin(), terms.end(), MayBeKeyed)) {
+    std::size_t count = 0;
+    bool keyed_term = false;
+    ForEachTerm(where, [&](const DMBOOLEXPR_S* term) {
+        ++count;
+        keyed_term = keyed_term || MayBeKeyed(term);
+    });
+    if (!keyed_term) {
         return CompileCondition(c, plan, where);
     }
-    auto* keyed = c.New<DMKEYEDWHERE_S>();
-    if (keyed == nullptr || (keyed->terms = c.List()) == nullptr) {
+    // One record holds the terms behind the header: a statement makes it
+    // once, and a lookup by key is mostly the making of its statement.
+    auto* keyed = static_cast<DMKEYEDWHERE_S*>(
+        c.Allocate(sizeof(DMKEYEDWHERE_S) + count * sizeof(DMWHERETERM_S)));
+    if (keyed == nullptr) {
         return -1;
     }
-    std::vector<DBCLEN> blocks;
-    for (DMBOOLEXPR_S* term : terms) {
-        auto* compiled = c.New<DMWHERETERM_S>();
-        if (compiled == nullptr) {
-            return -1;
+    keyed->terms = reinterpret_cast<DMWHERETERM_S*>(keyed + 1);
+    keyed->count = static_cast<int>(count);
+    const std::span<DMWHERETERM_S> compiled(keyed->terms, count);
+    auto next = compiled.begin();
+    ForEachTerm(where, [&](DMBOOLEXPR_S* term) {
+        if (!c.failed()) {
+            next->code = CompileCondition(c, plan, term);
+            next->predicate = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
+            ++next;
         }
-        compiled->code = CompileCondition(c, plan, term);
-        if (c.failed()) {
-            return -1;
-        }
-        compiled->predicate = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
-        c.Append(keyed->terms, compiled);
-        blocks.push_back(compiled->code);
+    });
+    if (c.failed()) {
+        return -1;
     }
-    keyed->whole = blocks.size() == 1 ? blocks.front() : CallsAnded(c, blocks);
+    if (count == 1) {
+        keyed->whole = compiled.front().code;
+    } else {
+        std::vector<DBCLEN> blocks;
+        for (const DMWHERETERM_S& term : compiled) {
+            blocks.push_back(term.code);
+        }
+        keyed->whole = CallsAnded(c, blocks);
+    }
     plan->keyedwhere = keyed;
     return keyed->whole;
 }

@@ -144,7 +144,8 @@ struct DMWHERETERM_S {
 // in order and ANDs them (it is the plan's `where`).
 struct DMKEYEDWHERE_S {
     DBCLEN whole;
-    KSLIST terms;  // DMWHERETERM_S*, in WHERE order
+    DMWHERETERM_S* terms;  // in WHERE order, `count` of them
+    int count;
     // Row fetcher, at the first fetch: the one block left to test (-1 for
     // none, `whole` where nothing is guaranteed), or 1 in `several` where
     // more than one term is left beside a guaranteed one.

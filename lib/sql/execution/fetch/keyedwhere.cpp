@@ -60,8 +60,7 @@ RootCondition KeyedCondition(DMKEYEDWHERE_S& keyed, const DMTABLE_S& root, bool 
         int left = 0;
         int guaranteed = 0;
         keyed.left = -1;
-        for (auto* node = keyed.terms->first; node != nullptr; node = node->next) {
-            auto* term = static_cast<DMWHERETERM_S*>(node->element);
+        for (DMWHERETERM_S* term = keyed.terms; term != keyed.terms + keyed.count; ++term) {
             term->guaranteed = plan != nullptr && KeyPlanGuarantees(*plan, term->predicate) ? 1 : 0;
             if (term->guaranteed != 0) {
                 ++guaranteed;
@@ -88,8 +87,8 @@ bool PassesCondition(DBCHANDLE queue, PRUNUNIT unit, const RootCondition& condit
     // Every term runs, as the ANDed condition runs both its operands; the
     // first error ends the test.
     bool passes = true;
-    for (auto* node = condition.terms->terms->first; node != nullptr; node = node->next) {
-        const auto* term = static_cast<const DMWHERETERM_S*>(node->element);
+    const DMKEYEDWHERE_S& keyed = *condition.terms;
+    for (const DMWHERETERM_S* term = keyed.terms; term != keyed.terms + keyed.count; ++term) {
         if (term->guaranteed != 0) {
             continue;
         }
