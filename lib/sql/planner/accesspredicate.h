@@ -37,6 +37,10 @@ struct DMACCESSPREDICATE_S {
     DBCLEN tested;           // an equality of `equalities`: block pushing the table's side, else -1
     int half;                // a bound splitting a range of a key that sorts negative
                              // values last: -1 of the negative half, 1 of the other, else 0
+    // The WHERE predicate that holds on every record whose field equals the
+    // value in use, compared as the key's test of each record compares it;
+    // null where that cannot be told (exactterm.cpp).
+    const DMPREDICATE_S* exactterm;
     union {
         DBCLEN code;  // type 1 and 3: the block that pushes the value (or the plan)
         KSLIST list;  // type 2: DBCLEN* code positions, one block per listed value

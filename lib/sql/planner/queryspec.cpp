@@ -2,6 +2,7 @@
 // query of a searched DELETE or UPDATE), the conditions each table's key
 // access is derived from, and the planner's finishing stages.
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -220,12 +221,84 @@ DBCLEN CallsAnded(const Compile& c, const std::vector<DBCLEN>& blocks) {
     return start;
 }
 
+// Whether a WHERE term is an equality or an IN a key's lookups may stand
+// for (Analysis::ExactTerm decides).
+bool MayBeKeyed(const DMBOOLEXPR_S* term) {
+    const DMPREDICATE_S* p = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
+    if (p == nullptr) {
+        return false;
+    }
+    return (p->type == DM_PRED_IN && p->data.in.not_ == 0) ||
+           (p->type == DM_PRED_COMPARISON && p->data.comparison.operator_ == DM_OP_EQUAL);
+}
+
+// The AND-ed terms of a WHERE one after the other (`each` of each), the
+// chain walked without recursion.
+template <typename Each>
+void ForEachTerm(DMBOOLEXPR_S* where, Each each) {
+    for (DMBOOLEXPR_S* rest = where; rest != nullptr;) {
+        const bool chain = rest->type == DM_BOOL_AND;
+        each(chain ? rest->data.and_.left : rest);
+        rest = chain ? rest->data.and_.right : nullptr;
+    }
+}
+
+// The WHERE of a lone table whose terms hold an equality or an IN: each
+// term compiled on its own, so that those its key plan guarantees can be
+// left out (`DMKEYEDWHERE_S`); the whole condition otherwise.
+DBCLEN CompileKeyedWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
+    std::size_t count = 0;
+    bool keyed_term = false;
+    ForEachTerm(where, [&](const DMBOOLEXPR_S* term) {
+        ++count;
+        keyed_term = keyed_term || MayBeKeyed(term);
+    });
+    if (!keyed_term) {
+        return CompileCondition(c, plan, where);
+    }
+    // One record holds the terms behind the header: a statement makes it
+    // once, and a lookup by key is mostly the making of its statement.
+    auto* keyed = static_cast<DMKEYEDWHERE_S*>(
+        c.Allocate(sizeof(DMKEYEDWHERE_S) + count * sizeof(DMWHERETERM_S)));
+    if (keyed == nullptr) {
+        return -1;
+    }
+    keyed->terms = reinterpret_cast<DMWHERETERM_S*>(keyed + 1);
+    keyed->count = static_cast<int>(count);
+    const std::span<DMWHERETERM_S> compiled(keyed->terms, count);
+    auto next = compiled.begin();
+    ForEachTerm(where, [&](DMBOOLEXPR_S* term) {
+        if (!c.failed()) {
+            next->code = CompileCondition(c, plan, term);
+            next->predicate = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
+            ++next;
+        }
+    });
+    if (c.failed()) {
+        return -1;
+    }
+    if (count == 1) {
+        keyed->whole = compiled.front().code;
+    } else {
+        std::vector<DBCLEN> blocks;
+        for (const DMWHERETERM_S& term : compiled) {
+            blocks.push_back(term.code);
+        }
+        keyed->whole = CallsAnded(c, blocks);
+    }
+    plan->keyedwhere = keyed;
+    return keyed->whole;
+}
+
 // The WHERE of a query. In a join, each AND-ed term that reads only its own
 // tables also becomes a conjunct for the row fetcher's early tests: then
 // every term is compiled once into a block of its own, and WHERE calls them
 // in order (`DMWHERETERMS_S`).
 DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
     const DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
+    if (where != nullptr && first != nullptr && ks_lscount(plan->tablelist) == 1) {
+        return CompileKeyedWhere(c, plan, where);
+    }
     if (where == nullptr || first == nullptr || first->name == nullptr ||
         ks_lscount(plan->tablelist) < 2) {
         return CompileCondition(c, plan, where);

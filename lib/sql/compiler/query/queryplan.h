@@ -132,6 +132,27 @@ struct DMWHERETERMS_S {
     DBCLEN choice;    // data offset of the fetcher's cell: the root filter chosen
 };
 
+// An AND-ed term of a lone table's WHERE compiled on its own, so that the
+// row fetcher can leave out a term the table's key lookups guarantee.
+struct DMWHERETERM_S {
+    const DMPREDICATE_S* predicate;  // the term, when it is a predicate; else null
+    DBCLEN code;                     // code position of the term
+    int guaranteed;                  // row fetcher: 1 while the key plan in use guarantees it
+};
+
+// The WHERE of a lone table term by term: `whole` calls every term's block
+// in order and ANDs them (it is the plan's `where`).
+struct DMKEYEDWHERE_S {
+    DBCLEN whole;
+    DMWHERETERM_S* terms;  // in WHERE order, `count` of them
+    int count;
+    // Row fetcher, at the first fetch: the one block left to test (-1 for
+    // none, `whole` where nothing is guaranteed), or 1 in `several` where
+    // more than one term is left beside a guaranteed one.
+    DBCLEN left;
+    int several;
+};
+
 struct DMSORTCOLUMN_S {
     int asc;
     int icolumn;  // result-column number
@@ -168,6 +189,8 @@ struct DMQUERYPLAN_S {
     KSLIST conjunctlist;   // DMCONJUNCT_S* of WHERE, for a join's early tests; may be null
     // The WHERE of a join term by term; null when compiled whole.
     DMWHERETERMS_S* whereterms;
+    // The WHERE of a lone table term by term; null when compiled whole.
+    DMKEYEDWHERE_S* keyedwhere;
     // The statement's heap, which holds the access plan once it is made:
     // it depends on the statement alone, so every execution reads by it.
     KSHEAP heap;

@@ -7,6 +7,7 @@
 #include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/execution/fetch/keyedwhere.h"
 #include "lib/sql/execution/fetch/keyposition.h"
 #include "lib/sql/execution/fetch/rowindex.h"
 #include "lib/sql/execution/fetch/stopcheck.h"
@@ -91,12 +92,20 @@ bool AllPlaced(const DMQUERYPLAN_S* plan, const DMTABLE_S* root) {
 // The condition every complete row of `plan` is tested with: the root's
 // filter; but when that is a join's WHERE whose conjuncts the members have
 // all tested already, only its other terms (-1: none), so that each term
-// runs once per row. Decided at the first fetch, kept in the run unit.
-DBCLEN RootFilter(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* plan, const DMTABLE_S* root,
-                  int fetch_type) {
+// runs once per row (decided at the first fetch, kept in the run unit); and
+// when it is a lone table's WHERE, the terms its key plan does not
+// guarantee.
+ks::sql::execution::RootCondition RootFilter(DBCHANDLE queue, PRUNUNIT unit,
+                                             const DMQUERYPLAN_S* plan, const DMTABLE_S* root,
+                                             int fetch_type) {
+    const bool base = root->type == DM_TABLE_BASE;
+    if (base && plan->keyedwhere != nullptr && root->filter == plan->keyedwhere->whole) {
+        return ks::sql::execution::KeyedCondition(*plan->keyedwhere, *root,
+                                                  fetch_type == DM_FETCH_FIRST);
+    }
     const DMWHERETERMS_S* terms = plan->whereterms;
     if (terms == nullptr || root->filter != terms->whole) {
-        return root->filter;
+        return {root->filter, nullptr, base && root->filter >= 0};
     }
     constexpr std::intptr_t kWhole = 1;
     constexpr std::intptr_t kUnplaced = 2;
@@ -105,7 +114,7 @@ DBCLEN RootFilter(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* plan, con
         choice = AllPlaced(plan, root) ? kUnplaced : kWhole;
         Set(queue, unit, terms->choice, choice);
     }
-    return choice == kUnplaced ? terms->unplaced : root->filter;
+    return {choice == kUnplaced ? terms->unplaced : root->filter, nullptr, false};
 }
 
 // Whether `node` is a RIGHT or FULL entry: read in two passes, the joined
@@ -159,12 +168,14 @@ bool HasTwoPass(KSLIST list) {
 
 class Fetcher {
   public:
-    // `root`: the tree DMFetchS tests each row of with `filter`; a lone
-    // base table there is tested with the whole WHERE its key plans come
-    // from, after each record.
-    Fetcher(DBCHANDLE queue, PRUNUNIT unit, DMTABLE_S* root = nullptr, DBCLEN filter = -1)
-        : queue_(queue), unit_(unit),
-          condition_follows_(root != nullptr && root->type == DM_TABLE_BASE && filter >= 0
+    // `root`: the tree DMFetchS tests each row of with `condition`; a
+    // lone base table there is tested with the WHERE its key plans come
+    // from (less what they guarantee), after each record.
+    Fetcher(DBCHANDLE queue, PRUNUNIT unit, DMTABLE_S* root = nullptr,
+            const ks::sql::execution::RootCondition& condition = {})
+        : queue_(queue),
+          unit_(unit),
+          condition_follows_(root != nullptr && root->type == DM_TABLE_BASE && condition.follows
                                  ? &root->table.base
                                  : nullptr) {}
 
@@ -714,11 +725,12 @@ DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERY
     } else if (root == nullptr) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    const DBCLEN filter = RootFilter(hMsgQueue, RunUnit, Plan, root, FetchType);
-    Fetcher fetcher(hMsgQueue, RunUnit, root, filter);
+    const ks::sql::execution::RootCondition condition =
+        RootFilter(hMsgQueue, RunUnit, Plan, root, FetchType);
+    Fetcher fetcher(hMsgQueue, RunUnit, root, condition);
     DBCRETURN code = fetcher.FetchPositioned(root, FetchType);
     while (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) {
-        if (fetcher.Filter(filter)) {
+        if (ks::sql::execution::PassesCondition(hMsgQueue, RunUnit, condition)) {
             break;
         }
         code = DBCGetMsgCodeS(hMsgQueue);

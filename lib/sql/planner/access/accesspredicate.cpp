@@ -124,6 +124,7 @@ DMACCESSPREDICATE_S* Analysis::AllocAccessPredicate(
     p->genericrel = -1;
     p->predicate = -1;
     p->tested = -1;
+    p->exactterm = nullptr;
     p->dependencies = c.List();
     for (DMBASETABLE_S* d : dependencies) {
         if (!compiler::Holds(p->dependencies, d)) {

@@ -138,6 +138,11 @@ struct Analysis {
     DBCLEN RelationUnlessNull(const std::function<void()>& value, int relation) const;
     // A copy of the predicate compiled as a condition, followed by Stop.
     DBCLEN Recheck(const DMPREDICATE_S* predicate) const;
+    // Whether `node` (an equality, IN list or IN subquery of `tested`) holds
+    // on every record whose field equals a value it compares with, as the
+    // key's test compares them: a whole-number field against numbers
+    // written in the statement, or the rows of a subquery (exactterm.cpp).
+    bool ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const;
 
     // ---- equalities a row index serves (predicate/ownequality.cpp) ----
 
@@ -177,10 +182,11 @@ struct Analysis {
     // With `converted` (kScalar only) the value is made the derived column's
     // key value (ConvertToKeyValue); -1 when it is neither text nor binary.
     // Without `stop` the block ends with the value on the stack.
+    // `compiled`, when given, receives the compiled subquery.
     DBCLEN SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
                          std::vector<DMBASETABLE_S*>* dependencies,
-                         const Operand* converted = nullptr, int relation = 0,
-                         bool stop = true) const;
+                         const Operand* converted = nullptr, int relation = 0, bool stop = true,
+                         DMSUBQUERY_S* compiled = nullptr) const;
 
     // v BETWEEN column AND b, v BETWEEN b AND column.
     int BoundBetween(const DMPREDICATE_S* node, const Operand& tested, const Operand& column,

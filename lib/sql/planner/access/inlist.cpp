@@ -27,6 +27,7 @@ int Analysis::InList(const DMPREDICATE_S* node, KSLIST* list) const {
         return kUnrestricted;
     }
     p->predicate = Recheck(node);
+    p->exactterm = ExactTerm(node, tested) ? node : nullptr;
     p->data.list = c.List();
     for (DMEXPRESSION_S* value : *in.valuelist) {
         auto* code = c.New<DBCLEN>();

@@ -49,6 +49,22 @@ bool HoldsSubquery(const DMBOOLEXPR_S* condition) {
     return false;
 }
 
+bool NumberDescriptor(int type) {
+    switch (type) {
+        case DM_DESC_DECIMAL:
+        case DM_DESC_DOUBLE:
+        case DM_DESC_FLOAT:
+        case DM_DESC_INTEGER:
+        case DM_DESC_NUMERIC:
+        case DM_DESC_REAL:
+        case DM_DESC_SMALLINT:
+        case DM_DESC_TINYINT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool Analysis::SubqueryDependencies(const DMSUBQUERY_S& sq,
@@ -74,7 +90,7 @@ bool Analysis::SubqueryDependencies(const DMSUBQUERY_S& sq,
 // subquery cannot give the key its value.
 DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
                                std::vector<DMBASETABLE_S*>* dependencies, const Operand* converted,
-                               int relation, bool stop) const {
+                               int relation, bool stop, DMSUBQUERY_S* compiled_as) const {
     compiler::Context ctx(c.queue, c.catalog, c.statement, plan);
     const OwnCorrelations scope(c, plan);
     const DBCLEN start = ctx.Here();
@@ -120,6 +136,9 @@ DBCLEN Analysis::SubqueryBlock(DMQUERY_S* query, SubqueryUse use,
     if (!compiled || !SubqueryDependencies(sq, dependencies)) {
         return -1;
     }
+    if (compiled_as != nullptr) {
+        *compiled_as = sq;
+    }
     return start;
 }
 
@@ -139,8 +158,9 @@ int Analysis::WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* test
         return kUnrestricted;
     }
     std::vector<DMBASETABLE_S*> dependencies;
+    DMSUBQUERY_S sq{};
     const DBCLEN data =
-        SubqueryBlock(query, use, &dependencies, derived ? &tested : nullptr, op);
+        SubqueryBlock(query, use, &dependencies, derived ? &tested : nullptr, op, true, &sq);
     if (data < 0) {
         return kUnrestricted;
     }
@@ -167,6 +187,12 @@ int Analysis::WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* test
     p->genericrel = genericrel;
     p->predicate = Recheck(node);
     p->data.code = data;
+    // The rows of an uncorrelated subquery are read once per execution for
+    // the key and the condition alike; numbers compare as the key compares.
+    if (use == kRows && relation == DM_REL_EQ && sq.correlated == 0 &&
+        NumberDescriptor(sq.descriptor.type) && ExactTerm(node, tested)) {
+        p->exactterm = node;
+    }
     *list = One({p});
     return *list != nullptr ? kSearchList : kUnrestricted;
 }

@@ -140,6 +140,7 @@ bool ClearForReading(const Compile& c, DMQUERYPLAN_S* plan) {
     group->on = -1;
     group->unit = -1;
     plan->where = -1;
+    plan->keyedwhere = nullptr;  // the dependent plan tests the WHERE
     plan->having = -1;
     plan->setfunctionlist = c.List();
     plan->tablelist = c.List();

@@ -1,0 +1,36 @@
+// The WHERE a lone table's records are tested with after its key plan read
+// them: the terms the plan's lookups do not guarantee. A term stands for
+// itself only where the plan reads by it alone (one plan, no row index) and
+// its lookup compares each record as the term would (the access predicate's
+// `exactterm`), so every record read satisfies it.
+#pragma once
+
+#include "lib/dbc/messages/types.h"
+#include "lib/sql/machine/machine.h"
+#include "lib/sql/planner/planner.h"
+
+namespace ks::sql::execution {
+
+struct RootCondition {
+    DBCLEN block = -1;  // the one block to test, -1 for none
+    // Several terms left: each one not guaranteed is tested in WHERE order.
+    const DMKEYEDWHERE_S* terms = nullptr;
+    // The block (or the terms) is the table's WHERE or what is left of it,
+    // tested after each record the key plan reads.
+    bool follows = false;
+};
+
+// Whether `plan` reads only records on which `term` holds: an access
+// predicate of the term's own positions the leading run of equal key
+// components, where each record read is compared with the value in use.
+bool KeyPlanGuarantees(const DMKEYPLAN_S& plan, const DMPREDICATE_S* term);
+
+// The condition of the lone base table `root` whose filter is `keyed`'s
+// whole WHERE: at the first fetch each term is marked by whether the key
+// plan guarantees it; the later fetches read the marks.
+RootCondition KeyedCondition(DMKEYEDWHERE_S& keyed, const DMTABLE_S& root, bool first_fetch);
+
+// Whether the current row passes the condition; false on an error.
+bool PassesCondition(DBCHANDLE queue, PRUNUNIT unit, const RootCondition& condition);
+
+}  // namespace ks::sql::execution
