@@ -36,6 +36,7 @@ namespace {
 struct FileList {
     std::mutex lock;
     std::vector<std::unique_ptr<File>> files;
+    std::uint64_t serials = 0;  // files made so far
 };
 
 FileList& Files() {
@@ -182,6 +183,7 @@ DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     }
     std::unique_ptr<File> file = MakeFile(hMsgQueue, FileName, std::move(layout));
     if (file != nullptr) {
+        file->serial = ++Files().serials;
         file->known_attributes.emplace_back(Attributes != nullptr ? Attributes : "");
         Files().files.push_back(std::move(file));
     }
@@ -251,6 +253,22 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+bool TEMPStampFileS(const KSTCHAR_T* FileName, std::uint64_t& Serial, std::uint64_t& Changes) {
+    if (EmptyName(FileName)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> list_lock(Files().lock);
+    auto found = Find(FileName);
+    if (found == Files().files.end()) {
+        return false;
+    }
+    File& file = **found;
+    std::lock_guard<std::mutex> file_lock(file.lock);
+    Serial = file.serial;
+    Changes = file.changes;
+    return true;
+}
+
 DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     std::lock_guard<std::mutex> list_lock(Files().lock);
     Access access(hMsgQueue, hFile);
@@ -258,6 +276,7 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     File& file = access.file();
+    ++file.changes;
     // The trees go with the heap they live in, and every cursor on them.
     for (Handle* handle : file.handles) {
         CloseKeyPositions(handle->keypostable);
