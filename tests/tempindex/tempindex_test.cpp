@@ -491,6 +491,12 @@ Stamp StampOf(const std::string& name) {
     return stamp;
 }
 
+// Reads the record of `key` by key 1: the handle's current record.
+void MakeCurrent(TempFile& f, const char* key) {
+    std::string record = f.Record(key);
+    ASSERT_EQ(TEMPReadRandomS(f.queue(), f.handle(), 1, 0, nullptr, record.data()), DBC_SUCCESS);
+}
+
 // The stamp tells a reader whether the file of a name may read otherwise
 // than when it looked last: every kind of change raises the count, reads
 // leave it, and a file made again under the name has another number.
@@ -517,18 +523,14 @@ TEST(TempIndex, TheStampMovesWithEveryChangeAndEveryNewFile) {
          true},
         {"rewrite",
          [](TempFile& f) {
-             std::string record = f.Record("0001");
-             ASSERT_EQ(TEMPReadRandomS(f.queue(), f.handle(), 1, 0, nullptr, record.data()),
-                       DBC_SUCCESS);
-             record = f.Record("0001bbbb");
+             MakeCurrent(f, "0001");
+             std::string record = f.Record("0001bbbb");
              EXPECT_EQ(TEMPRewriteCurrentS(f.queue(), f.handle(), 8, record.data()), DBC_SUCCESS);
          },
          true},
         {"delete",
          [](TempFile& f) {
-             std::string record = f.Record("0001");
-             ASSERT_EQ(TEMPReadRandomS(f.queue(), f.handle(), 1, 0, nullptr, record.data()),
-                       DBC_SUCCESS);
+             MakeCurrent(f, "0001");
              EXPECT_EQ(TEMPDeleteCurrentS(f.queue(), f.handle(), 8, nullptr), DBC_SUCCESS);
          },
          true},
