@@ -62,8 +62,9 @@ std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     if (found != files.end()) {
         return found;
     }
-    return std::find_if(files.begin(), files.end(), [name](const std::unique_ptr<File>& file) {
-        return ks::os::SamePath(file->name, name);
+    const std::string key = ks::os::PathKey(name);
+    return std::find_if(files.begin(), files.end(), [&key](const std::unique_ptr<File>& file) {
+        return file->path_key == key;
     });
 }
 
@@ -101,6 +102,7 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
         return nullptr;
     }
     file->name = name;
+    file->path_key = ks::os::PathKey(file->name);
     file->layout = std::move(layout);
     file->left.resize(file->layout.reclen);
     file->right.resize(file->layout.reclen);

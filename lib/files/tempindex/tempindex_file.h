@@ -109,6 +109,7 @@ struct File {
     File& operator=(const File&) = delete;
 
     std::string name;
+    std::string path_key;  // of the name, to find the file by another spelling
     Layout layout;
     // Attribute texts already found to describe the file (the create's and
     // those of earlier opens): an open with one of them parses nothing.
