@@ -3,6 +3,7 @@
 #include "lib/sql/kepttable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "lib/base/platform/files/filestamp.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
+#include "lib/files/tempindex/tempindex.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
 namespace ks::sql {
@@ -88,9 +90,31 @@ std::unordered_set<SQL_BASE_TABLE_S*> readers;
 // The read handles of each session between its statements, oldest first.
 std::unordered_map<const SQL_SESSION_CONTEXT_S*, std::deque<IdleHandle>> sessions;
 
+// A temporary file lives in this process, where its number and count of
+// changes tell every change exactly. A name with a variable may name
+// another file at its open: such a file has no status.
+bool TemporaryFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
+    constexpr std::uint64_t kProcessDevice = UINT64_MAX;
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+    if (std::strchr(name, '$') != nullptr || !TEMPStampFileS(name, serial, changes)) {
+        return false;
+    }
+    *status = ks::os::FileStamp{};
+    status->size = static_cast<std::int64_t>(changes);
+    status->device = kProcessDevice;
+    status->file = serial;
+    return true;
+}
+
 bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
-    return table.table != nullptr && table.table->filename != nullptr &&
-           ks::os::StampFile(table.table->filename, *status);
+    if (table.table == nullptr || table.table->filename == nullptr) {
+        return false;
+    }
+    if (table.table->filetype == kTemporaryFileType) {
+        return TemporaryFileStatus(table.table->filename, status);
+    }
+    return ks::os::StampFile(table.table->filename, *status);
 }
 
 // The file's status, marked trusted when its times lie behind the clock.
@@ -120,8 +144,9 @@ void ForEachTable(KSLIST list, Visit visit) {
     }
 }
 
+// A table the statement makes for itself and deletes after each execution.
 bool Temporary(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
-    if (table.table == nullptr || table.table->filetype == kTemporaryFileType) {
+    if (table.table == nullptr) {
         return true;
     }
     bool temporary = false;

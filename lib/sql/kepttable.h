@@ -7,13 +7,14 @@
 // executions; when it ends, they go to its session, where a later statement
 // reading the same table definition with the same open attributes takes
 // them. A handle is taken again only when its file's status (size,
-// modification and status-change times, device and file number) is the one
-// read before the handle was opened, so that any change since, by this
-// process or another, or a file replaced under the same name, makes the
-// execution open the file anew. A change within the clock tick of the
-// modification time a status holds could leave it unchanged: a handle is
-// kept only when its file was last changed a margin before that status was
-// read (two seconds where the file system keeps whole seconds).
+// modification and status-change times, device and file number; for a
+// temporary file its number and count of changes) is the one read before
+// the handle was opened, so that any change since, by this process or
+// another, or a file replaced under the same name, makes the execution open
+// the file anew. A change within the clock tick of the modification time a
+// status holds could leave it unchanged: a handle is kept only when its
+// file was last changed a margin before that status was read (two seconds
+// where the file system keeps whole seconds).
 // The session's handles are closed when it ends and by every CREATE or DROP
 // TABLE; a handle whose file changed is closed when next looked for.
 //
@@ -52,8 +53,9 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 
 // Keeps `handle`, opened with `attributes`, for the next execution of
 // `statement` in `session`: true when kept, false when the caller is to
-// close it (a temporary table, a file changed since or shortly before the
-// open, a table written with autocommit on or on a file of another type).
+// close it (a table the statement makes for each execution, a file changed
+// since or shortly before the open, a table written with autocommit on or
+// on a file of another type).
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 

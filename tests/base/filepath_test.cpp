@@ -107,11 +107,19 @@ TEST(FilePath, TwoNamesOfOneFile) {
         {kWindowsPaths, "Z:\\tmp\\cat\\f.dat", "Z:tmp\\cat\\f.dat", false},
         {kWindowsPaths, "Z:\\tmp\\cat\\f.dat", "Z:\\tmp\\cat\\f.dat\\x", false},
         {kWindowsPaths, "\\\\srv\\share\\f", "\\srv\\share\\f", false},
+        {kPosixPaths, "/cat/x/../f.dat", "/cat/f.dat", true},
+        {kPosixPaths, "/a/bc", "/ab/c", false},
+        {kPosixPaths, "/a1:b", "/a/1:b", false},
+        {kPosixPaths, "a/b", "/a/b", false},
+        {kWindowsPaths, "C:a", "C:\\a", false},
+        {kWindowsPaths, "c:\\A\\..\\B", "C:/b", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(RulesName(c.rules)) + ": " + c.a + " | " + c.b);
         EXPECT_EQ(ks::os::SamePath(c.a, c.b, c.rules), c.same);
         EXPECT_EQ(ks::os::SamePath(c.b, c.a, c.rules), c.same);
+        // The key made once answers as the comparison does.
+        EXPECT_EQ(ks::os::PathKey(c.a, c.rules) == ks::os::PathKey(c.b, c.rules), c.same);
     }
 }
 

@@ -39,10 +39,13 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
         }
         Start("", GetParam());
     }
+    // A temporary file lives in this process, which counts its changes:
+    // no clock stands between a change and the next handle kept.
+    bool InMemory() const { return GetParam().type == 11; }
     // Whether the session keeps a handle when the table's file is settled:
-    // a file in memory has no handle to keep, and one the file's status
-    // does not cover (data and index apart) is opened per statement.
-    bool Keeps(const std::string& name) { return FilesOf(name).size() == 1; }
+    // a file on disk that the file's status does not cover (data and index
+    // apart) is opened per statement.
+    bool Keeps(const std::string& name) { return InMemory() || FilesOf(name).size() == 1; }
     std::size_t Kept() { return ks::sql::KeptSessionHandles(*session_); }
 
     void MakeTable(const std::string& name) {
@@ -115,6 +118,7 @@ TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
         {"process insert", "SELECT COUNT(*) FROM KT", Rows({{"4"}})},
         {"replace", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"7", "x"}})},
         {"rewrite", "SELECT NAME FROM KT WHERE ID = 7", Rows({{"x"}})},
+        {"recreate", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"8", "y"}})},
     };
     int round = 0;
     for (const ChangeCase& c : cases) {
@@ -130,7 +134,7 @@ TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
         const std::string_view change = c.change;
         const bool on_disk = !FilesOf(k).empty();
         if (!on_disk && change != "nothing" && change != "insert" && change != "update" &&
-            change != "delete") {
+            change != "delete" && change != "recreate") {
             continue;  // a file in memory: no other program reaches it
         }
         std::string query = c.query;
@@ -159,6 +163,12 @@ TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
             RunInAnotherProcess("UPDATE " + k + " SET NAME = 'p' WHERE ID = 2");
         } else if (change == "process insert") {
             RunInAnotherProcess("INSERT INTO " + k + " VALUES (5, 'p')");
+        } else if (change == "recreate") {
+            // Dropped and made again under its name, with other records.
+            ASSERT_EQ(Run("DROP TABLE " + k), std::vector<Row>{});
+            Table("CREATE TABLE " + k + " (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID))",
+                  {"INSERT INTO " + k + " VALUES (8, 'y')"});
+            Settle(k);
         } else if (change == "replace" || change == "rewrite") {
             // Another file's records put in place of this one's: a new
             // file under its name, or its own file written over.
@@ -183,14 +193,14 @@ TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
 
 // Every statement of a loop after one write finds the write: the write
 // moved the file's times, and a handle opened while they are this recent
-// is not kept.
+// is not kept. A temporary file's count of changes needs no such margin.
 TEST_P(KeptSession, AFileChangedJustNowIsOpenedPerStatement) {
     MakeTable("KT");
     // Times ahead of the clock stand for a change in the clock's last tick.
     Date("KT", std::chrono::hours(1));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 3"), Rows({{"c"}}));
-        EXPECT_EQ(Kept(), 0u);
+        EXPECT_EQ(Kept(), InMemory() ? 1u : 0u);
     }
     Settle("KT");
     EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 3"), Rows({{"c"}}));
@@ -290,7 +300,7 @@ TEST_P(KeptSession, DefinitionsAndTheSessionsEndCloseTheKeptFiles) {
     EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 1"), Rows({{"a"}}));
     const bool keeps = Keeps("KT");
     EXPECT_EQ(Kept(), keeps ? 1u : 0u);
-    if (keeps) {
+    if (keeps && !InMemory()) {
         EXPECT_GT(OpenDescriptors(), before);
     }
     EXPECT_EQ(Run("CREATE TABLE MT (ID INTEGER, PRIMARY KEY (ID))", "FileType=Temp"),

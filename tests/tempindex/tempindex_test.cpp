@@ -477,3 +477,93 @@ TEST(TempIndex, AFileKeptInATemporaryFileWorksAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Stamp {
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+};
+
+Stamp StampOf(const std::string& name) {
+    Stamp stamp;
+    EXPECT_TRUE(TEMPStampFileS(name.c_str(), stamp.serial, stamp.changes)) << name;
+    return stamp;
+}
+
+// Reads the record of `key` by key 1: the handle's current record.
+void MakeCurrent(TempFile& f, const char* key) {
+    std::string record = f.Record(key);
+    ASSERT_EQ(TEMPReadRandomS(f.queue(), f.handle(), 1, 0, nullptr, record.data()), DBC_SUCCESS);
+}
+
+// The stamp tells a reader whether the file of a name may read otherwise
+// than when it looked last: every kind of change raises the count, reads
+// leave it, and a file made again under the name has another number.
+TEST(TempIndex, TheStampMovesWithEveryChangeAndEveryNewFile) {
+    struct Case {
+        const char* change;
+        std::function<void(TempFile&)> run;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"read", [](TempFile& f) { f.ReadAll(1); }, false},
+        {"write", [](TempFile& f) { EXPECT_EQ(f.Write("0009zzzz"), DBC_SUCCESS); }, true},
+        {"refused write",
+         [](TempFile& f) {
+             EXPECT_EQ(f.Write("0001zzzz"), DBC_ERROR);
+             f.Messages();
+         },
+         true},
+        {"write new",
+         [](TempFile& f) {
+             std::string record = f.Record("0008yyyy");
+             EXPECT_EQ(TEMPWriteNewS(f.queue(), f.handle(), 1, record.data()), DBC_SUCCESS);
+         },
+         true},
+        {"rewrite",
+         [](TempFile& f) {
+             MakeCurrent(f, "0001");
+             std::string record = f.Record("0001bbbb");
+             EXPECT_EQ(TEMPRewriteCurrentS(f.queue(), f.handle(), 8, record.data()), DBC_SUCCESS);
+         },
+         true},
+        {"delete",
+         [](TempFile& f) {
+             MakeCurrent(f, "0001");
+             EXPECT_EQ(TEMPDeleteCurrentS(f.queue(), f.handle(), 8, nullptr), DBC_SUCCESS);
+         },
+         true},
+        {"empty",
+         [](TempFile& f) { EXPECT_EQ(TEMPEmptyFileS(f.queue(), f.handle()), DBC_SUCCESS); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TempFile file(8, kTwoKeys);
+        ASSERT_EQ(file.Write("0001aaaa"), DBC_SUCCESS);
+        const Stamp before = StampOf(file.name());
+        c.run(file);
+        const Stamp after = StampOf(file.name());
+        EXPECT_EQ(after.serial, before.serial);
+        EXPECT_EQ(after.changes != before.changes, c.changes);
+    }
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+    EXPECT_FALSE(TEMPStampFileS("tempindex-test-no-such-file", serial, changes));
+    EXPECT_FALSE(TEMPStampFileS("", serial, changes));
+
+    // The same name made again, as empty as before: another file.
+    TempFile first(8, kTwoKeys);
+    const Stamp made = StampOf(first.name());
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    first.Close(first.handle());
+    ASSERT_EQ(TEMPDeleteFileS(queue, first.name().c_str()), DBC_SUCCESS);
+    const std::string attributes = "MaxRecLen=8;Keys={" + std::string(kTwoKeys) + "}";
+    ASSERT_EQ(TEMPCreateFileS(queue, first.name().c_str(), attributes.c_str()), DBC_SUCCESS);
+    const Stamp again = StampOf(first.name());
+    EXPECT_NE(again.serial, made.serial);
+    EXPECT_EQ(again.changes, made.changes);
+    DBCDestroyMsgQueueS(queue);
+}
+
+}  // namespace

@@ -36,6 +36,7 @@ namespace {
 struct FileList {
     std::mutex lock;
     std::vector<std::unique_ptr<File>> files;
+    std::uint64_t serials = 0;  // files made so far
 };
 
 FileList& Files() {
@@ -61,8 +62,9 @@ std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     if (found != files.end()) {
         return found;
     }
-    return std::find_if(files.begin(), files.end(), [name](const std::unique_ptr<File>& file) {
-        return ks::os::SamePath(file->name, name);
+    const std::string key = ks::os::PathKey(name);
+    return std::find_if(files.begin(), files.end(), [&key](const std::unique_ptr<File>& file) {
+        return file->path_key == key;
     });
 }
 
@@ -100,6 +102,7 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
         return nullptr;
     }
     file->name = name;
+    file->path_key = ks::os::PathKey(file->name);
     file->layout = std::move(layout);
     file->left.resize(file->layout.reclen);
     file->right.resize(file->layout.reclen);
@@ -182,6 +185,7 @@ DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     }
     std::unique_ptr<File> file = MakeFile(hMsgQueue, FileName, std::move(layout));
     if (file != nullptr) {
+        file->serial = ++Files().serials;
         file->known_attributes.emplace_back(Attributes != nullptr ? Attributes : "");
         Files().files.push_back(std::move(file));
     }
@@ -251,6 +255,22 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+bool TEMPStampFileS(const KSTCHAR_T* FileName, std::uint64_t& Serial, std::uint64_t& Changes) {
+    if (EmptyName(FileName)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> list_lock(Files().lock);
+    auto found = Find(FileName);
+    if (found == Files().files.end()) {
+        return false;
+    }
+    File& file = **found;
+    std::lock_guard<std::mutex> file_lock(file.lock);
+    Serial = file.serial;
+    Changes = file.changes;
+    return true;
+}
+
 DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     std::lock_guard<std::mutex> list_lock(Files().lock);
     Access access(hMsgQueue, hFile);
@@ -258,6 +278,7 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     File& file = access.file();
+    ++file.changes;
     // The trees go with the heap they live in, and every cursor on them.
     for (Handle* handle : file.handles) {
         CloseKeyPositions(handle->keypostable);

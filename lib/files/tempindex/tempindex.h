@@ -29,6 +29,10 @@ DBCRETURN TEMPDeleteFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
 DBCHANDLE TEMPOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTCHAR_T* Mode,
                         const KSTCHAR_T* Attributes);
 DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
+// The number of the file of that name (no other file of the process had it)
+// and the count of the writes, rewrites, deletes and empties made on it so
+// far; false when there is no such file.
+bool TEMPStampFileS(const KSTCHAR_T* FileName, std::uint64_t& Serial, std::uint64_t& Changes);
 // Removes every record at once: the file starts again from its first slot,
 // its keys empty, every handle on it without a current record.
 DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);

@@ -109,6 +109,7 @@ struct File {
     File& operator=(const File&) = delete;
 
     std::string name;
+    std::string path_key;  // of the name, to find the file by another spelling
     Layout layout;
     // Attribute texts already found to describe the file (the create's and
     // those of earlier opens): an open with one of them parses nothing.
@@ -127,6 +128,11 @@ struct File {
     // Raised whenever an element leaves a tree: cursors of other handles are
     // then placed again before they move.
     std::uint64_t generation = 0;
+    // The file's number among all the process made, and a count of the
+    // calls that may have changed its records: while both stay, a handle of
+    // the name reads what it read before.
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
     std::vector<KSBYTE_T> left;  // scratch records of the comparison
     std::vector<KSBYTE_T> right;
     // The memory store's blocks by number less one, as the comparison found

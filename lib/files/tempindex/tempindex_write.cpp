@@ -235,6 +235,9 @@ using namespace ks::files::temp;
 DBCRETURN TEMPWriteS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t, std::uint32_t Length,
                      void* Record) {
     Access access(hMsgQueue, hFile);
+    if (access) {
+        ++access.file().changes;
+    }
     if (access && Record != nullptr &&
         ks::files::RecordFits(hMsgQueue, Length, access.file().layout.reclen,
                               access.file().name.c_str())) {
@@ -249,6 +252,7 @@ DBCRETURN TEMPWriteNewS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
         return DBCGetMsgCodeS(hMsgQueue);
     }
     File& file = access.file();
+    ++file.changes;
     ks::files::temp::Key& key = file.keys[Key - 1];
     if (file.delete_count == 0 && NoOtherUniqueKey(file, key)) {
         AppendNew(hMsgQueue, file, key, Record);
@@ -273,6 +277,7 @@ DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_
                                           access.file().name.c_str())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
+    ++access.file().changes;
     Handle& handle = access.handle();
     IndexWaiting(hMsgQueue, access.file());
     const KSBYTE_T* old = CurrentRecord(hMsgQueue, handle);
@@ -294,6 +299,7 @@ DBCRETURN TEMPDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t
     }
     Handle& handle = access.handle();
     File& file = access.file();
+    ++file.changes;
     if (CurrentRecord(hMsgQueue, handle) == nullptr) {
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, "Error deleting a record from file ");
         return DBCGetMsgCodeS(hMsgQueue);

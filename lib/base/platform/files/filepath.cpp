@@ -1,6 +1,7 @@
 #include "lib/base/platform/files/filepath.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "lib/base/platform/files/windir.h"
@@ -113,10 +114,28 @@ std::optional<std::string> PathBelow(std::string_view directory, std::string_vie
     return rest;
 }
 
+std::string PathKey(std::string_view path, const PathRules& rules) {
+    const PathParts parts = Split(path, rules);
+    // Each piece led by its length, so that no two ways of cutting a text
+    // into names give one key.
+    std::string key;
+    auto append = [&key](std::string_view piece) {
+        key += std::to_string(piece.size());
+        key += ':';
+        key += piece;
+    };
+    append(parts.root);
+    for (std::string_view name : parts.names) {
+        append(name);
+    }
+    if (rules.fold_case) {
+        std::transform(key.begin(), key.end(), key.begin(), FoldAscii);
+    }
+    return key;
+}
+
 bool SamePath(std::string_view a, std::string_view b, const PathRules& rules) {
-    const PathParts first = Split(a, rules);
-    const PathParts second = Split(b, rules);
-    return first.names.size() == second.names.size() && Leads(first, second, rules);
+    return PathKey(a, rules) == PathKey(b, rules);
 }
 
 }  // namespace ks::os

@@ -39,5 +39,8 @@ std::optional<std::string> PathBelow(std::string_view directory, std::string_vie
 
 // Whether both name the same file, read as PathBelow reads them.
 bool SamePath(std::string_view a, std::string_view b, const PathRules& rules = LocalPathRules());
+// A text equal for two paths exactly when SamePath holds for them: made
+// once, it serves comparisons with many paths.
+std::string PathKey(std::string_view path, const PathRules& rules = LocalPathRules());
 
 }  // namespace ks::os
