@@ -384,6 +384,15 @@ class Fetcher {
         if (passes && TwoPass(member) && Get(queue_, unit_, member->table.outer.unmatched) != 0) {
             return FetchUnmatched(list, member, index, orientation);
         }
+        if (orientation == DM_FETCH_NEXT && member->type == DM_TABLE_BASE &&
+            member->table.base.rowindex != nullptr &&
+            ks::sql::execution::RowIndexSpent(queue_, unit_, member->table.base)) {
+            // Its index has handed out every row of the value: the read
+            // would answer 100 alone.
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            Set(queue_, unit_, member->table.base.positioned, 0);
+            return Code();
+        }
         return FetchPositioned(member, orientation);
     }
 

@@ -605,4 +605,15 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
     return DBCGetMsgCodeS(queue);
 }
 
+bool RowIndexSpent(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
+    const DMROWINDEX_S* index = base.rowindex;
+    if (index == nullptr || index->rows == nullptr || index->run != unit->run) {
+        return false;
+    }
+    const auto& rows = *static_cast<const Rows*>(index->rows);
+    const DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
+    return rows.state == Rows::kOrdered && positioned != nullptr && positioned->i != 0 &&
+           rows.next >= rows.end;
+}
+
 }  // namespace ks::sql::execution

@@ -22,5 +22,8 @@ bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
 // answers: 0 a row, 100 none left, negative an error. A table whose
 // `positioned` cell is 0 starts with the value anew.
 DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
+// Whether `base`, started through its row index in this run, has handed
+// out every row of its value: the next FetchWithRowIndex would answer 100.
+bool RowIndexSpent(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
 
 }  // namespace ks::sql::execution
