@@ -37,6 +37,10 @@ struct DMACCESSPREDICATE_S {
     DBCLEN tested;           // an equality of `equalities`: block pushing the table's side, else -1
     int half;                // a bound splitting a range of a key that sorts negative
                              // values last: -1 of the negative half, 1 of the other, else 0
+    // The WHERE predicate column = value this stands for whole (a column of
+    // the table's own, the value as it is), else null: a row whose column
+    // equals the value passes it.
+    const DMPREDICATE_S* source;
     union {
         DBCLEN code;  // type 1 and 3: the block that pushes the value (or the plan)
         KSLIST list;  // type 2: DBCLEN* code positions, one block per listed value

@@ -616,4 +616,16 @@ bool RowIndexSpent(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
            rows.next >= rows.end;
 }
 
+const DMPREDICATE_S* RowIndexMatched(const DMBASETABLE_S& base, PRUNUNIT unit) {
+    const DMROWINDEX_S* index = base.rowindex;
+    if (index == nullptr || index->predicate == nullptr || index->rows == nullptr ||
+        index->run != unit->run) {
+        return nullptr;
+    }
+    // Once ordered, the index hands out every row of the table; `exact`
+    // rows were found equal to the value, integer to integer.
+    const auto& rows = *static_cast<const Rows*>(index->rows);
+    return rows.state == Rows::kOrdered && rows.exact ? index->predicate->source : nullptr;
+}
+
 }  // namespace ks::sql::execution

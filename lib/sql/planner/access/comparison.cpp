@@ -76,6 +76,9 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
         return kUnrestricted;
     }
     p->predicate = Recheck(node);
+    if (column->kind == kColumn && !generic && p->relation == DM_REL_EQ) {
+        p->source = node;
+    }
     *list = One({p});
     return *list != nullptr ? kSearchList : kUnrestricted;
 }
