@@ -1,13 +1,13 @@
 #include "mfbridge/reads/readorder.h"
 
 #include <algorithm>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/opcodekinds.h"
+#include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
@@ -32,8 +32,8 @@ struct ReadOrder {
     bool record_key_known = false;
 };
 
-std::map<const unsigned char*, ReadOrder>& Orders() {
-    static std::map<const unsigned char*, ReadOrder> orders;
+FileStates<ReadOrder>& Orders() {
+    static FileStates<ReadOrder> orders;
     return orders;
 }
 
@@ -121,14 +121,14 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
         }
         auto& orders = Orders();
         if (IsCloseCode(code) || IsPreviousReadCode(code)) {
-            orders.erase(fcd);
+            orders.Erase(fcd);
         } else if (IsOpenCode(code)) {
-            ReadOrder& order = orders[fcd];
+            ReadOrder& order = orders.Get(fcd);
             ForgetKeys(order);
             Begin(order, fcd, 0);
             ForgetKeys(order);
         } else if (IsStartCode(code) || IsKeyedReadCode(code)) {
-            Begin(orders[fcd], fcd, BigEndian(fcd + kKeyId, 2));
+            Begin(orders.Get(fcd), fcd, BigEndian(fcd + kKeyId, 2));
         }
     } catch (const std::bad_alloc&) {
         // Without memory the order is not held: reads go on unchecked.
@@ -140,14 +140,13 @@ void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
         if (fcd[kOrganization] != kIndexed || !(IsNextReadCode(code) || IsKeyedReadCode(code))) {
             return;
         }
-        auto& orders = Orders();
-        const auto order = orders.find(fcd);
-        if (order == orders.end()) {
+        ReadOrder* order = Orders().Find(fcd);
+        if (order == nullptr) {
             return;
         }
         if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && IsNextReadCode(code)) {
             SetNine(fcd, kEntryWithoutRecord);
-        } else if (fcd[kStatus] == '0' && !InOrder(order->second, fcd)) {
+        } else if (fcd[kStatus] == '0' && !InOrder(*order, fcd)) {
             SetNine(fcd, kIndexOutOfOrder);
         }
     } catch (const std::bad_alloc&) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "mfbridge/fcd3offsets.h"
+#include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
@@ -26,8 +26,8 @@ void NoMemory(unsigned char* fcd) {
 }
 
 // The record a start read ahead, by the description of its file.
-std::map<const unsigned char*, std::string>& HeldRecords() {
-    static std::map<const unsigned char*, std::string> held;
+FileStates<std::string>& HeldRecords() {
+    static FileStates<std::string> held;
     return held;
 }
 
@@ -101,7 +101,7 @@ void StartBySplitKey(Relation relation, std::uint16_t start_at_group, std::uint1
         if (fcd[kStatus] == '0') {
             const std::uint32_t length = std::min(BigEndian(fcd + kCurrentLength, 4),
                                                   BigEndian(fcd + kMaxLength, 4));
-            HeldRecords()[fcd].assign(reinterpret_cast<const char*>(RecordArea(fcd)), length);
+            HeldRecords().Get(fcd).assign(reinterpret_cast<const char*>(RecordArea(fcd)), length);
             SetStatus(fcd, "00");
         }
     } catch (const std::bad_alloc&) {
@@ -151,17 +151,17 @@ void StartBeforeSplitKey(Relation relation, std::uint16_t start_at_group, std::u
 
 bool HeldRead(bool next_read, unsigned char* fcd) noexcept {
     auto& held = HeldRecords();
-    const auto record = held.find(fcd);
-    if (record == held.end()) {
+    const std::string* record = held.Find(fcd);
+    if (record == nullptr) {
         return false;
     }
     if (next_read) {
         unsigned char* area = nullptr;
         std::memcpy(&area, fcd + kRecordArea, sizeof area);
-        std::memcpy(area, record->second.data(), record->second.size());
+        std::memcpy(area, record->data(), record->size());
         SetStatus(fcd, "00");
     }
-    held.erase(record);
+    held.Erase(fcd);
     return next_read;
 }
 

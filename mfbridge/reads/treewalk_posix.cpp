@@ -17,6 +17,7 @@
 #include "mfbridge/fcdname.h"
 #include "mfbridge/opcodekinds.h"
 #include "mfbridge/reads/berkeleytree.h"
+#include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
@@ -77,8 +78,8 @@ struct TreeWalk {
     bool found_key_only = false;  // the last start found an entry, its record not read
 };
 
-std::map<const unsigned char*, TreeWalk>& Walks() {
-    static std::map<const unsigned char*, TreeWalk> walks;
+FileStates<TreeWalk>& Walks() {
+    static FileStates<TreeWalk> walks;
     return walks;
 }
 
@@ -650,11 +651,11 @@ void ReadFound(TreeWalk& walk, unsigned char* fcd) {
 bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
     auto& walks = Walks();
     try {
-        const auto found = walks.find(fcd);
-        if (found == walks.end()) {
+        TreeWalk* found = walks.Find(fcd);
+        if (found == nullptr) {
             return false;
         }
-        TreeWalk& walk = found->second;
+        TreeWalk& walk = *found;
         const WalkRelation relation = StartRelation(code);
         if (relation != WalkRelation::kNone || IsPlainKeyedRead(code)) {
             try {
@@ -693,7 +694,7 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
         ReadEntry(walk, fcd, DB_NEXT);
         return true;
     } catch (const std::bad_alloc&) {
-        if (const auto found = walks.find(fcd); found != walks.end() && found->second.cursor) {
+        if (const TreeWalk* found = walks.Find(fcd); found != nullptr && found->cursor) {
             SetWalkStatus(fcd, '9', kNoMemory);
             return true;
         }
@@ -705,25 +706,24 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
     auto& walks = Walks();
     try {
         if (IsOpenCode(code) || IsCloseCode(code)) {
-            walks.erase(fcd);
+            walks.Erase(fcd);
             // The primary tree opens with the file, so that a file kept open
             // holds the same descriptors whatever it is asked.
             if (IsOpenCode(code) && fcd[kStatus] == '0' && Walkable(fcd, 0)) {
-                walks[fcd].primary = OpenTree(FcdFileName(fcd), TreeReads::kAtRandom);
+                walks.Get(fcd).primary = OpenTree(FcdFileName(fcd), TreeReads::kAtRandom);
             }
             return;
         }
         const std::uint32_t key = KeyOfReference(fcd);
         const bool read = (IsNextReadCode(code) || IsKeyedReadCode(code)) && fcd[kStatus] == '0' &&
                           Walkable(fcd, key);
-        const auto found = walks.find(fcd);
         if (!read) {
-            if (found != walks.end()) {
-                Forget(found->second);
+            if (TreeWalk* found = walks.Find(fcd); found != nullptr) {
+                Forget(*found);
             }
             return;
         }
-        TreeWalk& walk = found != walks.end() ? found->second : walks[fcd];
+        TreeWalk& walk = walks.Get(fcd);
         walk.cursor.reset();
         walk.adrift = false;
         ForgetAhead(walk);
@@ -735,19 +735,19 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
         KeyInto(fcd, KeyParts(fcd, 0), walk.primary_key);
     } catch (const std::bad_alloc&) {
         // Without memory the handler reads alone.
-        if (const auto found = walks.find(fcd); found != walks.end()) {
-            Forget(found->second);
+        if (TreeWalk* found = walks.Find(fcd); found != nullptr) {
+            Forget(*found);
         }
     }
 }
 
 bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept {
     auto& walks = Walks();
-    const auto found = walks.find(fcd);
-    if (found == walks.end()) {
+    TreeWalk* found = walks.Find(fcd);
+    if (found == nullptr) {
         return false;
     }
-    TreeWalk& walk = found->second;
+    TreeWalk& walk = *found;
     walk.key_only = 0;
     if (key == 0) {
         return true;

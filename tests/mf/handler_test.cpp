@@ -47,6 +47,33 @@ TEST_F(HandlerBinding, TheHandlerKeepsItsOwnHandleBehindTheSlot) {
     EXPECT_EQ(file.Call(op::kClose), FileStatus::Of("00"));
 }
 
+// Calls on files in turn, one closed and its slot taken by another between
+// them: each call reaches its own file, and each file holds its own records.
+TEST_F(HandlerBinding, CallsOnFilesInTurnEachReachTheirOwnFile) {
+    TestFile a("turn_a.dat"), b("turn_b.dat"), c("turn_c.dat");
+    ASSERT_EQ(a.Call(op::kOpenOutput), FileStatus::Of("00"));
+    ASSERT_EQ(b.Call(op::kOpenOutput), FileStatus::Of("00"));
+    for (int i = 0; i < 3; ++i) {
+        for (TestFile* file : {&a, &b}) {
+            file->Put(file->name.substr(5, 1) + std::to_string(i));
+            ASSERT_EQ(file->Call(op::kWrite), FileStatus::Of("00")) << file->name << " " << i;
+        }
+    }
+    ASSERT_EQ(a.Call(op::kClose), FileStatus::Of("00"));
+    EXPECT_EQ(a.Call(op::kWrite), FileStatus::Nine(ks::mf::kNoSlot));
+    ASSERT_EQ(c.Call(op::kOpenOutput), FileStatus::Of("00"));
+    EXPECT_EQ(c.Slot(), 1);
+    for (TestFile* file : {&c, &b, &c}) {
+        file->Put(file->name.substr(5, 1) + "x");
+        ASSERT_EQ(file->Call(op::kWrite), FileStatus::Of("00")) << file->name;
+    }
+    ASSERT_EQ(b.Call(op::kClose), FileStatus::Of("00"));
+    ASSERT_EQ(c.Call(op::kClose), FileStatus::Of("00"));
+    EXPECT_EQ(ks_mfgetrecords(&a.fcd), 3);
+    EXPECT_EQ(ks_mfgetrecords(&b.fcd), 4);
+    EXPECT_EQ(ks_mfgetrecords(&c.fcd), 2);
+}
+
 TEST_F(HandlerBinding, AFailedOpenLeavesNoSlotAndLocatesTheName) {
     TestFile missing("missing file.dat");
     EXPECT_EQ(missing.Call(op::kOpenInput), FileStatus::Of("35"));

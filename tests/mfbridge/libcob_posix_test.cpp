@@ -560,6 +560,106 @@ std::vector<std::string> ReadAll(const ks::files::BackEnd& be, DBCHANDLE queue, 
     return keys;
 }
 
+// Handles of one file open for input at once, as two statements of a
+// connection hold them: reads on each in turn, one by the record key and
+// two by the duplicate key (one started within it), a handle closed and
+// opened again between them, each give what the handle gives read alone.
+TEST_F(GnuCobolBridge, HandlesOfOneFileReadInTurnGiveWhatEachGivesAlone) {
+    const std::string name = dir.File("turns.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (int i = 0; i < 600; ++i) {
+        char text[31];
+        std::snprintf(text, sizeof text, "%08dG%03d record %-8d ", (i * 7919) % 600, i % 37, i);
+        ASSERT_EQ(Write(file, std::string(text, 30)), DBC_SUCCESS) << i << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    const KeyRead reads[] = {{1, 0, nullptr, 0, nullptr},
+                             {2, 0, nullptr, 0, nullptr},
+                             {2, FH_GREATER_OR_EQUAL, "G020", 0, nullptr}};
+    std::vector<std::vector<std::string>> alone;
+    for (const KeyRead& read : reads) {
+        DBCHANDLE one = be.open_file(queue, name.c_str(), "Mode=Input", kIndexed);
+        ASSERT_NE(one, nullptr) << Messages();
+        alone.push_back(ReadAll(be, queue, one, read));
+        Messages();
+        ASSERT_EQ(be.close_file(queue, one), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(alone[0].size(), 600u);
+    ASSERT_TRUE(std::is_sorted(alone[0].begin(), alone[0].end()));
+    ASSERT_EQ(alone[1].size(), 600u);
+    ASSERT_LT(alone[2].size(), 600u);
+
+    // Each handle's reads in turn: the first record as ReadAll takes it,
+    // then one read of the next record per handle and turn.
+    struct Turn {
+        DBCHANDLE handle = nullptr;
+        std::vector<std::string> keys;
+        bool ended = false;
+    };
+    std::vector<Turn> turns(std::size(reads));
+    auto start = [&](std::size_t t) {
+        Turn& turn = turns[t];
+        turn = Turn{be.open_file(queue, name.c_str(), "Mode=Input", kIndexed), {}, false};
+        ASSERT_NE(turn.handle, nullptr) << Messages();
+        const KeyRead& read = reads[t];
+        std::string record(30, ' ');
+        std::uint32_t length = 0;
+        DBCRETURN rc;
+        if (read.from == nullptr) {
+            rc = be.read_first(queue, turn.handle, read.key, 0, &length, record.data());
+        } else {
+            record.replace(8, std::strlen(read.from), read.from);
+            rc = be.start(queue, turn.handle, 2, 0, read.relation, record.data());
+            if (rc == DBC_SUCCESS) {
+                rc = be.read_next(queue, turn.handle, 0, &length, record.data());
+            }
+        }
+        ASSERT_EQ(rc, DBC_SUCCESS) << Messages();
+        turn.keys.push_back(record.substr(0, 12));
+    };
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+        start(t);
+    }
+    bool reopened = false;
+    for (bool any = true; any;) {
+        any = false;
+        for (Turn& turn : turns) {
+            if (turn.ended) {
+                continue;
+            }
+            std::string record(30, ' ');
+            std::uint32_t length = 0;
+            const DBCRETURN rc = be.read_next(queue, turn.handle, 0, &length, record.data());
+            ASSERT_TRUE(rc == DBC_SUCCESS || rc == DBC_NO_DATA) << Messages();
+            turn.ended = rc == DBC_NO_DATA;
+            if (turn.ended) {
+                Messages();  // the queue's "no data" is not the next handle's
+            }
+            if (!turn.ended) {
+                turn.keys.push_back(record.substr(0, 12));
+                any = true;
+            }
+        }
+        if (!reopened && turns[1].keys.size() == 250) {
+            // The second handle closed and opened again reads from its first record.
+            ASSERT_EQ(turns[1].keys,
+                      std::vector<std::string>(alone[1].begin(), alone[1].begin() + 250));
+            ASSERT_EQ(be.close_file(queue, turns[1].handle), DBC_SUCCESS) << Messages();
+            start(1);
+            reopened = true;
+            any = true;
+        }
+    }
+    EXPECT_TRUE(reopened);
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+        EXPECT_EQ(turns[t].keys, alone[t]) << "handle " << t;
+        EXPECT_EQ(be.close_file(queue, turns[t].handle), DBC_SUCCESS) << Messages();
+    }
+}
+
 TEST_F(GnuCobolBridge, ReadsByADuplicateKeyReturnEachRecordOnceInKeyOrder) {
     const std::string name = dir.File("dups.dat");
     ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
@@ -1100,7 +1200,9 @@ TEST_F(GnuCobolBridge, LongReadsOnWithRecordsLargerThanAPageAnswerAsTheHandlerAl
     for (int i = 0; i < kRecords; ++i) {
         char key[13];
         std::snprintf(key, sizeof key, "%08d%s", (i * 7919) % kRecords,
-                      i % 3 == 0 ? "AAAA" : i % 3 == 1 ? "MMMM" : "ZZZZ");
+                      i % 3 == 0   ? "AAAA"
+                      : i % 3 == 1 ? "MMMM"
+                                   : "ZZZZ");
         // Long records: two right after the reads that step one entry
         // each (by the record key), where the room for the entries ahead is
         // still smaller than they are, and more further on.

@@ -70,6 +70,10 @@ struct Process {
     TransportEnvironment henv;  // outlives the files' connections
     HandlerBinding binding;
     std::map<int, std::unique_ptr<FileData>> slots;
+    // The file of the slot found last: the calls on one file that follow
+    // each other find it without a search of `slots`.
+    int last_slot = 0;
+    FileData* last_file = nullptr;
     int count = 0;
 };
 
@@ -156,12 +160,23 @@ void FreeFileHandle(Process& data, int slot) {
         file = std::move(found->second);
         data.slots.erase(found);
     }
+    if (slot == data.last_slot) {
+        data.last_file = nullptr;
+    }
 }
 
 // The file of `slot`; the caller holds the lock.
 FileData* SlotFile(Process& data, int slot) {
+    if (data.last_file != nullptr && slot == data.last_slot) {
+        return data.last_file;
+    }
     const auto found = data.slots.find(slot);
-    return found == data.slots.end() ? nullptr : found->second.get();
+    if (found == data.slots.end()) {
+        return nullptr;
+    }
+    data.last_slot = slot;
+    data.last_file = found->second.get();
+    return data.last_file;
 }
 
 FileData* FindFileData(Process& data, int slot) {

@@ -41,6 +41,10 @@ struct DMACCESSPREDICATE_S {
     // value in use, compared as the key's test of each record compares it;
     // null where that cannot be told (exactterm.cpp).
     const DMPREDICATE_S* exactterm;
+    // The WHERE predicate column = value this stands for whole (a column of
+    // the table's own, the value as it is), else null: a row whose column
+    // equals the value passes it.
+    const DMPREDICATE_S* source;
     union {
         DBCLEN code;  // type 1 and 3: the block that pushes the value (or the plan)
         KSLIST list;  // type 2: DBCLEN* code positions, one block per listed value

@@ -341,6 +341,7 @@ DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) 
             c.Append(conjunct->tables, table);
         }
         conjunct->code = code;
+        conjunct->term = term;
         if (plan->conjunctlist == nullptr) {
             plan->conjunctlist = c.List();
         }

@@ -118,8 +118,9 @@ struct DMJOIN_S {
 // as soon as those tables hold a row, so rejected rows stop the nested loop
 // early.
 struct DMCONJUNCT_S {
-    DBCLEN code;    // code position of the term
-    KSLIST tables;  // DMBASETABLE_S* it reads
+    DBCLEN code;               // code position of the term
+    KSLIST tables;             // DMBASETABLE_S* it reads
+    const DMBOOLEXPR_S* term;  // the term in the statement's tree
 };
 
 // The WHERE of a join compiled term by term: `whole` calls every term's

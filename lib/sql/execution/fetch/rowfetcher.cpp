@@ -290,21 +290,33 @@ class Fetcher {
                 return;
             }
             Set(queue_, unit_, node->table.base.positioned, 1);
-            if (Passes(node->conjuncts) || Code() < 0) {
+            if (Passes(node->conjuncts, MatchedByIndex(node->table.base)) || Code() < 0) {
                 return;
             }
         }
     }
 
-    bool Passes(KSLIST conjuncts) {
+    // Whether the current row passes every conjunct but the one that is
+    // `matched` (the predicate the row's index found it by), null for none.
+    bool Passes(KSLIST conjuncts, const DMPREDICATE_S* matched) {
         for (int i = 1; i <= Count(conjuncts); ++i) {
             const auto* conjunct =
                 static_cast<const DMCONJUNCT_S*>(ks_lssetpos(conjuncts, KS_LS_NUMBER, &i));
+            const DMBOOLEXPR_S* term = conjunct->term;
+            if (matched != nullptr && term != nullptr && term->type == DM_BOOL_PREDICATE &&
+                term->data.predicate == matched) {
+                continue;
+            }
             if (!Filter(conjunct->code)) {
                 return false;
             }
         }
         return true;
+    }
+
+    const DMPREDICATE_S* MatchedByIndex(const DMBASETABLE_S& base) const {
+        return base.rowindex != nullptr ? ks::sql::execution::RowIndexMatched(base, unit_)
+                                        : nullptr;
     }
 
     // Advances the nested loop of a join list by one complete row.
@@ -394,6 +406,15 @@ class Fetcher {
         }
         if (passes && TwoPass(member) && Get(queue_, unit_, member->table.outer.unmatched) != 0) {
             return FetchUnmatched(list, member, index, orientation);
+        }
+        if (orientation == DM_FETCH_NEXT && member->type == DM_TABLE_BASE &&
+            member->table.base.rowindex != nullptr &&
+            ks::sql::execution::RowIndexSpent(queue_, unit_, member->table.base)) {
+            // Its index has handed out every row of the value: the read
+            // would answer 100 alone.
+            DBCRegisterMsgCodeS(queue_, DBC_NO_DATA);
+            Set(queue_, unit_, member->table.base.positioned, 0);
+            return Code();
         }
         return FetchPositioned(member, orientation);
     }

@@ -605,4 +605,27 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
     return DBCGetMsgCodeS(queue);
 }
 
+bool RowIndexSpent(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
+    const DMROWINDEX_S* index = base.rowindex;
+    if (index == nullptr || index->rows == nullptr || index->run != unit->run) {
+        return false;
+    }
+    const auto& rows = *static_cast<const Rows*>(index->rows);
+    const DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
+    return rows.state == Rows::kOrdered && positioned != nullptr && positioned->i != 0 &&
+           rows.next >= rows.end;
+}
+
+const DMPREDICATE_S* RowIndexMatched(const DMBASETABLE_S& base, PRUNUNIT unit) {
+    const DMROWINDEX_S* index = base.rowindex;
+    if (index == nullptr || index->predicate == nullptr || index->rows == nullptr ||
+        index->run != unit->run) {
+        return nullptr;
+    }
+    // Once ordered, the index hands out every row of the table; `exact`
+    // rows were found equal to the value, integer to integer.
+    const auto& rows = *static_cast<const Rows*>(index->rows);
+    return rows.state == Rows::kOrdered && rows.exact ? index->predicate->source : nullptr;
+}
+
 }  // namespace ks::sql::execution

@@ -22,5 +22,12 @@ bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
 // answers: 0 a row, 100 none left, negative an error. A table whose
 // `positioned` cell is 0 starts with the value anew.
 DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
+// Whether `base`, started through its row index in this run, has handed
+// out every row of its value: the next FetchWithRowIndex would answer 100.
+bool RowIndexSpent(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base);
+// The WHERE predicate that the current row of `base`, handed out by its
+// row index in this run, passes by the index's own comparison (its column
+// equals the value it was found by); null when there is none.
+const DMPREDICATE_S* RowIndexMatched(const DMBASETABLE_S& base, PRUNUNIT unit);
 
 }  // namespace ks::sql::execution

@@ -125,6 +125,7 @@ DMACCESSPREDICATE_S* Analysis::AllocAccessPredicate(
     p->predicate = -1;
     p->tested = -1;
     p->exactterm = nullptr;
+    p->source = nullptr;
     p->dependencies = c.List();
     for (DMBASETABLE_S* d : dependencies) {
         if (!compiler::Holds(p->dependencies, d)) {

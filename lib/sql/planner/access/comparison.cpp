@@ -79,6 +79,9 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     if (p->relation == DM_REL_EQ && ExactTerm(node, *column)) {
         p->exactterm = node;
     }
+    if (column->kind == kColumn && !generic && p->relation == DM_REL_EQ) {
+        p->source = node;
+    }
     *list = One({p});
     return *list != nullptr ? kSearchList : kUnrestricted;
 }
