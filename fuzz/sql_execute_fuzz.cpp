@@ -58,6 +58,18 @@ class Catalog {
         Restore();
     }
 
+    // Ends the connection as an application does, so that what its session
+    // keeps open (the tables' read handles) is closed before the leak check.
+    ~Catalog() {
+        if (location_ != nullptr) {
+            BNDisconnectS(queue_, location_);
+        }
+        DBCDestroyMsgQueueS(queue_);
+    }
+
+    Catalog(const Catalog&) = delete;
+    Catalog& operator=(const Catalog&) = delete;
+
     // Every row of the tables as they were made, the tables made again where
     // they are missing.
     void Restore() {
@@ -139,14 +151,14 @@ bool IsSelect(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Catalog* catalog = new Catalog;
+    static Catalog catalog;
     const std::string_view sql(reinterpret_cast<const char*>(data), size);
     if (TableReferences(sql) > 5) {
         return 0;
     }
-    catalog->Run(sql);
+    catalog.Run(sql);
     if (!IsSelect(sql)) {
-        catalog->Restore();
+        catalog.Restore();
     }
     return 0;
 }
