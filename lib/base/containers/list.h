@@ -37,6 +37,16 @@ constexpr KSSIZE_T kOwnHeapSize = 1024;
 
 using KSLIST = ks::list::tagLIST*;
 
+// Whether `List` (null: none) holds `pElement`; its current position stays.
+inline bool ks_lsholds(KSLIST List, const void* pElement) {
+    for (auto* node = List != nullptr ? List->first : nullptr; node != nullptr; node = node->next) {
+        if (node->element == pElement) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Position codes of ks_lssetpos.
 constexpr int KS_LS_CURRENT = 0;
 constexpr int KS_LS_FIRST = 1;

@@ -16,15 +16,6 @@ T* FirstOf(KSLIST list) {
                                                      : nullptr;
 }
 
-bool Holds(KSLIST list, const void* element) {
-    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
-        if (node->element == element) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool KeyPlanGuarantees(const DMKEYPLAN_S& plan, const DMPREDICATE_S* term) {
@@ -44,7 +35,7 @@ bool KeyPlanGuarantees(const DMKEYPLAN_S& plan, const DMPREDICATE_S* term) {
             chosen->relation != DM_REL_EQ) {
             return false;
         }
-        if (chosen->exactterm == term && Holds(plan.predicatelist, chosen)) {
+        if (chosen->exactterm == term && ks_lsholds(plan.predicatelist, chosen)) {
             return true;
         }
     }

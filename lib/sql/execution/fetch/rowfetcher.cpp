@@ -57,16 +57,6 @@ bool Stops(DBCRETURN code) {
     return code < 0 || code == DBC_STILL_EXECUTING;
 }
 
-// Whether `list` holds `element`; its current position stays.
-bool Holds(KSLIST list, const void* element) {
-    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
-        if (node->element == element) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the members of the join `root` test every conjunct of `plan`
 // where its tables are read.
 bool AllPlaced(const DMQUERYPLAN_S* plan, const DMTABLE_S* root) {
@@ -80,7 +70,7 @@ bool AllPlaced(const DMQUERYPLAN_S* plan, const DMTABLE_S* root) {
         for (auto* m = members != nullptr ? members->first : nullptr; m != nullptr && !placed;
              m = m->next) {
             const auto* member = static_cast<const DMTABLE_S*>(m->element);
-            placed = member->type == DM_TABLE_BASE && Holds(member->conjuncts, c->element);
+            placed = member->type == DM_TABLE_BASE && ks_lsholds(member->conjuncts, c->element);
         }
         if (!placed) {
             return false;
