@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/base/memory/heap.h"
+#include "lib/base/memory/heap_block.h"
 #include "lib/base/memory/heap_check.h"
 
 namespace {
@@ -109,6 +110,29 @@ TEST(HeapForeign, BlocksOfAResetHeapAreRefused) {
     EXPECT_EQ(ks::heap::CheckHeap(heap), "");
     EXPECT_EQ(ks_hpfree(whole), -1);
     EXPECT_EQ(ks_hpreset(nullptr), 0);
+    ks_hpdestroy(heap);
+}
+
+// The check value of a block's place is a hash of its address, and 0 is one
+// of its values: a block at such a place is refused after a reset too.
+TEST(HeapForeign, ABlockWhoseCheckValueIsZeroIsRefusedAfterAReset) {
+    // Header-only blocks, 16 bytes each: about 16 places in 2^18 hash to 0.
+    constexpr std::size_t kAreaSize = std::size_t{1} << 22;
+    KSHEAP heap = ks_hpcreate(kAreaSize);
+    ASSERT_NE(heap, nullptr);
+    void* zero = nullptr;
+    for (std::size_t i = 0; i < kAreaSize / kBlockHeaderSize && zero == nullptr; ++i) {
+        void* block = ks_hpalloc(heap, 0);
+        ASSERT_NE(block, nullptr);
+        ks::heap::PELEMENT header = ks::heap::HeaderOf(block);
+        if (ks::heap::CheckValue(header, header->heap) == 0) {
+            zero = block;
+        }
+    }
+    ASSERT_NE(zero, nullptr) << "no place in the area hashes to 0";
+    ASSERT_EQ(ks_hpreset(heap), 1);
+    EXPECT_EQ(ks_hpfree(zero), 0);
+    EXPECT_EQ(ks::heap::CheckHeap(heap), "");
     ks_hpdestroy(heap);
 }
 

@@ -173,14 +173,17 @@ int ks_hpdestroy(KSHEAP Heap) {
 
 // The first area's block is laid out as AllocArea leaves it, and the free
 // lists forget every block of the areas given back. The headers of the
-// first area's blocks lose their check values first, so that a block handed
-// out before the reset and released after it is refused, as after a merge.
+// first area's blocks are marked free first, so that a block handed out
+// before the reset and released after it is refused, as after a merge.
 int ks_hpreset(KSHEAP Heap) {
     if (Heap == nullptr) {
         return 0;
     }
     Heap->mutex->lock();
     for (PELEMENT block = &Heap->first;; block = ks::heap::NextBlock(block)) {
+        // Marked free as well: a place whose check value happens to be 0
+        // would otherwise still pass for a used block.
+        block->flags |= kBlockFree;
         block->reserved &= kFrontMask;
         if (ks::heap::IsLast(block)) {
             break;
