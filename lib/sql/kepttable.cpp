@@ -78,6 +78,7 @@ struct IdleHandle {
     OpenedOn opened;
     std::string attributes;
     ks::os::FileStamp status;
+    bool writes = false;  // a write handle of a temporary file
 };
 
 // Kept records are changed under this lock: a kept write handle may be
@@ -157,6 +158,21 @@ bool Temporary(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
 
 bool Reads(const SQL_BASE_TABLE_S& table) {
     return table.mode != nullptr && std::strcmp(table.mode, "Select") == 0;
+}
+
+// A table written on a temporary file: every handle of the file reads and
+// writes the one copy of its records in this process, which no other
+// process reaches and no writers' turn guards, so a write handle holds
+// nothing unwritten and serves later statements as a read handle does.
+bool WritesInProcess(const SQL_BASE_TABLE_S& table) {
+    return !Reads(table) && table.mode != nullptr && table.table != nullptr &&
+           table.table->filetype == kTemporaryFileType;
+}
+
+// A handle its statement's session takes again: a read handle, or a write
+// handle of a temporary file.
+bool KeptBetweenStatements(const SQL_BASE_TABLE_S& table) {
+    return Reads(table) || WritesInProcess(table);
 }
 
 // A table written with autocommit off on a Micro Focus file, which no other
@@ -239,15 +255,23 @@ void CloseIdle(DBCHANDLE queue, IdleHandle& idle) {
     Release(queue, idle.opened);
 }
 
-// True when `handle` is the one lent from `kept`, which keeps it again; a
-// read handle's file was unchanged when it was lent, and a change since
-// shows next time. Called under the lock.
-bool TakeBack(KeptTable* kept, DBCHANDLE handle) {
+// True when `handle` is the one lent from the record of `table`, which
+// keeps it again; a read handle's file was unchanged when it was lent, and
+// a change since shows next time, while a write handle of a temporary file
+// is kept with the status its writes left. Called under the lock.
+bool TakeBack(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
+    auto* kept = static_cast<KeptTable*>(table.kept);
     if (kept == nullptr || kept->handle != nullptr || handle == nullptr || kept->lent != handle) {
         return false;
     }
     kept->handle = handle;
     kept->lent = nullptr;
+    if (WritesInProcess(table)) {
+        FileStatus(table, &kept->status);
+    }
+    if (kept->session == nullptr) {
+        readers.insert(&table);
+    }
     return true;
 }
 
@@ -320,7 +344,8 @@ bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
         return false;
     }
     std::deque<IdleHandle>& idle = found->second;
-    idle.push_back(IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status});
+    idle.push_back(IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status,
+                              !Reads(table)});
     kept->handle = nullptr;
     kept->opened = {};
     if (idle.size() > kSessionHandles) {
@@ -355,7 +380,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         CloseKeptHandle(queue, table);
         Unlist(table);
     }
-    if (!Reads(table) || (kept = RecordOf(table)) == nullptr) {
+    if (!KeptBetweenStatements(table) || (kept = RecordOf(table)) == nullptr) {
         return nullptr;
     }
     if (kept->lent == nullptr) {
@@ -379,34 +404,27 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
             return idle;
         }
     }
-    const bool crossed = kept->opening.noted;
-    kept->opening = ReadOpenStatus(table);
-    kept->opening.crossed = crossed;
+    // A write handle is kept with the status its own writes leave.
+    if (Reads(table)) {
+        const bool crossed = kept->opening.noted;
+        kept->opening = ReadOpenStatus(table);
+        kept->opening.crossed = crossed;
+    }
     return nullptr;
 }
 
 bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
     std::lock_guard lock(kept_mutex);
-    auto* kept = static_cast<KeptTable*>(table.kept);
-    if (!TakeBack(kept, handle)) {
-        return false;
-    }
-    if (kept->session == nullptr) {
-        readers.insert(&table);
-    }
-    return true;
+    return TakeBack(table, handle);
 }
 
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes) {
     std::lock_guard lock(kept_mutex);
-    auto* kept = static_cast<KeptTable*>(table.kept);
-    if (TakeBack(kept, handle)) {
-        if (kept->session == nullptr) {
-            readers.insert(&table);
-        }
+    if (TakeBack(table, handle)) {
         return true;
     }
+    auto* kept = static_cast<KeptTable*>(table.kept);
     if (kept != nullptr && (kept->handle != nullptr || kept->lent != nullptr)) {
         return false;
     }
@@ -415,14 +433,16 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
         return false;
     }
     const bool writes = KeepsWrites(statement, table);
-    if (!Reads(table) && !writes) {
+    if (!KeptBetweenStatements(table) && !writes) {
         return false;
     }
     ks::os::FileStamp status{};
     if (!FileStatus(table, &status)) {
         return false;
     }
-    if (!writes) {
+    // A write handle of a temporary file has just changed it: the status
+    // after its writes is the one a later statement must find.
+    if (Reads(table)) {
         // The file must be as it was before the open, and that status
         // trusted, for the handle to hold what the file holds.
         const OpenStatus opening = kept != nullptr ? kept->opening : OpenStatus{};
@@ -528,10 +548,15 @@ void EndKeptSession(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session) {
     sessions.erase(found);
 }
 
-std::size_t KeptSessionHandles(const SQL_SESSION_CONTEXT_S& session) {
+std::size_t KeptSessionHandles(const SQL_SESSION_CONTEXT_S& session, bool writes) {
     std::lock_guard lock(kept_mutex);
     auto found = sessions.find(&session);
-    return found != sessions.end() ? found->second.size() : 0;
+    if (found == sessions.end()) {
+        return 0;
+    }
+    return static_cast<std::size_t>(
+        std::count_if(found->second.begin(), found->second.end(),
+                      [writes](const IdleHandle& idle) { return idle.writes == writes; }));
 }
 
 }  // namespace ks::sql

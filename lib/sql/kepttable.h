@@ -18,6 +18,12 @@
 // The session's handles are closed when it ends and by every CREATE or DROP
 // TABLE; a handle whose file changed is closed when next looked for.
 //
+// Write handles of a temporary file (INSERT, UPDATE, DELETE) go the way of
+// read handles: every handle of such a file works on the one copy of its
+// records in this process, at once seen by every other handle, and no other
+// process reaches it or waits for a writers' turn. Such a handle is kept
+// with the status its own writes left, and taken again while that stays.
+//
 // Write handles of a Micro Focus file written with autocommit off: the
 // handle stays open until the session's transaction ends, so that its
 // changes reach the disk once, when the handle closes. Until then another
@@ -54,8 +60,8 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 // Keeps `handle`, opened with `attributes`, for the next execution of
 // `statement` in `session`: true when kept, false when the caller is to
 // close it (a table the statement makes for each execution, a file changed
-// since or shortly before the open, a table written with autocommit on or
-// on a file of another type).
+// since or shortly before the open, a file on disk written with autocommit
+// on, or written on a file neither Micro Focus nor temporary).
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 
@@ -78,7 +84,8 @@ void CloseKeptTables(DBCHANDLE queue);
 // Closes the handles `session` keeps; it ends.
 void EndKeptSession(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session);
 
-// The read handles `session` keeps between its statements.
-std::size_t KeptSessionHandles(const SQL_SESSION_CONTEXT_S& session);
+// The read handles `session` keeps between its statements, or with
+// `writes` its write handles of temporary files.
+std::size_t KeptSessionHandles(const SQL_SESSION_CONTEXT_S& session, bool writes = false);
 
 }  // namespace ks::sql

@@ -16,6 +16,7 @@
 #include "lib/base/containers/stream.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/strings/dbcstring.h"
+#include "lib/sql/kepttable.h"
 #include "lib/sql/sqlexecute.h"
 #include "tests/catalog/catalog_fixture.h"
 
@@ -183,17 +184,21 @@ class EngineTest : public ::testing::Test {
 
     // Every result of the text: the rows of a query, a row count as {"n"};
     // then "error:" and the messages when the queue holds an error.
-    std::vector<Row> Run(const std::string& text, const std::string& attributes = "") {
+    // In `session` when given, else in the test's own.
+    std::vector<Row> Run(const std::string& text, const std::string& attributes = "",
+                         SQL_SESSION_CONTEXT_S* session = nullptr) {
         Prepared statement(queue_, handle_, text, attributes);
-        return Execute(statement.get());
+        return Execute(statement.get(), session);
     }
 
     // Every result of one execution of a prepared statement, as Run gives
     // them.
-    std::vector<Row> Execute(SQLSTATEMENT_S* statement) {
+    std::vector<Row> Execute(SQLSTATEMENT_S* statement, SQL_SESSION_CONTEXT_S* session = nullptr) {
         std::vector<Row> rows;
         if (statement != nullptr) {
-            SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_, session_, statement);
+            SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_,
+                                                       session != nullptr ? session : session_,
+                                                       statement);
             for (SQLRESULT_S* result = unit != nullptr ? unit->current_result : nullptr;
                  result != nullptr; result = SQLGetNextResultS(queue_, unit)) {
                 if (result->type == SQL_RESULT_ROWCOUNT) {
@@ -249,8 +254,11 @@ class EngineTest : public ::testing::Test {
     // handle read through them may be kept open.
     void Settle(const std::string& name) { Date(name, -std::chrono::hours(1)); }
 
-    // Deletes the data file of a table; its definition stays.
+    // Deletes the data file of a table; its definition stays. The handles
+    // the engine keeps open between statements are closed first, as DROP
+    // TABLE closes them (a temporary file with a handle open refuses it).
     void DropFile(const char* name) {
+        ks::sql::CloseKeptTables(queue_);
         PDSTABLE_S table =
             DSLoadTableDefinitionS(queue_, handle_, nullptr, 0, name, DBC_NTS, nullptr, 0);
         ASSERT_NE(table, nullptr) << Dump();
