@@ -238,6 +238,17 @@ void KeyScan::GetCandidatesAccessPredicate(std::size_t c) {
             return;
         }
     }
+    // An upper bound that compares as its WHERE term does takes its value
+    // here, once, so that each record is compared with the value instead of
+    // running the term.
+    for (auto* node = candidate->accesspredicatelist->first; node != nullptr; node = node->next) {
+        auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+        if (p != chosen && p->exactterm != nullptr && p->type == DM_PREDICATE_VALUE &&
+            (p->relation == DM_REL_LT || p->relation == DM_REL_LE) &&
+            GetPredicateKeyValue(p) == nullptr) {
+            return;
+        }
+    }
     candidate->accesspredicate = chosen;
 }
 
