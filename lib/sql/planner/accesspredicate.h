@@ -37,9 +37,10 @@ struct DMACCESSPREDICATE_S {
     DBCLEN tested;           // an equality of `equalities`: block pushing the table's side, else -1
     int half;                // a bound splitting a range of a key that sorts negative
                              // values last: -1 of the negative half, 1 of the other, else 0
-    // The WHERE predicate that holds on every record whose field equals the
-    // value in use, compared as the key's test of each record compares it;
-    // null where that cannot be told (exactterm.cpp).
+    // The WHERE predicate that holds on every record that passes this
+    // predicate's test (equal to the value in use, or within its bound),
+    // compared as the key's test of each record compares it; null where
+    // that cannot be told (exactterm.cpp).
     const DMPREDICATE_S* exactterm;
     // The WHERE predicate column = value this stands for whole (a column of
     // the table's own, the value as it is), else null: a row whose column

@@ -25,6 +25,10 @@ struct DMKEYPLAN_S {
     // 1: the query reads no column of the table outside this key, so the
     // key's entries are read without their records (keys/keyonly.cpp).
     int keyonly;
+    // 1: no record this plan reads is read by the table's plans before it
+    // (the half from 0 up of a range read in two halves), as its own key
+    // tests tell.
+    int disjoint;
 };
 
 // A dependency: `first` must be read before `second` gets its key values.

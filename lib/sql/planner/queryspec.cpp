@@ -221,15 +221,15 @@ DBCLEN CallsAnded(const Compile& c, const std::vector<DBCLEN>& blocks) {
     return start;
 }
 
-// Whether a WHERE term is an equality or an IN a key's lookups may stand
-// for (Analysis::ExactTerm decides).
+// Whether a WHERE term is an equality, a bound or an IN a key's lookups
+// may stand for (Analysis::ExactTerm decides).
 bool MayBeKeyed(const DMBOOLEXPR_S* term) {
     const DMPREDICATE_S* p = term->type == DM_BOOL_PREDICATE ? term->data.predicate : nullptr;
     if (p == nullptr) {
         return false;
     }
     return (p->type == DM_PRED_IN && p->data.in.not_ == 0) ||
-           (p->type == DM_PRED_COMPARISON && p->data.comparison.operator_ == DM_OP_EQUAL);
+           (p->type == DM_PRED_COMPARISON && p->data.comparison.operator_ != DM_OP_NOT_EQUAL);
 }
 
 // The AND-ed terms of a WHERE one after the other (`each` of each), the
@@ -243,7 +243,7 @@ void ForEachTerm(DMBOOLEXPR_S* where, Each each) {
     }
 }
 
-// The WHERE of a lone table whose terms hold an equality or an IN: each
+// The WHERE of a lone table whose terms hold an equality, a bound or an IN: each
 // term compiled on its own, so that those its key plan guarantees can be
 // left out (`DMKEYEDWHERE_S`); the whole condition otherwise.
 DBCLEN CompileKeyedWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {

@@ -1,8 +1,8 @@
 // The WHERE a lone table's records are tested with after its key plan read
-// them: the terms the plan's lookups do not guarantee. A term stands for
-// itself only where the plan reads by it alone (one plan, no row index) and
-// its lookup compares each record as the term would (the access predicate's
-// `exactterm`), so every record read satisfies it.
+// them: the terms the plans' lookups do not guarantee. A term stands for
+// itself only where the table is read by key plans alone (no row index),
+// each of which compares every record it reads as the term would (the
+// access predicate's `exactterm`), so every record read satisfies it.
 #pragma once
 
 #include "lib/dbc/messages/types.h"
@@ -22,7 +22,9 @@ struct RootCondition {
 
 // Whether `plan` reads only records on which `term` holds: an access
 // predicate of the term's own positions the leading run of equal key
-// components, where each record read is compared with the value in use.
+// components, where each record read is compared with the value in use, or
+// bounds the range component after that run, whose bounds every record
+// read is tested against.
 bool KeyPlanGuarantees(const DMKEYPLAN_S& plan, const DMPREDICATE_S* term);
 
 // The condition of the lone base table `root` whose filter is `keyed`'s

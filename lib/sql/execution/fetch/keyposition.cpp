@@ -67,6 +67,17 @@ bool VerifyDuplicateRows(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& ba
     return false;
 }
 
+// Whether no record is read by two of the table's plans, as each plan's own
+// key tests tell: the halves of one range.
+bool ReadsEachRecordOnce(const DMBASETABLE_S& base) {
+    for (auto* node = base.accesslist->first->next; node != nullptr; node = node->next) {
+        if (static_cast<const DMKEYPLAN_S*>(node->element)->disjoint == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reading by `plan` begins: the table reads the key's entries alone where
 // the plan needs nothing else of its records.
 void Start(DBCHANDLE queue, DBCHANDLE handle, DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
@@ -92,8 +103,9 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
         Start(queue, handle->p, base, PlanAfter(base.accesslist, nullptr));
     }
     // With several plans a record must pass its own plan's filters, or an
-    // earlier plan's test for it would not say whether it came already.
-    const bool filtered_after = condition_follows && ks_lscount(base.accesslist) == 1;
+    // earlier plan's test for it would not say whether it came already;
+    // unless no record can come twice.
+    const bool filtered_after = condition_follows && ReadsEachRecordOnce(base);
     DBCRETURN code = DBC_NO_DATA;
     while (code == DBC_NO_DATA && base.keyplan != nullptr) {
         DBCResetMsgCodeS(queue, DBC_NO_DATA);
@@ -127,7 +139,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
         // A record: the next call goes on from it.
         scan.SetStarted(true);
         if ((!filtered_after && !VerifyFilters(queue, unit, base.keyplan)) ||
-            VerifyDuplicateRows(queue, unit, base, base.keyplan)) {
+            (base.keyplan->disjoint == 0 && VerifyDuplicateRows(queue, unit, base, base.keyplan))) {
             if (DBCGetMsgCodeS(queue) < 0) {
                 break;
             }

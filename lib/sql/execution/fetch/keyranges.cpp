@@ -86,6 +86,7 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
         return Verdict::kOutside;
     }
     Verdict verdict = Verdict::kInside;
+    ReadColumn read;
     for (std::size_t i = first; i <= last && i < candidates_.size(); ++i) {
         const DMACCESSPREDICATE_S* chosen = Chosen(i);
         if (chosen == nullptr || chosen->column == nullptr) {
@@ -95,7 +96,7 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
              node != nullptr; node = node->next) {
             auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
             if (p->column == nullptr || p->column->offset != chosen->column->offset ||
-                EvaluateAccessPredicate(p)) {
+                EvaluateAccessPredicate(p, &read)) {
                 continue;
             }
             const int relation = GetRelation(p);
@@ -341,7 +342,9 @@ DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
         if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
             return Code();
         }
-        if (KeyChanged(prefix)) {
+        // With no component after the run, entering the groups behind it
+        // and going on in the group come to the same.
+        if (last + 1 < candidates_.size() && KeyChanged(prefix)) {
             if (!VerifyKeyValues(c, last)) {
                 return NoData();
             }

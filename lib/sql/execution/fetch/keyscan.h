@@ -148,7 +148,13 @@ class KeyScan {
     enum class PutResult { kExact, kPut, kNull, kUnfit, kError };
     PutResult PutPredicateValue(DMACCESSPREDICATE_S* p);
     bool PutNull(const DMACCESSPREDICATE_S* p);
-    bool EvaluateAccessPredicate(DMACCESSPREDICATE_S* p);
+    // The value of the column read last from the record in the buffer, so
+    // that the tests of one record read each column once.
+    struct ReadColumn {
+        int column = 0;  // sequence of the column, 0 for none
+        DBCVALUE value{};
+    };
+    bool EvaluateAccessPredicate(DMACCESSPREDICATE_S* p, ReadColumn* read = nullptr);
     int CompareValues(const DBCVALUE& left, const DBCVALUE& right);
 
     // --- value lists (valuelists.cpp) ---

@@ -238,6 +238,17 @@ void KeyScan::GetCandidatesAccessPredicate(std::size_t c) {
             return;
         }
     }
+    // An upper bound that compares as its WHERE term does takes its value
+    // here, once, so that each record is compared with the value instead of
+    // running the term.
+    for (auto* node = candidate->accesspredicatelist->first; node != nullptr; node = node->next) {
+        auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+        if (p != chosen && p->exactterm != nullptr && p->type == DM_PREDICATE_VALUE &&
+            (p->relation == DM_REL_LT || p->relation == DM_REL_LE) &&
+            GetPredicateKeyValue(p) == nullptr) {
+            return;
+        }
+    }
     candidate->accesspredicate = chosen;
 }
 
@@ -323,7 +334,7 @@ int KeyScan::CompareValues(const DBCVALUE& left, const DBCVALUE& right) {
     return DBCCompareS(queue_, &left, &right);
 }
 
-bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p) {
+bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p, ReadColumn* read) {
     if (p == nullptr || p->type == DM_PREDICATE_GAP) {
         return true;
     }
@@ -336,13 +347,24 @@ bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p) {
     }
     const DBCVALUE* current = CurrentValue(StateOf(queue_, unit_, p, false));
     if (current == nullptr) {
+        // The condition reads the record by itself, which may reuse what a
+        // value read before points into.
+        if (read != nullptr) {
+            read->column = 0;
+        }
         return EvaluateFilter(queue_, unit_, p->predicate);
     }
-    DBCVALUE record{};
-    if (DSGetDataS(queue_, table_, p->column->sequence, &record) < 0) {
-        return false;
+    ReadColumn own;
+    ReadColumn& column = read != nullptr ? *read : own;
+    if (column.column != p->column->sequence || column.column == 0) {
+        column.column = 0;
+        column.value = DBCVALUE{};
+        if (DSGetDataS(queue_, table_, p->column->sequence, &column.value) < 0) {
+            return false;
+        }
+        column.column = p->column->sequence;
     }
-    const int c = CompareValues(record, *current);
+    const int c = CompareValues(column.value, *current);
     return c != kIncomparable ? Holds(relation, c) : relation == kNotEqual;
 }
 

@@ -138,10 +138,12 @@ struct Analysis {
     DBCLEN RelationUnlessNull(const std::function<void()>& value, int relation) const;
     // A copy of the predicate compiled as a condition, followed by Stop.
     DBCLEN Recheck(const DMPREDICATE_S* predicate) const;
-    // Whether `node` (an equality, IN list or IN subquery of `tested`) holds
-    // on every record whose field equals a value it compares with, as the
-    // key's test compares them: a whole-number field against numbers
-    // written in the statement, or the rows of a subquery (exactterm.cpp).
+    // Whether `node` (an equality, IN list or IN subquery of `tested`, or a
+    // comparison with a bound) holds on every record whose field equals a
+    // value it compares with, or lies within its bound, as the key's test
+    // compares them: a whole-number field against numbers written in the
+    // statement (a bound not NULL), or the rows of a subquery
+    // (exactterm.cpp).
     bool ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const;
 
     // ---- equalities a row index serves (predicate/ownequality.cpp) ----

@@ -76,7 +76,7 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
         return kUnrestricted;
     }
     p->predicate = Recheck(node);
-    if (p->relation == DM_REL_EQ && ExactTerm(node, *column)) {
+    if (!generic && ExactTerm(node, *column)) {
         p->exactterm = node;
     }
     if (column->kind == kColumn && !generic && p->relation == DM_REL_EQ) {

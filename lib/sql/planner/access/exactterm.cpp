@@ -1,7 +1,8 @@
-// The WHERE predicate an equal key value stands for. The key's test of each
-// record compares the field's value with the value in use as the predicate
+// The WHERE predicate a key value stands for. The key's test of each record
+// compares the field's value with the value in use as the predicate
 // compares them where both are numbers, so a predicate that only asks for
-// the field to equal one of its values holds on every record read by them.
+// the field to equal one of its values holds on every record read by them,
+// and so does a comparison whose bound the key tests each record against.
 #include "lib/dbc/values/value_access.h"
 #include "lib/sql/planner/access/analysis.h"
 
@@ -25,21 +26,26 @@ bool WholeNumberField(const DSCOLUMN_S& column) {
     }
 }
 
-// A number or NULL written in the statement: the same value for the key and
-// for the predicate. A parameter may come as text, and a function (RAND)
-// may give another value each time it runs.
-bool NumberLiteral(const DMEXPRESSION_S* e) {
+// A number written in the statement, or NULL where `null` allows it: the
+// same value for the key and for the predicate. A parameter may come as
+// text, and a function (RAND) may give another value each time it runs.
+bool NumberLiteral(const DMEXPRESSION_S* e, bool null) {
     if (e == nullptr) {
         return false;
     }
     if (e->type == DM_EXPR_NEGATE) {
-        return e->data.operation.right == nullptr && NumberLiteral(e->data.operation.left);
+        return e->data.operation.right == nullptr && NumberLiteral(e->data.operation.left, null);
     }
     if (e->type == DM_EXPR_NULL) {
-        return true;
+        return null;
     }
     return e->type == DM_EXPR_LITERAL && e->data.value != nullptr &&
-           (e->data.value->type == DBC_VALUE_NULL || ks::dbc::IsNumber(*e->data.value));
+           ((null && e->data.value->type == DBC_VALUE_NULL) || ks::dbc::IsNumber(*e->data.value));
+}
+
+bool IsRange(int op) {
+    return op == DM_OP_LESS || op == DM_OP_LESS_EQUAL || op == DM_OP_GREATER ||
+           op == DM_OP_GREATER_EQUAL;
 }
 
 }  // namespace
@@ -51,8 +57,12 @@ bool Analysis::ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const
     }
     if (node->type == DM_PRED_COMPARISON) {
         const DMCOMPARISON_S& cmp = node->data.comparison;
-        return cmp.operator_ == DM_OP_EQUAL && cmp.subquery == nullptr &&
-               (NumberLiteral(cmp.left) || NumberLiteral(cmp.right));
+        // The key finds no record equal to NULL, as the predicate holds on
+        // none; but it orders NULL below every number, where a bound of
+        // NULL holds on no record.
+        const bool equal = cmp.operator_ == DM_OP_EQUAL;
+        return (equal || IsRange(cmp.operator_)) && cmp.subquery == nullptr &&
+               (NumberLiteral(cmp.left, equal) || NumberLiteral(cmp.right, equal));
     }
     if (node->type != DM_PRED_IN || node->data.in.not_ != 0) {
         return false;
@@ -61,7 +71,7 @@ bool Analysis::ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const
         return node->data.in.subquery != nullptr;
     }
     for (const DMEXPRESSION_S* value : *node->data.in.valuelist) {
-        if (!NumberLiteral(value)) {
+        if (!NumberLiteral(value, true)) {
             return false;
         }
     }

@@ -73,7 +73,31 @@ struct Bounds {
     long long low = 0;
     long long high = 0;
     std::vector<const DMPREDICATE_S*> terms;  // the comparisons that gave them
+    // The one comparison that gave each bound, where it compares as the
+    // key's test of a record does (Analysis::ExactTerm); else null.
+    const DMPREDICATE_S* exact_low = nullptr;
+    const DMPREDICATE_S* exact_high = nullptr;
+    int lows = 0;
+    int highs = 0;
 };
+
+// Each bound of a half (`HalfBound`) stands for the one comparison that
+// gave it: an integer field holds the same values within the bound as
+// within the comparison.
+void MarkExactBounds(KSLIST list, const Bounds& b) {
+    compiler::ForEach<std::remove_pointer_t<KSLIST>>(list, [&](KSLIST alternative) {
+        compiler::ForEach<DMACCESSPREDICATE_S>(alternative, [&](DMACCESSPREDICATE_S* p) {
+            if (p->half == 0) {
+                return;
+            }
+            if (p->relation == DM_REL_GE && b.lows == 1) {
+                p->exactterm = b.exact_low;
+            } else if (p->relation == DM_REL_LE && b.highs == 1) {
+                p->exactterm = b.exact_high;
+            }
+        });
+    });
+}
 
 }  // namespace
 
@@ -115,17 +139,22 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
         Bounds& b = columns[column.column];
         b.column = named;
         b.first = b.first != nullptr ? b.first : term;
+        const DMPREDICATE_S* exact_term = ExactTerm(term, column) ? term : nullptr;
         // A strict bound excludes itself only where it is an integer.
         if (lower) {
             const long long low = op == DM_OP_GREATER && exact ? v + 1 : v;
             b.low = b.has_low ? std::max(b.low, low) : low;
             b.has_low = true;
             b.terms.push_back(term);
+            b.exact_low = exact_term;
+            ++b.lows;
         } else if (op == DM_OP_LESS || op == DM_OP_LESS_EQUAL) {
             const long long high = op == DM_OP_LESS && exact ? v - 1 : v;
             b.high = b.has_high ? std::min(b.high, high) : high;
             b.has_high = true;
             b.terms.push_back(term);
+            b.exact_high = exact_term;
+            ++b.highs;
         }
     }
     for (const auto& [column, b] : columns) {
@@ -144,6 +173,7 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
         between->pos = b.first->pos;
         between->data.between = DMBETWEEN_S{0, b.column, low, high};
         if (IntegerRange(between, column, b.low, b.high, list) == kSearchList) {
+            MarkExactBounds(*list, b);
             *covered = b.terms;
             return kSearchList;
         }

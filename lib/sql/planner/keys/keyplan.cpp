@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "lib/base/containers/list.h"
 #include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/planner/keys/accessplanner.h"
 
@@ -48,6 +49,19 @@ bool BetterPlan(const DMKEYPLAN_S* candidate, const DMKEYPLAN_S* best) {
     return candidate->value_percentage > best->value_percentage;
 }
 
+// The half of the key component's values an alternative holds: -1 the
+// negative one, 1 the other, 0 none.
+int HalfOf(KSLIST alternative, const DSCOMPONENT& component) {
+    int found = 0;
+    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        if (p->half != 0 && p->column != nullptr && p->column->offset == component.offset &&
+            p->column->length == component.length) {
+            found = p->half;
+        }
+    }
+    return found;
+}
+
 // Whether the table's two alternatives are the halves of the first column
 // of `ikey`, a key that sorts negative values last, the negative one first.
 bool OrderedHalves(const DMBASETABLE_S* table, int ikey) {
@@ -57,17 +71,7 @@ bool OrderedHalves(const DMBASETABLE_S* table, int ikey) {
     if (first == nullptr || alternatives.size() != 2) {
         return false;
     }
-    auto half = [&](KSLIST alternative) {
-        int found = 0;
-        for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
-            if (p->half != 0 && p->column != nullptr && p->column->offset == first->offset &&
-                p->column->length == first->length) {
-                found = p->half;
-            }
-        }
-        return found;
-    };
-    return half(alternatives[0]) == -1 && half(alternatives[1]) == 1;
+    return HalfOf(alternatives[0], *first) == -1 && HalfOf(alternatives[1], *first) == 1;
 }
 
 // The bounds of the half an alternative holds, alone.
@@ -79,6 +83,44 @@ KSLIST HalfBounds(const Planning& planning, KSLIST alternative) {
         }
     }
     return bounds;
+}
+
+// Whether `plan` tests each record it reads against every bound of the half
+// its `alternative` holds: they are predicates of its first key component.
+bool TestsHalf(const DMKEYPLAN_S* plan, KSLIST alternative) {
+    const auto segments = Elements<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist);
+    const DMKEYVALUECANDIDATES_S* first = segments.empty() ? nullptr : segments.front();
+    bool bounded = false;
+    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+        if (p->half == 0) {
+            continue;
+        }
+        if (first == nullptr || !ks_lsholds(first->accesspredicatelist, p) ||
+            !ks_lsholds(plan->predicatelist, p)) {
+            return false;
+        }
+        bounded = true;
+    }
+    return bounded;
+}
+
+// The plan of the half from 0 up reads none of the records of the negative
+// half before it where both plans test their own half's bounds on each
+// record they read.
+void MarkDisjointHalves(const DMBASETABLE_S* table, const std::vector<DMKEYPLAN_S*>& plans) {
+    const auto alternatives = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist);
+    if (plans.size() != 2 || alternatives.size() != 2) {
+        return;
+    }
+    const DSKEY_S* key = DSKeyAt(table->table, plans[0]->ikey);
+    const DSCOMPONENT* first = key != nullptr ? DSComponentAt(key, 1) : nullptr;
+    if (first == nullptr) {
+        return;
+    }
+    if (HalfOf(alternatives[0], *first) == -1 && HalfOf(alternatives[1], *first) == 1 &&
+        TestsHalf(plans[0], alternatives[0]) && TestsHalf(plans[1], alternatives[1])) {
+        plans[1]->disjoint = 1;
+    }
 }
 
 }  // namespace
@@ -227,6 +269,7 @@ void DetermineTablePlan(const Planning& planning, DMBASETABLE_S* table, int only
         table->rowindex = onlykey == 0 ? RowIndexPlan(planning, table, use) : nullptr;
         return;
     }
+    MarkDisjointHalves(table, plans);
     KSLIST list = planning.List();
     for (DMKEYPLAN_S* plan : plans) {
         planning.Append(list, plan);
