@@ -63,6 +63,16 @@ DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, st
 // the next. `Rowset`, when given, receives one value per column.
 DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
                    int vPos, PDBCVALUE Rowset);
+// Reads on as DSFetchS (1, ...) does, for a caller that would only count
+// the records whose columns `Columns` (`cColumns` sequence numbers) equal
+// the current record's: each next record of the same length whose fields
+// of those columns, with their null indicators, hold the same bytes is read
+// (and counted among the records read) and added to `*Passed` without
+// becoming current; the first other record, or the end, ends the call as
+// DSFetchS would. Where the reads convert the record's characters, on the
+// system table of indexes, or with no current record, it is DSFetchS.
+DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* Columns,
+                              int cColumns, std::int64_t* Passed);
 // The current record as the buffer holds it (after a fetch: the program's
 // characters): its length, and its bytes in *Record until the next fetch;
 // -1 on error and for a table whose row is more than its record (the

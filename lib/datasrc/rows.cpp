@@ -1,6 +1,7 @@
 // Rows of an open table: positioning and reading, the end of a key range,
 // inserting, rewriting and deleting records.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "lib/datasrc/tabledata.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
+#include "lib/files/keyreads.h"
 
 namespace {
 
@@ -241,6 +243,105 @@ void MakeCurrent(DBCHANDLE queue, TABLEDATA& t, PDBCVALUE rowset) {
     }
 }
 
+// What follows a read of DSFetchS, whose code is `rc`: the record converted
+// from the file's characters and made current, or the row set to none.
+DBCRETURN FinishFetch(DBCHANDLE queue, TABLEDATA& t, DBCRETURN rc, PDBCVALUE rowset) {
+    if (rc >= 0 && rc != DBC_NO_DATA && rc != DBC_STILL_EXECUTING &&
+        !ConvertFromFile(queue, t, t.record.data())) {
+        rc = DBCGetMsgCodeS(queue);
+    }
+    if (rc == DBC_STILL_EXECUTING) {
+        t.status = DBC_STILL_EXECUTING;
+    } else if (rc < 0) {
+        t.status = DBC_NO_DATA;
+        SetAll(t, rowset, DBC_VALUE_NO_DATA);
+    } else if (rc == DBC_NO_DATA) {
+        t.status = DBC_NO_DATA;
+        SetAll(t, rowset, DBC_VALUE_NULL);
+    } else {
+        MakeCurrent(queue, t, rowset);
+    }
+    t.state = 1;
+    return DBCGetMsgCodeS(queue);
+}
+
+// The fields DSFetchNextPassingS compares, with their null indicators.
+struct PassedFields {
+    static constexpr std::size_t kMost = 8;
+    std::array<ks::files::RecordSpan, kMost> spans;
+    std::size_t count = 0;
+};
+
+// The fields of columns `columns` of `t`: false where a read would not
+// leave a record's bytes as the file holds them (converted characters),
+// the row is more than its record (the system table of indexes), no
+// record is current, a column is not a field inside the record, or there
+// are more columns than PassedFields holds.
+bool PassableFields(TABLEDATA& t, const int* columns, int count, PassedFields& fields) {
+    constexpr KSBYTE_T kConverting = DS_FLAG_OEM_TO_ANSI | DS_FLAG_EBCDIC | DS_FLAG_SIGN_EBCDIC;
+    if (t.hcodetable != nullptr || (t.settings.flags & kConverting) != 0 ||
+        t.sysindexes.is_sysindexes != 0 || t.status != DBC_SUCCESS || t.nullrow != 0 ||
+        t.state == 0 || columns == nullptr || count <= 0 ||
+        static_cast<std::size_t>(count) > PassedFields::kMost) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const COLUMNDATA* data = t.Column(columns[i]);
+        const DSCOLUMN_S* column = data != nullptr ? data->column : nullptr;
+        if (column == nullptr || data->data == nullptr || column->length <= 0) {
+            return false;
+        }
+        const DBCLEN first = column->offset - (column->indicator != 0 ? 1 : 0);
+        const DBCLEN end = column->offset + column->length;
+        if (first < 0 || end > static_cast<DBCLEN>(t.record.size())) {
+            return false;
+        }
+        fields.spans[fields.count++] = {static_cast<std::uint32_t>(first),
+                                        static_cast<std::uint32_t>(end - first)};
+    }
+    return true;
+}
+
+// The passing read of the file layer, where it serves the file: true with
+// the buffers and counts as reading record by record leaves them. The
+// record read last is compared from the previous record's buffer, where
+// the file layer puts the last record passed after its last comparison.
+bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields,
+                  std::int64_t& passed) {
+    if (LockOf(t) != 0) {
+        return false;
+    }
+    const std::uint32_t length = t.record_length;
+    std::uint64_t count = 0;
+    t.prevrec = t.record;
+    ClearRecord(t);
+    if (!ks::files::ReadNextPassing(queue, t.handle, fields.spans.data(), fields.count,
+                                    t.prevrec.data(), length, count, &t.record_length,
+                                    t.record.data(), t.prevrec.data())) {
+        // The fields point into the buffer: it keeps its place.
+        std::copy(t.prevrec.begin(), t.prevrec.end(), t.record.begin());
+        return false;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        ks::datasrc::CountRecordRead(t.records_read);
+    }
+    CountRead(t, DBCGetMsgCodeS(queue));
+    passed += static_cast<std::int64_t>(count);
+    return true;
+}
+
+// Whether the current and the previous record hold the same bytes in `fields`.
+bool SameFields(const TABLEDATA& t, const PassedFields& fields) {
+    for (std::size_t i = 0; i < fields.count; ++i) {
+        const ks::files::RecordSpan& span = fields.spans[i];
+        if (std::memcmp(t.record.data() + span.offset, t.prevrec.data() + span.offset,
+                        span.length) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
@@ -281,23 +382,34 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
         rc = DBCGetMsgCodeS(hMsgQueue);
     }
-    if (rc >= 0 && rc != DBC_NO_DATA && rc != DBC_STILL_EXECUTING &&
-        !ConvertFromFile(hMsgQueue, t, t.record.data())) {
-        rc = DBCGetMsgCodeS(hMsgQueue);
+    return FinishFetch(hMsgQueue, t, rc, Rowset);
+}
+
+DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* Columns,
+                              int cColumns, std::int64_t* Passed) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
     }
-    if (rc == DBC_STILL_EXECUTING) {
-        t.status = DBC_STILL_EXECUTING;
-    } else if (rc < 0) {
-        t.status = DBC_NO_DATA;
-        SetAll(t, Rowset, DBC_VALUE_NO_DATA);
-    } else if (rc == DBC_NO_DATA) {
-        t.status = DBC_NO_DATA;
-        SetAll(t, Rowset, DBC_VALUE_NULL);
-    } else {
-        MakeCurrent(hMsgQueue, t, Rowset);
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    PassedFields fields;
+    if (Passed == nullptr || !PassableFields(t, Columns, cColumns, fields)) {
+        return DSFetchS(hMsgQueue, hTable, DS_FETCH_NEXT, 0, 0, DS_POS_FIRST, nullptr);
     }
-    t.state = 1;
-    return DBCGetMsgCodeS(hMsgQueue);
+    if (DBCGetMsgCodeS(hMsgQueue) == DBC_SUCCESS && PassOnInFile(hMsgQueue, t, fields, *Passed)) {
+        return FinishFetch(hMsgQueue, t, DBCGetMsgCodeS(hMsgQueue), nullptr);
+    }
+    // Each read leaves the buffers as DSFetchS (1, ...) would; only the
+    // last record read becomes current.
+    for (;;) {
+        const std::uint32_t length = t.record_length;
+        t.prevrec = t.record;
+        if (ReadNext(hMsgQueue, t) != DBC_SUCCESS || DBCGetMsgCodeS(hMsgQueue) != DBC_SUCCESS ||
+            t.record_length != length || !SameFields(t, fields)) {
+            break;
+        }
+        ++*Passed;
+    }
+    return FinishFetch(hMsgQueue, t, DBCGetMsgCodeS(hMsgQueue), nullptr);
 }
 
 DBCLEN DSCurrentRecordS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const KSBYTE_T** Record) {

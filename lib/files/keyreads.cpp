@@ -4,6 +4,7 @@
 #include "lib/files/backend.h"
 #include "lib/files/backends/mf_backend.h"
 #include "lib/files/fh.h"
+#include "lib/files/tempindex/tempindex.h"
 
 namespace ks::files {
 
@@ -18,6 +19,18 @@ bool ReadKeysOnly(DBCHANDLE hFile, int Key) {
         return mf::MFReadKeysOnly(file->handle, Key);
     }
     return false;
+}
+
+bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
+                     std::size_t Count, const void* Current, std::uint32_t CurrentLength,
+                     std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous) {
+    const auto* file = static_cast<const FILEDATA*>(hFile);
+    // Only a handle the temporary files' back end opened itself.
+    if (file == nullptr || file->type != FH_TEMP || BackEndOf(FH_TEMP) != &kTempBackEnd) {
+        return false;
+    }
+    return TEMPReadNextPassingS(hMsgQueue, file->handle, Spans, Count, Current, CurrentLength,
+                                Passed, Length, Record, Previous);
 }
 
 }  // namespace ks::files

@@ -5,9 +5,34 @@
 // a back end cannot, its reads stay whole records, which hold the key too.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "lib/dbc/messages/types.h"
 
 namespace ks::files {
+
+// Bytes of a record: `length` from `offset`.
+struct RecordSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+// Reads on through `hFile` (FHOpenFileS) by the key of its last read, as
+// FHReadNextS without a lock does, for a caller that only counts the
+// records holding the bytes of `Current` (`CurrentLength` bytes) in each
+// of the `Count` spans: each such record is passed over and counted in
+// `Passed`, not delivered; the first other record is read into `Record`
+// (its length in `*Length`), and at the end of the key the code is 100.
+// `Previous` (room for a record) receives the last record passed, where
+// one was, after the last comparison: it may be `Current`'s buffer. The back end walks its key without copying the records passed
+// (temporary files); true then, with the outcome in the queue. False,
+// with nothing read or reported, where the back end cannot (another file
+// type, a file not read on by a key, a pending start, records of another
+// length than `CurrentLength`, a span outside the record).
+bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
+                     std::size_t Count, const void* Current, std::uint32_t CurrentLength,
+                     std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous);
 
 // The reads through `hFile` (FHOpenFileS) by key `Key` (from 1) need only
 // that key's bytes from now on; 0: whole records again. True where the back

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/recordsread.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
 #include "lib/files/tempindex/tempindex.h"
@@ -256,6 +257,55 @@ TEST_P(Rows, KeyBytesAreTheRecordsBytesInKeyOrder) {
     Messages();
 }
 
+// Reading on for a count: the next records holding the current record's
+// bytes in the given columns are read and counted, the first other one
+// becomes current as a read on makes it; every record read is counted as
+// read.
+TEST_P(Rows, ReadingOnPassesTheRecordsOfEqualColumns) {
+    struct Case {
+        int column;             // compared, 0: no column
+        std::int64_t passed;    // records passed after the first
+        const char* current;    // the row current after the call, null for none
+        std::uint64_t records;  // records read in all
+    };
+    // Key 2 holds g1 twice (ABC2, B000), then g2 (ABC1).
+    const Case cases[] = {
+        {2, 1, "ABC1|g2|10|one", 3},
+        {1, 0, "B000|g1|-5|three", 2},
+        {0, 0, "B000|g1|-5|three", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column));
+        ks::datasrc::RestartRecordsRead(file->handle());
+        ASSERT_EQ(Position(2, 2, "g1", DS_POS_GREATER_OR_EQUAL, 0), 0) << Messages()[0];
+        ASSERT_EQ(Row(), "ABC2|g1|20|two");
+        std::int64_t passed = 0;
+        const int columns[] = {c.column, 3};
+        EXPECT_EQ(
+            DSFetchNextPassingS(queue, file->handle(), columns, c.column != 0 ? 1 : 0, &passed), 0)
+            << Messages()[0];
+        EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(Row(), c.current);
+        EXPECT_EQ(ks::datasrc::RecordsRead(file->handle()), c.records);
+    }
+    // The last record: the end, as a read on finds it.
+    std::int64_t passed = 0;
+    const int group[] = {2};
+    ASSERT_EQ(Position(2, 2, "g2", DS_POS_GREATER_OR_EQUAL, 0), 0) << Messages()[0];
+    EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed), DBC_NO_DATA);
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(Row(), "-|-|-|-");
+    Messages();
+    // A column that is not there passes nothing.
+    const int missing[] = {9};
+    ASSERT_EQ(Position(2, 2, "g1", DS_POS_GREATER_OR_EQUAL, 0), 0) << Messages()[0];
+    EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), missing, 1, &passed), 0);
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(Row(), "B000|g1|-5|three");
+    EXPECT_EQ(DSFetchNextPassingS(queue, nullptr, group, 1, &passed), DBC_ERROR);
+    Messages();
+}
+
 TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {
     if (!Locks()) {
         GTEST_SKIP() << "updates read with record locks";
@@ -309,9 +359,9 @@ TEST_P(Rows, AKeyChangedUpdateOfARecordInAnotherCodePage) {
         DSPutDataS(queue, file->handle(), 1, &key, 1);
         DSUpdateS(queue, file->handle());
         Messages();
-        EXPECT_EQ(moved_rows(), (new_key == std::string("E002")
-                                     ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
-                                     : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
+        EXPECT_EQ(moved_rows(),
+                  (new_key == std::string("E002") ? Texts{"E001|g9|7|ebc", "E002|g8|8|taken"}
+                                                  : Texts{"E002|g8|8|taken", "E003|g9|7|ebc"}));
         if (::testing::Test::HasFailure()) {
             break;
         }

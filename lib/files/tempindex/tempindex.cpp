@@ -121,6 +121,8 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
             key.span_begin = std::min(key.span_begin, c.offset);
             key.span_end = std::max(key.span_end, c.offset + c.length);
         }
+        key.lone_integer =
+            key.layout.components.size() == 1 && IsInteger(key.layout.components.front().type);
     }
     return MakeTrees(queue, *file) ? std::move(file) : nullptr;
 }

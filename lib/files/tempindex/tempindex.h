@@ -16,10 +16,12 @@
 // queue's code; end of file and a search without result give 100.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/dbc/messages/types.h"
 #include "lib/files/backend.h"
+#include "lib/files/keyreads.h"
 
 DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
                           const KSTCHAR_T* Attributes);
@@ -61,6 +63,11 @@ DBCRETURN TEMPRewriteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_
                               void* Record);
 DBCRETURN TEMPDeleteCurrentS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Length,
                              void* Record);
+// ks::files::ReadNextPassing (lib/files/keyreads.h) on a temporary file.
+bool TEMPReadNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const ks::files::RecordSpan* Spans,
+                          std::size_t Count, const void* Current, std::uint32_t CurrentLength,
+                          std::uint64_t& Passed, std::uint32_t* Length, void* Record,
+                          void* Previous);
 // Nothing to release.
 DBCRETURN TEMPReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 

@@ -73,6 +73,11 @@ int CompareDouble(double left, double right) {
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
+int CompareIntegers(const Component& c, const KSBYTE_T* left, const KSBYTE_T* right) {
+    const bool big_endian = c.type == kBigEndianInteger;
+    return Order(LoadInteger(left, c.length, big_endian), LoadInteger(right, c.length, big_endian));
+}
+
 int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* left,
                      const KSBYTE_T* right) {
     switch (c.type) {
@@ -81,11 +86,8 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
                 reinterpret_cast<const KSTCHAR_T*>(left), static_cast<DBCLEN>(length),
                 reinterpret_cast<const KSTCHAR_T*>(right), static_cast<DBCLEN>(length));
         case kInteger:
-        case kBigEndianInteger: {
-            const bool big_endian = c.type == kBigEndianInteger;
-            return Order(LoadInteger(left, c.length, big_endian),
-                         LoadInteger(right, c.length, big_endian));
-        }
+        case kBigEndianInteger:
+            return CompareIntegers(c, left, right);
         case kDouble:
             return CompareDouble(Load<double>(left), Load<double>(right));
         case kDate: {
@@ -168,8 +170,15 @@ int CompareViews(const KeyLayout& key, std::uint32_t MaxKeyLength, RecordView le
 int CompareNodes(void* param, void* element, void* node_element) {
     auto* key = static_cast<Key*>(param);
     File& file = *key->file;
-    return CompareViews(key->layout, key->context.keylen, ViewOf(*key, element, file.left),
-                        ViewOf(*key, node_element, file.right));
+    const RecordView left = ViewOf(*key, element, file.left);
+    const RecordView right = ViewOf(*key, node_element, file.right);
+    if (key->lone_integer) {
+        const Component& c = key->layout.components.front();
+        const int order = CompareIntegers(c, left.bytes + (c.offset - left.origin),
+                                          right.bytes + (c.offset - right.origin));
+        return c.asc ? order : -order;
+    }
+    return CompareViews(key->layout, key->context.keylen, left, right);
 }
 
 }  // namespace ks::files::temp

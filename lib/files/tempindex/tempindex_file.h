@@ -95,6 +95,9 @@ struct Key {
     KeyLayout layout;
     std::uint32_t span_begin = 0;  // the bytes of the record its components cover
     std::uint32_t span_end = 0;
+    // One integer component: the comparison loads the two values alone
+    // (an integer compares whole, whatever part of the key is asked).
+    bool lone_integer = false;
     KSTREE tree = nullptr;
     KSHANDLE cursor = nullptr;  // the file's own cursor, for searches of the writes
     RECCONTEXT context;

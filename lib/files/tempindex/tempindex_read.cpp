@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lib/dbc/messages/dbcvmem.h"
 #include "lib/dbc/messages/msgqueue.h"
@@ -59,11 +60,24 @@ RECDESC Bound(KSHANDLE cursor, Key& key, bool strict) {
     return found ? ks_trsetpos(cursor, KS_TR_RESTORE, &best) : nullptr;
 }
 
+// The bytes of all components of a key.
+std::uint32_t WholeLength(const KeyLayout& key) {
+    std::uint32_t length = 0;
+    for (const Component& c : key.components) {
+        length += c.length;
+    }
+    return length;
+}
+
 // Searches key `key` of the handle by the probe record `record` and the
 // relation; the record found becomes current. False when none qualifies.
 bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
             const void* record) {
     Key& key = handle.file->keys[static_cast<std::size_t>(handle.readkey - 1)];
+    // Bytes that cover the whole key compare as the whole key.
+    if (keylen >= WholeLength(key.layout)) {
+        keylen = 0;
+    }
     KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
     ProbeScope probe(key, keylen, record);
     RECDESC found = nullptr;
@@ -167,10 +181,110 @@ DBCRETURN Step(DBCHANDLE queue, DBCHANDLE hFile, bool forward, std::uint32_t* Le
     return DBCGetMsgCodeS(queue);
 }
 
+// The record of the slot at `position` copied into `record`; false with
+// "HY001".
+bool CopyRecord(DBCHANDLE queue, File& file, std::uint32_t position, void* record) {
+    const std::uint32_t reclen = file.layout.reclen;
+    if (const KSBYTE_T* bytes = BytesInPlace(file, position, file.slot_size())) {
+        std::memcpy(record, bytes + 1, reclen);
+        return true;
+    }
+    return DBCGetVMemS(queue, file.vmem, position + 1, reclen, record) == DBC_SUCCESS;
+}
+
+bool SameSpans(const KSBYTE_T* record, const KSBYTE_T* current, const ks::files::RecordSpan* spans,
+               std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::memcmp(record + spans[i].offset, current + spans[i].offset, spans[i].length) !=
+            0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads on by the handle's key as StepKey does, passing over the records
+// that hold `current`'s bytes in `spans`: their slots are looked at where
+// the store keeps them, and only the record that ends the walk is made
+// current (at the end of the key, the last one passed).
+DBCRETURN StepPassing(DBCHANDLE queue, Handle& handle, const ks::files::RecordSpan* spans,
+                      std::size_t count, const KSBYTE_T* current, std::uint64_t& passed,
+                      std::uint32_t* length, void* record, void* previous) {
+    File& file = *handle.file;
+    IndexWaiting(queue, file);
+    Replace(handle);
+    KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
+    std::vector<KSBYTE_T> scratch;
+    bool any = false;
+    std::uint32_t last = 0;
+    for (RECDESC e = ks_trsetpos(cursor, KS_TR_NEXT, nullptr); e != nullptr;
+         e = ks_trsetpos(cursor, KS_TR_NEXT, nullptr)) {
+        const std::uint32_t position = PositionOf(e);
+        const KSBYTE_T* slot = BytesInPlace(file, position, file.slot_size());
+        if (slot == nullptr) {
+            scratch.resize(file.slot_size());
+            // A slot that cannot be read is passed by, as FirstLive does.
+            if (!ReadSlot(queue, file, position, scratch.data())) {
+                continue;
+            }
+            slot = scratch.data();
+        }
+        if ((slot[0] & kDeletedBit) != 0) {
+            continue;
+        }
+        if (!SameSpans(slot + 1, current, spans, count)) {
+            if (any && !CopyRecord(queue, file, last, previous)) {
+                return DBCGetMsgCodeS(queue);
+            }
+            if (!TakeIfLive(queue, handle, position)) {
+                return DBCGetMsgCodeS(queue);
+            }
+            Deliver(handle, length, record);
+            return DBCGetMsgCodeS(queue);
+        }
+        ++passed;
+        any = true;
+        last = position;
+    }
+    // The last record passed is current, as reading each would leave it.
+    if (any && (!CopyRecord(queue, file, last, previous) || !TakeIfLive(queue, handle, last))) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (handle.positioned) {
+        ks_trsetpos(cursor, KS_TR_ELEMENT, RecDescOf(handle.readpos));
+    }
+    DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+    return DBCGetMsgCodeS(queue);
+}
+
 }  // namespace
 }  // namespace ks::files::temp
 
 using namespace ks::files::temp;
+
+bool TEMPReadNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const ks::files::RecordSpan* Spans,
+                          std::size_t Count, const void* Current, std::uint32_t CurrentLength,
+                          std::uint64_t& Passed, std::uint32_t* Length, void* Record,
+                          void* Previous) {
+    Access access(hMsgQueue, hFile);
+    if (!access) {
+        return true;  // reported
+    }
+    Handle& handle = access.handle();
+    const std::uint32_t reclen = access.file().layout.reclen;
+    if (handle.start || handle.readkey < 1 || !handle.positioned || CurrentLength != reclen ||
+        Current == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (Spans[i].offset > reclen || Spans[i].length > reclen - Spans[i].offset) {
+            return false;
+        }
+    }
+    StepPassing(hMsgQueue, handle, Spans, Count, static_cast<const KSBYTE_T*>(Current), Passed,
+                Length, Record, Previous);
+    return true;
+}
 
 DBCRETURN TEMPReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int, std::uint32_t* Length,
                          void* Record) {

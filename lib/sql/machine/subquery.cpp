@@ -48,10 +48,16 @@ struct KeptValue {
 // Sorts the values and keeps of equal ones the first row's, releasing the
 // others.
 void SortDistinctKept(const KeptOrder& order, std::vector<KeptValue>& values) {
-    std::sort(values.begin(), values.end(), [&](const KeptValue& a, const KeptValue& b) {
+    const auto before = [&](const KeptValue& a, const KeptValue& b) {
         const int by_value = order.Compare(a.value, b.value);
         return by_value != 0 ? by_value < 0 : a.row < b.row;
-    });
+    };
+    // Rows that give their values in order (a key read) are sorted already;
+    // no two values are equivalent (the rows differ), so a sort would leave
+    // them as they are.
+    if (!std::is_sorted(values.begin(), values.end(), before)) {
+        std::sort(values.begin(), values.end(), before);
+    }
     auto kept = values.begin();
     for (auto v = values.begin(); v != values.end(); ++v) {
         if (v != values.begin() && order.Compare((kept - 1)->value, v->value) == 0) {

@@ -90,8 +90,8 @@ void Start(DBCHANDLE queue, DBCHANDLE handle, DMBASETABLE_S& base, DMKEYPLAN_S* 
 
 }  // namespace
 
-DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
-                       bool condition_follows) {
+DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base, bool condition_follows,
+                       std::int64_t* passed) {
     DBCEXECINTPTR* handle = Cell(queue, unit, base.handle);
     DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
     if (handle == nullptr || handle->p == nullptr || positioned == nullptr) {
@@ -110,6 +110,9 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
     while (code == DBC_NO_DATA && base.keyplan != nullptr) {
         DBCResetMsgCodeS(queue, DBC_NO_DATA);
         KeyScan scan(queue, unit, handle->p, base.table, base.keyplan);
+        if (filtered_after) {
+            scan.CountPassed(passed);
+        }
         bool values = true;
         if (scan.Started()) {
             code = scan.Next();

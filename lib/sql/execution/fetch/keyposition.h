@@ -3,6 +3,8 @@
 // record an earlier plan already delivered left out.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/planner/planner.h"
@@ -15,7 +17,11 @@ namespace ks::sql::execution {
 // `condition_follows`: the caller tests every record with the whole
 // condition the plans come from, so a table read by one plan alone leaves
 // its filters to that test instead of running them twice per record.
+// `passed`: where that test is the caller's and it only counts the records
+// (nothing left to test on them), a table read by one plan adds the
+// records that follow one handed out with the same values of the plan's
+// equal components to `*passed` instead of handing them out.
 DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base,
-                       bool condition_follows = false);
+                       bool condition_follows = false, std::int64_t* passed = nullptr);
 
 }  // namespace ks::sql::execution

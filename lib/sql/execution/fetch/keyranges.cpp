@@ -16,13 +16,28 @@ namespace ks::sql::execution {
 DBCRETURN KeyScan::Fetch(int orientation, DBCLEN length, int relation) {
     ++fetches_;
     DSFetchS(queue_, table_, orientation, plan_->ikey, length, relation, nullptr);
+    return Fetched(orientation == DS_FETCH_NEXT || relation != DS_POS_EQUAL);
+}
+
+DBCRETURN KeyScan::Fetched(bool reading_on) {
     const DBCRETURN code = Code();
     have_row_ = IsRow(code);
     // Nothing read on or after a start: the key holds no further record.
-    if (code == DBC_NO_DATA && (orientation == DS_FETCH_NEXT || relation != DS_POS_EQUAL)) {
+    if (code == DBC_NO_DATA && reading_on) {
         at_end_ = true;
     }
     return code;
+}
+
+DBCRETURN KeyScan::FetchNextOther(std::size_t last) {
+    ColumnList columns;
+    if (passed_ == nullptr || last + 1 != candidates_.size() || !RunColumns(last, columns)) {
+        return Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST);
+    }
+    ++fetches_;
+    DSFetchNextPassingS(queue_, table_, columns.numbers.data(), static_cast<int>(columns.count),
+                        passed_);
+    return Fetched(true);
 }
 
 bool KeyScan::KeyChanged(DBCLEN length) {
@@ -289,7 +304,7 @@ DBCRETURN KeyScan::NextEqualPosition(std::size_t c, DBCLEN length) {
             plan_->value_percentage == 100) {
             return NoData();
         }
-        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+        if (!IsRow(FetchNextOther(last))) {
             return Code();
         }
     }

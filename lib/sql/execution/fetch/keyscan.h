@@ -70,6 +70,10 @@ class KeyScan {
         return FirstPosition(0, 0);
     }
     DBCRETURN Next() { return NextPosition(0, 0); }
+    // For a caller that only counts the records: the records after the one
+    // read last that hold the same values of the key's equal components are
+    // read and added to `*passed` instead of being handed out.
+    void CountPassed(std::int64_t* passed) { passed_ = passed; }
 
     // Chooses each component's predicate and starts every list with its
     // first value; false on an error or an empty list.
@@ -131,6 +135,30 @@ class KeyScan {
     Verdict Classify(std::size_t first, std::size_t last);
     bool VerifyEnclosing(std::size_t first);
     DBCRETURN Fetch(int orientation, DBCLEN length, int relation);
+    // The code of the read just made, noting whether it left a record and
+    // whether a read on (`reading_on`) found the key's end.
+    DBCRETURN Fetched(bool reading_on);
+    // The next record whose values of the equal run [0, last] differ from
+    // the current record's, the ones between counted into `passed_`, where
+    // every test of the run on a record depends on those values alone; else
+    // the next record.
+    DBCRETURN FetchNextOther(std::size_t last);
+    // The columns whose values decide the tests of the run [0, last]: the
+    // columns of every access predicate on its components, each compared
+    // with a value in use; false where one is tested otherwise, or where
+    // they are more than the list holds.
+    struct ColumnList {
+        std::array<int, 8> numbers{};
+        std::size_t count = 0;
+        bool Add(int number) {
+            if (count == numbers.size()) {
+                return false;
+            }
+            numbers[count++] = number;
+            return true;
+        }
+    };
+    bool RunColumns(std::size_t last, ColumnList& columns);
     bool KeyChanged(DBCLEN length);
     // The last component of the run that starts at `c`, and the key bytes
     // up to its end.
@@ -177,6 +205,8 @@ class KeyScan {
     std::uint64_t fetches_ = 0;  // reads and starts made
     bool unreachable_ = false;   // a key value no record can hold: nothing to find
     bool at_end_ = false;        // a read found no further record of the key
+    // Records counted instead of handed out (CountPassed); null: none.
+    std::int64_t* passed_ = nullptr;
 };
 
 // Whether a code is a record.

@@ -334,6 +334,34 @@ int KeyScan::CompareValues(const DBCVALUE& left, const DBCVALUE& right) {
     return DBCCompareS(queue_, &left, &right);
 }
 
+bool KeyScan::RunColumns(std::size_t last, ColumnList& columns) {
+    for (std::size_t i = 0; i <= last; ++i) {
+        const DMACCESSPREDICATE_S* chosen = Chosen(i);
+        if (chosen == nullptr || chosen->column == nullptr ||
+            !columns.Add(chosen->column->sequence)) {
+            return false;
+        }
+    }
+    // Classify tests every predicate on a run component's bytes.
+    for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
+         node != nullptr; node = node->next) {
+        const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
+        bool on_run = false;
+        for (std::size_t i = 0; i <= last && p->column != nullptr && !on_run; ++i) {
+            on_run = p->column->offset == Chosen(i)->column->offset;
+        }
+        if (!on_run || p->type == DM_PREDICATE_GAP) {
+            continue;
+        }
+        if (p->relation == DM_REL_GENERIC ||
+            CurrentValue(StateOf(queue_, unit_, p, false)) == nullptr ||
+            !columns.Add(p->column->sequence)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p, ReadColumn* read) {
     if (p == nullptr || p->type == DM_PREDICATE_GAP) {
         return true;

@@ -161,13 +161,19 @@ class Fetcher {
     // `root`: the tree DMFetchS tests each row of with `condition`; a
     // lone base table there is tested with the WHERE its key plans come
     // from (less what they guarantee), after each record.
+    // `passed`: the caller only counts the rows, and a lone table with
+    // nothing left to test on its records may count some of them there.
     Fetcher(DBCHANDLE queue, PRUNUNIT unit, DMTABLE_S* root = nullptr,
-            const ks::sql::execution::RootCondition& condition = {})
+            const ks::sql::execution::RootCondition& condition = {}, std::int64_t* passed = nullptr)
         : queue_(queue),
           unit_(unit),
           condition_follows_(root != nullptr && root->type == DM_TABLE_BASE && condition.follows
                                  ? &root->table.base
-                                 : nullptr) {}
+                                 : nullptr),
+          passed_(condition_follows_ != nullptr && condition.block < 0 &&
+                          condition.terms == nullptr && Count(root->conjuncts) == 0
+                      ? passed
+                      : nullptr) {}
 
     // The joins this fetcher cannot read correctly, refused before a read.
     bool Refuse(const DMTABLE_S* node) {
@@ -245,8 +251,9 @@ class Fetcher {
             return Code();
         }
         if (Count(base.accesslist) > 0) {
-            return ks::sql::execution::FetchWithKey(queue_, unit_, base,
-                                                    &base == condition_follows_);
+            const bool follows = &base == condition_follows_;
+            return ks::sql::execution::FetchWithKey(queue_, unit_, base, follows,
+                                                    follows ? passed_ : nullptr);
         }
         return ReadBase(base, accesskey, relation);
     }
@@ -718,11 +725,11 @@ class Fetcher {
     DBCHANDLE queue_;
     PRUNUNIT unit_;
     const DMBASETABLE_S* condition_follows_;
+    std::int64_t* passed_;
 };
 
-}  // namespace
-
-DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan) {
+DBCRETURN FetchRows(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan,
+                    std::int64_t* passed) {
     DBCResetMsgCodeS(hMsgQueue, DBC_NO_DATA);
     if (FetchType != DM_FETCH_FIRST && FetchType != DM_FETCH_NEXT) {
         return DBCGetMsgCodeS(hMsgQueue);
@@ -738,7 +745,7 @@ DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERY
     }
     const ks::sql::execution::RootCondition condition =
         RootFilter(hMsgQueue, RunUnit, Plan, root, FetchType);
-    Fetcher fetcher(hMsgQueue, RunUnit, root, condition);
+    Fetcher fetcher(hMsgQueue, RunUnit, root, condition, passed);
     DBCRETURN code = fetcher.FetchPositioned(root, FetchType);
     while (code == DBC_SUCCESS || code == DBC_SUCCESS_WITH_INFO) {
         if (ks::sql::execution::PassesCondition(hMsgQueue, RunUnit, condition)) {
@@ -751,6 +758,17 @@ DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERY
         code = fetcher.FetchPositioned(root, DM_FETCH_NEXT);
     }
     return DBCGetMsgCodeS(hMsgQueue);
+}
+
+}  // namespace
+
+DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan) {
+    return FetchRows(hMsgQueue, RunUnit, FetchType, Plan, nullptr);
+}
+
+DBCRETURN DMFetchCountingS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType,
+                           DMQUERYPLAN_S* Plan, std::int64_t& Passed) {
+    return FetchRows(hMsgQueue, RunUnit, FetchType, Plan, &Passed);
 }
 
 const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,

@@ -7,6 +7,8 @@
 // in the order of its access key.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/execution/fetch/resulttable.h"
 #include "lib/sql/machine/machine.h"
@@ -21,6 +23,13 @@ constexpr int DM_FETCH_NEXT = 1;
 // FULL OUTER JOIN inside a nested joined table is refused with "42000"
 // before any table is read.
 DBCRETURN DMFetchS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUERYPLAN_S* Plan);
+// DMFetchS for a caller that only counts the rows: where a lone table's key
+// plan reads records that repeat the key values of the row handed out
+// before and nothing is left to test on them, they are read and added to
+// `Passed` instead of being handed out one by one. The rows handed out and
+// those passed are together the rows of DMFetchS.
+DBCRETURN DMFetchCountingS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType,
+                           DMQUERYPLAN_S* Plan, std::int64_t& Passed);
 // Copies the current row's values into the value array of `Result`; all
 // null when the queue holds no data, an error or 2.
 DBCRETURN DMGetResultRowS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DMQUERYPLAN_S* Plan,

@@ -12,11 +12,14 @@
 namespace ks::sql::execution {
 namespace {
 
-// The next row of `plan`, asked again while the fetcher is still executing.
-DBCRETURN Fetch(DBCHANDLE queue, PRUNUNIT unit, int orientation, DMQUERYPLAN_S* plan) {
-    DBCRETURN code = DMFetchS(queue, unit, orientation, plan);
+// The next row of `plan`, asked again while the fetcher is still executing;
+// with `passed`, rows the fetcher only counted are added there.
+DBCRETURN Fetch(DBCHANDLE queue, PRUNUNIT unit, int orientation, DMQUERYPLAN_S* plan,
+                std::int64_t* passed = nullptr) {
+    DBCRETURN code = DBC_STILL_EXECUTING;
     while (code == DBC_STILL_EXECUTING) {
-        code = DMFetchS(queue, unit, orientation, plan);
+        code = passed != nullptr ? DMFetchCountingS(queue, unit, orientation, plan, *passed)
+                                 : DMFetchS(queue, unit, orientation, plan);
     }
     return code;
 }
@@ -41,7 +44,10 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
     const bool counting = functions && CountsRowsOnly(source, plan, table);
     NativeGroups groups(plan, !counting);
     KeyGroups(source, plan, table, groups);
-    DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, source);
+    // Rows a counting fetch passed over without handing them out.
+    std::int64_t passed = 0;
+    std::int64_t* const passing = counting ? &passed : nullptr;
+    DBCRETURN code = Fetch(queue, unit, DM_FETCH_FIRST, source, passing);
     if (code < 0) {
         return code;
     }
@@ -66,11 +72,11 @@ DBCRETURN FillQueryPlanTable(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* plan
                 return written;
             }
         }
-        code = Fetch(queue, unit, DM_FETCH_NEXT, source);
+        code = Fetch(queue, unit, DM_FETCH_NEXT, source, passing);
     }
     DBCResetMsgCodeS(queue, DBC_NO_DATA);
     if (counting && DBCGetMsgCodeS(queue) >= 0) {
-        AddCountedRows(queue, plan, table, counted);
+        AddCountedRows(queue, plan, table, counted + passed);
     } else if (grouped && DBCGetMsgCodeS(queue) >= 0) {
         groups.WriteBack(queue, table);
     }
