@@ -1,6 +1,7 @@
 #include "mfbridge/reads/readorder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -42,10 +43,37 @@ void SetNine(unsigned char* fcd, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
+// The bytes of the one part of the record key where the record area holds
+// them whole, as long as the last ones kept; null for another key of
+// reference, a key of several parts or a part beyond the area.
+const unsigned char* OneRecordKeyPart(const ReadOrder& order, const unsigned char* fcd) {
+    if (!order.by_record_key || order.order.size() != 1) {
+        return nullptr;
+    }
+    const KeyPart& part = order.order.front();
+    const unsigned char* record = RecordArea(fcd);
+    if (record == nullptr || part.length != order.last.size() ||
+        part.offset + part.length > BigEndian(fcd + kMaxLength, 4)) {
+        return nullptr;
+    }
+    return record + part.offset;
+}
+
 // Whether the record just read follows the ones before in `order`. The
 // key bytes are held against the last ones where they lie in the record
-// area, and copied only where they are kept.
+// area, and copied only where they are kept. In the record key's own order
+// of one part (a file read through from its start) that is one comparison
+// and one copy of the part's bytes.
 bool InOrder(ReadOrder& order, const unsigned char* fcd) {
+    if (const unsigned char* key = order.read ? OneRecordKeyPart(order, fcd) : nullptr) {
+        if (std::memcmp(key, order.last.data(), order.last.size()) <= 0) {
+            return false;
+        }
+        std::memcpy(order.last.data(), key, order.last.size());
+        order.steps = 0;
+        order.period = 1;
+        return true;
+    }
     const int against_last = order.read ? CompareKey(fcd, order.order, order.last) : 1;
     if (against_last > 0) {
         order.read = true;
@@ -116,7 +144,8 @@ void ForgetKeys(ReadOrder& order) {
 
 void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
     try {
-        if (fcd[kOrganization] != kIndexed) {
+        // A read of the next record goes on in the order begun before.
+        if (fcd[kOrganization] != kIndexed || IsNextReadCode(code)) {
             return;
         }
         auto& orders = Orders();

@@ -69,10 +69,34 @@ std::uint32_t WholeLength(const KeyLayout& key) {
     return length;
 }
 
+// Where the handle's current record is what the search of an equal start
+// would find, that element: the cursor of the key stands on it (the handle
+// read by this key last, and nothing left the trees since), its key equals
+// the probe and the element before it does not. Else null, the cursor where
+// it was. A table read in the order of the key it is joined by starts each
+// value where the read past the value before stopped: the search, a descent
+// that reads a record at every level, is then spared.
+RECDESC FirstInPlace(Handle& handle, Key& key, KSHANDLE cursor, int last_key) {
+    if (last_key != handle.readkey || !handle.positioned ||
+        handle.generation != handle.file->generation) {
+        return nullptr;
+    }
+    RECDESC current = ks_trsetpos(cursor, KS_TR_CURRENT, nullptr);
+    if (current != RecDescOf(handle.readpos) || CompareNodes(&key, kProbe, current) != 0) {
+        return nullptr;
+    }
+    ks::tree::TREEPOS here = *static_cast<ks::tree::PTREEPOS>(cursor);
+    RECDESC before = ks_trsetpos(cursor, KS_TR_PREVIOUS, nullptr);
+    const bool first = before == nullptr || CompareNodes(&key, kProbe, before) != 0;
+    ks_trsetpos(cursor, KS_TR_RESTORE, &here);
+    return first ? current : nullptr;
+}
+
 // Searches key `key` of the handle by the probe record `record` and the
 // relation; the record found becomes current. False when none qualifies.
-bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
-            const void* record) {
+// `last_key` is the key the handle read by before (see FirstInPlace).
+bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation, const void* record,
+            int last_key) {
     Key& key = handle.file->keys[static_cast<std::size_t>(handle.readkey - 1)];
     // Bytes that cover the whole key compare as the whole key.
     if (keylen >= WholeLength(key.layout)) {
@@ -85,8 +109,11 @@ bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
         case FH_EQUAL: {
             // Over the whole key the tree's own search finds the one node of
             // that value; a part of the key may match several nodes.
-            RECDESC e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
-                                    : Bound(cursor, key, false);
+            RECDESC e = FirstInPlace(handle, key, cursor, last_key);
+            if (e == nullptr) {
+                e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
+                                : Bound(cursor, key, false);
+            }
             found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
             break;
         }
@@ -137,6 +164,21 @@ DBCRETURN StepSlots(DBCHANDLE queue, Handle& handle, bool forward) {
     }
 }
 
+// Asks the processor for the record of the element after the cursor's in
+// `direction` while the caller works on the current one: reads in the order
+// of a key visit slots scattered over the file, each a wait for memory once
+// the file outgrows the caches. Only a hint: the cursor stays, nothing
+// faults.
+void PrefetchFollowing(const Handle& handle, KSHANDLE cursor, int direction) {
+    ks::tree::TREEPOS ahead = *static_cast<ks::tree::PTREEPOS>(cursor);
+    if (RECDESC next = ks_trsetpos(&ahead, direction, nullptr); next != nullptr) {
+        File& file = *handle.file;
+        if (const KSBYTE_T* slot = BytesInPlace(file, PositionOf(next), file.slot_size())) {
+            __builtin_prefetch(slot);
+        }
+    }
+}
+
 // The next record in the order of the handle's key, forward or backward.
 DBCRETURN StepKey(DBCHANDLE queue, Handle& handle, bool forward) {
     if (handle.readkey < 1) {
@@ -148,6 +190,7 @@ DBCRETURN StepKey(DBCHANDLE queue, Handle& handle, bool forward) {
     int direction = forward ? KS_TR_NEXT : KS_TR_PREVIOUS;
     RECDESC e = ks_trsetpos(cursor, direction, nullptr);
     if (FirstLive(queue, handle, nullptr, e, direction) != nullptr) {
+        PrefetchFollowing(handle, cursor, direction);
         return DBC_SUCCESS;
     }
     // Past either end the current record stays, as in slot order, so that
@@ -332,13 +375,14 @@ DBCRETURN TEMPStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
     }
     Handle& handle = access.handle();
     handle.start = false;
+    const int last_key = handle.readkey;
     handle.readkey = -1;
     if (!access.UseKey(Key)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     handle.readkey = static_cast<int>(Key);
     IndexWaiting(hMsgQueue, access.file());
-    handle.start = Search(hMsgQueue, handle, KeyLength, Relation, Record);
+    handle.start = Search(hMsgQueue, handle, KeyLength, Relation, Record, last_key);
     if (!handle.start) {
         DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);
     }
@@ -356,9 +400,10 @@ DBCRETURN TEMPReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Ke
     if (!access.UseKey(Key)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
+    const int last_key = handle.readkey;
     handle.readkey = static_cast<int>(Key);
     IndexWaiting(hMsgQueue, access.file());
-    if (Search(hMsgQueue, handle, 0, FH_EQUAL, Record)) {
+    if (Search(hMsgQueue, handle, 0, FH_EQUAL, Record, last_key)) {
         Deliver(handle, Length, Record);
     } else {
         DBCRegisterMsgCodeS(hMsgQueue, DBC_NO_DATA);

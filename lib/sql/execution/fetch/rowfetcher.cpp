@@ -182,7 +182,7 @@ class Fetcher {
             return true;
         }
         const bool refused = TwoPass(node) || (node->type == DM_TABLE_JOINED &&
-                                                HoldsUnreadable(node->table.joined.tablelist));
+                                               HoldsUnreadable(node->table.joined.tablelist));
         if (refused) {
             DBCRegisterMsgS(queue_, "42000", 0, DBC_ERROR,
                             "RIGHT and FULL OUTER JOIN are not supported inside a nested joined "
@@ -296,9 +296,9 @@ class Fetcher {
     // Whether the current row passes every conjunct but the one that is
     // `matched` (the predicate the row's index found it by), null for none.
     bool Passes(KSLIST conjuncts, const DMPREDICATE_S* matched) {
-        for (int i = 1; i <= Count(conjuncts); ++i) {
-            const auto* conjunct =
-                static_cast<const DMCONJUNCT_S*>(ks_lssetpos(conjuncts, KS_LS_NUMBER, &i));
+        for (auto* node = conjuncts != nullptr ? conjuncts->first : nullptr; node != nullptr;
+             node = node->next) {
+            const auto* conjunct = static_cast<const DMCONJUNCT_S*>(node->element);
             const DMBOOLEXPR_S* term = conjunct->term;
             if (matched != nullptr && term != nullptr && term->type == DM_BOOL_PREDICATE &&
                 term->data.predicate == matched) {
@@ -335,18 +335,18 @@ class Fetcher {
         // start. False when the loop must hand an error or 2 up.
         auto move = [&](int orientation) {
             DMTABLE_S* member = Member(list, current);
-            code = Position(list, current, hi, passes, orientation);
+            code = Position(list, member, current, hi, passes, orientation);
             while (!Stops(code) && code != DBC_NO_DATA && !CompletesSpans(list, member, current)) {
                 code = Code();
                 if (!Stops(code)) {
-                    code = Position(list, current, hi, passes, DM_FETCH_NEXT);
+                    code = Position(list, member, current, hi, passes, DM_FETCH_NEXT);
                 }
             }
             if (code == DBC_NO_DATA && passes && NextPass(list, current, hi)) {
                 // The side of a RIGHT or FULL entry ran out: again, null,
                 // for the entry's second pass.
                 DBCResetMsgCodeS(queue_, DBC_NO_DATA);
-                code = Position(list, current, hi, passes, DM_FETCH_FIRST);
+                code = Position(list, member, current, hi, passes, DM_FETCH_FIRST);
             }
             if (Stops(code)) {
                 return false;
@@ -386,12 +386,12 @@ class Fetcher {
         }
     }
 
-    // Moves member `index` of a loop up to `hi`: its null row, once, while
+    // Moves `member`, member `index` of a loop up to `hi`: its null row, once, while
     // a RIGHT or FULL entry up to `hi` reads its own unmatched rows with the
     // side that holds it null; such an entry's unmatched rows in its second
     // pass; else the member's next row.
-    DBCRETURN Position(KSLIST list, int index, int hi, bool passes, int orientation) {
-        DMTABLE_S* member = Member(list, index);
+    DBCRETURN Position(KSLIST list, DMTABLE_S* member, int index, int hi, bool passes,
+                       int orientation) {
         if (passes && Nulled(list, index, hi)) {
             if (orientation == DM_FETCH_FIRST) {
                 SetNullRow(member);
