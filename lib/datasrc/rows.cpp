@@ -306,8 +306,7 @@ bool PassableFields(TABLEDATA& t, const int* columns, int count, PassedFields& f
 // the buffers and counts as reading record by record leaves them. The
 // record read last is compared from the previous record's buffer, where
 // the file layer puts the last record passed after its last comparison.
-bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields,
-                  std::int64_t& passed) {
+bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std::int64_t& passed) {
     if (LockOf(t) != 0) {
         return false;
     }
@@ -327,18 +326,6 @@ bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields,
     }
     CountRead(t, DBCGetMsgCodeS(queue));
     passed += static_cast<std::int64_t>(count);
-    return true;
-}
-
-// Whether the current and the previous record hold the same bytes in `fields`.
-bool SameFields(const TABLEDATA& t, const PassedFields& fields) {
-    for (std::size_t i = 0; i < fields.count; ++i) {
-        const ks::files::RecordSpan& span = fields.spans[i];
-        if (std::memcmp(t.record.data() + span.offset, t.prevrec.data() + span.offset,
-                        span.length) != 0) {
-            return false;
-        }
-    }
     return true;
 }
 
@@ -404,7 +391,9 @@ DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* 
         const std::uint32_t length = t.record_length;
         t.prevrec = t.record;
         if (ReadNext(hMsgQueue, t) != DBC_SUCCESS || DBCGetMsgCodeS(hMsgQueue) != DBC_SUCCESS ||
-            t.record_length != length || !SameFields(t, fields)) {
+            t.record_length != length ||
+            !ks::files::SameSpans(t.record.data(), t.prevrec.data(), fields.spans.data(),
+                                  fields.count)) {
             break;
         }
         ++*Passed;

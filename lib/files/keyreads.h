@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "lib/dbc/messages/types.h"
 
@@ -18,6 +19,18 @@ struct RecordSpan {
     std::uint32_t length = 0;
 };
 
+// Whether records `left` and `right` hold the same bytes in each of the
+// `count` spans.
+inline bool SameSpans(const KSBYTE_T* left, const KSBYTE_T* right, const RecordSpan* spans,
+                      std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::memcmp(left + spans[i].offset, right + spans[i].offset, spans[i].length) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads on through `hFile` (FHOpenFileS) by the key of its last read, as
 // FHReadNextS without a lock does, for a caller that only counts the
 // records holding the bytes of `Current` (`CurrentLength` bytes) in each
@@ -25,11 +38,12 @@ struct RecordSpan {
 // `Passed`, not delivered; the first other record is read into `Record`
 // (its length in `*Length`), and at the end of the key the code is 100.
 // `Previous` (room for a record) receives the last record passed, where
-// one was, after the last comparison: it may be `Current`'s buffer. The back end walks its key without copying the records passed
-// (temporary files); true then, with the outcome in the queue. False,
-// with nothing read or reported, where the back end cannot (another file
-// type, a file not read on by a key, a pending start, records of another
-// length than `CurrentLength`, a span outside the record).
+// one was, after the last comparison: it may be `Current`'s buffer. The
+// back end walks its key without copying the records passed (temporary
+// files); true then, with the outcome in the queue. False, with nothing
+// read or reported, where the back end cannot (another file type, a file
+// not read on by a key, a pending start, records of another length than
+// `CurrentLength`, a span outside the record).
 bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                      std::size_t Count, const void* Current, std::uint32_t CurrentLength,
                      std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous);

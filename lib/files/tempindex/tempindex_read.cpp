@@ -235,17 +235,6 @@ bool CopyRecord(DBCHANDLE queue, File& file, std::uint32_t position, void* recor
     return DBCGetVMemS(queue, file.vmem, position + 1, reclen, record) == DBC_SUCCESS;
 }
 
-bool SameSpans(const KSBYTE_T* record, const KSBYTE_T* current, const ks::files::RecordSpan* spans,
-               std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::memcmp(record + spans[i].offset, current + spans[i].offset, spans[i].length) !=
-            0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads on by the handle's key as StepKey does, passing over the records
 // that hold `current`'s bytes in `spans`: their slots are looked at where
 // the store keeps them, and only the record that ends the walk is made
@@ -275,7 +264,7 @@ DBCRETURN StepPassing(DBCHANDLE queue, Handle& handle, const ks::files::RecordSp
         if ((slot[0] & kDeletedBit) != 0) {
             continue;
         }
-        if (!SameSpans(slot + 1, current, spans, count)) {
+        if (!ks::files::SameSpans(slot + 1, current, spans, count)) {
             if (any && !CopyRecord(queue, file, last, previous)) {
                 return DBCGetMsgCodeS(queue);
             }
