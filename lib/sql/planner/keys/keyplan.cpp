@@ -108,17 +108,11 @@ bool TestsHalf(const DMKEYPLAN_S* plan, KSLIST alternative) {
 // half before it where both plans test their own half's bounds on each
 // record they read.
 void MarkDisjointHalves(const DMBASETABLE_S* table, const std::vector<DMKEYPLAN_S*>& plans) {
+    if (plans.size() != 2 || !OrderedHalves(table, plans[0]->ikey)) {
+        return;
+    }
     const auto alternatives = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist);
-    if (plans.size() != 2 || alternatives.size() != 2) {
-        return;
-    }
-    const DSKEY_S* key = DSKeyAt(table->table, plans[0]->ikey);
-    const DSCOMPONENT* first = key != nullptr ? DSComponentAt(key, 1) : nullptr;
-    if (first == nullptr) {
-        return;
-    }
-    if (HalfOf(alternatives[0], *first) == -1 && HalfOf(alternatives[1], *first) == 1 &&
-        TestsHalf(plans[0], alternatives[0]) && TestsHalf(plans[1], alternatives[1])) {
+    if (TestsHalf(plans[0], alternatives[0]) && TestsHalf(plans[1], alternatives[1])) {
         plans[1]->disjoint = 1;
     }
 }
