@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/support/windows/driver.h"
+#include "tests/support/windows/input.h"
 
 namespace ks::test {
 
@@ -60,6 +61,48 @@ Image CaptureOnce(HWND window) {
     });
 }
 
+// The control of `window` (or the window itself) under the pointer, or null.
+HWND HoveredIn(HWND window) {
+    POINT at{};
+    if (GetCursorPos(&at) == FALSE) {
+        return nullptr;
+    }
+    HWND hovered = WindowFromPoint(at);
+    return hovered != nullptr && (hovered == window || IsChild(window, hovered) != FALSE) ? hovered : nullptr;
+}
+
+// A pointer left over the window (by a click of this program or of another
+// test on the shared display, before the window came there) draws what it
+// hovers lit, a list header's item for one, until Wine's leave check runs,
+// which on a busy machine comes after the capture. The pointer goes to a
+// corner of the screen that no window covers, and the control it hovered is
+// told at once that it left. Wine may bring an earlier place back when the
+// window's thread reads the display's events, so the move is repeated until
+// it holds.
+void MovePointerOff(HWND window) {
+    HWND hovered = HoveredIn(window);
+    if (hovered == nullptr) {
+        return;
+    }
+    const LONG right = GetSystemMetrics(SM_CXSCREEN) - 1;
+    const LONG bottom = GetSystemMetrics(SM_CYSCREEN) - 1;
+    POINT away{right, bottom};
+    for (const POINT corner : {POINT{right, bottom}, POINT{0, bottom}, POINT{right, 0}, POINT{0, 0}}) {
+        if (WindowFromPoint(corner) == GetDesktopWindow()) {
+            away = corner;
+            break;
+        }
+    }
+    static_cast<void>(WaitUntil(
+        [&] {
+            MouseTo(away);
+            Settle(window);
+            return HoveredIn(window) == nullptr;
+        },
+        std::chrono::seconds(2)));
+    SendAnswered(hovered, WM_MOUSELEAVE);
+}
+
 }  // namespace
 
 Image CaptureWindow(HWND window) {
@@ -74,6 +117,7 @@ Image CaptureWindow(HWND window) {
             SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
         }
     };
+    MovePointerOff(window);
     draw_active();
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return TakeSettled(window, [&] {
