@@ -183,16 +183,25 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     }
 }
 
+// After the walk answered `code`: a record a start by a split key held is
+// passed by the walk's place, and what it read is held against the key
+// order as the handler's reads are.
+void AfterWalk(std::uint16_t code, unsigned char* fcd) {
+    ks::mfbridge::HeldRead(false, fcd);
+    ks::mfbridge::BeforeCall(code, fcd);
+    ks::mfbridge::AfterCall(code, fcd);
+}
+
+void AfterWalkedNextRead(unsigned char* fcd) {
+    AfterWalk(kReadNextNoLock, fcd);
+}
+
 // Keyed reads, starts and reads of the next record of a file open for
-// input walk its trees (treewalk.h), held against the key order as the
-// handler's reads are.
+// input walk its trees (treewalk.h).
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
     if (ks::mfbridge::ReadByWalk(code, fcd)) {
-        // A record a start by a split key held is passed by the walk's place.
-        ks::mfbridge::HeldRead(false, fcd);
-        ks::mfbridge::BeforeCall(code, fcd);
-        ks::mfbridge::AfterCall(code, fcd);
+        AfterWalk(code, fcd);
         return;
     }
     CallHandlerAlone(code, fcd);
@@ -211,4 +220,19 @@ extern "C" KS_EXPORT void FHREDIR(unsigned char* opcode, unsigned char* fcd) {
 // handler then reads whole records). Called under the caller's handler lock.
 extern "C" KS_EXPORT int KSKEYREADS(unsigned char* fcd, int key) {
     return key >= 0 && ks::mfbridge::ReadKeysOnly(fcd, static_cast<std::uint32_t>(key)) ? 1 : 0;
+}
+
+// Reads on through the file of `fcd` as reads of the next record without a
+// lock do, passing over the entries of the alternate key read key-only whose
+// key bytes are the `length` bytes of `value`, each counted in `*passed`
+// (treewalk.h); the first other one is read, with its status. 1 where the
+// bridge walked so, else 0 with nothing read. Called under the caller's
+// handler lock.
+extern "C" KS_EXPORT int KSREADPASSING(unsigned char* fcd, const unsigned char* value, int length,
+                                       std::uint64_t* passed) {
+    return length > 0 && passed != nullptr &&
+                   ks::mfbridge::ReadPassingByWalk(fcd, value, static_cast<std::size_t>(length),
+                                                   *passed, AfterWalkedNextRead)
+               ? 1
+               : 0;
 }
