@@ -642,13 +642,11 @@ bool SpansAreKey(const RecordSpan* spans, std::size_t count,
 
 bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                        std::size_t Count, const void* Current, std::uint32_t CurrentLength,
-                       std::uint64_t& Passed, std::uint32_t* Length, void* Record,
-                       void* Previous) {
+                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous) {
     auto* file = static_cast<MfFile*>(hFile);
     if (file == nullptr || file->block == nullptr || file->key_only < 2 || !Keyed(*file) ||
         file->view().openmode() != ks::mf::kOpenModeInput || Current == nullptr ||
-        Length == nullptr || Spans == nullptr || Count == 0 ||
-        CurrentLength != RecordSize(*file)) {
+        Length == nullptr || Spans == nullptr || Count == 0 || CurrentLength != RecordSize(*file)) {
         return false;
     }
     // Reads give the key's components alone: records whose spans hold the

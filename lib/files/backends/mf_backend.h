@@ -29,8 +29,7 @@ bool MFReadKeysOnly(DBCHANDLE hFile, int Key);
 // the same error naming the file).
 bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                        std::size_t Count, const void* Current, std::uint32_t CurrentLength,
-                       std::uint64_t& Passed, std::uint32_t* Length, void* Record,
-                       void* Previous);
+                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous);
 }  // namespace mf
 
 }  // namespace ks::files

@@ -63,8 +63,7 @@ bool ReadKeysOnly(MFFCD3* Fcd, int Key);
 // each as that read would and stops at the first other one, read into the
 // record area with its status as that read leaves it. False, with nothing
 // read, for a remote file or where the bridge does not read the file so.
-bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length,
-                     std::uint64_t& Passed);
+bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed);
 
 // Why no handler entry is bound, for the message of a 9/013: the library
 // that did not load, the system's reason and the setting that names its
