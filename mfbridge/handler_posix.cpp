@@ -183,17 +183,22 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     }
 }
 
-// After the walk answered `code`: a record a start by a split key held is
-// passed by the walk's place, and what it read is held against the key
-// order as the handler's reads are.
-void AfterWalk(std::uint16_t code, unsigned char* fcd) {
-    ks::mfbridge::HeldRead(false, fcd);
+// What the walk read for `code` is held against the key order as the
+// handler's reads are.
+void HoldWalkedRead(std::uint16_t code, unsigned char* fcd) {
     ks::mfbridge::BeforeCall(code, fcd);
     ks::mfbridge::AfterCall(code, fcd);
 }
 
-void AfterWalkedNextRead(unsigned char* fcd) {
-    AfterWalk(kReadNextNoLock, fcd);
+void HoldWalkedNextRead(unsigned char* fcd) {
+    HoldWalkedRead(kReadNextNoLock, fcd);
+}
+
+// After the walk answered `code`: a record a start by a split key held is
+// passed by the walk's place.
+void AfterWalk(std::uint16_t code, unsigned char* fcd) {
+    ks::mfbridge::HeldRead(false, fcd);
+    HoldWalkedRead(code, fcd);
 }
 
 // Keyed reads, starts and reads of the next record of a file open for
@@ -230,9 +235,11 @@ extern "C" KS_EXPORT int KSKEYREADS(unsigned char* fcd, int key) {
 // handler lock.
 extern "C" KS_EXPORT int KSREADPASSING(unsigned char* fcd, const unsigned char* value, int length,
                                        std::uint64_t* passed) {
-    return length > 0 && passed != nullptr &&
-                   ks::mfbridge::ReadPassingByWalk(fcd, value, static_cast<std::size_t>(length),
-                                                   *passed, AfterWalkedNextRead)
-               ? 1
-               : 0;
+    if (length <= 0 || passed == nullptr ||
+        !ks::mfbridge::ReadPassingByWalk(fcd, value, static_cast<std::size_t>(length), *passed,
+                                         HoldWalkedNextRead)) {
+        return 0;
+    }
+    ks::mfbridge::HeldRead(false, fcd);
+    return 1;
 }

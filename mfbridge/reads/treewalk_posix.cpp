@@ -428,6 +428,16 @@ int StepCursor(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, DBT& key,
     return result;
 }
 
+// `size` bytes into `to`, whose room is kept: the key of an entry as long
+// as the one before is a copy alone.
+void KeepBytes(std::string& to, const void* bytes, std::size_t size) {
+    if (to.size() == size) {
+        std::memcpy(to.data(), bytes, size);
+    } else {
+        to.assign(static_cast<const char*>(bytes), size);
+    }
+}
+
 // Reads the record of the entry a step of the cursor (`step`) gave:
 // `result`, with the entry in `key` and `data`.
 void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int result, const DBT& key,
@@ -442,12 +452,12 @@ void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int resul
         SetWalkStatus(fcd, '3', '0');
         return;
     }
-    walk.value.assign(static_cast<const char*>(key.data), key.size);
+    KeepBytes(walk.value, key.data, key.size);
     if (walk.key == 0) {
         PutRecord(fcd, data);
         return;
     }
-    walk.primary_key.assign(static_cast<const char*>(data.data), primary_length);
+    KeepBytes(walk.primary_key, data.data, primary_length);
     const bool key_only = KeyOnly(walk, walk.key);
     if (key_only && EntriesTrusted(walk)) {
         PutKey(walk, fcd, walk.value, walk.primary_key);
