@@ -615,27 +615,34 @@ namespace {
 // lies inside one component, and each byte of a component inside a span.
 bool SpansAreKey(const RecordSpan* spans, std::size_t count,
                  const std::vector<ks::mf::KeyComponent>& components) {
-    std::vector<std::vector<bool>> covered;
-    for (const ks::mf::KeyComponent& component : components) {
-        covered.emplace_back(component.length, false);
-    }
+    const auto inside = [](const RecordSpan& span, const ks::mf::KeyComponent& component) {
+        return span.offset >= component.offset &&
+               span.offset - component.offset <= component.length &&
+               span.length <= component.length - (span.offset - component.offset);
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        const RecordSpan& span = spans[i];
-        const auto inside = std::find_if(
-            components.begin(), components.end(), [&](const ks::mf::KeyComponent& component) {
-                return span.offset >= component.offset &&
-                       span.offset - component.offset <= component.length &&
-                       span.length <= component.length - (span.offset - component.offset);
-            });
-        if (inside == components.end()) {
+        if (std::none_of(components.begin(), components.end(),
+                         [&](const ks::mf::KeyComponent& c) { return inside(spans[i], c); })) {
             return false;
         }
-        std::vector<bool>& bits = covered[static_cast<std::size_t>(inside - components.begin())];
-        std::fill_n(bits.begin() + (span.offset - inside->offset), span.length, true);
     }
-    return std::all_of(covered.begin(), covered.end(), [](const std::vector<bool>& bits) {
-        return std::find(bits.begin(), bits.end(), false) == bits.end();
-    });
+    for (const ks::mf::KeyComponent& component : components) {
+        // From the component's first byte, on to the end of a span that
+        // holds the byte reached, until none does.
+        std::uint32_t reached = component.offset;
+        const std::uint32_t end = component.offset + component.length;
+        while (reached < end) {
+            const RecordSpan* holding =
+                std::find_if(spans, spans + count, [&](const RecordSpan& span) {
+                    return span.offset <= reached && reached - span.offset < span.length;
+                });
+            if (holding == spans + count) {
+                return false;
+            }
+            reached = holding->offset + holding->length;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -657,7 +664,8 @@ bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* S
         return false;
     }
     const auto* current = static_cast<const KSBYTE_T*>(Current);
-    std::vector<KSBYTE_T> value;
+    std::vector<KSBYTE_T>& value = file->passing_value;
+    value.clear();
     for (const ks::mf::KeyComponent& component : components) {
         if (component.offset + component.length > CurrentLength) {
             return false;
