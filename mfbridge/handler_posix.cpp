@@ -183,16 +183,30 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     }
 }
 
-// Keyed reads, starts and reads of the next record of a file open for
-// input walk its trees (treewalk.h), held against the key order as the
+// What the walk read for `code` is held against the key order as the
 // handler's reads are.
+void HoldWalkedRead(std::uint16_t code, unsigned char* fcd) {
+    ks::mfbridge::BeforeCall(code, fcd);
+    ks::mfbridge::AfterCall(code, fcd);
+}
+
+void HoldWalkedNextRead(unsigned char* fcd) {
+    HoldWalkedRead(kReadNextNoLock, fcd);
+}
+
+// After the walk answered `code`: a record a start by a split key held is
+// passed by the walk's place.
+void AfterWalk(std::uint16_t code, unsigned char* fcd) {
+    ks::mfbridge::HeldRead(false, fcd);
+    HoldWalkedRead(code, fcd);
+}
+
+// Keyed reads, starts and reads of the next record of a file open for
+// input walk its trees (treewalk.h).
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
     if (ks::mfbridge::ReadByWalk(code, fcd)) {
-        // A record a start by a split key held is passed by the walk's place.
-        ks::mfbridge::HeldRead(false, fcd);
-        ks::mfbridge::BeforeCall(code, fcd);
-        ks::mfbridge::AfterCall(code, fcd);
+        AfterWalk(code, fcd);
         return;
     }
     CallHandlerAlone(code, fcd);
@@ -211,4 +225,21 @@ extern "C" KS_EXPORT void FHREDIR(unsigned char* opcode, unsigned char* fcd) {
 // handler then reads whole records). Called under the caller's handler lock.
 extern "C" KS_EXPORT int KSKEYREADS(unsigned char* fcd, int key) {
     return key >= 0 && ks::mfbridge::ReadKeysOnly(fcd, static_cast<std::uint32_t>(key)) ? 1 : 0;
+}
+
+// Reads on through the file of `fcd` as reads of the next record without a
+// lock do, passing over the entries of the alternate key read key-only whose
+// key bytes are the `length` bytes of `value`, each counted in `*passed`
+// (treewalk.h); the first other one is read, with its status. 1 where the
+// bridge walked so, else 0 with nothing read. Called under the caller's
+// handler lock.
+extern "C" KS_EXPORT int KSREADPASSING(unsigned char* fcd, const unsigned char* value, int length,
+                                       std::uint64_t* passed) {
+    if (length <= 0 || passed == nullptr ||
+        !ks::mfbridge::ReadPassingByWalk(fcd, value, static_cast<std::size_t>(length), *passed,
+                                         HoldWalkedNextRead)) {
+        return 0;
+    }
+    ks::mfbridge::HeldRead(false, fcd);
+    return 1;
 }

@@ -25,8 +25,15 @@ bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spa
                      std::size_t Count, const void* Current, std::uint32_t CurrentLength,
                      std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous) {
     const auto* file = static_cast<const FILEDATA*>(hFile);
-    // Only a handle the temporary files' back end opened itself.
-    if (file == nullptr || file->type != FH_TEMP || BackEndOf(FH_TEMP) != &kTempBackEnd) {
+    if (file == nullptr) {
+        return false;
+    }
+    // Only a handle the back end of its type opened itself.
+    if (file->type == FH_MICRO_FOCUS && BackEndOf(FH_MICRO_FOCUS) == &kMicroFocusBackEnd) {
+        return mf::MFReadNextPassing(hMsgQueue, file->handle, Spans, Count, Current, CurrentLength,
+                                     Passed, Length, Record, Previous);
+    }
+    if (file->type != FH_TEMP || BackEndOf(FH_TEMP) != &kTempBackEnd) {
         return false;
     }
     return TEMPReadNextPassingS(hMsgQueue, file->handle, Spans, Count, Current, CurrentLength,

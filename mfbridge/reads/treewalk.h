@@ -24,6 +24,7 @@
 // does), or a record the walk cannot find again, is left to the handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ks::mfbridge {
@@ -57,5 +58,20 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept;
 // does. Reads the handler answers, and reads by another key, put whole
 // records. True where the walk serves the file.
 bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept;
+
+// Reads on through the open file of `fcd` where the walk answers the read
+// of the next record by an alternate key read key-only (ReadKeysOnly),
+// passing over the entries whose key bytes are `value` (`length` bytes):
+// each entry is read as that read reads it (its record looked up or taken
+// on trust, its key put into the record area, the same status) and
+// `after_read` runs after it as after that read; while the status stays
+// "00" and the key is `value`, the entry is counted in `passed` and the
+// walk goes on. So the first other entry is read as the next read would
+// read it, and its status ("10" at the end of the key's tree), or that of
+// an entry that failed, stands. True then; false, with nothing read, where
+// the walk would not answer the next read so (the handler reads, a start
+// is pending, whole records are read, `value` is not of the key's length).
+bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size_t length,
+                       std::uint64_t& passed, void (*after_read)(unsigned char* fcd)) noexcept;
 
 }  // namespace ks::mfbridge

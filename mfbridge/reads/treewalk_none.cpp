@@ -13,4 +13,9 @@ bool ReadKeysOnly(const unsigned char*, std::uint32_t) noexcept {
     return false;
 }
 
+bool ReadPassingByWalk(unsigned char*, const unsigned char*, std::size_t, std::uint64_t&,
+                       void (*)(unsigned char*)) noexcept {
+    return false;
+}
+
 }  // namespace ks::mfbridge

@@ -343,6 +343,14 @@ bool KeyOnly(const TreeWalk& walk, std::uint32_t key) {
     return key != 0 && walk.key_only == key;
 }
 
+std::size_t KeyLength(const std::vector<KeyPart>& parts) {
+    std::size_t length = 0;
+    for (const KeyPart& part : parts) {
+        length += part.length;
+    }
+    return length;
+}
+
 // Puts an entry of the walk's key-only tree into the record area: its key
 // `value` and the record key `primary_key` it names (the read order is held
 // against both), with the longest record's length as the current one.
@@ -384,30 +392,19 @@ void PutRecord(unsigned char* fcd, const DBT& record) {
     SetWalkStatus(fcd, '0', '0');
 }
 
-// Reads the record of the entry after the cursor's (`step` DB_NEXT) or
-// before it (DB_PREV).
-void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
-    if (walk.ended != 0) {
-        // Past an end the handler answers "46" to reads on in the same
-        // direction, and a read the other way reads the record at the end.
-        if (step == walk.ended) {
-            SetWalkStatus(fcd, '4', '6');
-            return;
-        }
-        walk.ended = 0;
-        step = DB_CURRENT;
-    }
+// Moves the cursor to the entry after its own (`step` DB_NEXT) or before it
+// (DB_PREV, or DB_CURRENT for the entry at an end the walk met), that
+// entry into `key` and `data`: 0, DB_NOTFOUND past an end of the tree, or
+// another code where the entry cannot be read (the cursor then adrift).
+int StepCursor(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, DBT& key, DBT& data) {
     if (step != DB_NEXT) {
         DropAhead(walk);
     }
     // The cursor goes back to the entry read last (where a cursor that had
     // not failed would still be).
     if (walk.adrift && !Place(walk, fcd)) {
-        SetWalkStatus(fcd, '3', '0');
-        return;
+        return EINVAL;
     }
-    DBT key{};
-    DBT data{};
     int result = 0;
     if (step != DB_NEXT || (!walk.ahead_moved && walk.stepped < kSingleSteps)) {
         walk.stepped += step == DB_NEXT ? 1 : 0;
@@ -420,8 +417,7 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
             // An entry larger than the room: placed again, it is read alone.
             walk.adrift = true;
             if (!Place(walk, fcd)) {
-                SetWalkStatus(fcd, '3', '0');
-                return;
+                return EINVAL;
             }
             result = walk.cursor->get(walk.cursor.get(), &key, &data, DB_NEXT);
         } else if (result == 0 && !NextAhead(walk, key, data)) {
@@ -429,6 +425,23 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         }
     }
     walk.adrift = result != 0;
+    return result;
+}
+
+// `size` bytes into `to`, whose room is kept: the key of an entry as long
+// as the one before is a copy alone.
+void KeepBytes(std::string& to, const void* bytes, std::size_t size) {
+    if (to.size() == size) {
+        std::memcpy(to.data(), bytes, size);
+    } else {
+        to.assign(static_cast<const char*>(bytes), size);
+    }
+}
+
+// Reads the record of the entry a step of the cursor (`step`) gave:
+// `result`, with the entry in `key` and `data`.
+void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int result, const DBT& key,
+               const DBT& data) {
     if (result == DB_NOTFOUND) {
         walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
@@ -439,12 +452,12 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
         SetWalkStatus(fcd, '3', '0');
         return;
     }
-    walk.value.assign(static_cast<const char*>(key.data), key.size);
+    KeepBytes(walk.value, key.data, key.size);
     if (walk.key == 0) {
         PutRecord(fcd, data);
         return;
     }
-    walk.primary_key.assign(static_cast<const char*>(data.data), primary_length);
+    KeepBytes(walk.primary_key, data.data, primary_length);
     const bool key_only = KeyOnly(walk, walk.key);
     if (key_only && EntriesTrusted(walk)) {
         PutKey(walk, fcd, walk.value, walk.primary_key);
@@ -461,6 +474,25 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
     } else {
         PutRecord(fcd, record);
     }
+}
+
+// Reads the record of the entry after the cursor's (`step` DB_NEXT) or
+// before it (DB_PREV).
+void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
+    if (walk.ended != 0) {
+        // Past an end the handler answers "46" to reads on in the same
+        // direction, and a read the other way reads the record at the end.
+        if (step == walk.ended) {
+            SetWalkStatus(fcd, '4', '6');
+            return;
+        }
+        walk.ended = 0;
+        step = DB_CURRENT;
+    }
+    DBT key{};
+    DBT data{};
+    const int result = StepCursor(walk, fcd, step, key, data);
+    TakeEntry(walk, fcd, step, result, key, data);
 }
 
 void Forget(TreeWalk& walk) {
@@ -760,6 +792,42 @@ bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept {
     }
     walk.key_only = walk.key_only_parts.empty() || walk.record_key_parts.empty() ? 0 : key;
     return walk.key_only != 0;
+}
+
+bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size_t length,
+                       std::uint64_t& passed, void (*after_read)(unsigned char* fcd)) noexcept {
+    auto& walks = Walks();
+    TreeWalk* found = walks.Find(fcd);
+    if (found == nullptr) {
+        return false;
+    }
+    TreeWalk& walk = *found;
+    try {
+        if (!walk.following || walk.started || walk.ended != 0 || !KeyOnly(walk, walk.key) ||
+            value == nullptr || length != KeyLength(walk.key_only_parts) ||
+            (!walk.cursor && !Place(walk, fcd))) {
+            return false;
+        }
+        for (;;) {
+            DBT key{};
+            DBT data{};
+            const int result = StepCursor(walk, fcd, DB_NEXT, key, data);
+            const bool same =
+                result == 0 && key.size == length && std::memcmp(key.data, value, length) == 0;
+            TakeEntry(walk, fcd, DB_NEXT, result, key, data);
+            after_read(fcd);
+            if (!same || fcd[kStatus] != '0') {
+                return true;
+            }
+            ++passed;
+        }
+    } catch (const std::bad_alloc&) {
+        if (!walk.cursor) {
+            return false;
+        }
+        SetWalkStatus(fcd, '9', kNoMemory);
+        return true;
+    }
 }
 
 }  // namespace ks::mfbridge

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/keyonly.h"
 #include "lib/datasrc/recordsread.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
@@ -304,6 +305,43 @@ TEST_P(Rows, ReadingOnPassesTheRecordsOfEqualColumns) {
     EXPECT_EQ(Row(), "B000|g1|-5|three");
     EXPECT_EQ(DSFetchNextPassingS(queue, nullptr, group, 1, &passed), DBC_ERROR);
     Messages();
+}
+
+// The same from key 2's entries alone (a Micro Focus file's run is passed
+// inside the bridge's walk of the key): the key's column is as reading on
+// leaves it, and so are the records counted as read and the end.
+TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
+    if (Locks()) {
+        GTEST_SKIP() << "entries alone are read of tables read in select mode";
+    }
+    ASSERT_TRUE(ks::datasrc::ReadKeyOnly(queue, file->handle(), 2));
+    const int group[] = {2};
+    struct Case {
+        const char* start;
+        DBCRETURN code;
+        std::int64_t passed;
+        const char* group;  // column G after the call
+        std::uint64_t records;
+    };
+    const Case cases[] = {{"g1", 0, 1, "g2", 3}, {"g2", DBC_NO_DATA, 0, "-", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        ks::datasrc::RestartRecordsRead(file->handle());
+        DSSetRowS(queue, file->handle(), 4, 0);
+        DBCVALUE start = Text(c.start);
+        DSPutDataS(queue, file->handle(), 2, &start, 1);
+        ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 2, 0, DS_POS_GREATER_OR_EQUAL, nullptr), 0)
+            << Messages()[0];
+        std::int64_t passed = 0;
+        EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed), c.code)
+            << Messages()[0];
+        EXPECT_EQ(passed, c.passed);
+        DBCVALUE value{};
+        DSGetDataS(queue, file->handle(), 2, &value);
+        EXPECT_EQ(Show(value), c.group);
+        EXPECT_EQ(ks::datasrc::RecordsRead(file->handle()), c.records);
+        Messages();
+    }
 }
 
 TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {

@@ -59,6 +59,21 @@ class KeyOnlyReads : public EngineTest {
                 Run("SELECT COUNT(*) FROM ITEMS WHERE " + condition + " AND TXT <> 'none'")};
     }
 
+    // The count of `condition` from the key and from the records: `count`
+    // both, or (null) both the error of an index entry without its record.
+    void ExpectCounts(const std::string& condition, const char* count) {
+        const auto [from_key, from_records] = Counts(condition);
+        if (count == nullptr) {
+            const auto damaged = ElementsAre(
+                "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
+            EXPECT_THAT(from_key, ElementsAre(damaged));
+            EXPECT_THAT(from_records, ElementsAre(damaged));
+        } else {
+            EXPECT_EQ(from_key, Rows({{count}}));
+            EXPECT_EQ(from_records, Rows({{count}}));
+        }
+    }
+
     // The plan of `query` searches `table` through the entries of key 2.
     void ExpectCovering(const std::string& query, const std::string& table) {
         Prepared statement(queue_, handle_, query, "");
@@ -67,6 +82,20 @@ class KeyOnlyReads : public EngineTest {
             ks::sql::planner::ExplainPlans(queue_, statement.get());
         ASSERT_FALSE(plan.empty()) << query << Dump();
         EXPECT_THAT(plan.back(), HasSubstr("SEARCH " + table + " USING COVERING KEY 2")) << query;
+    }
+
+    // Records in long runs of one value, each over many pages of the key's
+    // tree: 2,000 of group 0 at the start of the key and 1,000 of group 500
+    // at its end (IDs 10000-11999 and 20000-20999).
+    void AddLongRuns() {
+        const char* const inserts[] = {"10000 + A.N * 100 + B.N * 10 + C.N, 0",
+                                       "11000 + A.N * 100 + B.N * 10 + C.N, 0",
+                                       "20000 + A.N * 100 + B.N * 10 + C.N, 500"};
+        for (const char* values : inserts) {
+            ASSERT_EQ(Run(std::string("INSERT INTO ITEMS SELECT ") + values +
+                          ", 'y' FROM DIGITS A, DIGITS B, DIGITS C"),
+                      Rows({{"1000"}}));
+        }
     }
 
     std::string file_;
@@ -121,21 +150,75 @@ TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
                                         {"GRP >= 0", "999"}};
         for (const CountCase& condition : conditions) {
             SCOPED_TRACE(condition.condition);
-            const auto [from_key, from_records] = Counts(condition.condition);
-            if (c.entry_without_record) {
-                const auto damaged = ElementsAre(
-                    "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
-                EXPECT_THAT(from_key, ElementsAre(damaged));
-                EXPECT_THAT(from_records, ElementsAre(damaged));
-            } else {
-                EXPECT_EQ(from_key, Rows({{condition.count}}));
-                EXPECT_EQ(from_records, Rows({{condition.count}}));
-            }
+            ExpectCounts(condition.condition, c.entry_without_record ? nullptr : condition.count);
         }
         // The records themselves, read by the record key.
         EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS"),
                   Rows({{c.entry_without_record ? "999" : "1000"}}));
     }
+}
+
+// Counted as they are passed over, the records of long runs count as
+// reading them does, up to the end of the key.
+TEST_F(KeyOnlyReads, LongRunsCountAsTheirRecords) {
+    AddLongRuns();
+    const CountCase cases[] = {
+        {"GRP = 0", "2010"},
+        {"GRP = 500", "1000"},
+        {"GRP IN (0, 500)", "3010"},
+        {"GRP IN (0, 1, 99, 500, 501)", "3030"},
+        {"GRP IN (SELECT N * 500 FROM DIGITS)", "3010"},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.condition);
+        ExpectCounts(c.condition, c.count);
+    }
+}
+
+struct RunDamageCase {
+    const char* damage;
+    std::function<void(const std::string& file)> make;
+    const char* condition;
+    const char* count;  // null: the error of an index entry without its record
+};
+
+// Damage deep inside a long run, far past the first entries whose records
+// are looked up: an entry without its record is the same error for a count
+// from the key as for a read of the records, in the middle of a run and as
+// the last entry of the file; a record without its entry is left out by both.
+TEST_F(KeyOnlyReads, DamageInsideALongRunIsNoWorseThanForAReadOfTheRecords) {
+    const RunDamageCase cases[] = {
+        {"an entry without its record inside a run",
+         [](const std::string& file) { RemoveRecordOnly(file, 11500); }, "GRP = 0", nullptr},
+        {"an entry without its record at the end of the file",
+         [](const std::string& file) { RemoveRecordOnly(file, 20999); }, "GRP IN (0, 500)",
+         nullptr},
+        {"a record without its entry inside a run",
+         [](const std::string& file) { RemoveEntryOnly(file, 0, 11500); }, "GRP IN (0, 500)",
+         "3009"},
+    };
+    for (const RunDamageCase& c : cases) {
+        SCOPED_TRACE(c.damage);
+        TearDown();
+        SetUp();
+        AddLongRuns();
+        c.make(file_);
+        ExpectCounts(c.condition, c.count);
+    }
+}
+
+// An alternate key's tree whose leaves lead back to ones read before: the
+// run read on past the page that leads back meets keys before its own, and
+// the count from the key ends with the same error as a read of the records.
+TEST_F(KeyOnlyReads, AKeyThatLeadsBackEndsTheCountWithAnError) {
+    MakeLeavesLoop(file_ + ".1");
+    const auto [from_key, from_records] =
+        Counts("GRP IN (SELECT A.N * 10 + B.N FROM DIGITS A, DIGITS B)");
+    const auto damaged = ElementsAre(
+        "error:",
+        AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")));
+    EXPECT_THAT(from_key, ElementsAre(damaged));
+    EXPECT_THAT(from_records, ElementsAre(damaged));
 }
 
 // Runs `text` in a process of its own (a copy of this one, with its own
@@ -169,8 +252,8 @@ TEST_F(KeyOnlyReads, EachCountReadsTheFileAsAnotherProcessLeftIt) {
     // anew.
     EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), Rows({{"1000"}}));
     RemoveRecordOnly(file_, 5000);
-    const auto damaged = ElementsAre(ElementsAre(
-        "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record"))));
+    const auto damaged = ElementsAre(
+        ElementsAre("error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record"))));
     EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), damaged);
     EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), damaged);
 }
@@ -187,8 +270,7 @@ TEST_F(KeyOnlyReads, AFileAGnuCobolProgramWroteBeforeItWasDescribed) {
     const std::string compile = std::string(KS_COBC) + " -x -free -o '" + program +
                                 "' '" KS_KEYONLYWRITER_SOURCE "' > '" + out + "' 2>&1";
     ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFileBytes(out);
-    const std::string file =
-        (std::filesystem::path(file_).parent_path() / "cobolord.dat").string();
+    const std::string file = (std::filesystem::path(file_).parent_path() / "cobolord.dat").string();
     const std::string run = "'" + program + "' '" + file + "' 2000 > '" + out + "' 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadFileBytes(out);
     ASSERT_EQ(Run("CREATE TABLE CORD (ID CHAR(6), CUST CHAR(4), NOTE CHAR(10), PRIMARY KEY (ID), "
@@ -200,12 +282,9 @@ TEST_F(KeyOnlyReads, AFileAGnuCobolProgramWroteBeforeItWasDescribed) {
         bool covering;  // read through the key's entries (a range of text is read whole)
     };
     const CobolCase cases[] = {
-        {"CUST = 'C003'", "400", true},
-        {"CUST IN ('C001', 'C004')", "800", true},
-        {"CUST = 'C005'", "0", true},
-        {"CUST < 'C'", "1", false},
-        {"CUST > 'D'", "2", false},
-        {"CUST >= 'C000' AND CUST <= 'C004'", "2000", false},
+        {"CUST = 'C003'", "400", true}, {"CUST IN ('C001', 'C004')", "800", true},
+        {"CUST = 'C005'", "0", true},   {"CUST < 'C'", "1", false},
+        {"CUST > 'D'", "2", false},     {"CUST >= 'C000' AND CUST <= 'C004'", "2000", false},
     };
     for (const CobolCase& c : cases) {
         SCOPED_TRACE(c.condition);

@@ -100,6 +100,28 @@ void Call(MfFile& file, std::uint16_t code) {
     ks_mfextfh(opcode, file.fcd());
 }
 
+// The record a read put into the file's record area, into `record`: the
+// components of the key read key-only alone (the bridge may have read
+// nothing else), else the record's current length.
+void CopyRead(MfFile& file, KSBYTE_T* record) {
+    if (record == nullptr || file.block == nullptr) {
+        return;
+    }
+    const std::vector<KSBYTE_T>& area = file.block->record;
+    if (file.key_only != 0) {
+        for (const ks::mf::KeyComponent& component :
+             file.KeyDefinitions()[file.key_only - 1].components) {
+            if (component.offset + component.length <= area.size()) {
+                std::memcpy(record + component.offset, area.data() + component.offset,
+                            component.length);
+            }
+        }
+        return;
+    }
+    std::memcpy(record, area.data(),
+                std::min<std::size_t>(file.view().currentreclen(), area.size()));
+}
+
 // GnuCOBOL's handler takes the record area its file had at open and keeps
 // it, so every record passes through the file's own area: the caller's
 // `in_length` bytes go in before the call, and after a successful read the
@@ -114,23 +136,9 @@ class RecordExchange {
         }
     }
     ~RecordExchange() {
-        if (!out_ || record_ == nullptr || file_.block == nullptr || !Succeeded(file_)) {
-            return;
+        if (out_ && Succeeded(file_)) {
+            CopyRead(file_, record_);
         }
-        const std::vector<KSBYTE_T>& area = file_.block->record;
-        if (file_.key_only != 0) {
-            // The key's components alone: the bridge may have read nothing else.
-            for (const ks::mf::KeyComponent& component :
-                 file_.KeyDefinitions()[file_.key_only - 1].components) {
-                if (component.offset + component.length <= area.size()) {
-                    std::memcpy(record_ + component.offset, area.data() + component.offset,
-                                component.length);
-                }
-            }
-            return;
-        }
-        std::memcpy(record_, area.data(),
-                    std::min<std::size_t>(file_.view().currentreclen(), area.size()));
     }
     RecordExchange(const RecordExchange&) = delete;
     RecordExchange& operator=(const RecordExchange&) = delete;
@@ -192,6 +200,20 @@ bool Keyed(MfFile& file) {
     return file.view().organization() == ks::mf::kOrganizationIndexed;
 }
 
+// The outcome of a read of the next record: its length, or the end of the
+// data, or an error naming the file.
+void FinishReadNext(DBCHANDLE queue, MfFile& file, std::uint32_t* length) {
+    if (Succeeded(file)) {
+        *length = file.view().currentreclen();
+    } else if (IsNine(file, kRecordLockedRead)) {
+        DBCRegisterMsgCodeS(queue, DBC_STILL_EXECUTING);
+    } else if (StatusIs(file, "10") || StatusIs(file, "23") || StatusIs(file, "46")) {
+        EndOfData(queue);
+    } else {
+        RegisterError(queue, kReadError, file);
+    }
+}
+
 void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, void* record) {
     std::uint16_t code =
         file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock : op::kReadNext;
@@ -207,15 +229,7 @@ void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, vo
     if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
         return;
     }
-    if (Succeeded(file)) {
-        *length = file.view().currentreclen();
-    } else if (IsNine(file, kRecordLockedRead)) {
-        DBCRegisterMsgCodeS(queue, DBC_STILL_EXECUTING);
-    } else if (StatusIs(file, "10") || StatusIs(file, "23") || StatusIs(file, "46")) {
-        EndOfData(queue);
-    } else {
-        RegisterError(queue, kReadError, file);
-    }
+    FinishReadNext(queue, file, length);
 }
 
 // Reading first from a sequential file opens it again. A file opened for
@@ -593,6 +607,89 @@ bool MFReadKeysOnly(DBCHANDLE hFile, int Key) {
     // record key read the record whatever they keep of it.
     return ks::mf::ReadKeysOnly(file->fcd(), file->key_only > 1 ? static_cast<int>(key) - 1 : 0) &&
            file->key_only > 1;
+}
+
+namespace {
+
+// Whether the bytes of `spans` are exactly those of `components`: each span
+// lies inside one component, and each byte of a component inside a span.
+bool SpansAreKey(const RecordSpan* spans, std::size_t count,
+                 const std::vector<ks::mf::KeyComponent>& components) {
+    const auto inside = [](const RecordSpan& span, const ks::mf::KeyComponent& component) {
+        return span.offset >= component.offset &&
+               span.offset - component.offset <= component.length &&
+               span.length <= component.length - (span.offset - component.offset);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::none_of(components.begin(), components.end(),
+                         [&](const ks::mf::KeyComponent& c) { return inside(spans[i], c); })) {
+            return false;
+        }
+    }
+    for (const ks::mf::KeyComponent& component : components) {
+        // From the component's first byte, on to the end of a span that
+        // holds the byte reached, until none does.
+        std::uint32_t reached = component.offset;
+        const std::uint32_t end = component.offset + component.length;
+        while (reached < end) {
+            const RecordSpan* holding =
+                std::find_if(spans, spans + count, [&](const RecordSpan& span) {
+                    return span.offset <= reached && reached - span.offset < span.length;
+                });
+            if (holding == spans + count) {
+                return false;
+            }
+            reached = holding->offset + holding->length;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
+                       std::size_t Count, const void* Current, std::uint32_t CurrentLength,
+                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous) {
+    auto* file = static_cast<MfFile*>(hFile);
+    if (file == nullptr || file->block == nullptr || file->key_only < 2 || !Keyed(*file) ||
+        file->view().openmode() != ks::mf::kOpenModeInput || Current == nullptr ||
+        Length == nullptr || Spans == nullptr || Count == 0 || CurrentLength != RecordSize(*file)) {
+        return false;
+    }
+    // Reads give the key's components alone: records whose spans hold the
+    // current bytes are those whose key is the current one.
+    const std::vector<ks::mf::KeyComponent>& components =
+        file->KeyDefinitions()[file->key_only - 1].components;
+    if (!SpansAreKey(Spans, Count, components)) {
+        return false;
+    }
+    const auto* current = static_cast<const KSBYTE_T*>(Current);
+    std::vector<KSBYTE_T>& value = file->passing_value;
+    value.clear();
+    for (const ks::mf::KeyComponent& component : components) {
+        if (component.offset + component.length > CurrentLength) {
+            return false;
+        }
+        value.insert(value.end(), current + component.offset,
+                     current + component.offset + component.length);
+    }
+    const std::uint64_t before = Passed;
+    if (!ks::mf::ReadNextPassing(file->fcd(), value.data(), value.size(), Passed)) {
+        return false;
+    }
+    if (Succeeded(*file)) {
+        CopyRead(*file, static_cast<KSBYTE_T*>(Record));
+    }
+    // The last record passed, as its read gave it: the current key's
+    // components.
+    if (Passed != before && Previous != nullptr && Previous != Current) {
+        for (const ks::mf::KeyComponent& component : components) {
+            std::memcpy(static_cast<KSBYTE_T*>(Previous) + component.offset,
+                        current + component.offset, component.length);
+        }
+    }
+    FinishReadNext(hMsgQueue, *file, Length);
+    return true;
 }
 
 DBCRETURN MFReleaseS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {

@@ -4,7 +4,11 @@
 // the file kept at a fixed address from open to close.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "lib/files/backend.h"
+#include "lib/files/keyreads.h"
 
 namespace ks::files {
 
@@ -16,6 +20,16 @@ namespace mf {
 // the bridge reads the key's index entries without the records where it
 // reads the file's trees itself. True where it does.
 bool MFReadKeysOnly(DBCHANDLE hFile, int Key);
+
+// ks::files::ReadNextPassing on a Micro Focus file read key-only by an
+// alternate key through the bridge's own reads of GnuCOBOL's files, where
+// the spans are exactly the key's bytes: the bridge passes the index
+// entries of the current key value itself, each read and checked as a read
+// of the next record would be (a missing record or an index leading back is
+// the same error naming the file).
+bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
+                       std::size_t Count, const void* Current, std::uint32_t CurrentLength,
+                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous);
 }  // namespace mf
 
 }  // namespace ks::files

@@ -64,6 +64,8 @@ struct MfFile {
     // Reads give the caller only this key's components (from 1; 0: whole
     // records): MFReadKeysOnly.
     std::uint32_t key_only = 0;
+    // The key value a passing read compares (MFReadNextPassing), its room kept.
+    std::vector<KSBYTE_T> passing_value;
 
   private:
     std::vector<KSBYTE_T> read_keys_;  // the block `key_definitions_` was read from

@@ -194,16 +194,26 @@ FileData* FindOpenFile(int slot, Process*& data) {
 }
 
 // One handler call; with a file, the handler sees its own handle.
-void MfLocal(Process& data, LocalFile* file, KSBYTE_T* opcode, MFFCD3* fcd) {
+// Runs `call` with the handler's own handle of `file` in the description.
+template <typename Call>
+auto WithLocalHandle(LocalFile* file, MFFCD3* fcd, Call call) {
     const MFDATAPTR kept = fcd->handle;
     if (file != nullptr) {
         fcd->handle = file->handle;
     }
-    data.binding.Call(opcode, fcd);
+    const auto result = call();
     if (file != nullptr) {
         file->handle = fcd->handle;
         fcd->handle = kept;
     }
+    return result;
+}
+
+void MfLocal(Process& data, LocalFile* file, KSBYTE_T* opcode, MFFCD3* fcd) {
+    WithLocalHandle(file, fcd, [&] {
+        data.binding.Call(opcode, fcd);
+        return true;
+    });
 }
 
 // Connects `remote` to the server of `name` and makes `request`, which
@@ -422,6 +432,18 @@ bool ks::mf::ReadKeysOnly(MFFCD3* Fcd, int Key) {
     }
     // The bridge knows the file by the address of its description alone.
     return data->binding.ReadKeysOnly(Fcd, Key);
+}
+
+bool ks::mf::ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length,
+                             std::uint64_t& Passed) {
+    Process* data = nullptr;
+    FileData* file = Fcd != nullptr ? FindOpenFile(GetFileHandle(Fcd), data) : nullptr;
+    if (file == nullptr || file->remote || Length == 0 || Length > 0xFFFF) {
+        return false;
+    }
+    return WithLocalHandle(&file->local, Fcd, [&] {
+        return data->binding.ReadPassing(Fcd, Value, static_cast<int>(Length), Passed);
+    });
 }
 
 int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd) {

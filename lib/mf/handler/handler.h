@@ -14,6 +14,7 @@
 // short: lib/mf/filecheck), refused before the handler opens it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,14 @@ inline constexpr KSBYTE_T kEntryWithoutRecord = 71;
 // whole records again. True where the bridge serves such reads; false for a
 // remote file or a bridge without them, whose reads stay whole.
 bool ReadKeysOnly(MFFCD3* Fcd, int Key);
+
+// A read of the next record without a lock of the open local file `Fcd`,
+// read key-only (ReadKeysOnly), that passes over the records whose key is
+// the `Length` bytes of `Value`, counting them in `Passed`: the bridge reads
+// each as that read would and stops at the first other one, read into the
+// record area with its status as that read leaves it. False, with nothing
+// read, for a remote file or where the bridge does not read the file so.
+bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed);
 
 // Why no handler entry is bound, for the message of a 9/013: the library
 // that did not load, the system's reason and the setting that names its

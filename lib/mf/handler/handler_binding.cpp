@@ -37,6 +37,7 @@ bool HandlerBinding::LoadInterface() {
     problem_.clear();
     locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
     key_reads_ = library_.FindFunction<KeyReads>("KSKEYREADS");
+    passing_reads_ = library_.FindFunction<PassingReads>("KSREADPASSING");
     return true;
 }
 
@@ -44,6 +45,7 @@ void HandlerBinding::FreeInterface() noexcept {
     handler_ = nullptr;
     locator_ = nullptr;
     key_reads_ = nullptr;
+    passing_reads_ = nullptr;
     library_.Unload();
 }
 
@@ -69,6 +71,15 @@ bool HandlerBinding::ReadKeysOnly(MFFCD3* fcd, int key) {
     }
     std::lock_guard lock(handler_mutex_);
     return key_reads_(fcd, key) != 0;
+}
+
+bool HandlerBinding::ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length,
+                                 std::uint64_t& passed) {
+    if (passing_reads_ == nullptr) {
+        return false;
+    }
+    std::lock_guard lock(handler_mutex_);
+    return passing_reads_(fcd, value, length, &passed) != 0;
 }
 
 }  // namespace ks::mf

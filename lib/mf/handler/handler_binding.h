@@ -2,6 +2,8 @@
 // last use of the handler layer ends.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/base/platform/process/dynlib.h"
 #include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd3.h"
@@ -16,6 +18,9 @@ class HandlerBinding {
     using Locator = int (*)(KSCHAR_T* name, const std::int16_t* marker);
     // The bridge's entry for reads of key bytes alone.
     using KeyReads = int (*)(MFFCD3* fcd, int key);
+    // The bridge's entry for reads that pass a key's run of equal values.
+    using PassingReads = int (*)(MFFCD3* fcd, const KSBYTE_T* value, int length,
+                                 std::uint64_t* passed);
 
     // Binds the library when no entry is bound yet; true when bound.
     bool LoadInterface();
@@ -36,12 +41,19 @@ class HandlerBinding {
     // the handler mutex; false without the bridge's entry for it or where
     // the bridge does not serve the file's reads.
     bool ReadKeysOnly(MFFCD3* fcd, int key);
+    // Has the bridge read on through the file of `fcd`, passing the entries
+    // of the key read key-only whose bytes are `value` (counted in
+    // `passed`) up to the first other one, which it reads, under the
+    // handler mutex; false, with nothing read, without the bridge's entry
+    // for it or where the bridge does not read the file so.
+    bool ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length, std::uint64_t& passed);
 
   private:
     os::DynamicLibrary library_;
     Handler handler_ = nullptr;
     Locator locator_ = nullptr;
     KeyReads key_reads_ = nullptr;
+    PassingReads passing_reads_ = nullptr;
     HandlerMutex handler_mutex_;
     std::string problem_;
 };
