@@ -133,7 +133,7 @@ class WatchedChild {
   private:
     // False once the child was reaped, or killed by the watchdog.
     bool Alive() {
-        if (hung_) {
+        if (hung_ || pid_ <= 0) {
             return false;
         }
         if (reaped_) {
