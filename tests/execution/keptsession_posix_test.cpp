@@ -16,6 +16,7 @@
 
 #include "lib/sql/kepttable.h"
 #include "tests/execution/execution_fixture.h"
+#include "tests/execution/watchedchild_posix.h"
 
 namespace ks::test {
 namespace {
@@ -83,15 +84,9 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
     // Runs `text` in a child process of its own (a copy of this one, with
     // its own open files): what another program of the system writes.
     void RunInAnotherProcess(const std::string& text) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool done = Run(text) == Rows({{"1"}});
-            _exit(done ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+        WatchedChild child([&](int) { return Run(text) == Rows({{"1"}}) ? 0 : 1; });
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text << ": " << EndOf(status);
     }
 
     ks::os::ScopedTempDirectory dir_{"kskept"};

@@ -14,6 +14,7 @@
 
 #include "lib/base/platform/files/filelock.h"
 #include "tests/execution/execution_fixture.h"
+#include "tests/execution/watchedchild_posix.h"
 
 namespace ks::test {
 namespace {
@@ -269,9 +270,7 @@ TEST_F(KeptWrite, AProcessKilledBeforeItsCommitLeavesAFileThatReads) {
     for (int n = 0; n < 10; ++n) {
         EXPECT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ")"), Rows({{"1"}}));
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    WatchedChild child([&](int) {
         Prepared copy(queue_, handle_,
                       "INSERT INTO KEPT SELECT 100 + A.N * 1000 + B.N * 100 + C.N * 10 + E.N, 0, "
                       "'x' FROM DIGITS A, DIGITS B, DIGITS C, DIGITS E",
@@ -281,11 +280,10 @@ TEST_F(KeptWrite, AProcessKilledBeforeItsCommitLeavesAFileThatReads) {
                      "Autocommit=Off");
         Execute(add.get());
         raise(SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        return 1;
+    });
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status);
     EXPECT_FALSE(Held());
     const std::vector<Row> count = Run("SELECT COUNT(*) FROM KEPT");
     ASSERT_EQ(count.size(), 1u) << ::testing::PrintToString(count);

@@ -16,6 +16,7 @@
 #include "lib/sql/planner/explain.h"
 #include "tests/execution/berkeleydamage.h"
 #include "tests/execution/execution_fixture.h"
+#include "tests/execution/watchedchild_posix.h"
 
 namespace ks::test {
 namespace {
@@ -225,14 +226,9 @@ TEST_F(KeyOnlyReads, AKeyThatLeadsBackEndsTheCountWithAnError) {
 // open files), as another program of the shop would.
 void RunElsewhere(EngineTest& test, const std::function<std::vector<Row>()>& run,
                   const std::vector<Row>& expected) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        _exit(run() == expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    WatchedChild child([&](int) { return run() == expected ? 0 : 1; });
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status);
     (void)test;
 }
 

@@ -1,21 +1,19 @@
 // GnuCOBOL files after a writer was killed, and files damaged as a killed
 // writer can leave them: every read ends, with its rows or with an error
-// naming the file and the damage, and never goes round in a loop. The reads
-// run in a process of their own, bounded by a generous watchdog that fails
-// the test when they do not end.
+// naming the file and the damage, and never goes round in a loop. Readers
+// and writers run in processes of their own under a watchdog
+// (watchedchild_posix.h) that fails the test when they do not end.
 #include <db.h>
-#include <poll.h>
-#include <sys/wait.h>
+#include <gtest/gtest-spi.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
-#include <thread>
 
 #include "tests/execution/berkeleydamage.h"
 #include "tests/execution/execution_fixture.h"
+#include "tests/execution/watchedchild_posix.h"
 
 namespace ks::test {
 namespace {
@@ -25,8 +23,6 @@ using ::testing::HasSubstr;
 
 constexpr FileKind kMicroFocusFiles{"MicroFocus", 1};
 constexpr int kRecords = 7500;
-// Far beyond what the reads take on a loaded machine under the sanitizers.
-constexpr auto kWatchdog = std::chrono::minutes(10);
 
 // What one read answered: its row count, or "error:" and its messages.
 struct Answer {
@@ -69,14 +65,10 @@ class KilledWriter : public EngineTest {
         DSFreeTableS(queue_, table);
     }
 
-    // The answers of kReads, read in a child process; a failure when it has
-    // not ended within the watchdog's time.
+    // The answers of kReads, read in a child process; a failure when it
+    // crashed or has not ended within the watchdog's time.
     std::vector<Answer> ReadAll() {
-        int channel[2];
-        EXPECT_EQ(pipe(channel), 0);
-        const pid_t reader = fork();
-        if (reader == 0) {
-            close(channel[0]);
+        WatchedChild reader([&](int channel) {
             std::string report;
             for (const char* read : kReads) {
                 const std::vector<Row> rows = Run(read);
@@ -92,32 +84,15 @@ class KilledWriter : public EngineTest {
                     report += "rows " + std::to_string(rows.size()) + "\n";
                 }
             }
-            const ssize_t written = write(channel[1], report.data(), report.size());
-            _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-        }
-        close(channel[1]);
-        std::string report;
-        const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-        bool ended = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{channel[0], POLLIN, 0};
-            if (poll(&wait, 1, 200) > 0) {
-                char buffer[4096];
-                const ssize_t got = read(channel[0], buffer, sizeof buffer);
-                if (got <= 0) {
-                    ended = true;
-                    break;
-                }
-                report.append(buffer, static_cast<std::size_t>(got));
-            }
-        }
-        close(channel[0]);
-        if (!ended) {
-            kill(reader, SIGKILL);
-            ADD_FAILURE() << "the reads did not end: a loop";
-        }
-        int status = 0;
-        waitpid(reader, &status, 0);
+            const ssize_t written = write(channel, report.data(), report.size());
+            return written == static_cast<ssize_t>(report.size()) ? 0 : 1;
+        });
+        const std::string report = reader.ReadAll();
+        const int status = reader.Wait();
+        hung_ = hung_ || reader.hung();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the reads " << EndOf(status) << "\n"
+            << report;
         std::vector<Answer> answers;
         std::size_t at = 0;
         for (std::size_t end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -157,6 +132,7 @@ class KilledWriter : public EngineTest {
     }
 
     std::string file_;
+    bool hung_ = false;  // a read the watchdog had to kill: the next would wait as long
 };
 
 struct Moment {
@@ -178,39 +154,34 @@ TEST_F(KilledWriter, ReadsEndAfterAWriterKilledAtAnyMoment) {
         SCOPED_TRACE(std::string("autocommit ") + moment.autocommit + ", killed after " +
                      std::to_string(moment.statements) + " statements");
         const auto before = ReadAll();
+        ASSERT_FALSE(hung_);
         ASSERT_TRUE(Sound(before, kRecords)) << "the file was damaged before the writer ran";
-        int progress[2];
-        ASSERT_EQ(pipe(progress), 0);
         const int first = next_id;
-        const pid_t writer = fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            close(progress[0]);
+        WatchedChild writer([&](int progress) {
             for (int base = first;; base += kRowsPerStatement) {
                 const auto rows = Run("INSERT INTO ITEMS SELECT " + std::to_string(base) +
                                           " + A.N * 100 + B.N * 10 + C.N, C.N * 10 + B.N, 'y' "
                                           "FROM DIGITS A, DIGITS B, DIGITS C",
                                       std::string("Autocommit=") + moment.autocommit);
                 if (rows != std::vector<Row>{{std::to_string(kRowsPerStatement)}}) {
-                    _exit(2);
+                    return 2;
                 }
                 const char done = 1;
-                if (write(progress[1], &done, 1) != 1) {
-                    _exit(3);
+                if (write(progress, &done, 1) != 1) {
+                    return 3;
                 }
             }
-        }
-        close(progress[1]);
+        });
         int acknowledged = 0;
         char done = 0;
-        while (acknowledged < moment.statements && read(progress[0], &done, 1) == 1) {
+        while (acknowledged < moment.statements && writer.Read(&done, 1) == 1) {
             ++acknowledged;
         }
-        kill(writer, SIGKILL);
-        close(progress[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
+        writer.Kill();
+        const int status = writer.Wait();
+        ASSERT_FALSE(writer.hung());
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer " << EndOf(status);
         ASSERT_EQ(acknowledged, moment.statements);
         next_id += (moment.statements + 1) * kRowsPerStatement;
         // With autocommit on, every statement acknowledged was written
@@ -218,7 +189,9 @@ TEST_F(KilledWriter, ReadsEndAfterAWriterKilledAtAnyMoment) {
         const long least =
             kRecords +
             (std::string(moment.autocommit) == "On" ? acknowledged * kRowsPerStatement : 0);
-        if (!Sound(ReadAll(), least)) {
+        const auto after = ReadAll();
+        ASSERT_FALSE(hung_);
+        if (!Sound(after, least)) {
             ++damaged;
             // The next writer starts from a file that reads.
             TearDown();
@@ -228,6 +201,30 @@ TEST_F(KilledWriter, ReadsEndAfterAWriterKilledAtAnyMoment) {
     }
     std::cout << "[          ] " << damaged << " of " << std::size(moments)
               << " kills left a damaged file\n";
+}
+
+// A child that crashes with GnuCOBOL's files open ends once the run time's
+// handler closed them (it exits with the signal's number, running the exit
+// routines); one that never ends is killed by the watchdog, which fails the
+// test instead of holding up the run.
+TEST_F(KilledWriter, AChildThatCrashesOrHangsEnds) {
+    for (const int signal : {SIGSEGV, SIGBUS}) {
+        WatchedChild crashed([&](int) {
+            Cursor open(queue_, handle_, session_, "SELECT ID FROM ITEMS ORDER BY ID", "");
+            open.Fetch();  // the file open, part read
+            raise(signal);
+            return 0;
+        });
+        const int status = crashed.Wait();
+        EXPECT_FALSE(crashed.hung());
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status);
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            WatchedChild hanging([](int) { return pause(); }, std::chrono::seconds(1));
+            hanging.Wait();
+        },
+        "did not end within the watchdog's time");
 }
 
 TEST_F(KilledWriter, AnIndexThatLeadsBackEndsTheReadWithAnError) {
