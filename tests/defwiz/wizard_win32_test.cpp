@@ -151,6 +151,16 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     HWND Page() const {
         return reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
     }
+    // What may hold the sheet on its page, for a failure to name: a box it
+    // shows, an import running, an editor open.
+    std::string WizardStateText() const {
+        const ks::defwiz::WizardState& state = ks::defwiz::State();
+        HWND box = FindWindowNow(DialogOwnedBy(sheet_));
+        return std::string("; import running: ") + (state.import_running ? "yes" : "no") +
+               ", editor open: " + (state.editor_open ? "yes" : "no") + ", box shown: " +
+               (box != nullptr ? "\"" + TextOf(GetDlgItem(box, kMessageText)) + "\""
+                               : std::string("none"));
+    }
     // Waits for the page that holds control `id`.
     HWND WaitForPage(int id) {
         HWND page = nullptr;
@@ -158,7 +168,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
             page = Page();
             return page != nullptr && GetDlgItem(page, id) != nullptr;
         })) << "no page with control "
-            << id;
+            << id << WizardStateText();
         Settle(sheet_);
         return page;
     }

@@ -31,10 +31,12 @@ TEST(WindowHarnessInput, APointerLeftWhereAWindowComesIsMovedOffBeforeTheCapture
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
     ASSERT_TRUE(InitCommonControlsEx(&classes));
     TestWindow window("pointer over a header", 320, 120, WS_OVERLAPPED | WS_CAPTION);
-    HWND header = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_HOTTRACK, 10,
-                                  10, 280, 24, window.get(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND header =
+        CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_HOTTRACK, 10,
+                        10, 280, 24, window.get(), nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(header, nullptr);
-    SendMessageA(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageA(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 FALSE);
     for (const char* name : {"Name", "Size"}) {
         HDITEMA item{};
         item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
@@ -54,38 +56,42 @@ TEST(WindowHarnessInput, APointerLeftWhereAWindowComesIsMovedOffBeforeTheCapture
     // The pointer at `at`, as the system has it.
     const auto pointer_at = [](POINT at) {
         MouseTo(at);
-        return WaitUntil([&] {
-            POINT now{};
-            return GetCursorPos(&now) != FALSE && now.x == at.x && now.y == at.y;
-        }, 10s);
+        return WaitUntil(
+            [&] {
+                POINT now{};
+                return GetCursorPos(&now) != FALSE && now.x == at.x && now.y == at.y;
+            },
+            10s);
     };
 
     std::atomic<bool> done{false};
     bool lit = false, away = false;
     Image cold, hovered;
-    RunWithDriver([&] {
-        MSG msg;
-        while (!done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            DispatchMessageA(&msg);
-        }
-    }, [&] {
-        ASSERT_TRUE(pointer_at(outside));
-        ShowWindow(window.get(), SW_SHOWNOACTIVATE);
-        cold = CaptureWindow(window.get());
-        ShowWindow(window.get(), SW_HIDE);
-        Settle(window.get());
+    RunWithDriver(
+        [&] {
+            MSG msg;
+            while (!done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+                DispatchMessageA(&msg);
+            }
+        },
+        [&] {
+            ASSERT_TRUE(pointer_at(outside));
+            ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+            cold = CaptureWindow(window.get());
+            ShowWindow(window.get(), SW_HIDE);
+            Settle(window.get());
 
-        ASSERT_TRUE(pointer_at(over));
-        header_moves = 0;
-        ShowWindow(window.get(), SW_SHOWNOACTIVATE);
-        lit = WaitUntil([] { return header_moves > 0; }, 10s);
-        hovered = CaptureWindow(window.get());
-        POINT at{};
-        GetCursorPos(&at);
-        away = PtInRect(&frame, at) == FALSE;
-        done = true;
-        PostMessageA(window.get(), WM_NULL, 0, 0);
-    });
+            ASSERT_TRUE(pointer_at(over));
+            header_moves = 0;
+            ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+            lit = WaitUntil([] { return header_moves > 0; }, 10s);
+            hovered = CaptureWindow(window.get());
+            POINT at{};
+            GetCursorPos(&at);
+            away = PtInRect(&frame, at) == FALSE;
+            done = true;
+            PostMessageA(window.get(), WM_NULL, 0, 0);
+        });
     ASSERT_TRUE(lit) << "the header never had the pointer over it";
     EXPECT_TRUE(away) << "the pointer is still over the captured window";
     ASSERT_GT(cold.width, 0);

@@ -68,7 +68,8 @@ HWND HoveredIn(HWND window) {
         return nullptr;
     }
     HWND hovered = WindowFromPoint(at);
-    return hovered != nullptr && (hovered == window || IsChild(window, hovered) != FALSE) ? hovered : nullptr;
+    return hovered != nullptr && (hovered == window || IsChild(window, hovered) != FALSE) ? hovered
+                                                                                          : nullptr;
 }
 
 // A pointer left over the window (by a click of this program or of another
@@ -87,7 +88,8 @@ void MovePointerOff(HWND window) {
     const LONG right = GetSystemMetrics(SM_CXSCREEN) - 1;
     const LONG bottom = GetSystemMetrics(SM_CYSCREEN) - 1;
     POINT away{right, bottom};
-    for (const POINT corner : {POINT{right, bottom}, POINT{0, bottom}, POINT{right, 0}, POINT{0, 0}}) {
+    for (const POINT corner :
+         {POINT{right, bottom}, POINT{0, bottom}, POINT{right, 0}, POINT{0, 0}}) {
         if (WindowFromPoint(corner) == GetDesktopWindow()) {
             away = corner;
             break;
