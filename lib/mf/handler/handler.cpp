@@ -193,7 +193,6 @@ FileData* FindOpenFile(int slot, Process*& data) {
     return data == nullptr ? nullptr : SlotFile(*data, slot);
 }
 
-// One handler call; with a file, the handler sees its own handle.
 // Runs `call` with the handler's own handle of `file` in the description.
 template <typename Call>
 auto WithLocalHandle(LocalFile* file, MFFCD3* fcd, Call call) {
@@ -209,6 +208,7 @@ auto WithLocalHandle(LocalFile* file, MFFCD3* fcd, Call call) {
     return result;
 }
 
+// One handler call; with a file, the handler sees its own handle.
 void MfLocal(Process& data, LocalFile* file, KSBYTE_T* opcode, MFFCD3* fcd) {
     WithLocalHandle(file, fcd, [&] {
         data.binding.Call(opcode, fcd);
