@@ -36,6 +36,9 @@ constexpr const char* kEnvironmentAttributes = "ConnectionPooling=No";
 
 struct LocalFile {
     MFDATAPTR handle{};
+    // The path of an indexed file this process opened for writing; its
+    // close writes out every page it changed (filecheck.h).
+    std::string written;
 };
 
 // A file of the slot table: local (the handler's handle) or on a server.
@@ -98,6 +101,19 @@ Process* GetProcessData() {
 }
 
 }  // namespace
+
+namespace {
+
+// Why the last open of this thread refused its file as damaged.
+thread_local std::string damage_found;
+
+}  // namespace
+
+std::string TakeDamageFound() {
+    std::string why;
+    why.swap(damage_found);
+    return why;
+}
 
 std::string HandlerProblem() {
     std::lock_guard lock(state_mutex);
@@ -254,23 +270,36 @@ FileForm FormOf(Fcd view) {
 // nothing; one that is plainly damaged is refused before they open it, with
 // the reason in the debug log. Opening for output makes the file anew, and a
 // relative name may be found elsewhere by the handler: both are left alone.
-bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, std::string_view name) {
-    if (code == op::kOpenOutput || code == op::kOpenOutputNoRewind) {
-        return false;
-    }
+bool IsOpenOutput(std::uint16_t code) {
+    return code == op::kOpenOutput || code == op::kOpenOutputNoRewind;
+}
+
+bool IsOpenForWriting(std::uint16_t code) {
+    return IsOpenOutput(code) || code == op::kOpenInputOutput || code == op::kOpenExtend;
+}
+
+// The path of the local file `name` the checks read, without quotes; empty
+// for a relative name, which the handler may find elsewhere.
+std::string CheckedPath(std::string_view name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
         name = name.substr(1, name.size() - 2);
     }
-    const std::string path(name);
-    if (!std::filesystem::path(path).is_absolute()) {
+    std::string path(name);
+    return std::filesystem::path(path).is_absolute() ? path : std::string();
+}
+
+bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path) {
+    damage_found.clear();
+    if (IsOpenOutput(code) || path.empty()) {
         return false;
     }
     const Fcd view(fcd);
-    const std::string why = FileDamage(path, FormOf(view), view.maxreclength());
+    std::string why = FileDamage(path, FormOf(view), view.maxreclength());
     if (why.empty()) {
         return false;
     }
     DBCDebugLogS("MicroFocus", ("Damaged file refused at open: " + why).c_str());
+    damage_found = std::move(why);
     SetStatus(fcd, kDamagedFile);
     return true;
 }
@@ -289,8 +318,12 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
         });
     } else {
         data.binding.Locate(name.text.data());
-        if (!RefusedAsDamaged(code, fcd, name.text.data())) {
+        std::string path = CheckedPath(name.text.data());
+        if (!RefusedAsDamaged(code, fcd, path)) {
             MfLocal(data, &file->local, opcode, fcd);
+            if (Succeeded(fcd) && IsOpenForWriting(code) && FormOf(Fcd(fcd)) == FileForm::kIndexed) {
+                file->local.written = std::move(path);
+            }
         }
     }
     if (!Succeeded(fcd)) {
@@ -420,6 +453,9 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
     }
     MfLocal(*data, &file->local, opcode.data(), Fcd);
     if (IsClose(code)) {
+        if (Succeeded(Fcd) && !file->local.written.empty()) {
+            FileWrittenWhole(file->local.written);
+        }
         FreeFileHandle(*data, slot);
     }
 }
