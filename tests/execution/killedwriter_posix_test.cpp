@@ -302,11 +302,11 @@ TEST_F(KilledWriter, APageOfZerosEndsTheReadsThatMeetItWithAnError) {
         for (std::size_t i = 0; i < answers.size(); ++i) {
             const bool met = std::find(c.meeting.begin(), c.meeting.end(), i) != c.meeting.end();
             if (met || answers[i].rows < 0) {
-                EXPECT_THAT(answers[i].text,
-                            AllOf(HasSubstr("Error opening file " + file_),
-                                  HasSubstr("the file is damaged: \"" + file_ + c.tree +
-                                            "\" has a page of zeros: page " +
-                                            std::to_string(page))))
+                EXPECT_THAT(
+                    answers[i].text,
+                    AllOf(HasSubstr("Error opening file " + file_),
+                          HasSubstr("the file is damaged: \"" + file_ + c.tree +
+                                    "\" has a page of zeros: page " + std::to_string(page))))
                     << statements[i];
             } else {
                 EXPECT_EQ(answers[i].rows, expected[i]) << statements[i];

@@ -14,8 +14,8 @@ namespace {
 using ks::mf::BerkeleyDbDamage;
 using ks::mf::BerkeleyDbPageDamage;
 using ks::mf::FileDamage;
-using ks::mf::FileWrittenWhole;
 using ks::mf::FileForm;
+using ks::mf::FileWrittenWhole;
 using ks::mf::FixedRecordDamage;
 
 // A metadata page of `magic`, `page` bytes a page and `last` the last page
@@ -109,8 +109,8 @@ const PagesCase kPagesCases[] = {
      "has a page that is not its own: page 1 holds the number 16777216"},
     {"a type no B-tree page has", Page(1, 5) + Page(2, 13), 1, false,
      "has a page of a type no B-tree page has: page 2 of type 13"},
-    {"a part of a page after the whole ones is not read",
-     Page(1, 5) + std::string(300, '\0'), 1, false, ""},
+    {"a part of a page after the whole ones is not read", Page(1, 5) + std::string(300, '\0'), 1,
+     false, ""},
     {"pages smaller than a page header", std::string(64, '\0'), 1, false, ""},
     {"nothing", "", 1, false, ""},
 };

@@ -13,8 +13,8 @@
 
 #include "lib/base/platform/threads/oswrap.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/fhmessages.h"
 #include "lib/files/backends/mf_backend_file.h"
+#include "lib/files/fhmessages.h"
 #include "lib/mf/handler/handler.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
@@ -84,9 +84,10 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
         // Refused at open, with the reason the check found; else met by a
         // read going on through the file.
         const std::string found = ks::mf::TakeDamageFound();
-        status += !found.empty()        ? ": the file is damaged: " + found
-                  : text == kReadError ? ": the file is damaged: its index leads back to records read before"
-                                       : ": the file is damaged";
+        status += !found.empty() ? ": the file is damaged: " + found
+                  : text == kReadError
+                      ? ": the file is damaged: its index leads back to records read before"
+                      : ": the file is damaged";
     } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
         status += ": the file is damaged: an index entry has no record";
     }

@@ -111,7 +111,8 @@ std::string PagesDamage(std::ifstream& in, const Meta& meta, std::uint64_t size)
     in.seekg(0);
     for (std::uint64_t first = 0; first < pages; first += pages_read) {
         const std::size_t bytes =
-            static_cast<std::size_t>(std::min<std::uint64_t>(pages - first, pages_read)) * meta.page;
+            static_cast<std::size_t>(std::min<std::uint64_t>(pages - first, pages_read)) *
+            meta.page;
         if (!in.read(room.data(), static_cast<std::streamsize>(bytes))) {
             return {};  // what cannot be read is left to the handler
         }

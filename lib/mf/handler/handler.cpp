@@ -321,7 +321,8 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
         std::string path = CheckedPath(name.text.data());
         if (!RefusedAsDamaged(code, fcd, path)) {
             MfLocal(data, &file->local, opcode, fcd);
-            if (Succeeded(fcd) && IsOpenForWriting(code) && FormOf(Fcd(fcd)) == FileForm::kIndexed) {
+            if (Succeeded(fcd) && IsOpenForWriting(code) &&
+                FormOf(Fcd(fcd)) == FileForm::kIndexed) {
                 file->local.written = std::move(path);
             }
         }
