@@ -13,8 +13,8 @@
 
 #include "lib/base/platform/threads/oswrap.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/backends/mf_backend_file.h"
 #include "lib/files/fhmessages.h"
+#include "lib/files/backends/mf_backend_file.h"
 #include "lib/mf/handler/handler.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
