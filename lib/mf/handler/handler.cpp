@@ -266,10 +266,6 @@ FileForm FormOf(Fcd view) {
                                                                    : FileForm::kOther;
 }
 
-// The handlers read a local file cut short as one with fewer records and say
-// nothing; one that is plainly damaged is refused before they open it, with
-// the reason in the debug log. Opening for output makes the file anew, and a
-// relative name may be found elsewhere by the handler: both are left alone.
 bool IsOpenOutput(std::uint16_t code) {
     return code == op::kOpenOutput || code == op::kOpenOutputNoRewind;
 }
@@ -288,17 +284,22 @@ std::string CheckedPath(std::string_view name) {
     return std::filesystem::path(path).is_absolute() ? path : std::string();
 }
 
-bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path) {
+// The handlers read a local file cut short as one with fewer records and say
+// nothing, and go round for ever or stop short at a page of zeros; a file
+// that is plainly damaged (`form` says how it is read) is refused before
+// they open or query it, with the reason in the debug log and for the
+// message (TakeDamageFound). Opening for output makes the file anew, and a
+// relative name may be found elsewhere by the handler: both are left alone.
+bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path, FileForm form) {
     damage_found.clear();
     if (IsOpenOutput(code) || path.empty()) {
         return false;
     }
-    const Fcd view(fcd);
-    std::string why = FileDamage(path, FormOf(view), view.maxreclength());
+    std::string why = FileDamage(path, form, Fcd(fcd).maxreclength());
     if (why.empty()) {
         return false;
     }
-    DBCDebugLogS("MicroFocus", ("Damaged file refused at open: " + why).c_str());
+    DBCDebugLogS("MicroFocus", ("Damaged file refused: " + why).c_str());
     damage_found = std::move(why);
     SetStatus(fcd, kDamagedFile);
     return true;
@@ -319,7 +320,7 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
     } else {
         data.binding.Locate(name.text.data());
         std::string path = CheckedPath(name.text.data());
-        if (!RefusedAsDamaged(code, fcd, path)) {
+        if (!RefusedAsDamaged(code, fcd, path, FormOf(Fcd(fcd)))) {
             MfLocal(data, &file->local, opcode, fcd);
             if (Succeeded(fcd) && IsOpenForWriting(code) &&
                 FormOf(Fcd(fcd)) == FileForm::kIndexed) {
@@ -343,8 +344,12 @@ void WithoutFile(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fc
         });
         return;
     }
+    // The query reads an indexed file's trees through.
     if (query) {
         data.binding.Locate(name.text.data());
+        if (RefusedAsDamaged(code, fcd, CheckedPath(name.text.data()), FileForm::kIndexed)) {
+            return;
+        }
     }
     MfLocal(data, nullptr, opcode, fcd);
 }
