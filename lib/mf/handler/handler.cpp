@@ -104,7 +104,7 @@ Process* GetProcessData() {
 
 namespace {
 
-// Why the last open of this thread refused its file as damaged.
+// Why the last open or file query of this thread refused its file as damaged.
 thread_local std::string damage_found;
 
 }  // namespace
@@ -291,7 +291,6 @@ std::string CheckedPath(std::string_view name) {
 // message (TakeDamageFound). Opening for output makes the file anew, and a
 // relative name may be found elsewhere by the handler: both are left alone.
 bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path, FileForm form) {
-    damage_found.clear();
     if (IsOpenOutput(code) || path.empty()) {
         return false;
     }
@@ -306,6 +305,7 @@ bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path, 
 }
 
 void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+    damage_found.clear();
     const int slot = AllocFileData(data, name.remote);
     if (slot == 0) {
         SetStatus(fcd, kNoMemory);
@@ -336,6 +336,7 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
 // Delete file and file query: the handler without a file record, or one
 // request to the file's server.
 void WithoutFile(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+    damage_found.clear();
     const bool query = code == op::kQueryFile;
     if (name.remote) {
         WithTemporaryRemote(data, fcd, name.text.data(), [&](RemoteFile& remote) {

@@ -66,8 +66,9 @@ bool ReadKeysOnly(MFFCD3* Fcd, int Key);
 // read, for a remote file or where the bridge does not read the file so.
 bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed);
 
-// Why the last open of this thread refused its local file as damaged
-// (9/41), forgotten once taken; empty where that open did not refuse it.
+// Why the last open or file query of this thread refused its local file as
+// damaged (9/41), forgotten once taken; empty where that one did not refuse
+// it.
 std::string TakeDamageFound();
 
 // Why no handler entry is bound, for the message of a 9/013: the library
