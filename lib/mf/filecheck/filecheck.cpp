@@ -91,9 +91,9 @@ bool ReadMeta(std::string_view head, Meta& meta) {
     return true;
 }
 
-// Pages of a type no B-tree file holds: besides free pages (0), inner and
-// leaf pages of trees and of their duplicates' trees (3, 4, 5, 6, 12), pages
-// of long entries (7) and metadata pages (9).
+// The page types of a B-tree file: free pages (0), inner and leaf pages of
+// trees and of their duplicates' trees (3, 4, 5, 6, 12), pages of long
+// entries (7) and metadata pages (9).
 bool IsBtreePageType(unsigned char type) {
     return type == 0 || (type >= 3 && type <= 7) || type == 9 || type == 12;
 }
@@ -102,27 +102,31 @@ bool AllZeros(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == '\0'; });
 }
 
-// Why the pages of the B-tree file `in`, whose metadata page gives `meta`
-// and which is `size` bytes, cannot be its pages.
-std::string PagesDamage(std::ifstream& in, const Meta& meta, std::uint64_t size) {
+// Reads the pages of the B-tree file `in`, whose metadata page gives `meta`
+// and which is `size` bytes, through: `why` they cannot be its pages, empty
+// when they can. False where they could not all be read (without memory
+// too): nothing is known then, and the file is left to the handler.
+bool ReadPages(std::ifstream& in, const Meta& meta, std::uint64_t size, std::string& why) {
     const std::size_t pages_read = std::max<std::size_t>(1, kBytesRead / meta.page);
-    std::vector<char> room(pages_read * meta.page);
+    std::vector<char> room;
+    try {
+        room.resize(pages_read * meta.page);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const std::uint64_t pages = size / meta.page;
     in.seekg(0);
-    for (std::uint64_t first = 0; first < pages; first += pages_read) {
+    for (std::uint64_t first = 0; first < pages && why.empty(); first += pages_read) {
         const std::size_t bytes =
             static_cast<std::size_t>(std::min<std::uint64_t>(pages - first, pages_read)) *
             meta.page;
         if (!in.read(room.data(), static_cast<std::streamsize>(bytes))) {
-            return {};  // what cannot be read is left to the handler
+            return false;
         }
-        std::string why = BerkeleyDbPageDamage(std::string_view(room.data(), bytes), first,
-                                               meta.page, meta.swapped);
-        if (!why.empty()) {
-            return why;
-        }
+        why = BerkeleyDbPageDamage(std::string_view(room.data(), bytes), first, meta.page,
+                                   meta.swapped);
     }
-    return {};
+    return true;
 }
 
 // Why the Berkeley DB file `path` is damaged; once found whole, it is read
@@ -139,8 +143,8 @@ std::string BerkeleyDbFileDamage(const std::string& path) {
     const std::string_view read(head.data(), static_cast<std::size_t>(in.gcount()));
     std::string why = BerkeleyDbDamage(read, size);
     Meta meta;
-    if (why.empty() && ReadMeta(read, meta) && meta.btree) {
-        why = PagesDamage(in, meta, size);
+    if (why.empty() && ReadMeta(read, meta) && meta.btree && !ReadPages(in, meta, size, why)) {
+        return {};
     }
     if (why.empty()) {
         NoteWhole(path, stamp);

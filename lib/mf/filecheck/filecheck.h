@@ -41,8 +41,9 @@ inline constexpr std::size_t kBerkeleyDbHead = 72;
 // "path.2", ...) is damaged for a file of `form`; empty when nothing is
 // known wrong or the file cannot be read. The pages of a B-tree file are
 // read through once its status (size, times, file number) differs from the
-// one this process last found it whole with (checkedfiles.h); a page of
-// zeros comes with a file that grew, so a file found whole keeps its check.
+// one this process last found it whole with (checkedfiles.h): a page of
+// zeros is one a writer added to the file and never wrote out, so the
+// file's status changed with it.
 std::string FileDamage(const std::string& path, FileForm form, std::uint32_t record_length);
 
 // After this process wrote the indexed file at `path` and closed it (every
