@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the damage check of a data file's first page: a
-// header of any content against sizes around what it gives. Nothing reads
-// past its input, and no size overflows.
+// Feeds arbitrary bytes to the damage checks of a data file: its first page,
+// a header of any content against sizes around what it gives, and its pages
+// read through at any page size, first page number and byte order. Nothing
+// reads past its input, and no size overflows.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,5 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ks::mf::BerkeleyDbDamage(bytes, file_size);
     ks::mf::BerkeleyDbDamage(bytes.substr(0, ks::mf::kBerkeleyDbHead), size);
     ks::mf::FixedRecordDamage(file_size, static_cast<std::uint32_t>(size));
+    if (size >= 1) {
+        const std::uint32_t page_size = std::uint32_t{1} << (data[0] % 17);
+        ks::mf::BerkeleyDbPageDamage(bytes.substr(1), file_size, page_size, (data[0] & 0x80) != 0);
+    }
     return 0;
 }

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/execution/berkeleypages.h"
 
 namespace ks::test {
 
@@ -63,48 +63,6 @@ inline void RemoveEntryOnly(const std::string& path, std::int32_t value, std::in
     EXPECT_TRUE(removed) << "no entry of " << id;
     cursor->close(cursor);
     db->close(db, 0);
-}
-
-// Berkeley DB page header fields (host byte order) of GnuCOBOL's files.
-inline constexpr std::size_t kPageSizeAt = 20;
-inline constexpr std::size_t kLastPageAt = 32;
-inline constexpr std::size_t kPreviousPageAt = 12;
-inline constexpr std::size_t kNextPageAt = 16;
-inline constexpr std::size_t kPageTypeAt = 25;
-inline constexpr unsigned char kLeafPage = 5;
-
-inline std::uint32_t Word(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-// A B-tree whose third leaf page leads back to the second: reading on from
-// there would meet the second and third pages' records again and again.
-inline void MakeLeavesLoop(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    ASSERT_GT(bytes.size(), 64u);
-    const std::uint32_t page = Word(bytes, kPageSizeAt);
-    const std::uint32_t last = Word(bytes, kLastPageAt);
-    ASSERT_GE(bytes.size(), std::size_t{page} * (last + 1));
-    std::uint32_t leaf = 0;
-    for (std::uint32_t p = 1; p <= last && leaf == 0; ++p) {
-        const std::size_t at = std::size_t{p} * page;
-        if (static_cast<unsigned char>(bytes[at + kPageTypeAt]) == kLeafPage &&
-            Word(bytes, at + kPreviousPageAt) == 0) {
-            leaf = p;
-        }
-    }
-    ASSERT_NE(leaf, 0u) << "no first leaf page";
-    const std::uint32_t second = Word(bytes, std::size_t{leaf} * page + kNextPageAt);
-    ASSERT_NE(second, 0u);
-    const std::uint32_t third = Word(bytes, std::size_t{second} * page + kNextPageAt);
-    ASSERT_NE(third, 0u) << "fewer than three leaf pages";
-    std::memcpy(bytes.data() + std::size_t{third} * page + kNextPageAt, &second, sizeof second);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace ks::test

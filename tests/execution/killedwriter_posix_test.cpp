@@ -7,6 +7,7 @@
 #include <gtest/gtest-spi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
@@ -65,12 +66,14 @@ class KilledWriter : public EngineTest {
         DSFreeTableS(queue_, table);
     }
 
-    // The answers of kReads, read in a child process; a failure when it
-    // crashed or has not ended within the watchdog's time.
-    std::vector<Answer> ReadAll() {
+    // The answers of `reads` (kReads where none are given), read in a child
+    // process; a failure when it crashed or has not ended within the
+    // watchdog's time.
+    std::vector<Answer> ReadAll(const std::vector<std::string>& reads = {std::begin(kReads),
+                                                                         std::end(kReads)}) {
         WatchedChild reader([&](int channel) {
             std::string report;
-            for (const char* read : kReads) {
+            for (const std::string& read : reads) {
                 const std::vector<Row> rows = Run(read);
                 if (!rows.empty() && rows.back().front() == "error:") {
                     std::string text;
@@ -78,7 +81,7 @@ class KilledWriter : public EngineTest {
                         text += part + " ";
                     }
                     report += text + "\n";
-                } else if (std::string(read).find("COUNT") != std::string::npos && !rows.empty()) {
+                } else if (read.find("COUNT") != std::string::npos && !rows.empty()) {
                     report += "rows " + rows.front().front() + "\n";
                 } else {
                     report += "rows " + std::to_string(rows.size()) + "\n";
@@ -102,7 +105,7 @@ class KilledWriter : public EngineTest {
             }
             answers.push_back(answer);
         }
-        EXPECT_EQ(answers.size(), std::size(kReads)) << report;
+        EXPECT_EQ(answers.size(), reads.size()) << report;
         return answers;
     }
 
@@ -246,6 +249,70 @@ TEST_F(KilledWriter, AnIndexEntryWithoutItsRecordEndsTheReadWithAnError) {
     EXPECT_EQ(answers[1].rows, kRecords - 1);
     EXPECT_THAT(answers[2].text,
                 AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
+}
+
+// A page of zeros in one of the file's trees, as a writer killed after it
+// wrote a later page leaves one: every read and write of the table ends,
+// with the rows it answers on the whole file or with an error naming the
+// file and its damage; those that go through the page end with the error.
+struct ZeroedCase {
+    const char* what;
+    const char* tree;  // the suffix of its file
+    ZeroedPage page;
+    std::vector<std::size_t> meeting;  // the statements certain to go through it
+};
+
+TEST_F(KilledWriter, APageOfZerosEndsTheReadsThatMeetItWithAnError) {
+    const std::vector<std::string> statements = {
+        "SELECT TXT FROM ITEMS WHERE ID = 4321",
+        "SELECT ID FROM ITEMS WHERE GRP = 21",
+        "SELECT ID, TXT FROM ITEMS",
+        "SELECT COUNT(*) FROM ITEMS",
+        "INSERT INTO ITEMS VALUES (99999, 21, 'z')",
+        "UPDATE ITEMS SET TXT = 'w' WHERE ID = 4321",
+    };
+    const ZeroedCase cases[] = {
+        {"the root of the record tree", "", ZeroedPage::kRoot, {0, 1, 2, 3, 4, 5}},
+        {"a leaf of the record tree", "", ZeroedPage::kMiddleLeaf, {2, 3}},
+        {"the last page of the record tree", "", ZeroedPage::kLast, {}},
+        {"the root of the alternate key's tree", ".1", ZeroedPage::kRoot, {1, 4}},
+        {"a leaf of the alternate key's tree", ".1", ZeroedPage::kMiddleLeaf, {}},
+        {"the last page of the alternate key's tree", ".1", ZeroedPage::kLast, {}},
+    };
+    const std::string records = ReadFileBytes(file_);
+    const std::string keys = ReadFileBytes(file_ + ".1");
+    ASSERT_FALSE(records.empty());
+    ASSERT_FALSE(keys.empty());
+    const auto whole = ReadAll(statements);
+    ASSERT_FALSE(hung_);
+    const std::vector<long> expected = {1, 75, kRecords, kRecords, 1, 1};
+    ASSERT_EQ(whole.size(), expected.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(whole[i].rows, expected[i]) << statements[i] << ": " << whole[i].text;
+    }
+    for (const ZeroedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(file_, records));
+        ASSERT_TRUE(WriteFileBytes(file_ + ".1", keys));
+        const std::uint32_t page = ZeroPage(file_ + c.tree, c.page);
+        ASSERT_NE(page, 0u);
+        const auto answers = ReadAll(statements);
+        ASSERT_FALSE(hung_) << "page " << page;
+        ASSERT_EQ(answers.size(), statements.size());
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const bool met = std::find(c.meeting.begin(), c.meeting.end(), i) != c.meeting.end();
+            if (met || answers[i].rows < 0) {
+                EXPECT_THAT(
+                    answers[i].text,
+                    AllOf(HasSubstr("Error opening file " + file_),
+                          HasSubstr("the file is damaged: \"" + file_ + c.tree +
+                                    "\" has a page of zeros: page " + std::to_string(page))))
+                    << statements[i];
+            } else {
+                EXPECT_EQ(answers[i].rows, expected[i]) << statements[i];
+            }
+        }
+    }
 }
 
 }  // namespace

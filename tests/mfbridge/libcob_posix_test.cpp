@@ -21,6 +21,8 @@
 #include "lib/files/backends/mf_backend_file.h"
 #include "lib/files/fh.h"
 #include "lib/mf/handler/handler.h"
+#include "tests/execution/berkeleypages.h"
+#include "tests/execution/watchedchild_posix.h"
 #include "tests/support/queue_records.h"
 #include "tests/support/scratch_files.h"
 
@@ -411,6 +413,51 @@ TEST_F(GnuCobolBridge, ACobolProgramReadsWhatTheBackEndWroteAndTheOtherWayRound)
     ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
     EXPECT_EQ(record, "00000004WRITTEN BY COBOL      ");
     be.close_file(queue, file);
+}
+#endif
+
+#ifdef KS_RECORDS_PROGRAM
+// A file a GnuCOBOL program wrote, with a page of zeros in its tree as a
+// writer killed after it wrote a later page leaves one: opens, the count
+// and the file query end, each open and the count with the file's name and
+// the page; the whole file reads as it is.
+TEST_F(GnuCobolBridge, AFileWithAPageOfZerosIsRefusedBeforeAnyRead) {
+    const std::string name = dir.File("zeroed.dat");
+    EXPECT_EQ(RunProgram(std::string(KS_RECORDS_PROGRAM) + " W " + name + " 3000"), "");
+    const std::string whole = ks::test::ReadFileBytes(name);
+    for (const auto page : {ks::test::ZeroedPage::kRoot, ks::test::ZeroedPage::kMiddleLeaf,
+                            ks::test::ZeroedPage::kLast}) {
+        ASSERT_TRUE(ks::test::WriteFileBytes(name, whole));
+        const std::uint32_t zeroed = ks::test::ZeroPage(name, page);
+        ASSERT_NE(zeroed, 0u);
+        SCOPED_TRACE("page " + std::to_string(zeroed));
+        ks::test::WatchedChild reader([&](int channel) {
+            std::string report;
+            for (const char* mode : {"Mode=Input", "Mode=IO"}) {
+                DBCHANDLE file = be.open_file(queue, name.c_str(), mode, kRecordsFile);
+                report += (file == nullptr ? "refused: " : "opened: ") + Messages();
+            }
+            const std::int32_t count = be.get_record_count(queue, name.c_str(), kRecordsFile);
+            report += "counted " + std::to_string(count) + ": " + Messages();
+            char attributes[256] = "";
+            int size = sizeof attributes;
+            const DBCRETURN queried = be.get_file_info(queue, name.c_str(), attributes, &size);
+            report += "queried " + std::to_string(queried) + "\n";
+            return write(channel, report.data(), report.size()) ==
+                           static_cast<ssize_t>(report.size())
+                       ? 0
+                       : 1;
+        });
+        const std::string report = reader.ReadAll();
+        EXPECT_EQ(reader.Wait(), 0) << report;
+        const std::string damage = ", File Status: 9/041: the file is damaged: \"" + name +
+                                   "\" has a page of zeros: page " + std::to_string(zeroed);
+        const std::string refused = "refused: HY000:Error opening file " + name + damage + "\n";
+        EXPECT_EQ(report, refused + refused + "counted 0: HY000:Error reading a record from file " +
+                              name + damage + "\nqueried " + std::to_string(DBC_NO_DATA) + "\n");
+    }
+    ASSERT_TRUE(ks::test::WriteFileBytes(name, whole));
+    EXPECT_EQ(be.get_record_count(queue, name.c_str(), kRecordsFile), 3000) << Messages();
 }
 #endif
 

@@ -81,7 +81,11 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
         const std::string problem = ks::mf::HandlerProblem();
         status += problem.empty() ? "" : ": " + problem;
     } else if (IsNine(file, ks::mf::kDamagedFile)) {
-        status += text == kReadError
+        // Refused at open, with the reason the check found; else met by a
+        // read going on through the file.
+        const std::string found = ks::mf::TakeDamageFound();
+        status += !found.empty() ? ": the file is damaged: " + found
+                  : text == kReadError
                       ? ": the file is damaged: its index leads back to records read before"
                       : ": the file is damaged";
     } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {

@@ -36,6 +36,9 @@ constexpr const char* kEnvironmentAttributes = "ConnectionPooling=No";
 
 struct LocalFile {
     MFDATAPTR handle{};
+    // The path of an indexed file this process opened for writing; its
+    // close writes out every page it changed (filecheck.h).
+    std::string written;
 };
 
 // A file of the slot table: local (the handler's handle) or on a server.
@@ -98,6 +101,19 @@ Process* GetProcessData() {
 }
 
 }  // namespace
+
+namespace {
+
+// Why the last open or file query of this thread refused its file as damaged.
+thread_local std::string damage_found;
+
+}  // namespace
+
+std::string TakeDamageFound() {
+    std::string why;
+    why.swap(damage_found);
+    return why;
+}
 
 std::string HandlerProblem() {
     std::lock_guard lock(state_mutex);
@@ -250,32 +266,46 @@ FileForm FormOf(Fcd view) {
                                                                    : FileForm::kOther;
 }
 
-// The handlers read a local file cut short as one with fewer records and say
-// nothing; one that is plainly damaged is refused before they open it, with
-// the reason in the debug log. Opening for output makes the file anew, and a
-// relative name may be found elsewhere by the handler: both are left alone.
-bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, std::string_view name) {
-    if (code == op::kOpenOutput || code == op::kOpenOutputNoRewind) {
-        return false;
-    }
+bool IsOpenOutput(std::uint16_t code) {
+    return code == op::kOpenOutput || code == op::kOpenOutputNoRewind;
+}
+
+bool IsOpenForWriting(std::uint16_t code) {
+    return IsOpenOutput(code) || code == op::kOpenInputOutput || code == op::kOpenExtend;
+}
+
+// The path of the local file `name` the checks read, without quotes; empty
+// for a relative name, which the handler may find elsewhere.
+std::string CheckedPath(std::string_view name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
         name = name.substr(1, name.size() - 2);
     }
-    const std::string path(name);
-    if (!std::filesystem::path(path).is_absolute()) {
+    std::string path(name);
+    return std::filesystem::path(path).is_absolute() ? path : std::string();
+}
+
+// The handlers read a local file cut short as one with fewer records and say
+// nothing, and go round for ever or stop short at a page of zeros; a file
+// that is plainly damaged (`form` says how it is read) is refused before
+// they open or query it, with the reason in the debug log and for the
+// message (TakeDamageFound). Opening for output makes the file anew, and a
+// relative name may be found elsewhere by the handler: both are left alone.
+bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path, FileForm form) {
+    if (IsOpenOutput(code) || path.empty()) {
         return false;
     }
-    const Fcd view(fcd);
-    const std::string why = FileDamage(path, FormOf(view), view.maxreclength());
+    std::string why = FileDamage(path, form, Fcd(fcd).maxreclength());
     if (why.empty()) {
         return false;
     }
-    DBCDebugLogS("MicroFocus", ("Damaged file refused at open: " + why).c_str());
+    DBCDebugLogS("MicroFocus", ("Damaged file refused: " + why).c_str());
+    damage_found = std::move(why);
     SetStatus(fcd, kDamagedFile);
     return true;
 }
 
 void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+    damage_found.clear();
     const int slot = AllocFileData(data, name.remote);
     if (slot == 0) {
         SetStatus(fcd, kNoMemory);
@@ -289,8 +319,13 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
         });
     } else {
         data.binding.Locate(name.text.data());
-        if (!RefusedAsDamaged(code, fcd, name.text.data())) {
+        std::string path = CheckedPath(name.text.data());
+        if (!RefusedAsDamaged(code, fcd, path, FormOf(Fcd(fcd)))) {
             MfLocal(data, &file->local, opcode, fcd);
+            if (Succeeded(fcd) && IsOpenForWriting(code) &&
+                FormOf(Fcd(fcd)) == FileForm::kIndexed) {
+                file->local.written = std::move(path);
+            }
         }
     }
     if (!Succeeded(fcd)) {
@@ -301,6 +336,7 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
 // Delete file and file query: the handler without a file record, or one
 // request to the file's server.
 void WithoutFile(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
+    damage_found.clear();
     const bool query = code == op::kQueryFile;
     if (name.remote) {
         WithTemporaryRemote(data, fcd, name.text.data(), [&](RemoteFile& remote) {
@@ -309,8 +345,12 @@ void WithoutFile(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fc
         });
         return;
     }
+    // The query reads an indexed file's trees through.
     if (query) {
         data.binding.Locate(name.text.data());
+        if (RefusedAsDamaged(code, fcd, CheckedPath(name.text.data()), FileForm::kIndexed)) {
+            return;
+        }
     }
     MfLocal(data, nullptr, opcode, fcd);
 }
@@ -420,6 +460,9 @@ void ks_mfextfh(const KSBYTE_T* Opcode, MFFCD3* Fcd) {
     }
     MfLocal(*data, &file->local, opcode.data(), Fcd);
     if (IsClose(code)) {
+        if (Succeeded(Fcd) && !file->local.written.empty()) {
+            FileWrittenWhole(file->local.written);
+        }
         FreeFileHandle(*data, slot);
     }
 }

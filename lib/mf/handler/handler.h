@@ -11,7 +11,8 @@
 // the file server cannot be reached or a request or reply failed on the
 // connection (the file then loses its slot), 9/100 an unknown code for a
 // remote file, 9/105 no memory, 9/41 a local file plainly damaged (cut
-// short: lib/mf/filecheck), refused before the handler opens it.
+// short, a page of zeros: lib/mf/filecheck), refused before the handler
+// opens it.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +65,11 @@ bool ReadKeysOnly(MFFCD3* Fcd, int Key);
 // record area with its status as that read leaves it. False, with nothing
 // read, for a remote file or where the bridge does not read the file so.
 bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed);
+
+// Why the last open or file query of this thread refused its local file as
+// damaged (9/41), forgotten once taken; empty where that one did not refuse
+// it.
+std::string TakeDamageFound();
 
 // Why no handler entry is bound, for the message of a 9/013: the library
 // that did not load, the system's reason and the setting that names its

@@ -1,0 +1,103 @@
+// The pages of GnuCOBOL's Berkeley DB files, read and damaged on purpose as
+// a writer killed mid-write can leave them, without Berkeley DB itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_files.h"
+
+namespace ks::test {
+
+// Berkeley DB page header fields (host byte order) of GnuCOBOL's files.
+inline constexpr std::size_t kPageSizeAt = 20;
+inline constexpr std::size_t kLastPageAt = 32;
+inline constexpr std::size_t kPreviousPageAt = 12;
+inline constexpr std::size_t kNextPageAt = 16;
+inline constexpr std::size_t kPageTypeAt = 25;
+inline constexpr std::size_t kPageNumberAt = 8;
+inline constexpr unsigned char kInternalPage = 3;
+inline constexpr unsigned char kLeafPage = 5;
+
+inline std::uint32_t Word(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// The first leaf page of the B-tree file `bytes` (whole pages); 0 for none.
+inline std::uint32_t FirstLeaf(const std::string& bytes) {
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    const std::uint32_t last = Word(bytes, kLastPageAt);
+    for (std::uint32_t p = 1; p <= last; ++p) {
+        const std::size_t at = std::size_t{p} * page;
+        if (static_cast<unsigned char>(bytes[at + kPageTypeAt]) == kLeafPage &&
+            Word(bytes, at + kPreviousPageAt) == 0) {
+            return p;
+        }
+    }
+    return 0;
+}
+
+// A B-tree whose third leaf page leads back to the second: reading on from
+// there would meet the second and third pages' records again and again.
+inline void MakeLeavesLoop(const std::string& path) {
+    std::string bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 64u);
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    ASSERT_GE(bytes.size(), std::size_t{page} * (Word(bytes, kLastPageAt) + 1));
+    const std::uint32_t leaf = FirstLeaf(bytes);
+    ASSERT_NE(leaf, 0u) << "no first leaf page";
+    const std::uint32_t second = Word(bytes, std::size_t{leaf} * page + kNextPageAt);
+    ASSERT_NE(second, 0u);
+    const std::uint32_t third = Word(bytes, std::size_t{second} * page + kNextPageAt);
+    ASSERT_NE(third, 0u) << "fewer than three leaf pages";
+    std::memcpy(bytes.data() + std::size_t{third} * page + kNextPageAt, &second, sizeof second);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+}
+
+// A page of a B-tree file a test zeroes, as a writer killed after it wrote
+// a later page leaves one never written.
+enum class ZeroedPage { kRoot, kMiddleLeaf, kLast };
+
+// The number of the page `which` of the B-tree file `bytes` (whole pages):
+// its root (page 1 of a file of one tree), the leaf halfway along its chain
+// of leaves, or its last page; 0 for none.
+inline std::uint32_t PageToZero(const std::string& bytes, ZeroedPage which) {
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    const std::uint32_t last = Word(bytes, kLastPageAt);
+    if (which != ZeroedPage::kMiddleLeaf) {
+        return which == ZeroedPage::kRoot ? 1 : last;
+    }
+    std::vector<std::uint32_t> leaves;
+    for (std::uint32_t p = FirstLeaf(bytes); p != 0 && leaves.size() <= last;
+         p = Word(bytes, std::size_t{p} * page + kNextPageAt)) {
+        leaves.push_back(p);
+    }
+    return leaves.empty() ? 0 : leaves[leaves.size() / 2];
+}
+
+// Zeroes the page `which` of the B-tree file `path`; its number, or 0 where
+// the file has no such page.
+inline std::uint32_t ZeroPage(const std::string& path, ZeroedPage which) {
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 64) {
+        return 0;
+    }
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    if (page == 0 || bytes.size() < std::size_t{page} * (Word(bytes, kLastPageAt) + 1)) {
+        return 0;
+    }
+    const std::uint32_t number = PageToZero(bytes, which);
+    if (number == 0) {
+        return 0;
+    }
+    std::memset(bytes.data() + std::size_t{number} * page, 0, page);
+    return WriteFileBytes(path, bytes) ? number : 0;
+}
+
+}  // namespace ks::test
