@@ -81,6 +81,9 @@ struct TreeWalk {
     // Per alternate key read key-only: whether its entries are taken to have
     // their records (EntriesTrusted).
     std::map<std::uint32_t, EntryTrust> trust;
+    // The trust of key `trusting_key`, found last (a map's entry stays put).
+    EntryTrust* trusting = nullptr;
+    std::uint32_t trusting_key = 0;
     bool found_key_only = false;  // the last start found an entry, its record not read
 };
 
@@ -327,7 +330,11 @@ std::uint64_t TreePages(DB* tree) {
 // and only a key read further is counted, once while the file is open: a
 // short read never pays for the count, a long one pays at most twice.
 bool EntriesTrusted(TreeWalk& walk) {
-    EntryTrust& trust = walk.trust[walk.alternate_key];
+    if (walk.trusting == nullptr || walk.trusting_key != walk.alternate_key) {
+        walk.trusting = &walk.trust[walk.alternate_key];
+        walk.trusting_key = walk.alternate_key;
+    }
+    EntryTrust& trust = *walk.trusting;
     if (trust.state == EntryTrust::State::kUnknown) {
         if (trust.budget == 0) {
             trust.budget =
