@@ -171,9 +171,10 @@ TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
         ExpectCovering("SELECT MAX(ID) FROM ITEMS WHERE GRP = 73", "ITEMS");
         const std::vector<Row> max_id = Run("SELECT MAX(ID) FROM ITEMS WHERE GRP = 73");
         if (c.entry_without_record) {
-            EXPECT_THAT(max_id, ElementsAre(ElementsAre(
-                                    "error:", AllOf(HasSubstr(file_),
-                                                    HasSubstr("an index entry has no record")))));
+            EXPECT_THAT(
+                max_id,
+                ElementsAre(ElementsAre(
+                    "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")))));
         } else {
             EXPECT_EQ(max_id, Rows({{"937"}}));
         }

@@ -111,7 +111,8 @@ void CopyRead(MfFile& file, KSBYTE_T* record) {
     const std::vector<KSBYTE_T>& area = file.block->record;
     if (file.key_only != 0) {
         for (const std::uint32_t key : {file.key_only, std::uint32_t{1}}) {
-            for (const ks::mf::KeyComponent& component : file.KeyDefinitions()[key - 1].components) {
+            for (const ks::mf::KeyComponent& component :
+                 file.KeyDefinitions()[key - 1].components) {
                 if (component.offset + component.length <= area.size()) {
                     std::memcpy(record + component.offset, area.data() + component.offset,
                                 component.length);
