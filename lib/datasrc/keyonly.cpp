@@ -10,6 +10,22 @@
 
 namespace ks::datasrc {
 
+namespace {
+
+// Whether the bytes [first, end) lie inside one component of `key`.
+bool InsideComponent(const DSKEY_S* key, DBCLEN first, DBCLEN end) {
+    for (int c = 1; key != nullptr && c <= key->components; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(key, c);
+        if (component != nullptr && first >= component->offset &&
+            end <= component->offset + component->length) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool KeyHoldsColumn(const DSTABLE_S& table, int key, const DSCOLUMN_S& column) {
     const DSKEY_S* definition = DSKeyAt(&table, key);
     if (definition == nullptr || column.offset < 0 || column.length <= 0) {
@@ -18,14 +34,9 @@ bool KeyHoldsColumn(const DSTABLE_S& table, int key, const DSCOLUMN_S& column) {
     // The null indicator is the byte before the field.
     const DBCLEN first = column.offset - (column.indicator != 0 ? 1 : 0);
     const DBCLEN end = column.offset + column.length;
-    for (int c = 1; c <= definition->components; ++c) {
-        const DSCOMPONENT* component = DSComponentAt(definition, c);
-        if (component != nullptr && first >= component->offset &&
-            end <= component->offset + component->length) {
-            return true;
-        }
-    }
-    return false;
+    // An entry of another key names its record by the record key (key 1).
+    return InsideComponent(definition, first, end) ||
+           (key > 1 && InsideComponent(DSKeyAt(&table, 1), first, end));
 }
 
 bool ReadKeyOnly(DBCHANDLE queue, DBCHANDLE table, int key) {

@@ -1,8 +1,9 @@
 // Reads that need only one key's bytes. A back end that keeps its keys in
 // index entries of their own can read those entries alone, without the
 // records: the record the caller gets then holds the key's bytes at the
-// key's places and its other bytes as the caller's buffer had them. Where
-// a back end cannot, its reads stay whole records, which hold the key too.
+// key's places, the record key's bytes at theirs (an entry names its record
+// by them) and its other bytes as the caller's buffer had them. Where a
+// back end cannot, its reads stay whole records, which hold both keys too.
 #pragma once
 
 #include <cstddef>

@@ -30,22 +30,6 @@ const unsigned char* KeyDefinition(const unsigned char* fcd, std::uint32_t key) 
 
 }  // namespace
 
-std::uint32_t BigEndian(const unsigned char* at, int length) {
-    // Every read takes the record area's length and the key of reference.
-    if (length == 4) {
-        return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
-               at[3];
-    }
-    if (length == 2) {
-        return std::uint32_t{at[0]} << 8 | at[1];
-    }
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i) {
-        value = value << 8 | at[i];
-    }
-    return value;
-}
-
 std::uint32_t KeyCount(const unsigned char* fcd) {
     const unsigned char* block = KeyBlock(fcd);
     return block == nullptr ? 0 : BigEndian(block + 6, 2);

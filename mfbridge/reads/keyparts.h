@@ -14,7 +14,22 @@ struct KeyPart {
     std::uint32_t length = 0;
 };
 
-std::uint32_t BigEndian(const unsigned char* at, int length);
+// Every read takes the record area's length and the key of reference, so
+// the number is read here, where each caller's compiler sees it.
+inline std::uint32_t BigEndian(const unsigned char* at, int length) {
+    if (length == 4) {
+        return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
+               at[3];
+    }
+    if (length == 2) {
+        return std::uint32_t{at[0]} << 8 | at[1];
+    }
+    std::uint32_t value = 0;
+    for (int i = 0; i < length; ++i) {
+        value = value << 8 | at[i];
+    }
+    return value;
+}
 
 // The number of keys of the key block; 0 for a file that is not indexed.
 std::uint32_t KeyCount(const unsigned char* fcd);

@@ -43,56 +43,78 @@ void SetNine(unsigned char* fcd, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
-// The bytes of the one part of the record key where the record area holds
-// them whole, as long as the last ones kept; null for another key of
-// reference, a key of several parts or a part beyond the area.
-const unsigned char* OneRecordKeyPart(const ReadOrder& order, const unsigned char* fcd) {
-    if (!order.by_record_key || order.order.size() != 1) {
+// The bytes of the one part of `parts` where the record area holds them
+// whole, as long as `kept`; null for a key of several parts or a part
+// beyond the area.
+const unsigned char* OnePart(const std::vector<KeyPart>& parts, const std::string& kept,
+                             const unsigned char* fcd) {
+    if (parts.size() != 1) {
         return nullptr;
     }
-    const KeyPart& part = order.order.front();
+    const KeyPart& part = parts.front();
     const unsigned char* record = RecordArea(fcd);
-    if (record == nullptr || part.length != order.last.size() ||
+    if (record == nullptr || part.length != kept.size() ||
         part.offset + part.length > BigEndian(fcd + kMaxLength, 4)) {
         return nullptr;
     }
     return record + part.offset;
 }
 
+// The bytes of one key in the record read, held against or kept into
+// `kept`, as CompareKey and KeyInto do: one comparison or one copy where
+// the key is of one part that the record area holds whole.
+class ReadKey {
+  public:
+    ReadKey(const std::vector<KeyPart>& parts, std::string& kept, const unsigned char* fcd)
+        : parts_(parts), kept_(kept), fcd_(fcd), whole_(OnePart(parts, kept, fcd)) {}
+    int Against() const {
+        return whole_ != nullptr ? std::memcmp(whole_, kept_.data(), kept_.size())
+                                 : CompareKey(fcd_, parts_, kept_);
+    }
+    void Keep() {
+        if (whole_ != nullptr) {
+            std::memcpy(kept_.data(), whole_, kept_.size());
+        } else {
+            KeyInto(fcd_, parts_, kept_);
+        }
+    }
+
+  private:
+    const std::vector<KeyPart>& parts_;
+    std::string& kept_;
+    const unsigned char* fcd_;
+    const unsigned char* whole_;
+};
+
 // Whether the record just read follows the ones before in `order`. The
 // key bytes are held against the last ones where they lie in the record
-// area, and copied only where they are kept. In the record key's own order
-// of one part (a file read through from its start) that is one comparison
-// and one copy of the part's bytes.
+// area, and copied only where they are kept: for keys of one part, one
+// comparison and one copy each (in the record key's own order of one part,
+// a file read through from its start, one of each in all).
 bool InOrder(ReadOrder& order, const unsigned char* fcd) {
-    if (const unsigned char* key = order.read ? OneRecordKeyPart(order, fcd) : nullptr) {
-        if (std::memcmp(key, order.last.data(), order.last.size()) <= 0) {
-            return false;
-        }
-        std::memcpy(order.last.data(), key, order.last.size());
-        order.steps = 0;
-        order.period = 1;
-        return true;
-    }
-    const int against_last = order.read ? CompareKey(fcd, order.order, order.last) : 1;
+    ReadKey key(order.order, order.last, fcd);
+    const int against_last = order.read ? key.Against() : 1;
     if (against_last > 0) {
         order.read = true;
-        KeyInto(fcd, order.order, order.last);
+        key.Keep();
         // In the record key's own order one record has each value, and an
         // equal value is the same record again.
         if (!order.by_record_key) {
-            KeyInto(fcd, order.record_key, order.kept);
+            ReadKey(order.record_key, order.kept, fcd).Keep();
         }
         order.steps = 0;
         order.period = 1;
         return true;
     }
-    if (against_last < 0 || order.by_record_key ||
-        CompareKey(fcd, order.record_key, order.kept) == 0) {
+    if (against_last < 0 || order.by_record_key) {
+        return false;
+    }
+    ReadKey record_key(order.record_key, order.kept, fcd);
+    if (record_key.Against() == 0) {
         return false;
     }
     if (++order.steps == order.period) {
-        KeyInto(fcd, order.record_key, order.kept);
+        record_key.Keep();
         order.steps = 0;
         order.period *= 2;
     }

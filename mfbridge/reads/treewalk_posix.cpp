@@ -67,6 +67,12 @@ struct TreeWalk {
     std::uint32_t ahead_size = 0;
     bool ahead_moved = false;   // a get of entries ahead moved the cursor
     std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
+    // The cursor stands at the first entry of its value's run, placed there
+    // by a seek or by a single step from another value (a duplicate key).
+    bool run_first = false;
+    // Room for the entries of one run got at once (PassRunAtOnce).
+    std::unique_ptr<std::uint32_t[]> run_room;
+    std::uint32_t run_capacity = 0;  // its bytes
     // Reads by alternate key `key_only` put its bytes alone (ReadKeysOnly);
     // 0: whole records.
     std::uint32_t key_only = 0;
@@ -75,6 +81,9 @@ struct TreeWalk {
     // Per alternate key read key-only: whether its entries are taken to have
     // their records (EntriesTrusted).
     std::map<std::uint32_t, EntryTrust> trust;
+    // The trust of key `trusting_key`, found last (a map's entry stays put).
+    EntryTrust* trusting = nullptr;
+    std::uint32_t trusting_key = 0;
     bool found_key_only = false;  // the last start found an entry, its record not read
 };
 
@@ -280,6 +289,7 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
          result = cursor->get(cursor.get(), &key, &data, DB_NEXT_DUP)) {
         if (walk.key == 0 || StartsWith(data, walk.primary_key)) {
             walk.cursor = std::move(cursor);
+            walk.run_first = false;
             walk.adrift = false;
             ForgetAhead(walk);
             return true;
@@ -320,7 +330,11 @@ std::uint64_t TreePages(DB* tree) {
 // and only a key read further is counted, once while the file is open: a
 // short read never pays for the count, a long one pays at most twice.
 bool EntriesTrusted(TreeWalk& walk) {
-    EntryTrust& trust = walk.trust[walk.alternate_key];
+    if (walk.trusting == nullptr || walk.trusting_key != walk.alternate_key) {
+        walk.trusting = &walk.trust[walk.alternate_key];
+        walk.trusting_key = walk.alternate_key;
+    }
+    EntryTrust& trust = *walk.trusting;
     if (trust.state == EntryTrust::State::kUnknown) {
         if (trust.budget == 0) {
             trust.budget =
@@ -400,6 +414,7 @@ int StepCursor(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, DBT& key,
     if (step != DB_NEXT) {
         DropAhead(walk);
     }
+    walk.run_first = false;
     // The cursor goes back to the entry read last (where a cursor that had
     // not failed would still be).
     if (walk.adrift && !Place(walk, fcd)) {
@@ -409,6 +424,11 @@ int StepCursor(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, DBT& key,
     if (step != DB_NEXT || (!walk.ahead_moved && walk.stepped < kSingleSteps)) {
         walk.stepped += step == DB_NEXT ? 1 : 0;
         result = walk.cursor->get(walk.cursor.get(), &key, &data, step);
+        // A step onto another value than the entry read last (`value`)
+        // lands on the first entry of that value's run.
+        walk.run_first = result == 0 && step == DB_NEXT &&
+                         !(key.size == walk.value.size() &&
+                           std::memcmp(key.data, walk.value.data(), key.size) == 0);
     } else if (!NextAhead(walk, key, data)) {
         // Reading on takes the entries that follow a page or more at a
         // time: one get instead of one per record.
@@ -496,6 +516,7 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
 }
 
 void Forget(TreeWalk& walk) {
+    walk.run_first = false;
     walk.following = false;
     walk.started = false;
     walk.cursor.reset();
@@ -648,6 +669,9 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     walk.spare = std::move(walk.cursor);
     walk.spare_key = walk.key;
     walk.cursor = std::move(cursor);
+    // A seek up from a value lands on the first entry of the run it finds.
+    walk.run_first = key_number != 0 && relation != WalkRelation::kLess &&
+                     relation != WalkRelation::kLessOrEqual;
     walk.adrift = false;
     walk.key = key_number;
     walk.following = true;
@@ -676,6 +700,71 @@ void ReadFound(TreeWalk& walk, unsigned char* fcd) {
     } else {
         SetWalkStatus(fcd, found == DB_NOTFOUND ? '2' : '3', found == DB_NOTFOUND ? '3' : '0');
     }
+}
+
+// Passes the entries after the first one of the run the cursor stands at,
+// where its value is `value` (`length` bytes): Berkeley DB counts the run's
+// entries, and they come in one get (or a few, for a run larger than the
+// room) instead of one step each. Each entry is taken as a step would take
+// it (TakeEntry, `after_read`), so that an entry without its record, a run
+// that leads back to a record read before or a short entry is the same
+// answer. The cursor then stands at the last entry passed, and no get is
+// made past the run's end, which would leave the cursor's place undefined.
+// True where the pass ended the read (an entry that is not a record);
+// false to read on step by step, from the entry read last.
+bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* value,
+                   std::size_t length, std::uint64_t& passed,
+                   void (*after_read)(unsigned char* fcd)) {
+    if (!walk.run_first || walk.adrift || walk.ahead_moved || walk.ahead_next != nullptr ||
+        walk.value.size() != length || std::memcmp(walk.value.data(), value, length) != 0 ||
+        !KeyHasDuplicates(fcd, walk.key)) {
+        return false;
+    }
+    walk.run_first = false;
+    db_recno_t entries = 0;
+    if (walk.cursor->count(walk.cursor.get(), &entries, 0) != 0 || entries < 2) {
+        return false;
+    }
+    std::uint32_t page = 0;
+    walk.cursor->dbp->get_pagesize(walk.cursor->dbp, &page);
+    // At least a page, in whole KiB, as a get of several entries needs.
+    const std::uint32_t size = std::max(kFirstAhead, (page + 1023) / 1024 * 1024);
+    if (walk.run_capacity < size) {
+        walk.run_room.reset(new std::uint32_t[size / sizeof(std::uint32_t)]);
+        walk.run_capacity = size;
+    }
+    for (std::uint64_t left = entries - 1; left > 0;) {
+        DBT key{};
+        DBT run{};
+        run.data = walk.run_room.get();
+        run.ulen = walk.run_capacity;
+        run.flags = DB_DBT_USERMEM;
+        if (walk.cursor->get(walk.cursor.get(), &key, &run, DB_NEXT_DUP | DB_MULTIPLE) != 0) {
+            // Fewer entries than counted, or one larger than the room:
+            // placed again at the entry taken last, the read steps on.
+            walk.adrift = true;
+            return false;
+        }
+        void* next = nullptr;
+        DB_MULTIPLE_INIT(next, &run);
+        for (;;) {
+            DBT data{};
+            DB_MULTIPLE_NEXT(next, &run, data.data, data.size);
+            if (next == nullptr) {
+                break;
+            }
+            TakeEntry(walk, fcd, DB_NEXT, 0, key, data);
+            after_read(fcd);
+            if (fcd[kStatus] != '0') {
+                // The cursor stands past the entry that ended the read.
+                walk.adrift = true;
+                return true;
+            }
+            ++passed;
+            left -= left > 0 ? 1 : 0;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -757,6 +846,7 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
         }
         TreeWalk& walk = walks.Get(fcd);
         walk.cursor.reset();
+        walk.run_first = false;
         walk.adrift = false;
         ForgetAhead(walk);
         walk.key = key;
@@ -807,6 +897,9 @@ bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size
             value == nullptr || length != KeyLength(walk.key_only_parts) ||
             (!walk.cursor && !Place(walk, fcd))) {
             return false;
+        }
+        if (PassRunAtOnce(walk, fcd, value, length, passed, after_read)) {
+            return true;
         }
         for (;;) {
             DBT key{};

@@ -1,12 +1,14 @@
 // Reads of one key's bytes alone through an open table, on every file
-// type: the key's column has its values in key order, every other column
-// and the record as a whole are refused with an error (never read from
-// bytes the file did not give), and the mode ends with the statement's
-// bindings.
+// type: the key's column has its values in key order, the record key's
+// column (which each entry names its record by) its record's value, every
+// other column and the record as a whole are refused with an error (never
+// read from bytes the file did not give), and the mode ends with the
+// statement's bindings.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
@@ -92,21 +94,25 @@ class KeyOnly : public ::testing::TestWithParam<FileKind> {
     std::optional<TableFile> file;
 };
 
-TEST_P(KeyOnly, AReadOfKeyBytesAloneGivesTheKeysColumnsAndRefusesTheRest) {
+TEST_P(KeyOnly, AReadOfKeyBytesAloneGivesTheKeysAndTheRecordKeysColumnsAndRefusesTheRest) {
     ASSERT_TRUE(ks::datasrc::ReadKeyOnly(queue, file->handle(), kKeyG));
     EXPECT_EQ(ks::datasrc::KeyOnlyReads(file->handle()), kKeyG);
     EXPECT_EQ(FromG("g0"), (Texts{"g0", "g1", "g1", "g2"}));
     EXPECT_EQ(FromG("g1"), (Texts{"g1", "g1", "g2"}));
     EXPECT_EQ(FromG("g3"), Texts{});
-    // On a row: the key's column, and nothing else.
-    DSSetRowS(queue, file->handle(), 4, 0);
-    DBCVALUE g2 = TextValue("g2");
-    DSPutDataS(queue, file->handle(), kColumnG, &g2, 1);
-    ASSERT_EQ(DSFetchS(queue, file->handle(), DS_FETCH_POSITION, kKeyG, 0, DS_POS_EQUAL, nullptr),
-              0)
-        << Messages().front();
-    EXPECT_EQ(Column(kColumnG), "g2");
-    for (int column : {1, 3, 4}) {
+    // On a row: the key's column and the record key's, and nothing else.
+    for (const auto& [g, k] : {std::pair{"g0", "K004"}, std::pair{"g2", "K001"}}) {
+        SCOPED_TRACE(g);
+        DSSetRowS(queue, file->handle(), 4, 0);
+        DBCVALUE value = TextValue(g);
+        DSPutDataS(queue, file->handle(), kColumnG, &value, 1);
+        ASSERT_EQ(
+            DSFetchS(queue, file->handle(), DS_FETCH_POSITION, kKeyG, 0, DS_POS_EQUAL, nullptr), 0)
+            << Messages().front();
+        EXPECT_EQ(Column(kColumnG), g);
+        EXPECT_EQ(Column(1), k);
+    }
+    for (int column : {3, 4}) {
         SCOPED_TRACE(column);
         EXPECT_NE(Column(column).find("Column outside the key whose entries alone are read: T."),
                   std::string::npos);

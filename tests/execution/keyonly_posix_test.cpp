@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +123,19 @@ TEST_F(KeyOnlyReads, CountsFromTheKeyEqualCountsFromTheRecords) {
     // The key's column itself, from the entries: ten records of the last
     // group.
     EXPECT_EQ(Run("SELECT GRP FROM ITEMS WHERE GRP = 99"), std::vector<Row>(10, Row{"99"}));
+    // And the record key's, which each entry names its record by: IDs 99,
+    // 199, ..., 999, as the records give them.
+    ExpectCovering("SELECT ID FROM ITEMS WHERE GRP = 99", "ITEMS");
+    std::vector<Row> ids = Run("SELECT ID FROM ITEMS WHERE GRP = 99");
+    std::sort(ids.begin(), ids.end(), [](const Row& a, const Row& b) {
+        return std::stoi(a.front()) < std::stoi(b.front());
+    });
+    std::vector<Row> expected;
+    for (int a = 0; a < 10; ++a) {
+        expected.push_back({std::to_string(a * 100 + 99)});
+    }
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 99 AND ID > 500"), Rows({{"5"}}));
 }
 
 struct DamageCase {
@@ -152,6 +166,17 @@ TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
         for (const CountCase& condition : conditions) {
             SCOPED_TRACE(condition.condition);
             ExpectCounts(condition.condition, c.entry_without_record ? nullptr : condition.count);
+        }
+        // The record key's column read from the entries: the same.
+        ExpectCovering("SELECT MAX(ID) FROM ITEMS WHERE GRP = 73", "ITEMS");
+        const std::vector<Row> max_id = Run("SELECT MAX(ID) FROM ITEMS WHERE GRP = 73");
+        if (c.entry_without_record) {
+            EXPECT_THAT(
+                max_id,
+                ElementsAre(ElementsAre(
+                    "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")))));
+        } else {
+            EXPECT_EQ(max_id, Rows({{"937"}}));
         }
         // The records themselves, read by the record key.
         EXPECT_EQ(Run("SELECT COUNT(*) FROM ITEMS"),

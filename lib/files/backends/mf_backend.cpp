@@ -105,19 +105,22 @@ void Call(MfFile& file, std::uint16_t code) {
 }
 
 // The record a read put into the file's record area, into `record`: the
-// components of the key read key-only alone (the bridge may have read
-// nothing else), else the record's current length.
+// components of the key read key-only and of the record key its entries
+// name their records by alone (the bridge may have read nothing else),
+// else the record's current length.
 void CopyRead(MfFile& file, KSBYTE_T* record) {
     if (record == nullptr || file.block == nullptr) {
         return;
     }
     const std::vector<KSBYTE_T>& area = file.block->record;
     if (file.key_only != 0) {
-        for (const ks::mf::KeyComponent& component :
-             file.KeyDefinitions()[file.key_only - 1].components) {
-            if (component.offset + component.length <= area.size()) {
-                std::memcpy(record + component.offset, area.data() + component.offset,
-                            component.length);
+        for (const std::uint32_t key : {file.key_only, std::uint32_t{1}}) {
+            for (const ks::mf::KeyComponent& component :
+                 file.KeyDefinitions()[key - 1].components) {
+                if (component.offset + component.length <= area.size()) {
+                    std::memcpy(record + component.offset, area.data() + component.offset,
+                                component.length);
+                }
             }
         }
         return;
