@@ -9,8 +9,9 @@ OUTER JOIN of 200 rows of BENCH to BENCH on its non-key column QTY (99 of
 them match rows/1000 rows each, the others none). Lookups are also made as
 statements of their own (the key in the text, as isql and reports send
 them: "direct"), and both forms again while a second connection inserts a
-row into BENCH every second ("lookup+w", "direct+w"; its rows are deleted
-after), each on a connection with autocommit on.
+row into BENCH as they begin and every second after ("lookup+w",
+"direct+w"; its rows are deleted after), each on a connection with
+autocommit on.
 
     odbc_bench.py [--rows N] [--lookups N] [--inserts N] [--rounds N]
                   [--ours-clause TEXT] <our connection> <peer connection>
@@ -122,8 +123,8 @@ def direct_lookups(connection, rows, count):
 
 
 class Writer:
-    """A second connection inserting a row into BENCH every second, past
-    its last row, while `work` runs; the rows go again after."""
+    """A second connection inserting a row into BENCH past its last row as
+    `work` begins and every second while it runs; the rows go again after."""
 
     def __init__(self, connect, rows):
         self.connection = pyodbc.connect(connect, autocommit=True)
@@ -136,9 +137,13 @@ class Writer:
         text = "INSERT INTO BENCH (%s) VALUES (?, ?, ?, ?, ?)" % COLUMNS
         cursor = self.connection.cursor()
         try:
-            while not self.stop.wait(1.0):
+            # The first row goes in at once: a run shorter than a second
+            # still reads right after a write.
+            while True:
                 self.written += 1
                 cursor.execute(text, row_of(self.rows + self.written))
+                if self.stop.wait(1.0):
+                    break
         except pyodbc.Error as error:
             self.failure = error
         cursor.close()
