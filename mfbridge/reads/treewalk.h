@@ -68,7 +68,9 @@ bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept;
 // "00" and the key is `value`, the entry is counted in `passed` and the
 // walk goes on. So the first other entry is read as the next read would
 // read it, and its status ("10" at the end of the key's tree), or that of
-// an entry that failed, stands. True then; false, with nothing read, where
+// an entry that failed, stands; a run whose leaves lead back to entries
+// handed out before ends with 9/041, as the read order ends a read of the
+// records that meets it. True then; false, with nothing read, where
 // the walk would not answer the next read so (the handler reads, a start
 // is pending, whole records are read, `value` is not of the key's length).
 bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size_t length,

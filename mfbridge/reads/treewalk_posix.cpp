@@ -19,6 +19,7 @@
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
+#include "mfbridge/reads/readorder.h"
 
 namespace ks::mfbridge {
 namespace {
@@ -118,20 +119,29 @@ void DropAhead(TreeWalk& walk) {
     ForgetAhead(walk);
 }
 
+// The size of the room for a get of several entries of `tree` after one
+// of `last` bytes (0 for the first): kFirstAhead, each one after it twice
+// as many up to kMostAhead, and at least a page in whole KiB, as such a get
+// needs. `room` of `capacity` bytes grows to it.
+std::uint32_t GrowRoom(DB* tree, std::uint32_t last, std::unique_ptr<std::uint32_t[]>& room,
+                       std::uint32_t& capacity) {
+    std::uint32_t page = 0;
+    tree->get_pagesize(tree, &page);
+    const std::uint32_t size = std::max(last == 0 ? kFirstAhead : std::min(last * 2, kMostAhead),
+                                        (page + 1023) / 1024 * 1024);
+    if (capacity < size) {
+        room.reset(new std::uint32_t[size / sizeof(std::uint32_t)]);
+        capacity = size;
+    }
+    return size;
+}
+
 // Gets the entries after the cursor's into the room ahead; 0, DB_NOTFOUND,
 // DB_BUFFER_SMALL (an entry larger than the room; the cursor's place is
 // then undefined) or Berkeley DB's error.
 int GetAhead(TreeWalk& walk, DB* tree) {
-    std::uint32_t page = 0;
-    tree->get_pagesize(tree, &page);
-    std::uint32_t size =
-        walk.ahead_size == 0 ? kFirstAhead : std::min(walk.ahead_size * 2, kMostAhead);
-    // At least a page, in whole KiB.
-    size = std::max(size, (page + 1023) / 1024 * 1024);
-    if (walk.ahead_capacity < size) {
-        walk.ahead_room.reset(new std::uint32_t[size / sizeof(std::uint32_t)]);
-        walk.ahead_capacity = size;
-    }
+    const std::uint32_t size =
+        GrowRoom(tree, walk.ahead_size, walk.ahead_room, walk.ahead_capacity);
     walk.ahead = DBT{};
     walk.ahead.data = walk.ahead_room.get();
     walk.ahead.ulen = size;
@@ -702,16 +712,52 @@ void ReadFound(TreeWalk& walk, unsigned char* fcd) {
     }
 }
 
+// Where a get of a run's entries left the cursor: at the entry it handed
+// out last (`last`), or elsewhere. A run kept in a tree of its own is
+// numbered: the cursor counts the entries a get hands out, and its own entry
+// is read again by that number, while the get went from leaf to leaf. On a
+// sound tree the two are one entry; leaves that lead back handed out
+// entries read before, and the cursor's own entry lies further on.
+enum class Landing { kThere, kAstray, kUnread };
+Landing LandingOf(DBC* cursor, const DBT& last) {
+    if (last.data == nullptr) {
+        return Landing::kThere;
+    }
+    DBT key{};
+    DBT data{};
+    if (cursor->get(cursor, &key, &data, DB_CURRENT) != 0) {
+        return Landing::kUnread;
+    }
+    return data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0
+               ? Landing::kThere
+               : Landing::kAstray;
+}
+
+// Ends a read whose run led back to entries read before, with the cursor
+// to be placed again: 9/041, as the read order ends it.
+bool LeadsBack(TreeWalk& walk, unsigned char* fcd) {
+    walk.adrift = true;
+    SetWalkStatus(fcd, '9', kIndexOutOfOrder);
+    return true;
+}
+
 // Passes the entries after the first one of the run the cursor stands at,
 // where its value is `value` (`length` bytes): Berkeley DB counts the run's
 // entries, and they come in one get (or a few, for a run larger than the
-// room) instead of one step each. Each entry is taken as a step would take
-// it (TakeEntry, `after_read`), so that an entry without its record, a run
-// that leads back to a record read before or a short entry is the same
-// answer. The cursor then stands at the last entry passed, and no get is
-// made past the run's end, which would leave the cursor's place undefined.
-// True where the pass ended the read (an entry that is not a record);
-// false to read on step by step, from the entry read last.
+// room, which grows as the room of the reads ahead does) instead of one
+// step each. Each entry is taken as a step would take it (TakeEntry,
+// `after_read`), so that an entry without its record, a run that leads back
+// to a record read before or a short entry is the same answer. A long run
+// Berkeley DB keeps in a tree of its own is counted at that tree's root,
+// and its gets go from leaf to leaf as the reads ahead do: a get that hands
+// out more entries than counted, or one that leaves the cursor at another
+// entry than the last it handed out (LandingOf), met leaves that lead back,
+// and ends the read with 9/041, as the read order would once it met one
+// again. The cursor then stands at the last entry passed, and no get
+// is made past the run's end, which would leave the cursor's place
+// undefined. True where the pass ended the read (an entry that is not a
+// record, leaves that lead back); false to read on step by step, from the
+// entry read last.
 bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* value,
                    std::size_t length, std::uint64_t& passed,
                    void (*after_read)(unsigned char* fcd)) {
@@ -725,19 +771,13 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
     if (walk.cursor->count(walk.cursor.get(), &entries, 0) != 0 || entries < 2) {
         return false;
     }
-    std::uint32_t page = 0;
-    walk.cursor->dbp->get_pagesize(walk.cursor->dbp, &page);
-    // At least a page, in whole KiB, as a get of several entries needs.
-    const std::uint32_t size = std::max(kFirstAhead, (page + 1023) / 1024 * 1024);
-    if (walk.run_capacity < size) {
-        walk.run_room.reset(new std::uint32_t[size / sizeof(std::uint32_t)]);
-        walk.run_capacity = size;
-    }
+    std::uint32_t size = 0;
     for (std::uint64_t left = entries - 1; left > 0;) {
+        size = GrowRoom(walk.cursor->dbp, size, walk.run_room, walk.run_capacity);
         DBT key{};
         DBT run{};
         run.data = walk.run_room.get();
-        run.ulen = walk.run_capacity;
+        run.ulen = size;
         run.flags = DB_DBT_USERMEM;
         if (walk.cursor->get(walk.cursor.get(), &key, &run, DB_NEXT_DUP | DB_MULTIPLE) != 0) {
             // Fewer entries than counted, or one larger than the room:
@@ -747,11 +787,15 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
         }
         void* next = nullptr;
         DB_MULTIPLE_INIT(next, &run);
+        DBT last{};
         for (;;) {
             DBT data{};
             DB_MULTIPLE_NEXT(next, &run, data.data, data.size);
             if (next == nullptr) {
                 break;
+            }
+            if (left == 0) {
+                return LeadsBack(walk, fcd);
             }
             TakeEntry(walk, fcd, DB_NEXT, 0, key, data);
             after_read(fcd);
@@ -761,7 +805,16 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
                 return true;
             }
             ++passed;
-            left -= left > 0 ? 1 : 0;
+            --left;
+            last = data;
+        }
+        const Landing landing = LandingOf(walk.cursor.get(), last);
+        if (landing == Landing::kAstray) {
+            return LeadsBack(walk, fcd);
+        }
+        if (landing == Landing::kUnread) {
+            walk.adrift = true;
+            return false;
         }
     }
     return false;

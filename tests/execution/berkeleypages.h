@@ -22,6 +22,8 @@ inline constexpr std::size_t kPageTypeAt = 25;
 inline constexpr std::size_t kPageNumberAt = 8;
 inline constexpr unsigned char kInternalPage = 3;
 inline constexpr unsigned char kLeafPage = 5;
+// A leaf of the tree Berkeley DB keeps a long run of one duplicate key in.
+inline constexpr unsigned char kDuplicateLeafPage = 6;
 
 inline std::uint32_t Word(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -29,34 +31,68 @@ inline std::uint32_t Word(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// The first leaf page of the B-tree file `bytes` (whole pages); 0 for none.
-inline std::uint32_t FirstLeaf(const std::string& bytes) {
+// The first leaf page of each chain of leaves of page type `type` in the
+// B-tree file `bytes` (whole pages): the tree's own leaves (one chain), or
+// the leaves of the trees Berkeley DB keeps the entries of one duplicate
+// key in, each its own chain.
+inline std::vector<std::uint32_t> FirstLeaves(const std::string& bytes, unsigned char type) {
     const std::uint32_t page = Word(bytes, kPageSizeAt);
     const std::uint32_t last = Word(bytes, kLastPageAt);
+    std::vector<std::uint32_t> firsts;
     for (std::uint32_t p = 1; p <= last; ++p) {
         const std::size_t at = std::size_t{p} * page;
-        if (static_cast<unsigned char>(bytes[at + kPageTypeAt]) == kLeafPage &&
+        if (static_cast<unsigned char>(bytes[at + kPageTypeAt]) == type &&
             Word(bytes, at + kPreviousPageAt) == 0) {
-            return p;
+            firsts.push_back(p);
         }
     }
-    return 0;
+    return firsts;
 }
 
-// A B-tree whose third leaf page leads back to the second: reading on from
-// there would meet the second and third pages' records again and again.
-inline void MakeLeavesLoop(const std::string& path) {
+// The first leaf page of the B-tree file `bytes`; 0 for none.
+inline std::uint32_t FirstLeaf(const std::string& bytes) {
+    const std::vector<std::uint32_t> firsts = FirstLeaves(bytes, kLeafPage);
+    return firsts.empty() ? 0 : firsts.front();
+}
+
+// The chain of leaves from `first` on (no longer than the file's pages).
+inline std::vector<std::uint32_t> LeafChain(const std::string& bytes, std::uint32_t first) {
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    const std::uint32_t last = Word(bytes, kLastPageAt);
+    std::vector<std::uint32_t> leaves;
+    for (std::uint32_t p = first; p != 0 && leaves.size() <= last;
+         p = Word(bytes, std::size_t{p} * page + kNextPageAt)) {
+        leaves.push_back(p);
+    }
+    return leaves;
+}
+
+// Which leaves a test makes lead back: the tree's own, or those of the
+// longest run of one duplicate key's entries kept in a tree of their own.
+enum class LoopedLeaves { kTree, kLongestDuplicateRun };
+
+// A B-tree whose third leaf page (of `which`) leads back to the second:
+// reading on from there would meet the second and third pages' entries
+// again and again.
+inline void MakeLeavesLoop(const std::string& path, LoopedLeaves which = LoopedLeaves::kTree) {
     std::string bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 64u);
     const std::uint32_t page = Word(bytes, kPageSizeAt);
     ASSERT_GE(bytes.size(), std::size_t{page} * (Word(bytes, kLastPageAt) + 1));
-    const std::uint32_t leaf = FirstLeaf(bytes);
-    ASSERT_NE(leaf, 0u) << "no first leaf page";
-    const std::uint32_t second = Word(bytes, std::size_t{leaf} * page + kNextPageAt);
-    ASSERT_NE(second, 0u);
-    const std::uint32_t third = Word(bytes, std::size_t{second} * page + kNextPageAt);
-    ASSERT_NE(third, 0u) << "fewer than three leaf pages";
-    std::memcpy(bytes.data() + std::size_t{third} * page + kNextPageAt, &second, sizeof second);
+    std::vector<std::uint32_t> leaves;
+    for (const std::uint32_t first :
+         FirstLeaves(bytes, which == LoopedLeaves::kTree ? kLeafPage : kDuplicateLeafPage)) {
+        std::vector<std::uint32_t> chain = LeafChain(bytes, first);
+        if (chain.size() > leaves.size()) {
+            leaves = std::move(chain);
+        }
+        if (which == LoopedLeaves::kTree) {
+            break;
+        }
+    }
+    ASSERT_GE(leaves.size(), 3u) << "fewer than three leaf pages";
+    std::memcpy(bytes.data() + std::size_t{leaves[2]} * page + kNextPageAt, &leaves[1],
+                sizeof leaves[1]);
     ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
@@ -68,16 +104,11 @@ enum class ZeroedPage { kRoot, kMiddleLeaf, kLast };
 // its root (page 1 of a file of one tree), the leaf halfway along its chain
 // of leaves, or its last page; 0 for none.
 inline std::uint32_t PageToZero(const std::string& bytes, ZeroedPage which) {
-    const std::uint32_t page = Word(bytes, kPageSizeAt);
     const std::uint32_t last = Word(bytes, kLastPageAt);
     if (which != ZeroedPage::kMiddleLeaf) {
         return which == ZeroedPage::kRoot ? 1 : last;
     }
-    std::vector<std::uint32_t> leaves;
-    for (std::uint32_t p = FirstLeaf(bytes); p != 0 && leaves.size() <= last;
-         p = Word(bytes, std::size_t{p} * page + kNextPageAt)) {
-        leaves.push_back(p);
-    }
+    const std::vector<std::uint32_t> leaves = LeafChain(bytes, FirstLeaf(bytes));
     return leaves.empty() ? 0 : leaves[leaves.size() / 2];
 }
 

@@ -247,6 +247,27 @@ TEST_F(KeyOnlyReads, AKeyThatLeadsBackEndsTheCountWithAnError) {
     EXPECT_THAT(from_records, ElementsAre(damaged));
 }
 
+// The entries of one value kept in a tree of their own (group 0's long
+// run), whose leaves lead back: the run meets its own entries again, with
+// no key out of order, and every count that goes through it ends with the
+// same error as a read of the records.
+TEST_F(KeyOnlyReads, ARunThatLeadsBackEndsTheCountWithAnError) {
+    AddLongRuns();
+    MakeLeavesLoop(file_ + ".1", LoopedLeaves::kLongestDuplicateRun);
+    const auto damaged = ElementsAre(
+        "error:",
+        AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")));
+    for (const char* condition :
+         {"GRP = 0", "GRP IN (0, 500)", "GRP IN (SELECT N * 500 FROM DIGITS)", "GRP >= 0"}) {
+        SCOPED_TRACE(condition);
+        const auto [from_key, from_records] = Counts(condition);
+        EXPECT_THAT(from_key, ElementsAre(damaged));
+        EXPECT_THAT(from_records, ElementsAre(damaged));
+    }
+    // The other long run is whole.
+    ExpectCounts("GRP = 500", "1000");
+}
+
 // Runs `text` in a process of its own (a copy of this one, with its own
 // open files), as another program of the shop would.
 void RunElsewhere(EngineTest& test, const std::function<std::vector<Row>()>& run,
