@@ -21,6 +21,8 @@ struct Located {
     std::string name;
     DBCRETURN code;
     std::vector<std::string> states;
+    // The records' states and texts, for a failure to show.
+    std::string said;
 };
 
 Located LocateExisting(const std::string& name) {
@@ -29,7 +31,12 @@ Located LocateExisting(const std::string& name) {
     std::copy(name.begin(), name.end(), buffer.begin());
     const DBCRETURN code = DBCLocateFileS(queue, buffer.data(), DBC_NTS,
                                           static_cast<DBCLEN>(buffer.size()), 1, "", "");
-    return {buffer.data(), code, ks::test::StateList(queue)};
+    Located located{buffer.data(), code, {}, {}};
+    for (const ks::test::QueueRecord& record : ks::test::DrainQueue(queue)) {
+        located.states.push_back(record.state);
+        located.said += "\n" + record.state + " " + record.text;
+    }
+    return located;
 }
 
 // A server root holding data/cust.dat, with the server's variable
@@ -49,9 +56,12 @@ TEST(RemoteLocateFile, TheServerLocatesAndExpandsItsOwnVariables) {
              {"//SRV/$KS_REMOTE_DATA/cust.dat", "\\\\SRV\\$KS_REMOTE_DATA\\cust.dat",
               "//SRV/data/cust.dat"}) {
             const Located located = LocateExisting(name);
-            EXPECT_EQ(located.name, "//SRV/data/cust.dat") << name;
-            EXPECT_EQ(located.code, DBC_SUCCESS) << name;
-            EXPECT_TRUE(located.states.empty()) << name;
+            const std::string where =
+                name + " (transport " + std::to_string(static_cast<int>(transport)) + ")" +
+                located.said;
+            EXPECT_EQ(located.name, "//SRV/data/cust.dat") << where;
+            EXPECT_EQ(located.code, DBC_SUCCESS) << where;
+            EXPECT_TRUE(located.states.empty()) << where;
         }
     }
 }
