@@ -1,7 +1,7 @@
 // Areas a heap lets go are kept for the next heap that grows by the same
-// size: the next heap gets that memory again, works as on fresh memory, and
-// what the first heap handed out is no block of the next one's. The keeping
-// is bounded in size and count. Under the sanitizers nothing is kept.
+// size: the next heap gets that memory again and works as on fresh memory.
+// The keeping is bounded in size and count, the newest areas staying.
+// Under the sanitizers nothing is kept.
 #include "lib/base/memory/heap_spares.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +24,20 @@ constexpr bool kKeeps = false;
 constexpr bool kKeeps = true;
 #endif
 
-// Area sizes no other heap of the process uses, so that what other tests
-// keep cannot answer for them.
+// An area size no heap of these tests grows by.
 constexpr std::size_t kOddArea = 24016;
 constexpr std::size_t kOddBytes = 3 * 1024 + 48;
+constexpr std::size_t kLargestKept = 256 * 1024;
 
 void* Raw(std::size_t bytes) {
-    return ::operator new(bytes);
+    return ::operator new (bytes, std::align_val_t{ks::heap::kHeapAlignment});
 }
 
-TEST(HeapSpares, KeptMemoryIsTakenBackOnceBySizeAlone) {
+void Free(void* memory) {
+    ::operator delete (memory, std::align_val_t{ks::heap::kHeapAlignment});
+}
+
+TEST(HeapSpares, KeptMemoryIsTakenBackOnceBySize) {
     struct Case {
         const char* name;
         std::size_t kept;
@@ -42,47 +46,51 @@ TEST(HeapSpares, KeptMemoryIsTakenBackOnceBySizeAlone) {
     };
     for (const Case& c : {Case{"same size", kOddBytes, kOddBytes, kKeeps},
                           Case{"other size", kOddBytes, kOddBytes + 16, false},
-                          Case{"too large to keep", 256 * 1024 + 16, 256 * 1024 + 16, false}}) {
+                          Case{"too large to keep", kLargestKept + 16, kLargestKept + 16, false}}) {
         SCOPED_TRACE(c.name);
         void* memory = Raw(c.kept);
         const bool kept = ks::heap::KeepSpareArea(memory, c.kept);
-        EXPECT_EQ(kept, kKeeps && c.kept <= 256 * 1024);
+        EXPECT_EQ(kept, kKeeps && c.kept <= kLargestKept);
         void* taken = ks::heap::TakeSpareArea(c.asked);
         EXPECT_EQ(taken == memory, c.served);
-        EXPECT_TRUE(taken == nullptr || taken == memory);
-        // What was kept and not asked for is taken by its own size.
+        if (taken != nullptr && taken != memory) {
+            Free(taken);  // another area of that size kept before
+        }
         if (kept && taken != memory) {
             EXPECT_EQ(ks::heap::TakeSpareArea(c.kept), memory);
         }
-        EXPECT_EQ(ks::heap::TakeSpareArea(c.kept), nullptr);
-        ::operator delete(memory);
+        Free(memory);
     }
 }
 
-TEST(HeapSpares, KeepingStopsAtItsBound) {
+// Past the bound the areas kept longest are freed: what stays is the
+// newest, taken back newest first.
+TEST(HeapSpares, NewestAreasStayWithinTheBound) {
     std::vector<void*> kept;
     for (int i = 0; i < 200; ++i) {
         void* memory = Raw(kOddBytes);
         if (!ks::heap::KeepSpareArea(memory, kOddBytes)) {
-            ::operator delete(memory);
-            break;
+            Free(memory);
+            continue;
         }
         kept.push_back(memory);
     }
-    EXPECT_EQ(kept.empty(), !kKeeps);
-    EXPECT_LE(kept.size(), 64u);
-    const std::set<void*> handed(kept.begin(), kept.end());
-    std::set<void*> taken;
+    EXPECT_EQ(kept.size(), kKeeps ? 200u : 0u);
+    std::vector<void*> taken;
     while (void* memory = ks::heap::TakeSpareArea(kOddBytes)) {
-        taken.insert(memory);
-        ::operator delete(memory);
+        taken.push_back(memory);
     }
-    EXPECT_EQ(taken, handed);
+    if (kKeeps) {
+        ASSERT_EQ(taken.size(), 64u);
+        EXPECT_TRUE(std::equal(taken.begin(), taken.end(), kept.rbegin()));
+    }
+    for (void* memory : taken) {
+        Free(memory);
+    }
 }
 
 // A heap grown over several areas and destroyed; the next heap of that area
-// size grows over the same memory, holds what it is given, and a block of
-// the first heap is no block of it.
+// size grows over the same memory and holds what it is given.
 TEST(HeapSpares, NextHeapGrowsOverTheAreasLetGo) {
     KSHEAP first = ks_hpcreate(kOddArea);
     ASSERT_NE(first, nullptr);

@@ -11,11 +11,12 @@
 namespace ks::heap {
 
 // Memory of `bytes` (an area's whole size, header included) that a heap
-// let go, or null when none of that size is kept.
+// let go, the one kept last of that size, or null when none is kept.
 void* TakeSpareArea(std::size_t bytes) noexcept;
 
-// Keeps the area `memory` of `bytes`; false when it is too large or enough
-// are kept already, and the caller is to free it.
+// Keeps `memory` of `bytes`, from ::operator new aligned to kHeapAlignment;
+// the areas kept longest are freed to stay within the bound. False when it
+// is too large to keep (or under the sanitizers), and the caller frees it.
 bool KeepSpareArea(void* memory, std::size_t bytes) noexcept;
 
 }  // namespace ks::heap
