@@ -11,6 +11,12 @@
 namespace ks::heap {
 namespace {
 
+#if defined(KS_HEAP_SANITIZED)
+constexpr bool kKeeps = false;
+#else
+constexpr bool kKeeps = true;
+#endif
+
 // Areas of the sizes statements' heaps grow by, and not many; the areas
 // kept longest give way to newer ones, so that sizes no longer used do
 // not hold the room.
@@ -47,11 +53,7 @@ Spares& TheSpares() {
 }  // namespace
 
 void* TakeSpareArea(std::size_t bytes) noexcept {
-#if defined(KS_HEAP_SANITIZED)
-    (void)bytes;
-    return nullptr;
-#else
-    if (bytes > kLargestKept) {
+    if (!kKeeps || bytes > kLargestKept) {
         return nullptr;
     }
     Spares& spares = TheSpares();
@@ -65,16 +67,10 @@ void* TakeSpareArea(std::size_t bytes) noexcept {
         }
     }
     return nullptr;
-#endif
 }
 
 bool KeepSpareArea(void* memory, std::size_t bytes) noexcept {
-#if defined(KS_HEAP_SANITIZED)
-    (void)memory;
-    (void)bytes;
-    return false;
-#else
-    if (memory == nullptr || bytes > kLargestKept) {
+    if (!kKeeps || memory == nullptr || bytes > kLargestKept) {
         return false;
     }
     std::array<void*, kKeptAreas> freed{};
@@ -93,7 +89,6 @@ bool KeepSpareArea(void* memory, std::size_t bytes) noexcept {
         ::operator delete (freed[i], std::align_val_t{kHeapAlignment});
     }
     return true;
-#endif
 }
 
 }  // namespace ks::heap
