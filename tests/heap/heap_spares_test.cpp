@@ -18,11 +18,7 @@
 
 namespace {
 
-#if defined(KS_HEAP_SANITIZED)
-constexpr bool kKeeps = false;
-#else
-constexpr bool kKeeps = true;
-#endif
+constexpr bool kKeeps = ks::heap::kKeepsForReuse;
 
 // An area size no heap of these tests grows by.
 constexpr std::size_t kOddArea = 24016;

@@ -10,3 +10,13 @@
 #define KS_HEAP_SANITIZED 1
 #endif
 #endif
+
+namespace ks::heap {
+
+#if defined(KS_HEAP_SANITIZED)
+inline constexpr bool kKeepsForReuse = false;
+#else
+inline constexpr bool kKeepsForReuse = true;
+#endif
+
+}  // namespace ks::heap

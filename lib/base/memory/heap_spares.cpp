@@ -11,12 +11,6 @@
 namespace ks::heap {
 namespace {
 
-#if defined(KS_HEAP_SANITIZED)
-constexpr bool kKeeps = false;
-#else
-constexpr bool kKeeps = true;
-#endif
-
 // Areas of the sizes statements' heaps grow by, and not many; the areas
 // kept longest give way to newer ones, so that sizes no longer used do
 // not hold the room.
@@ -53,7 +47,7 @@ Spares& TheSpares() {
 }  // namespace
 
 void* TakeSpareArea(std::size_t bytes) noexcept {
-    if (!kKeeps || bytes > kLargestKept) {
+    if (!kKeepsForReuse || bytes > kLargestKept) {
         return nullptr;
     }
     Spares& spares = TheSpares();
@@ -70,7 +64,7 @@ void* TakeSpareArea(std::size_t bytes) noexcept {
 }
 
 bool KeepSpareArea(void* memory, std::size_t bytes) noexcept {
-    if (!kKeeps || memory == nullptr || bytes > kLargestKept) {
+    if (!kKeepsForReuse || memory == nullptr || bytes > kLargestKept) {
         return false;
     }
     std::array<void*, kKeptAreas> freed{};
