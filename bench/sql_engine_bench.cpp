@@ -9,11 +9,12 @@
 // that fails on either side or whose rows differ from SQLite's is named at
 // the end and makes the exit status 1.
 //
-// Usage: sql_engine_bench [--runs R] [--no-mf] [--cpu] [--keep-memory] [--only ID,ID...]
-//        [--sql TEXT]... [N...] (default N: 10000 100000; --only 1,4a runs queries 1
-//        and 4a alone; --sql adds a statement of its own, run as the queries are;
-//        --cpu times by processor time instead of the wall clock and shows page
-//        faults; --keep-memory keeps freed memory in the process between runs)
+// Usage: sql_engine_bench [--runs R] [--no-mf] [--cpu] [--keep-memory] [--heap]
+//        [--only ID,ID...] [--sql TEXT]... [N...] (default N: 10000 100000; --only
+//        1,4a runs queries 1 and 4a alone; --sql adds a statement of its own, run as
+//        the queries are; --cpu times by processor time instead of the wall clock and
+//        shows page faults; --keep-memory keeps freed memory in the process between
+//        runs; --heap shows the C library's heap after each query)
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +76,21 @@ void SettleFreedMemory() {
 #if defined(__GLIBC__)
     void* volatile block = std::malloc(64 << 10);
     std::free(block);
+#endif
+}
+
+// With --heap the C library's main heap is shown after each query: its
+// size, the bytes in use and the free blocks scattered in it, which every
+// later allocation and release of small blocks walks among.
+bool show_heap = false;
+
+void PrintHeap() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf(
+        "      C heap: %zu MB, %zu MB in use, %zu free blocks (%zu MB), %zu MB mapped apart\n",
+        heap.arena >> 20, heap.uordblks >> 20, heap.ordblks, heap.fordblks >> 20,
+        heap.hblkhd >> 20);
 #endif
 }
 
@@ -302,6 +318,8 @@ int main(int argc, char** argv) {
             mf = false;
         } else if (arg == "--cpu") {
             cpu_time = true;
+        } else if (arg == "--heap") {
+            show_heap = true;
         } else if (arg == "--keep-memory") {
             KeepFreedMemory();
         } else {
@@ -416,6 +434,9 @@ int main(int argc, char** argv) {
                 }
             }
             std::printf("\n");
+            if (show_heap) {
+                PrintHeap();
+            }
             for (const Pair& pair : pairs) {
                 for (Side* side : {pair.engine, pair.peer}) {
                     const Figure& figure = figures[side->name()][query.id][size.orders];

@@ -7,6 +7,7 @@
 #include "lib/base/memory/heap_block.h"
 #include "lib/base/memory/heap_freeindex.h"
 #include "lib/base/memory/heap_pool.h"
+#include "lib/base/memory/heap_spares.h"
 #include "lib/base/memory/largepages.h"
 
 using ks::heap::FreeIndex;
@@ -34,21 +35,32 @@ bool RoundUp(std::size_t size, std::size_t& rounded) {
     return true;
 }
 
+// The bytes of an area of `usable` bytes, with room for one spare block
+// header behind its blocks.
+std::size_t AreaBytes(std::size_t usable) {
+    return sizeof(tagHEAP) + usable + kBlockHeaderSize;
+}
+
+// Kept for the next heap that grows when of a size statements use.
 void FreeArea(tagHEAP* area) {
-    ::operator delete (area, std::align_val_t{kHeapAlignment});
+    if (!ks::heap::KeepSpareArea(area, AreaBytes(area->size))) {
+        ::operator delete (area, std::align_val_t{kHeapAlignment});
+    }
 }
 
 // An area of `usable` (rounded) bytes holding one free block, in no free
-// list yet, with room for one spare block header behind it.
+// list yet.
 tagHEAP* AllocArea(std::size_t usable, AreaLock* mutex, FreeIndex* index) {
-    void* memory = ::operator new (sizeof(tagHEAP) + usable + kBlockHeaderSize,
-                                   std::align_val_t{kHeapAlignment}, std::nothrow);
+    void* memory = ks::heap::TakeSpareArea(AreaBytes(usable));
     if (memory == nullptr) {
-        return nullptr;
+        memory = ::operator new (AreaBytes(usable), std::align_val_t{kHeapAlignment}, std::nothrow);
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        // A heap of one large area is walked all over: large pages save most
+        // of its first-touch faults and address-cache misses.
+        ks::os::AdviseLargePages(memory, sizeof(tagHEAP) + usable);
     }
-    // A heap of one large area is walked all over: large pages save most of
-    // its first-touch faults and address-cache misses.
-    ks::os::AdviseLargePages(memory, sizeof(tagHEAP) + usable);
     auto* area = static_cast<tagHEAP*>(memory);
     area->next = nullptr;
     area->size = usable;

@@ -3,13 +3,7 @@
 #include <array>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KS_HEAP_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KS_HEAP_SANITIZED 1
-#endif
-#endif
+#include "lib/base/memory/heap_sanitized.h"
 
 namespace ks::heap {
 namespace {

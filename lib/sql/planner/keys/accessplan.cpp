@@ -23,7 +23,7 @@ bool Same(const DMBASETABLE_S* left, const DMBASETABLE_S* right) {
 void AppendOuterTables(Planning& planning, const DMQUERYPLAN_S* plan) {
     for (const DMQUERYPLAN_S* outer = plan->outer; outer != nullptr; outer = outer->outer) {
         for (const DMQUERYPLAN_S* p = outer; p != nullptr; p = p->dependent) {
-            for (DMBASETABLE_S* table : Elements<DMBASETABLE_S>(p->tablelist)) {
+            for (DMBASETABLE_S* table : Each<DMBASETABLE_S>(p->tablelist)) {
                 planning.known.push_back(table);
             }
         }
@@ -43,11 +43,11 @@ DMTABLE_S* NewEntry(const Planning& planning, int type) {
 // read; each term goes to the first member that binds its last table.
 void AttachConjuncts(Planning& planning, const DMQUERYPLAN_S* plan, DMTABLE_S* entry,
                      std::vector<const DMCONJUNCT_S*>& attached) {
-    for (const DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(plan->conjunctlist)) {
+    for (const DMCONJUNCT_S* conjunct : Each<DMCONJUNCT_S>(plan->conjunctlist)) {
         if (std::find(attached.begin(), attached.end(), conjunct) != attached.end()) {
             continue;
         }
-        const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+        const auto tables = Each<DMBASETABLE_S>(conjunct->tables);
         if (!std::all_of(tables.begin(), tables.end(),
                          [&](const DMBASETABLE_S* t) { return planning.Known(t); })) {
             continue;
@@ -64,8 +64,8 @@ void AttachConjuncts(Planning& planning, const DMQUERYPLAN_S* plan, DMTABLE_S* e
 // keeps only the rows that pass them.
 void FilterRowIndex(const Planning& planning, DMTABLE_S* entry) {
     DMROWINDEX_S* index = entry->table.base.rowindex;
-    for (DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(entry->conjuncts)) {
-        const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+    for (DMCONJUNCT_S* conjunct : Each<DMCONJUNCT_S>(entry->conjuncts)) {
+        const auto tables = Each<DMBASETABLE_S>(conjunct->tables);
         if (tables.size() != 1 || !Same(tables.front(), &entry->table.base)) {
             continue;
         }
@@ -80,7 +80,7 @@ void FilterRowIndex(const Planning& planning, DMTABLE_S* entry) {
 int TablesOf(const DMTABLE_S* entry) {
     if (entry->type == DM_TABLE_JOINED) {
         int tables = 0;
-        for (const DMTABLE_S* member : Elements<DMTABLE_S>(entry->table.joined.tablelist)) {
+        for (const DMTABLE_S* member : Each<DMTABLE_S>(entry->table.joined.tablelist)) {
             tables += TablesOf(member);
         }
         return tables;
@@ -227,7 +227,7 @@ bool Planning::Known(const DMBASETABLE_S* table) const {
 }
 
 bool Planning::VerifyAccessDependencies(const DMACCESSPREDICATE_S* predicate) const {
-    for (const DMBASETABLE_S* table : Elements<DMBASETABLE_S>(predicate->dependencies)) {
+    for (const DMBASETABLE_S* table : Each<DMBASETABLE_S>(predicate->dependencies)) {
         if (!Known(table)) {
             return false;
         }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "lib/base/containers/list.h"
 #include "lib/base/memory/heap.h"
 #include "lib/sql/planner/keyplan.h"
 #include "lib/sql/planner/rowindex.h"
@@ -39,14 +42,62 @@ struct Planning {
     void Append(KSLIST list, void* element) const;
 };
 
-// The elements of a list, in order.
+// The elements of a list, in order, read in place: planning walks lists
+// thousands of times a statement, and a copy each time would be as many
+// small blocks taken from and given back to the C library. The list must
+// not change while they are walked.
+template <typename T>
+class ListItems {
+  public:
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+
+        iterator() = default;
+        explicit iterator(const ks::list::tagELEMENT* node) : node_(node) {}
+        T* operator*() const { return static_cast<T*>(node_->element); }
+        iterator& operator++() {
+            node_ = node_->next;
+            return *this;
+        }
+        bool operator==(const iterator&) const = default;
+
+      private:
+        const ks::list::tagELEMENT* node_ = nullptr;
+    };
+
+    explicit ListItems(KSLIST list) : first_(list != nullptr ? list->first : nullptr) {}
+    iterator begin() const { return iterator(first_); }
+    iterator end() const { return iterator(nullptr); }
+    bool empty() const { return first_ == nullptr; }
+    T* front() const { return static_cast<T*>(first_->element); }
+    std::size_t size() const {
+        std::size_t count = 0;
+        for (auto* node = first_; node != nullptr; node = node->next) {
+            ++count;
+        }
+        return count;
+    }
+
+  private:
+    const ks::list::tagELEMENT* first_;
+};
+
+template <typename T>
+ListItems<T> Each(KSLIST list) {
+    return ListItems<T>(list);
+}
+
+// The elements of a list, in order, copied: for callers that keep them or
+// change the list meanwhile.
 template <typename T>
 std::vector<T*> Elements(KSLIST list) {
-    std::vector<T*> items;
-    for (auto* node = list != nullptr ? list->first : nullptr; node != nullptr; node = node->next) {
-        items.push_back(static_cast<T*>(node->element));
-    }
-    return items;
+    const ListItems<T> items(list);
+    return std::vector<T*>(items.begin(), items.end());
 }
 
 // Whether a predicate may position a read of `key` of `table`: its value is

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "lib/dbc/messages/dbclist.h"
-#include "lib/sql/planner/keys/accessplanner.h"
 #include "lib/sql/compiler/query/querycompile.h"
+#include "lib/sql/planner/keys/accessplanner.h"
 
 namespace ks::sql::planner {
 
@@ -42,7 +42,7 @@ bool Usable(const Planning& planning, const DMACCESSPREDICATE_S* predicate, cons
 }
 
 HalvedColumns::HalvedColumns(KSLIST alternative) {
-    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    for (const DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (p->half != 0 && p->column != nullptr) {
             columns_.emplace(p->column->offset, p->column->length);
         }

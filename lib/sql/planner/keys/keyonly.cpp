@@ -11,7 +11,7 @@ namespace {
 
 // Whether `predicates` name no column outside key `key` of `table`.
 bool PredicatesInKey(KSLIST predicates, const DSTABLE_S& table, int key) {
-    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(predicates)) {
+    for (const DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(predicates)) {
         if (p->column != nullptr && !ks::datasrc::KeyHoldsColumn(table, key, *p->column)) {
             return false;
         }
@@ -28,14 +28,14 @@ bool NeedsKeyAlone(const DMQUERYPLAN_S* plan, const DMBASETABLE_S& base) {
         ks_lscount(base.accesslist) == 0) {
         return false;
     }
-    const int key = Elements<DMKEYPLAN_S>(base.accesslist).front()->ikey;
-    for (const DMKEYPLAN_S* keyplan : Elements<DMKEYPLAN_S>(base.accesslist)) {
+    const int key = Each<DMKEYPLAN_S>(base.accesslist).front()->ikey;
+    for (const DMKEYPLAN_S* keyplan : Each<DMKEYPLAN_S>(base.accesslist)) {
         if (keyplan->ikey != key || !PredicatesInKey(keyplan->predicatelist, *base.table, key) ||
             !PredicatesInKey(keyplan->filterlist, *base.table, key)) {
             return false;
         }
     }
-    for (const SQLCOLUMNREF_S* reference : Elements<SQLCOLUMNREF_S>(plan->referencelist)) {
+    for (const SQLCOLUMNREF_S* reference : Each<SQLCOLUMNREF_S>(plan->referencelist)) {
         if (reference->table == base.handle &&
             (reference->column == nullptr ||
              !ks::datasrc::KeyHoldsColumn(*base.table, key, *reference->column))) {
@@ -55,7 +55,7 @@ void MarkTree(const DMQUERYPLAN_S* plan, const DMTABLE_S* table) {
             base = &table->table.base;
             break;
         case DM_TABLE_JOINED:
-            for (const DMTABLE_S* entry : Elements<DMTABLE_S>(table->table.joined.tablelist)) {
+            for (const DMTABLE_S* entry : Each<DMTABLE_S>(table->table.joined.tablelist)) {
                 MarkTree(plan, entry);
             }
             return;
@@ -65,7 +65,7 @@ void MarkTree(const DMQUERYPLAN_S* plan, const DMTABLE_S* table) {
             break;
     }
     if (base != nullptr && NeedsKeyAlone(plan, *base)) {
-        for (DMKEYPLAN_S* keyplan : Elements<DMKEYPLAN_S>(base->accesslist)) {
+        for (DMKEYPLAN_S* keyplan : Each<DMKEYPLAN_S>(base->accesslist)) {
             keyplan->keyonly = 1;
         }
     }

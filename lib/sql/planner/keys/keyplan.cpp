@@ -29,8 +29,8 @@ DBCLEN SegmentLength(const DMKEYVALUECANDIDATES_S* segment) {
 // of values or a subquery's rows.
 bool KeyOrdered(const DMKEYPLAN_S* plan) {
     bool ordered = true;
-    for (const auto* segment : Elements<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist)) {
-        for (const auto* p : Elements<DMACCESSPREDICATE_S>(segment->accesspredicatelist)) {
+    for (const auto* segment : Each<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist)) {
+        for (const auto* p : Each<DMACCESSPREDICATE_S>(segment->accesspredicatelist)) {
             ordered = ordered && (p->type == DM_PREDICATE_VALUE || p->type == DM_PREDICATE_GAP);
         }
     }
@@ -53,7 +53,7 @@ bool BetterPlan(const DMKEYPLAN_S* candidate, const DMKEYPLAN_S* best) {
 // negative one, 1 the other, 0 none.
 int HalfOf(KSLIST alternative, const DSCOMPONENT& component) {
     int found = 0;
-    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    for (const DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (p->half != 0 && p->column != nullptr && p->column->offset == component.offset &&
             p->column->length == component.length) {
             found = p->half;
@@ -77,7 +77,7 @@ bool OrderedHalves(const DMBASETABLE_S* table, int ikey) {
 // The bounds of the half an alternative holds, alone.
 KSLIST HalfBounds(const Planning& planning, KSLIST alternative) {
     KSLIST bounds = planning.List();
-    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    for (DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (p->half != 0) {
             planning.Append(bounds, p);
         }
@@ -88,10 +88,10 @@ KSLIST HalfBounds(const Planning& planning, KSLIST alternative) {
 // Whether `plan` tests each record it reads against every bound of the half
 // its `alternative` holds: they are predicates of its first key component.
 bool TestsHalf(const DMKEYPLAN_S* plan, KSLIST alternative) {
-    const auto segments = Elements<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist);
+    const auto segments = Each<DMKEYVALUECANDIDATES_S>(plan->keyvaluecandidateslist);
     const DMKEYVALUECANDIDATES_S* first = segments.empty() ? nullptr : segments.front();
     bool bounded = false;
-    for (const DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    for (const DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (p->half == 0) {
             continue;
         }
@@ -127,7 +127,7 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     }
     std::vector<DMACCESSPREDICATE_S*> usable;
     const HalvedColumns halved(alternative);
-    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    for (DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (Usable(planning, p, table->table, key, halved.Holds(p->column))) {
             usable.push_back(p);
         }
@@ -198,7 +198,7 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
 }
 
 void GetFilterPredicates(const Planning& planning, KSLIST alternative, KSLIST filters) {
-    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    for (DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (planning.VerifyAccessDependencies(p)) {
             planning.Append(filters, p);
         }
@@ -218,7 +218,7 @@ std::vector<DMKEYPLAN_S*> TableKeyPlans(const Planning& planning, const DMBASETA
     if (onlykey != 0 && ks_lscount(table->searchlist) > 1 && !halves) {
         return {};
     }
-    for (KSLIST alternative : Elements<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
+    for (KSLIST alternative : Each<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
         DMKEYPLAN_S* best = nullptr;
         for (int k = 1; k <= table->table->keys; ++k) {
             if (onlykey != 0 && k != onlykey) {

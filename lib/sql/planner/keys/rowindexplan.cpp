@@ -41,8 +41,8 @@ DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) 
     if (ks_lscount(table->searchlist) != 1) {
         return nullptr;
     }
-    const auto alternative = Elements<std::remove_pointer_t<KSLIST>>(table->searchlist).front();
-    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(alternative)) {
+    const auto alternative = Each<std::remove_pointer_t<KSLIST>>(table->searchlist).front();
+    for (DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         // A value that depends on nothing is the same on every read: the
         // table is then read once per row of the tables before it, which
         // a filter serves as well.
@@ -61,8 +61,7 @@ DMROWINDEX_S* ColumnIndex(const Planning& planning, const DMBASETABLE_S* table) 
 
 // Whether a value of the one key plan comes from the tables before.
 bool Joined(const std::vector<DMKEYPLAN_S*>& plans) {
-    for (const DMACCESSPREDICATE_S* p :
-         Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
+    for (const DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
         if (ks_lscount(p->dependencies) > 0) {
             return true;
         }
@@ -93,8 +92,7 @@ bool ReadsOneRecord(const std::vector<DMKEYPLAN_S*>& plans) {
     if (plans.size() != 1 || plans.front()->unique == 0 || plans.front()->value_percentage != 100) {
         return false;
     }
-    for (const DMACCESSPREDICATE_S* p :
-         Elements<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
+    for (const DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(plans.front()->predicatelist)) {
         if (p->type != DM_PREDICATE_VALUE || p->relation != DM_REL_EQ) {
             return false;
         }
@@ -141,7 +139,7 @@ DMROWINDEX_S* RowIndexPlan(const Planning& planning, const DMBASETABLE_S* table,
     }
     // An equality every row must pass, between an expression of the table
     // and a value of tables read before it.
-    for (DMACCESSPREDICATE_S* p : Elements<DMACCESSPREDICATE_S>(table->equalities)) {
+    for (DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(table->equalities)) {
         if (p->tested >= 0 && p->predicate >= 0 && ks_lscount(p->dependencies) > 0 &&
             planning.VerifyAccessDependencies(p)) {
             return NewRowIndex(planning, p, nullptr);

@@ -94,7 +94,7 @@ struct Dependencies {
             return;
         }
         int icondition = 0;
-        for (KSLIST list : Elements<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
+        for (KSLIST list : Each<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
             ++icondition;
             const std::vector<DMACCESSPREDICATE_S*> alternative =
                 Elements<DMACCESSPREDICATE_S>(list);
@@ -151,9 +151,7 @@ class ChainIndex {
     };
     struct Equal {
         const std::vector<Chain>* chains;
-        bool operator()(std::size_t a, std::size_t b) const {
-            return (*chains)[a] == (*chains)[b];
-        }
+        bool operator()(std::size_t a, std::size_t b) const { return (*chains)[a] == (*chains)[b]; }
     };
     std::vector<Chain>& chains_;
     std::unordered_set<std::size_t, Hash, Equal> places_;
@@ -317,8 +315,8 @@ class Lookups {
         if (planning_.plan == nullptr) {
             return true;
         }
-        for (const DMCONJUNCT_S* conjunct : Elements<DMCONJUNCT_S>(planning_.plan->conjunctlist)) {
-            const auto tables = Elements<DMBASETABLE_S>(conjunct->tables);
+        for (const DMCONJUNCT_S* conjunct : Each<DMCONJUNCT_S>(planning_.plan->conjunctlist)) {
+            const auto tables = Each<DMBASETABLE_S>(conjunct->tables);
             if (tables.size() == 1 &&
                 (tables.front() == table ||
                  (table->handle != 0 && tables.front()->handle == table->handle))) {
