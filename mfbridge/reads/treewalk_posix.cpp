@@ -65,6 +65,7 @@ struct TreeWalk {
     std::uint32_t ahead_capacity = 0;  // its bytes
     DBT ahead{};
     void* ahead_next = nullptr;  // the next entry's place in `ahead`; null for none
+    DBT ahead_last{};            // the entry of `ahead` handed out last; unset for none
     std::uint32_t ahead_size = 0;
     bool ahead_moved = false;   // a get of entries ahead moved the cursor
     std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
@@ -96,6 +97,7 @@ FileStates<TreeWalk>& Walks() {
 // Forgets the entries read ahead, with a cursor placed anew or gone.
 void ForgetAhead(TreeWalk& walk) {
     walk.ahead_next = nullptr;
+    walk.ahead_last = DBT{};
     walk.ahead_size = 0;
     walk.ahead_moved = false;
     walk.stepped = 0;
@@ -136,10 +138,58 @@ std::uint32_t GrowRoom(DB* tree, std::uint32_t last, std::unique_ptr<std::uint32
     return size;
 }
 
+// Where a get of several entries left the cursor: at the entry it handed
+// out last (`last`), or elsewhere. A run kept in a tree of its own is
+// numbered: the cursor counts the entries a get hands out, and its own entry
+// is read again by that number, while the get went from leaf to leaf. On a
+// sound tree the two are one entry; leaves that lead back handed out
+// entries read before, and the cursor's own entry lies further on.
+enum class Landing { kThere, kAstray, kUnread };
+Landing LandingOf(DBC* cursor, const DBT& last) {
+    if (last.data == nullptr) {
+        return Landing::kThere;
+    }
+    DBT key{};
+    DBT data{};
+    // No bytes: the cursor stands at a key whose run is kept in a tree of
+    // its own, not at one of the run's entries.
+    if (cursor->get(cursor, &key, &data, DB_CURRENT) != 0 || data.size == 0) {
+        return Landing::kUnread;
+    }
+    return data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0
+               ? Landing::kThere
+               : Landing::kAstray;
+}
+
+// Whether `entry` (unset for none) is the last of `tree`.
+bool IsLastEntry(DB* tree, const DBT& entry) {
+    if (entry.data == nullptr) {
+        return false;
+    }
+    const Cursor cursor = OpenCursor(tree);
+    DBT key{};
+    DBT data{};
+    return cursor && cursor->get(cursor.get(), &key, &data, DB_LAST) == 0 &&
+           data.size == entry.size && std::memcmp(data.data, entry.data, entry.size) == 0;
+}
+
+// What a get of the entries ahead answers where the get before it left the
+// cursor astray (LandingOf): not a code of Berkeley DB's.
+constexpr int kLedBack = -1;
+
 // Gets the entries after the cursor's into the room ahead; 0, DB_NOTFOUND,
 // DB_BUFFER_SMALL (an entry larger than the room; the cursor's place is
-// then undefined) or Berkeley DB's error.
+// then undefined), Berkeley DB's error, or kLedBack: the get before went
+// from leaf to leaf through leaves that lead back and left the cursor at
+// another entry than the last it handed out, further on than its entries
+// went (entries passed, with entries read before making up their number,
+// which the read order alone need not meet), and entries follow it.
 int GetAhead(TreeWalk& walk, DB* tree) {
+    // A get that met the tree's end leaves the cursor elsewhere too (where
+    // a page a killed writer left may not even hold an entry): it is not
+    // read there, and the get after it finds no entry.
+    const bool astray = walk.ahead_moved && !IsLastEntry(tree, walk.ahead_last) &&
+                        LandingOf(walk.cursor.get(), walk.ahead_last) == Landing::kAstray;
     const std::uint32_t size =
         GrowRoom(tree, walk.ahead_size, walk.ahead_room, walk.ahead_capacity);
     walk.ahead = DBT{};
@@ -150,7 +200,11 @@ int GetAhead(TreeWalk& walk, DB* tree) {
     const int result =
         walk.cursor->get(walk.cursor.get(), &key, &walk.ahead, DB_NEXT | DB_MULTIPLE_KEY);
     walk.ahead_next = nullptr;
+    walk.ahead_last = DBT{};
     walk.ahead_moved = true;
+    if (astray && result == 0) {
+        return kLedBack;
+    }
     if (result == 0) {
         walk.ahead_size = size;
         DB_MULTIPLE_INIT(walk.ahead_next, &walk.ahead);
@@ -183,6 +237,7 @@ bool NextAhead(TreeWalk& walk, DBT& key, DBT& data) {
     data = DBT{};
     data.data = data_bytes;
     data.size = data_size;
+    walk.ahead_last = data;
     return true;
 }
 
@@ -472,6 +527,10 @@ void KeepBytes(std::string& to, const void* bytes, std::size_t size) {
 // `result`, with the entry in `key` and `data`.
 void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int result, const DBT& key,
                const DBT& data) {
+    if (result == kLedBack) {
+        SetWalkStatus(fcd, '9', kIndexOutOfOrder);
+        return;
+    }
     if (result == DB_NOTFOUND) {
         walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
@@ -710,27 +769,6 @@ void ReadFound(TreeWalk& walk, unsigned char* fcd) {
     } else {
         SetWalkStatus(fcd, found == DB_NOTFOUND ? '2' : '3', found == DB_NOTFOUND ? '3' : '0');
     }
-}
-
-// Where a get of a run's entries left the cursor: at the entry it handed
-// out last (`last`), or elsewhere. A run kept in a tree of its own is
-// numbered: the cursor counts the entries a get hands out, and its own entry
-// is read again by that number, while the get went from leaf to leaf. On a
-// sound tree the two are one entry; leaves that lead back handed out
-// entries read before, and the cursor's own entry lies further on.
-enum class Landing { kThere, kAstray, kUnread };
-Landing LandingOf(DBC* cursor, const DBT& last) {
-    if (last.data == nullptr) {
-        return Landing::kThere;
-    }
-    DBT key{};
-    DBT data{};
-    if (cursor->get(cursor, &key, &data, DB_CURRENT) != 0) {
-        return Landing::kUnread;
-    }
-    return data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0
-               ? Landing::kThere
-               : Landing::kAstray;
 }
 
 // Ends a read whose run led back to entries read before, with the cursor

@@ -272,20 +272,19 @@ TEST_F(KeyOnlyReads, ARunThatLeadsBackEndsTheCountWithAnError) {
 // through its records (ahead, many entries to a get) in a process of its
 // own, so that a read that never ends fails instead of holding up the run:
 // each read ends with the damage error, never with a count that repeats
-// records read before in place of others passed over. Not yet so: the
-// reads ahead are held by the read order alone, which these layouts pass
-// (a count of 2010 with a wrong sum, or a wrong count); to run once the
-// reads ahead check where each get leaves the cursor.
+// records read before in place of others passed over (the read order alone
+// lets a count of 2010 with a wrong sum through, where a get left the
+// cursor further on than the entries it handed out).
 struct LeadBackCase {
     std::size_t from;
     std::size_t to;
 };
 
-TEST_F(KeyOnlyReads, DISABLED_ARunThatLeadsBackFarEndsAReadOfTheRecordsWithAnError) {
+TEST_F(KeyOnlyReads, ARunThatLeadsBackFarEndsAReadOfTheRecordsWithAnError) {
     AddLongRuns();
     const std::string alternate = ReadFileBytes(file_ + ".1");
     ASSERT_GE(LeafCount(file_ + ".1", LoopedLeaves::kLongestDuplicateRun), 5u);
-    const LeadBackCase cases[] = {{3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {2, 0}, {4, 3}};
+    const LeadBackCase cases[] = {{3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {2, 0}, {4, 3}, {5, 4}, {6, 5}};
     const char* const reads[] = {
         "SELECT COUNT(*), SUM(ID) FROM ITEMS WHERE GRP = 0 AND TXT <> 'none'",
         "SELECT COUNT(*), SUM(ID) FROM ITEMS WHERE GRP >= 0 AND TXT <> 'none'",
