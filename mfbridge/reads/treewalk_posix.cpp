@@ -69,6 +69,10 @@ struct TreeWalk {
     std::uint32_t ahead_size = 0;
     bool ahead_moved = false;   // a get of entries ahead moved the cursor
     std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
+    // Entries of the value read last handed out in a row since the cursor
+    // was placed, and the entries its run counted, once taken (0: not yet).
+    std::uint64_t run_seen = 0;
+    std::uint64_t run_count = 0;
     // The cursor stands at the first entry of its value's run, placed there
     // by a seek or by a single step from another value (a duplicate key).
     bool run_first = false;
@@ -101,6 +105,8 @@ void ForgetAhead(TreeWalk& walk) {
     walk.ahead_size = 0;
     walk.ahead_moved = false;
     walk.stepped = 0;
+    walk.run_seen = 0;
+    walk.run_count = 0;
 }
 
 // The reads of the next record after a placement step the cursor one entry
@@ -471,6 +477,43 @@ void PutRecord(unsigned char* fcd, const DBT& record) {
     SetWalkStatus(fcd, '0', '0');
 }
 
+// The entries of `tree` whose value is `key`'s; kUncounted where they
+// cannot be counted.
+std::uint64_t RunEntries(DB* tree, const DBT& key) {
+    const Cursor cursor = OpenCursor(tree);
+    std::string value(static_cast<const char*>(key.data), key.size);
+    DBT wanted = Bytes(value);
+    DBT data{};
+    db_recno_t entries = 0;
+    if (!cursor || cursor->get(cursor.get(), &wanted, &data, DB_SET) != 0 ||
+        cursor->count(cursor.get(), &entries, 0) != 0) {
+        return kUncounted;
+    }
+    return entries;
+}
+
+// Runs this long are counted: a run kept in a tree of its own is longer.
+constexpr std::uint64_t kCountedRun = 256;
+
+// Whether the entry the cursor stepped on, of `key`, makes its value's run
+// longer than the tree counts it: a get that went from leaf to leaf through
+// leaves that lead back handed out entries read before, and the cursor,
+// placed again by number, went on past the run's end. The run is counted
+// once it is long, and again where it grew past that count (another
+// process may add entries while the file is read).
+bool PastRunCount(TreeWalk& walk, const DBT& key) {
+    if (key.size != walk.value.size() || std::memcmp(key.data, walk.value.data(), key.size) != 0) {
+        walk.run_seen = 1;
+        walk.run_count = 0;
+        return false;
+    }
+    if (++walk.run_seen <= std::max(kCountedRun, walk.run_count)) {
+        return false;
+    }
+    walk.run_count = RunEntries(walk.cursor->dbp, key);
+    return walk.run_seen > walk.run_count;
+}
+
 // Moves the cursor to the entry after its own (`step` DB_NEXT) or before it
 // (DB_PREV, or DB_CURRENT for the entry at an end the walk met), that
 // entry into `key` and `data`: 0, DB_NOTFOUND past an end of the tree, or
@@ -508,6 +551,9 @@ int StepCursor(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, DBT& key,
         } else if (result == 0 && !NextAhead(walk, key, data)) {
             result = EINVAL;  // a get that found entries hands out one at least
         }
+    }
+    if (result == 0 && step == DB_NEXT && walk.key != 0 && PastRunCount(walk, key)) {
+        result = kLedBack;
     }
     walk.adrift = result != 0;
     return result;

@@ -284,7 +284,7 @@ TEST_F(KeyOnlyReads, ARunThatLeadsBackFarEndsAReadOfTheRecordsWithAnError) {
     AddLongRuns();
     const std::string alternate = ReadFileBytes(file_ + ".1");
     ASSERT_GE(LeafCount(file_ + ".1", LoopedLeaves::kLongestDuplicateRun), 5u);
-    const LeadBackCase cases[] = {{3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {2, 0}, {4, 3}, {5, 4}, {6, 5}};
+    const LeadBackCase cases[] = {{3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {5, 0}, {6, 0}, {6, 1}, {2, 0}, {4, 3}, {5, 4}, {6, 5}};
     const char* const reads[] = {
         "SELECT COUNT(*), SUM(ID) FROM ITEMS WHERE GRP = 0 AND TXT <> 'none'",
         "SELECT COUNT(*), SUM(ID) FROM ITEMS WHERE GRP >= 0 AND TXT <> 'none'",
